@@ -1,0 +1,40 @@
+# Third-party packages, all from Debian (see scripts/setup.sh).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_library(STB_LIBRARY stb REQUIRED)
+find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
+find_library(POTRACE_LIBRARY potrace REQUIRED)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS base xml net)
+find_package(GTest REQUIRED)
+
+# wx as two interface targets: the console part (base, xml, net) that the
+# engine and the command-line program use, and the GUI part for ui/ folders.
+add_library(sw_wx_base INTERFACE)
+target_include_directories(sw_wx_base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(sw_wx_base INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(sw_wx_base INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(sw_wx_base INTERFACE ${wxWidgets_LIBRARIES})
+
+function(sw_find_wx_gui)
+  set(wxWidgets_FOUND FALSE)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview aui stc propgrid html core base xml net)
+  add_library(sw_wx_gui INTERFACE)
+  target_include_directories(sw_wx_gui SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(sw_wx_gui INTERFACE ${wxWidgets_DEFINITIONS})
+  target_compile_options(sw_wx_gui INTERFACE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(sw_wx_gui INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()
+sw_find_wx_gui()
+
+add_library(sw_thirdparty INTERFACE)
+target_include_directories(sw_thirdparty SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${POTRACE_INCLUDE_DIR})
+target_link_libraries(sw_thirdparty INTERFACE
+  PkgConfig::CAIRO PkgConfig::PANGOCAIRO PkgConfig::FONTCONFIG
+  nlohmann_json::nlohmann_json ZLIB::ZLIB ${STB_LIBRARY} ${POTRACE_LIBRARY}
+  sw_wx_base Threads::Threads)

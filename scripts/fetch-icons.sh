@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Fetches a real-world icon set from the npm registry into .cache/icons/<package>
+# and prints the folder that holds its SVG files.
+#   scripts/fetch-icons.sh [package]      (default: lucide-static)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+pkg=${1:-lucide-static}
+dest="$root/.cache/icons/$pkg"
+if [[ ! -d "$dest/node_modules/$pkg" ]]; then
+  mkdir -p "$dest"
+  (cd "$dest" && npm install --silent --no-audit --no-fund --ignore-scripts --prefix "$dest" "$pkg" >&2)
+fi
+case "$pkg" in
+  lucide-static) echo "$dest/node_modules/lucide-static/icons" ;;
+  bootstrap-icons) echo "$dest/node_modules/bootstrap-icons/icons" ;;
+  @tabler/icons) echo "$dest/node_modules/@tabler/icons/icons" ;;
+  *) echo "$dest/node_modules/$pkg" ;;
+esac
