@@ -1,0 +1,178 @@
+// swgfx::Canvas: drawing on a Surface through cairo.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/Geometry.h"
+#include "graphics/Matrix.h"
+#include "graphics/Paint.h"
+#include "graphics/Path.h"
+#include "graphics/Surface.h"
+
+typedef struct _cairo cairo_t;
+
+namespace swgfx {
+
+class FontFace;
+
+enum class FillRule : std::uint8_t { NonZero = 0, EvenOdd = 1 };
+enum class LineCap : std::uint8_t { Butt = 0, Round = 1, Square = 2 };
+enum class LineJoin : std::uint8_t { Miter = 0, Round = 1, Bevel = 2 };
+
+// Porter-Duff compositing operators (cairo's, on premultiplied pixels).
+enum class Operator : std::uint8_t {
+    SrcOver = 0, // the default
+    Src,
+    DstIn,       // keeps the destination where the source is opaque (masks)
+    DstOut,
+    SrcIn,
+    SrcOut,
+    SrcAtop,
+    DstOver,
+    DstAtop,
+    Xor,
+    Clear,
+};
+
+// A drawing context on one Surface. Callers may rely on:
+// - State: matrix, fill rule, operator, opacity, stroke parameters, paint
+//   and clip. save() and restore() push and pop all of it (restore without
+//   a matching save does nothing).
+// - The matrix maps user coordinates to surface pixels; drawing uses the
+//   matrix at the time of the call (so does the line width of a stroke).
+// - No input puts the canvas into an error state: a matrix that is not
+//   finite or not invertible makes fill, stroke and paint draw nothing and
+//   clip() clip everything away; paths with points that are not finite are
+//   not drawn (and clip everything away); a non-finite or negative line
+//   width or a width of 0 strokes nothing; an unusable dash pattern (a
+//   negative or non-finite length, or all lengths 0) strokes undashed;
+//   non-finite colours, stops or opacities are treated as transparent.
+// - A Canvas belongs to one thread; several canvases may draw on separate
+//   surfaces on separate threads.
+class Canvas {
+public:
+    // A canvas on the surface (holds a reference to it). A null surface
+    // gives a canvas whose operations do nothing.
+    explicit Canvas(const Surface& surface);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    const Surface& surface() const { return surface_; }
+    bool isNull() const { return cr_ == nullptr; }
+
+    void save();
+    void restore();
+
+    // Matrix.
+    void setMatrix(const Matrix& m);
+    void resetMatrix() { setMatrix(Matrix()); }
+    const Matrix& matrix() const { return matrix_; }
+    // Prepend to the current matrix (the new operation applies first).
+    void transform(const Matrix& m);
+    void translate(float tx, float ty);
+    void scale(float sx, float sy);
+    void rotate(float radians);
+
+    // Rules and operator.
+    void setFillRule(FillRule rule) { fillRule_ = rule; }
+    FillRule fillRule() const { return fillRule_; }
+    void setOperator(Operator op) { operator_ = op; }
+    Operator op() const { return operator_; }
+    // A global alpha multiplied into every drawing (clamped to 0..1).
+    void setOpacity(float opacity);
+    float opacity() const { return opacity_; }
+
+    // Stroke parameters.
+    void setLineWidth(float w) { lineWidth_ = w; }
+    void setLineCap(LineCap c) { lineCap_ = c; }
+    void setLineJoin(LineJoin j) { lineJoin_ = j; }
+    void setMiterLimit(float l) { miterLimit_ = l; }
+    // Dash lengths in user units, repeated (an odd count is taken twice);
+    // count 0 (or nullptr) removes the dashes.
+    void setDash(float offset, const float* dashes, int count);
+    float lineWidth() const { return lineWidth_; }
+
+    // Paints (each replaces the previous one).
+    void setColor(const Color& c);
+    void setColor(float r, float g, float b, float a) { setColor(Color{r, g, b, a}); }
+    // Linear gradient from (x1, y1) to (x2, y2) in gradient space; `m` (when
+    // given) maps gradient space to user space. Stops are copied; offsets are
+    // clamped to 0..1 and made non-decreasing. No stops gives transparent.
+    void setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread,
+                           const GradientStop* stops, int count, const Matrix* m = nullptr);
+    // Radial gradient of centre (cx, cy), radius r, focal point (fx, fy) and
+    // focal radius fr. A focal point outside the circle is moved just inside
+    // it (SVG 1.1 rule). A radius <= 0 gives transparent: callers handle
+    // the SVG special cases (one stop, r = 0) themselves. A matrix that is
+    // not invertible gives transparent too.
+    void setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, SpreadMethod spread,
+                           const GradientStop* stops, int count, const Matrix* m = nullptr);
+    // The surface's pixels as a paint: `m` (when given) maps texture pixels
+    // to user space; opacity 0..1 multiplies the texture. The canvas keeps
+    // a reference to the texture for as long as the paint is set.
+    void setTexture(const Surface& texture, TextureType type, float opacity, const Matrix* m = nullptr);
+
+    // Drawing, with the current paint, operator and opacity.
+    void fill(const Path& path);
+    void stroke(const Path& path);
+    void fillRect(float x, float y, float w, float h);
+    // Paints the whole clip area.
+    void paint();
+    // Text as glyph outlines from (x, y) on the baseline, `size` being the
+    // em size in user units; the pen advances by each glyph's advance.
+    void fillText(const char32_t* text, int count, const FontFace& face, float size, float x, float y);
+    void strokeText(const char32_t* text, int count, const FontFace& face, float size, float x, float y);
+
+    // Clipping: intersects the clip with the path (current fill rule) or the
+    // rectangle (user space).
+    void clip(const Path& path);
+    void clipRect(float x, float y, float w, float h);
+    // Clip everything away.
+    void clipNothing();
+    // Clears the clip to the whole surface (inside the saved states: only
+    // until the next restore).
+    void resetClip();
+
+    // Sets every pixel inside the clip to transparent (operator Clear).
+    void clear();
+
+    // Device box of the current clip (whole pixels).
+    Rect clipExtents() const;
+
+    // The underlying cairo context; for the layer and its tests.
+    cairo_t* native() const { return cr_; }
+
+private:
+    struct State;
+    bool applyMatrix();
+    bool applySource();
+    void applyStroke();
+    bool appendPath(const Path& path);
+    void drawPath(const Path& path, bool strokeIt);
+
+    Surface surface_;
+    cairo_t* cr_ = nullptr;
+    Matrix matrix_;
+    FillRule fillRule_ = FillRule::NonZero;
+    Operator operator_ = Operator::SrcOver;
+    float opacity_ = 1.f;
+    float lineWidth_ = 1.f;
+    float miterLimit_ = 4.f;
+    LineCap lineCap_ = LineCap::Butt;
+    LineJoin lineJoin_ = LineJoin::Miter;
+    float dashOffset_ = 0.f;
+    std::vector<double> dashes_;
+    // Paint.
+    enum class PaintKind : std::uint8_t { Color, Pattern };
+    PaintKind paintKind_ = PaintKind::Color;
+    Color color_{0, 0, 0, 1};
+    void* pattern_ = nullptr; // cairo_pattern_t*
+    float patternOpacity_ = 1.f;
+    Surface texture_;
+    std::vector<State> stack_;
+    Path scratch_;
+};
+
+} // namespace swgfx

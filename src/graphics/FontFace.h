@@ -1,0 +1,78 @@
+// swgfx::FontFace: a TrueType/OpenType (glyf outlines) face read from
+// memory with stb_truetype.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/Geometry.h"
+#include "graphics/Matrix.h"
+#include "graphics/Path.h"
+
+namespace swgfx {
+
+// Largest font file the layer reads (bytes).
+constexpr std::size_t kMaxFontFileBytes = std::size_t(64) << 20;
+
+// One face. Sizes: `size` arguments are the em size (CSS font-size) in the
+// caller's units; font units are scaled by size / unitsPerEm. Outlines are
+// given y-down (SVG/device orientation), baseline at the origin.
+// A face is shared (std::shared_ptr) and may be used from several threads:
+// its glyph cache is locked.
+class FontFace {
+public:
+    // The face at `index` of the font data (0 for plain .ttf); the face keeps
+    // the bytes. Null when the data is not a readable font or too large.
+    static std::shared_ptr<FontFace> createFromData(std::vector<std::uint8_t> data, int index = 0);
+    ~FontFace();
+
+    // Raw metrics in font units (hhea): ascent > 0, descent < 0.
+    int unitsPerEm() const { return unitsPerEm_; }
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; }
+    int lineGap() const { return lineGap_; }
+
+    // size / unitsPerEm.
+    float scaleForEm(float size) const;
+    // size / (ascent - descent): the scale at which the face's ascent minus
+    // descent spans `size` (stb_truetype's ScaleForPixelHeight).
+    float scaleForPixelHeight(float size) const;
+    // Metrics scaled for an em size (ascent positive, descent negative).
+    float ascentAt(float size) const { return ascent_ * scaleForEm(size); }
+    float descentAt(float size) const { return descent_ * scaleForEm(size); }
+
+    // Glyph index of a code point (0 when the face lacks it: the .notdef
+    // glyph, which is still drawn and advanced).
+    int glyphIndex(char32_t codepoint) const;
+    // Horizontal advance of a glyph in font units.
+    int glyphAdvance(int glyph) const;
+    // Kerning between two glyphs in font units (kern table; 0 when none).
+    int kerning(int glyph1, int glyph2) const;
+
+    // Appends the glyph's outline scaled for `size`, placed with its origin
+    // at (x, y), and then mapped by `m` when given. Cached per glyph.
+    void addGlyph(Path& path, int glyph, float size, float x, float y, const Matrix* m = nullptr) const;
+    // Advance of the text at `size` (sum of glyph advances plus kerning).
+    float textAdvance(const char32_t* text, int count, float size) const;
+    // Appends the text's outlines from (x, y) on the baseline; returns the
+    // advance (the pen's final x minus x).
+    float addText(Path& path, const char32_t* text, int count, float size, float x, float y,
+                  const Matrix* m = nullptr) const;
+
+private:
+    FontFace() = default;
+    const Path& glyphOutline(int glyph) const; // in font units, y-down
+
+    struct Info;
+    std::unique_ptr<Info> info_;
+    std::vector<std::uint8_t> data_;
+    int unitsPerEm_ = 1000;
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<int, std::unique_ptr<Path>> glyphs_;
+};
+
+} // namespace swgfx

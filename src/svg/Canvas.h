@@ -1,0 +1,152 @@
+// Part 1.111: the element model's canvas and font faces.
+//
+// wxlunasvg::Canvas is the drawing target of a render pass: a swgfx surface
+// with a swgfx canvas on it and an integer device origin (x, y), so that
+// layers smaller than the picture (group layers, clip and mask canvases,
+// pattern tiles) can be placed anywhere. Every drawing operation resets the
+// canvas matrix, translates by (-x, -y) and then applies the given transform
+// (the given transform applies first), exactly as Part 1.111 says.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/Canvas.h"
+#include "graphics/FontFace.h"
+#include "graphics/Paint.h"
+#include "graphics/Surface.h"
+
+namespace wxlunasvg {
+
+class Path;      // Part 1.105 (holds a swgfx::Path)
+class Transform; // Part 1.105 (a, b, c, d, e, f)
+struct Rect;     // Part 1.102 (x, y, w, h)
+
+// Part 1.111: the stroke record made by resolveStroke (Part 1.103).
+// lineCap / lineJoin carry the bytes of the Part (0 butt, 1 round, 2 square;
+// 0 miter, 1 round, 2 bevel) as the swgfx enums of the same numbering.
+struct StrokeStyle {
+    float lineWidth = 1.f;
+    float miterLimit = 4.f;
+    swgfx::LineCap lineCap = swgfx::LineCap::Butt;
+    swgfx::LineJoin lineJoin = swgfx::LineJoin::Miter;
+    float dashOffset = 0.f;
+    std::vector<float> dashArray;
+};
+
+// Part 1.111: a shared font face (may be none) and a size (the em size,
+// CSS font-size, in user units).
+struct TextFont {
+    std::shared_ptr<swgfx::FontFace> face;
+    float size = 0.f;
+};
+
+class Canvas {
+public:
+    // A new canvas covering the device area (Part 1.111 "Canvas creation"):
+    // a width or height not above 0 or above 16777216 gives a 1 x 1 canvas at
+    // (0, 0); otherwise the surface spans floor(x)..ceil(x + width) by
+    // floor(y)..ceil(y + height). Pixels start transparent. When the layer
+    // refuses the size (sides above swgfx::kMaxSurfaceSide or too many pixels)
+    // the canvas is also the 1 x 1 canvas at (0, 0), so callers never get
+    // null and never hand cairo a size it refuses.
+    static std::shared_ptr<Canvas> create(float x, float y, float width, float height);
+    // A canvas drawing into an existing surface (a Bitmap's, Part 1.101) at
+    // device origin (x, y); it holds a reference to the surface. A null
+    // surface gives a canvas whose operations do nothing.
+    static std::shared_ptr<Canvas> create(const swgfx::Surface& surface, int x = 0, int y = 0);
+
+    Canvas(const swgfx::Surface& surface, int x, int y);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Paints.
+    void setSolidColor(float r, float g, float b, float a);
+    // Part 1.108: gradient paints; `m` maps gradient space to user space
+    // (the drawing operation's transform then maps user space to device).
+    void setLinearGradient(float x1, float y1, float x2, float y2, swgfx::SpreadMethod spread,
+                           const std::vector<swgfx::GradientStop>& stops, const Transform& m);
+    void setRadialGradient(float cx, float cy, float r, float fx, float fy, swgfx::SpreadMethod spread,
+                           const std::vector<swgfx::GradientStop>& stops, const Transform& m);
+    // Part 1.108: a tiled texture of another canvas's pixels (a pattern tile)
+    // at an opacity; `m` maps tile pixels to user space.
+    void setTexture(const Canvas& source, swgfx::TextureType type, float opacity, const Transform& m);
+
+    // Drawing (source-over with the current paint).
+    void fill(const Path& path, swgfx::FillRule rule, const Transform& transform);
+    void stroke(const Path& path, const StrokeStyle& style, const Transform& transform);
+    void fillGlyphs(const char32_t* text, std::size_t count, const TextFont& font, float x, float y,
+                    const Transform& transform);
+    void strokeGlyphs(const char32_t* text, std::size_t count, float strokeWidth, const TextFont& font, float x,
+                      float y, const Transform& transform);
+    // Draws src (in bitmap pixels) of the surface scaled into dst (user space).
+    void drawBitmap(const swgfx::Surface& bitmap, const Rect& dst, const Rect& src, const Transform& transform);
+
+    // Clipping (Part 1.103 uses both): intersects the clip.
+    void clipToRect(const Rect& rect, const Transform& transform);
+    void clipToPath(const Path& path, swgfx::FillRule rule, const Transform& transform);
+
+    // Saves and restores the clip (and the rest of the swgfx state): the
+    // plain group of Part 1.103 ("the canvas state is saved").
+    void save();
+    void restore();
+
+    // Composites the whole source canvas onto this one at the source's
+    // device position, with the operator and opacity (source-over for
+    // layers, destination-in for clip and mask canvases).
+    void composite(const Canvas& source, swgfx::Operator op, float opacity);
+    // Every pixel becomes alpha (2R + 3G + B) / 6 with colour 0.
+    void makeLuminanceMask();
+
+    // Device position of the surface's top-left pixel, and its size.
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const;
+    int height() const;
+    const swgfx::Surface& surface() const { return surface_; }
+    swgfx::Canvas& canvas() { return canvas_; }
+
+private:
+    void setup(const Transform& transform);
+
+    swgfx::Surface surface_;
+    swgfx::Canvas canvas_;
+    int x_ = 0;
+    int y_ = 0;
+};
+
+// Part 1.111: the per-thread registry of font faces.
+class FontFaceRegistry {
+public:
+    // Appends an entry (family exact, flags); false when face is null.
+    bool add(std::string family, bool bold, bool italic, std::shared_ptr<swgfx::FontFace> face);
+    // The best face of the family (Part 1.111 "Face lookup"), or null.
+    std::shared_ptr<swgfx::FontFace> find(std::string_view family, bool bold, bool italic) const;
+
+private:
+    struct Entry {
+        std::shared_ptr<swgfx::FontFace> face;
+        bool bold = false;
+        bool italic = false;
+    };
+    std::unordered_map<std::string, std::vector<Entry>> families_;
+};
+
+// The calling thread's registry, made on first use with the built-in faces
+// under the empty family name (regular, bold, italic, bold italic: here the
+// system's Arial-metric faces found through fontconfig, see
+// platform/FontFiles.h).
+FontFaceRegistry& fontFaceRegistry();
+
+// Part 1.111 "Font selection", steps 2 to 5: walks the comma-separated family
+// list (quotes removed, trimmed), takes the first registered family that
+// gives a face, else the built-in faces. InheritedStyleState::selectFont
+// (Part 1.112) calls it with its font family text, bold, italic and size.
+TextFont selectFontFace(std::string_view fontFamily, bool bold, bool italic, float size);
+
+} // namespace wxlunasvg
