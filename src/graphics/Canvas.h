@@ -148,6 +148,7 @@ private:
     struct State;
     bool applyMatrix();
     bool applySource();
+    bool transparentSourceIsNoop() const;
     void applyStroke();
     bool appendPath(const Path& path);
     void drawPath(const Path& path, bool strokeIt);
@@ -170,6 +171,7 @@ private:
     Color color_{0, 0, 0, 1};
     void* pattern_ = nullptr; // cairo_pattern_t*
     float patternOpacity_ = 1.f;
+    float pendingAlpha_ = 1.f;
     Surface texture_;
     std::vector<State> stack_;
     Path scratch_;

@@ -84,6 +84,8 @@ public:
 
     // Removes every command, point and contour (storage is kept).
     void reset();
+    // Keeps the first `commandCount` commands (and their points) only.
+    void truncate(int commandCount);
     void reserve(int commands, int points);
     // Maps every point by m.
     void transform(const Matrix& m);

@@ -1,0 +1,563 @@
+#include "graphics/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swgfx {
+
+namespace {
+
+constexpr float kKappa = 0.55228474983f; // 4/3 * (sqrt(2) - 1)
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMaxFlattenSegments = 1024;
+
+float dist(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Number of lines that keep a cubic within `tolerance` of its curve.
+int cubicSegments(Point p0, Point p1, Point p2, Point p3, float tolerance)
+{
+    const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+    const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+    const float dd = std::hypot(ddx, ddy);
+    if (!std::isfinite(dd))
+        return 1;
+    const float n = std::ceil(std::sqrt(0.75f * dd / std::max(tolerance, 1e-4f)));
+    if (!(n >= 1))
+        return 1;
+    return n > kMaxFlattenSegments ? kMaxFlattenSegments : int(n);
+}
+
+Point cubicAt(Point p0, Point p1, Point p2, Point p3, float t)
+{
+    const float u = 1 - t;
+    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+// Calls line(from, to) for every straight piece of the flattened path and
+// contour(start) when a contour begins.
+template <typename OnMove, typename OnLine, typename OnClose>
+void flattenWalk(const Path& path, float tolerance, OnMove onMove, OnLine onLine, OnClose onClose)
+{
+    PathIterator it(path);
+    Point pts[3];
+    Point cur{0, 0};
+    for (; !it.done(); it.next()) {
+        switch (it.current(pts)) {
+        case PathCommand::MoveTo:
+            cur = pts[0];
+            onMove(cur);
+            break;
+        case PathCommand::LineTo:
+            onLine(cur, pts[0]);
+            cur = pts[0];
+            break;
+        case PathCommand::CubicTo: {
+            const int n = cubicSegments(cur, pts[0], pts[1], pts[2], tolerance);
+            Point prev = cur;
+            for (int i = 1; i <= n; ++i) {
+                const Point p = i == n ? pts[2] : cubicAt(cur, pts[0], pts[1], pts[2], float(i) / float(n));
+                onLine(prev, p);
+                prev = p;
+            }
+            cur = pts[2];
+            break;
+        }
+        case PathCommand::Close:
+            onLine(cur, pts[0]);
+            cur = pts[0];
+            onClose(cur);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+Path::Path(const Path& o)
+    : commands_(o.commands_), points_(o.points_), contours_(o.contours_), start_(o.start_), closed_(o.closed_)
+{
+}
+
+Path& Path::operator=(const Path& o)
+{
+    if (this != &o) {
+        commands_ = o.commands_;
+        points_ = o.points_;
+        contours_ = o.contours_;
+        start_ = o.start_;
+        closed_ = o.closed_;
+    }
+    return *this;
+}
+
+Path* Path::create() { return new Path(); }
+
+Path* Path::retain()
+{
+    refs_.fetch_add(1, std::memory_order_relaxed);
+    return this;
+}
+
+void Path::release()
+{
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+Path* Path::clone() const { return new Path(*this); }
+
+void Path::moveTo(float x, float y)
+{
+    commands_.push_back(PathCommand::MoveTo);
+    points_.push_back({x, y});
+    start_ = {x, y};
+    closed_ = false;
+    ++contours_;
+}
+
+void Path::ensureMoveTo()
+{
+    if (commands_.empty())
+        moveTo(0, 0);
+    else if (closed_)
+        moveTo(start_.x, start_.y);
+}
+
+void Path::lineTo(float x, float y)
+{
+    ensureMoveTo();
+    commands_.push_back(PathCommand::LineTo);
+    points_.push_back({x, y});
+}
+
+void Path::quadTo(float x1, float y1, float x2, float y2)
+{
+    ensureMoveTo();
+    const Point p0 = currentPoint();
+    const float cx1 = p0.x + 2.f / 3.f * (x1 - p0.x);
+    const float cy1 = p0.y + 2.f / 3.f * (y1 - p0.y);
+    const float cx2 = x2 + 2.f / 3.f * (x1 - x2);
+    const float cy2 = y2 + 2.f / 3.f * (y1 - y2);
+    cubicTo(cx1, cy1, cx2, cy2, x2, y2);
+}
+
+void Path::cubicTo(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    ensureMoveTo();
+    commands_.push_back(PathCommand::CubicTo);
+    points_.push_back({x1, y1});
+    points_.push_back({x2, y2});
+    points_.push_back({x3, y3});
+}
+
+void Path::close()
+{
+    if (commands_.empty() || closed_)
+        return;
+    commands_.push_back(PathCommand::Close);
+    points_.push_back(start_);
+    closed_ = true;
+}
+
+void Path::arcTo(float rxf, float ryf, float angleDeg, bool largeArc, bool sweep, float x, float y)
+{
+    ensureMoveTo();
+    const Point p0 = currentPoint();
+    if (p0.x == x && p0.y == y)
+        return;
+    double rx = std::fabs(double(rxf)), ry = std::fabs(double(ryf));
+    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+        lineTo(x, y);
+        return;
+    }
+    const double phi = double(angleDeg) * kPi / 180.0;
+    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    // F.6.5.1
+    const double dx2 = (double(p0.x) - x) / 2.0, dy2 = (double(p0.y) - y) / 2.0;
+    const double x1p = cosPhi * dx2 + sinPhi * dy2;
+    const double y1p = -sinPhi * dx2 + cosPhi * dy2;
+    // F.6.6: scale up radii that are too small.
+    const double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
+    if (lambda > 1) {
+        const double s = std::sqrt(lambda);
+        rx *= s;
+        ry *= s;
+    }
+    // F.6.5.2
+    const double rx2 = rx * rx, ry2 = ry * ry;
+    double num = rx2 * ry2 - rx2 * y1p * y1p - ry2 * x1p * x1p;
+    const double den = rx2 * y1p * y1p + ry2 * x1p * x1p;
+    if (num < 0)
+        num = 0;
+    double coef = den > 0 ? std::sqrt(num / den) : 0;
+    if (largeArc == sweep)
+        coef = -coef;
+    const double cxp = coef * (rx * y1p / ry);
+    const double cyp = coef * -(ry * x1p / rx);
+    // F.6.5.3
+    const double cx = cosPhi * cxp - sinPhi * cyp + (double(p0.x) + x) / 2.0;
+    const double cy = sinPhi * cxp + cosPhi * cyp + (double(p0.y) + y) / 2.0;
+    // F.6.5.5-6
+    const double ux = (x1p - cxp) / rx, uy = (y1p - cyp) / ry;
+    const double vx = (-x1p - cxp) / rx, vy = (-y1p - cyp) / ry;
+    const double theta1 = std::atan2(uy, ux);
+    double dtheta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    if (!sweep && dtheta > 0)
+        dtheta -= 2 * kPi;
+    else if (sweep && dtheta < 0)
+        dtheta += 2 * kPi;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(dtheta)) {
+        lineTo(x, y);
+        return;
+    }
+    const int segments = std::max(1, int(std::ceil(std::fabs(dtheta) / (kPi / 2) - 1e-7)));
+    const double delta = dtheta / segments;
+    const double t = 4.0 / 3.0 * std::tan(delta / 4);
+    double th = theta1;
+    double cosTh = std::cos(th), sinTh = std::sin(th);
+    for (int i = 0; i < segments; ++i) {
+        const double th2 = th + delta;
+        const double cosTh2 = std::cos(th2), sinTh2 = std::sin(th2);
+        // Unit-circle control points, then scale, rotate and move.
+        const double e1x = cosTh - t * sinTh, e1y = sinTh + t * cosTh;
+        const double e2x = cosTh2 + t * sinTh2, e2y = sinTh2 - t * cosTh2;
+        auto mapX = [&](double ux_, double uy_) { return cx + rx * ux_ * cosPhi - ry * uy_ * sinPhi; };
+        auto mapY = [&](double ux_, double uy_) { return cy + rx * ux_ * sinPhi + ry * uy_ * cosPhi; };
+        float ex = float(mapX(cosTh2, sinTh2)), ey = float(mapY(cosTh2, sinTh2));
+        if (i == segments - 1) {
+            ex = x;
+            ey = y;
+        }
+        cubicTo(float(mapX(e1x, e1y)), float(mapY(e1x, e1y)), float(mapX(e2x, e2y)), float(mapY(e2x, e2y)), ex, ey);
+        th = th2;
+        cosTh = cosTh2;
+        sinTh = sinTh2;
+    }
+}
+
+void Path::addRect(float x, float y, float w, float h)
+{
+    reserve(commandCount() + 5, pointCount() + 5);
+    moveTo(x, y);
+    lineTo(x + w, y);
+    lineTo(x + w, y + h);
+    lineTo(x, y + h);
+    close();
+}
+
+void Path::addRoundRect(float x, float y, float w, float h, float rx, float ry)
+{
+    rx = std::min(rx, w * 0.5f);
+    ry = std::min(ry, h * 0.5f);
+    if (!(rx > 0) || !(ry > 0)) {
+        addRect(x, y, w, h);
+        return;
+    }
+    const float right = x + w, bottom = y + h;
+    const float kx = rx * kKappa, ky = ry * kKappa;
+    reserve(commandCount() + 10, pointCount() + 18);
+    moveTo(x + rx, y);
+    lineTo(right - rx, y);
+    cubicTo(right - rx + kx, y, right, y + ry - ky, right, y + ry);
+    lineTo(right, bottom - ry);
+    cubicTo(right, bottom - ry + ky, right - rx + kx, bottom, right - rx, bottom);
+    lineTo(x + rx, bottom);
+    cubicTo(x + rx - kx, bottom, x, bottom - ry + ky, x, bottom - ry);
+    lineTo(x, y + ry);
+    cubicTo(x, y + ry - ky, x + rx - kx, y, x + rx, y);
+    close();
+}
+
+void Path::addEllipse(float cx, float cy, float rx, float ry)
+{
+    const float kx = rx * kKappa, ky = ry * kKappa;
+    reserve(commandCount() + 6, pointCount() + 14);
+    moveTo(cx + rx, cy);
+    cubicTo(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+    cubicTo(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
+    cubicTo(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+    cubicTo(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+    close();
+}
+
+void Path::addPath(const Path& other, const Matrix* m)
+{
+    if (&other == this) {
+        const Path copy(other);
+        addPath(copy, m);
+        return;
+    }
+    reserve(commandCount() + other.commandCount(), pointCount() + other.pointCount());
+    PathIterator it(other);
+    Point p[3];
+    for (; !it.done(); it.next()) {
+        const PathCommand c = it.current(p);
+        if (m)
+            m->map(p, p, pointsOf(c));
+        switch (c) {
+        case PathCommand::MoveTo: moveTo(p[0].x, p[0].y); break;
+        case PathCommand::LineTo: lineTo(p[0].x, p[0].y); break;
+        case PathCommand::CubicTo: cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+        case PathCommand::Close: close(); break;
+        }
+    }
+}
+
+void Path::reset()
+{
+    commands_.clear();
+    points_.clear();
+    contours_ = 0;
+    start_ = {};
+    closed_ = false;
+}
+
+void Path::truncate(int count)
+{
+    if (count >= commandCount())
+        return;
+    if (count <= 0) {
+        reset();
+        return;
+    }
+    int pointTotal = 0;
+    int contours = 0;
+    Point start{};
+    for (int i = 0; i < count; ++i) {
+        if (commands_[std::size_t(i)] == PathCommand::MoveTo) {
+            ++contours;
+            start = points_[std::size_t(pointTotal)];
+        }
+        pointTotal += pointsOf(commands_[std::size_t(i)]);
+    }
+    commands_.resize(std::size_t(count));
+    points_.resize(std::size_t(pointTotal));
+    contours_ = contours;
+    start_ = start;
+    closed_ = commands_.back() == PathCommand::Close;
+}
+
+void Path::reserve(int commands, int points)
+{
+    if (commands > 0)
+        commands_.reserve(std::size_t(commands));
+    if (points > 0)
+        points_.reserve(std::size_t(points));
+}
+
+void Path::transform(const Matrix& m)
+{
+    m.map(points_.data(), points_.data(), pointCount());
+    start_ = m.map(start_);
+}
+
+Point Path::currentPoint() const { return points_.empty() ? Point{} : points_.back(); }
+
+bool Path::isFinite() const
+{
+    for (const Point& p : points_)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return true;
+}
+
+void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float& minY, float& maxX, float& maxY)
+{
+    auto widen = [&](Point p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    };
+    widen(p0);
+    widen(p3);
+    auto roots = [&](float a0, float a1, float a2, float a3) {
+        const float A = 3 * a1 - a0 - 3 * a2 + a3;
+        const float B = 2 * (a0 - 2 * a1 + a2);
+        const float C = a1 - a0;
+        float t[2];
+        int n = 0;
+        if (std::fabs(A) < 1e-6f) {
+            if (std::fabs(B) > 1e-6f)
+                t[n++] = -C / B;
+        } else {
+            const float D = B * B - 4 * A * C;
+            if (D >= 0) {
+                const float s = std::sqrt(D);
+                t[n++] = (s - B) / (2 * A);
+                t[n++] = (-B - s) / (2 * A);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (t[i] > 0 && t[i] < 1)
+                widen(cubicAt(p0, p1, p2, p3, t[i]));
+    };
+    roots(p0.x, p1.x, p2.x, p3.x);
+    roots(p0.y, p1.y, p2.y, p3.y);
+}
+
+Rect Path::extents(bool tight) const
+{
+    if (points_.empty())
+        return {};
+    float minX = points_[0].x, minY = points_[0].y, maxX = minX, maxY = minY;
+    if (!tight) {
+        for (const Point& p : points_) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    } else {
+        PathIterator it(*this);
+        Point p[3];
+        Point cur{};
+        for (; !it.done(); it.next()) {
+            switch (it.current(p)) {
+            case PathCommand::MoveTo:
+            case PathCommand::LineTo:
+            case PathCommand::Close:
+                minX = std::min(minX, p[0].x);
+                minY = std::min(minY, p[0].y);
+                maxX = std::max(maxX, p[0].x);
+                maxY = std::max(maxY, p[0].y);
+                cur = p[0];
+                break;
+            case PathCommand::CubicTo:
+                extendBoxByCubic(cur, p[0], p[1], p[2], minX, minY, maxX, maxY);
+                cur = p[2];
+                break;
+            }
+        }
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+float Path::length() const
+{
+    double total = 0;
+    flattenWalk(
+        *this, 0.1f, [](Point) {}, [&](Point a, Point b) { total += dist(a, b); }, [](Point) {});
+    return float(total);
+}
+
+Path* Path::cloneFlattened(float tolerance) const
+{
+    Path* out = Path::create();
+    out->reserve(commandCount(), pointCount());
+    flattenWalk(
+        *this, tolerance, [&](Point p) { out->moveTo(p.x, p.y); },
+        [&](Point, Point b) {
+            // The close's own line is added by close().
+            out->lineTo(b.x, b.y);
+        },
+        [&](Point) {
+            // Replace the explicit line back to the start by the close.
+            if (!out->commands_.empty() && out->commands_.back() == PathCommand::LineTo) {
+                out->commands_.pop_back();
+                out->points_.pop_back();
+            }
+            out->close();
+        });
+    return out;
+}
+
+Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float tolerance) const
+{
+    if (!dashes || dashCount <= 0)
+        return nullptr;
+    double sum = 0;
+    for (int i = 0; i < dashCount; ++i) {
+        if (!std::isfinite(dashes[i]) || dashes[i] < 0)
+            return nullptr;
+        sum += dashes[i];
+    }
+    if (!(sum > 0) || !std::isfinite(offset))
+        return nullptr;
+    const int n = dashCount % 2 ? dashCount * 2 : dashCount;
+    const double period = dashCount % 2 ? sum * 2 : sum;
+    auto dashAt = [&](int i) { return double(dashes[i % dashCount]); };
+
+    // Start state from the offset.
+    double phase = std::fmod(double(offset), period);
+    if (phase < 0)
+        phase += period;
+    int startIndex = 0;
+    for (int guard = 0; guard < 4 * n && phase >= dashAt(startIndex); ++guard) {
+        phase -= dashAt(startIndex);
+        startIndex = (startIndex + 1) % n;
+    }
+    const double startRemain = dashAt(startIndex) - phase;
+
+    Path* out = Path::create();
+    int index = startIndex;
+    double remain = startRemain;
+    bool on = (index % 2) == 0;
+    bool penDown = false;
+    flattenWalk(
+        *this, tolerance,
+        [&](Point p) {
+            index = startIndex;
+            remain = startRemain;
+            on = (index % 2) == 0;
+            penDown = false;
+            if (on) {
+                out->moveTo(p.x, p.y);
+                penDown = true;
+            }
+        },
+        [&](Point a, Point b) {
+            double segLen = dist(a, b);
+            if (!(segLen > 0))
+                return;
+            double pos = 0;
+            while (segLen - pos > remain) {
+                pos += remain;
+                const float t = float(pos / segLen);
+                const Point q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                if (on)
+                    out->lineTo(q.x, q.y);
+                index = (index + 1) % n;
+                remain = dashAt(index);
+                on = !on;
+                penDown = false;
+                if (on) {
+                    out->moveTo(q.x, q.y);
+                    penDown = true;
+                }
+            }
+            remain -= segLen - pos;
+            if (on) {
+                if (!penDown) {
+                    out->moveTo(a.x, a.y);
+                    penDown = true;
+                }
+                out->lineTo(b.x, b.y);
+            }
+        },
+        [](Point) {});
+    return out;
+}
+
+PathIterator::PathIterator(const Path& path)
+    : commands_(path.commands().data()), points_(path.points().data()), count_(path.commandCount())
+{
+}
+
+PathCommand PathIterator::current(Point points[3]) const
+{
+    const PathCommand c = commands_[index_];
+    const int n = pointsOf(c);
+    for (int i = 0; i < n; ++i)
+        points[i] = points_[pointIndex_ + i];
+    return c;
+}
+
+void PathIterator::next()
+{
+    pointIndex_ += pointsOf(commands_[index_]);
+    ++index_;
+}
+
+} // namespace swgfx
