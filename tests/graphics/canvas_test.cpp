@@ -1,0 +1,351 @@
+// Pixels of the canvas and its guards against input that would put cairo
+// into an error state.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "graphics/Canvas.h"
+#include "graphics/Parsers.h"
+#include "graphics/Surface.h"
+
+using namespace swgfx;
+
+namespace {
+
+std::uint32_t pixel(const Surface& s, int x, int y)
+{
+    s.flush();
+    return s.row(y)[x];
+}
+
+int alphaOf(std::uint32_t p) { return int(p >> 24); }
+
+bool healthy(const Canvas& c) { return cairo_status(c.native()) == CAIRO_STATUS_SUCCESS; }
+
+} // namespace
+
+TEST(Surface, SizesRefused)
+{
+    EXPECT_FALSE(Surface::create(0, 10));
+    EXPECT_FALSE(Surface::create(10, -1));
+    EXPECT_FALSE(Surface::create(kMaxSurfaceSide + 1, 1));
+    EXPECT_FALSE(Surface::create(1, kMaxSurfaceSide + 1));
+    EXPECT_FALSE(Surface::create(32000, 32000)); // over the pixel cap
+    const Surface s = Surface::create(3, 2);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s.width(), 3);
+    EXPECT_EQ(s.height(), 2);
+    EXPECT_EQ(s.stride(), 12);
+    EXPECT_EQ(pixel(s, 2, 1), 0u);
+}
+
+TEST(Surface, SharingAndClear)
+{
+    Surface a = Surface::create(2, 2);
+    Surface b = a;
+    b.clear({1, 0, 0, 0.5f});
+    // premultiplied: alpha 128, red 128
+    EXPECT_EQ(pixel(a, 0, 0), 0x80800000u);
+    Surface moved = std::move(b);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_FALSE(moved.isNull());
+}
+
+TEST(Surface, LuminanceMaskValues)
+{
+    Surface s = Surface::create(4, 1);
+    s.flush();
+    s.row(0)[0] = 0xFFFF0000u; // red
+    s.row(0)[1] = 0xFF00FF00u; // green
+    s.row(0)[2] = 0xFFFFFFFFu; // white
+    s.row(0)[3] = 0xFF0000FFu; // blue
+    s.markDirty();
+    s.convertToLuminanceMask();
+    EXPECT_EQ(pixel(s, 0, 0), 85u << 24);
+    EXPECT_EQ(pixel(s, 1, 0), 127u << 24);
+    EXPECT_EQ(pixel(s, 2, 0), 255u << 24);
+    EXPECT_EQ(pixel(s, 3, 0), 42u << 24);
+}
+
+TEST(Surface, CopyToRgbaUnpremultiplies)
+{
+    Surface s = Surface::create(3, 1);
+    s.flush();
+    s.row(0)[0] = 0x80400000u; // alpha 128, red 64 -> 127
+    s.row(0)[1] = 0;
+    s.row(0)[2] = 0xFF102030u;
+    s.markDirty();
+    std::uint8_t out[12];
+    s.copyToRgba(out, 12);
+    EXPECT_EQ(out[0], 127);
+    EXPECT_EQ(out[3], 128);
+    EXPECT_EQ(out[4] | out[5] | out[6] | out[7], 0);
+    EXPECT_EQ(out[8], 0x10);
+    EXPECT_EQ(out[9], 0x20);
+    EXPECT_EQ(out[10], 0x30);
+    EXPECT_EQ(out[11], 0xFF);
+}
+
+TEST(Canvas, FillsPixelAlignedRectExactly)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    c.setColor(0, 0, 1, 1);
+    c.fillRect(2, 2, 4, 4);
+    EXPECT_EQ(pixel(s, 2, 2), 0xFF0000FFu);
+    EXPECT_EQ(pixel(s, 5, 5), 0xFF0000FFu);
+    EXPECT_EQ(pixel(s, 6, 6), 0u);
+    EXPECT_EQ(pixel(s, 1, 1), 0u);
+    EXPECT_TRUE(healthy(c));
+}
+
+TEST(Canvas, MatrixAppliesToTheFill)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    c.setMatrix(Matrix(2, 0, 0, 2, 1, 1));
+    c.setColor(1, 0, 0, 1);
+    c.fillRect(0, 0, 2, 2); // device 1..5
+    EXPECT_EQ(pixel(s, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(pixel(s, 4, 4), 0xFFFF0000u);
+    EXPECT_EQ(pixel(s, 5, 5), 0u);
+}
+
+TEST(Canvas, FillRules)
+{
+    Path p;
+    ASSERT_TRUE(parsePathData(p, "M0 0H10V10H0Z M2 2H8V8H2Z"));
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    c.setColor(0, 1, 0, 1);
+    c.setFillRule(FillRule::EvenOdd);
+    c.fill(p);
+    EXPECT_EQ(pixel(s, 5, 5), 0u);
+    EXPECT_EQ(pixel(s, 0, 0), 0xFF00FF00u);
+    c.setFillRule(FillRule::NonZero);
+    c.fill(p);
+    EXPECT_EQ(pixel(s, 5, 5), 0xFF00FF00u);
+}
+
+TEST(Canvas, StrokeWidthFollowsTheMatrix)
+{
+    Path p;
+    p.moveTo(0, 5);
+    p.lineTo(10, 5);
+    Surface s = Surface::create(20, 20);
+    Canvas c(s);
+    c.setMatrix(Matrix::makeScale(2, 2));
+    c.setColor(0, 0, 0, 1);
+    c.setLineWidth(2); // 4 device pixels: y 8..12
+    c.stroke(p);
+    EXPECT_EQ(alphaOf(pixel(s, 5, 8)), 255);
+    EXPECT_EQ(alphaOf(pixel(s, 5, 11)), 255);
+    EXPECT_EQ(alphaOf(pixel(s, 5, 12)), 0);
+    EXPECT_EQ(alphaOf(pixel(s, 5, 7)), 0);
+}
+
+TEST(Canvas, ClipAndSaveRestore)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    c.save();
+    c.clipRect(0, 0, 5, 10);
+    c.setColor(1, 1, 1, 1);
+    c.paint();
+    c.restore();
+    EXPECT_EQ(pixel(s, 4, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(s, 5, 0), 0u);
+    c.restore(); // unbalanced: ignored
+    EXPECT_TRUE(healthy(c));
+    c.setColor(1, 0, 0, 1);
+    c.fillRect(5, 0, 1, 1);
+    EXPECT_EQ(pixel(s, 5, 0), 0xFFFF0000u);
+}
+
+TEST(Canvas, LinearGradientEndsAndPad)
+{
+    Surface s = Surface::create(100, 1);
+    Canvas c(s);
+    const GradientStop stops[] = {{0, 1, 0, 0, 1}, {1, 0, 0, 1, 1}};
+    c.setLinearGradient(10, 0, 90, 0, SpreadMethod::Pad, stops, 2);
+    c.fillRect(0, 0, 100, 1);
+    EXPECT_EQ(pixel(s, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixel(s, 99, 0), 0xFF0000FFu);
+    const std::uint32_t mid = pixel(s, 50, 0);
+    EXPECT_NEAR(int((mid >> 16) & 0xFF), 128, 3);
+    EXPECT_NEAR(int(mid & 0xFF), 128, 3);
+}
+
+TEST(Canvas, GradientMatrixMapsGradientSpace)
+{
+    Surface s = Surface::create(100, 1);
+    Canvas c(s);
+    const GradientStop stops[] = {{0, 1, 0, 0, 1}, {1, 0, 0, 1, 1}};
+    const Matrix bbox(100, 0, 0, 1, 0, 0); // objectBoundingBox of a 100-wide box
+    c.setLinearGradient(0, 0, 1, 0, SpreadMethod::Pad, stops, 2, &bbox);
+    c.fillRect(0, 0, 100, 1);
+    EXPECT_GT((pixel(s, 2, 0) >> 16) & 0xFF, 240u);
+    EXPECT_GT(pixel(s, 97, 0) & 0xFF, 240u);
+}
+
+TEST(Canvas, RadialGradientCentreAndOutside)
+{
+    Surface s = Surface::create(21, 21);
+    Canvas c(s);
+    const GradientStop stops[] = {{0, 1, 1, 1, 1}, {1, 0, 0, 0, 1}};
+    c.setRadialGradient(10.5f, 10.5f, 10, 10.5f, 10.5f, 0, SpreadMethod::Pad, stops, 2);
+    c.fillRect(0, 0, 21, 21);
+    EXPECT_GT((pixel(s, 10, 10) >> 16) & 0xFF, 240u);
+    EXPECT_EQ(pixel(s, 0, 0), 0xFF000000u);
+    // Focal point far outside: moved inside, no error.
+    c.setRadialGradient(10, 10, 5, 100, 100, 0, SpreadMethod::Reflect, stops, 2);
+    c.fillRect(0, 0, 21, 21);
+    EXPECT_TRUE(healthy(c));
+}
+
+TEST(Canvas, TextureTiledAndOpacity)
+{
+    Surface tile = Surface::create(2, 2);
+    tile.flush();
+    tile.row(0)[0] = 0xFFFF0000u;
+    tile.row(0)[1] = 0xFF00FF00u;
+    tile.row(1)[0] = 0xFF00FF00u;
+    tile.row(1)[1] = 0xFFFF0000u;
+    tile.markDirty();
+    Surface s = Surface::create(4, 4);
+    Canvas c(s);
+    c.setTexture(tile, TextureType::Tiled, 1.f);
+    c.fillRect(0, 0, 4, 4);
+    EXPECT_EQ(pixel(s, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixel(s, 3, 2), 0xFF00FF00u);
+    Surface t = Surface::create(4, 4);
+    Canvas c2(t);
+    c2.setTexture(tile, TextureType::Plain, 0.5f);
+    c2.fillRect(0, 0, 4, 4);
+    EXPECT_EQ(alphaOf(pixel(t, 0, 0)), 128);
+    EXPECT_EQ(pixel(t, 3, 3), 0u); // plain: nothing outside the image
+}
+
+TEST(Canvas, DestinationInKeepsOnlyWhereTheSourceIs)
+{
+    Surface dst = Surface::create(10, 10);
+    dst.clear({1, 0, 0, 1});
+    Surface mask = Surface::create(5, 5);
+    mask.clear({0, 0, 0, 1});
+    Canvas c(dst);
+    c.setOperator(Operator::DstIn);
+    const Matrix place = Matrix::makeTranslate(2, 2);
+    c.setTexture(mask, TextureType::Plain, 1.f, &place);
+    c.paint();
+    EXPECT_EQ(pixel(dst, 0, 0), 0u);
+    EXPECT_EQ(pixel(dst, 3, 3), 0xFFFF0000u);
+    EXPECT_EQ(pixel(dst, 7, 7), 0u);
+}
+
+TEST(Canvas, InvalidInputNeverSpoilsTheContext)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    Path p;
+    p.addRect(0, 0, 10, 10);
+    c.setColor(1, 0, 0, 1);
+
+    c.setMatrix(Matrix(0, 0, 0, 0, 0, 0)); // singular
+    c.fill(p);
+    c.stroke(p);
+    c.paint();
+    c.clip(p);
+    EXPECT_TRUE(healthy(c));
+    c.setMatrix(Matrix(NAN, 0, 0, 1, 0, 0));
+    c.fill(p);
+    EXPECT_TRUE(healthy(c));
+    c.setMatrix(Matrix(INFINITY, 0, 0, 1, 0, 0));
+    c.stroke(p);
+    EXPECT_TRUE(healthy(c));
+    c.resetMatrix();
+    EXPECT_EQ(pixel(s, 5, 5), 0u);
+
+    Path bad;
+    bad.moveTo(0, 0);
+    bad.lineTo(NAN, 5);
+    bad.lineTo(5, INFINITY);
+    c.fill(bad);
+    c.stroke(bad);
+    EXPECT_TRUE(healthy(c));
+
+    const float zeros[] = {0, 0, 0};
+    c.setDash(0, zeros, 3);
+    c.setLineWidth(1);
+    c.stroke(p);
+    EXPECT_TRUE(healthy(c));
+    const float negative[] = {2, -1};
+    c.setDash(0, negative, 2);
+    c.stroke(p);
+    c.setDash(NAN, nullptr, 0);
+    c.setLineWidth(-1);
+    c.stroke(p);
+    c.setLineWidth(NAN);
+    c.stroke(p);
+    c.setLineWidth(1);
+    c.setMiterLimit(-3);
+    c.stroke(p);
+    EXPECT_TRUE(healthy(c));
+
+    c.setColor(NAN, 0, 0, 1);
+    c.fill(p);
+    const GradientStop stops[] = {{NAN, 1, 0, 0, 1}, {0.5f, INFINITY, 0, 0, 1}, {0.2f, 0, 0, 1, 1}};
+    c.setLinearGradient(0, 0, 10, 0, SpreadMethod::Pad, stops, 3);
+    c.fill(p);
+    c.setLinearGradient(0, 0, NAN, 0, SpreadMethod::Pad, stops, 3);
+    c.fill(p);
+    const Matrix singular(0, 0, 0, 0, 1, 1);
+    c.setLinearGradient(0, 0, 10, 0, SpreadMethod::Pad, stops, 3, &singular);
+    c.fill(p);
+    c.setRadialGradient(5, 5, 0, 5, 5, 0, SpreadMethod::Pad, stops, 3);
+    c.fill(p);
+    c.setRadialGradient(5, 5, -1, 5, 5, -2, SpreadMethod::Pad, stops, 3);
+    c.fill(p);
+    c.setTexture(Surface(), TextureType::Plain, 1);
+    c.fill(p);
+    c.setTexture(s, TextureType::Plain, 1, &singular);
+    c.fill(p);
+    c.setOpacity(NAN);
+    c.fill(p);
+    c.setOpacity(1);
+    c.clipRect(0, 0, NAN, 5);
+    c.clipRect(0, 0, -1, 5);
+    c.fill(p);
+    EXPECT_TRUE(healthy(c));
+
+    Canvas nothing{Surface()};
+    nothing.fill(p);
+    nothing.save();
+    nothing.restore();
+    EXPECT_TRUE(nothing.isNull());
+}
+
+TEST(Canvas, HugeCoordinatesStayHealthy)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    Path p;
+    p.moveTo(-1e30f, -1e30f);
+    p.lineTo(1e30f, -1e30f);
+    p.lineTo(1e30f, 1e30f);
+    p.close();
+    c.setColor(0, 0, 0, 1);
+    c.fill(p);
+    c.setLineWidth(1e30f);
+    c.stroke(p);
+    c.setMatrix(Matrix(1e30f, 0, 0, 1e30f, 0, 0));
+    c.fill(p);
+    c.setMatrix(Matrix(1e-30f, 0, 0, 1e-30f, 0, 0));
+    c.setLineWidth(1);
+    c.fill(p);
+    c.stroke(p);
+    c.clip(p);
+    EXPECT_TRUE(healthy(c));
+}
