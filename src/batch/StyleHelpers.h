@@ -1,0 +1,13 @@
+// Small helpers over the text of an inline `style` attribute, shared by the
+// transformation services, the commands and the value-text helpers.
+#pragma once
+
+#include <wx/string.h>
+
+// The value that the declarations of a `style` text give a property (names
+// compared without case), or empty text. The last declaration wins, and an
+// "!important" one beats every ordinary one. The value keeps its case.
+wxString FindInlineStyleValue(const wxString& styleText, const wxString& propertyName);
+
+// True when the text, trimmed and lower-cased, is "nonzero" or "evenodd".
+bool IsValidFillRule(const wxString& text);

@@ -1,0 +1,6 @@
+#include "commands/SvgNumericError.h"
+
+SvgNumericError::SvgNumericError(const wxString& message)
+    : std::runtime_error(message.utf8_string())
+{
+}

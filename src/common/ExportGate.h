@@ -1,0 +1,64 @@
+// The batch raster pipeline: a strict gate over SVG text that refuses
+// external references and declarations, rendering at pixel sizes with the
+// icon's currentColor painted in a chosen colour, and the two entry points
+// that turn SVG text into PNG, ICO, ICNS and the other sprite bitmap formats.
+//
+// Every text is UTF-8; messages are English sentences for the caller to show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/colour.h>
+#include <wx/image.h>
+
+namespace wxlunasvg {
+class SVGElement;
+}
+
+// Largest SVG text the gate reads.
+constexpr std::size_t kMaxBatchExportSvgBytes = std::size_t(16) * 1024 * 1024;
+
+// Renders the text at one square size ("png", 1 to 2048) or at 1 to 32
+// distinct square sizes of 1 to 256 as one ICO ("ico"). `colour` is what
+// currentColor becomes and must be opaque. Clears `bytes` and `message`.
+bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
+                       const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
+
+// Any sprite bitmap format: "ico" and single-size "png" as EncodeBatchRaster;
+// "icns" at square sizes of 16 ... 1024; every other format at exactly two
+// entries, width then height, each 1 to 2048. Clears `bytes` and `message`.
+bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour, const std::string& format,
+                             const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
+
+// The gate. `accepted` receives the text to render: the input without a
+// leading byte order mark and without the standard SVG 1.1 document type
+// declaration. `parseFailed`, when given, tells a text that is not SVG at all
+// from one that was refused.
+bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
+                               bool* parseFailed = nullptr);
+
+// Removes the standard SVG 1.1 document type declaration from the prolog;
+// any other text is left as it is.
+void ScanXmlPrologForExport(std::string& text);
+
+// True when the text holds no backslash, comment opener, "@import" or url()
+// reference other than a local fragment ("#id").
+bool ScanCssImports(const std::string& text);
+
+// Declares an ancestor's currentColor paint again on every descendant that
+// inherits it, so that the colour set on the root reaches them.
+void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& inheritedFill,
+                            const std::string& inheritedStroke);
+// One property ("fill" or "stroke") of one element; gives the value its
+// children inherit.
+std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, const std::string& property,
+                                            const std::string& inherited);
+
+// One straight-alpha image per (width, height) pair, in order. After a
+// failure `images` may hold the earlier sizes; callers discard it.
+bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
+                      const std::vector<std::pair<int, int>>& sizes, std::vector<wxImage>& images,
+                      std::string& message);

@@ -1,0 +1,251 @@
+#include "common/RasterEncoders.h"
+
+#include "common/IcnsFile.h"
+#include "common/IcoFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <set>
+
+#include <wx/palette.h>
+#include <wx/quantize.h>
+
+namespace {
+
+constexpr const char* kUnsupportedFormat = "Unable to encode the requested sprite bitmap format in this build.";
+constexpr int kJpegQuality = 90;
+constexpr int kGifColours = 255;
+constexpr int kGifAlphaThreshold = 128;
+constexpr unsigned kKeyAlphaLimit = 64;
+constexpr unsigned kKeyMatte = 225;
+
+void PutLe16(std::string& out, std::uint32_t v)
+{
+    out.push_back(char(v & 0xFF));
+    out.push_back(char((v >> 8) & 0xFF));
+}
+
+void PutLe32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+bool EncodeWithHandler(wxImage image, wxBitmapType type, std::string& bytes)
+{
+    return EncodeImageBytes(image, type, bytes);
+}
+
+} // namespace
+
+bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
+{
+    image = wxImage();
+    if (!bitmap.data || bitmap.width < 1 || bitmap.height < 1 || bitmap.stride < bitmap.width * 4)
+        return false;
+    const std::size_t pixels = std::size_t(bitmap.width) * std::size_t(bitmap.height);
+    if (pixels > std::size_t(std::numeric_limits<int>::max()) / 4)
+        return false;
+    wxImage out(bitmap.width, bitmap.height, false);
+    if (!out.IsOk())
+        return false;
+    out.InitAlpha();
+    unsigned char* rgb = out.GetData();
+    unsigned char* alpha = out.GetAlpha();
+    if (!rgb || !alpha)
+        return false;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint8_t* row = bitmap.data + std::size_t(y) * std::size_t(bitmap.stride);
+        for (int x = 0; x < bitmap.width; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + std::size_t(x) * 4, 4);
+            const unsigned a = p >> 24;
+            const std::size_t i = std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x);
+            alpha[i] = static_cast<unsigned char>(a);
+            unsigned r = 0, g = 0, b = 0;
+            if (a == 255) {
+                r = (p >> 16) & 0xFF;
+                g = (p >> 8) & 0xFF;
+                b = p & 0xFF;
+            } else if (a != 0) {
+                r = ((p >> 16) & 0xFF) * 255 / a;
+                g = ((p >> 8) & 0xFF) * 255 / a;
+                b = (p & 0xFF) * 255 / a;
+            }
+            // A premultiplied channel above its alpha is malformed input; keep
+            // the byte in range rather than wrap.
+            rgb[i * 3] = static_cast<unsigned char>(std::min(r, 255u));
+            rgb[i * 3 + 1] = static_cast<unsigned char>(std::min(g, 255u));
+            rgb[i * 3 + 2] = static_cast<unsigned char>(std::min(b, 255u));
+        }
+    }
+    image = out;
+    return true;
+}
+
+void FlattenAlphaForOpaqueFormat(wxImage& image, bool keyMode)
+{
+    if (!image.IsOk() || !image.HasAlpha())
+        return;
+    unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    const std::size_t n = std::size_t(image.GetWidth()) * std::size_t(image.GetHeight());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned a = alpha[i];
+        unsigned char* px = rgb + i * 3;
+        if (keyMode && a < kKeyAlphaLimit) {
+            px[0] = 255;
+            px[1] = 0;
+            px[2] = 255;
+            continue;
+        }
+        const unsigned matte = keyMode ? kKeyMatte : 255;
+        for (int c = 0; c < 3; ++c)
+            px[c] = static_cast<unsigned char>((px[c] * a + matte * (255 - a) + 127) / 255);
+    }
+    image.ClearAlpha();
+}
+
+void EncodeBmp32Image(const wxImage& image, std::string& bytes)
+{
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    const std::uint32_t pixelBytes = std::uint32_t(w) * std::uint32_t(h) * 4;
+    std::string out;
+    out.reserve(122 + pixelBytes);
+    out += "BM";
+    PutLe32(out, pixelBytes + 122);
+    PutLe32(out, 0);
+    PutLe32(out, 122);
+    PutLe32(out, 108);
+    PutLe32(out, std::uint32_t(w));
+    PutLe32(out, std::uint32_t(h));
+    PutLe16(out, 1);
+    PutLe16(out, 32);
+    PutLe32(out, 3);
+    PutLe32(out, pixelBytes);
+    PutLe32(out, 3780);
+    PutLe32(out, 3780);
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    PutLe32(out, 0x00FF0000);
+    PutLe32(out, 0x0000FF00);
+    PutLe32(out, 0x000000FF);
+    PutLe32(out, 0xFF000000);
+    out += "BGRs";
+    out.append(48, '\0');
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+            out.push_back(char(rgb[i * 3 + 2]));
+            out.push_back(char(rgb[i * 3 + 1]));
+            out.push_back(char(rgb[i * 3]));
+            out.push_back(char(alpha ? alpha[i] : 255));
+        }
+    }
+    bytes = std::move(out);
+}
+
+bool EncodeGifImage(const wxImage& image, std::string& bytes)
+{
+    if (!image.IsOk())
+        return false;
+    wxImage reduced;
+    if (!wxQuantize::Quantize(image, reduced, kGifColours, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE)
+        || !reduced.IsOk())
+        return false;
+    const std::size_t n = std::size_t(image.GetWidth()) * std::size_t(image.GetHeight());
+    if (image.HasAlpha()) {
+        if (reduced.HasAlpha())
+            reduced.ClearAlpha();
+        reduced.InitAlpha();
+        if (!reduced.GetAlpha())
+            return false;
+        std::memcpy(reduced.GetAlpha(), image.GetAlpha(), n);
+        if (!reduced.ConvertAlphaToMask(kGifAlphaThreshold))
+            return false;
+    }
+    std::set<std::uint32_t> colours;
+    const unsigned char* rgb = reduced.GetData();
+    for (std::size_t i = 0; i < n; ++i) {
+        colours.insert(std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2]);
+        if (colours.size() > 256)
+            return false;
+    }
+    if (colours.empty())
+        return false;
+    std::vector<unsigned char> r, g, b;
+    for (std::uint32_t c : colours) {
+        r.push_back(static_cast<unsigned char>(c >> 16));
+        g.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
+        b.push_back(static_cast<unsigned char>(c & 0xFF));
+    }
+    reduced.SetPalette(wxPalette(int(r.size()), r.data(), g.data(), b.data()));
+    return EncodeImageBytes(reduced, wxBITMAP_TYPE_GIF, bytes);
+}
+
+void EncodePnmImage(const wxImage& image, std::string& bytes)
+{
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    std::string out = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    out.append(reinterpret_cast<const char*>(image.GetData()), std::size_t(w) * std::size_t(h) * 3);
+    bytes = std::move(out);
+}
+
+bool EncodeRasterFormat(const std::vector<wxImage>& images, const std::string& format, std::string& bytes,
+                        std::string& message)
+{
+    bytes.clear();
+    if (format == "icns") {
+        if (images.empty() || !WriteIcnsFile(images, bytes)) {
+            bytes.clear();
+            message = "Unable to encode the ICNS image.";
+            return false;
+        }
+        return true;
+    }
+    if (images.empty() || !images.front().IsOk()) {
+        message = kUnsupportedFormat;
+        return false;
+    }
+    wxImage image = images.front().Copy();
+    bool ok = false;
+    if (format == "bmp") {
+        EncodeBmp32Image(image, bytes);
+        ok = true;
+    } else if (format == "bmp24") {
+        FlattenAlphaForOpaqueFormat(image, true);
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_BMP, bytes);
+    } else if (format == "jpeg") {
+        image.SetOption(wxIMAGE_OPTION_QUALITY, kJpegQuality);
+        FlattenAlphaForOpaqueFormat(image, false);
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_JPEG, bytes);
+    } else if (format == "pcx") {
+        FlattenAlphaForOpaqueFormat(image, false);
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_PCX, bytes);
+    } else if (format == "pnm") {
+        FlattenAlphaForOpaqueFormat(image, false);
+        EncodePnmImage(image, bytes);
+        ok = true;
+    } else if (format == "xpm") {
+        FlattenAlphaForOpaqueFormat(image, false);
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_XPM, bytes);
+    } else if (format == "gif") {
+        ok = EncodeGifImage(image, bytes);
+    } else if (format == "png") {
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_PNG, bytes);
+    } else if (format == "tga") {
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_TGA, bytes);
+    } else if (format == "tiff") {
+        ok = EncodeWithHandler(image, wxBITMAP_TYPE_TIFF, bytes);
+    }
+    if (!ok) {
+        bytes.clear();
+        message = kUnsupportedFormat;
+    }
+    return ok;
+}

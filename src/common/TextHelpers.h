@@ -1,0 +1,50 @@
+// Text helpers of the main window, the source views, the export dialogs and
+// the import commands: wrapping SVG content into a named group, the comment
+// on a file's first line, XML re-indented for display, date-time stamps in
+// the settings, export size lists, and whole text files with logged failures.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxConfigBase;
+class wxDateTime;
+
+// Largest text the XML re-indenter and the text-file loader take on.
+inline constexpr std::size_t kMaxIndentedXmlBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxTextFileBytes = 64 * 1024 * 1024;
+// Longest first line ReadLeadingComment looks at.
+inline constexpr std::size_t kMaxLeadingLineBytes = 64 * 1024;
+
+// The trimmed text with the content of its first `svg` element (up to the
+// first "</svg>") wrapped in `<g id="...">`, the id escaped for an attribute;
+// the text as given when it holds no complete `svg` element.
+wxString ExtractSvgMarkup(const wxString& svgText, const wxString& groupId);
+
+// The text of a comment that opens the file's first line (blanks around it
+// and inside its markers dropped); empty when there is none.
+wxString ReadLeadingComment(const wxString& path);
+
+// The XML re-indented by `Options/SvgCodeIndentSpaces` spaces per level
+// (default 2), with an XML declaration first; the input unchanged when it is
+// not well-formed.
+wxString FormatXmlIndented(const wxString& xml);
+
+// Settings stamps: local time as YYYY-MM-DDTHH:MM:SS. The settings object is
+// the application's current one when none is given; without one nothing is
+// written and nothing read.
+void FormatDateTime(const wxString& key, const wxDateTime& when, wxConfigBase* config = nullptr);
+bool ReadStoredDateTime(const wxString& key, wxDateTime& when, wxConfigBase* config = nullptr);
+
+// "16;32;256".
+wxString JoinSizeList(const std::vector<unsigned>& sizes);
+
+// First minus second (limited to the int range), for sorting sizes.
+int CompareSizes(int first, int second);
+
+// The whole file decoded (a byte-order mark selects UTF-8, UTF-16 or UTF-32,
+// else UTF-8); empty for an empty file. Failures are logged as errors
+// ("Cannot open file '%s'.", "Failed to read file '%s'.") and give empty text.
+wxString LoadTextFileToString(const wxString& path);

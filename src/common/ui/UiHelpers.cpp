@@ -1,0 +1,165 @@
+#include "common/ui/UiHelpers.h"
+
+#include <locale>
+#include <sstream>
+
+#include <wx/arrstr.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filename.h>
+#include <wx/fontenum.h>
+#include <wx/intl.h>
+#include <wx/window.h>
+
+namespace {
+
+wxString g_programFolder;
+
+// Lower-case tag prefixes that mark SVG content in pasted text.
+const char* const kSvgContentTags[] = {"<path",     "<g",      "<rect",           "<circle",
+                                       "<ellipse",  "<line",   "<polyline",       "<polygon",
+                                       "<text",     "<defs",   "<lineargradient", "<radialgradient",
+                                       "<symbol",   "<use",    "<clippath",       "<mask"};
+
+// "%g" without the C locale.
+wxString FormatG(double value)
+{
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << value;
+    return wxString::FromUTF8(s.str());
+}
+
+double MapCoordinate(double v, double fromLow, double fromHigh, double toLow, double toHigh)
+{
+    const double span = fromHigh - fromLow;
+    if (span != 0.0)
+        return (v - fromLow) * (toHigh - toLow) / span + toLow;
+    return v + toLow - fromLow;
+}
+
+} // namespace
+
+wxFont MakeSourceCodeFont(int pointSize)
+{
+    const wxArrayString faces = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
+    const wxString face = faces.Index("Consolas", true) != wxNOT_FOUND ? "Consolas" : "Courier New";
+    return wxFont(pointSize, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
+}
+
+void ApplyInterfaceFaceName(wxFont& font)
+{
+    if (!font.SetFaceName("Segoe UI"))
+        font.SetFamily(wxFONTFAMILY_DEFAULT);
+}
+
+bool FileExists(const wxString& path)
+{
+    return !path.empty() && wxFileName::FileExists(path);
+}
+
+bool EnsureDirectoryExists(const wxString& path)
+{
+    if (!path.empty() && wxFileName::DirExists(path))
+        return true;
+    return wxFileName::Mkdir(path, 0777, wxPATH_MKDIR_FULL);
+}
+
+void SplitProgramPath(const wxString& path, wxString& name)
+{
+    const int slash = path.Find('/', true);
+    if (slash == wxNOT_FOUND) {
+        name = path;
+        return;
+    }
+    g_programFolder = path.Left(size_t(slash));
+    name = path.Mid(size_t(slash) + 1);
+}
+
+const wxString& ProgramFolder()
+{
+    return g_programFolder;
+}
+
+wxString GetClipboardText()
+{
+    wxString text;
+    if (!wxTheClipboard->Open())
+        return text;
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText();
+    } else if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText();
+    }
+    wxTheClipboard->Close();
+    return text;
+}
+
+bool IsCompleteSvgMarkup(const wxString& text)
+{
+    const wxString lower = text.Lower();
+    return lower.Contains("<svg") && lower.Contains("</svg>");
+}
+
+bool ContainsSvgContentTag(const wxString& text)
+{
+    wxString lower = text.Lower();
+    lower.Trim(true).Trim(false);
+    if (lower.empty())
+        return false;
+    for (const char* tag : kSvgContentTags)
+        if (lower.Contains(tag))
+            return true;
+    return false;
+}
+
+wxString WrapFragmentInSvg(const wxString& text, float width, float height)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    if (trimmed.empty())
+        return wxString();
+    if (IsCompleteSvgMarkup(trimmed))
+        return trimmed;
+    if (!ContainsSvgContentTag(trimmed))
+        return wxString();
+    const wxString w = FormatG(width > 0 ? width : 24.f);
+    const wxString h = FormatG(height > 0 ? height : 24.f);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w
+           + " " + h + "\">" + trimmed + "</svg>";
+}
+
+std::vector<PointPair> MapPointsBetweenRects(const std::vector<PointPair>& points, const MapRect& from,
+                                             const MapRect& to)
+{
+    std::vector<PointPair> out;
+    out.reserve(points.size());
+    for (const PointPair& p : points) {
+        PointPair m;
+        m.x0 = float(MapCoordinate(p.x0, from.left, from.right, to.left, to.right));
+        m.y0 = float(MapCoordinate(p.y0, from.top, from.bottom, to.top, to.bottom));
+        m.x1 = float(MapCoordinate(p.x1, from.left, from.right, to.left, to.right));
+        m.y1 = float(MapCoordinate(p.y1, from.top, from.bottom, to.top, to.bottom));
+        out.push_back(m);
+    }
+    return out;
+}
+
+wxString PadButtonLabel(const wxString& text)
+{
+    return "   " + text + "   ";
+}
+
+int GetTextWidth(const wxString& text, const wxWindow* window, const wxFont& font)
+{
+    if (!window)
+        return 0;
+    int width = 0;
+    int height = 0;
+    window->GetTextExtent(wxGetTranslation(text), &width, &height, nullptr, nullptr, &font);
+    return width;
+}

@@ -1,0 +1,326 @@
+#include "geometry/LivarotPathData.h"
+
+#include "common/SettingsDefaults.h"
+#include "common/ValueText.h"
+#include "geometry/livarot/Path.h"
+#include "graphics/Path.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+using livarot::Point;
+
+// Every point handed to the path passes through single precision, so that
+// the result matches what the element model would draw.
+Point ToFloat(Point p)
+{
+    return Point{static_cast<double>(static_cast<float>(p.x)), static_cast<double>(static_cast<float>(p.y))};
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr const char* kCommandLetters = "MmLlHhVvCcSsQqTtAaZz";
+
+const char* ErrorFor(char letter)
+{
+    switch (letter) {
+    case 'M': return "bad M coords";
+    case 'm': return "bad m coords";
+    case 'L': return "bad L coords";
+    case 'l': return "bad l coords";
+    case 'H': return "bad H coord";
+    case 'h': return "bad h coord";
+    case 'V': return "bad V coord";
+    case 'v': return "bad v coord";
+    case 'C': return "bad C coords";
+    case 'c': return "bad c coords";
+    case 'S': return "bad S coords";
+    case 's': return "bad s coords";
+    case 'Q': return "bad Q coords";
+    case 'q': return "bad q coords";
+    case 'T': return "bad T coords";
+    case 't': return "bad t coords";
+    case 'A': return "bad A params";
+    default: return "bad a params";
+    }
+}
+
+int NumberCount(char upper)
+{
+    switch (upper) {
+    case 'M': case 'L': case 'T': return 2;
+    case 'H': case 'V': return 1;
+    case 'C': return 6;
+    case 'S': case 'Q': return 4;
+    case 'A': return 7;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void AppendSvgArc(livarot::Path& path, double x0, double y0, double x, double y, double rx, double ry, double angle,
+                  bool largeArc, bool sweep, double& lastControlX, double& lastControlY)
+{
+    if ((std::fabs(x - x0) < 1e-15 && std::fabs(y - y0) < 1e-15) || rx == 0 || ry == 0) {
+        path.LineTo(ToFloat(Point{x, y}));
+        lastControlX = x;
+        lastControlY = y;
+        return;
+    }
+    const double phi = angle * 0.017453292519943295;
+    const double c = std::cos(phi);
+    const double s = std::sin(phi);
+    const double dx = (x0 - x) / 2;
+    const double dy = (y0 - y) / 2;
+    const double x1 = c * dx + s * dy;
+    const double y1 = -s * dx + c * dy;
+    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double d = x1 * x1 * ry * ry + y1 * y1 * rx * rx;
+    double f = 0;
+    if (d > 0)
+        f = std::sqrt(std::max(0.0, (rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1) / d));
+    if (largeArc == sweep)
+        f = -f;
+    const double cx1 = f * rx * y1 / ry;
+    const double cy1 = -f * ry * x1 / rx;
+    const double cx = c * cx1 - s * cy1 + (x0 + x) / 2;
+    const double cy = s * cx1 + c * cy1 + (y0 + y) / 2;
+    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry;
+    const double vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
+    const double theta1 = std::atan2(uy, ux);
+    double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    if (sweep && delta < 0)
+        delta += 2 * std::numbers::pi;
+    else if (!sweep && delta > 0)
+        delta -= 2 * std::numbers::pi;
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2))));
+    const double step = delta / n;
+    const double h = 4.0 / 3.0 * std::tan(step / 4);
+    auto map = [&](double px, double py) { return Point{c * px - s * py + cx, s * px + c * py + cy}; };
+    Point start{x0, y0};
+    Point c2{x, y};
+    for (int k = 0; k < n; ++k) {
+        const double a = theta1 + k * step;
+        const double b = a + step;
+        const Point c1 = map(rx * std::cos(a) - h * rx * std::sin(a), ry * std::sin(a) + h * ry * std::cos(a));
+        c2 = map(rx * std::cos(b) + h * rx * std::sin(b), ry * std::sin(b) - h * ry * std::cos(b));
+        const Point end = map(rx * std::cos(b), ry * std::sin(b));
+        path.CubicTo(ToFloat(end), ToFloat(3.0 * (c1 - start)), ToFloat(3.0 * (end - c2)));
+        start = end;
+    }
+    lastControlX = c2.x;
+    lastControlY = c2.y;
+}
+
+bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error)
+{
+    auto fail = [error](std::int64_t position, const char* message) {
+        if (error) {
+            error->position = position;
+            error->message = message;
+        }
+        return false;
+    };
+    if (!path || !data)
+        return fail(0, "null Path or data");
+
+    const std::size_t length = std::strlen(data);
+    std::size_t pos = 0;
+    Point P{0, 0}, S{0, 0}, K{0, 0}, R{0, 0};
+    char previousExplicit = 0;
+    char repeat = 0;
+    auto skip = [&] {
+        while (pos < length && (IsSpace(data[pos]) || data[pos] == ','))
+            ++pos;
+    };
+
+    for (;;) {
+        if (pos >= length)
+            return true;
+        skip();
+        if (pos >= length)
+            return true;
+        char command;
+        bool isExplicit = false;
+        if (std::strchr(kCommandLetters, data[pos]) != nullptr) {
+            command = data[pos++];
+            isExplicit = true;
+        } else if (repeat) {
+            command = repeat;
+        } else {
+            return fail(static_cast<std::int64_t>(pos), "expected path command");
+        }
+        const char upper = (command >= 'a' && command <= 'z') ? static_cast<char>(command - 'a' + 'A') : command;
+        const bool relative = command != upper;
+        double v[7] = {};
+        const int count = NumberCount(upper);
+        for (int i = 0; i < count; ++i) {
+            skip();
+            if (pos >= length)
+                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            const LeadingNumber n = ReadLeadingNumber(std::string_view(data + pos, length - pos));
+            if (n.length == 0 || n.outOfRange)
+                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            // Coordinates must be finite; the arc flags may be anything.
+            const bool isFlag = upper == 'A' && (i == 3 || i == 4);
+            if (!isFlag && !std::isfinite(n.value))
+                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            v[i] = n.value;
+            pos += n.length;
+        }
+        auto endPoint = [&](double x, double y) { return relative ? Point{x + P.x, y + P.y} : Point{x, y}; };
+        auto reflects = [&](char a, char b) {
+            return previousExplicit == a || previousExplicit == b ||
+                   previousExplicit == static_cast<char>(a - 'A' + 'a') ||
+                   previousExplicit == static_cast<char>(b - 'A' + 'a');
+        };
+        switch (upper) {
+        case 'M': {
+            const Point E = endPoint(v[0], v[1]);
+            path->MoveTo(ToFloat(E));
+            P = S = K = R = E;
+            repeat = relative ? 'l' : 'L';
+            break;
+        }
+        case 'L': {
+            const Point E = endPoint(v[0], v[1]);
+            path->LineTo(ToFloat(E));
+            P = E;
+            repeat = command;
+            break;
+        }
+        case 'H': {
+            const Point E{relative ? v[0] + P.x : v[0], P.y};
+            path->LineTo(ToFloat(E));
+            P = E;
+            repeat = command;
+            break;
+        }
+        case 'V': {
+            const Point E{P.x, relative ? v[0] + P.y : v[0]};
+            path->LineTo(ToFloat(E));
+            P = E;
+            repeat = command;
+            break;
+        }
+        case 'C':
+        case 'S': {
+            Point c1, c2, E;
+            if (upper == 'C') {
+                c1 = endPoint(v[0], v[1]);
+                c2 = endPoint(v[2], v[3]);
+                E = endPoint(v[4], v[5]);
+            } else {
+                c1 = reflects('C', 'S') ? 2.0 * P - K : P;
+                c2 = endPoint(v[0], v[1]);
+                E = endPoint(v[2], v[3]);
+            }
+            path->CubicTo(ToFloat(E), ToFloat(3.0 * (c1 - P)), ToFloat(3.0 * (E - c2)));
+            K = c2;
+            P = E;
+            repeat = command;
+            break;
+        }
+        case 'Q':
+        case 'T': {
+            Point q, E;
+            if (upper == 'Q') {
+                q = endPoint(v[0], v[1]);
+                E = endPoint(v[2], v[3]);
+            } else {
+                q = reflects('Q', 'T') ? 2.0 * P - R : P;
+                E = endPoint(v[0], v[1]);
+            }
+            path->CubicTo(ToFloat(E), ToFloat(2.0 * (q - P)), ToFloat(2.0 * (E - q)));
+            R = q;
+            P = E;
+            repeat = command;
+            break;
+        }
+        case 'A': {
+            const Point E = endPoint(v[5], v[6]);
+            double kx = 0, ky = 0;
+            AppendSvgArc(*path, P.x, P.y, E.x, E.y, std::fabs(v[0]), std::fabs(v[1]), v[2], v[3] != 0, v[4] != 0, kx,
+                         ky);
+            K = Point{kx, ky};
+            P = E;
+            repeat = command;
+            break;
+        }
+        default: // Z
+            path->Close();
+            P = K = R = S;
+            repeat = 0;
+            break;
+        }
+        if (isExplicit)
+            previousExplicit = command;
+    }
+}
+
+std::unique_ptr<livarot::Path> PathFromSvgData(const std::string& utf8)
+{
+    auto path = std::make_unique<livarot::Path>();
+    if (!ReadSvgPathData(path.get(), utf8.c_str(), nullptr))
+        return nullptr;
+    return path;
+}
+
+std::unique_ptr<livarot::Path> PathFromSvgData(const wxString& text)
+{
+    return PathFromSvgData(std::string(text.utf8_str()));
+}
+
+std::string LivarotPathToSvgData(const livarot::Path& path)
+{
+    std::ostringstream out = livarot::InitPathTextStream();
+    for (std::size_t i = 0; i < path.commands.size(); ++i) {
+        const Point start = i == 0 ? Point{} : path.PreviousPoint(static_cast<int>(i) - 1);
+        path.commands[i]->WriteSvg(out, start);
+    }
+    return out.str();
+}
+
+std::string PathToSvgData(const swgfx::Path* path)
+{
+    if (!path)
+        return std::string();
+    const int decimals = sw::settings::DecimalPrecision();
+    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    std::string out;
+    bool first = true;
+    for (swgfx::PathIterator it(*path); !it.done(); it.next()) {
+        swgfx::Point p[3];
+        const swgfx::PathCommand kind = it.current(p);
+        if (!first)
+            out += ' ';
+        first = false;
+        switch (kind) {
+        case swgfx::PathCommand::MoveTo:
+            out += "M" + num(p[0].x) + "," + num(p[0].y);
+            break;
+        case swgfx::PathCommand::LineTo:
+            out += "L" + num(p[0].x) + "," + num(p[0].y);
+            break;
+        case swgfx::PathCommand::CubicTo:
+            out += "C" + num(p[0].x) + "," + num(p[0].y) + " " + num(p[1].x) + "," + num(p[1].y) + " " +
+                   num(p[2].x) + "," + num(p[2].y);
+            break;
+        case swgfx::PathCommand::Close:
+            out += "Z";
+            break;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,1341 @@
+#include "geometry/PathEditor.h"
+
+#include "common/SettingsDefaults.h"
+#include "common/ValueText.h"
+#include "svg/wxlunasvg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include <wx/log.h>
+
+namespace {
+
+// Longest number text the reader takes; real path data never comes close,
+// and the cap keeps a run of digits from growing a buffer without bound.
+constexpr std::size_t kMaxNumberChars = 512;
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r' || c == L',';
+}
+
+// Command letters are ASCII; anything else is data, whatever the locale.
+bool IsLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+class PathDataReader {
+public:
+    explicit PathDataReader(std::wstring text) : m_text(std::move(text)) {}
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    wchar_t Peek() const { return m_text[m_pos]; }
+    void Advance() { ++m_pos; }
+
+    void SkipSeparators()
+    {
+        while (!AtEnd() && IsSeparator(Peek()))
+            ++m_pos;
+    }
+
+    // More groups follow when the next character is data, not a letter.
+    bool MoreGroups()
+    {
+        SkipSeparators();
+        return !AtEnd() && !IsLetter(Peek());
+    }
+
+    // Optional sign, digits with at most one point, optional exponent; the
+    // value must be finite in single precision. Separators after it are
+    // skipped. On failure nothing is consumed.
+    bool ReadNumber(float& out)
+    {
+        SkipSeparators();
+        std::size_t p = m_pos;
+        std::string narrow;
+        if (p < m_text.size() && (m_text[p] == L'+' || m_text[p] == L'-')) {
+            if (m_text[p] == L'-')
+                narrow += '-';
+            ++p;
+        }
+        bool digits = false;
+        while (p < m_text.size() && IsDigit(m_text[p])) {
+            narrow += static_cast<char>(m_text[p++]);
+            digits = true;
+        }
+        if (p < m_text.size() && m_text[p] == L'.') {
+            narrow += '.';
+            ++p;
+            while (p < m_text.size() && IsDigit(m_text[p])) {
+                narrow += static_cast<char>(m_text[p++]);
+                digits = true;
+            }
+        }
+        if (!digits)
+            return false;
+        if (p < m_text.size() && (m_text[p] == L'e' || m_text[p] == L'E')) {
+            std::size_t q = p + 1;
+            std::string exponent = "e";
+            if (q < m_text.size() && (m_text[q] == L'+' || m_text[q] == L'-'))
+                exponent += static_cast<char>(m_text[q++]);
+            if (q < m_text.size() && IsDigit(m_text[q])) {
+                while (q < m_text.size() && IsDigit(m_text[q]))
+                    exponent += static_cast<char>(m_text[q++]);
+                narrow += exponent;
+                p = q;
+            }
+        }
+        if (narrow.size() > kMaxNumberChars)
+            return false;
+        double value = 0.0;
+        auto [ptr, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+        if (ec != std::errc() || ptr != narrow.data() + narrow.size())
+            return false;
+        const float f = static_cast<float>(value);
+        if (!std::isfinite(f))
+            return false;
+        out = f;
+        m_pos = p;
+        SkipSeparators();
+        return true;
+    }
+
+private:
+    std::wstring m_text;
+    std::size_t m_pos = 0;
+};
+
+float Dist(float ax, float ay, float bx, float by)
+{
+    return static_cast<float>(std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by));
+}
+
+bool SamePosition(const PathPoint& a, const PathPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Distance from p to the nearest point of segment ab.
+double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double vx = bx - ax;
+    const double vy = by - ay;
+    const double len2 = vx * vx + vy * vy;
+    double t = 0.0;
+    if (len2 > 0.0)
+        t = std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0);
+    return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
+}
+
+// The unnormalised extent test: the point projects onto segment ab within
+// the tolerance.
+bool WithinExtent(double px, double py, double ax, double ay, double bx, double by, double t)
+{
+    const double vx = bx - ax;
+    const double vy = by - ay;
+    const double len2 = vx * vx + vy * vy;
+    if (len2 <= t * t)
+        return std::hypot(px - ax, py - ay) <= t;
+    const double dot = (px - ax) * vx + (py - ay) * vy;
+    return dot >= -t && dot <= len2 + t;
+}
+
+bool CubicIsFlat(const PathPoint& p0, const PathPoint& c1, const PathPoint& c2, const PathPoint& p3, double t)
+{
+    if (Dist(p0.x, p0.y, p3.x, p3.y) <= t)
+        return Dist(c1.x, c1.y, p0.x, p0.y) <= t && Dist(c2.x, c2.y, p3.x, p3.y) <= t;
+    for (const PathPoint* c : {&c1, &c2}) {
+        if (DistanceToSegment(c->x, c->y, p0.x, p0.y, p3.x, p3.y) > t)
+            return false;
+        if (!WithinExtent(c->x, c->y, p0.x, p0.y, p3.x, p3.y, t))
+            return false;
+    }
+    return true;
+}
+
+double VectorAngle(double ux, double uy, double vx, double vy)
+{
+    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
+    double cosine = len > 0.0 ? (ux * vx + uy * vy) / len : 1.0;
+    cosine = std::clamp(cosine, -1.0, 1.0);
+    const double angle = std::acos(cosine);
+    return (ux * vy - uy * vx < 0.0) ? -angle : angle;
+}
+
+void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind)
+{
+    points.emplace_back(x, y, kind);
+}
+
+// Elliptical arc from the current point to p2 as cubic segments.
+void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::Point p2, float rxIn, float ryIn,
+                 float phiDeg, bool largeArc, bool sweep)
+{
+    const double x1 = current.x;
+    const double y1 = current.y;
+    const double x2 = p2.x;
+    const double y2 = p2.y;
+    double rx = std::fabs(static_cast<double>(rxIn));
+    double ry = std::fabs(static_cast<double>(ryIn));
+    if (x1 == x2 && y1 == y2)
+        return;
+    if (rx == 0.0 || ry == 0.0) {
+        AddPoint(points, p2.x, p2.y, PathPoint::kAnchor);
+        current = p2;
+        return;
+    }
+    const double phi = static_cast<double>(phiDeg) * std::numbers::pi / 180.0;
+    const double cphi = std::cos(phi);
+    const double sphi = std::sin(phi);
+    const double dx = (x1 - x2) / 2.0;
+    const double dy = (y1 - y2) / 2.0;
+    const double x1p = cphi * dx + sphi * dy;
+    const double y1p = -sphi * dx + cphi * dy;
+    const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
+    if (lambda > 1.0) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double denom = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+    double c = 0.0;
+    if (denom != 0.0) {
+        c = std::sqrt(std::max(0.0, (rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p) / denom));
+        if (largeArc == sweep)
+            c = -c;
+    }
+    const double cxp = c * rx * y1p / ry;
+    const double cyp = -c * ry * x1p / rx;
+    const double cx = cphi * cxp - sphi * cyp + (x1 + x2) / 2.0;
+    const double cy = sphi * cxp + cphi * cyp + (y1 + y2) / 2.0;
+    const double ux = (x1p - cxp) / rx;
+    const double uy = (y1p - cyp) / ry;
+    const double vx = (-x1p - cxp) / rx;
+    const double vy = (-y1p - cyp) / ry;
+    const double theta1 = VectorAngle(1.0, 0.0, ux, uy);
+    double delta = VectorAngle(ux, uy, vx, vy);
+    if (sweep && delta < 0.0)
+        delta += 2.0 * std::numbers::pi;
+    else if (!sweep && delta > 0.0)
+        delta -= 2.0 * std::numbers::pi;
+    const int n = static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2.0)));
+    if (n <= 0)
+        return;
+    const double step = delta / n;
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    auto pointAt = [&](double t, double& ex, double& ey) {
+        ex = cx + rx * cphi * std::cos(t) - ry * sphi * std::sin(t);
+        ey = cy + rx * sphi * std::cos(t) + ry * cphi * std::sin(t);
+    };
+    auto derivativeAt = [&](double t, double& ex, double& ey) {
+        ex = -rx * cphi * std::sin(t) - ry * sphi * std::cos(t);
+        ey = -rx * sphi * std::sin(t) + ry * cphi * std::cos(t);
+    };
+    double sx = x1;
+    double sy = y1;
+    for (int i = 0; i < n; ++i) {
+        const double ta = theta1 + i * step;
+        const double tb = ta + step;
+        double dax, day, ebx, eby, dbx, dby;
+        derivativeAt(ta, dax, day);
+        pointAt(tb, ebx, eby);
+        derivativeAt(tb, dbx, dby);
+        AddPoint(points, static_cast<float>(sx + k * dax), static_cast<float>(sy + k * day), PathPoint::kControl);
+        AddPoint(points, static_cast<float>(ebx - k * dbx), static_cast<float>(eby - k * dby), PathPoint::kControl);
+        AddPoint(points, static_cast<float>(ebx), static_cast<float>(eby), PathPoint::kAnchor);
+        current = swgfx::Point{static_cast<float>(ebx), static_cast<float>(eby)};
+        sx = ebx;
+        sy = eby;
+    }
+}
+
+int SerialOf(const wxlunasvg::SVGElement* element)
+{
+    return wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)).uniqueId();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// PathPoint
+
+bool PathPoint::IsCorner() const
+{
+    auto cornerFrom = [this](const PathPoint* a, const PathPoint* b) {
+        if (!a || !b)
+            return true;
+        if ((a->x == x && a->y == y) || (b->x == x && b->y == y) || (a->x == b->x && a->y == b->y))
+            return true;
+        const double cross = (static_cast<double>(a->y) - y) * (static_cast<double>(b->x) - x) -
+                             (static_cast<double>(b->y) - y) * (static_cast<double>(a->x) - x);
+        return std::fabs(cross) >= 0.1;
+    };
+    if (path && path->firstAnchor == this) {
+        if (!path->closed)
+            return false;
+        const PathPoint* last = path->points.empty() ? nullptr : &path->points.back();
+        return cornerFrom(outHandle, last ? last->inHandle : nullptr);
+    }
+    return cornerFrom(outHandle, inHandle);
+}
+
+void PathPoint::MoveRounded(float dx, float dy, bool snapToGrid)
+{
+    auto round = [snapToGrid](float v) -> float {
+        const double d = v;
+        return static_cast<float>(snapToGrid ? std::round(d) : std::round(10.0 * d) / 10.0);
+    };
+    x = round(originX + dx);
+    y = round(originY + dy);
+    const float moveX = x - originX;
+    const float moveY = y - originY;
+    for (PathPoint* handle : {inHandle, outHandle}) {
+        if (!handle)
+            continue;
+        handle->x = handle->originX + moveX;
+        handle->y = handle->originY + moveY;
+    }
+}
+
+void PathPoint::MoveHandle(float dx, float dy, bool keepCollinear, bool mirror)
+{
+    x = originX + dx;
+    y = originY + dy;
+    if (!keepCollinear || !oppositeHandle || !anchor)
+        return;
+    const double ox = anchor->originX;
+    const double oy = anchor->originY;
+    const double ddx = x - ox;
+    const double ddy = y - oy;
+    const double len = std::hypot(ddx, ddy);
+    // On the anchor itself there is no direction to follow: leave the
+    // opposite handle where it is.
+    if (len == 0.0)
+        return;
+    const double oppositeLen =
+        mirror ? len : std::hypot(oppositeHandle->originX - ox, oppositeHandle->originY - oy);
+    oppositeHandle->x = static_cast<float>(ox - ddx / len * oppositeLen);
+    oppositeHandle->y = static_cast<float>(oy - ddy / len * oppositeLen);
+}
+
+PathHit::PathHit() : distance(std::numeric_limits<float>::max()) {}
+
+// ---------------------------------------------------------------------------
+// EditablePath: values, linking
+
+EditablePath::EditablePath(const EditablePath& other)
+    : points(other.points), element(other.element), sourceData(other.sourceData), closed(other.closed),
+      closingHasHandle(other.closingHasHandle), closingDuplicatesStart(other.closingDuplicatesStart),
+      firstAnchorIndex(other.firstAnchorIndex), lastAnchorIndex(other.lastAnchorIndex), subpaths(other.subpaths),
+      isSubpath(other.isSubpath), elementSerial(other.elementSerial), subpathIndex(other.subpathIndex)
+{
+    Relink(subpathIndex, true);
+}
+
+EditablePath& EditablePath::operator=(const EditablePath& other)
+{
+    if (this == &other)
+        return *this;
+    EditablePath copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+EditablePath::EditablePath(EditablePath&& other) noexcept
+    : points(std::move(other.points)), element(other.element), sourceData(std::move(other.sourceData)),
+      closed(other.closed), closingHasHandle(other.closingHasHandle),
+      closingDuplicatesStart(other.closingDuplicatesStart), firstAnchorIndex(other.firstAnchorIndex),
+      lastAnchorIndex(other.lastAnchorIndex), subpaths(std::move(other.subpaths)), isSubpath(other.isSubpath),
+      elementSerial(other.elementSerial), subpathIndex(other.subpathIndex)
+{
+    // The points moved with their buffer but still name the old owner.
+    Relink(-1, false);
+    other.Clear();
+}
+
+EditablePath& EditablePath::operator=(EditablePath&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    points = std::move(other.points);
+    element = other.element;
+    sourceData = std::move(other.sourceData);
+    closed = other.closed;
+    closingHasHandle = other.closingHasHandle;
+    closingDuplicatesStart = other.closingDuplicatesStart;
+    subpaths = std::move(other.subpaths);
+    isSubpath = other.isSubpath;
+    elementSerial = other.elementSerial;
+    subpathIndex = other.subpathIndex;
+    Relink(-1, false);
+    other.Clear();
+    return *this;
+}
+
+void EditablePath::Clear()
+{
+    points.clear();
+    element = nullptr;
+    sourceData.clear();
+    closed = false;
+    closingHasHandle = false;
+    closingDuplicatesStart = false;
+    isSubpath = false;
+    firstAnchor = nullptr;
+    firstAnchorIndex = -1;
+    lastAnchor = nullptr;
+    lastAnchorIndex = -1;
+    subpaths.clear();
+    elementSerial = 0;
+    subpathIndex = 0;
+}
+
+void EditablePath::NormaliseStraightCubics()
+{
+    const std::size_t count = points.size();
+    std::vector<PathPoint> result;
+    result.reserve(count);
+    const int firstAnchorAt = [this] {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i].IsAnchor())
+                return static_cast<int>(i);
+        return -1;
+    }();
+    std::size_t i = 0;
+    while (i < count) {
+        const PathPoint& p = points[i];
+        result.push_back(p);
+        if (p.IsControl()) {
+            ++i;
+            continue;
+        }
+        if (i + 3 < count && points[i + 1].IsControl() && points[i + 2].IsControl() && points[i + 3].IsAnchor() &&
+            SamePosition(points[i + 1], p) && SamePosition(points[i + 2], points[i + 3])) {
+            // A final straight cubic back onto the first anchor is the
+            // closing segment written as a curve: close instead. One that
+            // ends anywhere else keeps its end anchor as a line.
+            if (i + 4 == count && firstAnchorAt >= 0 && SamePosition(points[i + 3], points[firstAnchorAt]) &&
+                static_cast<int>(i) != firstAnchorAt) {
+                closed = true;
+                break;
+            }
+            result.push_back(points[i + 3]);
+            i += 4;
+            continue;
+        }
+        ++i;
+    }
+    points = std::move(result);
+}
+
+void EditablePath::Relink(int newSubpathIndex, bool normalise)
+{
+    if (newSubpathIndex >= 0)
+        subpathIndex = newSubpathIndex;
+    if (normalise)
+        NormaliseStraightCubics();
+
+    firstAnchor = nullptr;
+    lastAnchor = nullptr;
+    firstAnchorIndex = -1;
+    lastAnchorIndex = -1;
+    closingHasHandle = false;
+    closingDuplicatesStart = false;
+    if (points.empty()) {
+        closed = false;
+        return;
+    }
+    const int serial = element ? SerialOf(element) : 0;
+    const int count = static_cast<int>(points.size());
+    for (int i = 0; i < count; ++i) {
+        PathPoint& p = points[i];
+        p.path = this;
+        if (element)
+            p.elementSerial = serial;
+        p.index = i;
+        p.subpathIndex = subpathIndex;
+        p.isStart = false;
+        p.isEnd = false;
+        p.inHandle = nullptr;
+        p.outHandle = nullptr;
+        p.anchor = nullptr;
+        p.oppositeHandle = nullptr;
+    }
+    bool lastHasHandle = false;
+    for (int j = 0; j < count; ++j) {
+        PathPoint& a = points[j];
+        if (!a.IsAnchor())
+            continue;
+        if (!firstAnchor) {
+            firstAnchor = &a;
+            firstAnchorIndex = j;
+        }
+        lastAnchor = &a;
+        lastAnchorIndex = j;
+        if (j > 0 && points[j - 1].IsControl()) {
+            a.inHandle = &points[j - 1];
+            a.inHandle->anchor = &a;
+        }
+        if (j + 1 < count && points[j + 1].IsControl()) {
+            a.outHandle = &points[j + 1];
+            a.outHandle->anchor = &a;
+        }
+        if (a.inHandle && a.outHandle) {
+            a.inHandle->oppositeHandle = a.outHandle;
+            a.outHandle->oppositeHandle = a.inHandle;
+        }
+        lastHasHandle = a.inHandle || a.outHandle;
+    }
+    if (!firstAnchor)
+        return;
+    if (closed) {
+        closingDuplicatesStart = firstAnchor->x == lastAnchor->x && firstAnchor->y == lastAnchor->y;
+        closingHasHandle = lastHasHandle;
+        if (closingDuplicatesStart && firstAnchor->outHandle && lastAnchor->inHandle) {
+            firstAnchor->outHandle->oppositeHandle = lastAnchor->inHandle;
+            lastAnchor->inHandle->oppositeHandle = firstAnchor->outHandle;
+        }
+    } else {
+        firstAnchor->isStart = true;
+        firstAnchor->inHandle = nullptr;
+        if (firstAnchor->outHandle)
+            firstAnchor->outHandle->oppositeHandle = nullptr;
+        lastAnchor->isEnd = true;
+        lastAnchor->outHandle = nullptr;
+        if (lastAnchor->inHandle)
+            lastAnchor->inHandle->oppositeHandle = nullptr;
+    }
+    if (CountAnchors() < 2) {
+        closed = false;
+        closingHasHandle = false;
+        closingDuplicatesStart = false;
+    }
+}
+
+int EditablePath::CountAnchors() const
+{
+    return static_cast<int>(std::count_if(points.begin(), points.end(), [](const PathPoint& p) { return p.IsAnchor(); }));
+}
+
+PathPoint* EditablePath::SeamTwin(const PathPoint* point)
+{
+    if (!point || !closed || !closingDuplicatesStart || !firstAnchor || !lastAnchor)
+        return nullptr;
+    if (point == firstAnchor)
+        return lastAnchor;
+    if (point == lastAnchor)
+        return firstAnchor;
+    return nullptr;
+}
+
+int EditablePath::NeighbourAnchor(int index, bool forward) const
+{
+    const int count = static_cast<int>(points.size());
+    if (index < 0 || index >= count || !points[index].IsAnchor())
+        return -1;
+    const PathPoint* start = &points[index];
+    const PathPoint* twin = nullptr;
+    if (closed && closingDuplicatesStart && firstAnchor && lastAnchor) {
+        if (start == firstAnchor)
+            twin = lastAnchor;
+        else if (start == lastAnchor)
+            twin = firstAnchor;
+    }
+    int i = index;
+    for (int step = 0; step < count - 1; ++step) {
+        i += forward ? 1 : -1;
+        if (i < 0 || i >= count) {
+            if (!closed)
+                return -1;
+            i = (i + count) % count;
+        }
+        const PathPoint& p = points[i];
+        if (p.IsAnchor() && &p != twin)
+            return i;
+    }
+    return -1;
+}
+
+int EditablePath::IndexOf(const PathPoint* point) const
+{
+    if (!point || points.empty())
+        return -1;
+    const PathPoint* first = points.data();
+    if (point < first || point >= first + points.size())
+        return -1;
+    return static_cast<int>(point - first);
+}
+
+// ---------------------------------------------------------------------------
+// Reading and writing path data
+
+bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
+{
+    if (handle.isNull() || !handle.hasAttribute("d"))
+        return false;
+    const wxString text = wxString::FromUTF8(handle.getAttribute("d").c_str());
+    const std::vector<wxString> pieces = SplitPathDataAtMoves(text);
+    if (pieces.size() < 2) {
+        element = handle.element();
+        parseSVGPathData(*this, text, swgfx::Point{0.f, 0.f});
+        return true;
+    }
+    swgfx::Point current{0.f, 0.f};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EditablePath piece;
+        current = parseSVGPathData(piece, pieces[i], current);
+        piece.isSubpath = true;
+        piece.element = handle.element();
+        piece.Relink(static_cast<int>(i), true);
+        subpaths.push_back(piece);
+    }
+    return true;
+}
+
+std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
+{
+    std::vector<wxString> pieces;
+    const std::wstring wide = text.ToStdWstring();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        if ((wide[i] == L'M' || wide[i] == L'm') && i > start) {
+            pieces.emplace_back(wide.substr(start, i - start));
+            start = i;
+        }
+    }
+    if (start < wide.size())
+        pieces.emplace_back(wide.substr(start));
+    return pieces;
+}
+
+swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start)
+{
+    std::vector<PathPoint>& pts = path.points;
+    pts.clear();
+    PathDataReader reader(text.ToStdWstring());
+    swgfx::Point current = start;
+    swgfx::Point subpathStart{0.f, 0.f};
+    swgfx::Point previousControl{0.f, 0.f};
+    swgfx::Point previousQuad{0.f, 0.f};
+    wchar_t command = 0;
+    bool cubicFlag = false;
+    bool quadFlag = false;
+    constexpr float kTwoThirds = 0.6666667f;
+
+    auto readPair = [&reader](float& a, float& b) { return reader.ReadNumber(a) && reader.ReadNumber(b); };
+    auto badNumber = [] { wxLogWarning("Missing or invalid number in path data."); };
+
+    for (;;) {
+        reader.SkipSeparators();
+        if (reader.AtEnd())
+            break;
+        bool implicit = false;
+        if (IsLetter(reader.Peek())) {
+            command = reader.Peek();
+            reader.Advance();
+        } else {
+            if (!command) {
+                wxLogWarning("No command found at beginning of path data.");
+                break;
+            }
+            implicit = true;
+        }
+        reader.SkipSeparators();
+        const bool relative = command >= L'a' && command <= L'z';
+        const wchar_t upper = relative ? static_cast<wchar_t>(command - L'a' + L'A') : command;
+        if (upper != L'Q' && upper != L'T')
+            quadFlag = false;
+        bool stop = false;
+        auto offset = [&](float x, float y) {
+            return relative ? swgfx::Point{current.x + x, current.y + y} : swgfx::Point{x, y};
+        };
+
+        switch (upper) {
+        case L'Z':
+            // A close takes no numbers; data after it without a letter
+            // would repeat it for ever.
+            if (implicit) {
+                wxLogWarning("Unexpected data after close command in path data.");
+                stop = true;
+                break;
+            }
+            current = subpathStart;
+            path.closed = true;
+            break;
+        case L'M': {
+            bool first = true;
+            do {
+                float x, y;
+                if (!readPair(x, y)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                current = offset(x, y);
+                AddPoint(pts, current.x, current.y, PathPoint::kAnchor);
+                if (first)
+                    subpathStart = current;
+                first = false;
+            } while (reader.MoreGroups());
+            break;
+        }
+        case L'L':
+            do {
+                float x, y;
+                if (!readPair(x, y)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                current = offset(x, y);
+                AddPoint(pts, current.x, current.y, PathPoint::kAnchor);
+            } while (reader.MoreGroups());
+            break;
+        case L'H':
+        case L'V':
+            do {
+                float v;
+                if (!reader.ReadNumber(v)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                if (upper == L'H')
+                    current.x = relative ? current.x + v : v;
+                else
+                    current.y = relative ? current.y + v : v;
+                AddPoint(pts, current.x, current.y, PathPoint::kAnchor);
+            } while (reader.MoreGroups());
+            break;
+        case L'C':
+            do {
+                float x1, y1, x2, y2, x, y;
+                if (!readPair(x1, y1) || !readPair(x2, y2) || !readPair(x, y)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                const swgfx::Point c1 = offset(x1, y1);
+                const swgfx::Point c2 = offset(x2, y2);
+                const swgfx::Point end = offset(x, y);
+                AddPoint(pts, c1.x, c1.y, PathPoint::kControl);
+                AddPoint(pts, c2.x, c2.y, PathPoint::kControl);
+                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                previousControl = c2;
+                current = end;
+                cubicFlag = true;
+            } while (reader.MoreGroups());
+            break;
+        case L'S':
+            do {
+                float x2, y2, x, y;
+                if (!readPair(x2, y2) || !readPair(x, y)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                swgfx::Point c1 = current;
+                if (cubicFlag)
+                    c1 = swgfx::Point{2.f * current.x - previousControl.x, 2.f * current.y - previousControl.y};
+                const swgfx::Point c2 = offset(x2, y2);
+                const swgfx::Point end = offset(x, y);
+                AddPoint(pts, c1.x, c1.y, PathPoint::kControl);
+                AddPoint(pts, c2.x, c2.y, PathPoint::kControl);
+                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                previousControl = c2;
+                current = end;
+                cubicFlag = true;
+            } while (reader.MoreGroups());
+            break;
+        case L'Q':
+        case L'T':
+            do {
+                swgfx::Point q;
+                swgfx::Point end;
+                if (upper == L'Q') {
+                    float x1, y1, x, y;
+                    if (!readPair(x1, y1) || !readPair(x, y)) {
+                        badNumber();
+                        stop = true;
+                        break;
+                    }
+                    q = offset(x1, y1);
+                    end = offset(x, y);
+                } else {
+                    float x, y;
+                    if (!readPair(x, y)) {
+                        badNumber();
+                        stop = true;
+                        break;
+                    }
+                    q = quadFlag ? swgfx::Point{2.f * current.x - previousQuad.x, 2.f * current.y - previousQuad.y}
+                                 : current;
+                    end = offset(x, y);
+                }
+                AddPoint(pts, current.x + kTwoThirds * (q.x - current.x), current.y + kTwoThirds * (q.y - current.y),
+                         PathPoint::kControl);
+                AddPoint(pts, end.x + kTwoThirds * (q.x - end.x), end.y + kTwoThirds * (q.y - end.y),
+                         PathPoint::kControl);
+                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                previousQuad = q;
+                current = end;
+                quadFlag = true;
+            } while (reader.MoreGroups());
+            break;
+        case L'A':
+            do {
+                float rx, ry, rotation, large, sweep, x, y;
+                if (!readPair(rx, ry) || !reader.ReadNumber(rotation) || !readPair(large, sweep) ||
+                    !readPair(x, y)) {
+                    badNumber();
+                    stop = true;
+                    break;
+                }
+                ArcToCubics(pts, current, offset(x, y), rx, ry, rotation, large != 0.f, sweep != 0.f);
+            } while (reader.MoreGroups());
+            break;
+        default:
+            wxLogWarning("Unsupported SVG path command: %c", command);
+            stop = true;
+            break;
+        }
+        cubicFlag = upper == L'C' || upper == L'S';
+        quadFlag = upper == L'Q' || upper == L'T';
+        if (stop)
+            break;
+    }
+    path.sourceData = text;
+    path.Relink(-1, true);
+    return current;
+}
+
+wxString EditablePath::ToPathData() const
+{
+    const int decimals = sw::settings::DecimalPrecision();
+    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    std::string out;
+    bool wroteAnchor = false;
+    const std::size_t count = points.size();
+    std::size_t i = 0;
+    while (i < count) {
+        const PathPoint& p = points[i];
+        if (p.IsAnchor()) {
+            out += wroteAnchor ? 'L' : 'M';
+            out += num(p.x) + ',' + num(p.y);
+            wroteAnchor = true;
+            ++i;
+        } else if (i + 2 < count && points[i + 1].IsControl() && points[i + 2].IsAnchor()) {
+            out += 'C';
+            out += num(p.x) + ',' + num(p.y) + ',' + num(points[i + 1].x) + ',' + num(points[i + 1].y) + ',' +
+                   num(points[i + 2].x) + ',' + num(points[i + 2].y);
+            wroteAnchor = true;
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    if (closed && !out.empty())
+        out += 'z';
+    return wxString::FromUTF8(out.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Point keys
+
+PathPointKey MakePathPointKey(int elementSerial, int index, int subpathIndex)
+{
+    const std::int64_t upper = static_cast<std::int64_t>(index) +
+                               static_cast<std::int64_t>(kPathPointKeySubpathStride) * subpathIndex;
+    return static_cast<PathPointKey>((static_cast<std::uint64_t>(upper) << 32) |
+                                     static_cast<std::uint32_t>(elementSerial));
+}
+
+bool PathPointKeyMatches(PathPointKey key, const PathPoint& point)
+{
+    if (key < 0)
+        return false;
+    const int serial = static_cast<int>(static_cast<std::uint32_t>(key & 0xffffffff));
+    const std::int64_t upper = key >> 32;
+    const int pointSerial = point.path ? point.path->elementSerial : point.elementSerial;
+    if (serial != pointSerial)
+        return false;
+    if (upper < kPathPointKeySubpathStride)
+        return point.index == upper;
+    return point.subpathIndex == upper / kPathPointKeySubpathStride &&
+           point.index == upper % kPathPointKeySubpathStride;
+}
+
+// ---------------------------------------------------------------------------
+// Anchor editing
+
+PathHit EditablePath::InsertAnchorAt(swgfx::Point query) const
+{
+    PathHit hit;
+    double best = std::numeric_limits<float>::max();
+    const int count = static_cast<int>(points.size());
+    int first = 0;
+    while (first < count && !points[first].IsAnchor())
+        ++first;
+    if (first >= count)
+        return hit;
+    const double qx = query.x;
+    const double qy = query.y;
+
+    auto testLine = [&](const PathPoint& a, const PathPoint& b, int segmentStart) {
+        const double vx = static_cast<double>(b.x) - a.x;
+        const double vy = static_cast<double>(b.y) - a.y;
+        const double len2 = vx * vx + vy * vy;
+        if (len2 == 0.0)
+            return;
+        const double t = std::clamp(((qx - a.x) * vx + (qy - a.y) * vy) / len2, 0.0, 1.0);
+        const double px = a.x + t * vx;
+        const double py = a.y + t * vy;
+        const double d = std::hypot(qx - px, qy - py);
+        if (d < best) {
+            best = d;
+            hit.distance = static_cast<float>(d);
+            hit.x = static_cast<float>(px);
+            hit.y = static_cast<float>(py);
+            hit.onCurve = false;
+            hit.segmentStart = segmentStart;
+        }
+    };
+
+    const PathPoint* p0 = &points[first];
+    int l = first + 1;
+    while (l < count) {
+        const PathPoint& p = points[l];
+        if (p.IsControl() && l + 2 < count && points[l + 1].IsControl() && points[l + 2].IsAnchor()) {
+            const PathPoint& c1 = p;
+            const PathPoint& c2 = points[l + 1];
+            const PathPoint& p3 = points[l + 2];
+            for (int k = 0; k <= 50; ++k) {
+                const double t = k / 50.0;
+                const double u = 1.0 - t;
+                const double bx = u * u * u * p0->x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x;
+                const double by = u * u * u * p0->y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y;
+                const double d = std::hypot(qx - bx, qy - by);
+                if (d < best) {
+                    best = d;
+                    hit.distance = static_cast<float>(d);
+                    hit.x = static_cast<float>(bx);
+                    hit.y = static_cast<float>(by);
+                    hit.onCurve = true;
+                    hit.control1X = c1.x;
+                    hit.control1Y = c1.y;
+                    hit.control2X = c2.x;
+                    hit.control2Y = c2.y;
+                    hit.segmentStart = l - 1;
+                }
+            }
+            p0 = &p3;
+            l += 3;
+        } else if (p.IsAnchor()) {
+            testLine(*p0, p, l - 1);
+            p0 = &p;
+            ++l;
+        } else {
+            ++l;
+        }
+    }
+    if (closed)
+        testLine(*p0, points[first], count - 1);
+    return hit;
+}
+
+int EditablePath::PreviousAnchorForEdit(int i) const
+{
+    const int n = static_cast<int>(points.size());
+    if (closed && i == firstAnchorIndex) {
+        if (closingHasHandle) {
+            for (int j = n - 2; j >= 0; --j)
+                if (points[j].IsAnchor())
+                    return j;
+            return -1;
+        }
+        return n - 1;
+    }
+    for (int j = i - 1; j >= 0; --j)
+        if (points[j].IsAnchor())
+            return j;
+    return -1;
+}
+
+int EditablePath::NextAnchorForEdit(int i) const
+{
+    const int n = static_cast<int>(points.size());
+    if (closed && i == n - 1 && !closingHasHandle)
+        return firstAnchorIndex;
+    for (int j = i + 1; j < n; ++j)
+        if (points[j].IsAnchor())
+            return j;
+    return -1;
+}
+
+bool EditablePath::MakeAnchorSmooth(const PathPoint* anchorPoint)
+{
+    const int i = IndexOf(anchorPoint);
+    if (i < 0 || !anchorPoint->IsAnchor() || !anchorPoint->IsCorner())
+        return false;
+    const int n = static_cast<int>(points.size());
+    const float x = points[i].x;
+    const float y = points[i].y;
+    const int prev = PreviousAnchorForEdit(i);
+    const int next = NextAnchorForEdit(i);
+
+    auto unit = [](double vx, double vy, double& ox, double& oy) {
+        const double len = std::hypot(vx, vy);
+        ox = len != 0.0 ? vx / len : vx;
+        oy = len != 0.0 ? vy / len : vy;
+    };
+    double px = 0, py = 0, qx = 0, qy = 0;
+    if (prev >= 0)
+        unit(static_cast<double>(points[prev].x) - x, static_cast<double>(points[prev].y) - y, px, py);
+    if (next >= 0)
+        unit(static_cast<double>(points[next].x) - x, static_cast<double>(points[next].y) - y, qx, qy);
+    double bx, by;
+    if (std::hypot(px + qx, py + qy) == 0.0) {
+        bx = px;
+        by = py;
+    } else {
+        unit(px + qx, py + qy, bx, by);
+    }
+    const double c = qy * px - qx * py;
+    float outX, outY, inX, inY;
+    if (c < 0.0) {
+        outX = static_cast<float>(x + 2 * by);
+        outY = static_cast<float>(y - 2 * bx);
+        inX = static_cast<float>(x - 2 * by);
+        inY = static_cast<float>(y + 2 * bx);
+    } else {
+        outX = static_cast<float>(x - 2 * by);
+        outY = static_cast<float>(y + 2 * bx);
+        inX = static_cast<float>(x + 2 * by);
+        inY = static_cast<float>(y - 2 * bx);
+    }
+    // Everything read from the links is taken before the list changes.
+    const bool prevHasOut = prev >= 0 && points[prev].outHandle != nullptr;
+    const bool nextHasIn = next >= 0 && points[next].inHandle != nullptr;
+    const float nextX = next >= 0 ? points[next].x : 0.f;
+    const float nextY = next >= 0 ? points[next].y : 0.f;
+    const float prevX = prev >= 0 ? points[prev].x : 0.f;
+    const float prevY = prev >= 0 ? points[prev].y : 0.f;
+
+    if (closed && i == firstAnchorIndex) {
+        if (closingHasHandle) {
+            if (n >= 2) {
+                points[n - 2].x = inX;
+                points[n - 2].y = inY;
+            }
+        } else {
+            const PathPoint last = points.back();
+            points.emplace_back(last.x, last.y, PathPoint::kControl);
+            points.emplace_back(inX, inY, PathPoint::kControl);
+            points.emplace_back(x, y, PathPoint::kAnchor);
+        }
+        if (next >= 0) {
+            if (nextHasIn) {
+                points[i + 1].x = outX;
+                points[i + 1].y = outY;
+            } else {
+                points.insert(points.begin() + i + 1, PathPoint(outX, outY, PathPoint::kControl));
+                points.insert(points.begin() + i + 2, PathPoint(nextX, nextY, PathPoint::kControl));
+            }
+        }
+        return true;
+    }
+
+    int at = i;
+    if (prev >= 0) {
+        if (prevHasOut) {
+            points[i - 1].x = inX;
+            points[i - 1].y = inY;
+        } else {
+            points.insert(points.begin() + i, PathPoint(inX, inY, PathPoint::kControl));
+            points.insert(points.begin() + i, PathPoint(prevX, prevY, PathPoint::kControl));
+            at = i + 2;
+        }
+    }
+    if (next < 0)
+        return true;
+    if (next == firstAnchorIndex && closed) {
+        const PathPoint& start = points[firstAnchorIndex];
+        const float sx = start.x;
+        const float sy = start.y;
+        points.insert(points.begin() + at + 1, PathPoint(outX, outY, PathPoint::kControl));
+        points.insert(points.begin() + at + 2, PathPoint(sx, sy, PathPoint::kControl));
+        points.insert(points.begin() + at + 3, PathPoint(sx, sy, PathPoint::kAnchor));
+    } else if (nextHasIn) {
+        points[at + 1].x = outX;
+        points[at + 1].y = outY;
+    } else {
+        points.insert(points.begin() + at + 1, PathPoint(outX, outY, PathPoint::kControl));
+        points.insert(points.begin() + at + 2, PathPoint(nextX, nextY, PathPoint::kControl));
+    }
+    return true;
+}
+
+bool EditablePath::MakeAnchorCorner(const PathPoint* anchorPoint)
+{
+    const int i = IndexOf(anchorPoint);
+    if (i < 0 || !anchorPoint->IsAnchor() || anchorPoint->IsCorner())
+        return false;
+    const int n = static_cast<int>(points.size());
+    const int prev = PreviousAnchorForEdit(i);
+    const int next = NextAnchorForEdit(i);
+    const bool prevHasOut = prev >= 0 && points[prev].outHandle != nullptr;
+    const bool nextHasIn = next >= 0 && points[next].inHandle != nullptr;
+    const float x = points[i].x;
+    const float y = points[i].y;
+
+    if (closed && i == firstAnchorIndex && prevHasOut) {
+        if (closingHasHandle && n >= 2 && points[n - 2].IsControl()) {
+            points[n - 2].x = x;
+            points[n - 2].y = y;
+        }
+        if (i + 1 < n && points[i + 1].IsControl()) {
+            points[i + 1].x = x;
+            points[i + 1].y = y;
+        }
+        return true;
+    }
+    const bool hasIn = points[i].inHandle != nullptr;
+    const bool hasOut = points[i].outHandle != nullptr;
+    // The out side first, so that removing it leaves index i - 1 in place.
+    if (hasOut) {
+        if (nextHasIn) {
+            points[i + 1].x = x;
+            points[i + 1].y = y;
+        } else {
+            points.erase(points.begin() + i + 1);
+        }
+    }
+    if (hasIn) {
+        if (prevHasOut) {
+            points[i - 1].x = x;
+            points[i - 1].y = y;
+        } else {
+            points.erase(points.begin() + i - 1);
+        }
+    }
+    return true;
+}
+
+bool EditablePath::RemovePoint(const PathPoint* point)
+{
+    if (!point || points.empty())
+        return false;
+    if (point->IsControl()) {
+        if (point->anchor) {
+            const float ax = point->anchor->x;
+            const float ay = point->anchor->y;
+            const int index = IndexOf(point);
+            if (index >= 0) {
+                points[index].x = ax;
+                points[index].y = ay;
+            } else {
+                const_cast<PathPoint*>(point)->x = ax;
+                const_cast<PathPoint*>(point)->y = ay;
+            }
+        }
+        return true;
+    }
+    const int i = IndexOf(point);
+    if (i < 0)
+        return false;
+    std::vector<int> doomed{i};
+    for (const PathPoint* handle : {point->inHandle, point->outHandle}) {
+        const int h = IndexOf(handle);
+        if (h >= 0)
+            doomed.push_back(h);
+    }
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        points.erase(points.begin() + *it);
+    if (CountAnchors() < 2) {
+        closed = false;
+        closingDuplicatesStart = false;
+    }
+    return true;
+}
+
+bool EditablePath::NormalizeEnds()
+{
+    const int n = static_cast<int>(points.size());
+    int f = -1, s = -1, e = -1;
+    for (int j = 0; j < n; ++j) {
+        if (!points[j].IsAnchor())
+            continue;
+        if (f < 0)
+            f = j;
+        else if (s < 0)
+            s = j;
+        e = j;
+    }
+    if (f < 0)
+        return false;
+    if (CountAnchors() < 3) {
+        points.clear();
+        closed = false;
+        closingDuplicatesStart = false;
+        return true;
+    }
+    if (!closed || !SamePosition(points[f], points[e]))
+        return false;
+    const int fh = (f + 1 < n && points[f + 1].IsControl()) ? f + 1 : -1;
+    const int g = (s > 0 && points[s - 1].IsControl()) ? s - 1 : -1;
+    const int h = (e > 0 && points[e - 1].IsControl()) ? e - 1 : -1;
+    std::vector<PathPoint> result;
+    result.reserve(points.size());
+    for (int j = 0; j < n; ++j) {
+        if (j == f || j == fh || j == g)
+            continue;
+        if (j == h) {
+            if (g >= 0) {
+                result.push_back(points[g]);
+            } else {
+                PathPoint moved = points[h];
+                moved.x = points[s].x;
+                moved.y = points[s].y;
+                result.push_back(moved);
+            }
+            continue;
+        }
+        if (j == e) {
+            result.push_back(points[s]);
+            continue;
+        }
+        result.push_back(points[j]);
+    }
+    points = std::move(result);
+    if (CountAnchors() < 2) {
+        closed = false;
+        closingDuplicatesStart = false;
+    }
+    return true;
+}
+
+bool EditablePath::CutSegment(int a, EditablePath& receiving)
+{
+    const int n = static_cast<int>(points.size());
+    if (n == 0 || a < 0 || a >= n || CountAnchors() < 3)
+        return false;
+    auto range = [this](int from, int to) {
+        std::vector<PathPoint> out;
+        for (int j = from; j <= to && j < static_cast<int>(points.size()); ++j)
+            out.push_back(points[j]);
+        return out;
+    };
+    auto append = [](std::vector<PathPoint>& to, const std::vector<PathPoint>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    auto giveRest = [&](int from) {
+        receiving.Clear();
+        receiving.points = range(from, n - 1);
+        receiving.elementSerial = elementSerial;
+        receiving.closed = false;
+        receiving.isSubpath = true;
+    };
+    // A closed path opened at the cut: it now runs from `restart` round to a.
+    // Its seam copy is dropped so that the start is not drawn twice.
+    auto rotateOpen = [&](int restart) {
+        std::vector<PathPoint> rotated;
+        if (a == 0) {
+            rotated = range(restart, n - 1);
+            if (!closingDuplicatesStart)
+                rotated.push_back(points[0]);
+        } else {
+            rotated = range(restart, closingDuplicatesStart ? n - 2 : n - 1);
+            append(rotated, range(0, a));
+        }
+        points = std::move(rotated);
+        closed = false;
+    };
+
+    const bool cubic = a + 3 < n && points[a + 1].IsControl() && points[a + 2].IsControl() && points[a + 3].IsAnchor();
+    if (!cubic) {
+        if (a == n - 1 || !points[a + 1].IsAnchor()) {
+            if (!closed)
+                return false;
+            closed = false;
+        } else if (closed) {
+            rotateOpen(a + 1);
+        } else if (a == 0) {
+            points.erase(points.begin());
+        } else if (a + 1 == n - 1) {
+            points.pop_back();
+        } else {
+            giveRest(a + 1);
+            points.resize(static_cast<std::size_t>(a) + 1);
+        }
+    } else if (points[a].IsAnchor() && CubicIsFlat(points[a], points[a + 1], points[a + 2], points[a + 3], 0.0001)) {
+        points.erase(points.begin() + a + 1, points.begin() + a + 3);
+    } else if (closed) {
+        rotateOpen(a + 3);
+    } else if (a == 0) {
+        // The segment's start anchor goes with both its handles, so that no
+        // stray handle is left before the new first anchor.
+        points.erase(points.begin(), points.begin() + 3);
+    } else if (a + 3 == n - 1) {
+        points.erase(points.begin() + a + 1, points.end());
+    } else {
+        giveRest(a + 3);
+        points.resize(static_cast<std::size_t>(a) + 1);
+    }
+    Relink(-1, true);
+    return true;
+}
+
+void EditablePath::RemoveRedundantPoints(float tolerance)
+{
+    const double t = tolerance;
+    // Flat cubics become straight segments.
+    for (std::size_t i = 0; i < points.size();) {
+        if (points[i].IsAnchor() && i + 3 < points.size() && points[i + 1].IsControl() && points[i + 2].IsControl() &&
+            points[i + 3].IsAnchor() && CubicIsFlat(points[i], points[i + 1], points[i + 2], points[i + 3], t)) {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         points.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            continue;
+        }
+        ++i;
+    }
+    // Short straight segments.
+    for (std::size_t i = 0; i + 1 < points.size();) {
+        if (points[i].IsAnchor() && points[i + 1].IsAnchor() &&
+            Dist(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y) <= t) {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        ++i;
+    }
+    // A straight closing segment onto the start is already drawn by the close.
+    if (closed && points.size() >= 2 && points.front().IsAnchor() && points.back().IsAnchor() &&
+        (points.size() == 2 || points[points.size() - 2].IsAnchor()) &&
+        Dist(points.front().x, points.front().y, points.back().x, points.back().y) <= t) {
+        points.pop_back();
+    }
+    // Anchors in line with their neighbours.
+    for (std::size_t i = 1; i + 1 < points.size();) {
+        const PathPoint& a = points[i - 1];
+        const PathPoint& p = points[i];
+        const PathPoint& b = points[i + 1];
+        if (p.IsAnchor() && a.IsAnchor() && b.IsAnchor() && DistanceToSegment(p.x, p.y, a.x, a.y, b.x, b.y) <= t &&
+            WithinExtent(p.x, p.y, a.x, a.y, b.x, b.y, t)) {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+    Relink(-1, true);
+}

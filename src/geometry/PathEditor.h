@@ -1,0 +1,153 @@
+// The anchor-and-handle model of one <path> element, as the pen and
+// direct-selection tools, the path commands and the MCP path tools edit it.
+//
+// Every segment is a straight line or one cubic; the text written back holds
+// only M, L, C and z. References between points (and from points to their
+// path) point into the owning path's `points` and are valid only until the
+// list changes; `EditablePath::Relink` rebuilds them.
+#pragma once
+
+#include "graphics/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+namespace wxlunasvg {
+class SVGElement;
+class Element;
+} // namespace wxlunasvg
+
+class EditablePath;
+
+// Names one point of the paths being edited: element serial in bits 0-31,
+// point index plus 100000 x subpath index in bits 32-63. Negative names
+// nothing.
+using PathPointKey = std::int64_t;
+inline constexpr int kPathPointKeySubpathStride = 100000;
+
+struct PathPoint {
+    static constexpr int kAnchor = 0;
+    static constexpr int kControl = 1;
+
+    float x = 0.f;
+    float y = 0.f;
+    float originX = 0.f; // position when the current drag began
+    float originY = 0.f;
+    int kind = kAnchor;
+    EditablePath* path = nullptr;
+    PathPoint* inHandle = nullptr;       // anchor: handle just before it
+    PathPoint* outHandle = nullptr;      // anchor: handle just after it
+    PathPoint* anchor = nullptr;         // handle: its anchor
+    PathPoint* oppositeHandle = nullptr; // handle: the anchor's other handle
+    int elementSerial = -1;
+    int index = -1;
+    int subpathIndex = 0;
+    bool marked = false;
+    bool isStart = false;
+    bool isEnd = false;
+
+    PathPoint() = default;
+    PathPoint(float px, float py, int pointKind) : x(px), y(py), originX(px), originY(py), kind(pointKind) {}
+
+    bool IsAnchor() const { return kind == kAnchor; }
+    bool IsControl() const { return kind == kControl; }
+
+    // True for a corner anchor, false for a smooth one (exact comparisons;
+    // the collinearity test is not normalised by handle length).
+    bool IsCorner() const;
+
+    // Drags an anchor from its origin; the position is rounded to whole
+    // units when the canvas snaps to the grid, else to one decimal. Existing
+    // handles keep their offsets from the drag start.
+    void MoveRounded(float dx, float dy, bool snapToGrid);
+
+    // Drags a control handle from its origin (not rounded); with
+    // keepCollinear the opposite handle turns to stay in line, at the
+    // dragged length when mirror is set, else at its own starting length.
+    void MoveHandle(float dx, float dy, bool keepCollinear, bool mirror);
+};
+
+// The nearest place on a path to a query point.
+struct PathHit {
+    float distance;
+    float x = 0.f;
+    float y = 0.f;
+    bool onCurve = false;
+    float control1X = 0.f;
+    float control1Y = 0.f;
+    float control2X = 0.f;
+    float control2Y = 0.f;
+    int segmentStart = -1;
+
+    PathHit();
+};
+
+class EditablePath {
+public:
+    std::vector<PathPoint> points;
+    wxlunasvg::SVGElement* element = nullptr; // not owned
+    wxString sourceData;
+    bool closed = false;
+    bool closingHasHandle = false;
+    bool closingDuplicatesStart = false;
+    PathPoint* firstAnchor = nullptr;
+    int firstAnchorIndex = -1;
+    PathPoint* lastAnchor = nullptr;
+    int lastAnchorIndex = -1;
+    std::vector<EditablePath> subpaths;
+    bool isSubpath = false;
+    int elementSerial = 0;
+    int subpathIndex = 0;
+
+    EditablePath() = default;
+    // Copies link themselves so that every reference points into the copy.
+    EditablePath(const EditablePath& other);
+    EditablePath& operator=(const EditablePath& other);
+    EditablePath(EditablePath&& other) noexcept;
+    EditablePath& operator=(EditablePath&& other) noexcept;
+    ~EditablePath() = default;
+
+    // Reads the element's `d` into this path (several subpaths go into
+    // `subpaths`). False without an element or a `d` attribute.
+    bool LoadFromElement(const wxlunasvg::Element& element);
+
+    wxString ToPathData() const;
+
+    // subpathIndex < 0 keeps the current one.
+    void Relink(int newSubpathIndex, bool normalise);
+    void Clear();
+    int CountAnchors() const;
+    PathPoint* SeamTwin(const PathPoint* point);
+    int NeighbourAnchor(int index, bool forward) const;
+
+    // Anchor editing. Except where noted the caller links the path again
+    // before it uses any reference, index or flag.
+    PathHit InsertAnchorAt(swgfx::Point query) const;
+    bool MakeAnchorSmooth(const PathPoint* anchorPoint);
+    bool MakeAnchorCorner(const PathPoint* anchorPoint);
+    bool RemovePoint(const PathPoint* point);
+    bool NormalizeEnds();
+    // Links the path itself; `receiving` may get the part after the cut.
+    bool CutSegment(int segmentStart, EditablePath& receiving);
+    // Links the path itself.
+    void RemoveRedundantPoints(float tolerance);
+
+private:
+    void NormaliseStraightCubics();
+    int IndexOf(const PathPoint* point) const;
+    int PreviousAnchorForEdit(int index) const;
+    int NextAnchorForEdit(int index) const;
+};
+
+// Replaces the path's points with those read from `text`, starting at
+// `start`; returns the current point after the last command.
+swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start);
+
+// The subpath texts of a path data text, cut before every M or m.
+std::vector<wxString> SplitPathDataAtMoves(const wxString& text);
+
+PathPointKey MakePathPointKey(int elementSerial, int index, int subpathIndex);
+// True when the key names this point of one of the paths being edited.
+bool PathPointKeyMatches(PathPointKey key, const PathPoint& point);

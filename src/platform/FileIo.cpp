@@ -1,0 +1,281 @@
+#include "platform/FileIo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace sw::platform {
+
+struct HandleAccess {
+    static int Fd(const ScopedFileHandle& handle) { return handle.fd_; }
+    static void Adopt(ScopedFileHandle& handle, int fd)
+    {
+        (void)handle.Close();
+        handle.fd_ = fd;
+    }
+};
+
+namespace {
+
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+std::error_code ErrorOf(int value)
+{
+    return std::error_code(value, std::generic_category());
+}
+
+void FillIdentity(const struct stat& st, FileIdentity& identity)
+{
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.inode = static_cast<std::uint64_t>(st.st_ino);
+    identity.size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    identity.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    identity.owner = static_cast<std::uint32_t>(st.st_uid);
+    identity.group = static_cast<std::uint32_t>(st.st_gid);
+    identity.regular = S_ISREG(st.st_mode);
+    identity.directory = S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::uint64_t FileIdentity::ModifiedTimeNs() const
+{
+    return static_cast<std::uint64_t>(modifiedSeconds) * 1000000000ULL +
+           static_cast<std::uint64_t>(modifiedNanoseconds);
+}
+
+PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
+{
+    PathStatus status;
+    struct stat st {};
+    const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (rc != 0) {
+        const int err = errno;
+        status.type = PathType::NotFound;
+        if (err != ENOENT)
+            status.error = ErrorOf(err);
+        return status;
+    }
+    if (S_ISREG(st.st_mode))
+        status.type = PathType::Regular;
+    else if (S_ISDIR(st.st_mode))
+        status.type = PathType::Directory;
+    else if (S_ISLNK(st.st_mode))
+        status.type = PathType::Symlink;
+    else
+        status.type = PathType::Other;
+    return status;
+}
+
+ScopedFileHandle::~ScopedFileHandle()
+{
+    (void)Close();
+}
+
+ScopedFileHandle::ScopedFileHandle(ScopedFileHandle&& other) noexcept : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+ScopedFileHandle& ScopedFileHandle::operator=(ScopedFileHandle&& other) noexcept
+{
+    if (this != &other) {
+        (void)Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::error_code ScopedFileHandle::Close()
+{
+    if (fd_ < 0)
+        return {};
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports an error, so it
+    // is never closed a second time.
+    if (::close(fd) != 0 && errno != EINTR)
+        return LastError();
+    return {};
+}
+
+std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHandle& handle)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::fstat(HandleAccess::Fd(handle), &st) != 0)
+        return LastError();
+    FillIdentity(st, identity);
+    return {};
+}
+
+std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return LastError();
+    FillIdentity(st, identity);
+    return {};
+}
+
+std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity,
+                         std::size_t& got)
+{
+    got = 0;
+    for (;;) {
+        const ssize_t n = ::read(HandleAccess::Fd(handle), buffer, capacity);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions,
+                                ScopedFileHandle& handle)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          static_cast<mode_t>(permissions & 0777));
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size,
+                          std::size_t& written)
+{
+    written = 0;
+    for (;;) {
+        const ssize_t n = ::write(HandleAccess::Fd(handle), data, size);
+        if (n >= 0) {
+            written = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+std::error_code FlushToDisk(const ScopedFileHandle& handle)
+{
+    if (::fsync(HandleAccess::Fd(handle)) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code CopyOwnerAndMode(const ScopedFileHandle& handle, const FileIdentity& model)
+{
+    const int fd = HandleAccess::Fd(handle);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return LastError();
+    if (st.st_uid != model.owner || st.st_gid != model.group) {
+        // Only a privileged user may give a file away; an ordinary user may
+        // still move it into one of their own groups.
+        if (::fchown(fd, model.owner, model.group) != 0 && st.st_gid != model.group)
+            (void)::fchown(fd, static_cast<uid_t>(-1), model.group);
+    }
+    // After the change of owner, which clears set-user-id bits.
+    if (::fchmod(fd, static_cast<mode_t>(model.mode & 07777)) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code IsReadOnlyFile(const std::filesystem::path& path, bool& readOnly)
+{
+    readOnly = false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return LastError();
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        readOnly = true;
+        return {};
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY) {
+            readOnly = true;
+            return {};
+        }
+        return LastError();
+    }
+    return {};
+}
+
+std::error_code RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+        return ErrorOf(err);
+    // The file system has no no-replace rename: a hard link fails the same way
+    // when the name is taken, and the temporary name is dropped afterwards.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return LastError();
+    (void)::unlink(from.c_str());
+    return {};
+}
+
+std::error_code SyncParentFolder(const std::filesystem::path& path)
+{
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    std::error_code result;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        result = LastError();
+    ::close(fd);
+    return result;
+}
+
+std::error_code RemoveFile(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+std::uint64_t CurrentProcessId()
+{
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+std::string ErrorName(int value)
+{
+    if (const char* name = ::strerrorname_np(value))
+        return name;
+    return std::to_string(value);
+}
+
+}  // namespace sw::platform

@@ -1,0 +1,128 @@
+// File access for the services that must read or replace a file without
+// surprises: opens that never follow a final symbolic link and never block on
+// a FIFO or device, identities taken from the open descriptor, exclusive
+// creation, flushing, replacing and no-replace renames.
+//
+// Every failure is reported as a std::error_code in the generic category
+// holding the errno value, so that callers can compare it with std::errc
+// conditions and name it with ErrorName.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace sw::platform {
+
+// What a path names, as the status of the path itself (a final link is not
+// followed) or of what it leads to.
+enum class PathType { NotFound, Regular, Directory, Symlink, Other };
+
+struct PathStatus {
+    PathType type = PathType::NotFound;
+    // Set for every failure except "nothing is there", which is NotFound with
+    // an empty error.
+    std::error_code error;
+};
+
+PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks);
+
+// The identity and state of an open file. Two identities with the same device
+// and inode name the same file; the modification time is kept to the
+// nanosecond.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::uint32_t mode = 0;  // permission bits only
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    bool regular = false;
+    bool directory = false;
+
+    // The modification time as one number, for records that keep it packed.
+    std::uint64_t ModifiedTimeNs() const;
+};
+
+// An open file descriptor, closed exactly once.
+class ScopedFileHandle {
+public:
+    ScopedFileHandle() = default;
+    ~ScopedFileHandle();
+    ScopedFileHandle(ScopedFileHandle&& other) noexcept;
+    ScopedFileHandle& operator=(ScopedFileHandle&& other) noexcept;
+    ScopedFileHandle(const ScopedFileHandle&) = delete;
+    ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Gives the descriptor up before closing it, so that a failed close is
+    // never retried on a number that may already belong to another file.
+    std::error_code Close();
+
+private:
+    friend struct HandleAccess;
+    int fd_ = -1;
+};
+
+// Opens an existing file for reading. A final symbolic link is refused
+// (ELOOP), a FIFO or device does not block the open; the caller checks with
+// QueryIdentity that it got a regular file.
+std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHandle& handle);
+
+std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity);
+
+// The identity of what is at the path itself; a final link is not followed.
+std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentity& identity);
+
+// Reads at most `capacity` bytes; `got` is 0 at the end of the file.
+std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity,
+                         std::size_t& got);
+
+// Creates a new file for writing; EEXIST when anything, a dangling link
+// included, is already at the path. `permissions` goes through the umask.
+std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions,
+                                ScopedFileHandle& handle);
+
+// Writes at most `size` bytes; `written` may be less than asked.
+std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size,
+                          std::size_t& written);
+
+// Pushes the file's data and metadata to the storage device.
+std::error_code FlushToDisk(const ScopedFileHandle& handle);
+
+// Gives a new file the owner, group and permission bits of the file it will
+// replace. A change of owner that the user may not make is left undone (the
+// file then stays the user's own); the permission bits are always copied.
+std::error_code CopyOwnerAndMode(const ScopedFileHandle& handle, const FileIdentity& model);
+
+// True when the user may not write the regular file at the path, or when it
+// carries no write permission bit at all (the file is marked read-only, which
+// holds even for a privileged user).
+std::error_code IsReadOnlyFile(const std::filesystem::path& path, bool& readOnly);
+
+// Replaces `to` by `from` in one step.
+std::error_code RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Moves `from` to `to` only when nothing is at `to`; EEXIST otherwise. Uses
+// the no-replace rename, or a hard link and unlink where the file system does
+// not offer it.
+std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes the folder that holds `path`, so that a completed rename survives a
+// power loss.
+std::error_code SyncParentFolder(const std::filesystem::path& path);
+
+std::error_code RemoveFile(const std::filesystem::path& path);
+
+std::uint64_t CurrentProcessId();
+
+// The symbolic name of an errno value ("ENOENT"), or the number in decimal
+// when the value has no name.
+std::string ErrorName(int value);
+
+}  // namespace sw::platform

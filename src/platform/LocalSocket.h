@@ -1,0 +1,85 @@
+// Requests between processes of one user over Unix-domain stream sockets.
+// A request is a tag and a payload, the answer a signed 32-bit number; one
+// connection carries one request. Both ends check with SO_PEERCRED that the
+// other end runs as the same effective user and drop it otherwise.
+//
+// Wire form of a request: the tag as four bytes, most significant first (so
+// "SWDA" travels as the letters S, W, D, A), the payload length as four
+// bytes little-endian, then the payload. The answer: four bytes, little-
+// endian two's complement.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace swplatform {
+
+// Largest payload either end accepts; longer requests are dropped unread.
+inline constexpr std::uint32_t kMaxLocalPayloadBytes = 2 * (32768 + 1);
+
+// Called on the server's own thread, one request at a time.
+using LocalRequestHandler = std::function<std::int32_t(std::uint32_t tag, const std::string& payload)>;
+
+class LocalMessageServer {
+public:
+    // Listens at socketPath (a new name; an existing file there fails) and
+    // serves requests until destroyed. Throws std::runtime_error naming the
+    // path and the errno value when the socket cannot be set up.
+    static std::unique_ptr<LocalMessageServer> Start(const std::string& socketPath, LocalRequestHandler handler);
+
+    LocalMessageServer(const LocalMessageServer&) = delete;
+    LocalMessageServer& operator=(const LocalMessageServer&) = delete;
+    // Stops serving and removes the socket file when it is still ours.
+    ~LocalMessageServer();
+
+    const std::string& Path() const { return path_; }
+
+private:
+    LocalMessageServer() = default;
+    void Serve();
+    void ServeConnection(int fd);
+
+    std::string path_;
+    LocalRequestHandler handler_;
+    int listenFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+    std::thread thread_;
+};
+
+enum class LocalSendStatus {
+    Answered,    // value holds the answer
+    NoListener,  // nothing listens at the path (stale or missing socket)
+    ForeignPeer, // the listener runs as another user; nothing was sent
+    TimedOut,    // no complete answer within the time-out
+    Failed,      // any other failure
+};
+
+struct LocalAnswer {
+    LocalSendStatus status = LocalSendStatus::Failed;
+    std::int32_t value = 0;
+    int peerPid = 0; // the listener's process id, when it was learnt
+};
+
+// Sends one request and waits at most timeoutMs in all for the answer.
+LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, const std::string& payload,
+                             int timeoutMs);
+
+// File names (not paths) of the sockets directly inside the folder that the
+// effective user owns and whose names begin with prefix, sorted. Links are
+// not followed; an unreadable folder gives an empty list.
+std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::string& prefix);
+
+int CurrentProcessId();
+
+// The file name of the process's executable ("" when it cannot be read).
+std::string ProcessExecutableName(int pid);
+
+} // namespace swplatform

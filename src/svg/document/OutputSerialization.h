@@ -1,0 +1,111 @@
+// The passes that turn the element writer's text into the document's SVG
+// text: the checks that refuse what cannot be written safely, the private
+// serialization tree that writes remembered circles back as circles, the
+// root start tag operations (read, remove and write the root's own
+// attributes), XML escaping, title and comment extraction, and the dash
+// scaling around the XAML Canvas export.
+//
+// Text passes work on UTF-8 and edit only the root start tag (and the first
+// title and desc elements); everything else stays byte for byte as the writer
+// produced it. Failures throw SvgNumericError and never return partial text.
+// Tags, titles and comments are found by plain scanning, so input of any
+// length is safe.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "svg/Element.h"
+#include "svg/wxlunasvg.h"
+
+// Throws SvgNumericError with ValidateSvgOutput's message when the text is
+// not a valid SVG document with finite numbers.
+void RequireValidSvgOutput(const wxString& svgText);
+
+// The property ids of the numeric attributes the element model knows.
+const std::unordered_set<wxlunasvg::PropertyID>& NumericAttributeProperties();
+
+// Throws SvgNumericError at the first non-finite or out-of-range number in a
+// numeric attribute or style attribute of the element or its descendants.
+void CheckTreeFiniteNumbers(wxlunasvg::Element element);
+
+// Ellipses of the element model that were circles in the source, with the
+// serial each had when remembered; an entry counts only while the element
+// still carries that serial.
+class RememberedCircleMap {
+public:
+    void Remember(const wxlunasvg::SVGElement* element) { entries_[element] = element->serial(); }
+    void Forget(const wxlunasvg::SVGElement* element) { entries_.erase(element); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+    // True when the element is a remembered ellipse whose rx and ry resolve
+    // to the same finite, non-negative radius.
+    bool ResolveCircleRadius(const wxlunasvg::SVGElement* element, float& radius) const;
+
+private:
+    std::map<const wxlunasvg::SVGElement*, int> entries_;
+};
+
+// A copy of the document for writing only (not laid out), in which remembered
+// circles are circles again; copies keep the serials of their sources.
+std::unique_ptr<wxlunasvg::Document> CreateSerializationTree(const wxlunasvg::Document& document,
+                                                             const RememberedCircleMap& circles);
+std::unique_ptr<wxlunasvg::SVGNode> CloneForSerialization(wxlunasvg::Document* target,
+                                                          const RememberedCircleMap& circles,
+                                                          const wxlunasvg::SVGNode* source);
+
+// The first "<svg" start tag (outside comments): `start` at its "<", `end`
+// just past its ">" (quoted ">" skipped).
+bool FindRootStartTag(std::string_view text, std::size_t& start, std::size_t& end);
+// Reads an attribute of a start tag (name in any letter case; quoted in
+// either quote or unquoted). Character references are decoded; an invalid
+// one throws SvgNumericError.
+bool ReadRootAttribute(std::string_view tag, std::string_view name, wxString& value);
+// The tag without any occurrence of the attribute (with the white space
+// before it).
+std::string RemoveRootAttribute(std::string_view tag, std::string_view name);
+// Reads the root's width and height; removes both when the root has a
+// viewBox of four numbers.
+wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height);
+
+wxString EscapeXmlAttribute(const wxString& text);
+wxString EscapeXmlText(const wxString& text);
+wxString UnescapeXmlText(const wxString& text);
+
+// Removes the first element of that name (from its start to its end tag)
+// and gives its unescaped content.
+bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content);
+wxString ExtractElementText(const wxString& svgText, std::string_view elementName);
+// The comments before the root start tag, each ending in a line feed.
+wxString ExtractLeadingComments(const wxString& svgText);
+
+// The document's own size, aspect ratio, title and description on the root.
+wxString WriteRootAttributes(const wxString& svgText, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title,
+                             const wxString& description, bool compact);
+wxString WriteRootColor(const wxString& svgText, const std::string& color);
+// The root's presentation attributes as the element model holds them.
+wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root);
+
+struct DashScaleRecord {
+    wxlunasvg::SVGElement* element = nullptr;
+    bool hadDashArray = false;
+    bool hadDashOffset = false;
+    bool hadLineCap = false;
+    std::string dashArray;
+    std::string dashOffset;
+    std::string lineCap;
+};
+
+// Divides dash lengths and offsets by the stroke width on the live tree,
+// recording what it changed; RestoreScaledDashes must follow.
+void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>& records);
+void RestoreScaledDashes(std::vector<DashScaleRecord>& records);

@@ -1,0 +1,219 @@
+#include "svg/document/SharedServices.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include <wx/xml/xml.h>
+
+#include "svg/writer/NumberText.h"
+
+namespace swdoc {
+
+namespace {
+
+constexpr char kSvgNamespace[] = "http://www.w3.org/2000/svg";
+constexpr double kViewportMagnitudeLimit = 1e8;
+
+// A whole trimmed text that is one decimal number.
+bool ReadNumber(std::string_view text, double& value)
+{
+    text = swnum::TrimClassicSpace(text);
+    if (text.empty() || swnum::MatchDecimal(text) != text.size())
+        return false;
+    return swnum::ReadDecimal(text, value) == swnum::NumberRead::Ok && std::isfinite(value);
+}
+
+// Numbers separated by white space or commas, nothing else.
+bool ReadNumberList(std::string_view text, std::vector<double>& numbers)
+{
+    numbers.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ',' || swnum::IsClassicSpace(c)) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = swnum::MatchDecimal(text.substr(i));
+        if (length == 0)
+            return false;
+        double value = 0;
+        if (swnum::ReadDecimal(text.substr(i, length), value) != swnum::NumberRead::Ok || !std::isfinite(value))
+            return false;
+        numbers.push_back(value);
+        i += length;
+        if (i < text.size() && text[i] != ',' && !swnum::IsClassicSpace(text[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string Attribute(const wxXmlNode* element, const char* name)
+{
+    return element->GetAttribute(name, wxString()).utf8_string();
+}
+
+bool IsSvgNamespaceInForce(const wxXmlNode* element)
+{
+    for (const wxXmlNode* node = element; node; node = node->GetParent()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        wxString value;
+        if (node->GetAttribute("xmlns", &value))
+            return value == kSvgNamespace;
+    }
+    return true;
+}
+
+bool IsValidPreserveAspectRatio(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && swnum::IsClassicSpace(text[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < text.size() && !swnum::IsClassicSpace(text[j]))
+            ++j;
+        if (j > i)
+            parts.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    if (parts.empty() || parts.size() > 2)
+        return false;
+    static constexpr std::array<std::string_view, 10> kAlignments = {
+        "none", "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
+    };
+    if (std::find(kAlignments.begin(), kAlignments.end(), parts[0]) == kAlignments.end())
+        return false;
+    return parts.size() == 1 || parts[1] == "meet" || parts[1] == "slice";
+}
+
+}  // namespace
+
+int DecimalPrecisionSetting()
+{
+    return 2;
+}
+
+int DecimalPrecisionMinifySetting()
+{
+    return 1;
+}
+
+std::string FormatCompactNumber(double value, int decimals)
+{
+    const int p = std::clamp(decimals, 0, 1100);
+    std::array<char, 1600> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, p);
+    std::string text(buffer.data(), result.ptr);
+    if (p > 0 && text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text.size() > 1 && text.compare(0, 2, "0.") == 0)
+        text.erase(0, 1);
+    else if (text.size() > 2 && text.compare(0, 3, "-0.") == 0)
+        text.erase(1, 1);
+    return text;
+}
+
+std::string GetPresentationValue(wxlunasvg::Element element, std::string_view property)
+{
+    if (element.isNull())
+        return std::string();
+    const std::string& style = element.getAttribute("style");
+    std::string fromStyle;
+    bool found = false;
+    std::size_t start = 0;
+    while (start < style.size()) {
+        std::size_t end = style.find(';', start);
+        if (end == std::string::npos)
+            end = style.size();
+        const std::string_view declaration = std::string_view(style).substr(start, end - start);
+        const std::size_t colon = declaration.find(':');
+        if (colon != std::string_view::npos &&
+            swnum::TrimClassicSpace(declaration.substr(0, colon)) == property) {
+            fromStyle = std::string(swnum::TrimClassicSpace(declaration.substr(colon + 1)));
+            found = true;
+        }
+        start = end + 1;
+    }
+    if (found)
+        return fromStyle;
+    return element.getAttribute(property);
+}
+
+bool ParseDashArray(std::string_view text, std::vector<double>& lengths, std::string* error)
+{
+    lengths.clear();
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    if (trimmed == "none")
+        return true;
+    if (trimmed.empty() || !ReadNumberList(trimmed, lengths)) {
+        lengths.clear();
+        if (error)
+            *error = "Invalid dash pattern.";
+        return false;
+    }
+    return true;
+}
+
+std::string FormatDashArray(const std::vector<double>& lengths)
+{
+    std::string text;
+    for (double length : lengths) {
+        if (!text.empty())
+            text += ' ';
+        text += FormatCompactNumber(length, DecimalPrecisionSetting());
+    }
+    return text;
+}
+
+bool ParseViewBoxValue(std::string_view text, ViewBox& box)
+{
+    std::vector<double> numbers;
+    if (!ReadNumberList(text, numbers) || numbers.size() != 4 || numbers[2] <= 0 || numbers[3] <= 0)
+        return false;
+    box = ViewBox{numbers[0], numbers[1], numbers[2], numbers[3]};
+    return true;
+}
+
+bool NormalizeSvgRoot(const wxXmlNode* element)
+{
+    if (!element || element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "svg" ||
+        !IsSvgNamespaceInForce(element))
+        return false;
+    const std::string transform(swnum::TrimClassicSpace(Attribute(element, "transform")));
+    if (!transform.empty() && transform != "none")
+        return false;
+    if (!swnum::TrimClassicSpace(Attribute(element, "style")).empty())
+        return false;
+    ViewBox box;
+    if (!ParseViewBoxValue(Attribute(element, "viewBox"), box))
+        return false;
+    const wxString x = element->GetAttribute("x", "0");
+    const wxString y = element->GetAttribute("y", "0");
+    double numbers[4] = {};
+    if (!ReadNumber(x.utf8_string(), numbers[0]) || !ReadNumber(y.utf8_string(), numbers[1]) ||
+        !ReadNumber(Attribute(element, "width"), numbers[2]) || !ReadNumber(Attribute(element, "height"), numbers[3]))
+        return false;
+    if (numbers[2] <= 0 || numbers[3] <= 0)
+        return false;
+    for (double n : numbers) {
+        if (std::fabs(n) > kViewportMagnitudeLimit)
+            return false;
+    }
+    if (numbers[0] != box.x || numbers[1] != box.y || numbers[2] != box.width || numbers[3] != box.height)
+        return false;
+    if (!IsValidPreserveAspectRatio(element->GetAttribute("preserveAspectRatio", "xMidYMid meet").utf8_string()))
+        return false;
+    const std::string overflow(swnum::TrimClassicSpace(Attribute(element, "overflow")));
+    return overflow.empty() || overflow == "hidden" || overflow == "visible";
+}
+
+}  // namespace swdoc

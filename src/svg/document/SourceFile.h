@@ -1,0 +1,103 @@
+// The editor's file service for files that must be read or replaced without
+// surprises: a bounded, link-refusing read of a whole file into a disk
+// baseline, an atomic save through a temporary file beside the target, the
+// classification of a file against its baseline, and the final check that
+// produced SVG text is a valid SVG document.
+//
+// Error texts are English UTF-8 sentences; on success every operation clears
+// the error text it was given.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include <wx/string.h>
+
+// A file's identity and complete contents as last read or written. Only a
+// record filled by a successful ReadSourceFileSnapshot (or copied from one) is
+// trusted, and an untrusted record never matches anything.
+struct DiskBaseline {
+    bool trusted = false;
+    std::uint64_t volumeSerial = 0;   // st_dev
+    std::uint64_t fileIndex = 0;      // st_ino
+    std::uint64_t lastWriteTime = 0;  // modification time in nanoseconds
+    std::string bytes;                // the whole file; its length is the size
+
+    // True when both are trusted and agree in identity, write time and every
+    // byte.
+    bool Matches(const DiskBaseline& other) const;
+};
+
+// The numbers are stored and compared by callers.
+enum class DiskState : std::int32_t {
+    Unchanged = 0,
+    ModifiedInPlace = 1,
+    Replaced = 2,
+    Missing = 3,
+    Inaccessible = 4,
+    Undetermined = 5,
+};
+
+struct DiskStateCheck {
+    DiskState state = DiskState::Undetermined;
+    DiskBaseline snapshot;  // what the check read; untrusted when the read failed
+    std::string message;
+};
+
+// Largest file the disk check reads.
+constexpr std::uint64_t kDiskCheckByteLimit = 32ull * 1024 * 1024;
+
+// Reads the whole regular file at `path` into `snapshot` in 64 KiB chunks.
+// Symbolic links, folders, FIFOs and devices are refused without blocking; a
+// file larger than `byteLimit` (0: no limit) is refused before it is read, and
+// a file whose size or write time changed during the read is refused.
+bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot,
+                            std::string* error = nullptr, std::uint64_t byteLimit = 0);
+
+// Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
+// destination, flushes it and moves it over the destination in one step.
+// With `expectedBaseline`, the destination must still match it before the
+// write and again just before the replace. With `createOnly`, an existing
+// destination is never replaced. A failure leaves the destination as it was
+// and removes the temporary file.
+bool SaveFileAtomically(const std::filesystem::path& destination, const std::string& bytes,
+                        const DiskBaseline* expectedBaseline = nullptr, bool createOnly = false,
+                        std::string* error = nullptr, const std::function<void()>& beforeCommit = {});
+
+// Explains an operating-system failure at a save destination (missing folder,
+// a file where a folder should be, no access) and appends the error's name.
+// Always returns false so that callers can return it as their own failure.
+bool FormatSaveFolderError(std::string* error, const std::filesystem::path& destination,
+                           std::error_code osError, const std::string& headline);
+
+// Classifies the file at the document's path against the document's baseline.
+DiskStateCheck CheckDiskState(const std::filesystem::path& documentPath, const DiskBaseline& baseline);
+
+// True when the text parses as XML, has a root whose local name is exactly
+// "svg", and holds only finite, in-range numbers.
+bool ValidateSvgOutput(const wxString& svgText, wxString* error = nullptr);
+
+// Paths here have no extended-length prefix to remove: the display text of a
+// path is the path itself.
+std::string StripExtendedPathPrefix(const std::string& path);
+
+// The steps of a save, reported to a hook installed by tests that interrupt a
+// save at each of them.
+enum class AtomicSaveStep {
+    TemporaryCreated,
+    PartlyWritten,
+    Written,
+    Flushed,
+    Closed,
+    BeforeCommit,
+    Committed,
+    FolderSynced,
+};
+
+using AtomicSaveStepHook = void (*)(AtomicSaveStep);
+// Installs a hook called at every step of every later save (nullptr removes
+// it). For tests only.
+void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook);

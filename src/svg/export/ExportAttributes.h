@@ -1,0 +1,104 @@
+// Attribute readers and shape outlines shared by the code exporters
+// (VectorDrawable, SwiftUI): attribute text into plain numbers, colours and
+// gradient descriptions, references between elements, and the basic shapes
+// as SVG path data.
+//
+// Callers may rely on:
+// - nothing here throws or changes the document; unreadable input falls back
+//   to the stated default;
+// - white space, where these readers trim, is exactly " \t\r\n";
+// - geometry is single precision, computed in the order written;
+// - gradient reference chains are finite: a chain that returns to an element
+//   already in it, or that is longer than kMaxGradientChain, stops there.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/Element.h"
+#include "svg/wxlunasvg.h"
+
+namespace swexport {
+
+// Longest chain of gradient references followed by CollectGradient.
+constexpr int kMaxGradientChain = wxlunasvg::kMaxSvgDepth;
+
+// An optional 8-bit ARGB colour; the channels mean nothing when !present.
+struct ArgbColor {
+    std::uint32_t A = 0;
+    std::uint32_t R = 0;
+    std::uint32_t G = 0;
+    std::uint32_t B = 0;
+    bool present = false;
+};
+
+struct GradientStopInfo {
+    float offset = 0.f;
+    std::uint32_t A = 0;
+    std::uint32_t R = 0;
+    std::uint32_t G = 0;
+    std::uint32_t B = 0;
+};
+
+// A flat description of one gradient with what it inherits through href.
+// The default state is the one callers must start CollectGradient from.
+struct GradientInfo {
+    bool isLinear = true;
+    float x1 = 0.f, y1 = 0.f, x2 = 0.f, y2 = 0.f;
+    float cx = 0.f, cy = 0.f, r = 0.f;
+    std::vector<GradientStopInfo> stops;
+    std::string spread = "clamp"; // "clamp", "repeat" or "mirror"
+    bool userSpaceOnUse = false;
+};
+
+std::string TrimWhitespace(std::string_view text);
+
+// A number with an optional trailing "px" (any case); `defaultValue` for
+// anything else, "10pt" included.
+float ParseLength(std::string_view text, float defaultValue);
+// A number, "%" optional, divided by 100; 0 when unreadable.
+float ParsePercentage(std::string_view text);
+// Opacities and offsets: a number or a percentage, clamped to 0..1; the
+// default (unclamped) for empty text.
+float ParseUnitInterval(std::string_view text, float defaultValue);
+
+// "none" (any case) is present and fully transparent; otherwise one whole
+// CSS colour with nothing but white space after it.
+ArgbColor ParseColor(std::string_view text);
+// "#AARRGGBB" in upper-case digits; the presence flag is not looked at.
+std::string ArgbColorToHex(const ArgbColor& color);
+
+// The id of a whole-text url(#id) reference (no quotes), or empty.
+std::string ExtractUrlId(std::string_view text);
+
+// The element named by the element's href ("#id" or url(#id)), or null.
+wxlunasvg::SVGElement* ResolveHref(const wxlunasvg::Document& document, const wxlunasvg::SVGElement* element);
+
+// Fills `info` from the gradient and the chain it inherits from; false only
+// for a null element. `info` must start in its default state.
+bool CollectGradient(const wxlunasvg::Document& document, const wxlunasvg::SVGElement* element, GradientInfo& info);
+
+// One coordinate of a gradient read under the units collected so far;
+// absent when the element does not carry the attribute.
+std::optional<float> ReadGradientCoordinate(const wxlunasvg::SVGElement* element, const GradientInfo& info,
+                                            std::string_view name, float current);
+
+std::string RectToPathData(float x, float y, float width, float height, float rx, float ry, int precision);
+std::string CircleToPathData(float cx, float cy, float r, int precision);
+std::string EllipseToPathData(float cx, float cy, float rx, float ry, int precision);
+std::string LineToPathData(float x1, float y1, float x2, float y2, int precision);
+// "M " and the points with each white-space run made one blank, " Z" when
+// closed; minified when precision >= 1.
+std::string PointsToPathData(std::string_view points, bool closed, int precision);
+
+// Shared by the exporters: ASCII lower case, and the classic-locale
+// white-space set (which includes vertical tab and form feed).
+std::string ToLowerAscii(std::string_view text);
+bool IsClassicSpace(char c);
+// Every run of classic white space replaced by one blank; nothing trimmed.
+std::string CollapseWhitespaceRuns(std::string_view text);
+
+} // namespace swexport

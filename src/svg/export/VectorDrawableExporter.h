@@ -1,0 +1,73 @@
+// Android VectorDrawable text of a document: one vector element holding a
+// flat sequence of group and path elements, gradients as aapt:attr blocks.
+//
+// Callers may rely on:
+// - values come from each element's own attributes; only opacity is carried
+//   down, folded into the alphas of the paths below;
+// - only g elements (and use offsets) carry a transform, as translation,
+//   rotation about the origin and scale; skew is dropped;
+// - clipping, masks, markers, dashes, text and images are not exported;
+// - nothing throws; a use that leads back into what is being written, or
+//   that expands beyond kMaxSvgElements elements, writes nothing more.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/Element.h"
+#include "svg/export/ExportAttributes.h"
+#include "svg/wxlunasvg.h"
+
+namespace swexport {
+
+struct PathPaint {
+    ArgbColor fill;
+    ArgbColor stroke;
+    std::string fillGradientId;
+    std::string strokeGradientId;
+    float strokeWidth = 0.f;
+    std::string lineCap;
+    std::string lineJoin;
+    float miterLimit = 4.f;
+    float fillAlpha = 1.f;
+    float strokeAlpha = 1.f;
+    std::string fillRule;
+};
+
+PathPaint ReadPathPaint(const wxlunasvg::SVGElement* element, float inheritedOpacity);
+std::string WriteGradientAttr(const GradientInfo& info, const wxlunasvg::Box& box, bool stroke, int precision);
+std::string ElementExportName(const wxlunasvg::SVGElement* element);
+void WriteNameAttribute(std::string& out, const wxlunasvg::SVGElement* element);
+
+class VectorDrawableExporter {
+public:
+    const wxlunasvg::Document* document = nullptr;
+    int precision = 1;
+    bool minify = false;
+
+    // The whole text; empty for an empty handle or without a document.
+    std::string Export(wxlunasvg::Element root);
+
+    std::string WriteElement(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteChildren(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteGroup(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WritePathElement(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteRect(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteCircle(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteEllipse(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteLine(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WritePolygon(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WritePolyline(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WriteUse(const wxlunasvg::SVGElement* element, float opacity);
+    std::string WritePath(const wxlunasvg::SVGElement* element, const std::string& pathData, float opacity);
+
+private:
+    // Elements being written, outermost first: a use whose target is among
+    // them would repeat without end.
+    std::vector<const wxlunasvg::SVGElement*> m_active;
+    int m_useDepth = 0;
+    int m_expanded = 0;
+};
+
+} // namespace swexport

@@ -1,0 +1,725 @@
+#include "svg/export/XamlCanvasExporter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+#include "svg/Element.h"
+#include "svg/export/ExportAttributes.h"
+#include "svg/writer/NumberFormat.h"
+#include "svg/writer/NumberText.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace swexport {
+
+namespace {
+
+using Selection = std::vector<std::uint32_t>;
+
+struct NamePair {
+    std::string_view svg;
+    std::string_view xaml;
+};
+
+constexpr std::array<NamePair, 13> kShapeNames{{
+    {"fill", "Fill"},
+    {"fill-opacity", "Fill.Opacity"},
+    {"stroke", "Stroke"},
+    {"stroke-width", "StrokeThickness"},
+    {"stroke-opacity", "Stroke.Opacity"},
+    {"stroke-dasharray", "StrokeDashArray"},
+    {"fill-rule", "FillRule"},
+    {"stroke-linecap", "StrokeStartLineCap"},
+    {"stroke-linecap-end", "StrokeEndLineCap"},
+    {"stroke-linejoin", "StrokeLineJoin"},
+    {"id", "x:Name"},
+    {"opacity", "Opacity"},
+    {"visibility", "Visibility"},
+}};
+
+constexpr std::array<NamePair, 5> kTextNames{{
+    {"fill", "Foreground"},
+    {"fill-opacity", "Foreground.Opacity"},
+    {"id", "x:Name"},
+    {"opacity", "Opacity"},
+    {"visibility", "Visibility"},
+}};
+
+SVGElement* Raw(wxlunasvg::Element element) { return static_cast<SVGElement*>(element.node()); }
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::string EscapeCharacterData(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// ` name="value"` with the value escaped; written even when empty.
+void Attr(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += EscapeXml(value);
+    out += '"';
+}
+
+void AttrIfAny(std::string& out, std::string_view name, std::string_view value)
+{
+    if (!value.empty())
+        Attr(out, name, value);
+}
+
+std::string_view KindName(const SVGElement* e)
+{
+    const std::string_view name = wxlunasvg::elementNameFromId(e->id());
+    return name.empty() ? std::string_view("element") : name;
+}
+
+[[noreturn]] void ThrowBadNumber(const SVGElement* e, std::string_view attribute, std::string_view value, bool range)
+{
+    std::string message = "Cannot export the ";
+    message += KindName(e);
+    message += " element to XAML: its ";
+    message += attribute;
+    message += " value \"";
+    message += value;
+    message += range ? "\" is out of range." : "\" is not a number.";
+    if (range)
+        throw std::out_of_range(message);
+    throw std::invalid_argument(message);
+}
+
+// The leading number of the text, as the standard string-to-number
+// conversion reads it: leading white space skipped, the longest decimal
+// prefix taken, anything after it ignored.
+template <typename T>
+T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string_view text)
+{
+    std::string_view rest = text;
+    while (!rest.empty() && IsClassicSpace(rest.front()))
+        rest.remove_prefix(1);
+    const std::size_t length = swnum::MatchDecimal(rest);
+    if (length == 0)
+        ThrowBadNumber(e, attribute, text, false);
+    T value{};
+    const swnum::NumberRead read = swnum::ReadDecimal(rest.substr(0, length), value);
+    if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Underflow)
+        ThrowBadNumber(e, attribute, text, true);
+    if (read != swnum::NumberRead::Ok)
+        ThrowBadNumber(e, attribute, text, false);
+    return value;
+}
+
+const std::string* Find(const SVGElement* e, PropertyID id)
+{
+    const wxlunasvg::AttributeEntry* entry = e->findAttribute(id);
+    return entry ? &entry->value : nullptr;
+}
+
+std::string ValueOr(const SVGElement* e, PropertyID id, std::string_view fallback)
+{
+    const std::string* v = Find(e, id);
+    return v ? *v : std::string(fallback);
+}
+
+std::string Coordinate(const SVGElement* e, PropertyID id, bool compact, int precision)
+{
+    std::string v = ValueOr(e, id, "0");
+    return compact ? ReformatNumberText(v, precision) : v;
+}
+
+std::string PaintValue(const std::string& text, bool compact)
+{
+    std::string v = CssHexToXamlHex(text);
+    if (compact)
+        v = ShortenHexColor(v);
+    if (v == "none")
+        v = "Transparent";
+    return ToXamlStaticResource(v);
+}
+
+std::string MapLineCap(const std::string& text)
+{
+    const std::string v = ToLowerAscii(text);
+    if (v == "butt")
+        return "Flat";
+    if (v == "round")
+        return "Round";
+    if (v == "square")
+        return "Square";
+    return {};
+}
+
+std::string MapLineJoin(const std::string& text)
+{
+    const std::string v = ToLowerAscii(text);
+    if (v == "miter")
+        return "Miter";
+    if (v == "round")
+        return "Round";
+    if (v == "bevel")
+        return "Bevel";
+    return {};
+}
+
+std::string MapFillRule(const std::string& text)
+{
+    const std::string v = ToLowerAscii(text);
+    if (v == "nonzero")
+        return "Nonzero";
+    if (v == "evenodd")
+        return "EvenOdd";
+    return {};
+}
+
+bool IsDefaultStrokeWidth(std::string_view v)
+{
+    return v == "1.00" || v == "1.0" || v == "1." || v == "1" || v == "1px";
+}
+
+// Attribute writers by item, in the order of the shape list.
+void WriteId(std::string& out, const SVGElement* e, bool compact)
+{
+    if (compact)
+        return;
+    if (const std::string* v = Find(e, PropertyID::Id))
+        AttrIfAny(out, "id", *v);
+}
+
+void WriteFill(std::string& out, const SVGElement* e, bool compact)
+{
+    if (const std::string* v = Find(e, PropertyID::Fill))
+        AttrIfAny(out, "fill", PaintValue(*v, compact));
+}
+
+void WriteNumberAttr(std::string& out, const SVGElement* e, PropertyID id, std::string_view name, bool compact,
+                     int precision)
+{
+    if (const std::string* v = Find(e, id))
+        AttrIfAny(out, name, NormalizeNumberAttribute(*v, compact, precision));
+}
+
+void WriteVisibility(std::string& out, const SVGElement* e)
+{
+    AttrIfAny(out, "visibility", ToXamlVisibility(wxlunasvg::Element(const_cast<SVGElement*>(e))));
+}
+
+bool Selected(const SVGElement* e, const Selection* selection)
+{
+    if (!selection)
+        return true;
+    const auto serial = static_cast<std::uint32_t>(e->serial());
+    return serial == 0 || std::find(selection->begin(), selection->end(), serial) != selection->end();
+}
+
+class CanvasWriter {
+public:
+    CanvasWriter(bool compact, int precision) : m_compact(compact), m_precision(precision) {}
+
+    void Element(std::string& out, const SVGElement* e, const Selection* selection, int depth);
+    void Children(std::string& out, const SVGElement* e, const Selection* selection, int depth);
+
+private:
+    void Stops(std::string& out, const SVGElement* gradient);
+    std::string Fraction(const SVGElement* e, PropertyID id, std::string_view name, std::string_view fallback);
+
+    bool m_compact;
+    int m_precision;
+};
+
+std::string CanvasWriter::Fraction(const SVGElement* e, PropertyID id, std::string_view name,
+                                   std::string_view fallback)
+{
+    const std::string text = ValueOr(e, id, fallback);
+    try {
+        return PercentToXamlFraction(text);
+    } catch (const std::invalid_argument&) {
+        ThrowBadNumber(e, name, text, false);
+    } catch (const std::out_of_range&) {
+        ThrowBadNumber(e, name, text, true);
+    }
+}
+
+void CanvasWriter::Stops(std::string& out, const SVGElement* gradient)
+{
+    for (const SVGNode* node : gradient->children()) {
+        if (!node->isElement())
+            continue;
+        const auto* stop = static_cast<const SVGElement*>(node);
+        if (stop->id() != ElementID::Stop)
+            continue;
+        std::string offset = ValueOr(stop, PropertyID::Offset, "0");
+        std::string colour = CssHexToXamlHex(ValueOr(stop, PropertyID::Stop_Color, "#000"));
+        if (m_compact) {
+            // Rounding drops a "%"; keep it, since a percentage and a bare
+            // fraction mean different offsets.
+            const std::string trimmed = TrimWhitespace(offset);
+            const bool percent = !trimmed.empty() && trimmed.back() == '%';
+            offset = ReformatNumberText(offset, m_precision);
+            if (percent && (offset.empty() || offset.back() != '%'))
+                offset += '%';
+            colour = ShortenHexColor(colour);
+        }
+        std::string text;
+        try {
+            text = PercentToXamlFraction(offset);
+        } catch (const std::invalid_argument&) {
+            ThrowBadNumber(stop, "offset", offset, false);
+        } catch (const std::out_of_range&) {
+            ThrowBadNumber(stop, "offset", offset, true);
+        }
+        out += "<GradientStop";
+        Attr(out, "Offset", text);
+        Attr(out, "Color", colour);
+        out += " />\n";
+    }
+}
+
+void CanvasWriter::Children(std::string& out, const SVGElement* e, const Selection* selection, int depth)
+{
+    for (const SVGNode* node : e->children()) {
+        if (node->isTextNode())
+            out += EscapeCharacterData(static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
+        else if (node->isElement())
+            Element(out, static_cast<const SVGElement*>(node), selection, depth + 1);
+    }
+}
+
+void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selection* selection, int depth)
+{
+    if (!e || !Selected(e, selection))
+        return;
+    if (depth > kMaxExportDepth)
+        throw std::length_error("Cannot export to XAML: elements are nested deeper than " +
+                                std::to_string(kMaxExportDepth) + " levels.");
+    const wxlunasvg::Element handle(const_cast<SVGElement*>(e));
+    const bool c = m_compact;
+    const int p = m_precision;
+
+    switch (e->id()) {
+    case ElementID::Svg: {
+        out += "<Canvas xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+               "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"";
+        if (const std::string* w = Find(e, PropertyID::Width))
+            Attr(out, "Width", *w);
+        if (const std::string* h = Find(e, PropertyID::Height))
+            Attr(out, "Height", *h);
+        AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
+        out += ">\n";
+        Children(out, e, nullptr, depth);
+        out += "</Canvas>\n";
+        return;
+    }
+    case ElementID::G:
+    case ElementID::Symbol:
+        out += "<Canvas";
+        AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
+        out += ">\n";
+        Children(out, e, selection, depth);
+        out += "</Canvas>\n";
+        return;
+    case ElementID::Defs:
+        out += "<Canvas.Resources>\n";
+        Children(out, e, selection, depth);
+        out += "</Canvas.Resources>\n";
+        return;
+    case ElementID::Rect: {
+        const std::string rx = Coordinate(e, PropertyID::Rx, c, p);
+        const std::string ry = Coordinate(e, PropertyID::Ry, c, p);
+        out += "<Rectangle";
+        Attr(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
+        Attr(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
+        Attr(out, "Width", Coordinate(e, PropertyID::Width, c, p));
+        Attr(out, "Height", Coordinate(e, PropertyID::Height, c, p));
+        if (rx != "0")
+            Attr(out, "RadiusX", rx);
+        if (ry != "0")
+            Attr(out, "RadiusY", ry);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Circle:
+    case ElementID::Ellipse: {
+        auto number = [&](PropertyID id, std::string_view name, PropertyID fallbackId, std::string_view fallbackName) {
+            if (const std::string* v = Find(e, id))
+                return ReadLeadingNumber<float>(e, name, *v);
+            if (fallbackId != PropertyID::Unknown)
+                if (const std::string* v = Find(e, fallbackId))
+                    return ReadLeadingNumber<float>(e, fallbackName, *v);
+            return 0.f;
+        };
+        const float cx = number(PropertyID::Cx, "cx", PropertyID::Unknown, {});
+        const float cy = number(PropertyID::Cy, "cy", PropertyID::Unknown, {});
+        const float rx = number(PropertyID::Rx, "rx", PropertyID::R, "r");
+        const float ry = number(PropertyID::Ry, "ry", PropertyID::R, "r");
+        out += "<Ellipse";
+        Attr(out, "Width", FormatTrimmedNumber(2.f * rx, p));
+        Attr(out, "Height", FormatTrimmedNumber(2.f * ry, p));
+        Attr(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
+        Attr(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Line:
+        out += "<Line";
+        Attr(out, "X1", Coordinate(e, PropertyID::X1, c, p));
+        Attr(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
+        Attr(out, "X2", Coordinate(e, PropertyID::X2, c, p));
+        Attr(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    case ElementID::Polygon:
+    case ElementID::Polyline: {
+        std::string points = ValueOr(e, PropertyID::Points, {});
+        if (c)
+            points = CollapseWhitespaceRuns(points);
+        out += e->id() == ElementID::Polygon ? "<Polygon" : "<Polyline";
+        Attr(out, "Points", points);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Path: {
+        std::string d = ValueOr(e, PropertyID::D, {});
+        if (c)
+            d = wxlunasvg::minifyPathData(d, p);
+        out += "<Path";
+        Attr(out, "Data", d);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::LinearGradient:
+        out += "<LinearGradientBrush";
+        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        Attr(out, "StartPoint", Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
+        Attr(out, "EndPoint", Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
+        out += ">\n";
+        Stops(out, e);
+        out += "</LinearGradientBrush>\n";
+        return;
+    case ElementID::RadialGradient: {
+        const std::string r = Fraction(e, PropertyID::R, "r", "50%");
+        out += "<RadialGradientBrush";
+        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        Attr(out, "Center", Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
+        Attr(out, "RadiusX", r);
+        Attr(out, "RadiusY", r);
+        out += ">\n";
+        Stops(out, e);
+        out += "</RadialGradientBrush>\n";
+        return;
+    }
+    case ElementID::ClipPath: {
+        std::string figures;
+        for (const SVGNode* node : e->children()) {
+            if (!node->isElement())
+                continue;
+            if (const std::string* d = Find(static_cast<const SVGElement*>(node), PropertyID::D)) {
+                figures += *d;
+                figures += ' ';
+            }
+        }
+        out += "<PathGeometry";
+        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "ClipPath"));
+        Attr(out, "Figures", figures);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Mask:
+    case ElementID::Pattern:
+        out += "<VisualBrush";
+        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
+        out += ">\n  <VisualBrush.Visual>\n";
+        Children(out, e, nullptr, depth);
+        out += "  </VisualBrush.Visual>\n</VisualBrush>\n";
+        return;
+    case ElementID::Image:
+        out += "<Image";
+        Attr(out, "Source", ValueOr(e, PropertyID::Href, {}));
+        Attr(out, "Canvas.Left", ValueOr(e, PropertyID::X, "0"));
+        Attr(out, "Canvas.Top", ValueOr(e, PropertyID::Y, "0"));
+        Attr(out, "Width", ValueOr(e, PropertyID::Width, "0"));
+        Attr(out, "Height", ValueOr(e, PropertyID::Height, "0"));
+        AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    case ElementID::Text:
+        out += "<TextBlock";
+        AppendXamlAttributes(out, WriteXamlTextBlockAttributes(handle, c, p), true);
+        out += ">";
+        Children(out, e, selection, depth);
+        out += "</TextBlock>\n";
+        return;
+    case ElementID::Tspan: {
+        std::string text;
+        for (const SVGNode* node : e->children())
+            if (node->isTextNode())
+                text += static_cast<const wxlunasvg::SVGTextNode*>(node)->data();
+        out += "<Run";
+        AppendXamlAttributes(out, WriteXamlRunAttributes(handle, c, p), true);
+        Attr(out, "Text", text);
+        out += "/>";
+        return;
+    }
+    case ElementID::Style:
+        return;
+    case ElementID::Marker:
+    case ElementID::Use:
+        Children(out, e, selection, depth);
+        return;
+    default:
+        out += "<!-- Unhandled element id " + std::to_string(static_cast<int>(e->id())) + " -->\n";
+        Children(out, e, selection, depth);
+        return;
+    }
+}
+
+} // namespace
+
+std::string XamlCanvasExporter(wxlunasvg::Element element, const std::vector<std::uint32_t>* selection, bool compact,
+                               int precision)
+{
+    std::string out;
+    CanvasWriter(compact, precision).Element(out, Raw(element), selection, 0);
+    return out;
+}
+
+void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::vector<std::uint32_t>* selection,
+                       bool compact, int precision)
+{
+    if (const SVGElement* e = Raw(element)) {
+        std::string text;
+        CanvasWriter(compact, precision).Children(text, e, selection, 0);
+        out += text;
+    }
+}
+
+std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision)
+{
+    std::string out;
+    const SVGElement* e = Raw(element);
+    if (!e)
+        return out;
+    WriteId(out, e, compact);
+    WriteFill(out, e, compact);
+    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
+    if (const std::string* v = Find(e, PropertyID::Fill_Rule))
+        AttrIfAny(out, "fill-rule", MapFillRule(*v));
+    if (const std::string* v = Find(e, PropertyID::Stroke))
+        AttrIfAny(out, "stroke", PaintValue(*v, compact));
+    if (const std::string* v = Find(e, PropertyID::Stroke_Width)) {
+        if (!IsDefaultStrokeWidth(*v))
+            AttrIfAny(out, "stroke-width", compact ? ReformatNumberText(*v, precision) : *v);
+    }
+    WriteNumberAttr(out, e, PropertyID::Stroke_Opacity, "stroke-opacity", compact, precision);
+    if (const std::string* v = Find(e, PropertyID::Stroke_Linecap)) {
+        const std::string cap = MapLineCap(*v);
+        AttrIfAny(out, "stroke-linecap", cap);
+        AttrIfAny(out, "stroke-linecap-end", cap);
+    }
+    if (const std::string* v = Find(e, PropertyID::Stroke_Dasharray))
+        AttrIfAny(out, "stroke-dasharray", *v);
+    if (const std::string* v = Find(e, PropertyID::Stroke_Linejoin))
+        AttrIfAny(out, "stroke-linejoin", MapLineJoin(*v));
+    WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+    WriteVisibility(out, e);
+    return out;
+}
+
+std::string WriteXamlGroupAttributes(wxlunasvg::Element element, bool compact, int precision)
+{
+    std::string out;
+    const SVGElement* e = Raw(element);
+    if (!e)
+        return out;
+    WriteId(out, e, compact);
+    WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+    WriteVisibility(out, e);
+    return out;
+}
+
+std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compact, int precision)
+{
+    std::string out;
+    const SVGElement* e = Raw(element);
+    if (!e)
+        return out;
+    WriteId(out, e, compact);
+    WriteFill(out, e, compact);
+    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
+    WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+    WriteVisibility(out, e);
+    return out;
+}
+
+std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int precision)
+{
+    std::string out;
+    const SVGElement* e = Raw(element);
+    if (!e)
+        return out;
+    WriteId(out, e, compact);
+    WriteFill(out, e, compact);
+    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
+    return out;
+}
+
+void AppendXamlAttributes(std::string& out, std::string_view attributeText, bool textForm)
+{
+    if (attributeText.empty())
+        return;
+    std::string text(attributeText);
+    auto map = [&](const auto& table) {
+        for (const NamePair& pair : table) {
+            const std::string from = " " + std::string(pair.svg) + "=\"";
+            const std::size_t at = text.find(from);
+            if (at != std::string::npos)
+                text.replace(at, from.size(), " " + std::string(pair.xaml) + "=\"");
+        }
+    };
+    if (textForm)
+        map(kTextNames);
+    else
+        map(kShapeNames);
+    out += text;
+}
+
+std::string ToXamlVisibility(wxlunasvg::Element element)
+{
+    const SVGElement* e = Raw(element);
+    if (!e)
+        return {};
+    std::string result;
+    if (const std::string* v = Find(e, PropertyID::Visibility)) {
+        const std::string lower = ToLowerAscii(*v);
+        if (lower == "visible" || lower == "inherit")
+            result.clear();
+        else if (lower == "hidden")
+            result = "Hidden";
+        else if (lower == "collapse" || lower == "collapsed")
+            result = "Collapsed";
+        else
+            result = lower;
+    }
+    if (const std::string* d = Find(e, PropertyID::Display))
+        if (ToLowerAscii(*d) == "none")
+            return "Collapsed";
+    return result;
+}
+
+std::string ToXamlStaticResource(std::string_view paint)
+{
+    const std::string_view t = paint;
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    auto skip = [&] {
+        while (i < n && IsClassicSpace(t[i]))
+            ++i;
+    };
+    auto unchanged = [&] { return std::string(paint); };
+    skip();
+    if (n - i < 4 || ToLowerAscii(t.substr(i, 4)) != "url(")
+        return unchanged();
+    i += 4;
+    skip();
+    char quote = 0;
+    if (i < n && (t[i] == '\'' || t[i] == '"'))
+        quote = t[i++];
+    skip();
+    if (i >= n || t[i] != '#')
+        return unchanged();
+    ++i;
+    const std::size_t idStart = i;
+    while (i < n && t[i] != '\'' && t[i] != '"' && t[i] != ')' && !IsClassicSpace(t[i]))
+        ++i;
+    if (i == idStart)
+        return unchanged();
+    const std::string_view id = t.substr(idStart, i - idStart);
+    skip();
+    if (quote) {
+        if (i >= n || t[i] != quote)
+            return unchanged();
+        ++i;
+    }
+    skip();
+    if (i >= n || t[i] != ')')
+        return unchanged();
+    ++i;
+    skip();
+    if (i != n)
+        return unchanged();
+    return "{StaticResource " + std::string(id) + "}";
+}
+
+std::string PercentToXamlFraction(std::string_view text)
+{
+    std::string_view t = text;
+    while (!t.empty() && IsClassicSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && IsClassicSpace(t.back()))
+        t.remove_suffix(1);
+    bool percent = false;
+    if (!t.empty() && t.back() == '%') {
+        percent = true;
+        t.remove_suffix(1);
+    }
+    const std::size_t length = swnum::MatchDecimal(t);
+    if (length == 0)
+        throw std::invalid_argument("\"" + std::string(text) + "\" is not a number.");
+    double value = 0;
+    const swnum::NumberRead read = swnum::ReadDecimal(t.substr(0, length), value);
+    if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Underflow)
+        throw std::out_of_range("\"" + std::string(text) + "\" is out of range.");
+    if (read != swnum::NumberRead::Ok)
+        throw std::invalid_argument("\"" + std::string(text) + "\" is not a number.");
+    if (percent)
+        value /= 100.0;
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+    std::string out(buffer.data(), result.ptr);
+    if (out.find('.') != std::string::npos) {
+        while (!out.empty() && out.back() == '0')
+            out.pop_back();
+        if (!out.empty() && out.back() == '.')
+            out.pop_back();
+    }
+    if (out == "-0")
+        out = "0";
+    return out;
+}
+
+std::string CssHexToXamlHex(std::string_view text)
+{
+    if ((text.size() != 5 && text.size() != 9) || text.front() != '#')
+        return std::string(text);
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (!IsHex(text[i]))
+            return std::string(text);
+    if (text.size() == 5)
+        return "#" + std::string(text.substr(4, 1)) + std::string(text.substr(1, 3));
+    return "#" + std::string(text.substr(7, 2)) + std::string(text.substr(1, 6));
+}
+
+} // namespace swexport

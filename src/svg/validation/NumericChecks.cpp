@@ -1,0 +1,268 @@
+#include "svg/validation/NumericChecks.h"
+
+#include <cmath>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "commands/SvgNumericError.h"
+#include "svg/writer/NumberText.h"
+
+namespace swsvg {
+
+namespace {
+
+// The largest finite single-precision value.
+constexpr double kFloatRangeBound = 3.4028234663852886e38;
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string LocalName(const wxString& name)
+{
+    const std::string utf8 = name.utf8_string();
+    const std::size_t colon = utf8.rfind(':');
+    return colon == std::string::npos ? utf8 : utf8.substr(colon + 1);
+}
+
+bool IsSkippedSubtree(const std::string& localName)
+{
+    return localName == "metadata" || localName == "title" || localName == "desc" ||
+           localName == "foreignObject";
+}
+
+bool HasOnlyFiniteNumbersLowered(const std::string& lowered)
+{
+    if (lowered.find("nan") != std::string::npos || lowered.find("inf") != std::string::npos ||
+        lowered.find("#ind") != std::string::npos)
+        return false;
+    const std::string_view text(lowered);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (swnum::IsDigit(c) || c == '+' || c == '-' || c == '.') {
+            const std::size_t length = swnum::MatchDecimal(text.substr(i));
+            if (length > 0) {
+                double value = 0;
+                const swnum::NumberRead read = swnum::ReadDecimal(text.substr(i, length), value);
+                if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Invalid)
+                    return false;
+                if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
+                    return false;
+                i += length;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return true;
+}
+
+// Text of the element's text and CDATA children, joined.
+wxString ElementText(const wxXmlNode* element)
+{
+    wxString text;
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            text += child->GetContent();
+    }
+    return text;
+}
+
+bool CheckElement(const wxXmlNode* element, const std::string& localName, wxString* message, bool xaml)
+{
+    for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute;
+         attribute = attribute->GetNext()) {
+        const wxString& name = attribute->GetName();
+        if (name == "style") {
+            if (!CheckStyleNumbers(attribute->GetValue(), message))
+                return false;
+            continue;
+        }
+        const bool numeric = IsNumericAttribute(name) ||
+                             (xaml && XamlNumericAttributeNames().count(name.utf8_string()) != 0);
+        if (numeric && !HasOnlyFiniteNumbers(attribute->GetValue())) {
+            if (message) {
+                *message = wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + localName +
+                                              " @") +
+                           name + ".";
+            }
+            return false;
+        }
+    }
+    if (localName == "style" && !CheckStyleNumbers(ElementText(element), message))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+const std::unordered_set<std::string>& NumericAttributeNames()
+{
+    static const std::unordered_set<std::string> names = {
+        "d", "points", "transform", "gradientTransform", "patternTransform", "viewBox", "x", "y",
+        "x1", "y1", "x2", "y2", "dx", "dy", "cx", "cy", "r", "rx", "ry", "fx", "fy", "fr", "width",
+        "height", "pathLength", "opacity", "fill-opacity", "stroke-opacity", "stroke-width",
+        "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "offset", "stop-opacity",
+        "flood-opacity", "font-size", "font-size-adjust", "letter-spacing", "word-spacing",
+        "baseline-shift", "textLength", "rotate", "startOffset", "markerWidth", "markerHeight", "refX",
+        "refY", "orient", "filterRes", "stdDeviation", "baseFrequency", "numOctaves", "seed",
+        "surfaceScale", "diffuseConstant", "specularConstant", "specularExponent", "limitingConeAngle",
+        "scale", "azimuth", "elevation", "pointsAtX", "pointsAtY", "pointsAtZ", "z", "kernelMatrix",
+        "kernelUnitLength", "order", "divisor", "bias", "targetX", "targetY", "tableValues", "slope",
+        "intercept", "amplitude", "exponent", "k1", "k2", "k3", "k4",
+    };
+    return names;
+}
+
+bool IsNumericAttribute(const wxString& name)
+{
+    return NumericAttributeNames().count(name.utf8_string()) != 0;
+}
+
+const std::unordered_set<std::string>& XamlNumericAttributeNames()
+{
+    static const std::unordered_set<std::string> names = {
+        "Data", "Geometry", "Points", "Matrix", "Rect", "Width", "Height", "Canvas.Left", "Canvas.Top",
+        "X1", "Y1", "X2", "Y2", "RadiusX", "RadiusY", "Center", "StartPoint", "EndPoint",
+        "GradientOrigin", "Offset", "Opacity", "Thickness", "StrokeThickness", "StrokeDashArray",
+        "StrokeDashOffset", "StrokeMiterLimit", "Dashes",
+    };
+    return names;
+}
+
+bool HasOnlyFiniteNumbers(const wxString& value)
+{
+    return HasOnlyFiniteNumbersLowered(LowerAscii(value.Lower().utf8_string()));
+}
+
+bool HasOnlyFiniteNumbersUtf8(std::string_view value)
+{
+    return HasOnlyFiniteNumbersLowered(LowerAscii(std::string(value)));
+}
+
+std::string BlankCssNonNumericParts(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto startsCall = [&](std::size_t at) {
+        if (at + 4 > n)
+            return false;
+        const std::string head = LowerAscii(text.substr(at, 4));
+        return head == "var(" || head == "url(";
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string::npos ? n : close + 2;
+            out += ' ';
+        } else if (c == '\'' || c == '"') {
+            std::size_t j = i + 1;
+            while (j < n && text[j] != c)
+                j += text[j] == '\\' ? 2 : 1;
+            i = j < n ? j + 1 : n;
+            out += ' ';
+        } else if (startsCall(i)) {
+            std::size_t depth = 0;
+            std::size_t j = i + 3;  // at the '('
+            for (; j < n; ++j) {
+                if (text[j] == '(')
+                    ++depth;
+                else if (text[j] == ')' && --depth == 0)
+                    break;
+            }
+            i = j < n ? j + 1 : n;
+            out += ' ';
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool CheckStyleNumbers(const wxString& declarations, wxString* message)
+{
+    const std::string blanked = BlankCssNonNumericParts(declarations.utf8_string());
+    std::size_t start = 0;
+    while (start <= blanked.size()) {
+        std::size_t end = blanked.find_first_of(";{}", start);
+        if (end == std::string::npos)
+            end = blanked.size();
+        const std::string_view segment = std::string_view(blanked).substr(start, end - start);
+        const std::size_t colon = segment.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string name = LowerAscii(std::string(swnum::TrimClassicSpace(segment.substr(0, colon))));
+            if (NumericAttributeNames().count(name) != 0 &&
+                !HasOnlyFiniteNumbersLowered(LowerAscii(std::string(segment.substr(colon + 1))))) {
+                if (message) {
+                    *message = wxString::FromUTF8(
+                        "SVG contains a non-finite or out-of-range number in style property " + name + ".");
+                }
+                return false;
+            }
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool CheckTreeNumbers(const wxXmlNode* node, wxString* message, bool xaml)
+{
+    if (!node || node->GetType() != wxXML_ELEMENT_NODE)
+        return true;
+    // Document order without recursion: down to the first child, else on to
+    // the next sibling of the nearest ancestor that has one.
+    const wxXmlNode* current = node;
+    while (current) {
+        bool descend = false;
+        if (current->GetType() == wxXML_ELEMENT_NODE) {
+            const std::string localName = LocalName(current->GetName());
+            if (!IsSkippedSubtree(localName)) {
+                if (!CheckElement(current, localName, message, xaml))
+                    return false;
+                descend = current->GetChildren() != nullptr;
+            }
+        }
+        if (descend) {
+            current = current->GetChildren();
+            continue;
+        }
+        while (current && current != node && !current->GetNext())
+            current = current->GetParent();
+        if (!current || current == node)
+            break;
+        current = current->GetNext();
+    }
+    return true;
+}
+
+void CheckVectorOutput(const wxString& text)
+{
+    wxLogNull quiet;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    wxXmlDocument document;
+    bool loaded = false;
+    if (!text.empty()) {
+        wxMemoryInputStream stream(utf8.data(), utf8.length());
+        loaded = document.Load(stream, "UTF-8");
+    }
+    if (!loaded || !document.GetRoot())
+        throw SvgNumericError("Vector output is empty or is not valid XML.");
+    wxString message;
+    if (!CheckTreeNumbers(document.GetRoot(), &message, true))
+        throw SvgNumericError(message);
+}
+
+}  // namespace swsvg

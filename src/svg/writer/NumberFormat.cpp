@@ -1,0 +1,282 @@
+#include "svg/writer/NumberFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "svg/writer/NumberText.h"
+
+namespace {
+
+// Fixed-point text is cut where a 64-byte buffer would end.
+constexpr std::size_t kMaxFixedTextLength = 63;
+// Beyond this many decimals a double's expansion is exact, so more digits
+// change nothing in the first 63 characters.
+constexpr int kMaxUsefulPrecision = 1100;
+
+bool IsPathCommand(char c)
+{
+    switch (c) {
+    case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v':
+    case 'C': case 'c': case 'S': case 's': case 'Q': case 'q': case 'T': case 't':
+    case 'A': case 'a': case 'Z': case 'z':
+        return true;
+    default:
+        return false;
+    }
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The infinity and not-a-number spellings that the standard string-to-float
+// conversion accepts after an optional sign; 0 when none starts the text.
+std::size_t MatchSpecialNumber(std::string_view text, float& value)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::string_view rest = text.substr(i);
+    if (StartsWithNoCase(rest, "infinity")) {
+        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        return i + 8;
+    }
+    if (StartsWithNoCase(rest, "inf")) {
+        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        return i + 3;
+    }
+    if (StartsWithNoCase(rest, "nan")) {
+        value = negative ? -std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::quiet_NaN();
+        std::size_t end = i + 3;
+        if (end < text.size() && text[end] == '(') {
+            std::size_t j = end + 1;
+            while (j < text.size() && (swnum::IsDigit(text[j]) || text[j] == '_' ||
+                                       (LowerAscii(text[j]) >= 'a' && LowerAscii(text[j]) <= 'z')))
+                ++j;
+            if (j < text.size() && text[j] == ')')
+                end = j + 1;
+        }
+        return end;
+    }
+    return 0;
+}
+
+// Reads a whole number in the way of a classic-locale stream extraction: the
+// text must hold one decimal number and nothing else. Too large fails; too
+// small reads as zero.
+bool ReadWholeNumber(std::string_view text, double& value)
+{
+    text = swnum::TrimClassicSpace(text);
+    const std::size_t length = swnum::MatchDecimal(text);
+    if (length == 0 || length != text.size())
+        return false;
+    double parsed = 0;
+    const swnum::NumberRead read = swnum::ReadDecimal(text, parsed);
+    if (read != swnum::NumberRead::Ok && read != swnum::NumberRead::Underflow)
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string FormatGeneralSixDigits(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string FormatTrimmedNumber(float value, int precision)
+{
+    const int p = std::clamp(precision, 0, kMaxUsefulPrecision);
+    std::array<char, 1600> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      static_cast<double>(value), std::chars_format::fixed, p);
+    std::string text(buffer.data(), result.ptr);
+    if (text.size() > kMaxFixedTextLength)
+        text.resize(kMaxFixedTextLength);
+
+    if (p > 0 && text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text.size() > 1 && text.compare(0, 2, "0.") == 0)
+        text.erase(0, 1);
+    else if (text.size() > 2 && text.compare(0, 3, "-0.") == 0)
+        text.erase(1, 1);
+    return text;
+}
+
+std::string ReformatNumberText(std::string_view text, int precision)
+{
+    if (text.empty())
+        return std::string();
+    std::string_view rest = text;
+    while (!rest.empty() && swnum::IsClassicSpace(rest.front()))
+        rest.remove_prefix(1);
+
+    float value = 0;
+    const std::size_t length = swnum::MatchDecimal(rest);
+    if (length > 0) {
+        if (swnum::ReadDecimal(rest.substr(0, length), value) != swnum::NumberRead::Ok)
+            return std::string(text);
+    } else if (MatchSpecialNumber(rest, value) == 0) {
+        return std::string(text);
+    }
+    return FormatTrimmedNumber(value, precision);
+}
+
+std::string NormalizeNumberAttribute(std::string_view text, bool minify, int precision)
+{
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    if (trimmed.empty())
+        return std::string();
+    std::string_view number = trimmed;
+    const bool percent = number.back() == '%';
+    if (percent)
+        number = swnum::TrimClassicSpace(number.substr(0, number.size() - 1));
+
+    double value = 0;
+    if (number.empty() || !TryParseSvgNumber(number, value))
+        return std::string(trimmed);
+
+    std::string result = minify ? FormatTrimmedNumber(static_cast<float>(value), precision)
+                                : FormatGeneralSixDigits(value);
+    if (percent)
+        result += '%';
+    return result;
+}
+
+bool TryParseSvgNumber(std::string_view text, double& value)
+{
+    std::string copy;
+    copy.reserve(text.size());
+    for (char c : text) {
+        if (c != '\0')
+            copy += c;
+    }
+    std::string_view view = swnum::TrimClassicSpace(copy);
+    if (view.empty())
+        return false;
+    if (view.size() > 1 && (view.front() == '"' || view.front() == '\'') && view.back() == view.front()) {
+        view = swnum::TrimClassicSpace(view.substr(1, view.size() - 2));
+        if (view.empty())
+            return false;
+    }
+    if (ReadWholeNumber(view, value))
+        return true;
+    if (view.find(',') != std::string_view::npos && view.find('.') == std::string_view::npos) {
+        std::string swapped(view);
+        std::replace(swapped.begin(), swapped.end(), ',', '.');
+        return ReadWholeNumber(swapped, value);
+    }
+    return false;
+}
+
+std::string ShortenHexColor(std::string_view text)
+{
+    if ((text.size() != 7 && text.size() != 9) || text.front() != '#')
+        return std::string(text);
+    std::string lower(text);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    for (std::size_t i = 1; i + 1 < lower.size(); i += 2) {
+        if (lower[i] != lower[i + 1])
+            return lower;
+    }
+    std::string shortened = "#";
+    for (std::size_t i = 1; i < lower.size(); i += 2)
+        shortened += lower[i];
+    return shortened;
+}
+
+namespace wxlunasvg {
+
+std::string minifyPathData(std::string_view pathData, int precision)
+{
+    // Commas and runs of white space become single blanks, trimmed at both
+    // ends.
+    std::string spaced;
+    spaced.reserve(pathData.size());
+    bool pendingBlank = false;
+    for (char c : pathData) {
+        if (c == ',' || swnum::IsClassicSpace(c)) {
+            pendingBlank = true;
+            continue;
+        }
+        if (pendingBlank && !spaced.empty())
+            spaced += ' ';
+        pendingBlank = false;
+        spaced += c;
+    }
+
+    // A blank is dropped after a command letter and before a sign. Blanks are
+    // single here, so a blank's neighbours are never blanks.
+    std::string joined;
+    joined.reserve(spaced.size());
+    for (std::size_t i = 0; i < spaced.size(); ++i) {
+        const char c = spaced[i];
+        if (c == ' ') {
+            const bool afterCommand = i > 0 && IsPathCommand(spaced[i - 1]);
+            const bool beforeSign = i + 1 < spaced.size() && (spaced[i + 1] == '+' || spaced[i + 1] == '-');
+            if (afterCommand || beforeSign)
+                continue;
+        }
+        joined += c;
+    }
+
+    // Every number, an optional minus with digits and a fraction or with
+    // digits alone, is rewritten. A sign-less "+" and an exponent's letter are
+    // not part of a number, so they stay where they are.
+    std::string out;
+    out.reserve(joined.size());
+    const std::size_t n = joined.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = joined[i];
+        if (c == '-' || c == '.' || swnum::IsDigit(c)) {
+            std::size_t j = i + (c == '-' ? 1 : 0);
+            std::size_t k = j;
+            while (k < n && swnum::IsDigit(joined[k]))
+                ++k;
+            std::size_t end = 0;
+            if (k + 1 < n && joined[k] == '.' && swnum::IsDigit(joined[k + 1])) {
+                end = k + 1;
+                while (end < n && swnum::IsDigit(joined[end]))
+                    ++end;
+            } else if (k > j) {
+                end = k;
+            }
+            if (end > 0) {
+                out += ReformatNumberText(std::string_view(joined).substr(i, end - i), precision);
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace wxlunasvg

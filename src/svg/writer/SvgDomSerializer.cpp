@@ -1,0 +1,473 @@
+#include "svg/writer/SvgDomSerializer.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "svg/Element.h"
+#include "svg/writer/NumberFormat.h"
+#include "svg/writer/NumberText.h"
+
+using wxlunasvg::AttributeEntry;
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace {
+
+enum class ValueRule { Stored, Visibility, Number };
+
+struct PresentationAttribute {
+    std::string_view name;
+    ValueRule rule;
+};
+
+constexpr std::array<PresentationAttribute, 31> kPresentationAttributes = {{
+    {"id", ValueRule::Stored},
+    {"class", ValueRule::Stored},
+    {"style", ValueRule::Stored},
+    {"transform", ValueRule::Stored},
+    {"visibility", ValueRule::Visibility},
+    {"display", ValueRule::Stored},
+    {"opacity", ValueRule::Number},
+    {"xml:space", ValueRule::Stored},
+    {"fill", ValueRule::Stored},
+    {"fill-opacity", ValueRule::Number},
+    {"fill-rule", ValueRule::Stored},
+    {"stroke", ValueRule::Stored},
+    {"stroke-width", ValueRule::Stored},
+    {"stroke-linecap", ValueRule::Stored},
+    {"stroke-linejoin", ValueRule::Stored},
+    {"stroke-miterlimit", ValueRule::Stored},
+    {"stroke-dasharray", ValueRule::Stored},
+    {"stroke-dashoffset", ValueRule::Stored},
+    {"stroke-opacity", ValueRule::Number},
+    {"clip-path", ValueRule::Stored},
+    {"mask", ValueRule::Stored},
+    {"filter", ValueRule::Stored},
+    {"color", ValueRule::Stored},
+    {"pointer-events", ValueRule::Stored},
+    {"xlink:href", ValueRule::Stored},
+    {"href", ValueRule::Stored},
+    {"font-family", ValueRule::Stored},
+    {"font-size", ValueRule::Stored},
+    {"font-style", ValueRule::Stored},
+    {"font-weight", ValueRule::Stored},
+    {"text-anchor", ValueRule::Stored},
+}};
+// "dominant-baseline" completes the list; the model has no property for it,
+// so it can never be written and is left out above.
+
+const std::array<PropertyID, kPresentationAttributes.size()>& PresentationIds()
+{
+    static const auto ids = [] {
+        std::array<PropertyID, kPresentationAttributes.size()> result{};
+        for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i)
+            result[i] = wxlunasvg::propertyIdFromName(kPresentationAttributes[i].name);
+        return result;
+    }();
+    return ids;
+}
+
+const std::string& Stored(const SVGElement* element, PropertyID id)
+{
+    return element->getAttribute(id);
+}
+
+bool Has(const SVGElement* element, PropertyID id)
+{
+    return id != PropertyID::Unknown && element->hasAttribute(id);
+}
+
+void WriteAttributeText(std::string& out, std::string_view name, std::string_view value)
+{
+    if (value.empty())
+        return;
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += EscapeXml(value);
+    out += '"';
+}
+
+void WritePresentation(std::string& out, const SVGElement* element, bool minify, int precision, bool withId)
+{
+    const auto& ids = PresentationIds();
+    for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i) {
+        const PropertyID id = ids[i];
+        if (id == PropertyID::Unknown || (!withId && id == PropertyID::Id))
+            continue;
+        const AttributeEntry* entry = element->findAttribute(id);
+        if (!entry)
+            continue;
+        const PresentationAttribute& attribute = kPresentationAttributes[i];
+        switch (attribute.rule) {
+        case ValueRule::Stored:
+            WriteAttributeText(out, attribute.name, entry->value);
+            break;
+        case ValueRule::Visibility:
+            if (IsNonDefaultVisibility(entry->value))
+                WriteAttributeText(out, attribute.name, entry->value);
+            break;
+        case ValueRule::Number:
+            WriteAttributeText(out, attribute.name, NormalizeNumberAttribute(entry->value, minify, precision));
+            break;
+        }
+    }
+}
+
+std::string Coordinate(const SVGElement* element, PropertyID id, bool minify, int precision)
+{
+    if (!Has(element, id))
+        return "0";
+    const std::string& text = Stored(element, id);
+    return minify ? ReformatNumberText(text, precision) : text;
+}
+
+void WriteCoordinate(std::string& out, const SVGElement* element, std::string_view name, PropertyID id,
+                     bool minify, int precision)
+{
+    WriteAttributeText(out, name, Coordinate(element, id, minify, precision));
+}
+
+// Stored text reformatted in minify mode, written only when present.
+void WriteOptionalNumber(std::string& out, const SVGElement* element, std::string_view name, PropertyID id,
+                         bool minify, int precision)
+{
+    if (!Has(element, id))
+        return;
+    const std::string& text = Stored(element, id);
+    WriteAttributeText(out, name, minify ? ReformatNumberText(text, precision) : text);
+}
+
+void WriteOptionalStored(std::string& out, const SVGElement* element, std::string_view name, PropertyID id)
+{
+    if (Has(element, id))
+        WriteAttributeText(out, name, Stored(element, id));
+}
+
+std::string StoredOr(const SVGElement* element, PropertyID id, std::string_view fallback)
+{
+    return Has(element, id) ? Stored(element, id) : std::string(fallback);
+}
+
+void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify, bool withId)
+{
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    if (!minify) {
+        WriteAttributeText(out, "version", "1.1");
+        out += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+        if (withId)
+            WriteOptionalStored(out, element, "id", PropertyID::Id);
+        WriteOptionalStored(out, element, "class", PropertyID::Class);
+        WriteOptionalStored(out, element, "style", PropertyID::Style);
+    }
+    std::string width;
+    std::string height;
+    if (Has(element, PropertyID::Width) && !Stored(element, PropertyID::Width).empty()) {
+        width = minify ? ReformatNumberText(Stored(element, PropertyID::Width), 0) : Stored(element, PropertyID::Width);
+        WriteAttributeText(out, "width", width);
+    }
+    if (Has(element, PropertyID::Height) && !Stored(element, PropertyID::Height).empty()) {
+        height = minify ? ReformatNumberText(Stored(element, PropertyID::Height), 0) : Stored(element, PropertyID::Height);
+        WriteAttributeText(out, "height", height);
+    }
+    if (Has(element, PropertyID::ViewBox) && !Stored(element, PropertyID::ViewBox).empty())
+        WriteAttributeText(out, "viewBox", Stored(element, PropertyID::ViewBox));
+    else if (minify && !width.empty() && !height.empty())
+        WriteAttributeText(out, "viewBox", "0 0 " + width + " " + height);
+    out += ">\n";
+}
+
+// Which elements a selection lets through, looked up in a sorted copy.
+class Selection {
+public:
+    explicit Selection(const std::vector<std::uint32_t>& serials) : serials_(serials)
+    {
+        std::sort(serials_.begin(), serials_.end());
+    }
+    bool Contains(int serial) const
+    {
+        return serial > 0 && std::binary_search(serials_.begin(), serials_.end(), static_cast<std::uint32_t>(serial));
+    }
+
+private:
+    std::vector<std::uint32_t> serials_;
+};
+
+bool IsSelected(const SVGElement* element, const Selection* selection)
+{
+    return !selection || selection->Contains(element->serial());
+}
+
+// One open container: its children still to write, the selection they get,
+// whether text nodes among them are written, and the end tag to close with.
+struct Frame {
+    const SVGNode* next;
+    const Selection* selection;
+    bool writeText;
+    bool insideUse;
+    const char* endTag;
+};
+
+class Writer {
+public:
+    Writer(bool minify, int precision, std::string& out) : minify_(minify), precision_(precision), out_(out) {}
+
+    void Run(const SVGElement* root, const Selection* selection)
+    {
+        Visit(root, selection, false);
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (!frame.next) {
+                out_ += frame.endTag;
+                stack_.pop_back();
+                continue;
+            }
+            const SVGNode* node = frame.next;
+            frame.next = node->nextSibling();
+            if (node->isTextNode()) {
+                if (frame.writeText)
+                    out_ += EscapeXml(static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
+                continue;
+            }
+            if (node->isElement()) {
+                // Copy what Visit needs: pushing may move the frame.
+                const Selection* selection = frame.selection;
+                const bool insideUse = frame.insideUse;
+                Visit(static_cast<const SVGElement*>(node), selection, insideUse);
+            }
+        }
+    }
+
+private:
+    void Open(const SVGElement* element, const Selection* childSelection, bool writeText, bool insideUse,
+              const char* endTag)
+    {
+        stack_.push_back(Frame{element->firstChild(), childSelection, writeText, insideUse, endTag});
+    }
+
+    void Visit(const SVGElement* e, const Selection* selection, bool insideUse)
+    {
+        // Content expanded from a "use" repeats its target, ids included;
+        // the copy is written without them so ids stay unique.
+        const bool withId = !insideUse;
+        switch (e->id()) {
+        case ElementID::Svg:
+            WriteRootStartTag(out_, e, minify_, withId);
+            Open(e, selection, true, insideUse, "</svg>\n");
+            return;
+        case ElementID::G:
+        case ElementID::Defs: {
+            const bool isGroup = e->id() == ElementID::G;
+            if (IsSelected(e, selection)) {
+                out_ += isGroup ? "<g" : "<defs";
+                WritePresentation(out_, e, minify_, precision_, withId);
+                out_ += ">\n";
+                Open(e, nullptr, true, insideUse, isGroup ? "</g>\n" : "</defs>\n");
+            } else {
+                Open(e, selection, true, insideUse, "");
+            }
+            return;
+        }
+        case ElementID::Path:
+            if (!IsSelected(e, selection))
+                return;
+            out_ += "<path";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            if (Has(e, PropertyID::D) && !Stored(e, PropertyID::D).empty()) {
+                WriteAttributeText(out_, "d", minify_ ? wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_)
+                                                      : Stored(e, PropertyID::D));
+            }
+            out_ += "/>\n";
+            return;
+        case ElementID::Rect:
+            if (!IsSelected(e, selection))
+                return;
+            out_ += "<rect";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteCoordinate(out_, e, "x", PropertyID::X, minify_, precision_);
+            WriteCoordinate(out_, e, "y", PropertyID::Y, minify_, precision_);
+            WriteCoordinate(out_, e, "width", PropertyID::Width, minify_, precision_);
+            WriteCoordinate(out_, e, "height", PropertyID::Height, minify_, precision_);
+            WriteOptionalNumber(out_, e, "rx", PropertyID::Rx, minify_, precision_);
+            WriteOptionalNumber(out_, e, "ry", PropertyID::Ry, minify_, precision_);
+            out_ += "/>\n";
+            return;
+        case ElementID::Circle:
+            if (!IsSelected(e, selection))
+                return;
+            out_ += "<circle";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteCoordinate(out_, e, "cx", PropertyID::Cx, minify_, precision_);
+            WriteCoordinate(out_, e, "cy", PropertyID::Cy, minify_, precision_);
+            WriteCoordinate(out_, e, "r", PropertyID::R, minify_, precision_);
+            out_ += "/>\n";
+            return;
+        case ElementID::Ellipse: {
+            if (!IsSelected(e, selection))
+                return;
+            out_ += "<ellipse";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteCoordinate(out_, e, "cx", PropertyID::Cx, minify_, precision_);
+            WriteCoordinate(out_, e, "cy", PropertyID::Cy, minify_, precision_);
+            const std::string r = StoredOr(e, PropertyID::R, "0");
+            std::string rx = StoredOr(e, PropertyID::Rx, "0");
+            std::string ry = StoredOr(e, PropertyID::Ry, "0");
+            if (rx == "0")
+                rx = r;
+            if (ry == "0")
+                ry = r;
+            WriteAttributeText(out_, "rx", minify_ ? ReformatNumberText(rx, precision_) : rx);
+            WriteAttributeText(out_, "ry", minify_ ? ReformatNumberText(ry, precision_) : ry);
+            out_ += "/>\n";
+            return;
+        }
+        case ElementID::Line:
+            if (!IsSelected(e, selection))
+                return;
+            out_ += "<line";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteCoordinate(out_, e, "x1", PropertyID::X1, minify_, precision_);
+            WriteCoordinate(out_, e, "y1", PropertyID::Y1, minify_, precision_);
+            WriteCoordinate(out_, e, "x2", PropertyID::X2, minify_, precision_);
+            WriteCoordinate(out_, e, "y2", PropertyID::Y2, minify_, precision_);
+            out_ += "/>\n";
+            return;
+        case ElementID::Polygon:
+        case ElementID::Polyline:
+            if (!IsSelected(e, selection))
+                return;
+            out_ += e->id() == ElementID::Polygon ? "<polygon" : "<polyline";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteOptionalStored(out_, e, "points", PropertyID::Points);
+            out_ += "/>\n";
+            return;
+        case ElementID::LinearGradient:
+            out_ += "<linearGradient";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            WriteAttributeText(out_, "x1", StoredOr(e, PropertyID::X1, "0%"));
+            WriteAttributeText(out_, "y1", StoredOr(e, PropertyID::Y1, "0%"));
+            WriteAttributeText(out_, "x2", StoredOr(e, PropertyID::X2, "100%"));
+            WriteAttributeText(out_, "y2", StoredOr(e, PropertyID::Y2, "0%"));
+            WriteGradientCommon(e);
+            Open(e, nullptr, false, insideUse, "</linearGradient>\n");
+            return;
+        case ElementID::RadialGradient: {
+            out_ += "<radialGradient";
+            WritePresentation(out_, e, minify_, precision_, withId);
+            const std::string cx = StoredOr(e, PropertyID::Cx, "50%");
+            const std::string cy = StoredOr(e, PropertyID::Cy, "50%");
+            WriteAttributeText(out_, "cx", cx);
+            WriteAttributeText(out_, "cy", cy);
+            WriteAttributeText(out_, "r", StoredOr(e, PropertyID::R, "50%"));
+            WriteAttributeText(out_, "fx", StoredOr(e, PropertyID::Fx, cx));
+            WriteAttributeText(out_, "fy", StoredOr(e, PropertyID::Fy, cy));
+            WriteGradientCommon(e);
+            Open(e, nullptr, false, insideUse, "</radialGradient>\n");
+            return;
+        }
+        case ElementID::Stop:
+            out_ += "<stop";
+            WriteAttributeText(out_, "offset", StoredOr(e, PropertyID::Offset, "0"));
+            if (Has(e, PropertyID::Stop_Color)) {
+                const std::string& color = Stored(e, PropertyID::Stop_Color);
+                WriteAttributeText(out_, "stop-color", minify_ ? ShortenHexColor(color) : color);
+            }
+            if (Has(e, PropertyID::Stop_Opacity)) {
+                WriteAttributeText(out_, "stop-opacity",
+                                   NormalizeNumberAttribute(Stored(e, PropertyID::Stop_Opacity), minify_, precision_));
+            }
+            out_ += "/>\n";
+            return;
+        default:
+            Open(e, selection, true, insideUse || e->id() == ElementID::Use, "");
+            return;
+        }
+    }
+
+    void WriteGradientCommon(const SVGElement* e)
+    {
+        WriteOptionalStored(out_, e, "gradientUnits", PropertyID::GradientUnits);
+        WriteOptionalStored(out_, e, "gradientTransform", PropertyID::GradientTransform);
+        WriteOptionalStored(out_, e, "spreadMethod", PropertyID::SpreadMethod);
+        out_ += ">\n";
+    }
+
+    bool minify_;
+    int precision_;
+    std::string& out_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+std::string EscapeXml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+void WriteAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    WriteAttributeText(out, name, value);
+}
+
+void WritePresentationAttributes(std::string& out, wxlunasvg::Element element, bool minify, int precision)
+{
+    if (const SVGElement* e = element.element())
+        WritePresentation(out, e, minify, precision, true);
+}
+
+std::string ReadCoordinateAttribute(wxlunasvg::Element element, std::string_view name, bool minify, int precision)
+{
+    const SVGElement* e = element.element();
+    if (!e)
+        return "0";
+    return Coordinate(e, wxlunasvg::propertyIdFromName(name), minify, precision);
+}
+
+void WriteAttributeOrDefault(std::string& out, wxlunasvg::Element element, std::string_view name,
+                             std::string_view fallback)
+{
+    WriteAttributeText(out, name, element.hasAttribute(name) ? std::string_view(element.getAttribute(name)) : fallback);
+}
+
+bool IsNonDefaultVisibility(std::string_view text)
+{
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    if (trimmed.empty())
+        return false;
+    std::string lower(trimmed);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower != "visible";
+}
+
+std::string SvgDomSerializer(const wxlunasvg::Document* /*document*/, wxlunasvg::Element element,
+                             const std::vector<std::uint32_t>* selection, bool minify, int precision)
+{
+    std::string out;
+    const SVGElement* root = element.element();
+    if (!root)
+        return out;
+    std::optional<Selection> chosen;
+    if (selection)
+        chosen.emplace(*selection);
+    Writer(minify, precision, out).Run(root, chosen ? &*chosen : nullptr);
+    return out;
+}

@@ -1,0 +1,177 @@
+// The element model's public face: bitmaps, matrices, boxes, handles over
+// the element tree and the document that owns a parsed tree.
+//
+// There is no hidden layout step: after any edit of attributes or of the
+// tree, call Document::updateLayout before rendering, asking for a layout box
+// or reading the root's intrinsic size. Element::computeBoundingBox needs no
+// layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/Surface.h"
+
+namespace wxlunasvg {
+
+class SVGNode;
+class SVGElement;
+class SVGRootElement;
+struct Rect;
+class Transform;
+
+// A pixel buffer: rows from the top, stride() bytes apart (width * 4), each
+// pixel a native-endian 32-bit word of premultiplied alpha, red, green, blue
+// (alpha in the high byte). Copies share the pixels; moving leaves the
+// source null.
+class Bitmap {
+public:
+    Bitmap() = default;
+    // A transparent bitmap; null when the size is refused.
+    Bitmap(int width, int height);
+    explicit Bitmap(swgfx::Surface surface) : m_surface(std::move(surface)) {}
+
+    Bitmap(const Bitmap&) = default;
+    Bitmap& operator=(const Bitmap&) = default;
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+
+    bool isNull() const { return m_surface.isNull(); }
+    bool valid() const { return !isNull(); }
+    int width() const { return m_surface ? m_surface.width() : 0; }
+    int height() const { return m_surface ? m_surface.height() : 0; }
+    int stride() const { return m_surface ? m_surface.stride() : 0; }
+    std::uint8_t* data() const { return m_surface ? m_surface.data() : nullptr; }
+
+    // Sets every pixel to the colour 0xRRGGBBAA (stored premultiplied).
+    void clear(std::uint32_t rgba);
+
+    const swgfx::Surface& surface() const { return m_surface; }
+
+private:
+    swgfx::Surface m_surface;
+};
+
+// Six floats: (x, y) -> (a*x + c*y + e, b*x + d*y + f).
+class Matrix {
+public:
+    float a = 1.f, b = 0.f, c = 0.f, d = 1.f, e = 0.f, f = 0.f;
+
+    Matrix() = default;
+    Matrix(float a_, float b_, float c_, float d_, float e_, float f_) : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_) {}
+    explicit Matrix(const Transform& t);
+    Transform toTransform() const;
+};
+
+// x, y, w, h; invalid when w or h is below 0.
+class Box {
+public:
+    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+
+    Box() = default;
+    Box(float x_, float y_, float w_, float h_) : x(x_), y(y_), w(w_), h(h_) {}
+    Box(const Rect& r);
+    bool isValid() const { return w >= 0 && h >= 0; }
+};
+
+class Element;
+class Document;
+
+// A light, non-owning handle over a node of the tree (possibly none).
+class Node {
+public:
+    Node() = default;
+    explicit Node(SVGNode* node) : m_node(node) {}
+
+    bool isNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    bool isElement() const;
+    Element toElement() const;
+    Element parentElement() const;
+    // The node's process-wide serial; the handle must hold a node.
+    int uniqueId() const;
+
+    SVGNode* node() const { return m_node; }
+    bool operator==(const Node& o) const { return m_node == o.m_node; }
+
+protected:
+    SVGNode* m_node = nullptr;
+};
+
+class Element : public Node {
+public:
+    Element() = default;
+    explicit Element(SVGElement* element);
+
+    bool hasAttribute(std::string_view name) const;
+    // The stored text; empty for a null handle, an unknown name or a missing
+    // attribute (hasAttribute tells "missing" and "empty" apart).
+    const std::string& getAttribute(std::string_view name) const;
+    std::vector<Node> children() const;
+    // This element's transform followed by each ancestor's, up to the root.
+    Matrix getGlobalMatrix() const;
+    // Draws the element and its subtree; `matrix` maps the parent's
+    // coordinates to bitmap pixels. Needs an up-to-date layout.
+    void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
+    // A new bitmap with the element alone scaled to fill it; a side <= 0 is
+    // derived from the other and the element's aspect. Null when the element
+    // has no area.
+    Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
+    // The box from the element's raw geometry attributes, in its parent's
+    // coordinates; no layout needed. (0, 0, 0, 0) for a null handle.
+    Box computeBoundingBox() const;
+
+    SVGElement* element() const;
+};
+
+// Limits checked before work starts.
+constexpr std::size_t kMaxSvgSourceBytes = std::size_t(16) * 1024 * 1024;
+constexpr int kMaxSvgElements = 20000;
+// Nesting depth of elements (the parser refuses deeper input; layout,
+// rendering and every other recursive pass stay within it).
+constexpr int kMaxSvgDepth = 256;
+
+class Document {
+public:
+    // Parses SVG text into a new, laid-out document; null on failure (also
+    // when the text is over kMaxSvgSourceBytes, holds more than
+    // kMaxSvgElements elements or nests deeper than kMaxSvgDepth).
+    // `baseFolder`, when not empty, is the folder that relative image file
+    // references are resolved against; without it only "data:" images load.
+    static std::unique_ptr<Document> loadFromData(const char* data, std::size_t length, std::string_view baseFolder = {});
+    static std::unique_ptr<Document> loadFromData(const std::string& data, std::string_view baseFolder = {});
+    static std::unique_ptr<Document> loadFromData(const char* data);
+
+    virtual ~Document();
+
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Writes width/height ("48px", or empty texts with clearSize) and the
+    // viewBox "0 0 w h" at the program's specificity; call updateLayout next.
+    void setCanvasSize(float width, float height, bool clearSize);
+    Box boundingBox() const;
+    void updateLayout();
+    void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
+    Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
+    Element getElementById(std::string_view id) const;
+
+    SVGRootElement* rootElement() const { return m_rootElement.get(); }
+    const std::string& baseFolder() const { return m_baseFolder; }
+    void setBaseFolder(std::string_view folder) { m_baseFolder.assign(folder); }
+
+    // For the parser only: installs the root it made.
+    void setRootElement(std::unique_ptr<SVGRootElement> root);
+
+private:
+    Document();
+
+    std::unique_ptr<SVGRootElement> m_rootElement;
+    std::string m_baseFolder;
+};
+
+} // namespace wxlunasvg

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/SamplePack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pack {
+    std::string bytes = "QVPK";
+    Pack& entry(const std::string& name, const std::string& data)
+    {
+        bytes.push_back(static_cast<char>(name.size()));
+        bytes += name;
+        return size(static_cast<std::uint32_t>(data.size())).raw(data);
+    }
+    Pack& size(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Pack& raw(const std::string& data)
+    {
+        bytes += data;
+        return *this;
+    }
+    Pack& end() { return raw(std::string(1, '\0')); }
+};
+
+class SamplePacks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-packs-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        out_ = root_ + "/out";
+        fs::create_directory(out_);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string WritePack(const Pack& pack)
+    {
+        const std::string path = root_ + "/icons.qvp";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << pack.bytes;
+        return path;
+    }
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string root_;
+    std::string out_;
+};
+
+TEST_F(SamplePacks, ExtractsEntries)
+{
+    std::ofstream(out_ + "/b.svg") << "old";
+    const std::string longName = std::string(251, 'n') + ".svg";
+    const std::string pack = WritePack(Pack().entry("a.svg", "<svg/>").entry("b.svg", "<svg id='b'/>")
+                                           .entry(longName, "x").end().raw("ignored after the end"));
+    ASSERT_TRUE(ExtractPackFile(pack, out_));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"a.svg", "b.svg", longName}));
+    EXPECT_EQ(Read(out_ + "/a.svg"), "<svg/>");
+    EXPECT_EQ(Read(out_ + "/b.svg"), "<svg id='b'/>") << "an existing file is replaced";
+    EXPECT_TRUE(fs::exists(pack)) << "the pack stays";
+
+    ASSERT_TRUE(ExtractPackFile(WritePack(Pack().end()), out_)) << "an empty pack";
+}
+
+TEST_F(SamplePacks, FailuresKeepEarlierFilesAndWriteNoPartialOne)
+{
+    const struct {
+        const char* name;
+        Pack pack;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"wrong magic", Pack{"QVPk"}.entry("a.svg", "x").end(), {}},
+        {"short magic", Pack{"QVP"}, {}},
+        {"no end marker", Pack().entry("a.svg", "x").entry("b.svg", "y"), {"a.svg", "b.svg"}},
+        {"size zero", Pack().entry("a.svg", "x").entry("b.svg", "").end(), {"a.svg"}},
+        {"truncated data", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg", 6)).size(100).raw("short"),
+         {"a.svg"}},
+        {"truncated size", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg\x01", 7)), {"a.svg"}},
+        {"truncated name", Pack().raw(std::string("\x09" "ab", 3)), {}},
+        {"oversized entry", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg", 6)).size(kMaxPackEntryBytes + 1),
+         {"a.svg"}},
+        {"size beyond pack", Pack().raw(std::string("\x05" "b.svg", 6)).size(0xFFFFFFFF).raw("tiny"), {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        EXPECT_FALSE(ExtractPackFile(WritePack(c.pack), out_)) << c.name;
+        EXPECT_EQ(Written(), c.written) << c.name;
+    }
+    EXPECT_FALSE(ExtractPackFile(root_ + "/missing.qvp", out_));
+    EXPECT_FALSE(ExtractPackFile(WritePack(Pack().end()), root_ + "/no-such-folder"));
+}
+
+TEST_F(SamplePacks, RefusesNamesThatLeaveTheFolder)
+{
+    for (const std::string& name : std::vector<std::string>{"../a.svg", "sub/a.svg", "/etc/x", "back\\slash.svg", "c:a.svg", ".", "..",
+                                   std::string("nul\0.svg", 8)}) {
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        EXPECT_FALSE(ExtractPackFile(WritePack(Pack().entry("first.svg", "1").entry(name, "evil").end()), out_))
+            << name;
+        EXPECT_EQ(Written(), std::vector<std::string>{"first.svg"}) << name;
+    }
+    EXPECT_FALSE(fs::exists(root_ + "/a.svg"));
+}
+
+TEST_F(SamplePacks, RefusesSymbolicLinks)
+{
+    const std::string outside = root_ + "/outside.svg";
+    std::ofstream(outside) << "keep";
+    fs::create_symlink(outside, out_ + "/a.svg");
+    EXPECT_FALSE(ExtractPackFile(WritePack(Pack().entry("a.svg", "evil").end()), out_));
+    EXPECT_EQ(Read(outside), "keep");
+
+    fs::create_directory_symlink(out_, root_ + "/linked-out");
+    EXPECT_FALSE(ExtractPackFile(WritePack(Pack().entry("b.svg", "x").end()), root_ + "/linked-out"));
+    EXPECT_FALSE(fs::exists(out_ + "/b.svg"));
+
+    const std::string pack = WritePack(Pack().entry("c.svg", "x").end());
+    fs::create_symlink(pack, root_ + "/link.qvp");
+    EXPECT_FALSE(ExtractPackFile(root_ + "/link.qvp", out_));
+}
+
+} // namespace

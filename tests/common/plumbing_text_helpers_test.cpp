@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <wx/datetime.h>
+#include <wx/fileconf.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "common/TextHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The settings classes need the toolkit set up, as the application does.
+const wxInitializer toolkit;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/sw-text-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr)
+            path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string p = path + "/" + name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    std::string path;
+};
+
+// Collects error messages instead of printing them.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(previous_); }
+    wxString errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Error)
+            errors += msg + "\n";
+    }
+
+private:
+    wxLog* previous_;
+};
+
+TEST(TextHelpers, ExtractSvgMarkup)
+{
+    const struct {
+        const char* text;
+        const char* id;
+        const char* expected;
+    } cases[] = {
+        {"<svg a=\"1\"><rect/></svg>", "g1", "<svg a=\"1\"><g id=\"g1\"><rect/></g></svg>"},
+        {"  <?xml version=\"1.0\"?><svg><rect/></svg>\n ", "x",
+         "<?xml version=\"1.0\"?><svg><g id=\"x\"><rect/></g></svg>"},
+        {"<svg><svg><rect/></svg></svg>", "n", "<svg><g id=\"n\"><svg><rect/></g></svg></svg>"},
+        {"<svg>x</svg>", "a\"<b>&amp;", "<svg><g id=\"a&quot;&lt;b&gt;&amp;amp;\">x</g></svg>"},
+        {"  <svg/>  ", "g", "  <svg/>  "},
+        {" <rect/> ", "g", " <rect/> "},
+        {"<svg", "g", "<svg"},
+        {"<SVG></SVG>", "g", "<SVG></SVG>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtractSvgMarkup(wxString::FromUTF8(c.text), wxString::FromUTF8(c.id)).utf8_string(), c.expected)
+            << c.text;
+}
+
+TEST(TextHelpers, ReadLeadingComment)
+{
+    TempDir dir;
+    const struct {
+        const char* content;
+        const char* expected;
+    } cases[] = {
+        {"   <!--   Hello world  --><svg/>\n<!-- second -->", "Hello world"},
+        {"<!--caf\xC3\xA9-->\r\n", "caf\xC3\xA9"},
+        {"<?xml version=\"1.0\"?>\n<!-- not first -->", ""},
+        {"<!-- opens\nand closes later -->", ""},
+        {"text <!-- late -->", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadLeadingComment(dir.Write("f.svg", c.content)).utf8_string(), c.expected) << c.content;
+    EXPECT_EQ(ReadLeadingComment(dir.path + "/missing.svg"), "");
+}
+
+TEST(TextHelpers, FormatXmlIndented)
+{
+    TempDir dir;
+    wxFileConfig* config = new wxFileConfig("t", "t", dir.path + "/settings.ini", "", wxCONFIG_USE_LOCAL_FILE);
+    wxConfigBase* previous = wxConfigBase::Set(config);
+    config->Write("Options/SvgCodeIndentSpaces", 4L);
+    const wxString out = FormatXmlIndented("<svg><g><rect/></g></svg>");
+    EXPECT_TRUE(out.StartsWith("<?xml")) << out;
+    EXPECT_NE(out.Find("\n    <g>\n        <rect/>"), wxNOT_FOUND) << out;
+    const wxString broken = "<svg><g></svg>";
+    EXPECT_EQ(FormatXmlIndented(broken), broken);
+    delete wxConfigBase::Set(previous);
+}
+
+TEST(TextHelpers, DateTimeStamps)
+{
+    TempDir dir;
+    wxFileConfig config("t", "t", dir.path + "/settings.ini", "", wxCONFIG_USE_LOCAL_FILE);
+    const wxDateTime when(17, wxDateTime::Mar, 2024, 9, 5, 7);
+    FormatDateTime("Stamps/Last", when, &config);
+    wxString stored;
+    ASSERT_TRUE(config.Read("Stamps/Last", &stored));
+    EXPECT_EQ(stored, "2024-03-17T09:05:07");
+    wxDateTime back;
+    ASSERT_TRUE(ReadStoredDateTime("Stamps/Last", back, &config));
+    EXPECT_EQ(back, when);
+
+    for (const char* bad : {"2024-03-17T09:05:07Z", "2024-03-17 09:05:07", "2024-03-17", ""}) {
+        config.Write("Stamps/Bad", wxString(bad));
+        wxDateTime untouched = when;
+        EXPECT_FALSE(ReadStoredDateTime("Stamps/Bad", untouched, &config)) << bad;
+        EXPECT_EQ(untouched, when);
+    }
+    EXPECT_FALSE(ReadStoredDateTime("Stamps/Missing", back, &config));
+}
+
+TEST(TextHelpers, SizeLists)
+{
+    EXPECT_EQ(JoinSizeList({16, 32, 256}), "16;32;256");
+    EXPECT_EQ(JoinSizeList({48}), "48");
+    EXPECT_EQ(JoinSizeList({}), "");
+    EXPECT_LT(CompareSizes(16, 32), 0);
+    EXPECT_EQ(CompareSizes(32, 32), 0);
+    EXPECT_EQ(CompareSizes(48, 16), 32);
+    EXPECT_LT(CompareSizes(INT_MIN, 1), 0) << "no overflow";
+    EXPECT_GT(CompareSizes(INT_MAX, -1), 0);
+}
+
+TEST(TextHelpers, LoadTextFileToString)
+{
+    TempDir dir;
+    CapturedLog log;
+    EXPECT_EQ(LoadTextFileToString(dir.Write("u8.txt", "caf\xC3\xA9")).utf8_string(), "caf\xC3\xA9");
+    EXPECT_EQ(LoadTextFileToString(dir.Write("bom.txt", "\xEF\xBB\xBFok")), "ok");
+    EXPECT_EQ(LoadTextFileToString(dir.Write("u16.txt", std::string("\xFF\xFEh\0i\0", 6))), "hi");
+    EXPECT_EQ(LoadTextFileToString(dir.Write("empty.txt", "")), "");
+    EXPECT_EQ(log.errors, "") << "an empty file is not an error";
+
+    const wxString missing = wxString::FromUTF8(dir.path + "/missing.txt");
+    EXPECT_EQ(LoadTextFileToString(missing), "");
+    EXPECT_EQ(log.errors, "Cannot open file '" + missing + "'.\n");
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "bitmaps_test_support.h"
+
+#include "common/ExportGate.h"
+
+using namespace bitmaps_test;
+
+namespace {
+
+const std::string kDoctype =
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">";
+
+std::string Svg(const std::string& inner, const std::string& rootAttributes = "")
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+           + rootAttributes + " width=\"24\" height=\"24\">" + inner + "</svg>";
+}
+
+constexpr const char* kParse = "Unable to parse SVG for batch export.";
+constexpr const char* kDeclaration = "Batch export requires valid SVG without external XML declarations.";
+constexpr const char* kElement = "Batch export does not support image, script or foreignObject elements.";
+constexpr const char* kReference = "Batch export does not allow external or escaped resource references.";
+constexpr const char* kStylesheet = "Batch export does not allow external or escaped stylesheet references.";
+
+} // namespace
+
+TEST(ExportGate, StandardDoctypeIsRemoved)
+{
+    const std::string body = Svg("<path d=\"M0 0h4\"/>");
+    const std::string input = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- icon -->\n" + kDoctype + "\n" + body;
+    std::string accepted, message;
+    bool parseFailed = true;
+    ASSERT_TRUE(CheckBatchExportSvgSafety(input, accepted, message, &parseFailed)) << message;
+    EXPECT_FALSE(parseFailed);
+    EXPECT_EQ(accepted, "<?xml version=\"1.0\"?>\n<!-- icon -->\n\n" + body);
+
+    // Quotes may be apostrophes, but must match; other declarations stay.
+    std::string text = "<!DOCTYPE  svg\tPUBLIC '-//W3C//DTD SVG 1.1//EN'\n'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' >x";
+    ScanXmlPrologForExport(text);
+    EXPECT_EQ(text, "x");
+    for (std::string kept : {std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
+                             std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
+                             std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [<!ENTITY a \"b\">]>"),
+                             std::string("<!-- open <!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">")}) {
+        const std::string before = kept;
+        ScanXmlPrologForExport(kept);
+        EXPECT_EQ(kept, before);
+    }
+}
+
+TEST(ExportGate, Verdicts)
+{
+    struct Case { std::string svg; const char* message; };
+    const Case cases[] = {
+        {Svg("<path fill=\"url(#g)\" d=\"M0 0\"/>"), nullptr},
+        {Svg("<path fill=\"url( '#g' )\" d=\"M0 0\"/>"), nullptr},
+        {Svg("<use xlink:href=\"#a\"/><use href=\"\"/>"), nullptr},
+        {Svg("<g id=\"curl\" class=\"url-ish\"/>"), nullptr},
+        {Svg("<style>.a{fill:url(#g)}</style>"), nullptr},
+        {Svg("<path fill=\"currentColor\" d=\"M0 0\"/>", " color=\"red\""), nullptr},
+        {"<!doctype svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" + Svg(""), kDeclaration},
+        {"<!DOCTYPE svg [<!ENTITY x \"y\">]>" + Svg("<text>&x;</text>"), kDeclaration},
+        {"<?xml-stylesheet href=\"a.css\"?>" + Svg(""), kDeclaration},
+        {Svg("<path fill=\"url(other.svg#a)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"url(#)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"url(data:image/png;base64,AAAA)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"url(#a\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path id=\"a\\62 \" d=\"M0 0\"/>"), kReference},
+        {Svg("<path style=\"fill:red/*x*/\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path style=\"@IMPORT x\" d=\"M0 0\"/>"), kReference},
+        {Svg("<use xlink:href=\"icons.svg#a\"/>"), kReference},
+        {Svg("<g xml:base=\"#\"/>"), kReference},
+        {Svg("<image href=\"#a\"/>"), kElement},
+        {Svg("<svg:image xmlns:svg=\"http://www.w3.org/2000/svg\"/>"), kElement},
+        {Svg("<script/>"), kElement},
+        {Svg("<foreignObject/>"), kElement},
+        {Svg("<style>@import url(x.css);</style>"), kStylesheet},
+        // A second text or CDATA child of a style element is scanned too.
+        {Svg("<style>.a{}<!-- c -->.b{background:url(http://x/y)}</style>"), kStylesheet},
+        {Svg("<style><![CDATA[.a{}]]><![CDATA[.b{fill:url(x.svg#a)}]]></style>"), kStylesheet},
+        {"", kParse},
+        {std::string("<svg>\0</svg>", 12), kParse},
+        {"<svg><g></svg>", kParse},
+        {"<html/>", kParse},
+        {"<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", kParse},
+        {"<svg>\xff\xfe</svg>", kParse},
+    };
+    for (const Case& c : cases) {
+        std::string accepted, message;
+        bool parseFailed = false;
+        const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed);
+        if (!c.message) {
+            EXPECT_TRUE(ok) << c.svg << "\n" << message;
+        } else {
+            EXPECT_FALSE(ok) << c.svg;
+            EXPECT_EQ(message, c.message) << c.svg;
+            EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+        }
+    }
+}
+
+TEST(ExportGate, DeepNestingIsHandledWithoutRecursion)
+{
+    std::string svg = "<svg>";
+    for (int i = 0; i < 200000; ++i)
+        svg += "<g>";
+    for (int i = 0; i < 200000; ++i)
+        svg += "</g>";
+    svg += "</svg>";
+    std::string accepted, message;
+    EXPECT_TRUE(CheckBatchExportSvgSafety(svg, accepted, message)) << message;
+
+    std::string huge(kMaxBatchExportSvgBytes + 1, ' ');
+    huge.replace(0, 6, "<svg/>");
+    bool parseFailed = false;
+    EXPECT_FALSE(CheckBatchExportSvgSafety(huge, accepted, message, &parseFailed));
+    EXPECT_TRUE(parseFailed);
+}

@@ -1,0 +1,247 @@
+#include "batch/StyleHelpers.h"
+#include "common/ValueText.h"
+#include "svg/wxlunasvg.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Preset(DashPreset preset)
+{
+    return static_cast<int>(preset);
+}
+
+struct CompactCase {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+TEST(ValueTextTest, FormatsNumbersCompactly)
+{
+    const CompactCase cases[] = {
+        {0.5, 2, ".5"},     {-0.5, 2, "-.5"},    {2.0, 2, "2"},      {100.0, 2, "100"},  {0.0, 2, "0"},
+        {-0.001, 2, "-0"},  {1.0, 2, "1"},       {12.3456, 2, "12.35"}, {-0.25, 2, "-.25"}, {3.14159, 0, "3"},
+        {1000.0, 0, "1000"}, {0.125, 3, ".125"}, {10.10, 2, "10.1"},
+    };
+    for (const CompactCase& c : cases)
+        EXPECT_EQ(FormatCompactNumber(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
+    EXPECT_EQ(FormatFixedNumber(1.5, 2), "1.50");
+    EXPECT_EQ(FormatFixedNumber(2.0, 0), "2");
+}
+
+TEST(ValueTextTest, ParsesDashArrays)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<double> list;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"NONE", true, {}},
+        {"  none ", true, {}},
+        {"4,2", true, {4, 2}},
+        {"4 2", true, {4, 2}},
+        {"4,,2", true, {4, 2}},
+        {"3", true, {3}},
+        {"1.5\t0.5\n", true, {1.5, 0.5}},
+        {"0 0", false, {}},
+        {"4 -2", false, {}},
+        {"4 dash", false, {}},
+        {", ,", false, {}},
+        {"4 inf", false, {}},
+        {"4 nan", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> list{99};
+        wxString message;
+        EXPECT_EQ(ParseDashArray(c.text, list, &message), c.ok) << c.text;
+        EXPECT_EQ(list, c.list) << c.text;
+        EXPECT_EQ(message, c.ok ? wxString() : wxString("Invalid dash pattern.")) << c.text;
+    }
+    std::vector<double> list;
+    EXPECT_FALSE(ParseDashArray("0 0", list)); // no message holder
+}
+
+TEST(ValueTextTest, MatchesDashPresets)
+{
+    struct Case {
+        const char* dash;
+        const char* offset;
+        double width;
+        const char* cap;
+        int expected;
+    };
+    const Case cases[] = {
+        {"0 2", "", 1, "round", Preset(DashPreset::Dotted)},
+        {"0 2", "", 1, "butt", Preset(DashPreset::Custom)},
+        {"2 2", "", 1, "Round", Preset(DashPreset::RoundedDash)},
+        {"2.52 3.5", "", 1, "", Preset(DashPreset::ShortDash)},
+        {"2.6 3.5", "", 1, "", Preset(DashPreset::Custom)},
+        {"5 4", "0.00001", 1, "", Preset(DashPreset::Dash)},
+        {"5 4", "1", 1, "", Preset(DashPreset::Custom)},
+        {"5 4", "abc", 1, "", Preset(DashPreset::Custom)},
+        {"9 4.5", "", 0, "", Preset(DashPreset::LongDash)},
+        {"0 2", "", 0, "round", Preset(DashPreset::Dotted)},
+        {"2.8 3.5", "", 10, "", Preset(DashPreset::ShortDash)},
+        {"", "", 1, "", Preset(DashPreset::Solid)},
+        {"none", "", 1, "", Preset(DashPreset::Solid)},
+        {"0 0", "", 1, "", Preset(DashPreset::Custom)},
+        {"5 4 5", "", 1, "", Preset(DashPreset::Custom)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchDashPreset(c.dash, c.offset, c.width, c.cap), c.expected) << c.dash << " / " << c.cap;
+}
+
+TEST(ValueTextTest, WritesDashPresets)
+{
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Dotted), 0.25), "0 1");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Dotted), 2), "0 4");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::RoundedDash), 3), "6 6");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::ShortDash), 7), "2.5 3.5");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::LongDash), -1), "9 4.5");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::RoundedDash), std::numeric_limits<double>::quiet_NaN()), "2 2");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Solid), 1), "");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Custom), 1), "");
+    EXPECT_EQ(FormatDashArray({}), "");
+    EXPECT_EQ(FormatDashArray({0.5, 1.25, 3}), ".5 1.25 3");
+}
+
+TEST(ValueTextTest, ParsesOpacityPercentages)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"", 100}, {"0.5", 50}, {"1", 100}, {"50", 50},   {"1.5", 2},   {"40%", 40}, {"12.7%", 12},
+        {"word", 100}, {"150", 100}, {"-5", 0}, {"0", 0}, {" 25%", 25}, {"%", 100}, {"1e999", 100},
+        {"0.5px", 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseOpacityPercent(c.text), c.expected) << c.text;
+}
+
+TEST(ValueTextTest, NamesCapsJoinsAndFillRules)
+{
+    EXPECT_EQ(LineCapName(0), "");
+    EXPECT_EQ(LineCapName(1), "round");
+    EXPECT_EQ(LineCapName(2), "square");
+    EXPECT_EQ(LineCapName(7), "");
+    EXPECT_EQ(LineJoinName(0), "");
+    EXPECT_EQ(LineJoinName(1), "round");
+    EXPECT_EQ(LineJoinName(2), "bevel");
+    EXPECT_TRUE(IsEvenOddRule(" EvenOdd "));
+    EXPECT_FALSE(IsEvenOddRule("even-odd"));
+    EXPECT_EQ(FillRuleName(1), "evenodd");
+    EXPECT_EQ(FillRuleName(0), "nonzero");
+    EXPECT_EQ(FillRuleName(2), "nonzero");
+}
+
+TEST(ValueTextTest, RoundsCanvasPoints)
+{
+    const swgfx::Point fine = RoundCanvasPoint({1.26f, -1.25f}, false);
+    EXPECT_FLOAT_EQ(fine.x, 1.3f);
+    EXPECT_FLOAT_EQ(fine.y, -1.3f);
+    const swgfx::Point snapped = RoundCanvasPoint({1.26f, -1.25f}, true);
+    EXPECT_FLOAT_EQ(snapped.x, 1.f);
+    EXPECT_FLOAT_EQ(snapped.y, -1.f);
+    EXPECT_FLOAT_EQ(RoundCanvasPoint({2.5f, -2.5f}, true).x, 3.f);
+    EXPECT_FLOAT_EQ(RoundCanvasPoint({2.5f, -2.5f}, true).y, -3.f);
+}
+
+TEST(ValueTextTest, FindsInlineStyleValues)
+{
+    EXPECT_EQ(FindInlineStyleValue("fill:red; FILL : blue", "fill"), "blue");
+    EXPECT_EQ(FindInlineStyleValue("fill:red !important;fill:blue", "fill"), "red");
+    EXPECT_EQ(FindInlineStyleValue("fill:red !IMPORTANT;fill:Blue!important", "Fill"), "Blue");
+    EXPECT_EQ(FindInlineStyleValue("fill", "fill"), "");
+    EXPECT_EQ(FindInlineStyleValue(";;stroke:none;;", "stroke"), "none");
+    EXPECT_EQ(FindInlineStyleValue("stroke:none", "fill"), "");
+    EXPECT_TRUE(IsValidFillRule(" EvenOdd "));
+    EXPECT_TRUE(IsValidFillRule("nonzero"));
+    EXPECT_FALSE(IsValidFillRule("even-odd"));
+}
+
+TEST(ValueTextTest, ReadsPresentationValuesAndFillRules)
+{
+    const char* svg = "<svg xmlns='http://www.w3.org/2000/svg'>"
+                      "<g id='outer' style='fill-rule:EvenOdd'><g id='inner' fill-rule='bogus'>"
+                      "<rect id='both' width='1' height='1' fill='red' style='fill:blue'/>"
+                      "<rect id='styled' width='1' height='1' style='fill:blue'/>"
+                      "<path id='shape' d='M0 0h1v1z'/></g></g>"
+                      "<g id='plain' fill-rule='nonzero'/></svg>";
+    auto document = wxlunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    document->updateLayout();
+    EXPECT_EQ(GetPresentationValue(document->getElementById("both"), "fill"), "red");
+    EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "fill"), "blue");
+    EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "stroke"), "");
+    EXPECT_EQ(GetPresentationValue(wxlunasvg::Element(), "fill"), "");
+
+    EXPECT_EQ(GetElementFillRule(document->getElementById("inner")), "evenodd"); // from the outer style
+    EXPECT_EQ(GetElementFillRule(document->getElementById("shape")), "evenodd"); // as laid out
+    EXPECT_EQ(GetElementFillRule(document->getElementById("plain")), "nonzero");
+    EXPECT_EQ(GetElementFillRule(wxlunasvg::Element()), "nonzero");
+}
+
+// A decimal comma and digit grouping, as a German desktop has them.
+class CommaNumpunct : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocaleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldC = std::setlocale(LC_ALL, nullptr);
+        m_oldGlobal = std::locale();
+        // A real comma-decimal C locale when one is installed; the C++ facet
+        // below covers stream-based code either way.
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"}) {
+            if (std::setlocale(LC_ALL, name))
+                break;
+        }
+        std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
+    }
+    void TearDown() override
+    {
+        std::locale::global(m_oldGlobal);
+        std::setlocale(LC_ALL, m_oldC.c_str());
+    }
+
+private:
+    std::string m_oldC;
+    std::locale m_oldGlobal;
+};
+
+TEST_F(CommaLocaleTest, NumbersKeepTheirPoint)
+{
+    EXPECT_EQ(FormatCompactNumber(0.5, 2), ".5");
+    EXPECT_EQ(FormatCompactNumber(-0.5, 2), "-.5");
+    EXPECT_EQ(FormatCompactNumber(100, 2), "100");
+    EXPECT_EQ(FormatCompactNumber(1234.5, 2), "1234.5");
+    EXPECT_EQ(FormatCompactNumber(-0.001, 2), "-0");
+    EXPECT_EQ(FormatFixedNumber(1.5, 2), "1.50");
+    std::vector<double> list;
+    wxString message;
+    EXPECT_TRUE(ParseDashArray("1.5 0.5", list, &message));
+    EXPECT_EQ(list, (std::vector<double>{1.5, 0.5}));
+    EXPECT_FALSE(ParseDashArray("0 0", list, &message));
+    EXPECT_EQ(message, "Invalid dash pattern.");
+    EXPECT_EQ(FormatDashArray({1.5, 0.25}), "1.5 .25");
+    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::LongDash), 1), "9 4.5");
+    EXPECT_EQ(ParseOpacityPercent("0.5"), 50);
+    EXPECT_EQ(MatchDashPreset("2.52 3.5", "0.00001", 1, ""), Preset(DashPreset::ShortDash));
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+#include "geometry/PathEditor.h"
+#include "svg/wxlunasvg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+namespace {
+
+// Collects the warnings that the parser sends through the toolkit's log.
+class CapturingLog : public wxLog {
+public:
+    CapturingLog() { m_previous = wxLog::SetActiveTarget(this); }
+    ~CapturingLog() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { messages.push_back(msg); }
+
+private:
+    wxLog* m_previous = nullptr;
+};
+
+EditablePath Parse(const char* text)
+{
+    EditablePath path;
+    parseSVGPathData(path, text, swgfx::Point{0.f, 0.f});
+    return path;
+}
+
+struct Expected {
+    float x, y;
+    int kind;
+};
+
+void ExpectPoints(const EditablePath& path, const std::vector<Expected>& expected, const char* what)
+{
+    ASSERT_EQ(path.points.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(path.points[i].x, expected[i].x, 1e-5) << what << " point " << i;
+        EXPECT_NEAR(path.points[i].y, expected[i].y, 1e-5) << what << " point " << i;
+        EXPECT_EQ(path.points[i].kind, expected[i].kind) << what << " point " << i;
+    }
+}
+
+constexpr int A = PathPoint::kAnchor;
+constexpr int H = PathPoint::kControl;
+
+TEST(PathEditorTest, ParsesAndWritesPathData)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"M10,20L30,40", "M10,20L30,40"},
+        {"m10 20 l5 5", "M10,20L15,25"},
+        {"M0,0 10,0 10,10", "M0,0L10,0L10,10"},
+        {"M0 0 H5 V5 h-5 z", "M0,0L5,0L5,5L0,5z"},
+        {"M1,2L3.5,4C5,6,7,8,9,.25", "M1,2L3.5,4C5,6,7,8,9,.25"},
+        {"M0,0 Q10,0 10,10", "M0,0C6.67,0,10,3.33,10,10"},
+        {"M0,0 C0,5 5,10 10,10 S20,5 20,0", "M0,0C0,5,5,10,10,10C15,10,20,5,20,0"},
+        {"M0,0 T10,0", "M0,0C0,0,3.33,0,10,0"},
+        {"M0,0 A0,10 0 0 1 20,0", "M0,0L20,0"},
+        {"M0,0 A10,10 0 0 1 0,0", "M0,0"},
+        {"M0,0 C0,0 10,10 10,10 L20,0", "M0,0L10,10L20,0"},
+        // A straight closing cubic back onto the start becomes the close.
+        {"M0,0 L20,0 C20,0 0,0 0,0", "M0,0L20,0z"},
+        // One that ends elsewhere keeps its end anchor as a line.
+        {"M0,0 L20,0 C20,0 10,10 10,10", "M0,0L20,0L10,10"},
+        {"M5,5z", "M5,5"},
+        {"M-1e1,2E-1 l.5.5", "M-10,.2L-9.5,.7"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.text).ToPathData(), c.written) << c.text;
+}
+
+TEST(PathEditorTest, RaisesCurvesToCubics)
+{
+    ExpectPoints(Parse("M0,0 Q10,0 10,10"), {{0, 0, A}, {6.666667f, 0, H}, {10, 3.333333f, H}, {10, 10, A}}, "Q");
+    ExpectPoints(Parse("M0,0 T10,0"), {{0, 0, A}, {0, 0, H}, {3.333333f, 0, H}, {10, 0, A}}, "T");
+
+    // A half circle: two cubic quarters through the top of the circle.
+    const EditablePath arc = Parse("M0,0 A10,10 0 0 1 20,0");
+    ASSERT_EQ(arc.points.size(), 7u);
+    EXPECT_NEAR(arc.points[3].x, 10, 1e-4);
+    EXPECT_NEAR(arc.points[3].y, -10, 1e-4);
+    EXPECT_NEAR(arc.points[6].x, 20, 1e-4);
+    EXPECT_NEAR(arc.points[6].y, 0, 1e-4);
+    EXPECT_NEAR(arc.points[1].x, 0, 1e-4);
+    EXPECT_NEAR(arc.points[1].y, -5.5228f, 1e-3);
+}
+
+TEST(PathEditorTest, StopsOnBadInputWithAWarning)
+{
+    struct Case {
+        const char* text;
+        const char* warning;
+        std::vector<Expected> points;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"10,10 L5,5", "No command found at beginning of path data.", {}, false},
+        {"M0,0 X5", "Unsupported SVG path command: X", {{0, 0, A}}, false},
+        {"M0,0 L1,1 Z 5", "Unexpected data after close command in path data.", {{0, 0, A}, {1, 1, A}}, true},
+        {"M0 0 L1 1 #", "Missing or invalid number in path data.", {{0, 0, A}, {1, 1, A}}, false},
+        // A truncated group is dropped, not completed with zeros.
+        {"M0 0 L10 10 20", "Missing or invalid number in path data.", {{0, 0, A}, {10, 10, A}}, false},
+        {"M0 0 C1 1 2 2", "Missing or invalid number in path data.", {{0, 0, A}}, false},
+        {"M0 0 L1e999 0", "Missing or invalid number in path data.", {{0, 0, A}}, false},
+        {"M0 0 L - 5", "Missing or invalid number in path data.", {{0, 0, A}}, false},
+    };
+    for (const Case& c : cases) {
+        CapturingLog log;
+        const EditablePath path = Parse(c.text);
+        ASSERT_EQ(log.messages.size(), 1u) << c.text;
+        EXPECT_EQ(log.messages[0], c.warning) << c.text;
+        ExpectPoints(path, c.points, c.text);
+        EXPECT_EQ(path.closed, c.closed) << c.text;
+        EXPECT_EQ(path.sourceData, c.text);
+    }
+}
+
+TEST(PathEditorTest, SplitsAtMoves)
+{
+    auto split = [](const char* text) {
+        std::vector<std::string> out;
+        for (const wxString& piece : SplitPathDataAtMoves(text))
+            out.push_back(piece.ToStdString());
+        return out;
+    };
+    EXPECT_EQ(split("M0 0L1 1M2 2z"), (std::vector<std::string>{"M0 0L1 1", "M2 2z"}));
+    EXPECT_EQ(split("L1 1M2 2"), (std::vector<std::string>{"L1 1", "M2 2"}));
+    EXPECT_EQ(split("M0 0"), (std::vector<std::string>{"M0 0"}));
+    EXPECT_TRUE(split("").empty());
+}
+
+TEST(PathEditorTest, LinksAnchorsHandlesAndSeams)
+{
+    EditablePath smooth = Parse("M0,0 C0,5 5,10 10,10 C15,10 20,5 20,0");
+    PathPoint& middle = smooth.points[3];
+    ASSERT_TRUE(middle.IsAnchor());
+    ASSERT_NE(middle.inHandle, nullptr);
+    ASSERT_NE(middle.outHandle, nullptr);
+    EXPECT_EQ(middle.inHandle->oppositeHandle, middle.outHandle);
+    EXPECT_EQ(middle.outHandle->oppositeHandle, middle.inHandle);
+    EXPECT_EQ(middle.inHandle->anchor, &middle);
+    EXPECT_EQ(middle.outHandle->anchor, &middle);
+    EXPECT_TRUE(smooth.points[0].isStart);
+    EXPECT_TRUE(smooth.points[6].isEnd);
+    EXPECT_EQ(smooth.points[6].outHandle, nullptr);
+
+    EditablePath seam = Parse("M0,0 L10,0 L10,10 L0,0 Z");
+    EXPECT_TRUE(seam.closingDuplicatesStart);
+    EXPECT_EQ(seam.SeamTwin(&seam.points[0]), &seam.points[3]);
+    EXPECT_EQ(seam.SeamTwin(&seam.points[1]), nullptr);
+    EXPECT_EQ(seam.NeighbourAnchor(0, false), 2); // skips its own twin
+    EXPECT_EQ(seam.NeighbourAnchor(3, true), 1);
+    EXPECT_FALSE(Parse("M0,0 L10,0 L10,10 Z").closingDuplicatesStart);
+
+    EditablePath open = Parse("M0,0 L10,0 L10,10");
+    EXPECT_EQ(open.NeighbourAnchor(2, true), -1);
+    EXPECT_EQ(open.NeighbourAnchor(0, false), -1);
+
+    // Copies point into themselves.
+    const EditablePath copy = smooth;
+    EXPECT_EQ(copy.points[3].inHandle, &copy.points[2]);
+    EXPECT_EQ(copy.points[3].path, &copy);
+    std::vector<EditablePath> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(smooth);
+    EXPECT_EQ(many[0].points[3].path, &many[0]);
+    EXPECT_EQ(many[0].firstAnchor, &many[0].points[0]);
+}
+
+TEST(PathEditorTest, LoadsSubpathsFromElement)
+{
+    auto load = [](const char* d) {
+        const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg'><path id='p' d='") + d + "'/></svg>";
+        auto document = wxlunasvg::Document::loadFromData(svg);
+        EditablePath path;
+        EXPECT_TRUE(document);
+        if (document) {
+            EXPECT_TRUE(path.LoadFromElement(document->getElementById("p")));
+        }
+        return path;
+    };
+    const EditablePath two = load("M0,0 L1,1 M5,5 l1,1");
+    ASSERT_EQ(two.subpaths.size(), 2u);
+    EXPECT_TRUE(two.points.empty());
+    EXPECT_EQ(two.subpaths[1].subpathIndex, 1);
+    EXPECT_TRUE(two.subpaths[1].isSubpath);
+    ExpectPoints(two.subpaths[1], {{5, 5, A}, {6, 6, A}}, "second subpath");
+    EXPECT_EQ(two.subpaths[1].points[0].subpathIndex, 1);
+
+    const EditablePath relative = load("M0,0 L1,1 m5,5 l1,1");
+    ASSERT_EQ(relative.subpaths.size(), 2u);
+    ExpectPoints(relative.subpaths[1], {{6, 6, A}, {7, 7, A}}, "relative move");
+
+    const EditablePath one = load("M0 0 H5 V5 h-5 z");
+    EXPECT_TRUE(one.subpaths.empty());
+    EXPECT_EQ(one.ToPathData(), "M0,0L5,0L5,5L0,5z");
+    EXPECT_NE(one.element, nullptr);
+
+    EditablePath none;
+    EXPECT_FALSE(none.LoadFromElement(wxlunasvg::Element()));
+}
+
+TEST(PathEditorTest, PacksPointKeys)
+{
+    EditablePath path = Parse("M0,0 L1,1 L2,2 L3,3 L4,4 L5,5");
+    path.elementSerial = 7;
+    path.subpathIndex = 0;
+    const PathPointKey key = MakePathPointKey(7, 5, 0);
+    EXPECT_EQ(key >> 32, 5);
+    EXPECT_EQ(key & 0xffffffff, 7);
+    EXPECT_TRUE(PathPointKeyMatches(key, path.points[5]));
+    EXPECT_FALSE(PathPointKeyMatches(key, path.points[4]));
+    EXPECT_FALSE(PathPointKeyMatches(-1, path.points[5]));
+
+    path.Relink(1, true);
+    const PathPointKey subKey = MakePathPointKey(7, 3, 1);
+    EXPECT_EQ(subKey >> 32, 100003);
+    EXPECT_TRUE(PathPointKeyMatches(subKey, path.points[3]));
+    EXPECT_TRUE(PathPointKeyMatches(MakePathPointKey(7, 3, 0), path.points[3])); // any subpath
+    EXPECT_FALSE(PathPointKeyMatches(MakePathPointKey(7, 3, 2), path.points[3]));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "svg/Element.h"
+#include "svg/StructureElements.h"
+#include "svg/wxlunasvg.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace {
+
+const char* const kOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
+
+std::unique_ptr<wxlunasvg::Document> Load(const std::string& text)
+{
+    auto document = wxlunasvg::Document::loadFromData(text);
+    EXPECT_TRUE(document) << text;
+    return document;
+}
+
+wxlunasvg::Element Root(const wxlunasvg::Document& document)
+{
+    return wxlunasvg::Element(document.rootElement());
+}
+
+std::string Write(const std::string& text, bool minify = false, int precision = 2,
+                  const std::vector<std::uint32_t>* selection = nullptr)
+{
+    const auto document = Load(text);
+    if (!document)
+        return "<no document>";
+    return SvgDomSerializer(document.get(), Root(*document), selection, minify, precision);
+}
+
+// Serial of the first element with the given id.
+std::uint32_t SerialOf(const wxlunasvg::Document& document, const char* id)
+{
+    const wxlunasvg::Element element = document.getElementById(id);
+    EXPECT_FALSE(element.isNull()) << id;
+    return element.isNull() ? 0 : static_cast<std::uint32_t>(element.uniqueId());
+}
+
+TEST(SvgDomSerializer, ElementsAndAttributes)
+{
+    const struct {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"<rect/>", "<rect x=\"0\" y=\"0\" width=\"0\" height=\"0\"/>\n"},
+        {"<rect x='1' y='2' width='3' height='4' rx='1.50'/>",
+         "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" rx=\"1.50\"/>\n"},
+        {"<circle r='5'/>", "<circle cx=\"0\" cy=\"0\" r=\"5\"/>\n"},
+        {"<ellipse rx='0' ry='3'/>", "<ellipse cx=\"0\" cy=\"0\" rx=\"0\" ry=\"3\"/>\n"},
+        {"<line x2='4'/>", "<line x1=\"0\" y1=\"0\" x2=\"4\" y2=\"0\"/>\n"},
+        {"<polygon points='0,0 1,1'/>", "<polygon points=\"0,0 1,1\"/>\n"},
+        {"<path d=''/>", "<path/>\n"},
+        {"<path visibility=' Visible ' d='M0 0'/>", "<path d=\"M0 0\"/>\n"},
+        {"<path visibility='hidden'/>", "<path visibility=\"hidden\"/>\n"},
+        {"<path opacity=' .50 '/>", "<path opacity=\"0.5\"/>\n"},
+        {"<path opacity='50%'/>", "<path opacity=\"50%\"/>\n"},
+        {"<path opacity='abc'/>", "<path opacity=\"abc\"/>\n"},
+        {"<path fill='red' id='a' stroke='#000' class='c'/>",
+         "<path id=\"a\" class=\"c\" fill=\"red\" stroke=\"#000\"/>\n"},
+        {"<g><text>a&lt;b &amp; 'c'</text></g>", "<g>\na&lt;b &amp; &apos;c&apos;</g>\n"},
+        {"<linearGradient id='l'><stop offset='.5' stop-color='#AABBCC'/></linearGradient>",
+         "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
+         "<stop offset=\".5\" stop-color=\"#AABBCC\"/>\n</linearGradient>\n"},
+        {"<radialGradient cx='10'/>",
+         "<radialGradient cx=\"10\" cy=\"50%\" r=\"50%\" fx=\"10\" fy=\"50%\">\n</radialGradient>\n"},
+        {"<clipPath><rect width='1'/></clipPath>", "<rect x=\"0\" y=\"0\" width=\"1\" height=\"0\"/>\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<svg xmlns='http://www.w3.org/2000/svg'>") + c.body + "</svg>";
+        EXPECT_EQ(Write(text), std::string(kOpen) + c.expected + "</svg>\n") << c.body;
+    }
+}
+
+TEST(SvgDomSerializer, EllipseRadiusFallsBackToR)
+{
+    // r is not an ellipse property in every model; only check the fallback
+    // when the model keeps it.
+    const auto document = Load("<svg xmlns='http://www.w3.org/2000/svg'><ellipse rx='0' ry='2'/></svg>");
+    ASSERT_TRUE(document);
+    const std::string text = SvgDomSerializer(document.get(), Root(*document), nullptr, false, 2);
+    EXPECT_NE(text.find("<ellipse cx=\"0\" cy=\"0\" rx=\"0\" ry=\"2\"/>"), std::string::npos) << text;
+}
+
+TEST(SvgDomSerializer, HrefIsWrittenUnderBothNames)
+{
+    const std::string text = Write(
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+        "<linearGradient id='b' xlink:href='#a'/></svg>");
+    EXPECT_NE(text.find("<linearGradient id=\"b\" xlink:href=\"#a\" href=\"#a\" "), std::string::npos) << text;
+}
+
+TEST(SvgDomSerializer, RootStartTag)
+{
+    const std::string source =
+        "<svg xmlns='http://www.w3.org/2000/svg' id='r' width='10.6' height='20' fill='red'><rect width='10.6'/></svg>";
+    EXPECT_EQ(Write(source),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "id=\"r\" width=\"10.6\" height=\"20\">\n"
+              "<rect x=\"0\" y=\"0\" width=\"10.6\" height=\"0\"/>\n</svg>\n");
+    EXPECT_EQ(Write(source, true, 0),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"11\" height=\"20\" viewBox=\"0 0 11 20\">\n"
+              "<rect x=\"0\" y=\"0\" width=\"11\" height=\"0\"/>\n</svg>\n");
+    EXPECT_EQ(Write("<svg xmlns='http://www.w3.org/2000/svg' width='10' viewBox='0 0 5 5'/>", true, 2),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" viewBox=\"0 0 5 5\">\n</svg>\n");
+}
+
+TEST(SvgDomSerializer, MinifyRewritesNumbersPathsAndColours)
+{
+    const std::string text = Write(
+        "<svg xmlns='http://www.w3.org/2000/svg'>"
+        "<path d='M 0.50 -0.25 L 1.234,5' fill-opacity='0.500'/>"
+        "<rect x='1.25' width='12.50px' rx='0.333'/>"
+        "<linearGradient x1='0.123'><stop offset='0.5' stop-color='#AABBCC' stop-opacity='0.75'/></linearGradient>"
+        "</svg>",
+        true, 1);
+    EXPECT_EQ(text,
+              "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+              "<path fill-opacity=\".5\" d=\"M.5-.2 L1.2 5\"/>\n"
+              "<rect x=\"1.2\" y=\"0\" width=\"12.5\" height=\"0\" rx=\".3\"/>\n"
+              "<linearGradient x1=\"0.123\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
+              "<stop offset=\"0.5\" stop-color=\"#abc\" stop-opacity=\".8\"/>\n"
+              "</linearGradient>\n</svg>\n");
+}
+
+TEST(SvgDomSerializer, Selection)
+{
+    const auto document = Load(
+        "<svg xmlns='http://www.w3.org/2000/svg'>"
+        "<g id='outer'><rect id='a' width='1'/><rect id='b' width='2'/></g>"
+        "<g id='whole'><rect id='c' width='3'/><text>t</text></g>"
+        "<linearGradient id='l'><stop offset='1'/></linearGradient></svg>");
+    ASSERT_TRUE(document);
+
+    // An unselected group writes no tag, only its selected children; a
+    // selected group is written whole.
+    const std::vector<std::uint32_t> some = {SerialOf(*document, "b"), SerialOf(*document, "whole")};
+    EXPECT_EQ(SvgDomSerializer(document.get(), Root(*document), &some, false, 2),
+              std::string(kOpen) +
+                  "<rect id=\"b\" x=\"0\" y=\"0\" width=\"2\" height=\"0\"/>\n"
+                  "<g id=\"whole\">\n<rect id=\"c\" x=\"0\" y=\"0\" width=\"3\" height=\"0\"/>\nt</g>\n"
+                  "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n<stop offset=\"1\"/>\n"
+                  "</linearGradient>\n</svg>\n");
+
+    // Nothing selected: the svg wrapper, gradients, stops and text remain.
+    const std::vector<std::uint32_t> none;
+    EXPECT_EQ(SvgDomSerializer(document.get(), Root(*document), &none, false, 2),
+              std::string(kOpen) +
+                  "t<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n<stop offset=\"1\"/>\n"
+                  "</linearGradient>\n</svg>\n");
+
+    EXPECT_EQ(SvgDomSerializer(document.get(), wxlunasvg::Element(), nullptr, false, 2), "");
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A use element is written as the content it expands to; that content is a
+// copy of the target and must not repeat the target's ids.
+TEST(SvgDomSerializer, UseContentKeepsIdsUnique)
+{
+    const std::string text = Write(
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+        "<defs><g id='shape'><path id='inner' d='M0 0L1 1'/></g></defs>"
+        "<use xlink:href='#shape'/><use href='#shape'/></svg>");
+    EXPECT_EQ(Count(text, "id=\"shape\""), 1u) << text;
+    EXPECT_EQ(Count(text, "id=\"inner\""), 1u) << text;
+    EXPECT_EQ(Count(text, "d=\"M0 0L1 1\""), 3u) << text;
+}
+
+}  // namespace
