@@ -85,6 +85,7 @@ struct Canvas::State {
     void* pattern;
     float patternOpacity;
     Surface texture;
+    Matrix textureMatrix;
 };
 
 Canvas::Canvas(const Surface& surface) : surface_(surface)
@@ -114,7 +115,7 @@ void Canvas::save()
     if (!cr_)
         return;
     State s{matrix_,     fillRule_,  operator_, opacity_, lineWidth_, miterLimit_, lineCap_, lineJoin_,
-            dashOffset_, dashes_,    paintKind_, color_,  pattern_,   patternOpacity_, texture_};
+            dashOffset_, dashes_,    paintKind_, color_,  pattern_,   patternOpacity_, texture_, textureMatrix_};
     if (pattern_)
         cairo_pattern_reference(static_cast<cairo_pattern_t*>(pattern_));
     stack_.push_back(std::move(s));
@@ -143,6 +144,7 @@ void Canvas::restore()
     pattern_ = s.pattern;
     patternOpacity_ = s.patternOpacity;
     texture_ = std::move(s.texture);
+    textureMatrix_ = s.textureMatrix;
     stack_.pop_back();
     cairo_restore(cr_);
 }
@@ -225,15 +227,6 @@ void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, 
     Matrix inv;
     if (m && !m->invert(inv))
         return;
-    // SVG 1.1: a focal point outside the end circle moves onto it; keep it
-    // a hair inside so that the cone does not degenerate.
-    const double dx = double(fx) - cx, dy = double(fy) - cy;
-    const double d = std::hypot(dx, dy);
-    const double limit = double(r) * 0.999;
-    if (d > limit && d > 0) {
-        fx = float(cx + dx * limit / d);
-        fy = float(cy + dy * limit / d);
-    }
     cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, fr, cx, cy, r);
     addStops(p, stops, count);
     cairo_pattern_set_extend(p, toCairo(spread));
@@ -259,12 +252,14 @@ void Canvas::setTexture(const Surface& texture, TextureType type, float opacity,
     if (m && !m->invert(inv))
         return;
     cairo_pattern_t* p = cairo_pattern_create_for_surface(texture.native());
-    cairo_pattern_set_extend(p, type == TextureType::Tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(p, type == TextureType::Tiled     ? CAIRO_EXTEND_REPEAT
+                                : type == TextureType::Clamped ? CAIRO_EXTEND_PAD
+                                                               : CAIRO_EXTEND_NONE);
     if (m) {
         const cairo_matrix_t cm = toCairo(inv);
         cairo_pattern_set_matrix(p, &cm);
     }
-    cairo_pattern_set_filter(p, (!m || isIntegerTranslate(*m)) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    textureMatrix_ = m ? *m : Matrix();
     if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
         cairo_pattern_destroy(p);
         return;
@@ -301,6 +296,13 @@ bool Canvas::applySource()
     pendingAlpha_ = patternOpacity_ * opacity_;
     if (!(pendingAlpha_ > 0) && transparentSourceIsNoop())
         return false;
+    if (texture_) {
+        // Pixels that land one to one on device pixels are copied; anything
+        // else is filtered.
+        const Matrix toDevice = Matrix::multiply(textureMatrix_, matrix_);
+        cairo_pattern_set_filter(static_cast<cairo_pattern_t*>(pattern_),
+                                 isIntegerTranslate(toDevice) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    }
     cairo_set_source(cr_, static_cast<cairo_pattern_t*>(pattern_));
     return true;
 }
@@ -317,6 +319,17 @@ bool Canvas::transparentSourceIsNoop() const
     case Operator::Xor: return true;
     default: return false;
     }
+}
+
+bool Canvas::onlyEmptyDashes() const
+{
+    // Dashes at even positions are drawn; an odd count repeats, so every
+    // entry is drawn once.
+    const std::size_t n = dashes_.size();
+    for (std::size_t i = 0; i < n; i += (n % 2 ? 1 : 2))
+        if (dashes_[i] > 0)
+            return false;
+    return true;
 }
 
 void Canvas::applyStroke()
@@ -380,6 +393,8 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
         return;
     if (strokeIt && !(lineWidth_ > 0 && std::isfinite(lineWidth_)))
         return;
+    if (strokeIt && !dashes_.empty() && lineCap_ == LineCap::Butt && onlyEmptyDashes())
+        return; // zero-length dashes with butt caps show nothing (cairo would draw their joins)
     if (!applyMatrix())
         return;
     if (!applySource())

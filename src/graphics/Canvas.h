@@ -103,10 +103,12 @@ public:
     void setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread,
                            const GradientStop* stops, int count, const Matrix* m = nullptr);
     // Radial gradient of centre (cx, cy), radius r, focal point (fx, fy) and
-    // focal radius fr. A focal point outside the circle is moved just inside
-    // it (SVG 1.1 rule). A radius <= 0 gives transparent: callers handle
-    // the SVG special cases (one stop, r = 0) themselves. A matrix that is
-    // not invertible gives transparent too.
+    // focal radius fr, as SVG 2 and the canvas of HTML draw it: the colour
+    // runs from the focal circle to the end circle; when the focal circle
+    // lies outside the end circle, the gradient fills the cone that touches
+    // both circles and leaves the rest transparent. A radius <= 0 gives
+    // transparent: callers handle the SVG special cases (one stop, r = 0)
+    // themselves. A matrix that is not invertible gives transparent too.
     void setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, SpreadMethod spread,
                            const GradientStop* stops, int count, const Matrix* m = nullptr);
     // The surface's pixels as a paint: `m` (when given) maps texture pixels
@@ -149,6 +151,7 @@ private:
     bool applyMatrix();
     bool applySource();
     bool transparentSourceIsNoop() const;
+    bool onlyEmptyDashes() const;
     void applyStroke();
     bool appendPath(const Path& path);
     void drawPath(const Path& path, bool strokeIt);
@@ -173,6 +176,7 @@ private:
     float patternOpacity_ = 1.f;
     float pendingAlpha_ = 1.f;
     Surface texture_;
+    Matrix textureMatrix_;
     std::vector<State> stack_;
     Path scratch_;
 };

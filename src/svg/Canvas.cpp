@@ -70,8 +70,14 @@ void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, swgfx::Sp
 void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, swgfx::SpreadMethod spread,
                                const std::vector<swgfx::GradientStop>& stops, const Transform& m)
 {
+    setRadialGradient(cx, cy, r, fx, fy, 0.f, spread, stops, m);
+}
+
+void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, swgfx::SpreadMethod spread,
+                               const std::vector<swgfx::GradientStop>& stops, const Transform& m)
+{
     const swgfx::Matrix gm = toMatrix(m);
-    canvas_.setRadialGradient(cx, cy, r, fx, fy, 0.f, spread, stops.data(), int(stops.size()), &gm);
+    canvas_.setRadialGradient(cx, cy, r, fx, fy, fr, spread, stops.data(), int(stops.size()), &gm);
 }
 
 void Canvas::setTexture(const Canvas& source, swgfx::TextureType type, float opacity, const Transform& m)
@@ -140,7 +146,7 @@ void Canvas::drawBitmap(const swgfx::Surface& bitmap, const Rect& dst, const Rec
     canvas_.setFillRule(swgfx::FillRule::NonZero);
     canvas_.setOperator(swgfx::Operator::SrcOver);
     const swgfx::Matrix tm(sx, 0, 0, sy, -src.x * sx, -src.y * sy);
-    canvas_.setTexture(bitmap, swgfx::TextureType::Plain, 1.f, &tm);
+    canvas_.setTexture(bitmap, swgfx::TextureType::Clamped, 1.f, &tm);
     canvas_.fillRect(0, 0, dst.w, dst.h);
 }
 

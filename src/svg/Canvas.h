@@ -73,6 +73,10 @@ public:
                            const std::vector<swgfx::GradientStop>& stops, const Transform& m);
     void setRadialGradient(float cx, float cy, float r, float fx, float fy, swgfx::SpreadMethod spread,
                            const std::vector<swgfx::GradientStop>& stops, const Transform& m);
+    // The same with a focal radius fr (SVG 2 "fr"; the Part passes 0). A
+    // focal circle outside the end circle paints the cone touching both.
+    void setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, swgfx::SpreadMethod spread,
+                           const std::vector<swgfx::GradientStop>& stops, const Transform& m);
     // Part 1.108: a tiled texture of another canvas's pixels (a pattern tile)
     // at an opacity; `m` maps tile pixels to user space.
     void setTexture(const Canvas& source, swgfx::TextureType type, float opacity, const Transform& m);

@@ -200,7 +200,7 @@ TEST(Canvas, RadialGradientCentreAndOutside)
     c.fillRect(0, 0, 21, 21);
     EXPECT_GT((pixel(s, 10, 10) >> 16) & 0xFF, 240u);
     EXPECT_EQ(pixel(s, 0, 0), 0xFF000000u);
-    // Focal point far outside: moved inside, no error.
+    // Focal point far outside: a cone (SVG 2), no error.
     c.setRadialGradient(10, 10, 5, 100, 100, 0, SpreadMethod::Reflect, stops, 2);
     c.fillRect(0, 0, 21, 21);
     EXPECT_TRUE(healthy(c));

@@ -4,8 +4,9 @@
 // Every case name.svg with its reference name.png is rendered at the
 // reference's size and compared pixel by pixel. Tolerance for anti-aliasing:
 // a pixel differs when one of its four premultiplied channels differs by
-// more than kChannelTolerance; a case passes when at most kMaxDifferingShare
-// of its pixels differ. Cases that use what the element model does not claim
+// more than kChannelTolerance and no pixel next to it in the other picture is
+// within that tolerance either (so edges a fraction of a pixel apart pass);
+// a case passes when at most kMaxDifferingShare of its pixels differ. Cases that use what the element model does not claim
 // (filters, scripting, animation, text, blend modes, SVG or WebP images,
 // network references) are listed as not applicable with the reason.
 //
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kChannelTolerance = 40;
-constexpr double kMaxDifferingShare = 0.01;
+constexpr double kMaxDifferingShare = 0.002;
 
 const char* const kGroups[] = {"structure", "shapes", "painting", "masking", "paint-servers"};
 
@@ -94,7 +95,39 @@ swgfx::Surface loadReference(const fs::path& png)
     return out;
 }
 
-// Share of pixels that differ beyond the tolerance (1 when sizes differ).
+bool close(std::uint32_t u, std::uint32_t v)
+{
+    if (u == v)
+        return true;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((u >> shift) & 0xFF) - int((v >> shift) & 0xFF);
+        if (d > kChannelTolerance || d < -kChannelTolerance)
+            return false;
+    }
+    return true;
+}
+
+// True when no pixel of `other` within one pixel of (x, y) is close to p.
+bool unmatched(std::uint32_t p, const swgfx::Surface& other, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= other.height())
+            continue;
+        const std::uint32_t* row = other.row(yy);
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx;
+            if (xx >= 0 && xx < other.width() && close(p, row[xx]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Share of pixels that differ (1 when sizes differ). A pixel differs when it
+// has no close pixel (every channel within kChannelTolerance) within one
+// pixel of it in the other picture, either way round: edges placed a
+// fraction of a pixel apart pass, a missing or extra feature does not.
 double differingShare(const swgfx::Surface& a, const swgfx::Surface& b)
 {
     if (!a || !b || a.width() != b.width() || a.height() != b.height())
@@ -106,16 +139,10 @@ double differingShare(const swgfx::Surface& a, const swgfx::Surface& b)
         const std::uint32_t* pa = a.row(y);
         const std::uint32_t* pb = b.row(y);
         for (int x = 0; x < a.width(); ++x) {
-            const std::uint32_t u = pa[x], v = pb[x];
-            if (u == v)
+            if (close(pa[x], pb[x]))
                 continue;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int d = int((u >> shift) & 0xFF) - int((v >> shift) & 0xFF);
-                if (d > kChannelTolerance || d < -kChannelTolerance) {
-                    ++differing;
-                    break;
-                }
-            }
+            if (unmatched(pa[x], b, x, y) || unmatched(pb[x], a, x, y))
+                ++differing;
         }
     }
     return double(differing) / (double(a.width()) * a.height());
@@ -190,6 +217,15 @@ TEST(Conformance, PassRatesDoNotDrop)
                 share = differingShare(bitmap.surface(), ref);
             else if (doc)
                 share = differingShare(swgfx::Surface::create(ref.width(), ref.height()), ref);
+            if (std::getenv("SW_CONFORMANCE_VERBOSE"))
+                std::printf("share %.4f %s\n", share, rel.c_str());
+            if (!outFolder.empty() && !bitmap.isNull() && share > 0) {
+                fs::path target = outFolder / rel;
+                target.replace_extension(".png");
+                fs::create_directories(target.parent_path());
+                bitmap.surface().flush();
+                cairo_surface_write_to_png(bitmap.surface().native(), target.c_str());
+            }
             if (share <= kMaxDifferingShare) {
                 ++r.passed;
                 continue;
@@ -198,21 +234,14 @@ TEST(Conformance, PassRatesDoNotDrop)
             char line[64];
             std::snprintf(line, sizeof line, " (%.1f%% of pixels differ)", share * 100);
             r.failures.push_back(rel + (doc ? std::string(line) : std::string(" (does not parse)")));
-            if (!outFolder.empty() && !bitmap.isNull()) {
-                fs::path target = outFolder / rel;
-                target.replace_extension(".png");
-                fs::create_directories(target.parent_path());
-                bitmap.surface().flush();
-                cairo_surface_write_to_png(bitmap.surface().native(), target.c_str());
-            }
         }
     }
 
     const std::map<std::string, double> recorded = readRates();
     std::ostringstream rates;
     bool dropped = false;
-    std::printf("Conformance (pixel differs: a channel off by more than %d; case passes: at most %.1f%% of pixels "
-                "differ)\n",
+    std::printf("Conformance (pixel differs: a channel off by more than %d, also against its neighbours; case "
+                "passes: at most %.1f%% of pixels differ)\n",
                 kChannelTolerance, kMaxDifferingShare * 100);
     for (const char* group : kGroups) {
         const GroupResult& r = results[group];
