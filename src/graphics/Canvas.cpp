@@ -321,6 +321,22 @@ bool Canvas::transparentSourceIsNoop() const
     }
 }
 
+bool Canvas::tooManyDashes(const Path& path) const
+{
+    // The control polygon is at least as long as the outline; measured in
+    // user units, like the dashes.
+    double period = 0;
+    for (const double d : dashes_)
+        period += d;
+    if (dashes_.size() % 2)
+        period *= 2;
+    double length = 0;
+    const auto pts = path.points();
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        length += std::hypot(double(pts[i].x) - pts[i - 1].x, double(pts[i].y) - pts[i - 1].y);
+    return !(length / period * double(dashes_.size()) <= double(kMaxDashSegments));
+}
+
 bool Canvas::onlyEmptyDashes() const
 {
     // Dashes at even positions are drawn; an odd count repeats, so every
@@ -395,15 +411,20 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
         return;
     if (strokeIt && !dashes_.empty() && lineCap_ == LineCap::Butt && onlyEmptyDashes())
         return; // zero-length dashes with butt caps show nothing (cairo would draw their joins)
+    bool undashed = false;
+    if (strokeIt && !dashes_.empty())
+        undashed = tooManyDashes(path);
     if (!applyMatrix())
         return;
     if (!applySource())
         return;
     if (!appendPath(path))
         return;
-    if (strokeIt)
+    if (strokeIt) {
         applyStroke();
-    else
+        if (undashed)
+            cairo_set_dash(cr_, nullptr, 0, 0);
+    } else
         cairo_set_fill_rule(cr_, fillRule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     if (pendingAlpha_ >= 1.f) {
         if (strokeIt)

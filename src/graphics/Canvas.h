@@ -16,6 +16,11 @@ namespace swgfx {
 
 class FontFace;
 
+// Most dash segments one stroke may produce; a pattern that would give more
+// (tiny dashes on a long outline) is stroked undashed rather than spending
+// unbounded time.
+constexpr int kMaxDashSegments = 200000;
+
 enum class FillRule : std::uint8_t { NonZero = 0, EvenOdd = 1 };
 enum class LineCap : std::uint8_t { Butt = 0, Round = 1, Square = 2 };
 enum class LineJoin : std::uint8_t { Miter = 0, Round = 1, Bevel = 2 };
@@ -46,7 +51,8 @@ enum class Operator : std::uint8_t {
 //   clip() clip everything away; paths with points that are not finite are
 //   not drawn (and clip everything away); a non-finite or negative line
 //   width or a width of 0 strokes nothing; an unusable dash pattern (a
-//   negative or non-finite length, or all lengths 0) strokes undashed;
+//   negative or non-finite length, or all lengths 0) strokes undashed, and
+//   so does a pattern over kMaxDashSegments dashes for the path;
 //   non-finite colours, stops or opacities are treated as transparent.
 // - A Canvas belongs to one thread; several canvases may draw on separate
 //   surfaces on separate threads.
@@ -152,6 +158,7 @@ private:
     bool applySource();
     bool transparentSourceIsNoop() const;
     bool onlyEmptyDashes() const;
+    bool tooManyDashes(const Path& path) const;
     void applyStroke();
     bool appendPath(const Path& path);
     void drawPath(const Path& path, bool strokeIt);

@@ -477,6 +477,15 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
         return nullptr;
     const int n = dashCount % 2 ? dashCount * 2 : dashCount;
     const double period = dashCount % 2 ? sum * 2 : sum;
+    {
+        // Bound the work: the control polygon is at least as long as the
+        // outline.
+        double polygon = 0;
+        for (std::size_t i = 1; i < points_.size(); ++i)
+            polygon += std::hypot(double(points_[i].x) - points_[i - 1].x, double(points_[i].y) - points_[i - 1].y);
+        if (!(polygon / period * n <= double(kMaxDashOutput)))
+            return nullptr;
+    }
     auto dashAt = [&](int i) { return double(dashes[i % dashCount]); };
 
     // Start state from the offset.

@@ -13,6 +13,9 @@
 
 namespace swgfx {
 
+// Most dashes cloneDashed produces for one path.
+constexpr int kMaxDashOutput = 200000;
+
 // Command kinds, numbered as the element model numbers its segments.
 enum class PathCommand : std::uint8_t { MoveTo = 0, LineTo = 1, CubicTo = 2, Close = 3 };
 
@@ -116,7 +119,8 @@ public:
     // (lengths in path units, repeated; odd counts are repeated twice as SVG
     // says), starting `offset` into the pattern, each dash a MoveTo followed
     // by LineTo commands. Gives nullptr when the pattern is unusable (empty,
-    // a negative or non-finite length, or all lengths 0): draw undashed then.
+    // a negative or non-finite length, or all lengths 0) or would give more
+    // than kMaxDashOutput dashes: draw undashed then.
     // Curves are flattened first with `tolerance`.
     Path* cloneDashed(float offset, const float* dashes, int dashCount, float tolerance = 0.1f) const;
 

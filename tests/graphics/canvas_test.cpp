@@ -349,3 +349,19 @@ TEST(Canvas, HugeCoordinatesStayHealthy)
     c.clip(p);
     EXPECT_TRUE(healthy(c));
 }
+
+TEST(Canvas, TinyDashesOnALongPathStayBounded)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    Path p;
+    p.moveTo(-1e7f, 5);
+    p.lineTo(1e7f, 5);
+    const float dashes[] = {0.001f, 0.001f};
+    c.setDash(0, dashes, 2);
+    c.setLineWidth(2);
+    c.setColor(0, 0, 0, 1);
+    c.stroke(p); // would be 2e10 dashes: drawn undashed instead
+    EXPECT_EQ(pixel(s, 5, 5), 0xFF000000u);
+    EXPECT_TRUE(healthy(c));
+}

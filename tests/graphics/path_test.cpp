@@ -175,6 +175,8 @@ TEST(Path, Dash)
     const float nan[] = {NAN, 1};
     EXPECT_FALSE(line.cloneDashed(0, nan, 2));
     EXPECT_FALSE(line.cloneDashed(0, nullptr, 0));
+    const float tiny[] = {1e-5f, 1e-5f};
+    EXPECT_FALSE(line.cloneDashed(0, tiny, 2)); // a million dashes: refused
 }
 
 TEST(Path, DashRestartsForEverySubpath)
