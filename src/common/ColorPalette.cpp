@@ -11,11 +11,16 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/TextHelpers.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kDefaultPaletteFile = "_default.qvpal";
+// A palette needs three levels (root, swatch, name); a little room is left
+// for elements that readers skip.
+constexpr std::size_t kMaxPaletteNestingDepth = 16;
 
 // Reads a whole regular file of at most kMaxPaletteFileBytes.
 std::optional<std::string> ReadSmallFile(const std::string& path)
@@ -162,6 +167,8 @@ bool ColorPalette::LoadFromXml(const std::string& path)
     // Our own writers never declare a DTD; refusing one keeps entity
     // expansion out of the reader.
     if (data->find("<!DOCTYPE") != std::string::npos || data->find("<!ENTITY") != std::string::npos)
+        return false;
+    if (!XmlNestingWithin(*data, kMaxPaletteNestingDepth))
         return false;
     wxLogNull quiet;
     wxMemoryInputStream stream(data->data(), data->size());

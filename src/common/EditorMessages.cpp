@@ -107,9 +107,12 @@ bool Utf16LeToUtf8(const std::string& bytes, std::size_t units, std::string& out
     return true;
 }
 
-// The one message service of this process.
+// The one message service of this process. `state` guards the fields and is
+// never held while a receiver runs; `calls` is held while the service thread
+// runs the receiver, so that a stop waits for a request in progress.
 struct Service {
-    std::mutex mutex; // guards receiver against a stop while a request runs
+    std::mutex state;
+    std::mutex calls;
     EditorDocumentReceiver* receiver = nullptr;
     std::unique_ptr<swplatform::LocalMessageServer> server;
     std::string socketName;
@@ -121,24 +124,41 @@ Service& TheService()
     return service;
 }
 
-// The caller-owned receiver of this process, asked under the service lock.
-std::optional<int> AskOwnReceiver(std::uint32_t tag, const std::string& payload)
+EditorDocumentReceiver* CurrentReceiver()
 {
     Service& service = TheService();
-    std::lock_guard lock(service.mutex);
-    if (service.receiver == nullptr)
+    std::lock_guard lock(service.state);
+    return service.receiver;
+}
+
+// A request from another editor, on the service thread.
+std::int32_t AnswerOtherEditor(std::uint32_t tag, const std::string& payload)
+{
+    Service& service = TheService();
+    std::lock_guard call(service.calls);
+    EditorDocumentReceiver* receiver = CurrentReceiver();
+    return receiver == nullptr ? kDocumentNotShown : HandleEditorDocumentMessage(*receiver, tag, payload);
+}
+
+// This editor's own answer, on the interface thread that owns the receiver
+// (and that alone starts and stops the service).
+std::optional<int> AskOwnReceiver(std::uint32_t tag, const std::string& payload)
+{
+    EditorDocumentReceiver* receiver = CurrentReceiver();
+    if (receiver == nullptr)
         return std::nullopt;
-    return HandleEditorDocumentMessage(*service.receiver, tag, payload);
+    return HandleEditorDocumentMessage(*receiver, tag, payload);
 }
 
 std::string OwnSocketName()
 {
     Service& service = TheService();
-    std::lock_guard lock(service.mutex);
+    std::lock_guard lock(service.state);
     return service.socketName;
 }
 
-// Sends the request to every other editor's socket until `done` says stop.
+// Sends the request to every other editor's socket, one at a time, until
+// onAnswer returns false.
 template <typename OnAnswer>
 void AskOtherEditors(std::uint32_t tag, const std::string& payload, int timeoutMs, OnAnswer onAnswer)
 {
@@ -248,15 +268,12 @@ bool StartEditorMessageService(EditorDocumentReceiver* receiver, std::string* me
                                  NewRuntimeInstanceId() + kSocketSuffix;
         Service& service = TheService();
         {
-            std::lock_guard lock(service.mutex);
+            std::lock_guard lock(service.state);
             service.receiver = receiver;
             service.socketName = name;
         }
-        auto server = swplatform::LocalMessageServer::Start(
-            folder + "/" + name, [](std::uint32_t tag, const std::string& payload) -> std::int32_t {
-                return AskOwnReceiver(tag, payload).value_or(kDocumentNotShown);
-            });
-        std::lock_guard lock(service.mutex);
+        auto server = swplatform::LocalMessageServer::Start(folder + "/" + name, AnswerOtherEditor);
+        std::lock_guard lock(service.state);
         service.server = std::move(server);
         return true;
     } catch (const std::exception& e) {
@@ -272,12 +289,15 @@ void StopEditorMessageService()
     Service& service = TheService();
     std::unique_ptr<swplatform::LocalMessageServer> server;
     {
-        std::lock_guard lock(service.mutex);
+        std::lock_guard lock(service.state);
         server = std::move(service.server);
         service.receiver = nullptr;
         service.socketName.clear();
     }
-    server.reset(); // joins the service thread outside the lock it may wait for
+    {
+        std::lock_guard call(service.calls); // a request in progress ends first
+    }
+    server.reset(); // joins the service thread
 }
 
 bool ActivateInstanceWithDocument(const std::string& path)

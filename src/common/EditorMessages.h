@@ -38,8 +38,11 @@ bool IsSamePath(const std::string& first, const std::string& second);
 
 // What a receiving editor tells about itself. Requests from other editors
 // call it on the message service's thread; a receiver that lives on an
-// interface thread hands the calls over to that thread (and may answer "not
-// shown" when it cannot within the sender's time-out).
+// interface thread hands the calls over to that thread and must not wait for
+// it without a time-out (StopEditorMessageService waits for a request in
+// progress); it may answer "not shown" when it cannot within the sender's
+// time-out. The service functions below are called on the interface thread
+// that owns the receiver.
 class EditorDocumentReceiver {
 public:
     virtual ~EditorDocumentReceiver() = default;

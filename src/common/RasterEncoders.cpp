@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <set>
 
 #include <wx/palette.h>
 #include <wx/quantize.h>
@@ -168,20 +167,41 @@ bool EncodeGifImage(const wxImage& image, std::string& bytes)
         if (!reduced.ConvertAlphaToMask(kGifAlphaThreshold))
             return false;
     }
-    std::set<std::uint32_t> colours;
+    return EncodeGifWithExactPalette(reduced, bytes);
+}
+
+bool EncodeGifWithExactPalette(wxImage reduced, std::string& bytes)
+{
+    if (!reduced.IsOk())
+        return false;
+    const std::size_t n = std::size_t(reduced.GetWidth()) * std::size_t(reduced.GetHeight());
+    // Distinct colours in the order of their 24-bit value.
+    std::vector<std::uint8_t> seen(std::size_t(1) << 21, 0);
+    std::size_t count = 0;
     const unsigned char* rgb = reduced.GetData();
     for (std::size_t i = 0; i < n; ++i) {
-        colours.insert(std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2]);
-        if (colours.size() > 256)
-            return false;
+        const std::uint32_t c = std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+        std::uint8_t& bits = seen[c >> 3];
+        if (!(bits & (1u << (c & 7)))) {
+            bits = std::uint8_t(bits | (1u << (c & 7)));
+            if (++count > 256)
+                return false;
+        }
     }
-    if (colours.empty())
+    if (count == 0)
         return false;
     std::vector<unsigned char> r, g, b;
-    for (std::uint32_t c : colours) {
-        r.push_back(static_cast<unsigned char>(c >> 16));
-        g.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
-        b.push_back(static_cast<unsigned char>(c & 0xFF));
+    for (std::size_t byte = 0; byte < seen.size(); ++byte) {
+        if (!seen[byte])
+            continue;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if (!(seen[byte] & (1u << bit)))
+                continue;
+            const std::uint32_t c = std::uint32_t(byte * 8 + bit);
+            r.push_back(static_cast<unsigned char>(c >> 16));
+            g.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
+            b.push_back(static_cast<unsigned char>(c & 0xFF));
+        }
     }
     reduced.SetPalette(wxPalette(int(r.size()), r.data(), g.data(), b.data()));
     return EncodeImageBytes(reduced, wxBITMAP_TYPE_GIF, bytes);

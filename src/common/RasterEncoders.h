@@ -40,5 +40,10 @@ void EncodeBmp32Image(const wxImage& image, std::string& bytes);
 // A GIF whose pixels below half alpha are the transparent colour.
 bool EncodeGifImage(const wxImage& image, std::string& bytes);
 
+// A GIF of an image already reduced to at most 256 colours (its mask colour
+// included), with a palette of exactly those colours so that the mask colour
+// is always in it.
+bool EncodeGifWithExactPalette(wxImage image, std::string& bytes);
+
 // A binary PNM (P6) of the image's RGB.
 void EncodePnmImage(const wxImage& image, std::string& bytes);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "common/RuntimeFiles.h"
@@ -95,7 +96,9 @@ std::uint32_t Le32(const unsigned char* b)
 
 } // namespace
 
-bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder)
+namespace {
+
+bool Extract(const std::string& packPath, const std::string& targetFolder)
 {
     if (packPath.empty() || targetFolder.empty())
         return false;
@@ -139,5 +142,16 @@ bool ExtractPackFile(const std::string& packPath, const std::string& targetFolde
         consumed += size;
         if (!WriteEntry(targetFolder, name, data))
             return false;
+    }
+}
+
+} // namespace
+
+bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder)
+{
+    try {
+        return Extract(packPath, targetFolder);
+    } catch (const std::bad_alloc&) {
+        return false; // the memory for an entry could not be had
     }
 }

@@ -7,6 +7,7 @@
 #include <wx/convauto.h>
 #include <wx/datetime.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
@@ -39,6 +40,57 @@ wxConfigBase* SettingsOrCurrent(wxConfigBase* config)
 }
 
 } // namespace
+
+bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth)
+{
+    std::size_t depth = 0;
+    std::size_t i = 0;
+    auto skipPast = [&xml, &i](std::string_view end) {
+        const std::size_t at = xml.find(end, i);
+        i = at == std::string_view::npos ? xml.size() : at + end.size();
+    };
+    while (i < xml.size()) {
+        const std::size_t open = xml.find('<', i);
+        if (open == std::string_view::npos)
+            break;
+        i = open;
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            i += 2;
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            i += 2;
+            skipPast(">");
+            if (depth > 0)
+                --depth;
+        } else {
+            // A start tag: find its end outside quoted attribute values.
+            ++i;
+            char quote = 0;
+            while (i < xml.size() && (quote != 0 || xml[i] != '>')) {
+                if (quote != 0 && xml[i] == quote)
+                    quote = 0;
+                else if (quote == 0 && (xml[i] == '"' || xml[i] == '\''))
+                    quote = xml[i];
+                ++i;
+            }
+            const bool selfClosing = i < xml.size() && i > open + 1 && xml[i - 1] == '/';
+            ++i;
+            if (!selfClosing && ++depth > maxDepth)
+                return false;
+        }
+    }
+    return true;
+}
 
 wxString ExtractSvgMarkup(const wxString& svgText, const wxString& groupId)
 {
@@ -100,7 +152,8 @@ wxString FormatXmlIndented(const wxString& xml)
     if (step < 0 || step > kMaxIndentSpaces)
         step = kDefaultIndentSpaces;
     const wxScopedCharBuffer utf8 = xml.utf8_str();
-    if (utf8.length() > kMaxIndentedXmlBytes)
+    if (utf8.length() > kMaxIndentedXmlBytes ||
+        !XmlNestingWithin(std::string_view(utf8.data(), utf8.length()), kMaxXmlNestingDepth))
         return xml;
     wxLogNull quiet;
     wxStringInputStream in(xml);
@@ -161,7 +214,8 @@ wxString LoadTextFileToString(const wxString& path)
 {
     wxFile file;
     bool opened = false;
-    {
+    // Only regular files: opening a FIFO would block the interface.
+    if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR)) {
         wxLogNull quiet; // the toolkit's own message is replaced by ours
         opened = file.Open(path, wxFile::read);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -18,6 +19,15 @@ inline constexpr std::size_t kMaxTextFileBytes = 64 * 1024 * 1024;
 // Longest first line ReadLeadingComment looks at.
 inline constexpr std::size_t kMaxLeadingLineBytes = 64 * 1024;
 
+// Deepest element nesting the XML readers accept: the toolkit's XML tree is
+// freed and written recursively, so deeper text is refused before parsing.
+inline constexpr std::size_t kMaxXmlNestingDepth = 256;
+
+// True when no element of the XML text is nested deeper than maxDepth. A
+// plain scan that skips comments, processing instructions, CDATA sections,
+// declarations and quoted attribute values; it does not check well-formedness.
+bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth);
+
 // The trimmed text with the content of its first `svg` element (up to the
 // first "</svg>") wrapped in `<g id="...">`, the id escaped for an attribute;
 // the text as given when it holds no complete `svg` element.
@@ -29,7 +39,8 @@ wxString ReadLeadingComment(const wxString& path);
 
 // The XML re-indented by `Options/SvgCodeIndentSpaces` spaces per level
 // (default 2), with an XML declaration first; the input unchanged when it is
-// not well-formed.
+// not well-formed, larger than kMaxIndentedXmlBytes or nested deeper than
+// kMaxXmlNestingDepth.
 wxString FormatXmlIndented(const wxString& xml);
 
 // Settings stamps: local time as YYYY-MM-DDTHH:MM:SS. The settings object is

@@ -169,11 +169,17 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
             skip();
             if (pos >= length)
                 return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            const bool isFlag = upper == 'A' && (i == 3 || i == 4);
+            // A flag is one character in the path grammar: "01" is two flags.
+            if (isFlag && (data[pos] == '0' || data[pos] == '1')) {
+                v[i] = data[pos] == '1' ? 1.0 : 0.0;
+                ++pos;
+                continue;
+            }
             const LeadingNumber n = ReadLeadingNumber(std::string_view(data + pos, length - pos));
             if (n.length == 0 || n.outOfRange)
                 return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
-            // Coordinates must be finite; the arc flags may be anything.
-            const bool isFlag = upper == 'A' && (i == 3 || i == 4);
+            // Coordinates must be finite; other flag values count as set.
             if (!isFlag && !std::isfinite(n.value))
                 return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
             v[i] = n.value;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -109,6 +110,20 @@ public:
         m_pos = p;
         SkipSeparators();
         return true;
+    }
+
+    // An arc flag is one character in the path grammar, so "a1 1 0 00-.7.3"
+    // holds two flags; anything else is read as a number, non-zero set.
+    bool ReadFlag(float& out)
+    {
+        SkipSeparators();
+        if (!AtEnd() && (Peek() == L'0' || Peek() == L'1')) {
+            out = Peek() == L'1' ? 1.f : 0.f;
+            ++m_pos;
+            SkipSeparators();
+            return true;
+        }
+        return ReadNumber(out);
     }
 
 private:
@@ -358,8 +373,13 @@ EditablePath::EditablePath(EditablePath&& other) noexcept
       lastAnchorIndex(other.lastAnchorIndex), subpaths(std::move(other.subpaths)), isSubpath(other.isSubpath),
       elementSerial(other.elementSerial), subpathIndex(other.subpathIndex)
 {
-    // The points moved with their buffer but still name the old owner.
-    Relink(-1, false);
+    firstAnchor = other.firstAnchor;
+    lastAnchor = other.lastAnchor;
+    // The buffer moved as it was, so the links between points stay valid;
+    // only the owner changed. The element is not read here: a path may
+    // outlive its element, and moving it must stay safe.
+    for (PathPoint& p : points)
+        p.path = this;
     other.Clear();
 }
 
@@ -377,7 +397,12 @@ EditablePath& EditablePath::operator=(EditablePath&& other) noexcept
     isSubpath = other.isSubpath;
     elementSerial = other.elementSerial;
     subpathIndex = other.subpathIndex;
-    Relink(-1, false);
+    firstAnchor = other.firstAnchor;
+    firstAnchorIndex = other.firstAnchorIndex;
+    lastAnchor = other.lastAnchor;
+    lastAnchorIndex = other.lastAnchorIndex;
+    for (PathPoint& p : points)
+        p.path = this;
     other.Clear();
     return *this;
 }
@@ -429,8 +454,9 @@ void EditablePath::NormaliseStraightCubics()
                 closed = true;
                 break;
             }
-            result.push_back(points[i + 3]);
-            i += 4;
+            // The end anchor is copied by the next round, which also tests
+            // it as the start of another straight cubic.
+            i += 3;
             continue;
         }
         ++i;
@@ -571,7 +597,9 @@ int EditablePath::IndexOf(const PathPoint* point) const
     if (!point || points.empty())
         return -1;
     const PathPoint* first = points.data();
-    if (point < first || point >= first + points.size())
+    // std::less orders pointers that may point outside this buffer.
+    const std::less<const PathPoint*> before;
+    if (before(point, first) || !before(point, first + points.size()))
         return -1;
     return static_cast<int>(point - first);
 }
@@ -633,7 +661,8 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
     constexpr float kTwoThirds = 0.6666667f;
 
     auto readPair = [&reader](float& a, float& b) { return reader.ReadNumber(a) && reader.ReadNumber(b); };
-    auto badNumber = [] { wxLogWarning("Missing or invalid number in path data."); };
+    bool numberError = false;
+    auto badNumber = [&numberError] { numberError = true; };
 
     for (;;) {
         reader.SkipSeparators();
@@ -795,8 +824,8 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
         case L'A':
             do {
                 float rx, ry, rotation, large, sweep, x, y;
-                if (!readPair(rx, ry) || !reader.ReadNumber(rotation) || !readPair(large, sweep) ||
-                    !readPair(x, y)) {
+                if (!readPair(rx, ry) || !reader.ReadNumber(rotation) || !reader.ReadFlag(large) ||
+                    !reader.ReadFlag(sweep) || !readPair(x, y)) {
                     badNumber();
                     stop = true;
                     break;
@@ -811,6 +840,11 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
         }
         cubicFlag = upper == L'C' || upper == L'S';
         quadFlag = upper == L'Q' || upper == L'T';
+        if (numberError) {
+            // Reading on with a made-up 0 would invent geometry; the groups
+            // read so far are kept, as for an unsupported command.
+            wxLogWarning("Missing or invalid number in path data.");
+        }
         if (stop)
             break;
     }
@@ -1300,42 +1334,54 @@ bool EditablePath::CutSegment(int a, EditablePath& receiving)
 void EditablePath::RemoveRedundantPoints(float tolerance)
 {
     const double t = tolerance;
+    // Each pass copies what it keeps, so that long paths stay linear; a point
+    // is always compared with the last point kept, as if the dropped ones
+    // had been erased in place.
+    std::vector<PathPoint> kept;
+    kept.reserve(points.size());
+
     // Flat cubics become straight segments.
     for (std::size_t i = 0; i < points.size();) {
-        if (points[i].IsAnchor() && i + 3 < points.size() && points[i + 1].IsControl() && points[i + 2].IsControl() &&
-            points[i + 3].IsAnchor() && CubicIsFlat(points[i], points[i + 1], points[i + 2], points[i + 3], t)) {
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                         points.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        kept.push_back(points[i]);
+        if (points[i].IsAnchor() && i + 3 < points.size() && points[i + 1].IsControl() &&
+            points[i + 2].IsControl() && points[i + 3].IsAnchor() &&
+            CubicIsFlat(points[i], points[i + 1], points[i + 2], points[i + 3], t)) {
+            i += 3;
             continue;
         }
         ++i;
     }
+    points.swap(kept);
+    kept.clear();
+
     // Short straight segments.
-    for (std::size_t i = 0; i + 1 < points.size();) {
-        if (points[i].IsAnchor() && points[i + 1].IsAnchor() &&
-            Dist(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y) <= t) {
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    for (const PathPoint& p : points) {
+        if (!kept.empty() && kept.back().IsAnchor() && p.IsAnchor() &&
+            Dist(kept.back().x, kept.back().y, p.x, p.y) <= t)
             continue;
-        }
-        ++i;
+        kept.push_back(p);
     }
+    points.swap(kept);
+    kept.clear();
+
     // A straight closing segment onto the start is already drawn by the close.
     if (closed && points.size() >= 2 && points.front().IsAnchor() && points.back().IsAnchor() &&
         (points.size() == 2 || points[points.size() - 2].IsAnchor()) &&
         Dist(points.front().x, points.front().y, points.back().x, points.back().y) <= t) {
         points.pop_back();
     }
+
     // Anchors in line with their neighbours.
-    for (std::size_t i = 1; i + 1 < points.size();) {
-        const PathPoint& a = points[i - 1];
+    for (std::size_t i = 0; i < points.size(); ++i) {
         const PathPoint& p = points[i];
-        const PathPoint& b = points[i + 1];
-        if (p.IsAnchor() && a.IsAnchor() && b.IsAnchor() && DistanceToSegment(p.x, p.y, a.x, a.y, b.x, b.y) <= t &&
-            WithinExtent(p.x, p.y, a.x, a.y, b.x, b.y, t)) {
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+        if (i > 0 && i + 1 < points.size() && p.IsAnchor() && kept.back().IsAnchor() && points[i + 1].IsAnchor()) {
+            const PathPoint& a = kept.back();
+            const PathPoint& b = points[i + 1];
+            if (DistanceToSegment(p.x, p.y, a.x, a.y, b.x, b.y) <= t && WithinExtent(p.x, p.y, a.x, a.y, b.x, b.y, t))
+                continue;
         }
-        ++i;
+        kept.push_back(p);
     }
+    points.swap(kept);
     Relink(-1, true);
 }

@@ -547,6 +547,13 @@ std::vector<SubpathInfo> AnalyseSubpaths(const std::vector<AlignSubpath>& subs)
 std::string FormatAlignedNumber(double value)
 {
     const double n = std::nearbyint(value * 10000.0);
+    if (!std::isfinite(n)) {
+        // Only arithmetic overflow gets here (the reader refuses non-finite
+        // numbers); write what the value is rather than digits of nothing.
+        std::array<char, 16> buffer{};
+        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n);
+        return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+    }
     const double magnitude = std::fabs(n);
     const double whole = std::floor(magnitude / 10000.0);
     const double fraction = magnitude - whole * 10000.0;

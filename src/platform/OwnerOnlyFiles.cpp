@@ -171,8 +171,10 @@ std::string GetEnvironmentText(const char* name)
 
 std::string RuntimeBaseDirectory()
 {
+    // A relative value is not a runtime folder and is ignored, as the XDG
+    // base-directory rules ask.
     const std::string runtime = GetEnvironmentText("XDG_RUNTIME_DIR");
-    if (!runtime.empty())
+    if (runtime.starts_with("/"))
         return (std::filesystem::path(runtime) / "shapewright").lexically_normal().string();
     std::string home = GetEnvironmentText("HOME");
     if (home.empty()) {

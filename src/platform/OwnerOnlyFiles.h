@@ -19,7 +19,8 @@ namespace swplatform {
 std::string GetEnvironmentText(const char* name);
 
 // The base of the per-user runtime folders: $XDG_RUNTIME_DIR/shapewright, or
-// ~/.cache/shapewright/runtime when that variable is unset or empty. Throws
+// ~/.cache/shapewright/runtime when that variable is unset, empty or not an
+// absolute path. Throws
 // std::runtime_error when neither the variable nor a home folder is known.
 std::string RuntimeBaseDirectory();
 

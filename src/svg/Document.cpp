@@ -86,16 +86,24 @@ void renderElementInto(const SVGElement* element, Bitmap& bitmap, const Transfor
     bitmap.surface().flush();
 }
 
+// A whole pixel count, or 0 (a size the bitmap refuses) when the value is
+// not a usable number.
+int pixelCount(float value)
+{
+    const double v = std::ceil(double(value));
+    return (v >= 0 && v <= 1e9) ? int(v) : 0;
+}
+
 // Fills in a side <= 0 from the other and the aspect of w by h.
 void deriveSize(int& width, int& height, float w, float h)
 {
     if (width <= 0 && height <= 0) {
-        width = int(std::ceil(w));
-        height = int(std::ceil(h));
+        width = pixelCount(w);
+        height = pixelCount(h);
     } else if (width <= 0) {
-        width = int(std::ceil(float(height) * w / h));
+        width = pixelCount(float(height) * w / h);
     } else if (height <= 0) {
-        height = int(std::ceil(float(width) * h / w));
+        height = pixelCount(float(width) * h / w);
     }
 }
 
@@ -116,6 +124,8 @@ Bitmap Element::renderToBitmap(int width, int height, std::uint32_t backgroundCo
     if (!(b.w > 0) || !(b.h > 0))
         return Bitmap();
     deriveSize(width, height, b.w, b.h);
+    if (width < 1 || height < 1)
+        return Bitmap();
     const float sx = float(width) / b.w;
     const float sy = float(height) / b.h;
     Bitmap bitmap(width, height);

@@ -275,6 +275,8 @@ bool isChildOf(const SVGElement* parent, const SVGNode* node)
 
 SVGNode* SVGElement::insertChildAfter(SVGNode* reference, std::unique_ptr<SVGNode> node)
 {
+    if (!node)
+        return nullptr;
     SVGNode* raw = node.release();
     if (isChildOf(this, reference))
         linkChild(raw, reference->nextSibling());
@@ -285,6 +287,8 @@ SVGNode* SVGElement::insertChildAfter(SVGNode* reference, std::unique_ptr<SVGNod
 
 SVGNode* SVGElement::insertChildBefore(SVGNode* reference, std::unique_ptr<SVGNode> node)
 {
+    if (!node)
+        return nullptr;
     SVGNode* raw = node.release();
     if (isChildOf(this, reference))
         linkChild(raw, reference);
@@ -295,6 +299,8 @@ SVGNode* SVGElement::insertChildBefore(SVGNode* reference, std::unique_ptr<SVGNo
 
 SVGNode* SVGElement::appendChild(std::unique_ptr<SVGNode> node)
 {
+    if (!node)
+        return nullptr;
     SVGNode* raw = node.release();
     linkChild(raw, nullptr);
     return raw;
@@ -369,8 +375,25 @@ bool SVGElement::isHiddenKind() const
     }
 }
 
+namespace {
+
+// Container boxes recurse through the tree; trees edited after loading can
+// be deeper than the parser allows, so the walk stops at the depth bound.
+thread_local int t_boxDepth = 0;
+
+struct BoxDepthGuard {
+    BoxDepthGuard() { ++t_boxDepth; }
+    ~BoxDepthGuard() { --t_boxDepth; }
+    bool tooDeep() const { return t_boxDepth > kMaxSvgDepth; }
+};
+
+} // namespace
+
 Rect SVGElement::fillBoundingBox() const
 {
+    BoxDepthGuard guard;
+    if (guard.tooDeep())
+        return Rect::invalid();
     Rect box = Rect::invalid();
     for (SVGNode* n = m_firstChild; n; n = n->nextSibling()) {
         if (!n->isElement())
@@ -387,6 +410,9 @@ Rect SVGElement::fillBoundingBox() const
 
 Rect SVGElement::strokeBoundingBox() const
 {
+    BoxDepthGuard guard;
+    if (guard.tooDeep())
+        return Rect::invalid();
     Rect box = Rect::invalid();
     for (SVGNode* n = m_firstChild; n; n = n->nextSibling()) {
         if (!n->isElement())
@@ -403,24 +429,27 @@ Rect SVGElement::strokeBoundingBox() const
 
 Size SVGElement::currentViewportSize() const
 {
+    // Up the ancestors to the nearest svg element, without recursion.
+    const SVGElement* element = this;
     const SVGElement* parent = parentElement();
+    while (parent && parent->id() != ElementID::Svg) {
+        element = parent;
+        parent = parent->parentElement();
+    }
     if (parent == nullptr) {
-        if (m_id == ElementID::Svg) {
-            const Rect& vb = static_cast<const SVGSVGElement*>(this)->viewBox();
+        if (element->id() == ElementID::Svg) {
+            const Rect& vb = static_cast<const SVGSVGElement*>(element)->viewBox();
             if (vb.isValid())
                 return Size{vb.w, vb.h};
         }
         return Size{300.f, 150.f};
     }
-    if (parent->id() == ElementID::Svg) {
-        auto* svg = static_cast<const SVGSVGElement*>(parent);
-        const Rect& vb = svg->viewBox();
-        if (vb.isValid())
-            return Size{vb.w, vb.h};
-        LengthResolver r(svg, Units::UserSpaceOnUse);
-        return Size{r.resolve(svg->width(), LengthAxis::Horizontal), r.resolve(svg->height(), LengthAxis::Vertical)};
-    }
-    return parent->currentViewportSize();
+    auto* svg = static_cast<const SVGSVGElement*>(parent);
+    const Rect& vb = svg->viewBox();
+    if (vb.isValid())
+        return Size{vb.w, vb.h};
+    LengthResolver r(svg, Units::UserSpaceOnUse);
+    return Size{r.resolve(svg->width(), LengthAxis::Horizontal), r.resolve(svg->height(), LengthAxis::Vertical)};
 }
 
 void SVGElement::build() { buildChildren(); }

@@ -130,7 +130,7 @@ struct PatternSources {
 
 // Largest pattern tile drawn, in pixels (area, not only per side): a small
 // tile under a huge scale must not claim gigabytes.
-constexpr float kMaxPatternTilePixels = 16.f * 1024.f * 1024.f;
+constexpr float kMaxPatternTilePixels = 4.f * 1024.f * 1024.f;
 
 class SVGPatternElement final : public SVGPaintElement, public SVGURIReference, public SVGFitToViewBox {
 public:

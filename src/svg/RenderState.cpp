@@ -34,6 +34,13 @@ Rect DrawContext::deviceBox() const
     return m_transform.transformRect(m_element->paintBoundingBox());
 }
 
+Rect DrawContext::visibleDeviceBox() const
+{
+    const Canvas& current = *m_canvas;
+    const Rect area(float(current.x()), float(current.y()), float(current.width()), float(current.height()));
+    return deviceBox().intersection(area);
+}
+
 void DrawContext::openGroup(const GroupEffects& effects)
 {
     const bool plainClip = effects.clipper == nullptr || effects.clipper->isPlain();
@@ -43,9 +50,7 @@ void DrawContext::openGroup(const GroupEffects& effects)
             effects.clipper->clipCanvasDirectly(*this);
         return;
     }
-    const Canvas& current = *m_canvas;
-    const Rect area(float(current.x()), float(current.y()), float(current.width()), float(current.height()));
-    const Rect box = deviceBox().intersection(area);
+    const Rect box = visibleDeviceBox();
     m_canvas = Canvas::create(box.x, box.y, box.w, box.h);
 }
 

@@ -55,6 +55,9 @@ public:
     // The element's paint box mapped to device pixels (invalid when the box
     // is invalid).
     Rect deviceBox() const;
+    // The device box limited to this context's canvas: nothing outside it can
+    // show, and an unbounded box must not size a mask canvas.
+    Rect visibleDeviceBox() const;
 
 private:
     const SVGElement* m_element;

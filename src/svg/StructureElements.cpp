@@ -638,7 +638,7 @@ void SVGClipPathElement::clipByMask(const DrawContext& context) const
 {
     if (context.isDrawing(this) || context.depth() >= kMaxRenderNesting)
         return;
-    const Rect box = context.deviceBox();
+    const Rect box = context.visibleDeviceBox();
     std::shared_ptr<Canvas> maskCanvas = Canvas::create(box.x, box.y, box.w, box.h);
     DrawContext clipContext(this, &context, clipTransform(context), RenderMode::Clipping, maskCanvas);
     renderChildElements(this, clipContext);
@@ -689,7 +689,7 @@ void SVGMaskElement::maskLayer(const DrawContext& context) const
     if (context.isDrawing(this) || context.depth() >= kMaxRenderNesting)
         return;
     const SVGElement* target = context.element();
-    const Rect box = context.deviceBox();
+    const Rect box = context.visibleDeviceBox();
     std::shared_ptr<Canvas> maskCanvas = Canvas::create(box.x, box.y, box.w, box.h);
     if (target)
         maskCanvas->clipToRect(region(target), context.transform());

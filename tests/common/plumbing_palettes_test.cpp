@@ -96,6 +96,8 @@ TEST_F(PaletteFiles, RefusesBadQvpal)
         {"root.qvpal", "<Palette><Name>x</Name></Palette>"},
         {"case.qvpal", "<quorvelpalette/>"},
         {"broken.qvpal", "<QuorvelPalette><Swatch></QuorvelPalette>"},
+        {"deep.qvpal", "<QuorvelPalette><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>"
+                       "</a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></QuorvelPalette>"},
         {"dtd.qvpal", "<?xml version=\"1.0\"?><!DOCTYPE QuorvelPalette [<!ENTITY a \"aaaa\">]>"
                       "<QuorvelPalette><Name>&a;</Name></QuorvelPalette>"},
     };

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
@@ -115,6 +117,35 @@ TEST(TextHelpers, FormatXmlIndented)
     delete wxConfigBase::Set(previous);
 }
 
+TEST(TextHelpers, NestingLimit)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<g>";
+        for (int i = 0; i < depth; ++i)
+            text += "</g>";
+        return text;
+    };
+    const struct {
+        std::string xml;
+        bool within3;
+    } cases[] = {
+        {nested(3), true},
+        {nested(4), false},
+        {"<a><b/><b/><b/><b/></a>", true},
+        {"<a><b><c x='>' y=\"/>\"><d/></c></b></a>", true},
+        {"<a><b><c><d x='>'></d></c></b></a>", false},
+        {"<a><!-- <b><c><d> --><?pi <e><f>?><![CDATA[<g><h><i>]]><!DOCTYPE x></a>", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlNestingWithin(c.xml, 3), c.within3) << c.xml;
+
+    const wxString deep = nested(kMaxXmlNestingDepth + 1);
+    EXPECT_EQ(FormatXmlIndented(deep), deep) << "too deep to re-indent: shown as it is";
+    EXPECT_NE(FormatXmlIndented(nested(kMaxXmlNestingDepth)), nested(kMaxXmlNestingDepth));
+}
+
 TEST(TextHelpers, DateTimeStamps)
 {
     TempDir dir;
@@ -162,6 +193,12 @@ TEST(TextHelpers, LoadTextFileToString)
     const wxString missing = wxString::FromUTF8(dir.path + "/missing.txt");
     EXPECT_EQ(LoadTextFileToString(missing), "");
     EXPECT_EQ(log.errors, "Cannot open file '" + missing + "'.\n");
+
+    log.errors.clear();
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadTextFileToString(wxString::FromUTF8(fifo)), "") << "returns instead of blocking";
+    EXPECT_EQ(log.errors, "Cannot open file '" + wxString::FromUTF8(fifo) + "'.\n");
 }
 
 } // namespace

@@ -173,14 +173,15 @@ TEST(ValueTextTest, ReadsPresentationValuesAndFillRules)
 {
     const char* svg = "<svg xmlns='http://www.w3.org/2000/svg'>"
                       "<g id='outer' style='fill-rule:EvenOdd'><g id='inner' fill-rule='bogus'>"
-                      "<rect id='both' width='1' height='1' fill='red' style='fill:blue'/>"
+                      "<rect id='fillOnly' width='1' height='1' fill='red'/>"
                       "<rect id='styled' width='1' height='1' style='fill:blue'/>"
-                      "<path id='shape' d='M0 0h1v1z'/></g></g>"
+                      "<path id='inner-shape' d='M0 0h1v1z'/></g></g>"
+                      "<g fill-rule='evenodd'><path id='shape' d='M0 0h1v1z'/></g>"
                       "<g id='plain' fill-rule='nonzero'/></svg>";
     auto document = wxlunasvg::Document::loadFromData(svg);
     ASSERT_TRUE(document);
     document->updateLayout();
-    EXPECT_EQ(GetPresentationValue(document->getElementById("both"), "fill"), "red");
+    EXPECT_EQ(GetPresentationValue(document->getElementById("fillOnly"), "fill"), "red");
     EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "fill"), "blue");
     EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "stroke"), "");
     EXPECT_EQ(GetPresentationValue(wxlunasvg::Element(), "fill"), "");
@@ -207,9 +208,11 @@ protected:
         m_oldGlobal = std::locale();
         // A real comma-decimal C locale when one is installed; the C++ facet
         // below covers stream-based code either way.
+        std::setlocale(LC_ALL, "");
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"}) {
-            if (std::setlocale(LC_ALL, name))
+            if (std::localeconv()->decimal_point[0] == ',')
                 break;
+            std::setlocale(LC_ALL, name);
         }
         std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
     }

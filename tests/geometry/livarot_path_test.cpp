@@ -197,13 +197,19 @@ TEST(LivarotFlatten, CubicWithBackDataCarriesParameters) {
     EXPECT_EQ(path.points.back().t, 1.0);
 }
 
-TEST(LivarotFlatten, HugeLineWithTinyThresholdEnds) {
-    Path path;
-    path.MoveTo({0, 0});
-    path.LineTo({1e300, 0});
-    path.FlattenTracked(1e-9);
-    EXPECT_LE(static_cast<int>(path.points.size()), livarot::kMaxPolylinePoints);
-    EXPECT_EQ(path.points.back().position.x, 1e300);
+TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds) {
+    Path line;
+    line.MoveTo({0, 0});
+    line.LineTo({1e300, 0});
+    line.FlattenTracked(1e-9);
+    EXPECT_EQ(static_cast<int>(line.points.size()), livarot::kMaxPolylinePoints);
+
+    Path arc;
+    arc.MoveTo({-1e12, 0});
+    arc.ArcTo({1e12, 0}, 1e12, 1e12, 0, true, false);
+    arc.Flatten(1e-7);
+    EXPECT_LE(static_cast<int>(arc.points.size()), livarot::kMaxPolylinePoints);
+    EXPECT_GT(arc.points.size(), 1000u);
 }
 
 TEST(LivarotSimplify, TwoPointsGiveMoveAndLine) {

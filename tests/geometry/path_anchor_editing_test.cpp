@@ -112,6 +112,10 @@ TEST(PathAnchorEditingTest, MakesAnchorsSmoothAndCorner)
     line.Relink(-1, true);
     ExpectPoints(line, {{0, 0, A}, {10, 0, A}, {20, 0, A}}, "corner again");
     EXPECT_FALSE(line.MakeAnchorCorner(&line.points[1]));
+    EditablePath other = Parse("M0,0 L10,0 L20,0");
+    EXPECT_FALSE(line.MakeAnchorSmooth(&other.points[1])); // not a point of this path
+    EXPECT_FALSE(line.RemovePoint(&other.points[1]));
+    EXPECT_EQ(line.points.size(), 3u);
 
     EditablePath elbow = Parse("M-1,0 L0,0 L0,1");
     ASSERT_TRUE(elbow.MakeAnchorSmooth(&elbow.points[1]));

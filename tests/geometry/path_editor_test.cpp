@@ -93,6 +93,13 @@ TEST(PathEditorTest, RaisesCurvesToCubics)
     EXPECT_NEAR(arc.points[6].y, 0, 1e-4);
     EXPECT_NEAR(arc.points[1].x, 0, 1e-4);
     EXPECT_NEAR(arc.points[1].y, -5.5228f, 1e-3);
+
+    // Compact arc flags: two one-character flags, then the end point.
+    const EditablePath compact = Parse("M0,0 a5,5 0 0110,0");
+    ASSERT_EQ(compact.points.size(), 7u);
+    EXPECT_NEAR(compact.points[3].y, -5, 1e-4);
+    EXPECT_NEAR(compact.points[6].x, 10, 1e-4);
+    EXPECT_NEAR(compact.points[6].y, 0, 1e-4);
 }
 
 TEST(PathEditorTest, StopsOnBadInputWithAWarning)

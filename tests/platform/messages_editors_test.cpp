@@ -419,6 +419,10 @@ TEST_F(EditorMessagesTest, TransportLimitsAndStaleSockets)
     EXPECT_FALSE(fs::exists(folder + "/s.sock"));
     EXPECT_THROW(swplatform::LocalMessageServer::Start(folder + "/" + std::string(120, 'n'), nullptr),
                  std::runtime_error);
+
+    EXPECT_EQ(swplatform::ProcessExecutableName(::getpid()), fs::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_FALSE(IsMainProgramProcess(::getpid())) << "this test program is not the editor";
+    EXPECT_FALSE(IsMainProgramProcess(0));
 }
 
 } // namespace

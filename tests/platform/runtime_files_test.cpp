@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -195,12 +197,37 @@ TEST(RuntimeEnvironment, EmptyAndUnsetAreEmpty)
     EXPECT_EQ(GetEnvironmentString("SW_PLUMBING_SET"), "v");
 }
 
+// Puts an environment variable back as it was when the test ends.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            value_ = value;
+    }
+    ~SavedVariable()
+    {
+        if (value_)
+            ::setenv(name_, value_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
 TEST(RuntimeBase, FollowsXdgRuntimeDirElseHomeCache)
 {
+    const SavedVariable runtime("XDG_RUNTIME_DIR");
+    const SavedVariable home("HOME");
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
     EXPECT_EQ(GetRuntimeBaseDirectory(), "/run/user/4242/shapewright");
-    ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+    EXPECT_EQ(GetRuntimeBaseDirectory(), "/home/someone/.cache/shapewright/runtime");
+    ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(GetRuntimeBaseDirectory(), "/home/someone/.cache/shapewright/runtime");
 }
 

@@ -3,6 +3,7 @@
 #include "common/BitmapFile.h"
 #include "common/BitmapFileWrite.h"
 #include "common/IcoFile.h"
+#include "common/RasterEncoders.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
 #include "svg/wxlunasvg.h"
@@ -63,7 +64,7 @@ bool EncodeGifForDocument(const wxImage& image, std::string& bytes, wxString& me
         if (!reduced.ConvertAlphaToMask(kGifAlphaThreshold))
             return false;
     }
-    return EncodeImageBytes(reduced, wxBITMAP_TYPE_GIF, bytes);
+    return EncodeGifWithExactPalette(reduced, bytes);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/fontenum.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/window.h>
 
 namespace {
@@ -62,6 +63,7 @@ bool EnsureDirectoryExists(const wxString& path)
 {
     if (!path.empty() && wxFileName::DirExists(path))
         return true;
+    wxLogNull quiet; // the caller reports the failure in its own words
     return wxFileName::Mkdir(path, 0777, wxPATH_MKDIR_FULL);
 }
 

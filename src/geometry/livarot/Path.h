@@ -30,7 +30,7 @@ inline double LInfinity(Point a) { return std::max(a.x < 0 ? -a.x : a.x, a.y < 0
 
 // A flattening never produces more polyline points than this; work beyond it
 // is cut short rather than exhausting memory on absurd thresholds.
-constexpr int kMaxPolylinePoints = 1 << 22;
+constexpr int kMaxPolylinePoints = 1 << 20;
 
 // Command kinds, stored in the low four bits of PathDescr::type.
 enum PathDescrKind : int {

@@ -385,17 +385,27 @@ void ApplyPointOrder(Shape& shape, int lo, const std::vector<int>& order) {
 
 void Shape::SortPointsForSweep(int lo, int hi) {
     if (hi <= lo) return;
-    std::vector<int> order(hi - lo + 1);
-    std::iota(order.begin(), order.end(), lo);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
+    auto before = [this](int a, int b) {
         if (points[a].y != points[b].y) return points[a].y < points[b].y;
         if (points[a].x != points[b].x) return points[a].x < points[b].x;
         return pointSweepData[a].sortIndex < pointSweepData[b].sortIndex;
-    });
-    // Row points carry no edges yet, so only the arrays move; the general
-    // reordering also fixes edge ends when there are any.
+    };
     bool hasEdges = false;
     for (int i = lo; i <= hi && !hasEdges; ++i) hasEdges = points[i].firstEdge >= 0;
+    // The rows of a sweep are short and carry no edges yet: sort them in
+    // place, so that a row costs no allocation.
+    if (!hasEdges && hi - lo < 32) {
+        for (int i = lo + 1; i <= hi; ++i) {
+            for (int j = i; j > lo && before(j, j - 1); --j) {
+                std::swap(points[j], points[j - 1]);
+                std::swap(pointSweepData[j], pointSweepData[j - 1]);
+            }
+        }
+        return;
+    }
+    std::vector<int> order(hi - lo + 1);
+    std::iota(order.begin(), order.end(), lo);
+    std::sort(order.begin(), order.end(), before);
     if (!hasEdges) {
         std::vector<ShapePoint> movedPoints(order.size());
         std::vector<PointSweepData> movedData(order.size());

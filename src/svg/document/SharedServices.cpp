@@ -145,7 +145,7 @@ std::string GetPresentationValue(wxlunasvg::Element element, std::string_view pr
     }
     if (found)
         return fromStyle;
-    return element.getAttribute(property);
+    return std::string(swnum::TrimClassicSpace(element.getAttribute(property)));
 }
 
 bool ParseDashArray(std::string_view text, std::vector<double>& lengths, std::string* error)

@@ -102,48 +102,76 @@ std::string FormatGeneralSixDigits(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+// Appends FormatTrimmedNumber's text to `out` without a temporary string.
+void AppendTrimmedNumber(std::string& out, float value, int precision)
+{
+    const int p = std::clamp(precision, 0, kMaxUsefulPrecision);
+    // The integer part of a float has at most 39 digits.
+    char small[128];
+    std::string large;
+    char* first = small;
+    char* last = small + sizeof small;
+    if (p > 80) {
+        large.resize(static_cast<std::size_t>(p) + 64);
+        first = large.data();
+        last = first + large.size();
+    }
+    const auto result = std::to_chars(first, last, static_cast<double>(value), std::chars_format::fixed, p);
+    std::string_view text(first, static_cast<std::size_t>(result.ptr - first));
+    if (text.size() > kMaxFixedTextLength)
+        text = text.substr(0, kMaxFixedTextLength);
+
+    if (p > 0 && text.find('.') != std::string_view::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.remove_suffix(1);
+        if (!text.empty() && text.back() == '.')
+            text.remove_suffix(1);
+    }
+    if (text.size() > 1 && text.substr(0, 2) == "0.") {
+        text.remove_prefix(1);
+    } else if (text.size() > 2 && text.substr(0, 3) == "-0.") {
+        out += '-';
+        text.remove_prefix(2);
+    }
+    out.append(text);
+}
+
+// Appends ReformatNumberText's result.
+void AppendReformattedNumber(std::string& out, std::string_view text, int precision)
+{
+    if (text.empty())
+        return;
+    std::string_view rest = text;
+    while (!rest.empty() && swnum::IsClassicSpace(rest.front()))
+        rest.remove_prefix(1);
+    float value = 0;
+    const std::size_t length = swnum::MatchDecimal(rest);
+    if (length > 0) {
+        if (swnum::ReadDecimal(rest.substr(0, length), value) != swnum::NumberRead::Ok) {
+            out.append(text);
+            return;
+        }
+    } else if (MatchSpecialNumber(rest, value) == 0) {
+        out.append(text);
+        return;
+    }
+    AppendTrimmedNumber(out, value, precision);
+}
+
 }  // namespace
 
 std::string FormatTrimmedNumber(float value, int precision)
 {
-    const int p = std::clamp(precision, 0, kMaxUsefulPrecision);
-    std::array<char, 1600> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      static_cast<double>(value), std::chars_format::fixed, p);
-    std::string text(buffer.data(), result.ptr);
-    if (text.size() > kMaxFixedTextLength)
-        text.resize(kMaxFixedTextLength);
-
-    if (p > 0 && text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0')
-            text.pop_back();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-    }
-    if (text.size() > 1 && text.compare(0, 2, "0.") == 0)
-        text.erase(0, 1);
-    else if (text.size() > 2 && text.compare(0, 3, "-0.") == 0)
-        text.erase(1, 1);
+    std::string text;
+    AppendTrimmedNumber(text, value, precision);
     return text;
 }
 
 std::string ReformatNumberText(std::string_view text, int precision)
 {
-    if (text.empty())
-        return std::string();
-    std::string_view rest = text;
-    while (!rest.empty() && swnum::IsClassicSpace(rest.front()))
-        rest.remove_prefix(1);
-
-    float value = 0;
-    const std::size_t length = swnum::MatchDecimal(rest);
-    if (length > 0) {
-        if (swnum::ReadDecimal(rest.substr(0, length), value) != swnum::NumberRead::Ok)
-            return std::string(text);
-    } else if (MatchSpecialNumber(rest, value) == 0) {
-        return std::string(text);
-    }
-    return FormatTrimmedNumber(value, precision);
+    std::string result;
+    AppendReformattedNumber(result, text, precision);
+    return result;
 }
 
 std::string NormalizeNumberAttribute(std::string_view text, bool minify, int precision)
@@ -268,7 +296,7 @@ std::string minifyPathData(std::string_view pathData, int precision)
                 end = k;
             }
             if (end > 0) {
-                out += ReformatNumberText(std::string_view(joined).substr(i, end - i), precision);
+                AppendReformattedNumber(out, std::string_view(joined).substr(i, end - i), precision);
                 i = end;
                 continue;
             }

@@ -1,0 +1,152 @@
+// Clean-up and union of generated polygon graphs from 1,000 to 100,000 edges,
+// with the time per n log n and the fitted growth exponent.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+
+namespace {
+
+constexpr int kPointsPerStar = 40;
+
+// Jittered stars on a grid, each overlapping its neighbours, so the number of
+// crossings grows with the number of edges rather than with its square.
+std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offset) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::uniform_real_distribution<double> phase(0, 6.283185307179586);
+    const int stars = std::max(1, edges / kPointsPerStar);
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(stars))));
+    auto path = std::make_unique<livarot::Path>();
+    for (int s = 0; s < stars; ++s) {
+        const double cx = (s % columns) * 10.0 + offset + jitter(rng);
+        const double cy = (s / columns) * 10.0 + offset + jitter(rng);
+        const double start = phase(rng);
+        for (int i = 0; i < kPointsPerStar; ++i) {
+            const double a = start + i * 6.283185307179586 / kPointsPerStar;
+            const double r = i % 2 == 0 ? 7.5 : 4.0;
+            const livarot::Point p{cx + r * std::cos(a), cy + r * std::sin(a)};
+            if (i == 0) path->MoveTo(p);
+            else path->LineTo(p);
+        }
+        path->Close();
+    }
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Sample {
+    int edges;
+    double seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::printf(
+            "usage: livarot_bench [output-folder]\n"
+            "Runs clean-up (non-zero rule) and union on generated polygon graphs of 1,000 to 100,000 edges.\n"
+            "The graphs come from a fixed seed, so no folder of inputs is needed; with output-folder, the union\n"
+            "of each size is written there as an SVG file.\n");
+        return argc == 2 ? 0 : 2;
+    }
+    std::filesystem::path outFolder;
+    if (argc == 2) {
+        outFolder = argv[1];
+        std::error_code ec;
+        std::filesystem::create_directories(outFolder, ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot create output folder %s: %s\n", argv[1], ec.message().c_str());
+            return 1;
+        }
+    }
+
+    const int sizes[] = {1000, 3000, 10000, 30000, 100000};
+    std::vector<Sample> samples;
+    std::printf("%10s %10s %12s %12s %12s %16s\n", "edges", "new_points", "cleanup_s", "union_s", "total_s",
+                "ns/(n log2 n)");
+    for (int size : sizes) {
+        auto first = Stars(size / 2, 1234u + size, 0.0);
+        auto second = Stars(size / 2, 4321u + size, 5.0);
+        first->Flatten(0.05);
+        second->Flatten(0.05);
+        livarot::Shape rawA, rawB, cleanA, cleanB, result;
+        first->FillShape(&rawA, 0);
+        second->FillShape(&rawB, 1);
+        const int n = rawA.EdgeCount() + rawB.EdgeCount();
+        const int repeats = std::max(3, 200000 / size);
+        double cleanupTime = 0, unionTime = 0;
+        // The first round grows the shapes' arrays; it is not timed.
+        for (int r = -1; r < repeats; ++r) {
+            auto t0 = std::chrono::steady_clock::now();
+            int ra = cleanA.BuildFromGraph(&rawA, livarot::kFillNonZero);
+            int rb = cleanB.BuildFromGraph(&rawB, livarot::kFillNonZero);
+            auto t1 = std::chrono::steady_clock::now();
+            int ru = result.Boolean(&cleanA, &cleanB, livarot::kBoolUnion);
+            auto t2 = std::chrono::steady_clock::now();
+            if (ra != 0 || rb != 0 || ru != 0) {
+                std::fprintf(stderr, "sweep failed at %d edges (%d %d %d)\n", n, ra, rb, ru);
+                return 1;
+            }
+            if (r < 0) continue;
+            cleanupTime += Seconds(t1 - t0);
+            unionTime += Seconds(t2 - t1);
+        }
+        cleanupTime /= repeats;
+        unionTime /= repeats;
+        const double total = cleanupTime + unionTime;
+        // Points the clean-up added beyond the inputs' (crossings, less merges).
+        const int newPoints = std::max(0, cleanA.PointCount() + cleanB.PointCount() - n);
+        std::printf("%10d %10d %12.6f %12.6f %12.6f %16.3f\n", n, newPoints, cleanupTime, unionTime, total,
+                    total * 1e9 / (n * std::log2(static_cast<double>(n))));
+        samples.push_back({n, total});
+        if (!outFolder.empty()) {
+            livarot::Path out;
+            result.ConvertToPath(&out);
+            auto text = livarot::InitPathTextStream();
+            out.WriteSvgData(text);
+            std::ofstream file(outFolder / ("union-" + std::to_string(n) + ".svg"));
+            file << "<svg xmlns=\"http://www.w3.org/2000/svg\"><path fill-rule=\"nonzero\" d=\"" << text.str()
+                 << "\"/></svg>\n";
+            if (!file) {
+                std::fprintf(stderr, "cannot write into %s\n", outFolder.string().c_str());
+                return 1;
+            }
+        }
+    }
+    // Least-squares slope of log(time) against log(n): 1.0 is linear, and
+    // n log n over this range shows as about 1.1.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const Sample& s : samples) {
+        const double x = std::log(static_cast<double>(s.edges)), y = std::log(s.seconds);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double m = static_cast<double>(samples.size());
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    double nlognSlope = 0;
+    {
+        double ty = 0, txy = 0;
+        for (const Sample& s : samples) {
+            const double x = std::log(static_cast<double>(s.edges));
+            const double y = std::log(s.edges * std::log2(static_cast<double>(s.edges)));
+            ty += y;
+            txy += x * y;
+        }
+        nlognSlope = (m * txy - sx * ty) / (m * sxx - sx * sx);
+    }
+    std::printf("growth exponent %.3f (n log n over these sizes: %.3f)\n", slope, nlognSlope);
+    return 0;
+}

@@ -1,0 +1,656 @@
+#include "svg/document/OutputSerialization.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "commands/SvgNumericError.h"
+#include "svg/StructureElements.h"
+#include "svg/document/SharedServices.h"
+#include "svg/document/SourceFile.h"
+#include "svg/document/TextConversion.h"
+#include "svg/validation/NumericChecks.h"
+#include "svg/writer/NumberFormat.h"
+#include "svg/writer/NumberText.h"
+
+using wxlunasvg::AttributeEntry;
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace {
+
+constexpr int kProgramSpecificity = 4096;
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Position of the next "<name" (any letter case) followed by a word
+// boundary, at or after `from`, skipping comments; npos when none.
+std::size_t FindStartTag(std::string_view text, std::string_view name, std::size_t from)
+{
+    std::size_t i = from;
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            const std::size_t close = text.find("-->", i + 4);
+            if (close == std::string_view::npos)
+                return std::string_view::npos;
+            i = close + 3;
+            continue;
+        }
+        const std::size_t after = i + 1 + name.size();
+        if (after <= text.size() && EqualsNoCase(text.substr(i + 1, name.size()), name) &&
+            (after == text.size() || !IsWordChar(text[after])))
+            return i;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from)
+{
+    if (needle.empty() || text.size() < needle.size())
+        return std::string_view::npos;
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (EqualsNoCase(text.substr(i, needle.size()), needle))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// One attribute of a start tag: from the white space before it to its end.
+struct AttributeSpan {
+    std::size_t begin = 0;  // start of the white space before the name
+    std::string_view name;
+    std::string_view value;
+    std::size_t end = 0;
+};
+
+bool IsUnquotedValueChar(char c)
+{
+    return !swnum::IsClassicSpace(c) && c != '"' && c != '\'' && c != '=' && c != '<' && c != '>' && c != '`';
+}
+
+// The attributes of a start tag that begins with "<" and a four-byte name
+// ("<svg"), in order. Tokens without a value are skipped.
+std::vector<AttributeSpan> ParseTagAttributes(std::string_view tag)
+{
+    std::vector<AttributeSpan> spans;
+    std::size_t i = std::min<std::size_t>(4, tag.size());
+    const std::size_t n = tag.size();
+    while (i < n) {
+        const std::size_t begin = i;
+        while (i < n && swnum::IsClassicSpace(tag[i]))
+            ++i;
+        if (i >= n || tag[i] == '>')
+            break;
+        if (tag[i] == '"' || tag[i] == '\'') {
+            const std::size_t close = tag.find(tag[i], i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+            continue;
+        }
+        const std::size_t nameStart = i;
+        while (i < n && !swnum::IsClassicSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' &&
+               tag[i] != '"' && tag[i] != '\'')
+            ++i;
+        if (i == nameStart) {
+            ++i;
+            continue;
+        }
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
+        std::size_t j = i;
+        while (j < n && swnum::IsClassicSpace(tag[j]))
+            ++j;
+        if (j >= n || tag[j] != '=')
+            continue;
+        ++j;
+        while (j < n && swnum::IsClassicSpace(tag[j]))
+            ++j;
+        if (j < n && (tag[j] == '"' || tag[j] == '\'')) {
+            const std::size_t close = tag.find(tag[j], j + 1);
+            if (close == std::string_view::npos)
+                break;
+            spans.push_back(AttributeSpan{begin, name, tag.substr(j + 1, close - j - 1), close + 1});
+            i = close + 1;
+            continue;
+        }
+        std::size_t k = j;
+        while (k < n && IsUnquotedValueChar(tag[k]))
+            ++k;
+        if (k == j) {
+            i = j;
+            continue;
+        }
+        spans.push_back(AttributeSpan{begin, name, tag.substr(j, k - j), k});
+        i = k;
+    }
+    return spans;
+}
+
+std::string AttributeText(std::string_view name, const wxString& value)
+{
+    return " " + std::string(name) + "=\"" + EscapeXmlAttribute(value).utf8_string() + "\"";
+}
+
+// Decodes the character references of an attribute value with the XML
+// reader, so that exactly what an XML parser accepts is accepted.
+wxString DecodeAttributeValue(const wxString& raw)
+{
+    wxString quoted = raw;
+    quoted.Replace("\"", "&quot;");
+    const std::string document = "<svg value=\"" + quoted.utf8_string() + "\"/>";
+    wxLogNull quiet;
+    wxMemoryInputStream stream(document.data(), document.size());
+    wxXmlDocument xml;
+    if (!xml.Load(stream, "UTF-8") || !xml.GetRoot())
+        throw SvgNumericError("An SVG root attribute contains an invalid XML character reference.");
+    return xml.GetRoot()->GetAttribute("value", wxString());
+}
+
+wxString ReplaceAll(const wxString& text, const std::array<std::pair<const char*, const char*>, 4>& pairs,
+                    std::size_t count)
+{
+    wxString result = text;
+    for (std::size_t i = 0; i < count; ++i)
+        result.Replace(pairs[i].first, pairs[i].second);
+    return result;
+}
+
+std::string FormatNineDigits(float value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                                      std::chars_format::general, 9);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::unique_ptr<SVGElement> NewElement(wxlunasvg::Document* document, ElementID kind)
+{
+    if (auto element = SVGElement::create(document, kind))
+        return element;
+    return std::make_unique<SVGElement>(document, kind);
+}
+
+// The copy of one node without its children.
+std::unique_ptr<SVGNode> CopyNode(wxlunasvg::Document* target, const RememberedCircleMap& circles,
+                                  const SVGNode* source)
+{
+    if (!source->isElement()) {
+        const auto* text = static_cast<const wxlunasvg::SVGTextNode*>(source);
+        auto copy = std::make_unique<wxlunasvg::SVGTextNode>(target, text->data());
+        copy->setSerial(source->serial());
+        return copy;
+    }
+    const auto* element = static_cast<const SVGElement*>(source);
+    std::unique_ptr<SVGElement> copy;
+    float radius = 0;
+    if (circles.ResolveCircleRadius(element, radius)) {
+        copy = NewElement(target, ElementID::Circle);
+        for (const AttributeEntry& entry : element->attributes()) {
+            if (entry.id != PropertyID::R && entry.id != PropertyID::Rx && entry.id != PropertyID::Ry)
+                copy->setAttribute(entry.specificity, entry.id, entry.value);
+        }
+        copy->setAttribute(kProgramSpecificity, PropertyID::R, FormatNineDigits(radius));
+    } else {
+        copy = NewElement(target, element->id());
+        copy->setAttributes(element->attributes());
+    }
+    copy->setSerial(element->serial());
+    return copy;
+}
+
+float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, bool& ok)
+{
+    if (!element->hasAttribute(id))
+        return 0.f;
+    wxlunasvg::LengthValue length;
+    if (!length.parse(element->getAttribute(id), wxlunasvg::NegativeLengthRule::Allow)) {
+        ok = false;
+        return 0.f;
+    }
+    switch (length.unit) {
+    case wxlunasvg::LengthUnit::Percent: {
+        const wxlunasvg::Size viewport = element->currentViewportSize();
+        return length.value / 100.f * (horizontal ? viewport.w : viewport.h);
+    }
+    case wxlunasvg::LengthUnit::Em:
+        return length.value * element->fontSize();
+    case wxlunasvg::LengthUnit::Ex:
+        return length.value * element->fontSize() / 2.f;
+    default:
+        return length.value;
+    }
+}
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+// Replaces the root start tag at [start, end) by `tag`.
+std::string PutTag(std::string text, std::size_t start, std::size_t end, const std::string& tag)
+{
+    text.replace(start, end - start, tag);
+    return text;
+}
+
+std::string InsertAfterSvg(const std::string& tag, const std::string& insertion)
+{
+    if (insertion.empty() || tag.compare(0, 4, "<svg") != 0)
+        return tag;
+    return tag.substr(0, 4) + insertion + tag.substr(4);
+}
+
+}  // namespace
+
+void RequireValidSvgOutput(const wxString& svgText)
+{
+    wxString error;
+    if (!ValidateSvgOutput(svgText, &error))
+        throw SvgNumericError(error);
+}
+
+const std::unordered_set<PropertyID>& NumericAttributeProperties()
+{
+    static const std::unordered_set<PropertyID> ids = [] {
+        std::unordered_set<PropertyID> result;
+        for (const std::string& name : swsvg::NumericAttributeNames()) {
+            const PropertyID id = wxlunasvg::propertyIdFromName(name);
+            if (id != PropertyID::Unknown)
+                result.insert(id);
+        }
+        return result;
+    }();
+    return ids;
+}
+
+void CheckTreeFiniteNumbers(wxlunasvg::Element element)
+{
+    const SVGElement* root = element.element();
+    if (!root)
+        return;
+    const auto& numeric = NumericAttributeProperties();
+    std::vector<const SVGElement*> stack{root};
+    while (!stack.empty()) {
+        const SVGElement* current = stack.back();
+        stack.pop_back();
+        const auto& attributes = current->attributes();
+        // The model's attribute order is newest first.
+        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+            if (it->id == PropertyID::Style) {
+                wxString message;
+                if (!swsvg::CheckStyleNumbers(swdoc::FromUtf8(it->value), &message))
+                    throw SvgNumericError(message);
+            } else if (numeric.count(it->id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(it->value)) {
+                throw SvgNumericError("SVG geometry contains a non-finite or out-of-range numeric attribute.");
+            }
+        }
+        // Children pushed last first, so they are checked in document order.
+        const std::size_t mark = stack.size();
+        for (const SVGNode* child = current->firstChild(); child; child = child->nextSibling()) {
+            if (child->isElement())
+                stack.push_back(static_cast<const SVGElement*>(child));
+        }
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+    }
+}
+
+bool RememberedCircleMap::ResolveCircleRadius(const SVGElement* element, float& radius) const
+{
+    if (!element || element->id() != ElementID::Ellipse)
+        return false;
+    const auto found = entries_.find(element);
+    if (found == entries_.end() || found->second != element->serial())
+        return false;
+    bool ok = true;
+    const float rx = ResolveLength(element, PropertyID::Rx, true, ok);
+    const float ry = ResolveLength(element, PropertyID::Ry, false, ok);
+    if (!ok || !std::isfinite(rx) || !std::isfinite(ry) || rx < 0 || rx != ry)
+        return false;
+    radius = rx;
+    return true;
+}
+
+std::unique_ptr<SVGNode> CloneForSerialization(wxlunasvg::Document* target, const RememberedCircleMap& circles,
+                                               const SVGNode* source)
+{
+    std::unique_ptr<SVGNode> top = CopyNode(target, circles, source);
+    if (!source->isElement())
+        return top;
+    // Pairs of (source element, its copy) whose children are still to copy;
+    // an explicit list keeps deep trees off the call stack.
+    std::vector<std::pair<const SVGElement*, SVGElement*>> pending{
+        {static_cast<const SVGElement*>(source), static_cast<SVGElement*>(top.get())}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const SVGNode* child = from->firstChild(); child; child = child->nextSibling()) {
+            SVGNode* copy = to->appendChild(CopyNode(target, circles, child));
+            if (child->isElement())
+                pending.emplace_back(static_cast<const SVGElement*>(child), static_cast<SVGElement*>(copy));
+        }
+    }
+    return top;
+}
+
+std::unique_ptr<wxlunasvg::Document> CreateSerializationTree(const wxlunasvg::Document& document,
+                                                             const RememberedCircleMap& circles)
+{
+    auto copy = wxlunasvg::Document::loadFromData("<svg xmlns='http://www.w3.org/2000/svg'/>");
+    const SVGElement* sourceRoot = document.rootElement();
+    if (!copy || !copy->rootElement() || !sourceRoot)
+        throw SvgNumericError("The private SVG serialization tree could not be created.");
+    SVGElement* root = copy->rootElement();
+    root->setAttributes(sourceRoot->attributes());
+    root->setSerial(sourceRoot->serial());
+    for (const SVGNode* child = sourceRoot->firstChild(); child; child = child->nextSibling())
+        root->appendChild(CloneForSerialization(copy.get(), circles, child));
+    return copy;
+}
+
+bool FindRootStartTag(std::string_view text, std::size_t& start, std::size_t& end)
+{
+    const std::size_t at = FindStartTag(text, "svg", 0);
+    if (at == std::string_view::npos)
+        return false;
+    char quote = 0;
+    for (std::size_t i = at + 4; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            start = at;
+            end = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadRootAttribute(std::string_view tag, std::string_view name, wxString& value)
+{
+    for (const AttributeSpan& span : ParseTagAttributes(tag)) {
+        if (!EqualsNoCase(span.name, name))
+            continue;
+        value = swdoc::FromUtf8(span.value);
+        if (span.value.find('&') != std::string_view::npos)
+            value = DecodeAttributeValue(value);
+        return true;
+    }
+    return false;
+}
+
+std::string RemoveRootAttribute(std::string_view tag, std::string_view name)
+{
+    std::string result;
+    result.reserve(tag.size());
+    std::size_t copied = 0;
+    for (const AttributeSpan& span : ParseTagAttributes(tag)) {
+        if (!EqualsNoCase(span.name, name))
+            continue;
+        result.append(tag.substr(copied, span.begin - copied));
+        copied = span.end;
+    }
+    result.append(tag.substr(copied));
+    return result;
+}
+
+wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height)
+{
+    width.clear();
+    height.clear();
+    const std::string text = Utf8(svgText);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return svgText;
+    const std::string_view tag = std::string_view(text).substr(start, end - start);
+    ReadRootAttribute(tag, "width", width);
+    ReadRootAttribute(tag, "height", height);
+    wxString viewBoxText;
+    swdoc::ViewBox box;
+    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swdoc::ParseViewBoxValue(Utf8(viewBoxText), box))
+        return svgText;
+    const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
+    return swdoc::FromUtf8(PutTag(text, start, end, newTag));
+}
+
+wxString EscapeXmlAttribute(const wxString& text)
+{
+    return ReplaceAll(text, {{{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}, {">", "&gt;"}}}, 4);
+}
+
+wxString EscapeXmlText(const wxString& text)
+{
+    return ReplaceAll(text, {{{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"", ""}}}, 3);
+}
+
+wxString UnescapeXmlText(const wxString& text)
+{
+    wxString result = ReplaceAll(text, {{{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}}}, 4);
+    result.Replace("&amp;", "&");
+    return result;
+}
+
+bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content)
+{
+    const std::string_view text(utf8Text);
+    const std::string endTag = "</" + std::string(elementName) + ">";
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t start = FindStartTag(text, elementName, from);
+        if (start == std::string_view::npos)
+            return false;
+        const std::size_t gt = text.find('>', start);
+        if (gt == std::string_view::npos)
+            return false;
+        if (text[gt - 1] == '/') {
+            // An empty element has no end tag to look for.
+            content.clear();
+            utf8Text.erase(start, gt + 1 - start);
+            return true;
+        }
+        const std::size_t close = FindNoCase(text, endTag, gt + 1);
+        if (close != std::string_view::npos) {
+            const std::string_view inner = text.substr(gt + 1, close - gt - 1);
+            content = UnescapeXmlText(swdoc::FromUtf8(inner));
+            utf8Text.erase(start, close + endTag.size() - start);
+            return true;
+        }
+        from = start + 1;
+    }
+}
+
+wxString ExtractElementText(const wxString& svgText, std::string_view elementName)
+{
+    std::string copy = Utf8(svgText);
+    wxString content;
+    if (!TakeElementText(copy, elementName, content))
+        return wxString();
+    return content;
+}
+
+wxString ExtractLeadingComments(const wxString& svgText)
+{
+    const std::string text = Utf8(svgText);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return wxString();
+    std::string collected;
+    std::size_t i = 0;
+    while ((i = text.find("<!--", i)) != std::string::npos && i < start) {
+        const std::size_t close = text.find("-->", i + 4);
+        if (close == std::string::npos || close + 3 > start)
+            break;
+        if (!collected.empty() && collected.back() != '\n')
+            collected += '\n';
+        collected.append(text, i, close + 3 - i);
+        if (collected.back() != '\n')
+            collected += '\n';
+        i = close + 3;
+    }
+    return swdoc::FromUtf8(collected);
+}
+
+wxString WriteRootAttributes(const wxString& svgText, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
+                             bool compact)
+{
+    std::string text = Utf8(svgText);
+    wxString discarded;
+    TakeElementText(text, "title", discarded);
+    TakeElementText(text, "desc", discarded);
+
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return swdoc::FromUtf8(text);
+    std::string tag = text.substr(start, end - start);
+    tag = RemoveRootAttribute(tag, "width");
+    tag = RemoveRootAttribute(tag, "height");
+    tag = RemoveRootAttribute(tag, "preserveAspectRatio");
+
+    std::string insertion;
+    if (!width.empty())
+        insertion += AttributeText("width", width);
+    if (!height.empty())
+        insertion += AttributeText("height", height);
+    const wxString aspect = wxString(preserveAspectRatio).Trim(true).Trim(false);
+    if (!aspect.empty())
+        insertion += AttributeText("preserveAspectRatio", aspect);
+    tag = InsertAfterSvg(tag, insertion);
+
+    std::string after;
+    const char* lead = compact ? "" : "\n  ";
+    if (!title.empty())
+        after += lead + std::string("<title>") + Utf8(EscapeXmlText(title)) + "</title>";
+    if (!description.empty())
+        after += lead + std::string("<desc>") + Utf8(EscapeXmlText(description)) + "</desc>";
+    return swdoc::FromUtf8(PutTag(std::move(text), start, end, tag + after));
+}
+
+wxString WriteRootColor(const wxString& svgText, const std::string& color)
+{
+    const std::string text = Utf8(svgText);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return svgText;
+    std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
+    if (!color.empty())
+        tag = InsertAfterSvg(tag, AttributeText("color", swdoc::FromUtf8(color)));
+    return swdoc::FromUtf8(PutTag(text, start, end, tag));
+}
+
+wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
+{
+    static constexpr std::array<std::string_view, 16> kNames = {
+        "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
+        "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "overflow",
+        "visibility", "clip-rule", "shape-rendering",
+    };
+    const std::string text = Utf8(svgText);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return svgText;
+    std::string tag = text.substr(start, end - start);
+    for (std::string_view name : kNames) {
+        tag = RemoveRootAttribute(tag, name);
+        const std::string& value = root.getAttribute(name);
+        if (!value.empty())
+            tag = InsertAfterSvg(tag, AttributeText(name, swdoc::FromUtf8(value)));
+    }
+    return swdoc::FromUtf8(PutTag(text, start, end, tag));
+}
+
+void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>& records)
+{
+    SVGElement* root = element.element();
+    if (!root)
+        return;
+    std::vector<SVGElement*> stack{root};
+    while (!stack.empty()) {
+        SVGElement* current = stack.back();
+        stack.pop_back();
+        const wxlunasvg::Element handle(current);
+        std::vector<double> lengths;
+        if (swdoc::ParseDashArray(swdoc::GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
+            !lengths.empty()) {
+            double strokeWidth = 1;
+            double parsed = 0;
+            if (TryParseSvgNumber(swdoc::GetPresentationValue(handle, "stroke-width"), parsed) &&
+                std::isfinite(parsed) && parsed > 0)
+                strokeWidth = parsed;
+
+            DashScaleRecord record;
+            record.element = current;
+            record.hadDashArray = current->hasAttribute(PropertyID::Stroke_Dasharray);
+            record.hadDashOffset = current->hasAttribute(PropertyID::Stroke_Dashoffset);
+            record.hadLineCap = current->hasAttribute(PropertyID::Stroke_Linecap);
+            record.dashArray = current->getAttribute(PropertyID::Stroke_Dasharray);
+            record.dashOffset = current->getAttribute(PropertyID::Stroke_Dashoffset);
+            record.lineCap = current->getAttribute(PropertyID::Stroke_Linecap);
+            records.push_back(record);
+
+            for (double& length : lengths)
+                length /= strokeWidth;
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, swdoc::FormatDashArray(lengths));
+
+            std::string offset;
+            double offsetValue = 0;
+            const std::string offsetText(swnum::TrimClassicSpace(swdoc::GetPresentationValue(handle, "stroke-dashoffset")));
+            if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
+                offset = swdoc::FormatCompactNumber(offsetValue / strokeWidth, swdoc::DecimalPrecisionSetting());
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
+
+            const std::string lineCap = swdoc::GetPresentationValue(handle, "stroke-linecap");
+            if (!lineCap.empty())
+                current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
+        }
+        for (SVGNode* child = current->firstChild(); child; child = child->nextSibling()) {
+            if (child->isElement())
+                stack.push_back(static_cast<SVGElement*>(child));
+        }
+    }
+}
+
+void RestoreScaledDashes(std::vector<DashScaleRecord>& records)
+{
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        SVGElement* element = it->element;
+        element->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, it->hadDashArray ? it->dashArray : "");
+        element->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset,
+                              it->hadDashOffset ? it->dashOffset : "");
+        element->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, it->hadLineCap ? it->lineCap : "");
+    }
+    records.clear();
+}

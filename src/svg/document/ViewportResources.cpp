@@ -1,0 +1,305 @@
+#include "svg/document/ViewportResources.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "commands/SvgNumericError.h"
+#include "svg/Element.h"
+#include "svg/document/SharedServices.h"
+#include "svg/document/TextConversion.h"
+#include "svg/writer/NumberText.h"
+
+using wxlunasvg::ElementID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace {
+
+constexpr std::array<const char*, 24> kViewportAttributes = {
+    "x", "y", "width", "height", "viewBox", "preserveAspectRatio", "overflow", "transform",
+    "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
+    "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "color",
+    "clip-rule", "visibility", "shape-rendering",
+};
+
+constexpr std::array<const char*, 15> kGradientAttributes = {
+    "x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy", "fr",
+    "gradientUnits", "gradientTransform", "spreadMethod", "href", "xlink:href",
+};
+
+// The model's value: the element's own attribute text, empty when absent or
+// unknown to the model.
+std::string ModelValue(const SVGElement* element, const char* name)
+{
+    return element->getAttribute(std::string_view(name));
+}
+
+std::vector<const SVGElement*> ChildElements(const SVGElement* element)
+{
+    std::vector<const SVGElement*> children;
+    for (const SVGNode* child = element->firstChild(); child; child = child->nextSibling()) {
+        if (child->isElement())
+            children.push_back(static_cast<const SVGElement*>(child));
+    }
+    return children;
+}
+
+// Every element of the tree, depth first (an element's children in order).
+template <typename Visit>
+void WalkModel(const SVGElement* root, Visit&& visit)
+{
+    std::vector<const SVGElement*> stack{root};
+    while (!stack.empty()) {
+        const SVGElement* element = stack.back();
+        stack.pop_back();
+        visit(element);
+        const std::vector<const SVGElement*> children = ChildElements(element);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+}
+
+// Every XML element below `root` (not `root` itself), in document order.
+template <typename Visit>
+bool WalkXml(wxXmlNode* root, Visit&& visit)
+{
+    wxXmlNode* current = root->GetChildren();
+    while (current) {
+        if (current->GetType() == wxXML_ELEMENT_NODE) {
+            if (!visit(current))
+                return false;
+            if (current->GetChildren()) {
+                current = current->GetChildren();
+                continue;
+            }
+        }
+        while (current && current != root && !current->GetNext())
+            current = current->GetParent();
+        if (!current || current == root)
+            break;
+        current = current->GetNext();
+    }
+    return true;
+}
+
+bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
+{
+    wxLogNull quiet;
+    const std::string utf8 = text.utf8_string();
+    wxMemoryInputStream stream(utf8.data(), utf8.size());
+    return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
+}
+
+// The document written back, from its first "<svg" on (the writer's XML
+// declaration dropped). Empty `ok` when writing failed or no "<svg" is left.
+wxString WriteFromSvg(wxXmlDocument& document, bool& written, bool& hasRoot)
+{
+    wxMemoryOutputStream stream;
+    written = document.Save(stream, wxXML_NO_INDENTATION);
+    hasRoot = false;
+    if (!written)
+        return wxString();
+    const std::size_t size = stream.GetOutputStreamBuffer()->GetBufferSize();
+    std::string text(size, '\0');
+    stream.CopyTo(text.data(), size);
+    const std::size_t at = text.find("<svg");
+    if (at == std::string::npos)
+        return wxString();
+    hasRoot = true;
+    return swdoc::FromUtf8(std::string_view(text).substr(at));
+}
+
+void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& value, bool add)
+{
+    while (node->DeleteAttribute(name)) {
+    }
+    if (add)
+        node->AddAttribute(name, swdoc::FromUtf8(value));
+}
+
+bool IsPlainViewport(const SVGElement* child)
+{
+    static constexpr std::array<const char*, 9> kNames = {
+        "x", "y", "width", "height", "viewBox", "preserveAspectRatio", "overflow", "transform", "style",
+    };
+    wxXmlNode probe(wxXML_ELEMENT_NODE, "svg");
+    for (const char* name : kNames) {
+        const std::string value = ModelValue(child, name);
+        if (!value.empty())
+            probe.AddAttribute(name, swdoc::FromUtf8(value));
+    }
+    return swdoc::NormalizeSvgRoot(&probe);
+}
+
+bool IsGradient(const SVGElement* element)
+{
+    return element->id() == ElementID::LinearGradient || element->id() == ElementID::RadialGradient;
+}
+
+}  // namespace
+
+wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element rootHandle, bool requireAll, bool lenient)
+{
+    const SVGElement* root = rootHandle.element();
+    if (!root)
+        return svgText;
+
+    std::map<std::string, int> idCounts;
+    if (lenient) {
+        bool hasSvgChild = false;
+        for (const SVGElement* child : ChildElements(root))
+            hasSvgChild = hasSvgChild || child->id() == ElementID::Svg;
+        swdoc::ViewBox box;
+        const std::string transform(swnum::TrimClassicSpace(ModelValue(root, "transform")));
+        if (!hasSvgChild || !swdoc::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 ||
+            box.y != 0 || (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
+            return svgText;
+        WalkModel(root, [&](const SVGElement* element) {
+            const std::string id = ModelValue(element, "id");
+            if (!id.empty())
+                ++idCounts[id];
+        });
+    }
+
+    std::map<std::string, const SVGElement*> registered;
+    WalkModel(root, [&](const SVGElement* element) {
+        for (const SVGElement* child : ChildElements(element)) {
+            if (child->id() != ElementID::Svg)
+                continue;
+            const std::string id = ModelValue(child, "id");
+            if (lenient) {
+                if (element == root && !id.empty() && idCounts[id] == 1 && IsPlainViewport(child))
+                    registered.emplace(id, child);
+            } else {
+                if (id.empty() || !registered.emplace(id, child).second)
+                    throw SvgNumericError("Nested sprite viewports must retain unique SVG IDs.");
+            }
+        }
+    });
+    if (registered.empty())
+        return svgText;
+
+    wxXmlDocument document;
+    if (!ParseKeepingWhiteSpace(svgText, document)) {
+        if (lenient)
+            return svgText;
+        throw SvgNumericError("Nested sprite viewports could not be serialized safely.");
+    }
+
+    std::set<std::string> met;
+    bool leaveUnchanged = false;
+    WalkXml(document.GetRoot(), [&](wxXmlNode* node) {
+        if (node->GetName() != "svg")
+            return true;
+        const std::string id = node->GetAttribute("id", wxString()).utf8_string();
+        const auto found = registered.find(id);
+        if (found == registered.end()) {
+            if (lenient)
+                return true;
+            throw SvgNumericError("A nested sprite viewport lost its identity during serialization.");
+        }
+        if (!met.insert(id).second) {
+            if (lenient) {
+                leaveUnchanged = true;
+                return false;
+            }
+            throw SvgNumericError("A nested sprite viewport lost its identity during serialization.");
+        }
+        for (const char* name : kViewportAttributes) {
+            const std::string value = ModelValue(found->second, name);
+            ReplaceAttribute(node, name, value, !value.empty());
+        }
+        return true;
+    });
+    if (leaveUnchanged)
+        return svgText;
+    if (requireAll && !lenient && met.size() < registered.size())
+        throw SvgNumericError("A nested sprite viewport was lost during serialization.");
+
+    bool written = false;
+    bool hasRoot = false;
+    const wxString result = WriteFromSvg(document, written, hasRoot);
+    if (!written)
+        throw SvgNumericError("Nested sprite viewport serialization failed.");
+    if (!hasRoot)
+        throw SvgNumericError("The sprite projection root is missing.");
+    return result;
+}
+
+wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element rootHandle, int mode)
+{
+    const bool clipboard = mode == GradientResourcesClipboardText;
+    if (!clipboard && !svgText.Contains("<linearGradient") && !svgText.Contains("<radialGradient"))
+        return svgText;
+    const SVGElement* root = rootHandle.element();
+    if (!root)
+        return svgText;
+
+    std::set<std::string> allIds;
+    std::set<std::string> repeatedIds;
+    std::map<std::string, const SVGElement*> gradients;
+    std::set<std::string> referenced;
+    WalkModel(root, [&](const SVGElement* element) {
+        const std::string id = ModelValue(element, "id");
+        if (!id.empty() && !allIds.insert(id).second)
+            repeatedIds.insert(id);
+        if (!IsGradient(element))
+            return;
+        if (!id.empty())
+            gradients.emplace(id, element);
+        const std::string href = ModelValue(element, "href");
+        if (href.size() > 1 && href[0] == '#')
+            referenced.insert(href.substr(1));
+    });
+
+    if (!clipboard) {
+        for (auto it = gradients.begin(); it != gradients.end();) {
+            if (ModelValue(it->second, "href").empty() && referenced.count(it->first) == 0)
+                it = gradients.erase(it);
+            else
+                ++it;
+        }
+    }
+    for (const std::string& id : repeatedIds) {
+        if (gradients.erase(id) != 0 && clipboard)
+            throw SvgNumericError("Clipboard gradient resources require unique SVG IDs.");
+    }
+    if (gradients.empty())
+        return svgText;
+
+    wxXmlDocument document;
+    if (!ParseKeepingWhiteSpace(svgText, document))
+        throw SvgNumericError("SVG gradient resources could not be serialized safely.");
+
+    std::set<std::string> met;
+    WalkXml(document.GetRoot(), [&](wxXmlNode* node) {
+        if (node->GetName() != "linearGradient" && node->GetName() != "radialGradient")
+            return true;
+        const std::string id = node->GetAttribute("id", wxString()).utf8_string();
+        const auto found = gradients.find(id);
+        if (found == gradients.end())
+            return true;
+        if (!met.insert(id).second)
+            throw SvgNumericError("An SVG gradient resource lost its unique identity.");
+        for (const char* name : kGradientAttributes) {
+            const bool present = found->second->hasAttribute(std::string_view(name));
+            ReplaceAttribute(node, name, ModelValue(found->second, name), present);
+        }
+        return true;
+    });
+
+    bool written = false;
+    bool hasRoot = false;
+    const wxString result = WriteFromSvg(document, written, hasRoot);
+    if (!written)
+        throw SvgNumericError("SVG gradient serialization failed.");
+    if (!hasRoot)
+        throw SvgNumericError("The SVG root is missing after gradient serialization.");
+    return result;
+}

@@ -1,0 +1,23 @@
+// Passes over written SVG text that put back, on nested viewports and on
+// chained gradients, exactly the attributes the element model holds for the
+// element with the same id. Both re-read the text as XML only when they have
+// something to do; every failure throws SvgNumericError and no partial text
+// is returned. The document itself is never changed.
+#pragma once
+
+#include <wx/string.h>
+
+#include "svg/wxlunasvg.h"
+
+// Nested svg viewports. Strict (sprite documents, `lenient` false): every
+// nested viewport must keep a unique id and come through; with `requireAll`
+// none may be missing. Lenient (plain icons): only plain viewports directly
+// under a root whose viewBox starts at 0 0 are touched, and any irregularity
+// leaves the text unchanged.
+wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root, bool requireAll, bool lenient);
+
+enum GradientResourceMode { GradientResourcesFileText = 0, GradientResourcesClipboardText = 1 };
+
+// Linear and radial gradients: in file text those of reference chains, in
+// clipboard text every gradient with an id (ids must then be unique).
+wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element root, int mode);

@@ -1,0 +1,162 @@
+#include "bitmaps_test_support.h"
+
+#include "common/ExportGate.h"
+#include "common/IcoFile.h"
+#include "svg/Element.h"
+#include "svg/StructureElements.h"
+#include "svg/wxlunasvg.h"
+
+#include <wx/mstream.h>
+
+using namespace bitmaps_test;
+
+namespace {
+
+const wxColour kRed(255, 0, 0);
+
+std::string Svg(const std::string& inner, const std::string& rootAttributes = "")
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\""
+           + rootAttributes + ">" + inner + "</svg>";
+}
+
+wxImage RenderOne(const std::string& svg, int w, int h, const wxColour& colour = kRed)
+{
+    std::vector<wxImage> images;
+    std::string message;
+    EXPECT_TRUE(RenderSvgAtSizes(svg, colour, {{w, h}}, images, message)) << message << "\n" << svg;
+    return images.empty() ? wxImage() : images.front();
+}
+
+std::string Rgb(const wxImage& image, int x, int y)
+{
+    if (!image.IsOk())
+        return "invalid";
+    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + ","
+           + std::to_string(image.GetBlue(x, y)) + "/" + std::to_string(image.GetAlpha(x, y));
+}
+
+wxImage Decode(const std::string& bytes, wxBitmapType type)
+{
+    EnsureRasterImageHandlers();
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    wxImage image;
+    image.LoadFile(in, type);
+    return image;
+}
+
+} // namespace
+
+TEST(RenderSvgAtSizes, CurrentColorReachesInheritingElements)
+{
+    struct Case { std::string svg; std::string pixel; };
+    const Case cases[] = {
+        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>"), "255,0,0/255"},
+        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"CurrentColor \""), "255,0,0/255"},
+        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"blue\""), "0,0,255/255"},
+        {Svg("<g fill=\"currentColor\"><path d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
+        {Svg("<g fill=\"currentColor\"><path fill=\"inherit\" d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
+        {Svg("<g fill=\"#00ff00\"><path d=\"M0 0H24V24H0z\"/></g>"), "0,255,0/255"},
+        {Svg("<g stroke=\"currentColor\" stroke-width=\"48\" fill=\"none\"><path d=\"M0 12H24\"/></g>"), "255,0,0/255"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Rgb(RenderOne(c.svg, 8, 8), 4, 4), c.pixel) << c.svg;
+}
+
+TEST(RenderSvgAtSizes, SubstitutionWritesInheritedPaint)
+{
+    const std::string svg = Svg("<g id=\"g\" fill=\"currentColor\"><path id=\"p\" d=\"M0 0h1\"/>"
+                                "<path id=\"q\" fill=\"inherit\" d=\"M0 0h1\"/></g>"
+                                "<g fill=\"red\"><path id=\"r\" d=\"M0 0h1\"/></g>");
+    auto document = wxlunasvg::Document::loadFromData(svg);
+    ASSERT_TRUE(document);
+    SubstituteCurrentColor(document->rootElement(), "", "");
+    EXPECT_EQ(document->getElementById("p").getAttribute("fill"), "currentColor");
+    EXPECT_EQ(document->getElementById("q").getAttribute("fill"), "currentColor");
+    EXPECT_FALSE(document->getElementById("r").hasAttribute("fill"));
+}
+
+TEST(RenderSvgAtSizes, SizeOnlyIconGetsViewBoxAndScales)
+{
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+                            "<rect x=\"12\" width=\"12\" height=\"24\" fill=\"currentColor\"/></svg>";
+    const wxImage image = RenderOne(svg, 48, 48);
+    ASSERT_EQ(image.GetWidth(), 48);
+    EXPECT_EQ(Rgb(image, 40, 10), "255,0,0/255");
+    EXPECT_EQ(Rgb(image, 20, 10), "0,0,0/0");
+
+    std::vector<wxImage> images;
+    std::string message;
+    EXPECT_FALSE(RenderSvgAtSizes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"24\"/>", kRed,
+                                  {{16, 16}}, images, message));
+    EXPECT_EQ(message, "SVG has no valid renderable viewport.");
+    EXPECT_FALSE(RenderSvgAtSizes(Svg("<use href=\"x.svg#a\"/>"), kRed, {{16, 16}}, images, message));
+    EXPECT_EQ(message, "Batch export does not allow external or escaped resource references.");
+}
+
+TEST(EncodeBatchRaster, SizeAndFormatRules)
+{
+    const std::string svg = Svg("<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"currentColor\"/>");
+    std::string bytes, message;
+    ASSERT_TRUE(EncodeBatchRaster(svg, kRed, "png", {2048}, bytes, message)) << message;
+    EXPECT_EQ(Decode(bytes, wxBITMAP_TYPE_PNG).GetWidth(), 2048);
+
+    ASSERT_TRUE(EncodeBatchRaster(svg, kRed, "ico", {256, 16, 32}, bytes, message)) << message;
+    ASSERT_EQ(Le16(bytes, 4), 3u);
+    EXPECT_EQ(std::uint8_t(bytes[6]), 16);
+    EXPECT_EQ(std::uint8_t(bytes[22]), 32);
+    EXPECT_EQ(std::uint8_t(bytes[38]), 0);
+
+    std::vector<std::int32_t> many;
+    for (int i = 1; i <= 33; ++i)
+        many.push_back(i);
+    struct Case { const char* format; std::vector<std::int32_t> sizes; wxColour colour; };
+    const Case refused[] = {
+        {"png", {2049}, kRed}, {"png", {16, 32}, kRed}, {"png", {0}, kRed}, {"ico", {16, 16}, kRed},
+        {"ico", many, kRed},   {"ico", {257}, kRed}, {"ico", {}, kRed}, {"bmp", {16}, kRed},
+        {"png", {16}, wxColour(255, 0, 0, 254)}, {"ico", {16}, wxColour()},
+    };
+    for (const Case& c : refused) {
+        bytes = "stale";
+        // Broken SVG: the refusal must come before any parsing.
+        EXPECT_FALSE(EncodeBatchRaster("<svg", c.colour, c.format, c.sizes, bytes, message)) << c.format;
+        EXPECT_EQ(message, "Invalid batch raster format, sizes or currentColor.") << c.format;
+        EXPECT_TRUE(bytes.empty());
+    }
+    EXPECT_FALSE(EncodeBatchRaster("<svg", kRed, "png", {16}, bytes, message));
+    EXPECT_EQ(message, "Unable to parse SVG for batch export.");
+}
+
+TEST(ExportSpriteEntryBitmap, FormatsAndSizeRules)
+{
+    const std::string svg = Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>");
+    std::string bytes, message;
+    ASSERT_TRUE(ExportSpriteEntryBitmap(svg, kRed, "jpeg", {640, 480}, bytes, message)) << message;
+    const wxImage jpeg = Decode(bytes, wxBITMAP_TYPE_JPEG);
+    EXPECT_EQ(jpeg.GetWidth(), 640);
+    EXPECT_EQ(jpeg.GetHeight(), 480);
+
+    ASSERT_TRUE(ExportSpriteEntryBitmap(svg, kRed, "png", {300, 200}, bytes, message)) << message;
+    EXPECT_EQ(Decode(bytes, wxBITMAP_TYPE_PNG).GetSize(), wxSize(300, 200));
+    ASSERT_TRUE(ExportSpriteEntryBitmap(svg, kRed, "png", {300}, bytes, message)) << message;
+    EXPECT_EQ(Decode(bytes, wxBITMAP_TYPE_PNG).GetSize(), wxSize(300, 300));
+
+    ASSERT_TRUE(ExportSpriteEntryBitmap(svg, kRed, "icns", {32, 16}, bytes, message)) << message;
+    EXPECT_EQ(bytes.substr(0, 4), "icns");
+    EXPECT_EQ(bytes.substr(8, 4), "icp4");
+
+    struct Case { const char* format; std::vector<std::int32_t> sizes; wxColour colour; const char* message; };
+    const Case refused[] = {
+        {"jpeg", {640}, kRed, "Enter a bitmap width and height from 1 to 2048 pixels."},
+        {"gif", {0, 16}, kRed, "Enter a bitmap width and height from 1 to 2048 pixels."},
+        {"icns", {48}, kRed, "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels."},
+        {"icns", {16, 16}, kRed, "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels."},
+        {"tiff", {16, 16}, wxColour(0, 0, 0, 254), "The currentColor fallback must be an opaque color."},
+        {"webp", {16, 16}, kRed, "Unable to encode the requested sprite bitmap format in this build."},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(ExportSpriteEntryBitmap(svg, c.colour, c.format, c.sizes, bytes, message)) << c.format;
+        EXPECT_EQ(message, c.message) << c.format;
+        EXPECT_TRUE(bytes.empty()) << c.format;
+    }
+}

@@ -1,0 +1,397 @@
+// Clean-up under a fill rule and boolean operations, checked against an
+// independent scanline measure of the same polygons.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+
+using livarot::Path;
+using livarot::Point;
+using livarot::Shape;
+
+namespace {
+
+using Ring = std::vector<Point>;
+using Polygon = std::vector<Ring>;
+
+std::unique_ptr<Path> PathOf(const Polygon& polygon) {
+    auto path = std::make_unique<Path>();
+    for (const Ring& ring : polygon) {
+        path->MoveTo(ring[0]);
+        for (std::size_t i = 1; i < ring.size(); ++i) path->LineTo(ring[i]);
+        path->Close();
+    }
+    return path;
+}
+
+std::unique_ptr<Shape> RawShape(const Polygon& polygon) {
+    auto path = PathOf(polygon);
+    path->Flatten(0.05);
+    auto shape = std::make_unique<Shape>();
+    path->FillShape(shape.get(), 0);
+    return shape;
+}
+
+std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule, int* result = nullptr) {
+    auto raw = RawShape(polygon);
+    auto shape = std::make_unique<Shape>();
+    int r = shape->BuildFromGraph(raw.get(), rule);
+    if (result) *result = r;
+    return shape;
+}
+
+double Area(const Shape& shape) {
+    double sum = 0;
+    for (const auto& edge : shape.edges) {
+        Point a = shape.PointAt(edge.start), b = shape.PointAt(edge.end);
+        sum += livarot::Cross(a, b) / 2;
+    }
+    return std::fabs(sum);
+}
+
+Ring Square(double x, double y, double size, bool clockwiseOnScreen = false) {
+    Ring ring{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+    if (!clockwiseOnScreen) std::reverse(ring.begin() + 1, ring.end());
+    return ring;
+}
+
+Ring Star(Point centre, double outer, double inner, int spikes, double phase) {
+    Ring ring;
+    for (int i = 0; i < 2 * spikes; ++i) {
+        double a = phase + i * 3.14159265358979 / spikes;
+        double r = i % 2 == 0 ? outer : inner;
+        ring.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return ring;
+}
+
+Ring RandomRing(std::mt19937& rng, int count, double extent) {
+    std::uniform_real_distribution<double> d(0, extent);
+    Ring ring;
+    for (int i = 0; i < count; ++i) ring.push_back({d(rng), d(rng)});
+    return ring;
+}
+
+// Winding numbers along a horizontal line: sorted crossings with their signs.
+std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) {
+    std::vector<std::pair<double, int>> out;
+    for (const Ring& ring : polygon) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            Point a = ring[i], b = ring[(i + 1) % ring.size()];
+            if ((a.y <= y) == (b.y <= y)) continue;
+            double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            out.push_back({x, b.y > a.y ? 1 : -1});
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Area where keep(windingA, windingB) holds, by thin horizontal strips.
+template <typename Keep>
+double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep) {
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const Polygon* p : {&a, &b}) {
+        for (const Ring& ring : *p) {
+            for (Point q : ring) {
+                lo = std::min(lo, q.y);
+                hi = std::max(hi, q.y);
+            }
+        }
+    }
+    const int rows = 6000;
+    const double dy = (hi - lo) / rows;
+    double area = 0;
+    for (int k = 0; k < rows; ++k) {
+        const double y = lo + (k + 0.5) * dy;
+        auto ca = Crossings(a, y), cb = Crossings(b, y);
+        std::vector<std::pair<double, int>> all;
+        for (auto c : ca) all.push_back({c.first, c.second * 1});
+        for (auto c : cb) all.push_back({c.first, c.second * 1000});
+        std::sort(all.begin(), all.end());
+        int wa = 0, wb = 0;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+            if (std::abs(all[i].second) == 1) wa += all[i].second;
+            else wb += all[i].second / 1000;
+            if (keep(wa, wb)) area += (all[i + 1].first - all[i].first) * dy;
+        }
+    }
+    return area;
+}
+
+bool OnGrid(double v) { return std::floor(v * 512) == v * 512; }
+
+// Every edge must have the figure on its left and the outside on its right.
+void ExpectInsideOnLeft(const Shape& result, const std::function<bool(Point)>& inside) {
+    for (const auto& edge : result.edges) {
+        Point a = result.PointAt(edge.start), b = result.PointAt(edge.end);
+        Point d = b - a;
+        double length = std::hypot(d.x, d.y);
+        if (length < 0.05) continue;
+        Point m = (a + b) / 2.0;
+        Point left{d.y / length, -d.x / length};
+        EXPECT_TRUE(inside(m + 0.01 * left)) << m.x << "," << m.y;
+        EXPECT_FALSE(inside(m - 0.01 * left)) << m.x << "," << m.y;
+    }
+}
+
+}  // namespace
+
+TEST(LivarotCleanUp, TooSmallOrUnbalancedInput) {
+    Shape one;
+    one.AppendPoint(0, 0);
+    one.AppendPoint(1, 0);
+    one.AppendEdge(0, 1);
+    Shape out;
+    out.AppendPoint(5, 5);
+    EXPECT_EQ(out.BuildFromGraph(&one, livarot::kFillNonZero), 0);
+    EXPECT_EQ(out.PointCount(), 0);
+    EXPECT_EQ(out.EdgeCount(), 0);
+
+    Shape fork;
+    for (int i = 0; i < 3; ++i) fork.AppendPoint(i, i * i);
+    fork.AppendEdge(0, 1);
+    fork.AppendEdge(0, 2);
+    EXPECT_EQ(out.BuildFromGraph(&fork, livarot::kFillNonZero), 5);
+    EXPECT_EQ(out.EdgeCount(), 0);
+}
+
+TEST(LivarotCleanUp, RefusesNonFiniteCoordinates) {
+    auto raw = RawShape({Square(0, 0, 10)});
+    raw->points[1].x = std::numeric_limits<double>::quiet_NaN();
+    Shape out;
+    EXPECT_EQ(out.BuildFromGraph(raw.get(), livarot::kFillNonZero), 5);
+    EXPECT_EQ(out.EdgeCount(), 0);
+}
+
+TEST(LivarotCleanUp, SquareOrientationAgainstEachRule) {
+    struct Case {
+        bool clockwise;
+        int rule;
+        int edges;
+    } cases[] = {
+        {true, 0, 4}, {true, 1, 4}, {true, 2, 0}, {false, 0, 4}, {false, 1, 4}, {false, 2, 4},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        auto shape = Clean({Square(0, 0, 10, c.clockwise)}, c.rule, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(shape->EdgeCount(), c.edges) << c.clockwise << " rule " << c.rule;
+        EXPECT_EQ(shape->shapeType, 1);
+        if (c.edges > 0) {
+            EXPECT_DOUBLE_EQ(Area(*shape), 100.0);
+            EXPECT_EQ(shape->WindingAt(5, 5), 1);  // the result always runs with its inside on the left
+        }
+    }
+}
+
+TEST(LivarotCleanUp, WindingOfRawSquares) {
+    auto cw = RawShape({Square(0, 0, 10, true)});
+    auto ccw = RawShape({Square(0, 0, 10, false)});
+    EXPECT_EQ(cw->WindingAt(5, 5), -1);
+    EXPECT_EQ(ccw->WindingAt(5, 5), 1);
+    EXPECT_EQ(cw->WindingAt(15, 5), 0);
+    EXPECT_EQ(ccw->WindingAt(5, -3), 0);
+}
+
+TEST(LivarotCleanUp, FigureEightKeepsBothLoopsUnderNonZero) {
+    const Polygon eight{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}};
+    auto raw = RawShape(eight);
+    auto shape = Clean(eight, livarot::kFillNonZero);
+    EXPECT_EQ(shape->EdgeCount(), 6);
+    EXPECT_NEAR(Area(*shape), 50.0, 1e-9);
+    int crossingDegree = 0;
+    for (int i = 0; i < shape->PointCount(); ++i) {
+        if (shape->points[i].x == 5 && shape->points[i].y == 5) crossingDegree = shape->points[i].TotalDegree();
+    }
+    EXPECT_EQ(crossingDegree, 4);
+    ExpectInsideOnLeft(*shape, [&](Point p) { return raw->WindingAt(p.x, p.y) != 0; });
+}
+
+TEST(LivarotCleanUp, OutputLiesOnGridAndMergesClosePoints) {
+    const Polygon shapes{Star({10.1234567, 10.7654321}, 9.3, 3.1, 7, 0.3), {{0.0001, 0.0001}, {20.00003, 0.0002},
+                                                                            {0.0002, 20.0001}}};
+    auto raw = RawShape(shapes);
+    auto shape = Clean(shapes, livarot::kFillNonZero);
+    ASSERT_GT(shape->EdgeCount(), 0);
+    for (const auto& point : shape->points) {
+        EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y)) << point.x << "," << point.y;
+    }
+    for (int i = 0; i < shape->PointCount(); ++i) {
+        for (int j = i + 1; j < shape->PointCount(); ++j) {
+            EXPECT_FALSE(shape->points[i].x == shape->points[j].x && shape->points[i].y == shape->points[j].y);
+        }
+    }
+    EXPECT_TRUE(shape->IsEulerian());
+    ExpectInsideOnLeft(*shape, [&](Point p) { return raw->WindingAt(p.x, p.y) != 0; });
+}
+
+TEST(LivarotCleanUp, DoubledOutlineAndCancellingEdges) {
+    const Polygon twice{Square(0, 0, 10), Square(0, 0, 10)};
+    EXPECT_EQ(Clean(twice, livarot::kFillNonZero)->EdgeCount(), 4);
+    EXPECT_EQ(Clean(twice, livarot::kFillPositive)->EdgeCount(), 4);
+    EXPECT_EQ(Clean(twice, livarot::kFillEvenOdd)->EdgeCount(), 0);
+    const Polygon opposite{Square(0, 0, 10, false), Square(0, 0, 10, true)};
+    for (int rule = 0; rule < 3; ++rule) EXPECT_EQ(Clean(opposite, rule)->EdgeCount(), 0);
+}
+
+TEST(LivarotCleanUp, RandomSelfCrossingPolygonsMatchScanline) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 6; ++round) {
+        Polygon polygon{RandomRing(rng, 12 + round * 3, 100)};
+        for (int rule : {livarot::kFillEvenOdd, livarot::kFillNonZero}) {
+            auto shape = Clean(polygon, rule);
+            double expected = ScanlineArea(polygon, Polygon{}, [rule](int wa, int) {
+                return rule == livarot::kFillEvenOdd ? (wa % 2) != 0 : wa != 0;
+            });
+            EXPECT_NEAR(Area(*shape), expected, 0.005 * expected) << "round " << round << " rule " << rule;
+            for (const auto& point : shape->points) EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
+        }
+    }
+}
+
+TEST(LivarotBoolean, DisjointSquares) {
+    struct Case {
+        int kind;
+        int edges;
+        double area;
+    } cases[] = {{0, 8, 200}, {1, 0, 0}, {2, 4, 100}, {3, 8, 200}};
+    for (const Case& c : cases) {
+        auto a = Clean({Square(0, 0, 10)}, 1);
+        auto b = Clean({Square(20, 0, 10)}, 1);
+        Shape out;
+        EXPECT_EQ(out.Boolean(a.get(), b.get(), c.kind), 0);
+        EXPECT_EQ(out.EdgeCount(), c.edges) << "kind " << c.kind;
+        EXPECT_NEAR(Area(out), c.area, 1e-9);
+        if (c.kind == 2) {
+            for (const auto& point : out.points) {
+                if (point.TotalDegree() > 0) {
+                    EXPECT_LE(point.x, 10);
+                }
+            }
+        }
+    }
+}
+
+TEST(LivarotBoolean, RefusalsAndEmptyOperands) {
+    auto a = Clean({Square(0, 0, 10)}, 1);
+    Shape out;
+    EXPECT_EQ(out.Boolean(a.get(), a.get(), 0), 5);
+    EXPECT_EQ(out.Boolean(a.get(), nullptr, 0), 5);
+    Shape empty;
+    EXPECT_EQ(out.Boolean(a.get(), &empty, 0), 0);
+    EXPECT_EQ(out.EdgeCount(), 0);
+    auto raw = RawShape({Square(0, 0, 10)});
+    EXPECT_EQ(out.Boolean(a.get(), raw.get(), 0), 5);
+}
+
+TEST(LivarotBoolean, IdenticalOperandsAndSharedEdge) {
+    auto a = Clean({Square(0, 0, 10)}, 1);
+    auto b = Clean({Square(0, 0, 10)}, 1);
+    const int expectedEdges[] = {4, 4, 0, 0};
+    for (int kind = 0; kind < 4; ++kind) {
+        Shape out;
+        EXPECT_EQ(out.Boolean(a.get(), b.get(), kind), 0);
+        EXPECT_EQ(out.EdgeCount(), expectedEdges[kind]) << kind;
+    }
+    auto c = Clean({Square(10, 0, 10)}, 1);
+    Shape joined;
+    EXPECT_EQ(joined.Boolean(a.get(), c.get(), 0), 0);
+    EXPECT_NEAR(Area(joined), 200, 1e-9);
+    for (const auto& edge : joined.edges) {
+        Point s = joined.PointAt(edge.start), e = joined.PointAt(edge.end);
+        EXPECT_FALSE(s.x == 10 && e.x == 10) << "shared edge survived the union";
+    }
+    Shape meet;
+    EXPECT_EQ(meet.Boolean(a.get(), c.get(), 1), 0);
+    EXPECT_EQ(meet.EdgeCount(), 0);
+}
+
+TEST(LivarotBoolean, OverlappingShapesMatchScanlineAreas) {
+    std::mt19937 rng(777);
+    std::vector<std::pair<Polygon, Polygon>> inputs = {
+        {{Square(0, 0, 10)}, {Square(5.3, 4.7, 10)}},
+        {{Star({50, 50}, 40, 15, 9, 0.1)}, {Star({60, 45}, 35, 20, 6, 0.7)}},
+        {{Square(0, 0, 100), Square(25, 25, 50, true)}, {Star({50, 50}, 45, 10, 5, 0)}},
+    };
+    for (int i = 0; i < 3; ++i) inputs.push_back({{RandomRing(rng, 15, 100)}, {RandomRing(rng, 15, 100)}});
+    auto nonZero = [](int w) { return w != 0; };
+    for (const auto& [pa, pb] : inputs) {
+        auto a = Clean(pa, 1);
+        auto b = Clean(pb, 1);
+        const double covered = ScanlineArea(pa, pb, [&](int wa, int wb) { return nonZero(wa) || nonZero(wb); });
+        for (int kind = 0; kind < 4; ++kind) {
+            Shape out;
+            ASSERT_EQ(out.Boolean(a.get(), b.get(), kind), 0);
+            double expected = ScanlineArea(pa, pb, [&](int wa, int wb) {
+                bool ia = nonZero(wa), ib = nonZero(wb);
+                switch (kind) {
+                case 0: return ia || ib;
+                case 1: return ia && ib;
+                case 2: return ia && !ib;
+                default: return ia != ib;
+                }
+            });
+            EXPECT_NEAR(Area(out), expected, 0.005 * covered) << "kind " << kind;
+            EXPECT_TRUE(out.IsEulerian());
+            for (const auto& point : out.points) EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
+        }
+    }
+}
+
+TEST(LivarotBoolean, DegenerateContactsMatchScanline) {
+    // Shared partial edges, a vertex on another edge, collinear overlaps,
+    // horizontal runs and near-coincident points that round together.
+    std::vector<std::pair<Polygon, Polygon>> inputs = {
+        {{Square(0, 0, 10)}, {Square(10, 5, 10)}},
+        {{Square(0, 0, 10)}, {{{5, 10}, {15, 0}, {15, 10}}}},
+        {{Square(0, 0, 10)}, {Square(2, 0, 6)}},
+        {{{{0, 0}, {10, 0}, {20, 0}, {20, 5}, {0, 5}}}, {{{5, 0}, {15, 0}, {15, -5}, {5, -5}}}},
+        {{Square(0, 0, 10)}, {Square(10.0004, 3, 5)}},
+        {{Square(0, 0, 10)}, {{{0, 0}, {10, 10}, {0, 10}}}},
+    };
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto& [pa, pb] = inputs[i];
+        auto a = Clean(pa, 1);
+        auto b = Clean(pb, 1);
+        const double covered = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
+        for (int kind = 0; kind < 4; ++kind) {
+            Shape out;
+            ASSERT_EQ(out.Boolean(a.get(), b.get(), kind), 0) << i;
+            const double expected = ScanlineArea(pa, pb, [kind](int wa, int wb) {
+                bool ia = wa != 0, ib = wb != 0;
+                return kind == 0 ? (ia || ib) : kind == 1 ? (ia && ib) : kind == 2 ? (ia && !ib) : (ia != ib);
+            });
+            EXPECT_NEAR(Area(out), expected, 0.005 * covered) << "case " << i << " kind " << kind;
+            EXPECT_TRUE(out.IsEulerian());
+        }
+    }
+}
+
+TEST(LivarotBoolean, ManyRandomOperandsStayConsistent) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 25; ++round) {
+        Polygon pa{RandomRing(rng, 8 + round, 50), RandomRing(rng, 5, 50)};
+        Polygon pb{RandomRing(rng, 10 + round, 50)};
+        auto a = Clean(pa, 1);
+        auto b = Clean(pb, 1);
+        const double covered = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
+        for (int kind = 0; kind < 4; ++kind) {
+            Shape out;
+            ASSERT_EQ(out.Boolean(a.get(), b.get(), kind), 0) << round;
+            const double expected = ScanlineArea(pa, pb, [kind](int wa, int wb) {
+                bool ia = wa != 0, ib = wb != 0;
+                return kind == 0 ? (ia || ib) : kind == 1 ? (ia && ib) : kind == 2 ? (ia && !ib) : (ia != ib);
+            });
+            EXPECT_NEAR(Area(out), expected, 0.005 * covered) << "round " << round << " kind " << kind;
+        }
+    }
+}

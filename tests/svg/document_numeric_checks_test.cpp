@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "commands/SvgNumericError.h"
+#include "svg/validation/NumericChecks.h"
+
+namespace {
+
+TEST(NumericChecks, FiniteNumbersInAttributeText)
+{
+    const struct {
+        const char* value;
+        bool ok;
+    } cases[] = {
+        {"3.4028234663852886e38", true}, {"3.5e38", false}, {"-3.5e38", false}, {"1e-50", true},
+        {"1e", true},  {"1e+", true},  {"e5", true},  {"NaN", false}, {"-Inf", false}, {"1.#IND", false},
+        {"12px", true}, {"rotate(45 10 10)", true}, {"1e3px", true}, {"1e39", false}, {"Infinity", false},
+        {"M0 0L1e400 2", false}, {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;
+    EXPECT_TRUE(swsvg::IsNumericAttribute("viewBox"));
+    EXPECT_FALSE(swsvg::IsNumericAttribute("viewbox"));
+}
+
+TEST(NumericChecks, StyleDeclarations)
+{
+    wxString message;
+    EXPECT_FALSE(swsvg::CheckStyleNumbers("fill:red; Stroke-Width : 1e40", &message));
+    EXPECT_EQ(message, "SVG contains a non-finite or out-of-range number in style property stroke-width.");
+    EXPECT_TRUE(swsvg::CheckStyleNumbers("stroke-width: var(--w, 1e99); fill: url(#a1e99)"));
+    EXPECT_FALSE(swsvg::CheckStyleNumbers("a:hover { stroke-width: 1e40 }"));
+    EXPECT_TRUE(swsvg::CheckStyleNumbers("/* stroke-width: 1e40 */ font-family: 'x;1e99'"));
+    EXPECT_EQ(swsvg::BlankCssNonNumericParts("a/*c*/b'q\\'x'c URL(x(y))d"), "a b c  d");
+}
+
+TEST(NumericChecks, TreesAndVectorOutput)
+{
+    const struct {
+        const char* xml;
+        bool xaml;
+        const char* message;
+    } cases[] = {
+        {"<svg><svg:rect xmlns:svg='s' x='1e400'/></svg>", false,
+         "SVG contains a non-finite or out-of-range number in rect @x."},
+        {"<svg><metadata><rect x='nan'/></metadata><desc>inf</desc></svg>", false, ""},
+        {"<svg><style>rect { stroke-width: 1e40 }</style></svg>", false,
+         "SVG contains a non-finite or out-of-range number in style property stroke-width."},
+        {"<Canvas><Path Data='M0 0L1e39 1'/></Canvas>", true,
+         "SVG contains a non-finite or out-of-range number in Path @Data."},
+        {"<Canvas><Path Data='M0 0L1e39 1'/></Canvas>", false, ""},
+    };
+    for (const auto& c : cases) {
+        wxMemoryInputStream stream(c.xml, std::strlen(c.xml));
+        wxXmlDocument document;
+        ASSERT_TRUE(document.Load(stream)) << c.xml;
+        wxString message;
+        EXPECT_EQ(swsvg::CheckTreeNumbers(document.GetRoot(), &message, c.xaml), *c.message == '\0') << c.xml;
+        EXPECT_EQ(message, c.message) << c.xml;
+    }
+
+    EXPECT_NO_THROW(swsvg::CheckVectorOutput("<Canvas Width='10'/>"));
+    for (const char* bad : {"", "<Canvas>"}) {
+        try {
+            swsvg::CheckVectorOutput(bad);
+            ADD_FAILURE() << "no error for '" << bad << "'";
+        } catch (const SvgNumericError& error) {
+            EXPECT_STREQ(error.what(), "Vector output is empty or is not valid XML.");
+        }
+    }
+    EXPECT_THROW(swsvg::CheckVectorOutput("<Canvas Width='1e39'/>"), SvgNumericError);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/SvgNumericError.h"
+#include "svg/Element.h"
+#include "svg/StructureElements.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/wxlunasvg.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace {
+
+std::unique_ptr<wxlunasvg::Document> Load(const std::string& body, const std::string& rootAttributes = "")
+{
+    const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' " + rootAttributes + ">" + body + "</svg>";
+    auto document = wxlunasvg::Document::loadFromData(text);
+    EXPECT_TRUE(document) << text;
+    return document;
+}
+
+wxlunasvg::Element Root(const wxlunasvg::Document& document)
+{
+    return wxlunasvg::Element(document.rootElement());
+}
+
+std::string ThrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const SvgNumericError& error) {
+        return error.what();
+    }
+    return "<nothing thrown>";
+}
+
+TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
+{
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"<g><rect x='1' stroke-width='1e39'/></g>", "SVG geometry contains a non-finite or out-of-range numeric attribute."},
+        {"<path d='M0 0L inf 1'/>", "SVG geometry contains a non-finite or out-of-range numeric attribute."},
+        {"<rect x='1' width='1e38' fill='nan-colour'/>", "<nothing thrown>"},
+    };
+    for (const auto& c : cases) {
+        const auto document = Load(c.body);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document)); }), c.message) << c.body;
+    }
+    CheckTreeFiniteNumbers(wxlunasvg::Element());
+
+    // A style attribute written by the program keeps its declarations.
+    const auto styled = Load("<g><rect/></g>");
+    ASSERT_TRUE(styled);
+    styled->rootElement()->firstChildElement()->firstChildElement()->setAttribute("style", "fill:red; Stroke-Width : 1e40");
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*styled)); }),
+              "SVG contains a non-finite or out-of-range number in style property stroke-width.");
+}
+
+TEST(RequireValidSvgOutput, ThrowsTheValidationMessage)
+{
+    EXPECT_EQ(ThrownMessage([] { RequireValidSvgOutput("<SVG/>"); }),
+              "SVG output is empty or is not a valid SVG document.");
+    EXPECT_EQ(ThrownMessage([] { RequireValidSvgOutput("<svg><rect x='1e39'/></svg>"); }),
+              "SVG contains a non-finite or out-of-range number in rect @x.");
+    EXPECT_EQ(ThrownMessage([] { RequireValidSvgOutput("<svg:svg xmlns:svg='http://www.w3.org/2000/svg'/>"); }),
+              "<nothing thrown>");
+}
+
+wxlunasvg::SVGElement* FirstChildElement(const wxlunasvg::Document& document)
+{
+    return document.rootElement()->firstChildElement();
+}
+
+TEST(SerializationTree, RememberedCirclesAreWrittenAsCircles)
+{
+    const struct {
+        const char* ellipse;
+        const char* rootAttributes;
+        const char* expected;
+    } cases[] = {
+        {"<ellipse id='e' cx='5' rx='3' ry='3' fill='red'/>", "",
+         "<circle id=\"e\" fill=\"red\" cx=\"5\" cy=\"0\" r=\"3\"/>"},
+        {"<ellipse cx='5' rx='3' ry='4'/>", "", "<ellipse cx=\"5\" cy=\"0\" rx=\"3\" ry=\"4\"/>"},
+        {"<ellipse rx='50%' ry='100'/>", "viewBox='0 0 200 100'", "<circle cx=\"0\" cy=\"0\" r=\"100\"/>"},
+    };
+    for (const auto& c : cases) {
+        const auto document = Load(c.ellipse, c.rootAttributes);
+        ASSERT_TRUE(document);
+        RememberedCircleMap circles;
+        circles.Remember(FirstChildElement(*document));
+        const auto tree = CreateSerializationTree(*document, circles);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->rootElement()->serial(), document->rootElement()->serial());
+        EXPECT_EQ(tree->rootElement()->firstChildElement()->serial(), FirstChildElement(*document)->serial());
+        const std::string text = SvgDomSerializer(tree.get(), Root(*tree), nullptr, false, 2);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
+TEST(SerializationTree, EllipseWithAnotherSerialStaysAnEllipse)
+{
+    const auto document = Load("<ellipse rx='3' ry='3'/>");
+    ASSERT_TRUE(document);
+    wxlunasvg::SVGElement* ellipse = FirstChildElement(*document);
+    RememberedCircleMap circles;
+    circles.Remember(ellipse);
+    const int serial = ellipse->serial();
+    ellipse->setSerial(serial + 100000);
+    float radius = 0;
+    EXPECT_FALSE(circles.ResolveCircleRadius(ellipse, radius));
+    ellipse->setSerial(serial);
+    EXPECT_TRUE(circles.ResolveCircleRadius(ellipse, radius));
+    EXPECT_EQ(radius, 3.f);
+}
+
+TEST(RootStartTag, ReadRemoveAndSplit)
+{
+    const std::string tag = "<svg a='1' WIDTH='10' height=20 title=\"x width='9'\" data=\"a&amp;b\">";
+    wxString value;
+    ASSERT_TRUE(ReadRootAttribute(tag, "width", value));
+    EXPECT_EQ(value, "10");
+    ASSERT_TRUE(ReadRootAttribute(tag, "height", value));
+    EXPECT_EQ(value, "20");
+    ASSERT_TRUE(ReadRootAttribute(tag, "data", value));
+    EXPECT_EQ(value, "a&b");
+    EXPECT_FALSE(ReadRootAttribute(tag, "viewBox", value));
+    EXPECT_EQ(RemoveRootAttribute(tag, "width"), "<svg a='1' height=20 title=\"x width='9'\" data=\"a&amp;b\">");
+    EXPECT_EQ(RemoveRootAttribute(tag, "height"), "<svg a='1' WIDTH='10' title=\"x width='9'\" data=\"a&amp;b\">");
+    EXPECT_EQ(ThrownMessage([] {
+                  wxString v;
+                  ReadRootAttribute("<svg a='x & y'>", "a", v);
+              }),
+              "An SVG root attribute contains an invalid XML character reference.");
+
+    std::size_t start = 0;
+    std::size_t end = 0;
+    const std::string text = "<!-- <svg in a comment> --><svg title='a>b'><g/></svg>";
+    ASSERT_TRUE(FindRootStartTag(text, start, end));
+    EXPECT_EQ(text.substr(start, end - start), "<svg title='a>b'>");
+    EXPECT_FALSE(FindRootStartTag("<svgx/>", start, end));
+
+    wxString width;
+    wxString height;
+    const wxString withoutViewBox = "<svg width='10' height='20'/>";
+    EXPECT_EQ(SplitRootSize(withoutViewBox, width, height), withoutViewBox);
+    EXPECT_EQ(width, "10");
+    EXPECT_EQ(height, "20");
+    EXPECT_EQ(SplitRootSize("<svg width='10' viewBox='0 0 10 20' height='20'><g/></svg>", width, height),
+              "<svg viewBox='0 0 10 20'><g/></svg>");
+}
+
+TEST(RootAttributeWriters, SizeTitleAndDescription)
+{
+    const wxString text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" preserveAspectRatio=\"none\">\n"
+                          "<g>\n<title>old</title>\n</g>\n</svg>\n";
+    EXPECT_EQ(WriteRootAttributes(text, "24", "", "  xMinYMin ", "A & B", "", false),
+              "<svg width=\"24\" preserveAspectRatio=\"xMinYMin\" xmlns=\"http://www.w3.org/2000/svg\">\n"
+              "  <title>A &amp; B</title>\n<g>\n\n</g>\n</svg>\n");
+    EXPECT_EQ(WriteRootAttributes(text, "", "", "  ", "", "d", true),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>d</desc>\n<g>\n\n</g>\n</svg>\n");
+    EXPECT_EQ(WriteRootAttributes("no root", "1", "1", "", "t", "", false), "no root");
+
+    EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", "#00f"), "<svg color=\"#00f\" x=\"1\"/>");
+    EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", ""), "<svg x=\"1\"/>");
+}
+
+TEST(RootAttributeWriters, PresentationAttributesComeFromTheModel)
+{
+    const auto document = Load("", "fill='red' stroke='blue' opacity='.5'");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(WriteRootPresentationAttributes("<svg xmlns=\"n\" fill=\"green\" shape-rendering=\"crisp\">", Root(*document)),
+              "<svg opacity=\".5\" stroke=\"blue\" fill=\"red\" xmlns=\"n\">");
+}
+
+TEST(TextExtraction, CommentsTitlesAndEscapes)
+{
+    EXPECT_EQ(ExtractLeadingComments("<?xml version='1.0'?><!--a--> <!--b-->\n<svg><!--c--></svg>"),
+              "<!--a-->\n<!--b-->\n");
+    EXPECT_EQ(ExtractLeadingComments("<!--a-->"), "");
+    EXPECT_EQ(ExtractElementText("<svg><Title id='t'>x &lt; y</TITLE></svg>", "title"), "x < y");
+    EXPECT_EQ(ExtractElementText("<svg><title/><g/><title>second</title></svg>", "title"), "");
+    EXPECT_EQ(ExtractElementText("<svg><titles>no</titles></svg>", "title"), "");
+    EXPECT_EQ(EscapeXmlAttribute("a&\"<>'"), "a&amp;&quot;&lt;&gt;'");
+    EXPECT_EQ(EscapeXmlText("a&\"<>"), "a&amp;\"&lt;&gt;");
+    EXPECT_EQ(UnescapeXmlText("&amp;lt; &lt;&gt;&quot;&apos;"), "&lt; <>\"'");
+
+    // Long titles and comment runs are scanned, not matched by a recursive
+    // pattern, so their length does not matter.
+    const std::string longTitle(1024 * 1024, 'x');
+    const wxString big = wxString::FromUTF8("<!--" + longTitle + "--><svg><title>" + longTitle + "</title></svg>");
+    EXPECT_EQ(ExtractElementText(big, "title").length(), longTitle.size());
+    EXPECT_EQ(ExtractLeadingComments(big).length(), longTitle.size() + 8);
+}
+
+TEST(DashScaling, ScalesAndRestores)
+{
+    const auto document = Load("<path id='p' stroke-width='2' stroke-dasharray='4,2' stroke-dashoffset='3'/>"
+                               "<path id='q' style='stroke-dasharray: 1 1; stroke-linecap: round'/>"
+                               "<path id='n' stroke-dasharray='none'/>");
+    ASSERT_TRUE(document);
+    const wxlunasvg::Element p = document->getElementById("p");
+    const wxlunasvg::Element q = document->getElementById("q");
+    const std::string qDashes = q.getAttribute("stroke-dasharray");
+    const std::string qCap = q.getAttribute("stroke-linecap");
+    std::vector<DashScaleRecord> records;
+    ScaleDashesForXaml(Root(*document), records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(p.getAttribute("stroke-dasharray"), "2 1");
+    EXPECT_EQ(p.getAttribute("stroke-dashoffset"), "1.5");
+    EXPECT_EQ(q.getAttribute("stroke-dasharray"), "1 1");
+    EXPECT_EQ(q.getAttribute("stroke-linecap"), "round");
+
+    RestoreScaledDashes(records);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(p.getAttribute("stroke-dasharray"), "4,2");
+    EXPECT_EQ(p.getAttribute("stroke-dashoffset"), "3");
+    EXPECT_EQ(q.getAttribute("stroke-linecap"), qCap);
+    EXPECT_EQ(q.getAttribute("stroke-dasharray"), qDashes);
+    EXPECT_FALSE(p.hasAttribute("stroke-linecap") && !p.getAttribute("stroke-linecap").empty());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commands/SvgNumericError.h"
+#include "svg/Element.h"
+#include "svg/StructureElements.h"
+#include "svg/document/ViewportResources.h"
+#include "svg/wxlunasvg.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace {
+
+struct Written {
+    std::unique_ptr<wxlunasvg::Document> document;
+    wxString text;
+    wxlunasvg::Element root() const { return wxlunasvg::Element(document->rootElement()); }
+};
+
+Written Load(const std::string& source)
+{
+    Written written;
+    written.document = wxlunasvg::Document::loadFromData(source);
+    EXPECT_TRUE(written.document) << source;
+    if (written.document) {
+        written.text = wxString::FromUTF8(
+            SvgDomSerializer(written.document.get(), written.root(), nullptr, false, 2));
+    }
+    return written;
+}
+
+std::string ThrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const SvgNumericError& error) {
+        return error.what();
+    }
+    return "<nothing thrown>";
+}
+
+const char* const kPlainIcon =
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+    "<svg id='inner' x='0' y='0' width='24' height='24' viewBox='0 0 24 24' fill='red' overflow='visible'>"
+    "<path d='M0 0'/></svg></svg>";
+
+TEST(NestedViewports, LenientRestoresPlainViewportsOnly)
+{
+    const Written icon = Load(kPlainIcon);
+    ASSERT_TRUE(icon.document);
+    const wxString restored = RestoreNestedViewports(icon.text, icon.root(), true, true);
+    EXPECT_NE(restored.Find("id=\"inner\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
+                            "overflow=\"visible\" fill=\"red\">"),
+              wxNOT_FOUND)
+        << restored;
+
+    std::string shifted = kPlainIcon;
+    shifted.replace(shifted.find("0 0 24 24"), 9, "1 1 24 24");
+    const Written moved = Load(shifted);
+    ASSERT_TRUE(moved.document);
+    EXPECT_EQ(RestoreNestedViewports(moved.text, moved.root(), true, true), moved.text);
+
+    const Written twins = Load("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                               "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/>"
+                               "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/></svg>");
+    ASSERT_TRUE(twins.document);
+    EXPECT_EQ(RestoreNestedViewports(twins.text, twins.root(), true, true), twins.text);
+}
+
+TEST(NestedViewports, StrictRequiresUniqueSurvivingIds)
+{
+    const Written twins = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
+                               "<svg id='a'/><svg id='a'/></svg>");
+    ASSERT_TRUE(twins.document);
+    EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports(twins.text, twins.root(), true, false); }),
+              "Nested sprite viewports must retain unique SVG IDs.");
+
+    const Written sprite = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                "<svg id='a' width='10'/><svg id='b' width='20'/></svg>");
+    ASSERT_TRUE(sprite.document);
+    const wxString onlyA = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<svg id=\"a\">\n</svg>\n</svg>\n";
+    EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports(onlyA, sprite.root(), true, false); }),
+              "A nested sprite viewport was lost during serialization.");
+    EXPECT_NE(RestoreNestedViewports(onlyA, sprite.root(), false, false).Find("<svg id=\"a\" width=\"10\">"),
+              wxNOT_FOUND);
+
+    const wxString withoutId = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<svg>\n</svg>\n</svg>\n";
+    EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports(withoutId, sprite.root(), false, false); }),
+              "A nested sprite viewport lost its identity during serialization.");
+    EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports("<svg><svg id='a'>", sprite.root(), false, false); }),
+              "Nested sprite viewports could not be serialized safely.");
+}
+
+TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
+{
+    const Written chained = Load(
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+        "<radialGradient id='base' fr='0.2' cx='1'/>"
+        "<linearGradient id='derived' xlink:href='#base'/>"
+        "<linearGradient id='alone' x1='5'/></svg>");
+    ASSERT_TRUE(chained.document);
+    const wxString restored = RestoreGradientResources(chained.text, chained.root(), GradientResourcesFileText);
+    EXPECT_EQ(restored.Find("fr="), wxNOT_FOUND) << restored;
+    EXPECT_NE(restored.Find("<linearGradient id=\"derived\" href=\"#base\" xlink:href=\"#base\">"), wxNOT_FOUND)
+        << restored;
+    // Not part of a chain: written as the writer wrote it.
+    EXPECT_NE(restored.Find("<linearGradient id=\"alone\" x1=\"5\" y1=\"0%\" x2=\"100%\" y2=\"0%\">"), wxNOT_FOUND)
+        << restored;
+
+    const Written lonely = Load("<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'/></svg>");
+    ASSERT_TRUE(lonely.document);
+    EXPECT_EQ(RestoreGradientResources(lonely.text, lonely.root(), GradientResourcesFileText), lonely.text);
+
+    const Written shared = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                "<linearGradient id='g'/><path id='g' d='M0 0'/></svg>");
+    ASSERT_TRUE(shared.document);
+    EXPECT_EQ(ThrownMessage([&] { RestoreGradientResources(shared.text, shared.root(), GradientResourcesClipboardText); }),
+              "Clipboard gradient resources require unique SVG IDs.");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// XAML Canvas markup of element subtrees.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "svg/Elements.h"
+#include "svg/export/XamlCanvasExporter.h"
+#include "svg/wxlunasvg.h"
+
+using namespace swexport;
+
+namespace {
+
+struct Doc {
+    std::unique_ptr<wxlunasvg::Document> doc;
+    wxlunasvg::Element byId(const char* id) const { return doc->getElementById(id); }
+    wxlunasvg::Element root() const { return wxlunasvg::Element(doc->rootElement()); }
+};
+
+Doc Load(const std::string& body)
+{
+    Doc d;
+    d.doc = wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\">" +
+                                              body + "</svg>");
+    EXPECT_TRUE(d.doc) << body;
+    return d;
+}
+
+// The markup of the element with id "e" in both forms.
+std::string Full(const std::string& body, int precision = 2)
+{
+    Doc d = Load(body);
+    return d.doc ? XamlCanvasExporter(d.byId("e"), nullptr, false, precision) : std::string();
+}
+
+std::string Compact(const std::string& body, int precision = 2)
+{
+    Doc d = Load(body);
+    return d.doc ? XamlCanvasExporter(d.byId("e"), nullptr, true, precision) : std::string();
+}
+
+} // namespace
+
+TEST(XamlCanvas, CircleAndEllipseInBothForms)
+{
+    const std::string circle = R"svg(<circle id="e" cx="10" cy="10" r="5"/>)svg";
+    EXPECT_EQ(Full(circle), "<Ellipse Width=\"10\" Height=\"10\" Canvas.Left=\"5\" Canvas.Top=\"5\" x:Name=\"e\"/>\n");
+    EXPECT_EQ(Compact(circle), "<Ellipse Width=\"10\" Height=\"10\" Canvas.Left=\"5\" Canvas.Top=\"5\"/>\n");
+    // No fall-back from ry to rx.
+    EXPECT_EQ(Compact(R"svg(<ellipse id="e" cx="4" cy="4" rx="2"/>)svg"),
+              "<Ellipse Width=\"4\" Height=\"0\" Canvas.Left=\"2\" Canvas.Top=\"4\"/>\n");
+}
+
+TEST(XamlCanvas, RectRadii)
+{
+    EXPECT_EQ(Compact(R"svg(<rect id="e" width="4" height="3" ry="1"/>)svg"),
+              "<Rectangle Canvas.Left=\"0\" Canvas.Top=\"0\" Width=\"4\" Height=\"3\" RadiusY=\"1\"/>\n");
+    EXPECT_EQ(Compact(R"svg(<rect id="e" width="4" height="3" rx="0"/>)svg"),
+              "<Rectangle Canvas.Left=\"0\" Canvas.Top=\"0\" Width=\"4\" Height=\"3\"/>\n");
+    EXPECT_NE(Full(R"svg(<rect id="e" width="4" height="3" rx="0.0"/>)svg").find("RadiusX=\"0.0\""), std::string::npos);
+    EXPECT_EQ(Compact(R"svg(<rect id="e" width="4" height="3" rx="0.0"/>)svg").find("RadiusX"), std::string::npos);
+}
+
+TEST(XamlCanvas, ShapeAttributeMapping)
+{
+    struct Case {
+        const char* attributes;
+        const char* expected; // in the compact form; empty: nothing written
+    };
+    const Case cases[] = {
+        {R"svg(fill="none" stroke="none")svg", R"svg( Fill="Transparent" Stroke="Transparent")svg"},
+        {R"svg(fill="None")svg", R"svg( Fill="None")svg"},
+        {R"svg(fill="url(#g1)")svg", R"svg( Fill="{StaticResource g1}")svg"},
+        {R"svg(fill="url('#g1')")svg", R"svg( Fill="{StaticResource g1}")svg"},
+        {R"svg(fill="URL( #g1 )")svg", R"svg( Fill="{StaticResource g1}")svg"},
+        {R"svg(fill="url(#g1) red")svg", R"svg( Fill="url(#g1) red")svg"},
+        {R"svg(fill="#AABBCC")svg", R"svg( Fill="#abc")svg"},
+        {R"svg(fill="#ff000080")svg", R"svg( Fill="#80ff0000")svg"},
+        {R"svg(stroke="red" stroke-width="1px")svg", R"svg( Stroke="red")svg"},
+        {R"svg(stroke="red" stroke-width="2.504")svg", R"svg( Stroke="red" StrokeThickness="2.5")svg"},
+        {R"svg(stroke-linecap="ROUND")svg", R"svg( StrokeStartLineCap="Round" StrokeEndLineCap="Round")svg"},
+        {R"svg(stroke-linecap="inherit")svg", ""},
+        {R"svg(visibility="hidden" display="none")svg", R"svg( Visibility="Collapsed")svg"},
+        {R"svg(visibility="Visible")svg", ""},
+        {R"svg(fill-rule="EVENODD" fill-opacity="50%")svg", R"svg( Fill.Opacity="50%" FillRule="EvenOdd")svg"},
+        {R"svg(opacity=".504" stroke-linejoin="bevel" stroke-dasharray="1 2")svg",
+         R"svg( StrokeDashArray="1 2" StrokeLineJoin="Bevel" Opacity=".5")svg"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Compact(std::string("<line id=\"e\" ") + c.attributes + "/>");
+        EXPECT_EQ(out, std::string("<Line X1=\"0\" Y1=\"0\" X2=\"0\" Y2=\"0\"") + c.expected + "/>\n") << c.attributes;
+    }
+    EXPECT_NE(Full(R"svg(<line id="e" stroke-width="1.000"/>)svg").find("StrokeThickness=\"1.000\""),
+              std::string::npos);
+}
+
+TEST(XamlCanvas, GradientsStopsAndFractions)
+{
+    EXPECT_EQ(Full(R"svg(<linearGradient id="e"><stop offset="0.5" stop-color="red"/><stop/></linearGradient>)svg"),
+              "<LinearGradientBrush x:Key=\"e\" StartPoint=\"0,0\" EndPoint=\"1,0\">\n"
+              "<GradientStop Offset=\"0.5\" Color=\"red\" />\n"
+              "<GradientStop Offset=\"0\" Color=\"#000\" />\n"
+              "</LinearGradientBrush>\n");
+    EXPECT_EQ(Full(R"svg(<radialGradient id="e"/>)svg"),
+              "<RadialGradientBrush x:Key=\"e\" Center=\"0.5,0.5\" RadiusX=\"0.5\" RadiusY=\"0.5\">\n"
+              "</RadialGradientBrush>\n");
+    // Percentages keep their meaning when the compact form rounds them.
+    EXPECT_NE(Compact(R"svg(<linearGradient id="e"><stop offset="12.34%" stop-color="#FF0000CC"/></linearGradient>)svg")
+                  .find("<GradientStop Offset=\"0.123\" Color=\"#cf00\" />"),
+              std::string::npos);
+
+    Doc d = Load(R"svg(<defs><linearGradient x1="25%"/></defs>)svg");
+    const std::string out = XamlCanvasExporter(d.root(), nullptr, false, 2);
+    EXPECT_NE(out.find("x:Key=\"Gradient\" StartPoint=\"0.25,0\""), std::string::npos) << out;
+
+    const std::pair<const char*, const char*> fractions[] = {
+        {"50%", "0.5"}, {"50", "50"}, {"0.5", "0.5"}, {"100%", "1"}, {"0%", "0"}, {"12.34%", "0.123"}, {" 1 ", "1"},
+    };
+    for (const auto& [text, expected] : fractions)
+        EXPECT_EQ(PercentToXamlFraction(text), expected) << text;
+    EXPECT_THROW(PercentToXamlFraction("abc"), std::invalid_argument);
+    EXPECT_THROW(PercentToXamlFraction("1e999"), std::out_of_range);
+}
+
+TEST(XamlCanvas, ResourcesAndContainers)
+{
+    EXPECT_EQ(Full(R"svg(<clipPath id="e"><path d="M0 0L1 1"/><path d="M2 2"/></clipPath>)svg"),
+              "<PathGeometry x:Key=\"e\" Figures=\"M0 0L1 1 M2 2 \"/>\n");
+    EXPECT_EQ(Full(R"svg(<mask id="e"><rect width="1" height="1"/></mask>)svg"),
+              "<VisualBrush x:Key=\"e\">\n  <VisualBrush.Visual>\n"
+              "<Rectangle Canvas.Left=\"0\" Canvas.Top=\"0\" Width=\"1\" Height=\"1\"/>\n"
+              "  </VisualBrush.Visual>\n</VisualBrush>\n");
+    EXPECT_EQ(Full(R"svg(<g id="e"><style>rect{}</style><stop/></g>)svg"),
+              "<Canvas x:Name=\"e\">\n<!-- Unhandled element id 18 -->\n</Canvas>\n");
+    EXPECT_EQ(Full(R"svg(<text id="e" fill="red">Hi<tspan>there</tspan></text>)svg"),
+              "<TextBlock x:Name=\"e\" Foreground=\"red\">Hi<Run Text=\"there\"/></TextBlock>\n");
+    EXPECT_EQ(Compact(R"svg(<polygon id="e" points="1,2
+   3,4"/>)svg"),
+              "<Polygon Points=\"1,2 3,4\"/>\n");
+    EXPECT_EQ(Compact(R"svg(<path id="e" d="M 0.50,1 L 2 , 3"/>)svg"), "<Path Data=\"M.5 1 L2 3\"/>\n");
+}
+
+TEST(XamlCanvas, UseWritesItsCopyAndCyclesEnd)
+{
+    Doc d = Load(R"svg(<defs><rect id="r" width="2" height="2"/></defs><use id="e" href="#r" x="5"/>
+                    <g id="loop"><use href="#loop"/></g>
+                    <use id="a" href="#b"/><use id="b" href="#a"/>)svg");
+    ASSERT_TRUE(d.doc);
+    EXPECT_EQ(XamlCanvasExporter(d.byId("e"), nullptr, true, 2),
+              "<Rectangle Canvas.Left=\"0\" Canvas.Top=\"0\" Width=\"2\" Height=\"2\"/>\n");
+    const std::string all = XamlCanvasExporter(d.root(), nullptr, false, 2);
+    EXPECT_NE(all.find("</Canvas>\n"), std::string::npos);
+}
+
+TEST(XamlCanvas, EscapesEveryCopiedValue)
+{
+    const std::string out =
+        Full(R"svg(<g id="e"><rect id="a&quot;&lt;b" x="1&quot;" width="1" height="1"/><line x1="&lt;" id="x&amp;y"/>
+              <text>a&lt;b &amp; c</text><image href="p&quot;.png"/></g>)svg");
+    EXPECT_NE(out.find("x:Name=\"a&quot;&lt;b\""), std::string::npos) << out;
+    EXPECT_NE(out.find("Canvas.Left=\"1&quot;\""), std::string::npos) << out;
+    EXPECT_NE(out.find("X1=\"&lt;\""), std::string::npos) << out;
+    EXPECT_NE(out.find(">a&lt;b &amp; c<"), std::string::npos) << out;
+    EXPECT_NE(out.find("Source=\"p&quot;.png\""), std::string::npos) << out;
+}
+
+TEST(XamlCanvas, SelectionLimitsTheGroups)
+{
+    Doc d = Load(R"svg(<g id="g"><rect id="r" width="1" height="1"/></g><circle id="c" r="1"/>)svg");
+    ASSERT_TRUE(d.doc);
+    const std::vector<std::uint32_t> groupOnly{static_cast<std::uint32_t>(d.byId("g").uniqueId())};
+    EXPECT_EQ(XamlCanvasExporter(d.byId("g"), &groupOnly, true, 2), "<Canvas>\n</Canvas>\n");
+    EXPECT_EQ(XamlCanvasExporter(d.byId("c"), &groupOnly, true, 2), "");
+    const std::vector<std::uint32_t> rootOnly{static_cast<std::uint32_t>(d.root().uniqueId())};
+    const std::string whole = XamlCanvasExporter(d.root(), &rootOnly, true, 2);
+    EXPECT_NE(whole.find("<Rectangle"), std::string::npos);
+    EXPECT_NE(whole.find("<Ellipse"), std::string::npos);
+    EXPECT_EQ(XamlCanvasExporter(wxlunasvg::Element(), nullptr, true, 2), "");
+}
+
+TEST(XamlCanvas, UnreadableGeometryEndsTheExport)
+{
+    Doc d = Load(R"svg(<g id="e"><rect width="1" height="1"/><circle r="abc"/></g>)svg");
+    ASSERT_TRUE(d.doc);
+    try {
+        XamlCanvasExporter(d.byId("e"), nullptr, false, 2);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("\"abc\""), std::string::npos) << error.what();
+    }
+    Doc big = Load(R"svg(<circle id="e" r="1e99"/>)svg");
+    EXPECT_THROW(XamlCanvasExporter(big.byId("e"), nullptr, false, 2), std::out_of_range);
+    // A leading number is enough, as for the standard conversion.
+    EXPECT_EQ(Compact(R"svg(<circle id="e" r="2px"/>)svg"),
+              "<Ellipse Width=\"4\" Height=\"4\" Canvas.Left=\"-2\" Canvas.Top=\"-2\"/>\n");
+}

@@ -1,0 +1,171 @@
+// The SVG text parser and the style cascade.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "svg/Elements.h"
+#include "svg/Parser.h"
+#include "svg/StyleSheet.h"
+
+using namespace wxlunasvg;
+
+namespace {
+
+std::unique_ptr<Document> load(const std::string& text) { return Document::loadFromData(text); }
+
+std::string fillOf(const std::string& svg, const char* id = "t")
+{
+    auto doc = load(svg);
+    EXPECT_TRUE(doc) << svg;
+    if (!doc)
+        return "<no document>";
+    return doc->getElementById(id).getAttribute("fill");
+}
+
+} // namespace
+
+TEST(ModelParser, AcceptsAndRejects)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"<svg/>", true},
+        {"", false},
+        {"   ", false},
+        {"<svg>", false},
+        {"<svg></svg> ", true},
+        {"<svg></svg>x", false},
+        {"<svg></svg><svg/>", false},
+        {"<svg></svg><foo/>", true},
+        {"\xEF\xBB\xBF<svg/>", false},
+        {"<?xml version='1.0' encoding='UTF-16'?><svg/>", true},
+        {"<!DOCTYPE svg [ <!ENTITY a 'b'> ]><svg/>", true},
+        {"<!DOCTYPE svg [ <!ENTITY a 'b'> ]", false},
+        {"<svg><g></a></svg>", true},
+        {"<svg><g></rect></svg>", false},
+        {"<metadata>x</metadata><svg/>", false},
+        {"<metadata/><svg/>", true},
+        {"<g/>", false},
+        {"<svg><rect x=5/></svg>", false},
+        {"<svg><rect x='5'y='6'/></svg>", true},
+        {"<svg><rect x='5\"/></svg>", false},
+        {"<svg><!-- unterminated </svg>", false},
+        {"<svg><![CDATA[x]]></svg>", true},
+        {"<svg><!ELEMENT x></svg>", false},
+        {"<svg><rect/ ></svg>", false},
+        {"<", false},
+        {"<svg/><", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bool(load(c.text)), c.ok) << c.text;
+}
+
+TEST(ModelParser, BuildsOnlyKnownElements)
+{
+    auto doc = load("<svg><title>x</title><rect/></svg>");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->rootElement()->childCount(), 1);
+    EXPECT_EQ(static_cast<SVGElement*>(doc->rootElement()->firstChild())->id(), ElementID::Rect);
+
+    auto skipped = load("<svg><foo><rect/></foo><svg:rect/></svg>");
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->rootElement()->childCount(), 0);
+
+    auto text = load("<svg><text>a<!--b-->c<![CDATA[&lt;]]>&lt;</text></svg>");
+    ASSERT_TRUE(text);
+    auto* t = static_cast<SVGElement*>(text->rootElement()->firstChild());
+    std::vector<std::string> chunks;
+    for (SVGNode* n : t->children())
+        chunks.push_back(static_cast<SVGTextNode*>(n)->data());
+    EXPECT_EQ(chunks, (std::vector<std::string>{"a", "b", "c", "&lt;", "<"}));
+}
+
+TEST(ModelParser, AttributeDecoding)
+{
+    EXPECT_EQ(fillOf("<svg><rect id='t' fill='red&foo;x'/></svg>"), "red");
+    EXPECT_EQ(fillOf("<svg><rect id='t' fill='&#x72;ed'/></svg>"), "red");
+    EXPECT_EQ(fillOf("<svg><rect id='t' fill='&#114;e&#100;'/></svg>"), "red");
+    EXPECT_EQ(fillOf("<svg><rect id='t' fill='a&amp;b&lt;&gt;&quot;&apos;'/></svg>"), "a&b<>\"'");
+    auto doc = load("<svg><rect id='a&#0;b'/></svg>");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->getElementById("ab").isNull());
+    std::string out;
+    EXPECT_FALSE(decodeXmlText("x&#99999999999;", out));
+    EXPECT_EQ(out, "x");
+    EXPECT_TRUE(decodeXmlText("&#x1F600;", out));
+    EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+
+    // Unknown attributes are not stored; the later spelling of href wins.
+    auto attrs = load("<svg><use id='u' data-x='1' href='#a' xlink:href='#b'/></svg>");
+    ASSERT_TRUE(attrs);
+    Element use = attrs->getElementById("u");
+    EXPECT_FALSE(use.hasAttribute("data-x"));
+    EXPECT_EQ(use.getAttribute("href"), "#b");
+}
+
+TEST(ModelParser, CssComments)
+{
+    EXPECT_EQ(removeCssComments("a/*x*/b/*/c*/d"), "abd");
+    EXPECT_EQ(removeCssComments("a/*unterminated"), "a");
+}
+
+TEST(ModelCascade, SpecificityAndWeight)
+{
+    struct Case {
+        const char* svg;
+        const char* fill;
+    };
+    const Case cases[] = {
+        {"<svg><style>#t{fill:red} .a.b.c{fill:blue}</style><rect id='t' class='a b c'/></svg>", "red"},
+        {"<svg><style>rect{fill:red}</style><rect id='t' fill='blue'/></svg>", "red"},
+        {"<svg><style>rect{fill:red}</style><rect id='t' style='fill:blue'/></svg>", "blue"},
+        {"<svg><style>rect{fill:red !important}</style><rect id='t' style='fill:blue'/></svg>", "red"},
+        {"<svg><style>rect{fill:red} rect{fill:blue}</style><rect id='t'/></svg>", "blue"},
+        {"<svg><style>.a{fill:red} rect{fill:blue}</style><rect id='t' class='a'/></svg>", "red"},
+        {"<svg><style>[width]{fill:red}</style><rect id='t' width='3'/></svg>", "red"},
+        {"<svg><style>a{} rect{fill:red}</style><rect id='t'/></svg>", ""},
+        {"<svg><style>@media print{rect{fill:red}} rect{fill:blue}</style><rect id='t'/></svg>", "blue"},
+        {"<svg><style>g > rect{fill:red}</style><g><rect id='t'/></g></svg>", "red"},
+        {"<svg><style>svg > rect{fill:red}</style><g><rect id='t'/></g></svg>", ""},
+        {"<svg><style>svg rect{fill:red}</style><g><g><rect id='t'/></g></g></svg>", "red"},
+        {"<svg><style>text + rect{fill:red}</style><text/> <rect id='t'/></svg>", "red"},
+        {"<svg><style>rect:not(.a){fill:red}</style><rect id='t'/></svg>", "red"},
+        {"<svg><style>rect:not(.a){fill:red}</style><rect id='t' class='a'/></svg>", ""},
+        {"<svg><style>rect:hover{fill:red}</style><rect id='t'/></svg>", ""},
+        {"<svg><style>rect:first-of-type{fill:red}</style><g><circle/><rect/><rect id='t'/></g></svg>", ""},
+        {"<svg><style>rect:first-of-type{fill:red}</style><g><circle/><rect id='t'/><rect/></g></svg>", "red"},
+        {"<svg><style>} rect{fill:red}</style><rect id='t'/></svg>", ""},
+        {"<svg><style>1a{fill:red}</style><rect id='t'/></svg>", ""},
+        {"<svg><style>.a{fill:red} [fill=red]{fill:blue}</style><rect id='t' class='a'/></svg>", "blue"},
+        {"<svg><style>{fill:red}</style><rect id='t'/></svg>", "red"},
+        {"<svg><style><![CDATA[rect{fill:red}]]></style><rect id='t'/></svg>", "red"},
+        {"<svg><style>/* c */rect{fill:red}</style><rect id='t'/></svg>", "red"},
+        {"<svg><style>rect{fill:red}</style><rect id='t'/><style>rect{fill:blue}</style></svg>", "blue"},
+        {"<svg><rect id='t' style='fill: red !important'/></svg>", " red !important"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fillOf(c.svg), c.fill) << c.svg;
+}
+
+TEST(ModelCascade, SheetsCannotSetGeometry)
+{
+    auto doc = load("<svg><style>rect{x:5}</style><rect id='t' x='1'/></svg>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->getElementById("t").getAttribute("x"), "1");
+}
+
+TEST(ModelCascade, DeeplyNestedNotIsRefused)
+{
+    std::string sheet = "rect";
+    for (int i = 0; i < 5000; ++i)
+        sheet += ":not(";
+    sheet += "g";
+    for (int i = 0; i < 5000; ++i)
+        sheet += ")";
+    sheet += "{fill:red}";
+    StyleRuleList rules;
+    EXPECT_FALSE(rules.readSheet(sheet));
+    EXPECT_TRUE(rules.empty());
+}

@@ -1,0 +1,220 @@
+// The element tree: names, attributes with specificity, children, cloning,
+// serials and the id map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "svg/Elements.h"
+
+using namespace wxlunasvg;
+
+namespace {
+
+std::unique_ptr<Document> load(const std::string& text) { return Document::loadFromData(text); }
+
+std::vector<PropertyID> attributeOrder(const SVGElement* e)
+{
+    // The list as the model reads it: newest first.
+    std::vector<PropertyID> ids;
+    for (auto it = e->attributes().rbegin(); it != e->attributes().rend(); ++it)
+        ids.push_back(it->id);
+    return ids;
+}
+
+} // namespace
+
+TEST(ModelTree, NameTables)
+{
+    EXPECT_EQ(elementIdFromName("a"), ElementID::G);
+    EXPECT_EQ(elementIdFromName("g"), ElementID::G);
+    EXPECT_EQ(elementIdFromName("use"), ElementID::Use);
+    EXPECT_EQ(elementIdFromName("Rect"), ElementID::Unknown);
+    EXPECT_EQ(elementIdFromName("svg:rect"), ElementID::Unknown);
+    EXPECT_EQ(propertyIdFromName("xlink:href"), PropertyID::Href);
+    EXPECT_EQ(propertyIdFromName("href"), PropertyID::Href);
+    EXPECT_EQ(propertyIdFromName("xml:space"), PropertyID::White_Space);
+    EXPECT_EQ(propertyIdFromName("white-space"), PropertyID::White_Space);
+    EXPECT_EQ(propertyIdFromName("fill"), PropertyID::Fill);
+    EXPECT_EQ(propertyIdFromName("y2"), PropertyID::Y2);
+    EXPECT_EQ(propertyIdFromName("data-x"), PropertyID::Unknown);
+    EXPECT_EQ(cssPropertyIdFromName("x"), PropertyID::Unknown);
+    EXPECT_EQ(cssPropertyIdFromName("stroke-width"), PropertyID::Stroke_Width);
+    EXPECT_EQ(static_cast<int>(PropertyID::Y2), 75);
+    EXPECT_EQ(static_cast<int>(PropertyID::Href), 25);
+}
+
+TEST(ModelTree, FactoryMakesEveryKindAndRefusesOthers)
+{
+    auto doc = load("<svg/>");
+    ASSERT_TRUE(doc);
+    for (int k = 2; k <= 24; ++k) {
+        auto e = SVGElement::create(doc.get(), ElementID(k));
+        ASSERT_TRUE(e) << k;
+        EXPECT_EQ(int(e->id()), k);
+    }
+    EXPECT_FALSE(SVGElement::create(doc.get(), ElementID::Unknown));
+    EXPECT_FALSE(SVGElement::create(doc.get(), ElementID::Star));
+    EXPECT_FALSE(SVGElement::create(doc.get(), ElementID(25)));
+}
+
+TEST(ModelTree, SpecificityDecidesWhichWriteStays)
+{
+    auto doc = load("<svg><rect fill='red'/></svg>");
+    ASSERT_TRUE(doc);
+    auto* rect = static_cast<SVGElement*>(doc->rootElement()->firstChild());
+    EXPECT_EQ(rect->getAttribute("fill"), "red");
+    EXPECT_TRUE(rect->setAttribute("fill", "blue"));
+    EXPECT_FALSE(rect->setAttribute(kSpecificityStyleSheet, PropertyID::Fill, "green"));
+    EXPECT_EQ(rect->getAttribute("fill"), "blue");
+    EXPECT_FALSE(rect->setAttribute("bogus", "1"));
+
+    // One attribute for both spellings of href; the later write wins.
+    EXPECT_TRUE(rect->setAttribute(kSpecificityMarkup, PropertyID::Href, "#a"));
+    EXPECT_TRUE(rect->setAttribute("xlink:href", "#b"));
+    EXPECT_EQ(rect->getAttribute("href"), "#b");
+    int hrefs = 0;
+    for (const AttributeEntry& a : rect->attributes())
+        hrefs += a.id == PropertyID::Href;
+    EXPECT_EQ(hrefs, 1);
+}
+
+TEST(ModelTree, EmptyAndMissingAttributesThroughHandles)
+{
+    auto doc = load("<svg><rect id='r' fill=''/></svg>");
+    ASSERT_TRUE(doc);
+    Element rect = doc->getElementById("r");
+    ASSERT_FALSE(rect.isNull());
+    EXPECT_TRUE(rect.hasAttribute("fill"));
+    EXPECT_EQ(rect.getAttribute("fill"), "");
+    EXPECT_FALSE(rect.hasAttribute("stroke"));
+    EXPECT_EQ(rect.getAttribute("stroke"), "");
+    EXPECT_FALSE(rect.hasAttribute("nonsense"));
+    Element none;
+    EXPECT_FALSE(none.hasAttribute("fill"));
+    EXPECT_TRUE(none.children().empty());
+    EXPECT_TRUE(none.parentElement().isNull());
+    EXPECT_EQ(rect.parentElement().node(), doc->rootElement());
+}
+
+TEST(ModelTree, CloneReversesAttributesAndTakesFreshSerials)
+{
+    auto doc = load("<svg><g id='g' x='1' y='2' class='c'><rect/>text<circle/></g></svg>");
+    ASSERT_TRUE(doc);
+    auto* g = doc->rootElement()->findElementById("g");
+    ASSERT_TRUE(g);
+    const auto original = attributeOrder(g);
+    std::unique_ptr<SVGNode> copyNode = g->clone(true);
+    auto* copy = static_cast<SVGElement*>(copyNode.get());
+    auto reversed = attributeOrder(copy);
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(reversed, original);
+    EXPECT_EQ(copy->parentElement(), nullptr);
+    EXPECT_NE(copy->serial(), g->serial());
+    ASSERT_EQ(copy->childCount(), 2); // text outside text elements is not kept
+    for (SVGNode *a = g->firstChild(), *b = copy->firstChild(); a; a = a->nextSibling(), b = b->nextSibling()) {
+        EXPECT_NE(a->serial(), b->serial());
+        EXPECT_EQ(b->parentElement(), copy);
+    }
+    // Copies are not registered: the original keeps its id.
+    EXPECT_EQ(doc->rootElement()->findElementById("g"), g);
+}
+
+TEST(ModelTree, InsertAndRemove)
+{
+    auto doc = load("<svg><g id='g'><rect id='a'/><rect id='b'/></g><rect id='outside'/></svg>");
+    ASSERT_TRUE(doc);
+    SVGRootElement* root = doc->rootElement();
+    auto* g = root->findElementById("g");
+    auto* a = root->findElementById("a");
+    auto* outside = root->findElementById("outside");
+
+    SVGNode* appended = g->insertChildAfter(outside, SVGElement::create(doc.get(), ElementID::Circle));
+    EXPECT_EQ(g->lastChild(), appended);
+    SVGNode* prepended = g->insertChildBefore(nullptr, SVGElement::create(doc.get(), ElementID::Line));
+    EXPECT_EQ(g->firstChild(), prepended);
+    SVGNode* afterA = g->insertChildAfter(a, SVGElement::create(doc.get(), ElementID::Path));
+    EXPECT_EQ(a->nextSibling(), afterA);
+    SVGNode* beforeA = g->insertChildBefore(a, SVGElement::create(doc.get(), ElementID::Ellipse));
+    EXPECT_EQ(a->previousSibling(), beforeA);
+    EXPECT_EQ(g->childCount(), 6);
+
+    EXPECT_EQ(g->removeChild(outside), nullptr);
+    EXPECT_EQ(g->childCount(), 6);
+    std::unique_ptr<SVGNode> removed = g->removeChild(a);
+    ASSERT_EQ(removed.get(), a);
+    EXPECT_EQ(g->childCount(), 5);
+    EXPECT_EQ(beforeA->nextSibling(), afterA);
+    EXPECT_EQ(g->removeChild(a), nullptr);
+}
+
+TEST(ModelTree, RemovedElementsLeaveTheIdMap)
+{
+    auto doc = load("<svg><g id='g'><rect id='a'/><rect id='b'/></g></svg>");
+    ASSERT_TRUE(doc);
+    SVGRootElement* root = doc->rootElement();
+    auto* g = root->findElementById("g");
+    std::unique_ptr<SVGNode> removed = root->removeChild(g);
+    ASSERT_TRUE(removed);
+    removed.reset();
+    EXPECT_EQ(root->findElementById("g"), nullptr);
+    EXPECT_EQ(root->findElementById("a"), nullptr);
+    EXPECT_TRUE(doc->getElementById("b").isNull());
+}
+
+TEST(ModelTree, FirstRegistrationWins)
+{
+    auto doc = load("<svg><rect id='x' width='1'/><rect id='x' width='2'/></svg>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->getElementById("x").getAttribute("width"), "1");
+}
+
+TEST(ModelTree, SerialsAreUniqueAndGrow)
+{
+    auto doc = load("<svg><g><rect/></g><text>a</text></svg>");
+    ASSERT_TRUE(doc);
+    std::vector<int> serials;
+    std::vector<const SVGNode*> stack{doc->rootElement()};
+    while (!stack.empty()) {
+        const SVGNode* n = stack.back();
+        stack.pop_back();
+        serials.push_back(n->serial());
+        if (n->isElement())
+            for (SVGNode* c : static_cast<const SVGElement*>(n)->children())
+                stack.push_back(c);
+    }
+    std::sort(serials.begin(), serials.end());
+    EXPECT_EQ(std::adjacent_find(serials.begin(), serials.end()), serials.end());
+    EXPECT_GT(SVGNode::peekNextSerial(), serials.back());
+}
+
+TEST(ModelTree, ViewportSizeAndContainerBoxes)
+{
+    auto doc = load("<svg width='50' height='40'><g id='g'><rect x='10' y='10' width='5' height='5'/><g/>"
+                    "<defs><rect width='500' height='500'/></defs></g></svg>");
+    ASSERT_TRUE(doc);
+    const Size vp = doc->rootElement()->currentViewportSize();
+    EXPECT_EQ(vp.w, 300);
+    EXPECT_EQ(vp.h, 150);
+    const Rect box = doc->rootElement()->findElementById("g")->fillBoundingBox();
+    EXPECT_EQ(box, Rect(0, 0, 15, 15));
+
+    auto hidden = load("<svg><g id='g'><defs/><rect display='none' width='5' height='5'/></g></svg>");
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->rootElement()->findElementById("g")->fillBoundingBox(), Rect(0, 0, 0, 0));
+}
+
+TEST(ModelTree, DeepTreesAreDestroyedWithoutRecursion)
+{
+    // Far deeper than the parser allows: built by program edits.
+    auto doc = load("<svg/>");
+    ASSERT_TRUE(doc);
+    SVGElement* parent = doc->rootElement();
+    for (int i = 0; i < 200000; ++i)
+        parent = static_cast<SVGElement*>(parent->appendChild(SVGElement::create(doc.get(), ElementID::G)));
+    doc->updateLayout();
+    Bitmap bitmap(4, 4);
+    doc->render(bitmap);
+    EXPECT_TRUE(Element(doc->rootElement()).computeBoundingBox().isValid());
+    doc.reset();
+    SUCCEED();
+}
