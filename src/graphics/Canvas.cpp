@@ -365,42 +365,98 @@ void Canvas::applyStroke()
         cairo_set_dash(cr_, dashes_.data(), int(dashes_.size()), dashOffset_);
 }
 
-bool Canvas::appendPath(const Path& path)
+bool Canvas::appendPath(const Path& path, bool forStroke)
 {
     cairo_new_path(cr_);
     const auto cmds = path.commands();
     const auto pts = path.points();
     const Point* p = pts.data();
+    // Stroking: a cubic whose control points lie within a quarter device
+    // pixel of its chord (and between its ends) is stroked as a line, so that
+    // a control point a hair away from its end point does not turn the cap
+    // or the join; and a contour of zero length with square caps gets a hair
+    // of length so that its square is drawn (SVG: a square aligned with the
+    // user axes), which cairo would leave out.
+    const bool squareCaps = forStroke && lineCap_ == LineCap::Square;
+    Point cur{0, 0};
+    Point start{0, 0};
+    bool degenerate = true; // the current contour has no length so far
+    bool segments = false;  // ... and has a segment (a lone move shows nothing)
+    auto closeDegenerate = [&]() {
+        if (squareCaps && degenerate && segments) {
+            // 1/64 device pixel each way: more than cairo's fixed-point step.
+            const float hair = (1.f / 64.f) / std::max(1e-6f, std::sqrt(float(std::fabs(matrix_.determinant()))));
+            cairo_move_to(cr_, cur.x - hair, cur.y);
+            cairo_line_to(cr_, cur.x + hair, cur.y);
+        }
+    };
     for (const PathCommand c : cmds) {
         switch (c) {
         case PathCommand::MoveTo:
             if (!isFinite(p[0]))
                 goto bad;
+            if (p != pts.data())
+                closeDegenerate();
             cairo_move_to(cr_, p[0].x, p[0].y);
+            cur = start = p[0];
+            degenerate = true;
+            segments = false;
             p += 1;
             break;
         case PathCommand::LineTo:
             if (!isFinite(p[0]))
                 goto bad;
             cairo_line_to(cr_, p[0].x, p[0].y);
+            degenerate = degenerate && p[0].x == cur.x && p[0].y == cur.y;
+            segments = true;
+            cur = p[0];
             p += 1;
             break;
         case PathCommand::CubicTo:
             if (!isFinite(p[0]) || !isFinite(p[1]) || !isFinite(p[2]))
                 goto bad;
-            cairo_curve_to(cr_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            if (forStroke && nearlyLine(cur, p[0], p[1], p[2]))
+                cairo_line_to(cr_, p[2].x, p[2].y);
+            else
+                cairo_curve_to(cr_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            degenerate = degenerate && p[0].x == cur.x && p[0].y == cur.y && p[1].x == cur.x && p[1].y == cur.y &&
+                         p[2].x == cur.x && p[2].y == cur.y;
+            segments = true;
+            cur = p[2];
             p += 3;
             break;
         case PathCommand::Close:
             cairo_close_path(cr_);
+            segments = true;
+            cur = start;
             p += 1;
             break;
         }
     }
+    if (!cmds.empty())
+        closeDegenerate();
     return true;
 bad:
     cairo_new_path(cr_);
     return false;
+}
+
+bool Canvas::nearlyLine(Point p0, Point p1, Point p2, Point p3) const
+{
+    // In device pixels.
+    const Point a = matrix_.map(p0), b = matrix_.map(p1), c = matrix_.map(p2), d = matrix_.map(p3);
+    const double dx = double(d.x) - a.x, dy = double(d.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (!(len2 > 1e-12))
+        return false;
+    constexpr double kSlop = 0.25;
+    auto near = [&](Point q) {
+        const double qx = double(q.x) - a.x, qy = double(q.y) - a.y;
+        const double t = (qx * dx + qy * dy) / len2;
+        const double cross = qx * dy - qy * dx;
+        return t >= 0 && t <= 1 && cross * cross <= kSlop * kSlop * len2;
+    };
+    return near(b) && near(c);
 }
 
 void Canvas::drawPath(const Path& path, bool strokeIt)
@@ -418,7 +474,7 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
         return;
     if (!applySource())
         return;
-    if (!appendPath(path))
+    if (!appendPath(path, strokeIt))
         return;
     if (strokeIt) {
         applyStroke();
@@ -491,7 +547,7 @@ void Canvas::clip(const Path& path)
 {
     if (!cr_)
         return;
-    if (!applyMatrix() || !appendPath(path)) {
+    if (!applyMatrix() || !appendPath(path, false)) {
         clipNothing();
         return;
     }

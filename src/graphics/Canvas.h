@@ -54,6 +54,14 @@ enum class Operator : std::uint8_t {
 //   negative or non-finite length, or all lengths 0) strokes undashed, and
 //   so does a pattern over kMaxDashSegments dashes for the path;
 //   non-finite colours, stops or opacities are treated as transparent.
+// - Strokes follow SVG where cairo differs: a contour of zero length with
+//   square caps draws a square aligned with the user axes (round caps a
+//   dot, butt caps nothing); a cubic whose control points lie within a
+//   quarter device pixel of its chord is stroked as a line (so caps and joins
+//   do not turn on a control point a hair from its end); zero-length dashes
+//   with butt caps draw nothing.
+// - Textures are filtered (bilinear, box when shrinking) unless their pixels
+//   land one to one on device pixels.
 // - A Canvas belongs to one thread; several canvases may draw on separate
 //   surfaces on separate threads.
 class Canvas {
@@ -160,7 +168,8 @@ private:
     bool onlyEmptyDashes() const;
     bool tooManyDashes(const Path& path) const;
     void applyStroke();
-    bool appendPath(const Path& path);
+    bool appendPath(const Path& path, bool forStroke);
+    bool nearlyLine(Point p0, Point p1, Point p2, Point p3) const;
     void drawPath(const Path& path, bool strokeIt);
 
     Surface surface_;

@@ -541,6 +541,9 @@ int parseColor(Color& out, std::string_view text)
             if (s.empty() || s.front() != ')')
                 return 0;
             s.remove_prefix(1);
+            // CSS: red, green and blue are all numbers or all percentages.
+            if (!hsl && (pct[0] != pct[1] || pct[1] != pct[2]))
+                return 0;
             const float alpha = clamp01(pct[3] ? v[3] / 100.f : v[3]);
             if (hsl) {
                 if (!pct[1] || !pct[2])

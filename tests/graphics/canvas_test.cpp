@@ -365,3 +365,41 @@ TEST(Canvas, TinyDashesOnALongPathStayBounded)
     EXPECT_EQ(pixel(s, 5, 5), 0xFF000000u);
     EXPECT_TRUE(healthy(c));
 }
+
+TEST(Canvas, ZeroLengthContoursWithSquareCapsDrawASquare)
+{
+    Path p;
+    ASSERT_TRUE(parsePathData(p, "M 20 20 L 20 20 M 5 5"));
+    Surface s = Surface::create(40, 40);
+    Canvas c(s);
+    c.setColor(0, 0, 0, 1);
+    c.setLineWidth(10);
+    c.setLineCap(LineCap::Square);
+    c.stroke(p);
+    EXPECT_EQ(pixel(s, 16, 16), 0xFF000000u); // square 15..25
+    EXPECT_EQ(pixel(s, 24, 24), 0xFF000000u);
+    EXPECT_EQ(pixel(s, 26, 20), 0u);
+    EXPECT_EQ(pixel(s, 5, 5), 0u); // a lone move draws nothing
+    Surface b = Surface::create(40, 40);
+    Canvas cb(b);
+    cb.setColor(0, 0, 0, 1);
+    cb.setLineWidth(10);
+    cb.stroke(p); // butt caps: nothing
+    EXPECT_EQ(pixel(b, 20, 20), 0u);
+}
+
+TEST(Canvas, NearlyStraightCubicIsStrokedAsALine)
+{
+    // The first control point is a hair right of the start: the butt cap
+    // must still be perpendicular to the (vertical) stroke.
+    Path p;
+    ASSERT_TRUE(parsePathData(p, "M 20 5 C 20.05 5 20 35 20 35"));
+    Surface s = Surface::create(40, 40);
+    Canvas c(s);
+    c.setColor(0, 0, 0, 1);
+    c.setLineWidth(10);
+    c.stroke(p);
+    EXPECT_EQ(alphaOf(pixel(s, 16, 5)), 255);
+    EXPECT_EQ(alphaOf(pixel(s, 24, 5)), 255);
+    EXPECT_EQ(alphaOf(pixel(s, 20, 3)), 0);
+}
