@@ -212,13 +212,11 @@ std::error_code IsReadOnlyFile(const std::filesystem::path& path, bool& readOnly
         readOnly = true;
         return {};
     }
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY) {
-            readOnly = true;
-            return {};
-        }
-        return LastError();
-    }
+    // The caller has seen a regular file here; other access failures are
+    // left to the replace itself.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
+        readOnly = true;
     return {};
 }
 

@@ -507,9 +507,7 @@ void SVGElement::render(const DrawContext&) const {}
 
 void SVGElement::renderChildren(const DrawContext& context) const
 {
-    if (context.depth() >= kMaxRenderNesting)
-        return;
-    for (SVGNode* n = m_firstChild; n; n = n->nextSibling())
+    for (SVGNode* n = m_firstChild; n && !context.exhausted(); n = n->nextSibling())
         if (n->isElement())
             static_cast<const SVGElement*>(n)->render(context);
 }

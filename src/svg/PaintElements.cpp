@@ -330,7 +330,7 @@ PatternSources SVGPatternElement::gatherAttributes() const
 
 bool SVGPatternElement::setCanvasPaint(const DrawContext& context, float opacity) const
 {
-    if (context.isDrawing(this) || context.depth() >= kMaxRenderNesting)
+    if (context.isDrawing(this) || context.exhausted())
         return false;
     const PatternSources s = gatherAttributes();
     const Units units = s.patternUnits->patternUnits();
@@ -378,7 +378,7 @@ bool SVGPatternElement::setCanvasPaint(const DrawContext& context, float opacity
         k = Transform::makeScale(xScale, yScale);
     }
     DrawContext tileContext(this, &context, k, RenderMode::Painting, tile);
-    for (SVGNode* n = s.contentHolder->firstChild(); n; n = n->nextSibling())
+    for (SVGNode* n = s.contentHolder->firstChild(); n && !tileContext.exhausted(); n = n->nextSibling())
         if (n->isElement())
             static_cast<const SVGElement*>(n)->render(tileContext);
 

@@ -14,9 +14,11 @@ DrawContext::DrawContext(const SVGElement* element, const DrawContext* parent, c
       m_transform(transform),
       m_mode(mode),
       m_depth(parent ? parent->m_depth + 1 : 0),
+      m_budget(parent ? parent->m_budget : &m_rendered),
       m_canvas(canvas),
       m_parentCanvas(std::move(canvas))
 {
+    ++*m_budget;
 }
 
 bool DrawContext::isDrawing(const SVGElement* element) const

@@ -19,6 +19,10 @@ class SVGPaintElement;
 // Nesting bound of a render pass: the tree depth plus the contexts that
 // markers, clip paths, masks and pattern tiles add.
 constexpr int kMaxRenderNesting = 512;
+// Element groups one render pass may draw. Markers and pattern tiles draw
+// their content once per use, so nesting them multiplies the work; past
+// this budget the rest of the pass is skipped rather than running for hours.
+constexpr int kMaxRenderedGroups = 200000;
 
 enum class RenderMode : std::uint8_t { Painting = 0, Clipping = 1 };
 
@@ -32,6 +36,8 @@ class DrawContext {
 public:
     DrawContext(const SVGElement* element, const DrawContext* parent, const Transform& transform, RenderMode mode,
                 std::shared_ptr<Canvas> canvas);
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
 
     const SVGElement* element() const { return m_element; }
     const DrawContext* parent() const { return m_parent; }
@@ -40,6 +46,9 @@ public:
     Canvas& canvas() const { return *m_canvas; }
     const std::shared_ptr<Canvas>& canvasPtr() const { return m_canvas; }
     int depth() const { return m_depth; }
+    // True when the pass has used up its budget of element groups, or this
+    // context nests too deeply: drawing below it stops.
+    bool exhausted() const { return *m_budget > kMaxRenderedGroups || m_depth >= kMaxRenderNesting; }
 
     // True when this context or one above it draws `element`.
     bool isDrawing(const SVGElement* element) const;
@@ -65,6 +74,9 @@ private:
     Transform m_transform;
     RenderMode m_mode;
     int m_depth;
+    // Groups drawn so far in this pass; owned by the pass's first context.
+    int m_rendered = 0;
+    int* m_budget;
     std::shared_ptr<Canvas> m_canvas;
     std::shared_ptr<Canvas> m_parentCanvas;
 };

@@ -29,9 +29,7 @@ void drawElementGroup(const SVGElement* element, const DrawContext& parent, cons
 
 void renderChildElements(const SVGElement* element, const DrawContext& context)
 {
-    if (context.depth() >= kMaxRenderNesting)
-        return;
-    for (SVGNode* n = element->firstChild(); n; n = n->nextSibling())
+    for (SVGNode* n = element->firstChild(); n && !context.exhausted(); n = n->nextSibling())
         if (n->isElement())
             static_cast<const SVGElement*>(n)->render(context);
 }
@@ -542,7 +540,7 @@ Transform SVGMarkerElement::instanceTransform(const Point& origin, float angle, 
 void SVGMarkerElement::drawInstance(const DrawContext& parent, const Point& origin, float angle,
                                     float strokeWidth) const
 {
-    if (parent.isDrawing(this) || parent.depth() >= kMaxRenderNesting)
+    if (parent.isDrawing(this) || parent.exhausted())
         return;
     LengthResolver r(this, Units::UserSpaceOnUse);
     const float mw = r.resolve(m_markerWidth.value(), LengthAxis::Horizontal);
@@ -636,7 +634,7 @@ void SVGClipPathElement::clipCanvasDirectly(const DrawContext& context) const
 
 void SVGClipPathElement::clipByMask(const DrawContext& context) const
 {
-    if (context.isDrawing(this) || context.depth() >= kMaxRenderNesting)
+    if (context.isDrawing(this) || context.exhausted())
         return;
     const Rect box = context.visibleDeviceBox();
     std::shared_ptr<Canvas> maskCanvas = Canvas::create(box.x, box.y, box.w, box.h);
@@ -686,7 +684,7 @@ Rect SVGMaskElement::region(const SVGElement* element) const
 
 void SVGMaskElement::maskLayer(const DrawContext& context) const
 {
-    if (context.isDrawing(this) || context.depth() >= kMaxRenderNesting)
+    if (context.isDrawing(this) || context.exhausted())
         return;
     const SVGElement* target = context.element();
     const Rect box = context.visibleDeviceBox();

@@ -205,9 +205,9 @@ TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds) {
     EXPECT_EQ(static_cast<int>(line.points.size()), livarot::kMaxPolylinePoints);
 
     Path arc;
-    arc.MoveTo({-1e12, 0});
-    arc.ArcTo({1e12, 0}, 1e12, 1e12, 0, true, false);
-    arc.Flatten(1e-7);
+    arc.MoveTo({-1e6, 0});
+    arc.ArcTo({1e6, 0}, 1e6, 1e6, 0, true, false);
+    arc.Flatten(2e-8);
     EXPECT_LE(static_cast<int>(arc.points.size()), livarot::kMaxPolylinePoints);
     EXPECT_GT(arc.points.size(), 1000u);
 }

@@ -261,6 +261,32 @@ TEST(ModelRender, HostileInputsStayBounded)
     </svg>)svg");
     ASSERT_TRUE(cyclic);
     EXPECT_FALSE(cyclic->renderToBitmap().isNull());
+
+    // Markers inside markers multiply: 200 vertices over four levels would be
+    // 1.6e9 marker drawings; the pass stops at its budget instead.
+    std::string vertices = "M0 0";
+    for (int i = 1; i < 200; ++i)
+        vertices += " L" + std::to_string(i % 7) + " " + std::to_string(i % 5);
+    std::string nested = "<svg width='8' height='8'>";
+    for (int level = 0; level < 4; ++level)
+        nested += "<marker id='m" + std::to_string(level) + "' markerWidth='4' markerHeight='4'><path d='" + vertices
+            + "' stroke='black' marker-mid='url(#m" + std::to_string(level + 1) + ")'/></marker>";
+    nested += "<path d='" + vertices + "' stroke='black' marker-mid='url(#m0)'/></svg>";
+    auto markers = load(nested);
+    ASSERT_TRUE(markers);
+    EXPECT_FALSE(markers->renderToBitmap().isNull());
+
+    // Masks and clips of a huge element only cover what can show.
+    auto huge = load(R"svg(<svg width="8" height="8">
+        <mask id="m" maskUnits="userSpaceOnUse" x="-1e7" y="-1e7" width="2e7" height="2e7">
+        <rect x="-1e7" y="-1e7" width="2e7" height="2e7" fill="white"/></mask>
+        <clipPath id="c"><rect width="4" height="8"/><rect x="4" width="4" height="8"/></clipPath>
+        <rect x="-1e7" y="-1e7" width="2e7" height="2e7" fill="#0000ff" mask="url(#m)" clip-path="url(#c)"/>
+    </svg>)svg");
+    ASSERT_TRUE(huge);
+    Bitmap bitmap = huge->renderToBitmap();
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_EQ(pixelAt(bitmap, 4, 4).b, 255);
 }
 
 TEST(ModelRender, PatternTileIsCappedByArea)
@@ -315,4 +341,26 @@ TEST(ModelRender, UseCopies)
     EXPECT_EQ(sym->id(), ElementID::Svg);
     EXPECT_EQ(sym->getAttribute("width"), "5");
     EXPECT_EQ(pixelAt(bitmap, 14, 9).b, 255);
+}
+
+TEST(ModelRender, TextCollapsesWhiteSpaceAndPlacesRuns)
+{
+    auto doc = load("<svg><text id='a'> a  b</text><text id='p' xml:space='preserve'>a  b</text>"
+                    "<text id='r' x='10'>ab<tspan dx='5'>c</tspan></text>"
+                    "<text id='m' x='10' text-anchor='middle'>abc</text></svg>");
+    ASSERT_TRUE(doc);
+    auto text = [&](const char* id) { return static_cast<SVGTextElement*>(doc->rootElement()->findElementById(id)); };
+    EXPECT_EQ(text("a")->text(), U"a b");
+    EXPECT_EQ(text("p")->text(), U"a  b");
+
+    const auto& runs = text("r")->runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FLOAT_EQ(runs[0].x, 10);
+    EXPECT_TRUE(runs[0].startsChunk);
+    EXPECT_FALSE(runs[1].startsChunk);
+    EXPECT_FLOAT_EQ(runs[1].x, runs[0].x + runs[0].width + 5);
+
+    const auto& middle = text("m")->runs();
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_FLOAT_EQ(middle[0].x, 10 - middle[0].width / 2);
 }

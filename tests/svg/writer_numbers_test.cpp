@@ -44,7 +44,7 @@ TEST(ReformatNumberText, ReadsLeadingNumberOnly)
     } cases[] = {
         {"12.50px", 2, "12.5"}, {"50%", 2, "50"},   {"", 2, ""},        {"abc", 2, "abc"},
         {"  .500", 2, ".5"},    {"1e3", 2, "1000"}, {"1e", 2, "1"},     {"+2.25", 1, "2.2"}, {"+2.26", 1, "2.3"},
-        {"1e39", 2, "1e39"},    {"1e-50", 2, "1e-50"}, {"-inf", 2, "-inf"}, {"10.6", 0, "11"},
+        {"1e39", 2, "1e39"},    {"1e-50", 2, "1e-50"}, {"1e-40", 2, "1e-40"}, {"1e-30", 2, "0"}, {"-inf", 2, "-inf"}, {"10.6", 0, "11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReformatNumberText(c.in, c.precision), c.expected) << "'" << c.in << "'";

@@ -80,12 +80,18 @@ TEST(SvgDomSerializer, ElementsAndAttributes)
 
 TEST(SvgDomSerializer, EllipseRadiusFallsBackToR)
 {
-    // r is not an ellipse property in every model; only check the fallback
-    // when the model keeps it.
-    const auto document = Load("<svg xmlns='http://www.w3.org/2000/svg'><ellipse rx='0' ry='2'/></svg>");
-    ASSERT_TRUE(document);
-    const std::string text = SvgDomSerializer(document.get(), Root(*document), nullptr, false, 2);
-    EXPECT_NE(text.find("<ellipse cx=\"0\" cy=\"0\" rx=\"0\" ry=\"2\"/>"), std::string::npos) << text;
+    const struct {
+        const char* ellipse;
+        const char* expected;
+    } cases[] = {
+        {"<ellipse r='4' rx='0' ry='2'/>", "<ellipse cx=\"0\" cy=\"0\" rx=\"4\" ry=\"2\"/>"},
+        {"<ellipse r='4' rx='3'/>", "<ellipse cx=\"0\" cy=\"0\" rx=\"3\" ry=\"4\"/>"},
+        {"<ellipse rx='0.0'/>", "<ellipse cx=\"0\" cy=\"0\" rx=\"0.0\" ry=\"0\"/>"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Write(std::string("<svg xmlns='http://www.w3.org/2000/svg'>") + c.ellipse + "</svg>");
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
 }
 
 TEST(SvgDomSerializer, HrefIsWrittenUnderBothNames)

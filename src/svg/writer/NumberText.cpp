@@ -83,6 +83,10 @@ NumberRead ReadAs(std::string_view number, T& value)
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
         return NumberRead::Invalid;
     value = negative ? -parsed : parsed;
+    // A result below the smallest normal value has lost precision: the C
+    // conversion reports that as a range error too.
+    if (std::fpclassify(parsed) == FP_SUBNORMAL)
+        return NumberRead::Underflow;
     return NumberRead::Ok;
 }
 

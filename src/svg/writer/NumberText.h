@@ -31,8 +31,8 @@ std::size_t MatchDecimal(std::string_view text);
 enum class NumberRead { Ok, Overflow, Underflow, Invalid };
 
 // Reads text that MatchDecimal accepted whole. Overflow leaves `value` at the
-// signed infinity; Underflow (a non-zero number too small for the type)
-// leaves it at a signed zero.
+// signed infinity; Underflow (a non-zero number below the type's normal
+// range) leaves it at the subnormal result or a signed zero.
 NumberRead ReadDecimal(std::string_view number, double& value);
 NumberRead ReadDecimal(std::string_view number, float& value);
 

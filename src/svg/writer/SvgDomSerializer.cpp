@@ -80,6 +80,26 @@ bool Has(const SVGElement* element, PropertyID id)
     return id != PropertyID::Unknown && element->hasAttribute(id);
 }
 
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&apos;"; break;
+        default: continue;
+        }
+        out.append(text, plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.append(text, plain, text.size() - plain);
+}
+
 void WriteAttributeText(std::string& out, std::string_view name, std::string_view value)
 {
     if (value.empty())
@@ -87,7 +107,7 @@ void WriteAttributeText(std::string& out, std::string_view name, std::string_vie
     out += ' ';
     out += name;
     out += "=\"";
-    out += EscapeXml(value);
+    AppendEscaped(out, value);
     out += '"';
 }
 
@@ -229,7 +249,7 @@ public:
             frame.next = node->nextSibling();
             if (node->isTextNode()) {
                 if (frame.writeText)
-                    out_ += EscapeXml(static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
+                    AppendEscaped(out_, static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
                 continue;
             }
             if (node->isElement()) {
@@ -407,16 +427,7 @@ std::string EscapeXml(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendEscaped(out, text);
     return out;
 }
 

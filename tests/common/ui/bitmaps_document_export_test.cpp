@@ -1,4 +1,5 @@
 #include "bitmaps_test_support.h"
+#include "bitmaps_wx_app.h"
 
 #include "common/IcoFile.h"
 #include "common/ui/DocumentExport.h"

@@ -1,0 +1,19 @@
+// The interface of every undoable edit of an open icon. A command applies
+// itself, reverts exactly what it applied (leaving the same element objects in
+// the same places, so pointers held by older commands stay valid) and brings
+// the views in line afterwards. Failure is reported by throwing; the command
+// history owns submitted commands.
+#pragma once
+
+class Command {
+public:
+    virtual ~Command() = default;
+    virtual void execute() = 0;
+    virtual void undo() = 0;
+    // Changes no document content.
+    virtual void refresh() = 0;
+
+    Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+};

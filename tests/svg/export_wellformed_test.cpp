@@ -1,0 +1,187 @@
+// Every XML form of the code export is well-formed for an outside checker,
+// and use cycles end in every exporter.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "svg/Elements.h"
+#include "svg/export/SwiftUIShapeExporter.h"
+#include "svg/export/VectorDrawableExporter.h"
+#include "svg/export/XamlCanvasExporter.h"
+#include "svg/export/XamlDocumentTexts.h"
+#include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/wxlunasvg.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(SW_SOURCE_DIR) / "tests/svg/export_fixtures";
+
+class ModelSource final : public swexport::XamlTextSource {
+public:
+    explicit ModelSource(wxlunasvg::Document* document) : m_document(document) {}
+    wxlunasvg::Document* ElementModel() const override { return m_document; }
+    float CanvasWidth() const override { return m_document->rootElement()->intrinsicWidth(); }
+    float CanvasHeight() const override { return m_document->rootElement()->intrinsicHeight(); }
+    void TrySvgText(const std::vector<std::uint32_t>*) const override {}
+    std::string GeneratorComment() const override { return "<!-- test -->\n"; }
+
+private:
+    wxlunasvg::Document* m_document;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// Runs the program with the arguments, its error output going to `errors`;
+// gives the exit status, or -1 when it could not run.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& errors)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "export_wellformed.XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            fs::remove_all(path, ec);
+    }
+};
+
+std::vector<fs::path> Fixtures()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(kFixtures))
+        if (entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
+{
+    const std::string xmllint = FindProgram("xmllint");
+    if (xmllint.empty())
+        GTEST_SKIP() << "xmllint is not installed";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+
+    std::vector<std::string> outputs{"--noout"};
+    for (const fs::path& fixture : Fixtures()) {
+        auto doc = wxlunasvg::Document::loadFromData(ReadFile(fixture));
+        ASSERT_TRUE(doc) << fixture;
+        const ModelSource source(doc.get());
+        const std::string stem = fixture.stem().string();
+        const wxlunasvg::Element root(doc->rootElement());
+
+        // The document's Canvas text, and the bare Canvas markup in both forms.
+        const std::pair<std::string, std::string> texts[] = {
+            {stem + ".canvas.xaml", swexport::GetXamlCanvasText(source, nullptr, true)},
+            {stem + ".canvas-compact.xaml", swexport::XamlCanvasExporter(root, nullptr, true, 1)},
+            {stem + ".drawing.xaml",
+             "<DrawingImage xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+             "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" x:Key=\"icon_name\">\n<DrawingImage.Drawing>\n" +
+                 swexport::XamlDrawingGroupExporter(root, nullptr, false, 1) + "</DrawingImage.Drawing>\n</DrawingImage>\n"},
+            {stem + ".vd.xml",
+             [&] {
+                 swexport::VectorDrawableExporter vd;
+                 vd.document = doc.get();
+                 vd.precision = 1;
+                 return vd.Export(root);
+             }()},
+        };
+        for (const auto& [name, text] : texts) {
+            ASSERT_FALSE(text.empty()) << name;
+            WriteFile(folder.path / name, text);
+            outputs.push_back((folder.path / name).string());
+        }
+        EXPECT_NE(swexport::SwiftUIShapeExporter::Export(doc.get(), 1).find("return path"), std::string::npos) << stem;
+    }
+
+    const fs::path errors = folder.path / "xmllint.err";
+    EXPECT_EQ(RunProgram(xmllint, outputs, errors), 0);
+    EXPECT_EQ(ReadFile(errors), "");
+}
+
+TEST(ExportWellFormed, HostileIdsAreEscapedEverywhere)
+{
+    auto doc = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "text_misc.svg"));
+    ASSERT_TRUE(doc);
+    const wxlunasvg::Element root(doc->rootElement());
+    const std::string canvas = swexport::XamlCanvasExporter(root, nullptr, false, 1);
+    EXPECT_NE(canvas.find("x:Name=\"t&amp;1\""), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find("x:Name=\"s&apos;1\""), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find("Tom &amp; \"Jerry\" &lt;3"), std::string::npos) << canvas;
+
+    auto groups = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "groups_transforms.svg"));
+    ASSERT_TRUE(groups);
+    swexport::VectorDrawableExporter vd;
+    vd.document = groups.get();
+    const std::string android = vd.Export(wxlunasvg::Element(groups->rootElement()));
+    EXPECT_NE(android.find("android:name=\"outer &amp; &lt;top&gt;\""), std::string::npos) << android;
+    EXPECT_NE(android.find("android:name=\"turned &quot;90&quot;\""), std::string::npos) << android;
+}

@@ -1,0 +1,100 @@
+// The XAML Viewbox/Canvas and DrawingImage texts of a document.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/SvgNumericError.h"
+#include "svg/Elements.h"
+#include "svg/export/XamlDocumentTexts.h"
+#include "svg/wxlunasvg.h"
+
+using namespace swexport;
+
+namespace {
+
+class TestSource final : public XamlTextSource {
+public:
+    explicit TestSource(const std::string& svg) : m_document(wxlunasvg::Document::loadFromData(svg)) {}
+    wxlunasvg::Document* ElementModel() const override { return m_document.get(); }
+    float CanvasWidth() const override { return m_width; }
+    float CanvasHeight() const override { return m_height; }
+    void TrySvgText(const std::vector<std::uint32_t>*) const override
+    {
+        ++trials;
+        if (svgFails)
+            throw SvgNumericError("The canvas width is not a finite number.");
+    }
+    std::string GeneratorComment() const override { return "<!-- generated -->\n"; }
+
+    float m_width = 24, m_height = 24;
+    bool svgFails = false;
+    mutable int trials = 0;
+
+private:
+    std::unique_ptr<wxlunasvg::Document> m_document;
+};
+
+const char* kSvgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">";
+
+} // namespace
+
+TEST(XamlDocument, CanvasHeaderTruncatesTheSize)
+{
+    TestSource source(std::string(kSvgOpen) + "</svg>");
+    source.m_width = 32.9f;
+    source.m_height = 16.2f;
+    EXPECT_EQ(MakeXamlCanvasHeader(source, true),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- generated -->\n"
+              "<Viewbox xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+              "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" Stretch=\"Uniform\">\n"
+              "<Canvas Width=\"32\" Height=\"16\" Canvas.Left=\"0\" Canvas.Top=\"0\">\n");
+    const std::string text = GetXamlCanvasText(source, nullptr, false);
+    EXPECT_EQ(source.trials, 1);
+    EXPECT_NE(text.find("<Canvas Width=\"32\" Height=\"16\""), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 21), "</Canvas>\n</Viewbox>\n");
+}
+
+TEST(XamlDocument, CanvasScalesDashesAndRestoresThemOnFailure)
+{
+    TestSource good(std::string(kSvgOpen) +
+                    "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\" stroke-width=\"2\" stroke-dasharray=\"4 2\"/></svg>");
+    const std::string text = GetXamlCanvasText(good, nullptr, false);
+    EXPECT_NE(text.find("StrokeDashArray=\"2"), std::string::npos) << text;
+    wxlunasvg::Element path = good.ElementModel()->getElementById("p");
+    EXPECT_EQ(path.getAttribute("stroke-dasharray"), "4 2");
+
+    TestSource bad(std::string(kSvgOpen) +
+                   "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\" stroke-width=\"2\" stroke-dasharray=\"4 2\" "
+                   "stroke-dashoffset=\"1\" stroke-linecap=\"round\"/><circle r=\"abc\"/></svg>");
+    EXPECT_THROW(GetXamlCanvasText(bad, nullptr, false), SvgNumericError);
+    wxlunasvg::Element failed = bad.ElementModel()->getElementById("p");
+    EXPECT_EQ(failed.getAttribute("stroke-dasharray"), "4 2");
+    EXPECT_EQ(failed.getAttribute("stroke-dashoffset"), "1");
+    EXPECT_EQ(failed.getAttribute("stroke-linecap"), "round");
+}
+
+TEST(XamlDocument, TrialSvgFailureExportsNothing)
+{
+    TestSource source(std::string(kSvgOpen) + "<rect width=\"1\" height=\"1\"/></svg>");
+    source.svgFails = true;
+    EXPECT_THROW(GetXamlCanvasText(source, nullptr, false), SvgNumericError);
+    EXPECT_THROW(GetXamlDrawingImageText(source), SvgNumericError);
+}
+
+TEST(XamlDocument, DrawingImageText)
+{
+    TestSource hidden(std::string(kSvgOpen) + "<rect width=\"1\" height=\"1\" display=\"none\"/></svg>");
+    EXPECT_EQ(GetXamlDrawingImageText(hidden),
+              "<DrawingImage x:Key=\"icon_name\">\n  <DrawingImage.Drawing>\n"
+              "  </DrawingImage.Drawing>\n</DrawingImage>\n");
+    TestSource one(std::string(kSvgOpen) + "<rect width=\"1\" height=\"1\"/></svg>");
+    const std::string text = GetXamlDrawingImageText(one);
+    EXPECT_NE(text.find("  <DrawingImage.Drawing>\n<DrawingGroup>\n"), std::string::npos) << text;
+
+    TestSource none("not svg");
+    EXPECT_EQ(GetXamlDrawingImageText(none), "");
+    EXPECT_EQ(GetXamlCanvasText(none, nullptr, false), "");
+    EXPECT_EQ(none.trials, 0);
+}
