@@ -93,6 +93,7 @@ Canvas::Canvas(const Surface& surface) : surface_(surface)
     if (!surface_)
         return;
     cr_ = cairo_create(surface_.native());
+    cairo_set_tolerance(cr_, kFlatteningTolerance);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr_);
         cr_ = nullptr;

@@ -21,6 +21,11 @@ class FontFace;
 // unbounded time.
 constexpr int kMaxDashSegments = 200000;
 
+// How far (device pixels) the polygons cairo draws curves with may stray
+// from the true curve. Under a quarter pixel the difference does not show
+// after anti-aliasing; cairo's default of 0.1 costs about a third more time.
+constexpr double kFlatteningTolerance = 0.25;
+
 enum class FillRule : std::uint8_t { NonZero = 0, EvenOdd = 1 };
 enum class LineCap : std::uint8_t { Butt = 0, Round = 1, Square = 2 };
 enum class LineJoin : std::uint8_t { Miter = 0, Round = 1, Bevel = 2 };

@@ -182,6 +182,22 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
     return true;
 }
 
+bool SVGElement::removeAttribute(PropertyID id)
+{
+    auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
+                           [id](const AttributeEntry& e) { return e.id == id; });
+    if (it == m_attributes.end())
+        return false;
+    m_attributes.erase(it);
+    for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
+        if (p->id() == id) {
+            p->reset();
+            break;
+        }
+    }
+    return true;
+}
+
 bool SVGElement::setAttribute(std::string_view name, std::string_view value)
 {
     const PropertyID id = propertyIdFromName(name);

@@ -178,6 +178,10 @@ public:
     const std::string& getAttribute(PropertyID id) const;
     const std::string& getAttribute(std::string_view name) const;
     const AttributeList& attributes() const { return m_attributes; }
+    // Takes the attribute off the element (whatever its specificity) and
+    // gives the property the value it has without the attribute; false when
+    // there was none.
+    bool removeAttribute(PropertyID id);
     // Hands the text to the first registered property of that id.
     virtual void parseAttribute(PropertyID id, std::string_view value);
 

@@ -98,6 +98,8 @@ public:
     explicit SVGProperty(PropertyID id) : m_id(id) {}
     virtual ~SVGProperty() = default;
     virtual bool parse(std::string_view text) = 0;
+    // Back to the value the property has when its attribute is absent.
+    virtual void reset() = 0;
 
     PropertyID id() const { return m_id; }
     // Elements keep their properties in an intrusive list, newest first.
@@ -116,6 +118,7 @@ class SVGString final : public SVGProperty {
 public:
     explicit SVGString(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value.clear(); }
     const std::string& value() const { return m_value; }
 
 private:
@@ -126,12 +129,14 @@ private:
 template <typename Enum>
 class SVGEnumeration final : public SVGProperty {
 public:
-    SVGEnumeration(PropertyID id, Enum value) : SVGProperty(id), m_value(value) {}
+    SVGEnumeration(PropertyID id, Enum value) : SVGProperty(id), m_value(value), m_default(value) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = m_default; }
     Enum value() const { return m_value; }
 
 private:
     Enum m_value;
+    Enum m_default;
 };
 
 enum class AngleKind : std::uint8_t { Auto = 0, AutoStartReverse = 1, Angle = 2 };
@@ -140,6 +145,11 @@ class SVGAngle final : public SVGProperty {
 public:
     explicit SVGAngle(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override
+    {
+        m_value = 0.f;
+        m_kind = AngleKind::Angle;
+    }
     float value() const { return m_value; }
     AngleKind kind() const { return m_kind; }
 
@@ -151,8 +161,9 @@ private:
 class SVGLength final : public SVGProperty {
 public:
     SVGLength(PropertyID id, LengthAxis axis, NegativeLengthRule rule, float value = 0.f, LengthUnit unit = LengthUnit::None)
-        : SVGProperty(id), m_axis(axis), m_rule(rule), m_value(value, unit) {}
+        : SVGProperty(id), m_axis(axis), m_rule(rule), m_value(value, unit), m_default(value, unit) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = m_default; }
     const LengthValue& value() const { return m_value; }
     void setValue(const LengthValue& v) { m_value = v; }
     LengthAxis axis() const { return m_axis; }
@@ -161,12 +172,14 @@ private:
     LengthAxis m_axis;
     NegativeLengthRule m_rule;
     LengthValue m_value;
+    LengthValue m_default;
 };
 
 class SVGLengthList final : public SVGProperty {
 public:
     SVGLengthList(PropertyID id, LengthAxis axis, NegativeLengthRule rule) : SVGProperty(id), m_axis(axis), m_rule(rule) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_values.clear(); }
     const std::vector<LengthValue>& values() const { return m_values; }
     LengthAxis axis() const { return m_axis; }
 
@@ -178,18 +191,21 @@ private:
 
 class SVGNumberPercentage final : public SVGProperty {
 public:
-    SVGNumberPercentage(PropertyID id, float value) : SVGProperty(id), m_value(value) {}
+    SVGNumberPercentage(PropertyID id, float value) : SVGProperty(id), m_value(value), m_default(value) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = m_default; }
     float value() const { return m_value; }
 
 private:
     float m_value;
+    float m_default;
 };
 
 class SVGNumberList final : public SVGProperty {
 public:
     explicit SVGNumberList(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_values.clear(); }
     const std::vector<float>& values() const { return m_values; }
 
 private:
@@ -200,6 +216,7 @@ class SVGPath final : public SVGProperty {
 public:
     explicit SVGPath(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = Path(); }
     const Path& value() const { return m_value; }
 
 private:
@@ -210,6 +227,7 @@ class SVGPointList final : public SVGProperty {
 public:
     explicit SVGPointList(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_values.clear(); }
     const std::vector<Point>& values() const { return m_values; }
 
 private:
@@ -218,18 +236,21 @@ private:
 
 class SVGRect final : public SVGProperty {
 public:
-    SVGRect(PropertyID id, const Rect& value) : SVGProperty(id), m_value(value) {}
+    SVGRect(PropertyID id, const Rect& value) : SVGProperty(id), m_value(value), m_default(value) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = m_default; }
     const Rect& value() const { return m_value; }
 
 private:
     Rect m_value;
+    Rect m_default;
 };
 
 class SVGTransform final : public SVGProperty {
 public:
     explicit SVGTransform(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override { m_value = Transform(); }
     const Transform& value() const { return m_value; }
 
 private:
@@ -245,6 +266,11 @@ class SVGPreserveAspectRatio final : public SVGProperty {
 public:
     explicit SVGPreserveAspectRatio(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
+    void reset() override
+    {
+        m_align = AlignType::xMidYMid;
+        m_meetOrSlice = MeetOrSlice::Meet;
+    }
     AlignType align() const { return m_align; }
     MeetOrSlice meetOrSlice() const { return m_meetOrSlice; }
     // Maps the (valid) view box into a viewport of the given size.

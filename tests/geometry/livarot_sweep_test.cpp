@@ -395,3 +395,34 @@ TEST(LivarotBoolean, ManyRandomOperandsStayConsistent) {
         }
     }
 }
+
+TEST(LivarotBoolean, IntegerGridDegeneraciesMatchScanline) {
+    // Small integer coordinates give coincident points, overlapping collinear
+    // edges and vertices lying on other edges in almost every case.
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    auto ring = [&](int count) {
+        Ring r;
+        for (int i = 0; i < count; ++i) r.push_back({double(coordinate(rng)), double(coordinate(rng))});
+        return r;
+    };
+    for (int round = 0; round < 60; ++round) {
+        Polygon pa{ring(4 + round % 5)};
+        Polygon pb{ring(3 + round % 4), ring(4)};
+        int ra = -1, rb = -1;
+        auto a = Clean(pa, 1, &ra);
+        auto b = Clean(pb, 1, &rb);
+        ASSERT_EQ(ra, 0);
+        ASSERT_EQ(rb, 0);
+        const double covered = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
+        for (int kind = 0; kind < 4; ++kind) {
+            Shape out;
+            ASSERT_EQ(out.Boolean(a.get(), b.get(), kind), 0) << round;
+            const double expected = ScanlineArea(pa, pb, [kind](int wa, int wb) {
+                bool ia = wa != 0, ib = wb != 0;
+                return kind == 0 ? (ia || ib) : kind == 1 ? (ia && ib) : kind == 2 ? (ia && !ib) : (ia != ib);
+            });
+            EXPECT_NEAR(Area(out), expected, 0.005 * covered + 1e-9) << "round " << round << " kind " << kind;
+        }
+    }
+}

@@ -15,6 +15,11 @@
 
 using namespace wxlunasvg;
 
+// Under ThreadSanitizer: cairo hands freed drawing states between threads
+// through a lock-free pool built on atomics that the sanitizer cannot see in
+// the uninstrumented library, so each reuse looks like a race inside cairo.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcairo.so\n"; }
+
 TEST(ModelThreads, SeparateDocumentsParseAndRenderInParallel)
 {
     const std::string svg = R"svg(<svg viewBox="0 0 24 24" width="64" height="64">

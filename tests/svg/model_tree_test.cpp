@@ -218,3 +218,21 @@ TEST(ModelTree, DeepTreesAreDestroyedWithoutRecursion)
     doc.reset();
     SUCCEED();
 }
+
+TEST(ModelTree, RemovedAttributesGiveBackTheDefault)
+{
+    auto doc = load("<svg><rect id='r' width='10' height='5' transform='scale(2)' fill='red'/></svg>");
+    ASSERT_TRUE(doc);
+    auto* rect = doc->rootElement()->findElementById("r");
+    EXPECT_TRUE(rect->removeAttribute(PropertyID::Width));
+    EXPECT_TRUE(rect->removeAttribute(PropertyID::Transform));
+    EXPECT_FALSE(rect->removeAttribute(PropertyID::Width));
+    EXPECT_FALSE(rect->hasAttribute(PropertyID::Width));
+    doc->updateLayout();
+    EXPECT_EQ(rect->fillBoundingBox(), Rect(0, 0, 0, 0));
+    EXPECT_TRUE(rect->localTransform().isIdentity());
+    // A later write of any specificity is taken again.
+    EXPECT_TRUE(rect->setAttribute(kSpecificityMarkup, PropertyID::Width, "3"));
+    doc->updateLayout();
+    EXPECT_EQ(rect->fillBoundingBox(), Rect(0, 0, 3, 5));
+}

@@ -1,0 +1,386 @@
+#include "svg/document/DocumentElementHelpers.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+#include "app/GradientData.h"
+#include "svg/Element.h"
+#include "svg/StructureElements.h"
+#include "svg/document/TextConversion.h"
+#include "svg/document/interfaces/LaterServices.h"
+#include "svg/writer/SvgDomSerializer.h"
+#include "svg/wxlunasvg.h"
+
+using namespace wxlunasvg;
+
+namespace {
+
+bool IsGradient(const SVGElement* e)
+{
+    return e->id() == ElementID::LinearGradient || e->id() == ElementID::RadialGradient;
+}
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+// Document order: an element, then its children first to last.
+void WalkDocumentOrder(SVGElement* root, const std::function<void(SVGElement*)>& visit)
+{
+    if (!root)
+        return;
+    std::vector<SVGElement*> stack{root};
+    while (!stack.empty()) {
+        SVGElement* e = stack.back();
+        stack.pop_back();
+        visit(e);
+        std::vector<SVGElement*> children;
+        for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                children.push_back(static_cast<SVGElement*>(c));
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+// An element before its children, children from the last to the first.
+std::vector<SVGElement*> CollectReversed(SVGElement* root, const std::function<bool(const SVGElement*)>& wanted)
+{
+    std::vector<SVGElement*> found;
+    if (!root)
+        return found;
+    std::vector<SVGElement*> stack{root};
+    while (!stack.empty()) {
+        SVGElement* e = stack.back();
+        stack.pop_back();
+        if (wanted(e))
+            found.push_back(e);
+        for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<SVGElement*>(c));
+    }
+    return found;
+}
+
+bool IsInside(const SVGElement* e, const std::unordered_set<const SVGElement*>& removed)
+{
+    for (const SVGElement* p = e; p; p = p->parentElement())
+        if (removed.count(p))
+            return true;
+    return false;
+}
+
+void RemoveElements(const std::vector<SVGElement*>& targets)
+{
+    std::unordered_set<const SVGElement*> removed;
+    for (SVGElement* e : targets) {
+        if (IsInside(e, removed))
+            continue;
+        SVGElement* parent = e->parentElement();
+        if (!parent)
+            continue;
+        removed.insert(e);
+        // Taking it out of its parent also drops its subtree's ids.
+        parent->removeChild(e).reset();
+    }
+}
+
+// A copy of `source` and its subtree made for `target`, with fresh serials.
+std::unique_ptr<SVGElement> CopyIntoDocument(Document* target, const SVGElement* source)
+{
+    std::unique_ptr<SVGElement> top = SVGElement::create(target, source->id());
+    if (!top)
+        return nullptr;
+    top->setAttributes(source->attributes());
+    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, top.get()}};
+    while (!work.empty()) {
+        auto [from, to] = work.back();
+        work.pop_back();
+        for (SVGNode* c = from->firstChild(); c; c = c->nextSibling()) {
+            if (c->isTextNode()) {
+                to->appendChild(std::make_unique<SVGTextNode>(target, static_cast<SVGTextNode*>(c)->data()));
+                continue;
+            }
+            if (!c->isElement())
+                continue;
+            auto* child = static_cast<const SVGElement*>(c);
+            std::unique_ptr<SVGElement> copy = SVGElement::create(target, child->id());
+            if (!copy)
+                continue;
+            copy->setAttributes(child->attributes());
+            SVGElement* raw = static_cast<SVGElement*>(to->appendChild(std::move(copy)));
+            work.emplace_back(child, raw);
+        }
+    }
+    return top;
+}
+
+// The id inside one url( ... ) starting at `open` (just past "url("), and
+// where the call ends; false when it is not a local reference.
+bool ReadUrlId(const std::string& text, std::size_t open, std::size_t& idStart, std::size_t& idEnd,
+               std::size_t& close)
+{
+    std::size_t i = open;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    char quote = 0;
+    if (i < text.size() && (text[i] == '"' || text[i] == '\''))
+        quote = text[i++];
+    if (i >= text.size() || text[i] != '#')
+        return false;
+    idStart = ++i;
+    while (i < text.size() && text[i] != ')' && !isSpace(text[i]) && text[i] != quote && text[i] != '"'
+           && text[i] != '\'')
+        ++i;
+    idEnd = i;
+    if (quote) {
+        if (i >= text.size() || text[i] != quote)
+            return false;
+        ++i;
+    }
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i >= text.size() || text[i] != ')')
+        return false;
+    close = i;
+    return idEnd > idStart;
+}
+
+// Replaces the ids of url() references equal to `oldId`; false when none.
+bool RewriteUrlIds(std::string& text, const std::string& oldId, const std::string& newId)
+{
+    bool changed = false;
+    std::size_t pos = 0;
+    while ((pos = text.find("url(", pos)) != std::string::npos) {
+        std::size_t idStart = 0, idEnd = 0, close = 0;
+        if (ReadUrlId(text, pos + 4, idStart, idEnd, close)) {
+            if (text.compare(idStart, idEnd - idStart, oldId) == 0 && idEnd - idStart == oldId.size()) {
+                text.replace(idStart, idEnd - idStart, newId);
+                changed = true;
+                pos = idStart + newId.size();
+                continue;
+            }
+            pos = close;
+            continue;
+        }
+        pos += 4;
+    }
+    return changed;
+}
+
+const PropertyID kPaintReferenceProperties[] = {PropertyID::Fill, PropertyID::Stroke, PropertyID::Style};
+
+} // namespace
+
+std::vector<std::string> UrlReferenceIds(const std::string& text)
+{
+    std::vector<std::string> ids;
+    std::size_t pos = 0;
+    while ((pos = text.find("url(", pos)) != std::string::npos) {
+        std::size_t idStart = 0, idEnd = 0, close = 0;
+        if (ReadUrlId(text, pos + 4, idStart, idEnd, close)) {
+            ids.push_back(text.substr(idStart, idEnd - idStart));
+            pos = close;
+        } else {
+            pos += 4;
+        }
+    }
+    return ids;
+}
+
+std::vector<wxString> CaptureGradientDefinitions(const Document* document)
+{
+    std::vector<wxString> list;
+    if (!document || !document->rootElement())
+        return list;
+    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
+        if (IsGradient(e))
+            list.push_back(swdoc::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2)));
+    });
+    return list;
+}
+
+bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>& definitions)
+{
+    if (!document || !document->rootElement())
+        return false;
+    SVGRootElement* root = document->rootElement();
+    std::vector<SVGElement*> gradients;
+    WalkDocumentOrder(root, [&](SVGElement* e) {
+        if (IsGradient(e))
+            gradients.push_back(e);
+    });
+    RemoveElements(gradients);
+
+    SVGElement* defs = nullptr;
+    for (SVGNode* c = root->firstChild(); c; c = c->nextSibling())
+        if (c->isElement() && static_cast<SVGElement*>(c)->id() == ElementID::Defs) {
+            defs = static_cast<SVGElement*>(c);
+            break;
+        }
+    if (!defs) {
+        std::unique_ptr<SVGElement> made = SVGElement::create(document, ElementID::Defs);
+        if (!made)
+            return false;
+        defs = static_cast<SVGElement*>(root->insertChildBefore(root->firstChild(), std::move(made)));
+    }
+
+    bool result = true;
+    for (const wxString& definition : definitions) {
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Utf8(definition) + "</svg>";
+        std::unique_ptr<Document> separate = Document::loadFromData(text);
+        if (!separate || !separate->rootElement()) {
+            result = false;
+            continue;
+        }
+        SVGElement* first = separate->rootElement()->firstChildElement();
+        if (!first) {
+            result = false;
+            continue;
+        }
+        std::unique_ptr<SVGElement> copy = CopyIntoDocument(document, first);
+        if (!copy) {
+            result = false;
+            continue;
+        }
+        SVGElement* installed = static_cast<SVGElement*>(defs->appendChild(std::move(copy)));
+        const std::string& id = installed->getAttribute(PropertyID::Id);
+        if (SVGElement* holder = root->findElementById(id))
+            root->removeElementById(id, holder);
+        root->addElementById(id, installed);
+    }
+    if (definitions.empty() && defs->childCount() == 0)
+        root->removeChild(defs).reset();
+    return result;
+}
+
+std::vector<wxString> PruneGradientDefinitions(Document* document, const std::vector<wxString>& definitions,
+                                               const wxString& newDefinition)
+{
+    std::vector<wxString> kept;
+    for (const wxString& definition : definitions) {
+        GradientData data;
+        ParseGradientData(Utf8(definition), data);
+        if (isGradientReferenced(document, swdoc::FromUtf8(data.id)))
+            kept.push_back(definition);
+    }
+    if (!newDefinition.empty())
+        kept.push_back(newDefinition);
+    ReplaceGradientDefinitions(document, kept);
+    return kept;
+}
+
+void RemoveDefsAndGradients(Document* document)
+{
+    if (!document || !document->rootElement())
+        return;
+    SVGRootElement* root = document->rootElement();
+    RemoveElements(CollectReversed(root, [](const SVGElement* e) { return e->id() == ElementID::Defs; }));
+    RemoveElements(CollectReversed(root, IsGradient));
+}
+
+bool isGradientReferenced(const Document* document, const wxString& id)
+{
+    if (!document || !document->rootElement() || id.empty())
+        return false;
+    const std::string wanted = Utf8(id);
+    if (swsvgstyles::IsIdReferencedByStyles(document, wanted))
+        return true;
+    // Ids named by paint references, and for each gradient the id its href
+    // names; a gradient counts when a paint reference reaches it through
+    // any chain of hrefs.
+    std::unordered_set<std::string> painted;
+    std::unordered_map<std::string, std::vector<std::string>> hrefs;
+    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
+        for (PropertyID property : kPaintReferenceProperties) {
+            const std::string& text = e->getAttribute(property);
+            if (text.empty())
+                continue;
+            for (std::string& ref : UrlReferenceIds(text))
+                painted.insert(std::move(ref));
+        }
+        if (IsGradient(e)) {
+            const std::string& href = e->getAttribute(PropertyID::Href);
+            const std::string& own = e->getAttribute(PropertyID::Id);
+            if (href.size() > 1 && href[0] == '#' && !own.empty())
+                hrefs[own].push_back(href.substr(1));
+        }
+    });
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> work(painted.begin(), painted.end());
+    while (!work.empty()) {
+        std::string current = std::move(work.back());
+        work.pop_back();
+        if (!seen.insert(current).second)
+            continue;
+        if (current == wanted)
+            return true;
+        auto it = hrefs.find(current);
+        if (it != hrefs.end())
+            for (const std::string& next : it->second)
+                work.push_back(next);
+    }
+    return false;
+}
+
+void ReplaceGradientReferences(Document* document, wxString oldId, wxString newId)
+{
+    if (!document || !document->rootElement() || oldId.empty())
+        return;
+    const std::string from = Utf8(oldId);
+    const std::string to = Utf8(newId);
+    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
+        for (PropertyID property : kPaintReferenceProperties) {
+            const AttributeEntry* entry = e->findAttribute(property);
+            if (!entry || entry->value.empty())
+                continue;
+            std::string text = entry->value;
+            if (RewriteUrlIds(text, from, to))
+                e->setAttribute(kSpecificityProgram, property, text);
+        }
+        if (IsGradient(e) || e->id() == ElementID::Use) {
+            const std::string& href = e->getAttribute(PropertyID::Href);
+            if (IsGradient(e) && href.size() == from.size() + 1 && href[0] == '#' && href.compare(1, from.size(), from) == 0)
+                e->setAttribute(kSpecificityProgram, PropertyID::Href, "#" + to);
+        }
+    });
+}
+
+wxString& FindGradientSvgById(const Document* document, const wxString& id, wxString& result)
+{
+    if (!document || !document->rootElement())
+        return result;
+    const std::string wanted = Utf8(id);
+    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
+        if (IsGradient(e) && e->getAttribute(PropertyID::Id) == wanted)
+            result = swdoc::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));
+    });
+    return result;
+}
+
+bool ParseBooleanText(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text == "1" || text == "true" || text == "yes" || text == "on";
+}
+
+std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, std::uint32_t focused,
+                                    const std::vector<std::uint32_t>& rows, int& focusedRow)
+{
+    std::vector<int> result;
+    focusedRow = -1;
+    const std::unordered_set<std::uint32_t> wanted(selected.begin(), selected.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (wanted.count(rows[i]))
+            result.push_back(static_cast<int>(i));
+        if (rows[i] == focused)
+            focusedRow = static_cast<int>(i);
+    }
+    return result;
+}

@@ -1,0 +1,48 @@
+// Operations on a document's tree for the editing commands, the clean-up and
+// the writer: gradient definitions as a list of SVG texts (capture, install,
+// prune, strip), gradient references (test and rename), one gradient's text
+// by id, and two small helpers of the side panels. None throws. Texts are
+// UTF-8 throughout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+namespace wxlunasvg {
+class Document;
+}
+
+std::vector<wxString> CaptureGradientDefinitions(const wxlunasvg::Document* document);
+// Removes every gradient and installs the texts, in order, in the first
+// root-level defs (made when missing). False when a text gave no element.
+bool ReplaceGradientDefinitions(wxlunasvg::Document* document, const std::vector<wxString>& definitions);
+// Keeps the captured definitions that are still referenced (directly, or
+// through the href chain of a referenced gradient), adds `newDefinition`
+// when not empty, installs the list and returns it.
+std::vector<wxString> PruneGradientDefinitions(wxlunasvg::Document* document,
+                                               const std::vector<wxString>& definitions,
+                                               const wxString& newDefinition);
+void RemoveDefsAndGradients(wxlunasvg::Document* document);
+
+// True when a fill, stroke or style refers to the id through url() in any of
+// its forms (quoted or not, with blanks or a fallback), when the embedded
+// style sheet does, or when a gradient so referenced names it through its
+// href chain.
+bool isGradientReferenced(const wxlunasvg::Document* document, const wxString& id);
+// Rewrites every url() reference to the old id in fill, stroke and style of
+// every element, and every gradient href "#old", to the new id.
+void ReplaceGradientReferences(wxlunasvg::Document* document, wxString oldId, wxString newId);
+// The text of the last gradient with the id in document order; `result` is
+// left alone when none has it.
+wxString& FindGradientSvgById(const wxlunasvg::Document* document, const wxString& id, wxString& result);
+
+bool ParseBooleanText(std::string text);
+std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, std::uint32_t focused,
+                                    const std::vector<std::uint32_t>& rows, int& focusedRow);
+
+// The ids that url() references in the text name, in order (for tests and
+// the reference rewrite).
+std::vector<std::string> UrlReferenceIds(const std::string& text);

@@ -1,0 +1,434 @@
+// Loading and creating documents, the element index, and the two services
+// of the open road.
+#include <cstdio>
+#include <filesystem>
+#include <wx/log.h>
+
+#include "commands/ConvertCirclesToEllipses.h"
+#include "common/ColorText.h"
+#include "geometry/PathEditor.h"
+#include "svg/StructureElements.h"
+#include "svg/document/SharedServices.h"
+#include "svg/document/TextConversion.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/normalize/GroupAttributes.h"
+#include "svg/normalize/ShapeNormalization.h"
+
+using namespace wxlunasvg;
+
+namespace {
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+bool DarkAppearance() { return CurrentDocumentSettings().effectiveAppearance == 2; }
+
+wxString FullFileName(const wxString& path)
+{
+    return swdoc::FromUtf8(std::filesystem::path(Utf8(path)).filename().string());
+}
+
+void LogStylesRejected(const std::string& message)
+{
+    if (wxLog::IsEnabled() && wxLog::GetComponentLevel(wxString()) >= wxLOG_Debug)
+        wxLogDebug("SVG styles rejected: %s", wxString::FromUTF8(message));
+}
+
+void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
+{
+    if (colour == kNoPaintColour || colour == kCurrentColorMarker)
+        return;
+    for (const sw::Colour& known : colours)
+        if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue()
+            && known.Alpha() == colour.Alpha())
+            return;
+    colours.push_back(colour);
+}
+
+bool IsIndexedKind(ElementID id)
+{
+    switch (id) {
+    case ElementID::Svg:
+    case ElementID::G:
+    case ElementID::Path:
+    case ElementID::Rect:
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Polyline:
+    case ElementID::Polygon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+float ReadRadius(const std::string& text)
+{
+    std::string_view view = trimSpaces(text);
+    float value = 0.f;
+    if (!scanNumber(view, value))
+        return 0.f;
+    return value;
+}
+
+} // namespace
+
+void qvSvgDocument::ClearIndex()
+{
+    elements.clear();
+    hasShapes = false;
+    usedColors.clear();
+}
+
+void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
+{
+    if (!start)
+        return;
+    const int precision = CurrentDocumentSettings().decimalPrecision;
+    // Document order without recursion: an element before its children.
+    std::vector<SVGElement*> stack{start};
+    while (!stack.empty()) {
+        SVGElement* element = stack.back();
+        stack.pop_back();
+        const ElementID kind = element->id();
+        // The root is an svg element; nested ones are too.
+        if (!IsIndexedKind(kind))
+            continue;
+        elements.push_back(element);
+        if (kind != ElementID::Svg && kind != ElementID::G)
+            hasShapes = true;
+        AddColour(usedColors, ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
+        AddColour(usedColors, ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
+        if (normalize) {
+            if (kind == ElementID::Ellipse) {
+                const Rect box = element->fillBoundingBox();
+                if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
+                    element->setAttribute(kSpecificityProgram, PropertyID::Rx,
+                                          swdoc::FormatCompactNumber(box.w / 2.0, precision));
+                if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
+                    element->setAttribute(kSpecificityProgram, PropertyID::Ry,
+                                          swdoc::FormatCompactNumber(box.h / 2.0, precision));
+            } else if (kind == ElementID::Path) {
+                EditablePath path;
+                if (path.LoadFromElement(Element(element)))
+                    element->setAttribute(kSpecificityProgram, PropertyID::D, Utf8(path.ToPathData()));
+            }
+        }
+        std::vector<SVGElement*> children;
+        for (SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                children.push_back(static_cast<SVGElement*>(c));
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+void qvSvgDocument::UpdateAfterEdit()
+{
+    if (!document)
+        return;
+    ClearIndex();
+    IndexElements(document->rootElement(), true);
+    if (!embeddedStyles)
+        PushGroupAttributesDown(document->rootElement());
+}
+
+void qvSvgDocument::RebuildIndex()
+{
+    if (!document)
+        return;
+    ClearIndex();
+    IndexElements(document->rootElement(), false);
+}
+
+bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool normalize,
+                                 const swsvgstyles::ImportSource* importSource, SvgEditingProjection projection)
+{
+    if (GetSpriteSession())
+        return false;
+    qvSvgDocument staging;
+    wxString comments, titleText, descText, width, height;
+    std::unique_ptr<Command> reconciliation;
+    try {
+        RequireValidSvgOutput(svgText);
+        comments = ExtractLeadingComments(svgText);
+        titleText = ExtractElementText(svgText, "title");
+        descText = ExtractElementText(svgText, "desc");
+        const wxString stripped = SplitRootSize(svgText, width, height);
+        {
+            wxString error;
+            if (!ValidateSvgOutput(stripped, &error))
+                throw SvgNumericError(error);
+        }
+        wxString renderer;
+        swsvgstyles::Diagnostic diagnostic;
+        if (!swsvgstyles::BuildRendererCopy(stripped, renderer, diagnostic))
+            throw swsvgstyles::PreservationError(diagnostic.message);
+        staging.document = Document::loadFromData(Utf8(renderer));
+        if (!staging.document || !staging.document->rootElement())
+            return false;
+        CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
+
+        swsvgstyles::ImportSource ownImport;
+        if (!importSource) {
+            if (!swsvgstyles::ReadDocumentStyles(stripped, ownImport)) {
+                LogStylesRejected(ownImport.message);
+                return false;
+            }
+            importSource = &ownImport;
+        }
+        if (!swsvgstyles::MapImportedStyles(staging, *importSource, diagnostic)) {
+            LogStylesRejected(diagnostic.message);
+            return false;
+        }
+        // The width and height texts are part of what the trial writes.
+        staging.widthText = staging.lastWidthText = width;
+        staging.heightText = staging.lastHeightText = height;
+        staging.title = titleText;
+        staging.description = descText;
+        staging.prologComments = comments;
+        (void)staging.GetSvgText(nullptr, true);
+
+        SVGRootElement* root = staging.document->rootElement();
+        CircleConversionContext circles;
+        circles.document = staging.document.get();
+        circles.root = root;
+        circles.notes = &staging.styleCaptureNotes;
+        circles.onReplaced = [&staging](SVGElement* circle, SVGElement* ellipse) {
+            swsvgstyles::TransferPreservedStyle(staging, circle, ellipse);
+            staging.circleOrigins.Remember(ellipse);
+        };
+        ConvertCirclesToEllipses(circles, root);
+        if (circles.converted > 0)
+            staging.document->updateLayout();
+
+        if (staging.rootColorText.empty())
+            root->setAttribute(kSpecificityProgram, PropertyID::Color, DarkAppearance() ? "#FFF" : "#000");
+
+        if (normalize) {
+            ConvertShapesToTransformedPaths(staging.document.get(), root, Transform(), true);
+            if (projection == SvgEditingProjection::SpriteEntry)
+                NormalizeGradientsToViewBox(staging.document.get());
+            else
+                NormalizeGradients(staging.document.get());
+        }
+        if (!swstyles::CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes, staging.rootColorText,
+                                           diagnostic)) {
+            staging.styleCaptureNotes.clear();
+            staging.styleCaptureNotes.emplace(root, diagnostic.message);
+        }
+
+        swsvgstyles::SyncEmbeddedStyleRecords(staging);
+        if (!swsvgstyles::PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+            throw swsvgstyles::PreservationError(diagnostic.message);
+        if (reconciliation)
+            reconciliation->execute();
+        (void)staging.GetSvgText(nullptr, true);
+        staging.ClearIndex();
+        staging.IndexElements(root, true);
+        if (!staging.embeddedStyles)
+            PushGroupAttributesDown(root);
+        staging.document->updateLayout();
+        (void)staging.GetSvgText(nullptr, true);
+        reconciliation.reset();
+    } catch (const SvgNumericError& error) {
+        wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));
+        return false;
+    }
+
+    // Commit: nothing below can fail.
+    std::optional<swide::InlineSvgContext> binding;
+    if (!path.empty()) {
+        if (document && IsSameFilePath(path, filePath))
+            binding = inlineBinding;
+        else
+            binding = FindInlineSvgContextForFile(path);
+    }
+    swsvgstyles::ForgetDocument(document.get());
+    document = std::move(staging.document);
+    ++documentGeneration;
+    inlineBinding = std::move(binding);
+    elements = std::move(staging.elements);
+    hasShapes = staging.hasShapes;
+    usedColors = std::move(staging.usedColors);
+    prologComments = std::move(comments);
+    title = std::move(titleText);
+    description = std::move(descText);
+    widthText = lastWidthText = width;
+    heightText = lastHeightText = height;
+    rewriteGeometryNumbers = false;
+    styleCaptureNotes = std::move(staging.styleCaptureNotes);
+    circleOrigins = std::move(staging.circleOrigins);
+    rootColorText = std::move(staging.rootColorText);
+    embeddedStyles = std::move(staging.embeddedStyles);
+    if (!path.empty()) {
+        if (path.length() != filePath.length() || path != filePath) {
+            diskBaseline = DiskBaseline();
+            folder.clear();
+        }
+        fileName = FullFileName(path);
+        filePath = std::move(path);
+    }
+    changeCount = 0;
+    markedModified = false;
+    return true;
+}
+
+bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet)
+{
+    if (GetSpriteSession() || width < 1 || height < 1)
+        return false;
+    qvSvgDocument staging;
+    wxString widthValue, heightValue;
+    std::unique_ptr<Command> reconciliation;
+    try {
+        const wxString id = EscapeXmlAttribute(iconId);
+        wxString text;
+        if (viewBoxOnly)
+            text = wxString::Format(
+                wxS("<svg version=\"1.1\" id=\"%s\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\"></svg>"),
+                id, width, height);
+        else
+            text = wxString::Format(wxS("<svg version=\"1.1\" id=\"%s\" xmlns=\"http://www.w3.org/2000/svg\" "
+                                        "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\"></svg>"),
+                                    id, width, height, width, height);
+        if (withStyleSheet)
+            text.Replace(wxS("</svg>"), wxS("<style type=\"text/css\"/></svg>"), true);
+        staging.document = Document::loadFromData(Utf8(text));
+        if (!staging.document || !staging.document->rootElement())
+            return false;
+        staging.fileName = iconId;
+        if (!viewBoxOnly) {
+            widthValue = wxString::Format(wxS("%d"), width);
+            heightValue = wxString::Format(wxS("%d"), height);
+        }
+        staging.widthText = staging.lastWidthText = widthValue;
+        staging.heightText = staging.lastHeightText = heightValue;
+        swsvgstyles::Diagnostic diagnostic;
+        if (withStyleSheet) {
+            swsvgstyles::ImportSource source;
+            if (!swsvgstyles::ReadDocumentStyles(text, source)
+                || !swsvgstyles::MapImportedStyles(staging, source, diagnostic))
+                return false;
+        }
+        SVGRootElement* root = staging.document->rootElement();
+        root->setAttribute(kSpecificityProgram, PropertyID::Color, DarkAppearance() ? "#FFFFFF" : "#000000");
+        staging.ClearIndex();
+        staging.IndexElements(root, true);
+        if (!staging.embeddedStyles)
+            PushGroupAttributesDown(root);
+        staging.document->updateLayout();
+        swsvgstyles::SyncEmbeddedStyleRecords(staging);
+        if (!swsvgstyles::PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+            throw swsvgstyles::PreservationError(diagnostic.message);
+        if (reconciliation)
+            reconciliation->execute();
+        (void)staging.GetSvgText(nullptr, true);
+        reconciliation.reset();
+    } catch (const std::exception& error) {
+        wxLogDebug("SVG creation rejected: %s", wxString::FromUTF8(error.what()));
+        return false;
+    }
+
+    swsvgstyles::ForgetDocument(document.get());
+    document = std::move(staging.document);
+    ++documentGeneration;
+    elements = std::move(staging.elements);
+    hasShapes = staging.hasShapes;
+    usedColors = std::move(staging.usedColors);
+    styleCaptureNotes.clear();
+    circleOrigins.clear();
+    rootColorText.clear();
+    embeddedStyles = std::move(staging.embeddedStyles);
+    prologComments.clear();
+    title.clear();
+    description.clear();
+    filePath.clear();
+    inlineBinding.reset();
+    folder.clear();
+    diskBaseline = DiskBaseline();
+    markedModified = false;
+    fileName = iconId;
+    widthText = lastWidthText = widthValue;
+    heightText = lastHeightText = heightValue;
+    rewriteGeometryNumbers = false;
+    changeCount = 0;
+    return true;
+}
+
+std::string StripRepairMarker(const std::string& bytes, bool& markerFound)
+{
+    markerFound = false;
+    std::string text = bytes;
+    if (text.size() >= 4 && text.compare(0, 4, "<!--") == 0) {
+        const std::size_t close = text.find("-->");
+        if (close != std::string::npos)
+            text.erase(0, close + 3);
+    }
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    while (first < text.size() && isBlank(text[first]))
+        ++first;
+    const std::size_t markerLength = sizeof(kRepairMarker) - 1;
+    if (first < text.size() && text.size() - first >= markerLength
+        && text.compare(first, markerLength, kRepairMarker) == 0) {
+        markerFound = true;
+        text.erase(0, first + markerLength);
+    }
+    std::size_t lead = 0;
+    while (lead < text.size() && isBlank(text[lead]))
+        ++lead;
+    if (lead < text.size())
+        text.erase(0, lead);
+    return text;
+}
+
+int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps)
+{
+    auto early = [&](int& result) {
+        if (steps.firstTest && steps.firstTest()) {
+            if (steps.firstAction)
+                steps.firstAction();
+            result = 1;
+            return true;
+        }
+        if (steps.secondTest && steps.secondTest()) {
+            result = 2;
+            return true;
+        }
+        return false;
+    };
+    int result = 0;
+    if (early(result))
+        return result;
+    if (steps.chooser) {
+        const std::optional<int> chosen = steps.chooser();
+        if (chosen) {
+            if (*chosen == 3 && steps.resultThreeAction)
+                steps.resultThreeAction();
+            if (*chosen == 5 && steps.resultFiveAction)
+                steps.resultFiveAction();
+            return *chosen;
+        }
+        if (early(result))
+            return result;
+    }
+    if (steps.thirdTest && !steps.thirdTest())
+        return 4;
+    if (steps.fourthTest && !steps.fourthTest()) {
+        if (steps.resultThreeAction)
+            steps.resultThreeAction();
+        return 3;
+    }
+    if (steps.fifthTest && !steps.fifthTest())
+        return 4;
+    if (steps.successTest && steps.successTest())
+        return 0;
+    if (steps.resultFiveAction)
+        steps.resultFiveAction();
+    return 5;
+}

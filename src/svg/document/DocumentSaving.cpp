@@ -1,0 +1,253 @@
+// Saving a document: where to write, what the destination must still look
+// like, the conflict with a file changed behind the editor, and what the
+// document remembers afterwards. The write itself is the atomic save, so a
+// failed save never damages the file on disk.
+#include <filesystem>
+
+#include <wx/intl.h>
+
+#include "common/EditorMessages.h"
+#include "common/TextHelpers.h"
+#include "svg/document/TextConversion.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+// The toolkit's message box codes and styles, as the dialogs take them.
+constexpr int kYes = 0x00000002;
+constexpr int kOk = 0x00000004;
+constexpr int kNo = 0x00000008;
+constexpr int kCancel = 0x00000010;
+constexpr long kIconExclamation = 0x00000100;
+constexpr long kIconError = 0x00000200;
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(Utf8(path)); }
+
+wxString FileNamePart(const wxString& path) { return swdoc::FromUtf8(FsPath(path).filename().string()); }
+wxString FolderPart(const wxString& path) { return swdoc::FromUtf8(FsPath(path).parent_path().string()); }
+
+void SetError(wxString* error, const wxString& text)
+{
+    if (error)
+        *error = text;
+}
+
+int Ask(const wxString& message, long style, const wxString& caption, std::vector<wxString> labels = {})
+{
+    return CurrentSaveInteraction().MessageBox(message, style, caption, labels);
+}
+
+} // namespace
+
+bool ReportWriteFailure(const wxString& detail, const wxString& headline, const wxString& target, wxString* error,
+                        bool interactive)
+{
+    SetError(error, detail);
+    if (interactive)
+        Ask(headline + target, kOk | kIconError, _("Writing Error"));
+    return false;
+}
+
+bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
+                  const DiskBaseline* expectedBaseline, bool createOnly)
+{
+    const wxScopedCharBuffer buffer = svgText.utf8_str();
+    if (!svgText.empty() && buffer.length() == 0) {
+        SetError(error, wxS("Failed to convert SVG to UTF-8."));
+        if (interactive)
+            Ask(_("Quorvel Shapewright failed to convert SVG to UTF-8."), kOk | kIconError, _("Writing Error"));
+        return false;
+    }
+    std::string localError;
+    if (!SaveFileAtomically(FsPath(target), std::string(buffer.data(), buffer.length()), expectedBaseline, createOnly,
+                            &localError))
+        return ReportWriteFailure(wxString::FromUTF8(localError),
+                                  _("Quorvel Shapewright failed to finalize writing the file:\n"), target, error,
+                                  interactive);
+    return true;
+}
+
+bool qvSvgDocument::Save()
+{
+    saveCancelled = false;
+    const wxString path = GetFilePath();
+    if (!path.empty())
+        return SaveDocumentTo(*this, path, nullptr, true, nullptr, false);
+    const wxString chosen = CurrentSaveInteraction().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
+    if (chosen.empty()) {
+        saveCancelled = true;
+        return false;
+    }
+    return SaveDocumentTo(*this, chosen, nullptr, true, nullptr, false);
+}
+
+bool qvSvgDocument::SaveForAutoSave(const wxString& fallbackPath, wxString* error)
+{
+    if (IsMarkedModified()) {
+        SetError(error, _("Save the repaired SVG explicitly before using Auto Save Icons."));
+        return false;
+    }
+    const wxString path = GetFilePath();
+    const bool hasPath = !path.empty();
+    const wxString target = hasPath ? path : fallbackPath;
+    if (!document || target.empty()) {
+        SetError(error, wxS("No document or save destination."));
+        return false;
+    }
+    // A copy: the save replaces the document's baseline on success.
+    const DiskBaseline baseline = GetDiskBaseline();
+    return SaveDocumentTo(*this, target, error, false, hasPath ? &baseline : nullptr, !hasPath);
+}
+
+bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
+                    const DiskBaseline* expectedBaseline, bool createOnly)
+{
+    document.saveCancelled = false;
+    if (!document.document)
+        return false;
+    const wxString ownPath = document.GetFilePath();
+    const std::shared_ptr<swsprite::Session> session = document.GetSpriteSession();
+
+    if (session && !ownPath.empty() && !IsSamePath(Utf8(FolderPart(ownPath)), Utf8(FolderPart(target)))) {
+        bool protectedContent = session->entryCount == 0;
+        for (std::size_t i = 0; i < session->entryCount && !protectedContent; ++i)
+            if (!session->IsEntryEditable(i))
+                protectedContent = true;
+        if (protectedContent) {
+            const wxString message = _("This sprite contains protected content that may refer to files in its "
+                                       "original folder. Save it in the same folder to preserve those references.");
+            SetError(error, message);
+            if (interactive)
+                Ask(message, kOk | kIconExclamation, _("SVG Save As"));
+            return false;
+        }
+    }
+
+    const bool sameFile = !ownPath.empty() && IsSamePath(Utf8(target), Utf8(ownPath));
+    DiskStateCheck destinationCheck;
+    const bool callerPolicy = createOnly || expectedBaseline;
+    if (!callerPolicy && !sameFile)
+        destinationCheck = CheckDiskState(FsPath(target), DiskBaseline());
+
+    wxString text;
+    try {
+        text = document.GetSvgTextForSave(true);
+        if (!session) {
+            if (CurrentDocumentSettings().indent)
+                text = FormatXmlIndented(text);
+            wxString validation;
+            if (!ValidateSvgOutput(text, &validation))
+                throw SvgNumericError(validation);
+        }
+    } catch (const swsvgstyles::PreservationError& failure) {
+        const wxString message = wxString::FromUTF8(failure.what());
+        SetError(error, message);
+        if (interactive)
+            Ask(_("The SVG content could not be preserved safely. The file was not saved.") + wxS("\n\n") + message,
+                kOk | kIconError, _("Writing Error"));
+        return false;
+    } catch (const SvgNumericError& failure) {
+        const wxString message = wxString::FromUTF8(failure.what());
+        SetError(error, message);
+        if (interactive)
+            Ask(_("The SVG contains invalid numeric geometry and was not saved.") + wxS("\n\n") + message,
+                kOk | kIconError, _("Writing Error"));
+        return false;
+    }
+
+    DiskBaseline chosenBaseline;
+    const DiskBaseline* baseline = expectedBaseline;
+    bool writeCreateOnly = createOnly;
+    if (!callerPolicy) {
+        if (!sameFile) {
+            if (destinationCheck.snapshot.trusted) {
+                chosenBaseline = destinationCheck.snapshot;
+                baseline = &chosenBaseline;
+            } else if (destinationCheck.state == DiskState::Missing) {
+                writeCreateOnly = true;
+            } else {
+                const wxString message = _("The save destination cannot be inspected safely. Choose another file.")
+                                       + wxS("\n\n") + target + wxS("\n")
+                                       + wxString::FromUTF8(destinationCheck.message);
+                SetError(error, message);
+                if (interactive)
+                    Ask(message, kOk | kIconError, _("SVG Save Conflict"));
+                return false;
+            }
+        } else {
+            const DiskStateCheck check = CheckDiskState(FsPath(target), document.GetDiskBaseline());
+            if (check.state == DiskState::Unchanged) {
+                chosenBaseline = document.GetDiskBaseline();
+                baseline = &chosenBaseline;
+            } else {
+                const wxString message = _("The original SVG file changed, is unavailable, or cannot be compared "
+                                           "with this document.\nSave the icon under another name, or explicitly "
+                                           "replace the original file.");
+                const wxString reason = check.message.empty() ? wxString()
+                                                              : wxS("\n\n") + wxString::FromUTF8(check.message);
+                if (!interactive) {
+                    SetError(error, message + reason);
+                    return false;
+                }
+                const bool canReplace = check.snapshot.trusted || check.state == DiskState::Missing;
+                std::vector<wxString> labels{_("Save As...")};
+                if (canReplace) {
+                    labels.push_back(check.state == DiskState::Missing ? _("Recreate Original") : _("Replace Original"));
+                    labels.push_back(_("Cancel"));
+                } else {
+                    labels.push_back(_("Cancel"));
+                }
+                const long style = (canReplace ? (kYes | kNo | kCancel) : (kYes | kNo)) | kIconExclamation;
+                const int answer = Ask(message + wxS("\n\n") + target + reason, style, _("SVG Save Conflict"), labels);
+                if (answer == kYes) {
+                    const wxString chosen = CurrentSaveInteraction().ChooseSavePath(_("Save SVG As..."),
+                                                                                    FolderPart(target),
+                                                                                    FileNamePart(target));
+                    if (chosen.empty()) {
+                        document.saveCancelled = true;
+                        return false;
+                    }
+                    return SaveDocumentTo(document, chosen, error, interactive, nullptr, false);
+                }
+                if (answer == kNo && canReplace) {
+                    if (check.snapshot.trusted) {
+                        chosenBaseline = check.snapshot;
+                        baseline = &chosenBaseline;
+                    } else {
+                        writeCreateOnly = true;
+                    }
+                } else {
+                    document.saveCancelled = true;
+                    return false;
+                }
+            }
+        }
+    }
+
+    if (!WriteSvgFile(target, text, error, interactive, baseline, writeCreateOnly))
+        return false;
+
+    const std::string written = Utf8(text);
+    DiskBaseline fresh;
+    if (!ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size())
+        || fresh.bytes != written)
+        fresh = DiskBaseline();
+    document.SetFilePath(target);
+    document.SetDiskBaseline(std::move(fresh));
+    document.SetFolder(wxString());
+    document.SetFileName(FileNamePart(target));
+    if (session)
+        session->markedModified = false;
+    else
+        document.markedModified = false;
+    document.MarkSaved();
+    if (error)
+        error->clear();
+    return true;
+}

@@ -1,0 +1,238 @@
+// The texts a document gives: saved SVG, clipboard, clean view, gradients.
+#include <cmath>
+#include <string_view>
+
+#include "svg/StructureElements.h"
+#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/TextConversion.h"
+#include "svg/document/ViewportResources.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace {
+
+constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+// The maker's web address in the generator comment.
+constexpr char kMakerWebAddress[] = "https://quorvel.com/shapewright";
+
+wxString GeneratorText()
+{
+    return wxS("Created with: ") + ApplicationDisplayName() + wxS(" - ") + wxString::FromUTF8(kMakerWebAddress);
+}
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+std::string_view TrimXmlSpace(std::string_view text)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text from its first "<svg" on; throws with `message` when there is none.
+wxString FromRootOn(const wxString& text, const char* message)
+{
+    const int at = text.Find(wxS("<svg"));
+    if (at == wxNOT_FOUND)
+        throw SvgNumericError(wxString::FromUTF8(message));
+    return text.Mid(static_cast<size_t>(at));
+}
+
+void RequireValid(const wxString& text)
+{
+    wxString error;
+    if (!ValidateSvgOutput(text, &error))
+        throw SvgNumericError(error);
+}
+
+wxString RewriteGeometry(const wxString& text, const char* failure, const char* missing)
+{
+    wxString rewritten;
+    if (!RewriteSvgGeometryNumbers(text, rewritten))
+        throw SvgNumericError(wxString::FromUTF8(failure));
+    return FromRootOn(rewritten, missing);
+}
+
+wxString ReplaceAll(wxString text, const wxString& from, const wxString& to)
+{
+    text.Replace(from, to, true);
+    return text;
+}
+
+} // namespace
+
+wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) const
+{
+    std::string body;
+    if (embeddedStyles) {
+        swsvgstyles::Diagnostic diagnostic;
+        if (!swsvgstyles::WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection, precision))
+            throw swsvgstyles::PreservationError(diagnostic.message);
+        return FromRootOn(swdoc::FromUtf8(body), "The styled SVG root is missing.");
+    }
+    if (!circleOrigins.empty()) {
+        std::unique_ptr<wxlunasvg::Document> copy = CreateSerializationTree(*document, circleOrigins);
+        if (copy && copy->rootElement())
+            body = SvgDomSerializer(copy.get(), wxlunasvg::Element(copy->rootElement()), selection, false, precision);
+        return swdoc::FromUtf8(body);
+    }
+    body = SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), selection, false, precision);
+    return swdoc::FromUtf8(body);
+}
+
+wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) const
+{
+    if (!document || !document->rootElement())
+        return wxString();
+    const DocumentSettings& settings = CurrentDocumentSettings();
+    wxlunasvg::Element root(document->rootElement());
+    CheckTreeFiniteNumbers(root);
+    if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
+        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+
+    wxString text = WriteBody(selection, settings.decimalPrecision);
+    RequireValidSvgOutput(text);
+    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
+    const bool sprite = GetSpriteSession() != nullptr;
+    if (sprite)
+        text = WriteRootPresentationAttributes(text, root);
+    text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
+    if (!embeddedStyles)
+        text = WriteRootColor(text, rootColorText);
+    if (!sprite)
+        text = RestoreGradientResources(text, root, GradientResourcesFileText);
+    if (rewriteGeometryNumbers)
+        text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
+    wxString result = AddSvgHeader(header) + text;
+    RequireValid(result);
+    return result;
+}
+
+wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
+{
+    wxString out = wxString::FromUTF8(kXmlDeclaration);
+    const bool generatorOn = generatorAsked && CurrentDocumentSettings().addGeneratorComment;
+    const std::string generator = Utf8(GeneratorText());
+    const std::string comments = Utf8(prologComments);
+    bool generatorKept = false;
+    std::string kept;
+    std::size_t pos = 0;
+    while ((pos = comments.find("<!--", pos)) != std::string::npos) {
+        const std::size_t close = comments.find("-->", pos + 4);
+        if (close == std::string::npos)
+            break;
+        const std::string_view comment(comments.data() + pos, close + 3 - pos);
+        pos = close + 3;
+        const std::string_view inner = TrimXmlSpace(comment.substr(4, comment.size() - 7));
+        if (inner == generator) {
+            if (!generatorOn || generatorKept)
+                continue;
+            generatorKept = true;
+        }
+        kept.append(comment);
+        kept += '\n';
+    }
+    out += swdoc::FromUtf8(kept);
+    if (generatorOn && !generatorKept)
+        out += wxS("<!-- ") + GeneratorText() + wxS(" -->\n");
+    return out;
+}
+
+wxString qvSvgDocument::GetSvgTextForSave(bool header) const
+{
+    if (auto session = GetSpriteSession()) {
+        std::string reason;
+        const std::string bytes = session->EffectiveSource(reason);
+        if (bytes.empty())
+            throw swsvgstyles::PreservationError(reason.empty() ? std::string("The complete sprite could not be preserved safely.")
+                                                                : reason);
+        return swsvg::DecodeSourceAsUtf8(bytes);
+    }
+    return GetSvgText(nullptr, header);
+}
+
+wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool singleLine) const
+{
+    if (!document || !document->rootElement())
+        return wxString();
+    const DocumentSettings& settings = CurrentDocumentSettings();
+    wxlunasvg::Element root(document->rootElement());
+    CheckTreeFiniteNumbers(root);
+    if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
+        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+
+    const int precision = singleLine ? settings.decimalPrecisionMinify : settings.decimalPrecision;
+    std::string body;
+    swsvgstyles::Diagnostic diagnostic;
+    const swsvgstyles::DocumentStyles none;
+    if (!swsvgstyles::WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body, diagnostic, selection,
+                                      precision))
+        throw swsvgstyles::PreservationError(diagnostic.message);
+    wxString text = FromRootOn(swdoc::FromUtf8(body), "The clipboard SVG root is missing.");
+    RequireValid(text);
+    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
+    text = WriteRootPresentationAttributes(text, root);
+    text = RestoreNestedViewports(text, root, selection == nullptr, GetSpriteSession() == nullptr);
+    if (!embeddedStyles)
+        text = WriteRootColor(text, rootColorText);
+    text = RestoreGradientResources(text, root, GradientResourcesClipboardText);
+    if (rewriteGeometryNumbers)
+        text = RewriteGeometry(text, "Converted clipboard SVG could not be serialized safely.",
+                               "The clipboard SVG root is missing.");
+    if (singleLine) {
+        text = ReplaceAll(text, wxS("\r\n"), wxS(" "));
+        text = ReplaceAll(text, wxS("\r"), wxS(" "));
+        text = ReplaceAll(text, wxS("\n"), wxS(" "));
+    } else {
+        text = AddSvgHeader(false) + text;
+    }
+    RequireValid(text);
+    return text;
+}
+
+wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
+{
+    if (!document || !document->rootElement())
+        return wxString();
+    // Every check of the saved text applies to the clean text too.
+    (void)GetSvgText(selection, false);
+    const DocumentSettings& settings = CurrentDocumentSettings();
+    wxlunasvg::Element root(document->rootElement());
+    const bool sprite = GetSpriteSession() != nullptr;
+
+    wxString text = WriteBody(selection, settings.decimalPrecisionMinify);
+    if (!sprite)
+        text = RestoreGradientResources(text, root, GradientResourcesFileText);
+    if (!embeddedStyles)
+        text = CleanupSvgSource(text);
+    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, true);
+    if (sprite)
+        text = WriteRootPresentationAttributes(text, root);
+    text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
+    if (!embeddedStyles)
+        text = WriteRootColor(text, rootColorText);
+    if (rewriteGeometryNumbers)
+        text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
+    text = ReplaceAll(text, wxS("\r\n"), wxString());
+    text = ReplaceAll(text, wxS("\n"), wxString());
+    RequireValid(text);
+    return text;
+}
+
+std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document)
+{
+    return CaptureGradientDefinitions(document);
+}
+
+wxString GetGradientSvgById(const wxlunasvg::Document* document, const wxString& id)
+{
+    wxString result;
+    return FindGradientSvgById(document, id, result);
+}

@@ -1,0 +1,253 @@
+#include "svg/document/qvSvgDocument.h"
+
+#include <cmath>
+
+#include "svg/StructureElements.h"
+#include "svg/document/TextConversion.h"
+
+using namespace wxlunasvg;
+
+namespace {
+
+wxString RootAttributeText(const Document* document, std::string_view name)
+{
+    if (!document || !document->rootElement())
+        return wxString();
+    const PropertyID id = propertyIdFromName(name);
+    if (id == PropertyID::Unknown)
+        return wxString();
+    const AttributeEntry* entry = document->rootElement()->findAttribute(id);
+    return entry ? swdoc::FromUtf8(entry->value) : wxString();
+}
+
+void ResetBaseline(DiskBaseline& baseline) { baseline = DiskBaseline(); }
+
+} // namespace
+
+qvSvgDocument::~qvSvgDocument() { swsvgstyles::ForgetDocument(document.get()); }
+
+std::shared_ptr<swsprite::Session> qvSvgDocument::GetSpriteSession() const
+{
+    if (spriteSession)
+        return spriteSession;
+    return workspaceSession.lock();
+}
+
+bool qvSvgDocument::IsActiveSpriteEntry() const
+{
+    const std::shared_ptr<swsprite::Session> session = GetSpriteSession();
+    if (!session)
+        return true;
+    if (entryIndex >= session->entryWorkspaces.size())
+        return false;
+    return session->entryWorkspaces[entryIndex].get() == this && session->IsEntryEditable(entryIndex);
+}
+
+wxString qvSvgDocument::GetFileName() const
+{
+    if (auto session = GetSpriteSession())
+        return session->fileName;
+    return fileName;
+}
+
+void qvSvgDocument::SetFileName(const wxString& name)
+{
+    if (auto session = GetSpriteSession())
+        session->fileName = name;
+    else
+        fileName = name;
+}
+
+wxString qvSvgDocument::GetFilePath() const
+{
+    if (auto session = GetSpriteSession())
+        return session->filePath;
+    return filePath;
+}
+
+void qvSvgDocument::SetFilePath(const wxString& path)
+{
+    auto apply = [&](wxString& currentPath, DiskBaseline& baseline, std::optional<swide::InlineSvgContext>& binding) {
+        if (currentPath.length() != path.length() || currentPath != path) {
+            ResetBaseline(baseline);
+            if (binding && !IsSameFilePath(currentPath, path))
+                binding.reset();
+        }
+        currentPath = path;
+    };
+    if (auto session = GetSpriteSession())
+        apply(session->filePath, session->diskBaseline, session->inlineBinding);
+    else
+        apply(filePath, diskBaseline, inlineBinding);
+}
+
+wxString qvSvgDocument::GetFolder() const
+{
+    if (auto session = GetSpriteSession())
+        return session->folder;
+    return folder;
+}
+
+void qvSvgDocument::SetFolder(const wxString& value)
+{
+    if (auto session = GetSpriteSession())
+        session->folder = value;
+    else
+        folder = value;
+}
+
+const DiskBaseline& qvSvgDocument::GetDiskBaseline() const
+{
+    if (auto session = GetSpriteSession())
+        return session->diskBaseline;  // the session outlives this call's caller
+    return diskBaseline;
+}
+
+void qvSvgDocument::SetDiskBaseline(DiskBaseline baseline)
+{
+    if (auto session = GetSpriteSession())
+        session->diskBaseline = std::move(baseline);
+    else
+        diskBaseline = std::move(baseline);
+}
+
+const std::optional<swide::InlineSvgContext>& qvSvgDocument::GetInlineEditBinding() const
+{
+    if (auto session = GetSpriteSession())
+        return session->inlineBinding;
+    return inlineBinding;
+}
+
+bool qvSvgDocument::IsMarkedModified() const
+{
+    if (auto session = GetSpriteSession())
+        return session->markedModified;
+    return markedModified;
+}
+
+void qvSvgDocument::MarkModified()
+{
+    if (auto session = GetSpriteSession())
+        session->markedModified = true;
+    else
+        markedModified = true;
+}
+
+bool qvSvgDocument::IsModified() const
+{
+    if (auto session = GetSpriteSession())
+        return session->markedModified || session->currentRevision != session->savedRevision;
+    return markedModified || changeCount != 0;
+}
+
+void qvSvgDocument::SetModified(bool modified)
+{
+    if (auto session = GetSpriteSession()) {
+        if (modified) {
+            ++session->nextRevision;
+            session->currentRevision = session->nextRevision;
+            ++session->editCounter;
+        } else {
+            session->savedRevision = session->currentRevision;
+            session->savedText.clear();
+        }
+        return;
+    }
+    changeCount = modified ? 1 : 0;
+}
+
+void qvSvgDocument::NoteChange()
+{
+    if (GetSpriteSession())
+        SetModified(true);
+    else
+        ++changeCount;
+}
+
+void qvSvgDocument::MarkSaved()
+{
+    if (GetSpriteSession())
+        SetModified(false);
+    else
+        changeCount = 0;
+}
+
+wxString qvSvgDocument::GetDisplayTitle() const
+{
+    const auto& binding = GetInlineEditBinding();
+    if (binding)
+        return wxString::Format(MakeInlineDocumentTitle(), binding->hostDisplayName);
+    return GetFileName();
+}
+
+void qvSvgDocument::AdoptInlineBindingFrom(const qvSvgDocument& other)
+{
+    if (!document || !other.document || !IsSameFilePath(GetFilePath(), other.GetFilePath()))
+        return;
+    const std::optional<swide::InlineSvgContext> copy = other.GetInlineEditBinding();
+    if (auto session = GetSpriteSession())
+        session->inlineBinding = copy;
+    else
+        inlineBinding = copy;
+}
+
+float qvSvgDocument::GetWidth() const
+{
+    return document && document->rootElement() ? document->rootElement()->intrinsicWidth() : 0.f;
+}
+
+float qvSvgDocument::GetHeight() const
+{
+    return document && document->rootElement() ? document->rootElement()->intrinsicHeight() : 0.f;
+}
+
+void qvSvgDocument::GetPixelSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (!document)
+        return;
+    const float w = GetWidth();
+    const float h = GetHeight();
+    auto clampInt = [](double v) {
+        if (!std::isfinite(v))
+            return 1;
+        return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
+    };
+    width = clampInt(std::trunc(w));
+    height = clampInt(std::trunc(h));
+    if (width < 1 || height < 1) {
+        width = clampInt(std::round(w));
+        height = clampInt(std::round(h));
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+wxString qvSvgDocument::GetViewBoxText() const { return RootAttributeText(document.get(), "viewBox"); }
+wxString qvSvgDocument::GetRootId() const { return RootAttributeText(document.get(), "id"); }
+wxString qvSvgDocument::GetPreserveAspectRatio() const
+{
+    return RootAttributeText(document.get(), "preserveAspectRatio");
+}
+
+bool qvSvgDocument::RenderToCanvasBitmap(float zoom, bool halfResolution)
+{
+    if (!document)
+        return false;
+    const float scale = halfResolution ? zoom * 0.5f : zoom;
+    auto side = [](double v) {
+        if (!std::isfinite(v))
+            return 1;
+        return std::max(1, static_cast<int>(std::clamp(std::trunc(v), 0.0, 32767.0)));
+    };
+    const int width = side(static_cast<double>(scale) * GetWidth());
+    const int height = side(static_cast<double>(scale) * GetHeight());
+    Bitmap& bitmap = CanvasRenderBitmap();
+    if (bitmap.isNull() || bitmap.width() != width || bitmap.height() != height)
+        bitmap = Bitmap(width, height);
+    if (bitmap.isNull())
+        return false;
+    bitmap.clear(0x00000000);
+    document->render(bitmap, Matrix(scale, 0, 0, scale, 0, 0));
+    return true;
+}

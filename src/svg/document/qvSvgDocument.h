@@ -1,0 +1,225 @@
+// The editable icon: one element-model document with everything the editor
+// keeps beside it (element index, colours in use, file identity, disk
+// baseline, modified state, the source texts written back unchanged) and the
+// roads in and out: transactional loading and creation, SVG text output,
+// saving, and the icon properties command.
+//
+// Loading and creation change the document only in a final step that cannot
+// fail: a refused text leaves it exactly as it was. Text output never changes
+// the document and throws SvgNumericError (never returns partial text).
+// Interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "commands/Command.h"
+#include "common/ColorText.h"
+#include "svg/Element.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/document/SourceFile.h"
+#include "svg/document/interfaces/LaterServices.h"
+#include "svg/wxlunasvg.h"
+
+enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };
+
+// The icon's own properties: explicit and remembered size, title,
+// description and the root's attributes (id and preserveAspectRatio count).
+struct IconProperties {
+    wxString width;
+    wxString height;
+    wxString lastWidth;
+    wxString lastHeight;
+    wxString title;
+    wxString description;
+    wxlunasvg::AttributeList rootAttributes;  // storage order, as the element holds it
+
+    static bool Equals(const IconProperties& a, const IconProperties& b, bool withContent);
+};
+
+// Filled by the open road; each test or action may be unset.
+struct InteractiveDocumentOpenSteps {
+    std::function<bool()> firstTest;
+    std::function<void()> firstAction;
+    std::function<bool()> secondTest;
+    std::function<std::optional<int>()> chooser;
+    std::function<bool()> thirdTest;
+    std::function<bool()> fourthTest;
+    std::function<bool()> fifthTest;
+    std::function<bool()> successTest;
+    std::function<void()> resultThreeAction;
+    std::function<void()> resultFiveAction;
+};
+
+class qvSvgDocument {
+public:
+    class SvgPropertiesCommand;
+
+    qvSvgDocument() = default;
+    ~qvSvgDocument();
+    qvSvgDocument(const qvSvgDocument&) = delete;
+    qvSvgDocument& operator=(const qvSvgDocument&) = delete;
+
+    // --- state and identity -------------------------------------------
+    std::shared_ptr<swsprite::Session> GetSpriteSession() const;
+    bool IsActiveSpriteEntry() const;
+
+    wxString GetFileName() const;
+    void SetFileName(const wxString& name);
+    wxString GetFilePath() const;
+    void SetFilePath(const wxString& path);
+    wxString GetFolder() const;
+    void SetFolder(const wxString& folder);
+    const DiskBaseline& GetDiskBaseline() const;
+    void SetDiskBaseline(DiskBaseline baseline);
+    const std::optional<swide::InlineSvgContext>& GetInlineEditBinding() const;
+    bool IsMarkedModified() const;
+    void MarkModified();
+    bool IsModified() const;
+    void SetModified(bool modified);
+    void NoteChange();
+    void MarkSaved();
+
+    wxString GetDisplayTitle() const;
+    void AdoptInlineBindingFrom(const qvSvgDocument& other);
+    float GetWidth() const;
+    float GetHeight() const;
+    // Truncated canvas size, at least 1 by 1; (0, 0) without a document.
+    void GetPixelSize(int& width, int& height) const;
+    wxString GetWidthText() const { return widthText; }
+    wxString GetHeightText() const { return heightText; }
+    wxString GetTitle() const { return title; }
+    wxString GetDescription() const { return description; }
+    wxString GetViewBoxText() const;
+    wxString GetRootId() const;
+    wxString GetPreserveAspectRatio() const;
+    bool RenderToCanvasBitmap(float zoom, bool halfResolution);
+
+    wxlunasvg::Document* GetElementModel() const { return document.get(); }
+    std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
+    const std::vector<wxlunasvg::SVGElement*>& GetElements() const { return elements; }
+    bool HasShapes() const { return hasShapes; }
+    const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
+    bool WasSaveCancelled() const { return saveCancelled; }
+    const RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
+    const wxString& GetPrologComments() const { return prologComments; }
+
+    // --- loading and creating ------------------------------------------
+    bool LoadFromData(const wxString& svgText, wxString filePath, bool normalize,
+                      const swsvgstyles::ImportSource* importSource = nullptr,
+                      SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
+    bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
+    void UpdateAfterEdit();
+    void RebuildIndex();
+    void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
+
+    // --- text output ----------------------------------------------------
+    using Selection = std::vector<std::uint32_t>;
+    wxString GetSvgText(const Selection* selection = nullptr, bool header = true) const;
+    wxString GetSvgTextForSave(bool header = true) const;
+    wxString AddSvgHeader(bool generatorAsked) const;
+    wxString GetClipboardSvgText(const Selection* selection = nullptr, bool singleLine = false) const;
+    wxString GetCleanSvgText(const Selection* selection = nullptr) const;
+
+    // --- saving ---------------------------------------------------------
+    bool Save();
+    bool SaveForAutoSave(const wxString& fallbackPath, wxString* error = nullptr);
+
+    // --- icon properties --------------------------------------------------
+    IconProperties CaptureIconProperties(bool withContent) const;
+    bool GetExplicitDimensions(wxString& width, wxString& height, wxString* error = nullptr) const;
+    bool PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<Command>& slot, wxString* error,
+                                          std::function<void()> onRefresh);
+    // Width, height, id, title, description, preserveAspectRatio.
+    bool PrepareIconPropertiesCommand(const wxString request[6], std::unique_ptr<Command>& slot, wxString* error,
+                                      std::function<void()> onRefresh);
+
+private:
+    friend bool SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const DiskBaseline*, bool);
+    friend class SvgPropertiesCommand;
+    friend bool swsvgstyles::MapImportedStyles(qvSvgDocument&, const swsvgstyles::ImportSource&,
+                                               swsvgstyles::Diagnostic&);
+
+    void ApplyIconProperties(const IconProperties& state, bool withContent);
+    wxString WriteBody(const Selection* selection, int precision) const;
+    void ClearIndex();
+    void CommitFrom(qvSvgDocument& staging);
+
+    std::weak_ptr<swsprite::Session> workspaceSession;
+    std::shared_ptr<swsprite::Session> spriteSession;
+    std::uint64_t entryIndex = 0;
+    std::unique_ptr<wxlunasvg::Document> document;
+    std::uint64_t documentGeneration = 0;
+    std::vector<wxlunasvg::SVGElement*> elements;
+    bool hasShapes = false;
+    std::vector<sw::Colour> usedColors;
+    wxString fileName;
+    wxString filePath;
+    std::optional<swide::InlineSvgContext> inlineBinding;
+    wxString folder;
+    DiskBaseline diskBaseline;
+    bool markedModified = false;
+    bool saveCancelled = false;
+    wxString prologComments;
+    wxString widthText;
+    wxString heightText;
+    wxString lastWidthText;
+    wxString lastHeightText;
+    bool rewriteGeometryNumbers = false;
+    wxString title;
+    wxString description;
+    std::int32_t changeCount = 0;
+    StyleCaptureNotes styleCaptureNotes;
+    std::string rootColorText;
+    std::shared_ptr<swsvgstyles::DocumentStyles> embeddedStyles;
+    RememberedCircleMap circleOrigins;
+};
+
+// The undoable change of the icon's properties. It refuses to run on a
+// document that was reloaded or whose properties changed since preparation.
+class qvSvgDocument::SvgPropertiesCommand : public Command {
+public:
+    SvgPropertiesCommand(qvSvgDocument& document, IconProperties state, std::function<void()> onRefresh,
+                         bool withContent);
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    void CheckSameDocument() const;
+
+    qvSvgDocument* document;
+    wxlunasvg::Document* elementModel;
+    std::uint64_t documentGeneration;
+    IconProperties before;
+    IconProperties after;
+    std::function<void()> onRefresh;
+    bool withContent;
+    bool verified = false;
+    bool applied = false;
+};
+
+// The common save road: Save As, the document windows and the two entry
+// points above. Not interactive: nothing is shown, failures are reported
+// through `error` only.
+bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
+                    const DiskBaseline* expectedBaseline = nullptr, bool createOnly = false);
+bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
+                  const DiskBaseline* expectedBaseline, bool createOnly);
+bool ReportWriteFailure(const wxString& detail, const wxString& headline, const wxString& target, wxString* error,
+                        bool interactive);
+
+// The repair marker of auto-saved recovery texts.
+inline constexpr char kRepairMarker[] = "<!--Shapewright: repaired source requires explicit save-->";
+std::string StripRepairMarker(const std::string& bytes, bool& markerFound);
+int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps);
+
+// Gradient texts of an element-model document.
+std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document);
+wxString GetGradientSvgById(const wxlunasvg::Document* document, const wxString& id);
