@@ -66,11 +66,12 @@ std::string notApplicable(const std::string& rel, const std::string& src)
     if (has("mix-blend-mode") || has("isolation") || rel.rfind("painting/mix-blend-mode", 0) == 0 ||
         rel.rfind("painting/isolation", 0) == 0)
         return "blend modes";
-    if (has(".svg\"") || has(".svgz\"") || has("image/svg+xml"))
+    const bool images = has("<image");
+    if (images && (has(".svg\"") || has(".svgz\"") || has("image/svg+xml")))
         return "SVG images";
-    if (has(".webp\"") || has("image/webp"))
+    if (images && (has(".webp\"") || has("image/webp")))
         return "WebP images";
-    if (has("href=\"http"))
+    if (images && has("href=\"http"))
         return "network references";
     return {};
 }
