@@ -22,7 +22,7 @@ const std::string& Stored(const SVGElement* element, PropertyID id)
 
 // The leading decimal number of the text, 0 when there is none; read without
 // the user's locale.
-float LeadingNumber(const std::string& text)
+float CapturedNumber(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -61,19 +61,19 @@ void ElementAttributeSnapshot::Capture(const SVGElement* element)
 {
     if (!element)
         return;
-    x = LeadingNumber(Stored(element, PropertyID::X));
-    y = LeadingNumber(Stored(element, PropertyID::Y));
-    width = LeadingNumber(Stored(element, PropertyID::Width));
-    height = LeadingNumber(Stored(element, PropertyID::Height));
-    cx = LeadingNumber(Stored(element, PropertyID::Cx));
-    cy = LeadingNumber(Stored(element, PropertyID::Cy));
-    r = LeadingNumber(Stored(element, PropertyID::R));
-    rx = LeadingNumber(Stored(element, PropertyID::Rx));
-    ry = LeadingNumber(Stored(element, PropertyID::Ry));
-    x1 = LeadingNumber(Stored(element, PropertyID::X1));
-    y1 = LeadingNumber(Stored(element, PropertyID::Y1));
-    x2 = LeadingNumber(Stored(element, PropertyID::X2));
-    y2 = LeadingNumber(Stored(element, PropertyID::Y2));
+    x = CapturedNumber(Stored(element, PropertyID::X));
+    y = CapturedNumber(Stored(element, PropertyID::Y));
+    width = CapturedNumber(Stored(element, PropertyID::Width));
+    height = CapturedNumber(Stored(element, PropertyID::Height));
+    cx = CapturedNumber(Stored(element, PropertyID::Cx));
+    cy = CapturedNumber(Stored(element, PropertyID::Cy));
+    r = CapturedNumber(Stored(element, PropertyID::R));
+    rx = CapturedNumber(Stored(element, PropertyID::Rx));
+    ry = CapturedNumber(Stored(element, PropertyID::Ry));
+    x1 = CapturedNumber(Stored(element, PropertyID::X1));
+    y1 = CapturedNumber(Stored(element, PropertyID::Y1));
+    x2 = CapturedNumber(Stored(element, PropertyID::X2));
+    y2 = CapturedNumber(Stored(element, PropertyID::Y2));
     d = Stored(element, PropertyID::D);
     points = Stored(element, PropertyID::Points);
     CapturePaint(element);

@@ -229,13 +229,16 @@ bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsEleme
             MakeIcnsRleElements("it32", "t8mk", image, elements);
             break;
         case 256:
-            if (!png("ic08", image) || !png("ic13", image))
+        case 512: {
+            // The retina type holds the same image: encode once.
+            const bool is256 = image.GetWidth() == 256;
+            if (!png(is256 ? "ic08" : "ic09", image))
                 return false;
+            IcnsElement twin = elements.back();
+            twin.kind = KindOf(is256 ? "ic13" : "ic14");
+            elements.push_back(std::move(twin));
             break;
-        case 512:
-            if (!png("ic09", image) || !png("ic14", image))
-                return false;
-            break;
+        }
         case 1024:
             if (!png("ic10", image))
                 return false;

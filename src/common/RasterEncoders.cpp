@@ -4,6 +4,7 @@
 #include "common/IcoFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -36,6 +37,20 @@ bool EncodeWithHandler(wxImage image, wxBitmapType type, std::string& bytes)
     return EncodeImageBytes(image, type, bytes);
 }
 
+// c * 255 / a with the remainder dropped, for every premultiplied channel c
+// and alpha a (row a); exact, and one look-up instead of a division.
+const std::uint8_t* UnpremultiplyTable()
+{
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(256 * 256, 0);
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                t[a * 256 + c] = static_cast<std::uint8_t>(std::min(c * 255 / a, 255u));
+        return t;
+    }();
+    return table.data();
+}
+
 } // namespace
 
 bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
@@ -49,11 +64,16 @@ bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
     wxImage out(bitmap.width, bitmap.height, false);
     if (!out.IsOk())
         return false;
-    out.InitAlpha();
+    // Every alpha byte is written below: skip the fill that InitAlpha does.
+    unsigned char* plane = static_cast<unsigned char*>(std::malloc(pixels));
+    if (!plane)
+        return false;
+    out.SetAlpha(plane); // the image owns the malloc'd plane
     unsigned char* rgb = out.GetData();
     unsigned char* alpha = out.GetAlpha();
     if (!rgb || !alpha)
         return false;
+    const std::uint8_t* table = UnpremultiplyTable();
     for (int y = 0; y < bitmap.height; ++y) {
         const std::uint8_t* row = bitmap.data + std::size_t(y) * std::size_t(bitmap.stride);
         for (int x = 0; x < bitmap.width; ++x) {
@@ -62,21 +82,12 @@ bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
             const unsigned a = p >> 24;
             const std::size_t i = std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x);
             alpha[i] = static_cast<unsigned char>(a);
-            unsigned r = 0, g = 0, b = 0;
-            if (a == 255) {
-                r = (p >> 16) & 0xFF;
-                g = (p >> 8) & 0xFF;
-                b = p & 0xFF;
-            } else if (a != 0) {
-                r = ((p >> 16) & 0xFF) * 255 / a;
-                g = ((p >> 8) & 0xFF) * 255 / a;
-                b = (p & 0xFF) * 255 / a;
-            }
-            // A premultiplied channel above its alpha is malformed input; keep
-            // the byte in range rather than wrap.
-            rgb[i * 3] = static_cast<unsigned char>(std::min(r, 255u));
-            rgb[i * 3 + 1] = static_cast<unsigned char>(std::min(g, 255u));
-            rgb[i * 3 + 2] = static_cast<unsigned char>(std::min(b, 255u));
+            // A premultiplied channel above its alpha is malformed input; the
+            // table keeps such bytes in range rather than wrap.
+            const std::uint8_t* scale = table + a * 256;
+            rgb[i * 3] = scale[(p >> 16) & 0xFF];
+            rgb[i * 3 + 1] = scale[(p >> 8) & 0xFF];
+            rgb[i * 3 + 2] = scale[p & 0xFF];
         }
     }
     image = out;

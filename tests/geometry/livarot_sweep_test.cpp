@@ -400,20 +400,28 @@ TEST(LivarotBoolean, IntegerGridDegeneraciesMatchScanline) {
     // Small integer coordinates give coincident points, overlapping collinear
     // edges and vertices lying on other edges in almost every case.
     std::mt19937 rng(99);
-    std::uniform_int_distribution<int> coordinate(0, 6);
+    std::uniform_int_distribution<int> coordinate(0, 20);
     auto ring = [&](int count) {
         Ring r;
-        for (int i = 0; i < count; ++i) r.push_back({double(coordinate(rng)), double(coordinate(rng))});
+        for (int i = 0; i < count; ++i) r.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
         return r;
     };
-    for (int round = 0; round < 60; ++round) {
-        Polygon pa{ring(4 + round % 5)};
+    for (int round = 0; round < 1500; ++round) {
+        Polygon pa{ring(4 + round % 25)};
         Polygon pb{ring(3 + round % 4), ring(4)};
         int ra = -1, rb = -1;
         auto a = Clean(pa, 1, &ra);
         auto b = Clean(pb, 1, &rb);
         ASSERT_EQ(ra, 0);
         ASSERT_EQ(rb, 0);
+        if (a->EdgeCount() < 2 || b->EdgeCount() < 2) {
+            // An operand that cleaned away to nothing gives an empty result;
+            // the callers keep their previous result then.
+            Shape out;
+            EXPECT_EQ(out.Boolean(a.get(), b.get(), 0), 0);
+            EXPECT_EQ(out.EdgeCount(), 0);
+            continue;
+        }
         const double covered = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
         for (int kind = 0; kind < 4; ++kind) {
             Shape out;

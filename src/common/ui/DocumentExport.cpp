@@ -6,6 +6,7 @@
 #include "common/RasterEncoders.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/wxlunasvg.h"
 
 #include <algorithm>
@@ -214,4 +215,16 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
         return false;
     }
     return true;
+}
+
+bool RenderSvgToPngFile(const qvSvgDocument* document, const BitmapExportOptions& options, const wxString& path,
+                        wxString& message)
+{
+    return RenderSvgToPngFile(document ? document->GetElementModel() : nullptr, options, path, message);
+}
+
+bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t>& sizes, const wxString& path,
+                   wxString& message)
+{
+    return ExportIcoFile(document ? document->GetElementModel() : nullptr, sizes, path, message);
 }

@@ -13,6 +13,7 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+class qvSvgDocument;
 namespace wxlunasvg {
 class Document;
 }
@@ -50,7 +51,12 @@ struct BitmapExportOptions {
 bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportOptions& options,
                         const wxString& path, wxString& message);
 
+bool RenderSvgToPngFile(const qvSvgDocument* document, const BitmapExportOptions& options, const wxString& path,
+                        wxString& message);
+
 // Renders 1 to 256 distinct square sizes of 1 to 256 pixels and writes them
 // in ascending order as one ICO file. Messages are untranslated.
 bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::int32_t>& sizes,
                    const wxString& path, wxString& message);
+bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t>& sizes, const wxString& path,
+                   wxString& message);

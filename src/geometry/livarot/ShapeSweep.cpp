@@ -288,6 +288,39 @@ void Shape::EmitEdgePiece(Shape* shape, int edge, int target, bool forward, bool
 
 // ---------------------------------------------------------------- the sweep
 
+// The source edge of a winding request lay just left of point t when t was
+// made. When that edge was cut at a point q of the same row left of t, the
+// region between q and t is the one east of q; its winding is read from the
+// output edge that bounds that sector from above (the piece arriving at q
+// closest to the east). The next piece of the source edge below q would be
+// wrong whenever another edge leaves q between it and t, as after a crossing
+// at q. Returns -1 when the request must wait for the source edge's next piece.
+int Shape::EdgeFacingPointFromLeft(const EdgeSweepData& source, int rowStart, int t) const {
+    if (source.rowFirst < rowStart || source.rowLast < source.rowFirst) return -1;
+    int q = -1;
+    for (int i = source.rowLast; i >= source.rowFirst; --i) {
+        if (i != t && points[i].x < points[t].x) {
+            q = i;
+            break;
+        }
+    }
+    if (q < 0) return -1;
+    int best = -1;
+    double bestAngle = 0;
+    for (int e = points[q].firstEdge; e >= 0; e = NextAt(*this, e, q)) {
+        const int other = OtherEnd(*this, e, q);
+        const double vx = points[other].x - points[q].x;
+        const double vy = points[other].y - points[q].y;
+        if (vy > 0 || (vy == 0 && vx >= 0)) continue;  // only pieces from above, or running west
+        const double angle = std::atan2(-vy, vx);
+        if (best < 0 || angle < bestAngle) {
+            best = e;
+            bestAngle = angle;
+        }
+    }
+    return best;
+}
+
 int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean) {
     Shape* second = isBoolean ? operands[1] : nullptr;
     const bool skip = isBoolean;
@@ -365,6 +398,13 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
             PointSweepData& data = pointSweepData[t];
             if (data.windingShape == nullptr || data.windingEdge < 0) continue;
             EdgeSweepData& source = data.windingShape->edgeSweepData[data.windingEdge];
+            const int facing = EdgeFacingPointFromLeft(source, rowStart, t);
+            if (facing >= 0) {
+                data.windingEdge = facing;
+                data.nextAsking = edgeSweepData[facing].firstAsking;
+                edgeSweepData[facing].firstAsking = t;
+                continue;
+            }
             data.nextAsking = source.firstAsking;
             source.firstAsking = t;
         }
@@ -429,6 +469,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
             main->InsertAtPoint(list, queue, this, p);
             pointSweepData[p].windingShape = main->prev ? main->prev->shape : nullptr;
             pointSweepData[p].windingEdge = main->prev ? main->prev->edge : -1;
+                fprintf(stderr, "\n");
+            }
         } else {
             main = s->edgeSweepData[lastUpper].node;
             RecordChange(p, rowStart, 1, s, lastUpper, nullptr, -1);

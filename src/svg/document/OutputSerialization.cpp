@@ -10,6 +10,8 @@
 #include <wx/xml/xml.h>
 
 #include "commands/SvgNumericError.h"
+#include "common/SettingsDefaults.h"
+#include "common/ValueText.h"
 #include "svg/StructureElements.h"
 #include "svg/document/SharedServices.h"
 #include "svg/document/SourceFile.h"
@@ -603,11 +605,11 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
         stack.pop_back();
         const wxlunasvg::Element handle(current);
         std::vector<double> lengths;
-        if (swdoc::ParseDashArray(swdoc::GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
+        if (ParseDashArray(GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
             !lengths.empty()) {
             double strokeWidth = 1;
             double parsed = 0;
-            if (TryParseSvgNumber(swdoc::GetPresentationValue(handle, "stroke-width"), parsed) &&
+            if (TryParseSvgNumber(Utf8(GetPresentationValue(handle, "stroke-width")), parsed) &&
                 std::isfinite(parsed) && parsed > 0)
                 strokeWidth = parsed;
 
@@ -623,16 +625,16 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
 
             for (double& length : lengths)
                 length /= strokeWidth;
-            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, swdoc::FormatDashArray(lengths));
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, Utf8(FormatDashArray(lengths)));
 
             std::string offset;
             double offsetValue = 0;
-            const std::string offsetText(swnum::TrimClassicSpace(swdoc::GetPresentationValue(handle, "stroke-dashoffset")));
+            const std::string offsetText(swnum::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = swdoc::FormatCompactNumber(offsetValue / strokeWidth, swdoc::DecimalPrecisionSetting());
+                offset = FormatCompactNumber(offsetValue / strokeWidth, sw::settings::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
-            const std::string lineCap = swdoc::GetPresentationValue(handle, "stroke-linecap");
+            const std::string lineCap = Utf8(GetPresentationValue(handle, "stroke-linecap"));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include <wx/xml/xml.h>
@@ -93,85 +92,9 @@ bool IsValidPreserveAspectRatio(std::string_view text)
 
 }  // namespace
 
-int DecimalPrecisionSetting()
-{
-    return 2;
-}
-
 int DecimalPrecisionMinifySetting()
 {
     return 1;
-}
-
-std::string FormatCompactNumber(double value, int decimals)
-{
-    const int p = std::clamp(decimals, 0, 1100);
-    std::array<char, 1600> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, p);
-    std::string text(buffer.data(), result.ptr);
-    if (p > 0 && text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0')
-            text.pop_back();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-    }
-    if (text.size() > 1 && text.compare(0, 2, "0.") == 0)
-        text.erase(0, 1);
-    else if (text.size() > 2 && text.compare(0, 3, "-0.") == 0)
-        text.erase(1, 1);
-    return text;
-}
-
-std::string GetPresentationValue(wxlunasvg::Element element, std::string_view property)
-{
-    if (element.isNull())
-        return std::string();
-    const std::string& style = element.getAttribute("style");
-    std::string fromStyle;
-    bool found = false;
-    std::size_t start = 0;
-    while (start < style.size()) {
-        std::size_t end = style.find(';', start);
-        if (end == std::string::npos)
-            end = style.size();
-        const std::string_view declaration = std::string_view(style).substr(start, end - start);
-        const std::size_t colon = declaration.find(':');
-        if (colon != std::string_view::npos &&
-            swnum::TrimClassicSpace(declaration.substr(0, colon)) == property) {
-            fromStyle = std::string(swnum::TrimClassicSpace(declaration.substr(colon + 1)));
-            found = true;
-        }
-        start = end + 1;
-    }
-    if (found)
-        return fromStyle;
-    return std::string(swnum::TrimClassicSpace(element.getAttribute(property)));
-}
-
-bool ParseDashArray(std::string_view text, std::vector<double>& lengths, std::string* error)
-{
-    lengths.clear();
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
-    if (trimmed == "none")
-        return true;
-    if (trimmed.empty() || !ReadNumberList(trimmed, lengths)) {
-        lengths.clear();
-        if (error)
-            *error = "Invalid dash pattern.";
-        return false;
-    }
-    return true;
-}
-
-std::string FormatDashArray(const std::vector<double>& lengths)
-{
-    std::string text;
-    for (double length : lengths) {
-        if (!text.empty())
-            text += ' ';
-        text += FormatCompactNumber(length, DecimalPrecisionSetting());
-    }
-    return text;
 }
 
 bool ParseViewBoxValue(std::string_view text, ViewBox& box)

@@ -1,41 +1,27 @@
 // Services that the document's text passes take from other parts of the
-// program (shared number and dash helpers, the viewBox reader, the
-// plain-viewport test and the decimal-precision settings). They stand here
-// in a namespace of their own, each with the plain behaviour the passes rely
-// on, until the parts that own them provide them; callers then switch to
-// those without other change.
+// program (the viewBox reader, the plain-viewport test and the minified
+// decimal-precision setting). They stand here in a namespace of their own,
+// each with the plain behaviour the passes rely on, until the parts that own
+// them provide them; callers then switch to those without other change.
+// The number and dash helpers already live in common/ValueText.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <wx/string.h>
-
-#include "svg/wxlunasvg.h"
+#include "common/ValueText.h"
 
 class wxXmlNode;
 
 namespace swdoc {
 
-// Settings read by the document's writers, at their defaults.
-int DecimalPrecisionSetting();        // Options/DecimalPrecision (2)
-int DecimalPrecisionMinifySetting();  // Options/DecimalPrecisionMinify (1)
+// Options/DecimalPrecisionMinify at its default (1).
+int DecimalPrecisionMinifySetting();
 
-// Fixed point with `decimals` places, trailing zeros and a bare point
-// dropped, "0." shortened to "." and "-0." to "-.".
-std::string FormatCompactNumber(double value, int decimals);
-
-// The property as the element itself states it: its style attribute's
-// declaration, else the attribute of that name; empty when neither.
-std::string GetPresentationValue(wxlunasvg::Element element, std::string_view property);
-
-// "none" gives an empty list; otherwise numbers separated by commas or white
-// space. False with "Invalid dash pattern." for anything else.
-bool ParseDashArray(std::string_view text, std::vector<double>& lengths, std::string* error = nullptr);
-
-// The lengths separated by blanks, each at the decimal-precision setting.
-std::string FormatDashArray(const std::vector<double>& lengths);
+// Still reachable as swdoc::FormatCompactNumber for the callers that name it
+// so; it is the shared helper of common/ValueText.h.
+using ::FormatCompactNumber;
 
 struct ViewBox {
     double x = 0, y = 0, width = 0, height = 0;

@@ -101,7 +101,7 @@ TEST(RenderSvgToPngFile, Refusals)
     const auto document = HalfIcon();
     TempDir dir;
     wxString message;
-    EXPECT_FALSE(RenderSvgToPngFile(nullptr, Options(kBitmapPng, 4, 4), Path(dir, "a.png"), message));
+    EXPECT_FALSE(RenderSvgToPngFile(static_cast<const qvSvgDocument*>(nullptr), Options(kBitmapPng, 4, 4), Path(dir, "a.png"), message));
     EXPECT_EQ(message, "No document loaded.");
     EXPECT_FALSE(RenderSvgToPngFile(document.get(), Options(kBitmapPng, 4, 4), "", message));
     EXPECT_EQ(message, "Output path is empty.");

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include "svg/StructureElements.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+// Collects what the document writes to the toolkit's log.
+class CapturingLog : public wxLog {
+public:
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+};
+
+class LogCapture {
+public:
+    LogCapture()
+    {
+        previous_ = wxLog::SetActiveTarget(&log_);
+        wxLog::SetLogLevel(wxLOG_Max);
+        wxLog::EnableLogging(true);
+    }
+    ~LogCapture() { wxLog::SetActiveTarget(previous_); }
+    bool Contains(const wxString& text) const
+    {
+        for (const wxString& m : log_.messages)
+            if (m.Contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    CapturingLog log_;
+    wxLog* previous_ = nullptr;
+};
+
+const char kSquare[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"
+    "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></svg>";
+
+TEST(QvDocumentLoad, KeepsExplicitSizeTextsAndWritesThemBack)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxS("/tmp/a/square.svg"), true));
+    EXPECT_EQ(doc.GetWidthText(), "64");
+    EXPECT_EQ(doc.GetHeightText(), "64");
+    const wxlunasvg::SVGRootElement* root = doc.GetElementModel()->rootElement();
+    EXPECT_FALSE(root->hasAttribute(wxlunasvg::PropertyID::Width));
+    EXPECT_FALSE(root->hasAttribute(wxlunasvg::PropertyID::Height));
+    const wxString text = doc.GetSvgText();
+    EXPECT_TRUE(text.Contains(wxS("width=\"64\""))) << text;
+    EXPECT_TRUE(text.Contains(wxS("height=\"64\""))) << text;
+    EXPECT_TRUE(text.Contains(wxS("viewBox=\"0 0 24 24\""))) << text;
+    EXPECT_EQ(doc.GetFileName(), "square.svg");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetDocumentGeneration(), 1u);
+}
+
+TEST(QvDocumentLoad, RejectedLoadLeavesDocumentAndLogs)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxS("/tmp/a/square.svg"), true));
+    doc.NoteChange();
+    const wxString before = doc.GetSvgText();
+    const wxlunasvg::Document* model = doc.GetElementModel();
+
+    const char* bad[] = {
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"1e39\" height=\"2\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0 L NaN 4\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle r=\"inf\"/></svg>",
+    };
+    for (const char* text : bad) {
+        LogCapture capture;
+        EXPECT_FALSE(doc.LoadFromData(wxString::FromUTF8(text), wxS("/tmp/b/other.svg"), true)) << text;
+        EXPECT_TRUE(capture.Contains(wxS("SVG load rejected: "))) << text;
+        EXPECT_EQ(doc.GetElementModel(), model);
+        EXPECT_EQ(doc.GetSvgText(), before);
+        EXPECT_EQ(doc.GetFilePath(), "/tmp/a/square.svg");
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.GetDocumentGeneration(), 1u);
+    }
+    // Text that is no SVG at all is refused too.
+    EXPECT_FALSE(doc.LoadFromData(wxS("<html/>"), wxString(), true));
+    EXPECT_EQ(doc.GetElementModel(), model);
+}
+
+TEST(QvDocumentLoad, PathRulesForFileIdentity)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxS("/tmp/a/square.svg"), true));
+    doc.SetFolder(wxS("/tmp/a"));
+    DiskBaseline baseline;
+    baseline.trusted = true;
+    baseline.bytes = "x";
+    doc.SetDiskBaseline(baseline);
+    doc.MarkModified();
+
+    // The same path keeps folder and baseline.
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxS("/tmp/a/square.svg"), true));
+    EXPECT_EQ(doc.GetFolder(), "/tmp/a");
+    EXPECT_TRUE(doc.GetDiskBaseline().trusted);
+    EXPECT_FALSE(doc.IsMarkedModified());
+
+    // An empty path keeps the whole identity.
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxString(), true));
+    EXPECT_EQ(doc.GetFilePath(), "/tmp/a/square.svg");
+    EXPECT_TRUE(doc.GetDiskBaseline().trusted);
+
+    // Another path resets them.
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSquare), wxS("/tmp/b/other.svg"), true));
+    EXPECT_EQ(doc.GetFolder(), "");
+    EXPECT_FALSE(doc.GetDiskBaseline().trusted);
+    EXPECT_EQ(doc.GetFileName(), "other.svg");
+    EXPECT_EQ(doc.GetDocumentGeneration(), 4u);
+}
+
+TEST(QvDocumentLoad, RootColourAndDisplayColour)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\" color=\"#123456\"><rect width=\"4\" height=\"4\" fill=\"currentColor\"/></svg>"),
+        wxString(), true));
+    EXPECT_EQ(doc.GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color), "#123456");
+    EXPECT_TRUE(doc.GetSvgText().Contains(wxS("color=\"#123456\"")));
+
+    ASSERT_TRUE(doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"/>"), wxString(), true));
+    EXPECT_EQ(doc.GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color), "#000");
+    // The display colour is not part of the icon.
+    EXPECT_FALSE(doc.GetSvgText().Contains(wxS("color=")));
+}
+
+TEST(QvDocumentLoad, IndexColoursAndEllipseRadii)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><defs><rect width=\"1\" height=\"1\"/></defs></svg>"),
+        wxString(), true));
+    EXPECT_EQ(doc.GetElements().size(), 1u);
+    EXPECT_FALSE(doc.HasShapes());
+    ASSERT_EQ(doc.GetUsedColors().size(), 1u);
+    EXPECT_EQ(doc.GetUsedColors()[0], sw::Colour(0, 0, 0, 255));
+
+    ASSERT_TRUE(doc.LoadFromData(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><g fill=\"red\">"
+            "<ellipse cx=\"10\" cy=\"10\" ry=\"3\" rx=\"0\" stroke=\"#00ff00\"/><text>t</text></g></svg>"),
+        wxString(), true));
+    EXPECT_TRUE(doc.HasShapes());
+    ASSERT_EQ(doc.GetElements().size(), 3u);
+    const wxlunasvg::SVGElement* ellipse = doc.GetElements()[2];
+    EXPECT_EQ(ellipse->getAttribute(wxlunasvg::PropertyID::Ry), "3");
+}
+
+TEST(QvDocumentLoad, CirclesBecomeEllipsesAndAreWrittenBackAsCircles)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><circle id=\"c\" cx=\"10\" cy=\"10\" r=\"5\" fill=\"blue\"/></svg>"),
+        wxString(), true));
+    const wxlunasvg::Element found = doc.GetElementModel()->getElementById("c");
+    ASSERT_FALSE(found.isNull());
+    EXPECT_EQ(found.element()->id(), wxlunasvg::ElementID::Ellipse);
+    EXPECT_EQ(found.getAttribute("rx"), "5");
+    const wxString text = doc.GetSvgText();
+    EXPECT_TRUE(text.Contains(wxS("<circle"))) << text;
+}
+
+TEST(QvDocumentNew, TemplatesAndRefusals)
+{
+    qvSvgDocument doc;
+    EXPECT_FALSE(doc.New(wxS("icon"), 0, 16, true, false));
+    EXPECT_EQ(doc.GetElementModel(), nullptr);
+
+    ASSERT_TRUE(doc.New(wxS("a\"b"), 32, 24, false, false));
+    EXPECT_EQ(doc.GetFileName(), "a\"b");
+    EXPECT_EQ(doc.GetWidthText(), "32");
+    EXPECT_EQ(doc.GetHeightText(), "24");
+    EXPECT_EQ(doc.GetRootId(), "a\"b");
+    EXPECT_TRUE(doc.GetSvgText().Contains(wxS("id=\"a&quot;b\""))) << doc.GetSvgText();
+    EXPECT_EQ(doc.GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color), "#000000");
+
+    ASSERT_TRUE(doc.New(wxS("plain"), 16, 16, true, false));
+    EXPECT_EQ(doc.GetWidthText(), "");
+    int w = 0, h = 0;
+    doc.GetPixelSize(w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+}
+
+TEST(QvDocumentOpenRoad, StripRepairMarker)
+{
+    struct Case {
+        std::string input;
+        std::string expected;
+        bool marker;
+    };
+    const std::string marker = kRepairMarker;
+    const Case cases[] = {
+        {"<!--header-->\n" + marker + "\n<svg/>", "<svg/>", true},
+        {"<!--header-->\n<svg/>", "<svg/>", false},
+        {"<!--header-->\n \r\n", "\n \r\n", false},
+        {"<svg/>", "<svg/>", false},
+        {"<!--header-->" + marker.substr(0, 20), "<!--Shapewright: rep", false},
+    };
+    for (const Case& c : cases) {
+        bool found = true;
+        EXPECT_EQ(StripRepairMarker(c.input, found), c.expected) << c.input;
+        EXPECT_EQ(found, c.marker) << c.input;
+    }
+}
+
+TEST(QvDocumentOpenRoad, EvaluateOpenSteps)
+{
+    InteractiveDocumentOpenSteps none;
+    EXPECT_EQ(EvaluateOpenSteps(none), 5);
+
+    int actions = 0;
+    InteractiveDocumentOpenSteps steps;
+    steps.firstTest = [] { return false; };
+    steps.chooser = [] { return std::optional<int>(3); };
+    steps.resultThreeAction = [&] { ++actions; };
+    EXPECT_EQ(EvaluateOpenSteps(steps), 3);
+    EXPECT_EQ(actions, 1);
+
+    InteractiveDocumentOpenSteps success;
+    success.chooser = [] { return std::optional<int>(); };
+    success.thirdTest = [] { return true; };
+    success.successTest = [] { return true; };
+    EXPECT_EQ(EvaluateOpenSteps(success), 0);
+
+    InteractiveDocumentOpenSteps fourth;
+    fourth.fourthTest = [] { return false; };
+    EXPECT_EQ(EvaluateOpenSteps(fourth), 3);
+}
+
+TEST(QvDocumentState, ModifiedStateAndPixelSize)
+{
+    qvSvgDocument doc;
+    doc.MarkModified();
+    EXPECT_TRUE(doc.IsModified());
+    doc.MarkSaved();
+    EXPECT_TRUE(doc.IsModified());
+
+    qvSvgDocument plain;
+    plain.NoteChange();
+    plain.NoteChange();
+    plain.SetModified(true);
+    plain.MarkSaved();
+    EXPECT_FALSE(plain.IsModified());
+
+    struct Case {
+        const char* svg;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.4\" height=\"300\"/>", 1, 300},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16.7\" height=\"16.7\"/>", 16, 16},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(plain.LoadFromData(wxString::FromUTF8(c.svg), wxString(), true)) << c.svg;
+        int w = 0, h = 0;
+        plain.GetPixelSize(w, h);
+        EXPECT_EQ(w, c.w) << c.svg;
+        EXPECT_EQ(h, c.h) << c.svg;
+    }
+    EXPECT_TRUE(plain.RenderToCanvasBitmap(1.f, false));
+}
+
+} // namespace
