@@ -1,14 +1,20 @@
 #include "graphics/ImageDecoder.h"
 
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
+#include <jpeglib.h>
+
 // Our own copy of stb_image's implementation, private to this file and cut
-// down to the four formats the program accepts.
+// down to three of the four formats the program accepts: JPEG goes through
+// libjpeg-turbo instead, since the JPEG decoder of the stb_image release in
+// Debian 12 (2.27) reads out of bounds on malformed huffman codes (found by
+// mutating a valid JPEG under AddressSanitizer; fixed upstream in 2.28).
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
@@ -46,12 +52,95 @@ ImageFormat sniffImageFormat(const std::uint8_t* d, std::size_t n)
     return ImageFormat::Unknown;
 }
 
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr, int) {}
+void jpegOutput(j_common_ptr) {}
+
+bool sizeAccepted(std::int64_t w, std::int64_t h)
+{
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+// Decodes into *out (made here once the header is read). Only plain data
+// lives in this frame, so that libjpeg's longjmp on an error skips no
+// destructor; *out belongs to the caller.
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, Surface* out)
+{
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegMessage;
+    err.mgr.output_message = jpegOutput;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
+        !sizeAccepted(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || !sizeAccepted(cinfo.output_width, cinfo.output_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    *out = Surface::create(int(cinfo.output_width), int(cinfo.output_height));
+    if (!*out) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    out->flush();
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * 3, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
+            break;
+        std::uint32_t* dst = out->row(y);
+        const JSAMPLE* src = row[0];
+        for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
+            dst[x] = 0xFF000000u | (std::uint32_t(src[3 * x]) << 16) | (std::uint32_t(src[3 * x + 1]) << 8) |
+                     std::uint32_t(src[3 * x + 2]);
+    }
+    const bool complete = cinfo.output_scanline == cinfo.output_height;
+    if (complete)
+        jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    out->markDirty();
+    return complete;
+}
+
+} // namespace
+
 Surface decodeImage(const std::uint8_t* data, std::size_t size)
 {
     if (!data || size == 0 || size > kMaxImageBytes || size > std::size_t(INT_MAX))
         return {};
-    if (sniffImageFormat(data, size) == ImageFormat::Unknown)
+    const ImageFormat format = sniffImageFormat(data, size);
+    if (format == ImageFormat::Unknown)
         return {};
+    if (format == ImageFormat::Jpeg) {
+        Surface out;
+        if (!decodeJpeg(data, size, &out))
+            return {};
+        return out;
+    }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
         return {};

@@ -1,4 +1,5 @@
-// swgfx image decoding (stb_image): PNG, JPEG, GIF and BMP only.
+// swgfx image decoding: PNG, GIF and BMP with stb_image, JPEG with
+// libjpeg-turbo; no other format.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,13 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <random>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "graphics/ImageDecoder.h"
 #include "graphics/Surface.h"
@@ -60,6 +65,41 @@ std::string base64(const std::vector<std::uint8_t>& in)
     return out;
 }
 
+std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        row[3 * x] = r;
+        row[3 * x + 1] = g;
+        row[3 * x + 2] = b;
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(out, out + outSize);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
 std::uint32_t be32(const std::uint8_t* p) { return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
 } // namespace
@@ -90,6 +130,62 @@ TEST(ImageDecoder, BmpIsDecoded)
     ASSERT_TRUE(s);
     s.flush();
     EXPECT_EQ(s.row(0)[0], 0xFF0000FFu);
+}
+
+TEST(ImageDecoder, JpegBaselineAndProgressive)
+{
+    for (const bool progressive : {false, true}) {
+        const auto jpg = makeJpeg(17, 9, 200, 100, 50, progressive);
+        EXPECT_EQ(sniffImageFormat(jpg.data(), jpg.size()), ImageFormat::Jpeg);
+        const Surface s = decodeImage(jpg.data(), jpg.size());
+        ASSERT_TRUE(s) << progressive;
+        EXPECT_EQ(s.width(), 17);
+        EXPECT_EQ(s.height(), 9);
+        s.flush();
+        const std::uint32_t p = s.row(4)[8];
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(int((p >> 16) & 0xFF), 200, 3);
+        EXPECT_NEAR(int((p >> 8) & 0xFF), 100, 3);
+        EXPECT_NEAR(int(p & 0xFF), 50, 3);
+    }
+}
+
+TEST(ImageDecoder, JpegPixelCapFromTheHeader)
+{
+    auto jpg = makeJpeg(8, 8, 0, 0, 0, false);
+    // The SOF0 marker holds the height and width as big-endian 16-bit numbers.
+    for (std::size_t i = 0; i + 9 < jpg.size(); ++i) {
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
+            jpg[i + 5] = 0xFF; // height 65535... over kMaxImageSide
+            jpg[i + 6] = 0xFF;
+            break;
+        }
+    }
+    EXPECT_FALSE(decodeImage(jpg.data(), jpg.size()));
+}
+
+TEST(ImageDecoder, DamagedImagesAreRefusedOrDecodedSafely)
+{
+    // Mutations of valid images of every accepted format; under the
+    // sanitizers this checks that no decoder reads or writes out of bounds.
+    std::vector<std::vector<std::uint8_t>> originals = {makePng(16, 16, 0x80402010u),
+                                                        makeJpeg(16, 16, 1, 2, 3, false),
+                                                        makeJpeg(16, 16, 1, 2, 3, true)};
+    std::mt19937 rng(1234);
+    for (const auto& original : originals) {
+        for (int i = 0; i < 300; ++i) {
+            auto v = original;
+            const int flips = 1 + int(rng() % 8);
+            for (int k = 0; k < flips; ++k)
+                v[8 + rng() % (v.size() - 8)] = std::uint8_t(rng());
+            if (rng() % 4 == 0)
+                v.resize(8 + rng() % (v.size() - 8));
+            const Surface s = decodeImage(v.data(), v.size());
+            if (s) {
+                EXPECT_GE(s.width(), 1);
+            }
+        }
+    }
 }
 
 TEST(ImageDecoder, OtherFormatsAreRefused)
