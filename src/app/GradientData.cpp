@@ -6,6 +6,7 @@
 
 #include "graphics/Matrix.h"
 #include "graphics/Parsers.h"
+#include "svg/writer/NumberText.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ std::string Hex2(unsigned value)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     return std::string{kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The text between `name="` and the next double quote.
@@ -62,17 +49,6 @@ double WrappedAngle(double dx, double dy)
     if (degrees < 0)
         degrees += 360.0;
     return degrees;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -115,7 +91,7 @@ bool ReadPercentAttribute(std::string_view tag, std::string_view name, double& p
             value.push_back(c);
     }
     std::string_view number(value);
-    while (!number.empty() && IsBlank(number.front()))
+    while (!number.empty() && swnum::IsClassicSpace(number.front()))
         number.remove_prefix(1);
     if (!number.empty() && number.front() == '+')
         number.remove_prefix(1);
@@ -135,7 +111,7 @@ bool ParseGradientData(std::string_view text, GradientData& out)
 {
     if (text.size() > kMaxGradientTextBytes)
         return false;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
     GradientData result;
     if (trimmed.starts_with("<linearGradient"))
         result.kind = 0;
@@ -205,22 +181,14 @@ bool ParseGradientData(std::string_view text, GradientData& out)
         stop.opacity = ReadPercentAttribute(match, "stop-opacity", percent) ? percent / 100.0 : 1.0;
         std::string_view colourValue = "000000";
         FindQuotedValue(match, "stop-color", colourValue);
-        std::string digits;
+        // Any '#' in the value is dropped; six hexadecimal digits must remain.
+        std::string hex = "#";
         for (const char c : colourValue) {
             if (c != '#')
-                digits.push_back(c);
+                hex.push_back(c);
         }
-        if (digits.size() != 6)
+        if (!ParseColourString(hex, stop.colour))
             return false;
-        unsigned rgb = 0;
-        for (const char c : digits) {
-            const int v = HexValue(c);
-            if (v < 0)
-                return false;
-            rgb = rgb * 16 + static_cast<unsigned>(v);
-        }
-        stop.colour = sw::Colour(static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>((rgb >> 8) & 0xFF),
-                                 static_cast<unsigned char>(rgb & 0xFF), 255);
         result.stops.push_back(stop);
     }
     if (result.stops.size() < 2)

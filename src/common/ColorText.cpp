@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "svg/writer/NumberText.h"
+
 namespace {
 
 struct NamedColour {
@@ -57,20 +59,6 @@ constexpr NamedColour kNamedColours[] = {
     {"white", 0xFFFFFF}, {"whitesmoke", 0xF5F5F5}, {"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
 };
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Lower(std::string_view text)
 {
     std::string out(text);
@@ -113,14 +101,26 @@ int ClampRound(double value)
     return static_cast<int>(std::lround(value)); // halves away from zero
 }
 
-// Reads a number followed optionally by '%': the percentage flag is set.
-bool ReadComponent(std::string_view text, double& value, bool& percent)
+// Reads a number, optionally followed by '%', as a byte value: a percentage
+// of 255, else the number itself, or 255 times a fraction up to 1 when
+// `fractionUpToOne` is set; clamped and rounded.
+bool ReadComponent(std::string_view text, bool fractionUpToOne, int& out)
 {
-    text = Trim(text);
-    percent = !text.empty() && text.back() == '%';
+    if (text.size() > kMaxColourTextLength)
+        return false;
+    text = swnum::TrimClassicSpace(text);
+    const bool percent = !text.empty() && text.back() == '%';
     if (percent)
         text.remove_suffix(1);
-    return ReadWholeNumber(text, value);
+    double value = 0;
+    if (!ReadWholeNumber(text, value))
+        return false;
+    if (percent)
+        value = value * 255.0 / 100.0;
+    else if (fractionUpToOne && value <= 1.0)
+        value *= 255.0;
+    out = ClampRound(value);
+    return true;
 }
 
 // Splits at commas and white space, dropping empty pieces.
@@ -184,7 +184,7 @@ bool ReadPlainFunctional(std::string_view text, sw::Colour& out)
     std::size_t start = 0;
     for (std::size_t i = 0; i <= inner.size(); ++i) {
         if (i == inner.size() || inner[i] == ',') {
-            parts.push_back(Trim(inner.substr(start, i - start)));
+            parts.push_back(swnum::TrimClassicSpace(inner.substr(start, i - start)));
             start = i + 1;
         }
     }
@@ -233,35 +233,19 @@ bool ParseColourString(std::string_view text, sw::Colour& out)
 
 bool ParseRgbChannel(std::string_view text, int& out)
 {
-    double value = 0;
-    bool percent = false;
-    if (text.size() > kMaxColourTextLength || !ReadComponent(text, value, percent))
-        return false;
-    if (percent)
-        value = value * 255.0 / 100.0;
-    out = ClampRound(value);
-    return true;
+    return ReadComponent(text, false, out);
 }
 
 bool ParseAlphaChannel(std::string_view text, int& out)
 {
-    double value = 0;
-    bool percent = false;
-    if (text.size() > kMaxColourTextLength || !ReadComponent(text, value, percent))
-        return false;
-    if (percent)
-        value = value * 255.0 / 100.0;
-    else if (value <= 1.0)
-        value *= 255.0;
-    out = ClampRound(value);
-    return true;
+    return ReadComponent(text, true, out);
 }
 
 bool ParseCssColor(std::string_view text, sw::Colour& out)
 {
     if (text.size() > kMaxColourTextLength)
         return false;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
     if (trimmed.empty())
         return false;
     const std::string lower = Lower(trimmed);
@@ -303,7 +287,7 @@ bool ParseUrlReferenceId(std::string_view text, std::string& id)
 {
     if (text.size() > kMaxColourTextLength)
         return false;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = swnum::TrimClassicSpace(text);
     if (!trimmed.starts_with("url("))
         return false;
     const std::size_t hash = trimmed.find('#');
@@ -311,7 +295,7 @@ bool ParseUrlReferenceId(std::string_view text, std::string& id)
     if (hash == std::string_view::npos || close == std::string_view::npos || hash + 1 >= close)
         return false;
     std::string result;
-    for (const char c : Trim(trimmed.substr(hash + 1, close - hash - 1))) {
+    for (const char c : swnum::TrimClassicSpace(trimmed.substr(hash + 1, close - hash - 1))) {
         if (c != '"' && c != '\'')
             result.push_back(c);
     }

@@ -108,6 +108,56 @@ void DeleteXmlTree(wxXmlNode* root)
     }
 }
 
+// The deepest element nesting of the text, counted by a light scan that
+// stops as soon as it passes `limit`. The XML parser frees a half-built tree
+// recursively when it fails, so deep input must never reach it.
+int ElementDepth(std::string_view t, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    std::size_t pos = 0;
+    auto skipTo = [&](std::string_view end) {
+        const std::size_t at = t.find(end, pos);
+        pos = at == std::string_view::npos ? t.size() : at + end.size();
+    };
+    while ((pos = t.find('<', pos)) != std::string_view::npos) {
+        const std::string_view rest = t.substr(pos);
+        if (rest.substr(0, 4) == "<!--") {
+            skipTo("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            skipTo("]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            skipTo("?>");
+        } else if (rest.substr(0, 2) == "<!") {
+            skipTo(">");
+        } else if (rest.substr(0, 2) == "</") {
+            --depth;
+            skipTo(">");
+        } else {
+            char quote = 0;
+            std::size_t p = pos + 1;
+            for (; p < t.size(); ++p) {
+                const char c = t[p];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (p >= t.size() || t[p - 1] != '/') {
+                deepest = std::max(deepest, ++depth);
+                if (deepest > limit)
+                    return deepest;
+            }
+            pos = p + 1;
+        }
+    }
+    return deepest;
+}
+
 // The refusal message for one element, or null when it passes.
 const char* CheckElement(const wxXmlNode* element)
 {
@@ -231,6 +281,9 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
         message = kDeclarationRefused;
         return false;
     }
+
+    if (ElementDepth(accepted, kMaxBatchExportSvgDepth) > kMaxBatchExportSvgDepth)
+        return parseFailure();
 
     wxXmlDocument xml;
     {

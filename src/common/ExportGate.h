@@ -18,8 +18,10 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
-// Largest SVG text the gate reads.
+// Largest SVG text the gate reads, and the deepest element nesting it lets
+// through to the XML parser (the element model's own bound).
 constexpr std::size_t kMaxBatchExportSvgBytes = std::size_t(16) * 1024 * 1024;
+constexpr int kMaxBatchExportSvgDepth = 256;
 
 // Renders the text at one square size ("png", 1 to 2048) or at 1 to 32
 // distinct square sizes of 1 to 256 as one ICO ("ico"). `colour` is what

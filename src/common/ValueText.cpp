@@ -5,6 +5,7 @@
 #include "svg/Element.h"
 #include "svg/GeometryElements.h"
 #include "svg/wxlunasvg.h"
+#include "svg/writer/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,20 +21,6 @@ namespace {
 // Beyond this many decimals a double carries no further information; the
 // cap also keeps a corrupt setting from asking for a huge text.
 constexpr int kMaxDecimals = 17;
-
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view TrimAscii(std::string_view s)
-{
-    while (!s.empty() && IsAsciiSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsAsciiSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 char AsciiLower(char c)
 {
@@ -56,7 +43,7 @@ LeadingNumber ReadLeadingNumber(std::string_view text)
 {
     LeadingNumber result;
     std::size_t pos = 0;
-    while (pos < text.size() && IsAsciiSpace(text[pos]))
+    while (pos < text.size() && swnum::IsClassicSpace(text[pos]))
         ++pos;
     if (pos < text.size() && text[pos] == '+') {
         ++pos;
@@ -88,7 +75,7 @@ double AtofClassic(std::string_view text)
 
 bool ParseFiniteNumberText(std::string_view text, double& out)
 {
-    if (text.empty() || IsAsciiSpace(text.front()))
+    if (text.empty() || swnum::IsClassicSpace(text.front()))
         return false;
     LeadingNumber n = ReadLeadingNumber(text);
     if (n.length != text.size() || n.outOfRange || !std::isfinite(n.value))
@@ -141,7 +128,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
 {
     out.clear();
     const std::string narrow = ToNarrow(text);
-    const std::string_view trimmed = TrimAscii(narrow);
+    const std::string_view trimmed = swnum::TrimClassicSpace(narrow);
     if (trimmed.empty())
         return true;
     {
@@ -164,7 +151,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
         std::size_t end = pos;
         while (end < trimmed.size() && !isSeparator(trimmed[end]))
             ++end;
-        const std::string_view piece = TrimAscii(trimmed.substr(pos, end - pos));
+        const std::string_view piece = swnum::TrimClassicSpace(trimmed.substr(pos, end - pos));
         double value = 0.0;
         if (!ParseFiniteNumberText(piece, value) || value < 0.0) {
             ok = false;
@@ -232,7 +219,7 @@ int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, doubl
                     const wxString& lineCap)
 {
     const std::string offsetText = ToNarrow(dashOffset);
-    const std::string_view offset = TrimAscii(offsetText);
+    const std::string_view offset = swnum::TrimClassicSpace(offsetText);
     if (!offset.empty()) {
         double value = 0.0;
         if (!ParseFiniteNumberText(offset, value) || std::fabs(value) > 0.0001)
@@ -296,7 +283,7 @@ wxString LineJoinName(int join)
 bool IsEvenOddRule(const wxString& text)
 {
     const std::string narrow = ToNarrow(text);
-    std::string lowered(TrimAscii(narrow));
+    std::string lowered(swnum::TrimClassicSpace(narrow));
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](char c) { return AsciiLower(c); });
     return lowered == "evenodd";
@@ -352,7 +339,7 @@ int ParseOpacityPercent(std::string_view text)
     if (text.back() == '%') {
         std::string_view body = text.substr(0, text.size() - 1);
         std::size_t pos = 0;
-        while (pos < body.size() && IsAsciiSpace(body[pos]))
+        while (pos < body.size() && swnum::IsClassicSpace(body[pos]))
             ++pos;
         bool negative = false;
         if (pos < body.size() && (body[pos] == '+' || body[pos] == '-')) {

@@ -662,7 +662,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 
     auto readPair = [&reader](float& a, float& b) { return reader.ReadNumber(a) && reader.ReadNumber(b); };
     bool numberError = false;
-    auto badNumber = [&numberError] { numberError = true; };
 
     for (;;) {
         reader.SkipSeparators();
@@ -688,6 +687,17 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
         auto offset = [&](float x, float y) {
             return relative ? swgfx::Point{current.x + x, current.y + y} : swgfx::Point{x, y};
         };
+        auto badNumber = [&] {
+            numberError = true;
+            stop = true;
+        };
+        // Every curve is kept as a cubic from the current point.
+        auto addCubic = [&](swgfx::Point c1, swgfx::Point c2, swgfx::Point end) {
+            AddPoint(pts, c1.x, c1.y, PathPoint::kControl);
+            AddPoint(pts, c2.x, c2.y, PathPoint::kControl);
+            AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+            current = end;
+        };
 
         switch (upper) {
         case L'Z':
@@ -707,7 +717,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 float x, y;
                 if (!readPair(x, y)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
                 current = offset(x, y);
@@ -723,7 +732,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 float x, y;
                 if (!readPair(x, y)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
                 current = offset(x, y);
@@ -736,7 +744,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 float v;
                 if (!reader.ReadNumber(v)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
                 if (upper == L'H')
@@ -751,17 +758,11 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 float x1, y1, x2, y2, x, y;
                 if (!readPair(x1, y1) || !readPair(x2, y2) || !readPair(x, y)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
-                const swgfx::Point c1 = offset(x1, y1);
                 const swgfx::Point c2 = offset(x2, y2);
-                const swgfx::Point end = offset(x, y);
-                AddPoint(pts, c1.x, c1.y, PathPoint::kControl);
-                AddPoint(pts, c2.x, c2.y, PathPoint::kControl);
-                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                addCubic(offset(x1, y1), c2, offset(x, y));
                 previousControl = c2;
-                current = end;
                 cubicFlag = true;
             } while (reader.MoreGroups());
             break;
@@ -770,19 +771,14 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 float x2, y2, x, y;
                 if (!readPair(x2, y2) || !readPair(x, y)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
                 swgfx::Point c1 = current;
                 if (cubicFlag)
                     c1 = swgfx::Point{2.f * current.x - previousControl.x, 2.f * current.y - previousControl.y};
                 const swgfx::Point c2 = offset(x2, y2);
-                const swgfx::Point end = offset(x, y);
-                AddPoint(pts, c1.x, c1.y, PathPoint::kControl);
-                AddPoint(pts, c2.x, c2.y, PathPoint::kControl);
-                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                addCubic(c1, c2, offset(x, y));
                 previousControl = c2;
-                current = end;
                 cubicFlag = true;
             } while (reader.MoreGroups());
             break;
@@ -795,7 +791,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                     float x1, y1, x, y;
                     if (!readPair(x1, y1) || !readPair(x, y)) {
                         badNumber();
-                        stop = true;
                         break;
                     }
                     q = offset(x1, y1);
@@ -804,20 +799,16 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                     float x, y;
                     if (!readPair(x, y)) {
                         badNumber();
-                        stop = true;
                         break;
                     }
                     q = quadFlag ? swgfx::Point{2.f * current.x - previousQuad.x, 2.f * current.y - previousQuad.y}
                                  : current;
                     end = offset(x, y);
                 }
-                AddPoint(pts, current.x + kTwoThirds * (q.x - current.x), current.y + kTwoThirds * (q.y - current.y),
-                         PathPoint::kControl);
-                AddPoint(pts, end.x + kTwoThirds * (q.x - end.x), end.y + kTwoThirds * (q.y - end.y),
-                         PathPoint::kControl);
-                AddPoint(pts, end.x, end.y, PathPoint::kAnchor);
+                addCubic(
+                    swgfx::Point{current.x + kTwoThirds * (q.x - current.x), current.y + kTwoThirds * (q.y - current.y)},
+                    swgfx::Point{end.x + kTwoThirds * (q.x - end.x), end.y + kTwoThirds * (q.y - end.y)}, end);
                 previousQuad = q;
-                current = end;
                 quadFlag = true;
             } while (reader.MoreGroups());
             break;
@@ -827,7 +818,6 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 if (!readPair(rx, ry) || !reader.ReadNumber(rotation) || !reader.ReadFlag(large) ||
                     !reader.ReadFlag(sweep) || !readPair(x, y)) {
                     badNumber();
-                    stop = true;
                     break;
                 }
                 ArcToCubics(pts, current, offset(x, y), rx, ry, rotation, large != 0.f, sweep != 0.f);

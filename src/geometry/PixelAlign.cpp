@@ -333,29 +333,34 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
             needSubpath = false;
         }
         AlignSubpath& sub = subpaths.back();
+        // H and V count as L for the reflection rules of S and T.
+        auto lineTo = [&](double x, double y) {
+            AppendSegment(sub, x, y, AlignSegment{});
+            cx = x;
+            cy = y;
+            lastCommand = 'L';
+        };
+        // `control` is the point a following S or T reflects.
+        auto curveTo = [&](const AlignSegment& seg, Pt control, Pt e) {
+            AppendSegment(sub, e.x, e.y, seg);
+            lastCtrlX = control.x;
+            lastCtrlY = control.y;
+            cx = e.x;
+            cy = e.y;
+            lastCommand = upper;
+        };
         switch (upper) {
         case 'L': {
             const Pt p = abs(a[0], a[1]);
-            AppendSegment(sub, p.x, p.y, AlignSegment{});
-            cx = p.x;
-            cy = p.y;
-            lastCommand = 'L';
+            lineTo(p.x, p.y);
             break;
         }
-        case 'H': {
-            const double x = rel ? a[0] + cx : a[0];
-            AppendSegment(sub, x, cy, AlignSegment{});
-            cx = x;
-            lastCommand = 'L';
+        case 'H':
+            lineTo(rel ? a[0] + cx : a[0], cy);
             break;
-        }
-        case 'V': {
-            const double y = rel ? a[0] + cy : a[0];
-            AppendSegment(sub, cx, y, AlignSegment{});
-            cy = y;
-            lastCommand = 'L';
+        case 'V':
+            lineTo(cx, rel ? a[0] + cy : a[0]);
             break;
-        }
         case 'C':
         case 'S': {
             Pt c1, c2, e;
@@ -368,12 +373,7 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
                 c2 = abs(a[0], a[1]);
                 e = abs(a[2], a[3]);
             }
-            AppendSegment(sub, e.x, e.y, AlignSegment{true, c1.x, c1.y, c2.x, c2.y});
-            lastCtrlX = c2.x;
-            lastCtrlY = c2.y;
-            cx = e.x;
-            cy = e.y;
-            lastCommand = upper;
+            curveTo(AlignSegment{true, c1.x, c1.y, c2.x, c2.y}, c2, e);
             break;
         }
         case 'Q':
@@ -386,14 +386,9 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
                 q = (lastCommand == 'Q' || lastCommand == 'T') ? Pt{2 * cx - lastCtrlX, 2 * cy - lastCtrlY} : Pt{cx, cy};
                 e = abs(a[0], a[1]);
             }
-            AlignSegment seg{true, cx + 2.0 / 3.0 * (q.x - cx), cy + 2.0 / 3.0 * (q.y - cy),
-                             e.x + 2.0 / 3.0 * (q.x - e.x), e.y + 2.0 / 3.0 * (q.y - e.y)};
-            AppendSegment(sub, e.x, e.y, seg);
-            lastCtrlX = q.x;
-            lastCtrlY = q.y;
-            cx = e.x;
-            cy = e.y;
-            lastCommand = upper;
+            curveTo(AlignSegment{true, cx + 2.0 / 3.0 * (q.x - cx), cy + 2.0 / 3.0 * (q.y - cy),
+                                 e.x + 2.0 / 3.0 * (q.x - e.x), e.y + 2.0 / 3.0 * (q.y - e.y)},
+                    q, e);
             break;
         }
         case 'A': {

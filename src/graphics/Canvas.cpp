@@ -74,6 +74,8 @@ struct Canvas::State {
     FillRule fillRule;
     Operator op;
     float opacity;
+    bool antialias;
+    bool smoothTextures;
     float lineWidth;
     float miterLimit;
     LineCap lineCap;
@@ -115,7 +117,7 @@ void Canvas::save()
 {
     if (!cr_)
         return;
-    State s{matrix_,     fillRule_,  operator_, opacity_, lineWidth_, miterLimit_, lineCap_, lineJoin_,
+    State s{matrix_,     fillRule_,  operator_, opacity_, antialias_, smoothTextures_, lineWidth_, miterLimit_, lineCap_, lineJoin_,
             dashOffset_, dashes_,    paintKind_, color_,  pattern_,   patternOpacity_, texture_, textureMatrix_};
     if (pattern_)
         cairo_pattern_reference(static_cast<cairo_pattern_t*>(pattern_));
@@ -132,6 +134,8 @@ void Canvas::restore()
     fillRule_ = s.fillRule;
     operator_ = s.op;
     opacity_ = s.opacity;
+    antialias_ = s.antialias;
+    smoothTextures_ = s.smoothTextures;
     lineWidth_ = s.lineWidth;
     miterLimit_ = s.miterLimit;
     lineCap_ = s.lineCap;
@@ -275,6 +279,7 @@ bool Canvas::applyMatrix()
 {
     if (!matrix_.isInvertible())
         return false;
+    cairo_set_antialias(cr_, antialias_ ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     const cairo_matrix_t cm = toCairo(matrix_);
     cairo_set_matrix(cr_, &cm);
     return true;
@@ -302,7 +307,8 @@ bool Canvas::applySource()
         // else is filtered.
         const Matrix toDevice = Matrix::multiply(textureMatrix_, matrix_);
         cairo_pattern_set_filter(static_cast<cairo_pattern_t*>(pattern_),
-                                 isIntegerTranslate(toDevice) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+                                 (!smoothTextures_ || isIntegerTranslate(toDevice)) ? CAIRO_FILTER_NEAREST
+                                                                                    : CAIRO_FILTER_GOOD);
     }
     cairo_set_source(cr_, static_cast<cairo_pattern_t*>(pattern_));
     return true;

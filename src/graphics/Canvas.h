@@ -103,6 +103,16 @@ public:
     void setOpacity(float opacity);
     float opacity() const { return opacity_; }
 
+    // Edges of fills, strokes and clips drawn after this call: anti-aliased
+    // (the default) or hard (SVG shape-rendering crispEdges/optimizeSpeed).
+    void setAntialias(bool on) { antialias_ = on; }
+    bool antialias() const { return antialias_; }
+    // Textures: filtered when they do not land one to one on device pixels
+    // (the default), or nearest pixel (SVG image-rendering optimizeSpeed,
+    // pixelated).
+    void setSmoothTextures(bool on) { smoothTextures_ = on; }
+    bool smoothTextures() const { return smoothTextures_; }
+
     // Stroke parameters.
     void setLineWidth(float w) { lineWidth_ = w; }
     void setLineCap(LineCap c) { lineCap_ = c; }
@@ -183,6 +193,8 @@ private:
     FillRule fillRule_ = FillRule::NonZero;
     Operator operator_ = Operator::SrcOver;
     float opacity_ = 1.f;
+    bool antialias_ = true;
+    bool smoothTextures_ = true;
     float lineWidth_ = 1.f;
     float miterLimit_ = 4.f;
     LineCap lineCap_ = LineCap::Butt;

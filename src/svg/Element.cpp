@@ -328,17 +328,38 @@ std::unique_ptr<SVGNode> SVGElement::removeChild(SVGNode* node)
         return nullptr;
     unlinkChild(node);
     // A removed element must not stay reachable through the id map: the
-    // caller may destroy it at any time.
+    // caller may destroy it at any time. An element left in the tree under
+    // the same id takes the entry over, as it would on a fresh parse.
     if (SVGRootElement* root = rootElement(); root && node->isElement() && node != root) {
+        std::vector<std::string> released;
         std::vector<const SVGElement*> stack{static_cast<const SVGElement*>(node)};
         while (!stack.empty()) {
             const SVGElement* e = stack.back();
             stack.pop_back();
-            if (const AttributeEntry* id = e->findAttribute(PropertyID::Id))
-                root->removeElementById(id->value, e);
+            if (const AttributeEntry* id = e->findAttribute(PropertyID::Id)) {
+                if (root->findElementById(id->value) == e) {
+                    root->removeElementById(id->value, e);
+                    released.push_back(id->value);
+                }
+            }
             for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
                 if (c->isElement())
                     stack.push_back(static_cast<const SVGElement*>(c));
+        }
+        if (!released.empty()) {
+            std::sort(released.begin(), released.end());
+            std::vector<SVGElement*> walk{root};
+            while (!walk.empty()) {
+                SVGElement* e = walk.back();
+                walk.pop_back();
+                if (const AttributeEntry* id = e->findAttribute(PropertyID::Id)) {
+                    if (std::binary_search(released.begin(), released.end(), id->value))
+                        root->addElementById(id->value, e);
+                }
+                for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                    if (c->isElement())
+                        walk.push_back(static_cast<SVGElement*>(c));
+            }
         }
     }
     return std::unique_ptr<SVGNode>(node);

@@ -396,9 +396,10 @@ TEST(LivarotBoolean, ManyRandomOperandsStayConsistent) {
     }
 }
 
-TEST(LivarotBoolean, IntegerGridDegeneraciesMatchScanline) {
-    // Small integer coordinates give coincident points, overlapping collinear
-    // edges and vertices lying on other edges in almost every case.
+TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
+    // Points on a coarse lattice give coincident points, overlapping collinear
+    // edges, vertices lying on other edges and crossings sharing a grid row in
+    // almost every case; the lattice step is off the 1/512 grid.
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> coordinate(0, 20);
     auto ring = [&](int count) {
@@ -406,7 +407,7 @@ TEST(LivarotBoolean, IntegerGridDegeneraciesMatchScanline) {
         for (int i = 0; i < count; ++i) r.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
         return r;
     };
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         Polygon pa{ring(4 + round % 25)};
         Polygon pb{ring(3 + round % 4), ring(4)};
         int ra = -1, rb = -1;

@@ -1,4 +1,5 @@
 #include "geometry/PathEditor.h"
+#include "geometry/support/PathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,30 +7,7 @@
 
 namespace {
 
-EditablePath Parse(const char* text)
-{
-    EditablePath path;
-    parseSVGPathData(path, text, swgfx::Point{0.f, 0.f});
-    return path;
-}
-
-struct Expected {
-    float x, y;
-    int kind;
-};
-
-void ExpectPoints(const EditablePath& path, const std::vector<Expected>& expected, const char* what)
-{
-    ASSERT_EQ(path.points.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(path.points[i].x, expected[i].x, 1e-5) << what << " point " << i;
-        EXPECT_NEAR(path.points[i].y, expected[i].y, 1e-5) << what << " point " << i;
-        EXPECT_EQ(path.points[i].kind, expected[i].kind) << what << " point " << i;
-    }
-}
-
-constexpr int A = PathPoint::kAnchor;
-constexpr int H = PathPoint::kControl;
+using namespace pathtest;
 
 TEST(PathAnchorEditingTest, ClassifiesCornersAndSmoothAnchors)
 {

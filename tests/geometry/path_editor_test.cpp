@@ -1,4 +1,5 @@
 #include "geometry/PathEditor.h"
+#include "geometry/support/PathTestSupport.h"
 #include "svg/wxlunasvg.h"
 
 #include <gtest/gtest.h>
@@ -6,48 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/log.h>
-
 namespace {
 
-// Collects the warnings that the parser sends through the toolkit's log.
-class CapturingLog : public wxLog {
-public:
-    CapturingLog() { m_previous = wxLog::SetActiveTarget(this); }
-    ~CapturingLog() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { messages.push_back(msg); }
-
-private:
-    wxLog* m_previous = nullptr;
-};
-
-EditablePath Parse(const char* text)
-{
-    EditablePath path;
-    parseSVGPathData(path, text, swgfx::Point{0.f, 0.f});
-    return path;
-}
-
-struct Expected {
-    float x, y;
-    int kind;
-};
-
-void ExpectPoints(const EditablePath& path, const std::vector<Expected>& expected, const char* what)
-{
-    ASSERT_EQ(path.points.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(path.points[i].x, expected[i].x, 1e-5) << what << " point " << i;
-        EXPECT_NEAR(path.points[i].y, expected[i].y, 1e-5) << what << " point " << i;
-        EXPECT_EQ(path.points[i].kind, expected[i].kind) << what << " point " << i;
-    }
-}
-
-constexpr int A = PathPoint::kAnchor;
-constexpr int H = PathPoint::kControl;
+using namespace pathtest;
 
 TEST(PathEditorTest, ParsesAndWritesPathData)
 {

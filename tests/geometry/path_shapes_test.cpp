@@ -1,5 +1,6 @@
 #include "geometry/PathEditor.h"
 #include "geometry/PixelAlign.h"
+#include "geometry/support/PathTestSupport.h"
 #include "geometry/VectorHelpers.h"
 #include "svg/Element.h"
 #include "svg/wxlunasvg.h"
@@ -13,22 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/log.h>
-
 namespace {
 
-class CapturingLog : public wxLog {
-public:
-    CapturingLog() { m_previous = wxLog::SetActiveTarget(this); }
-    ~CapturingLog() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { messages.push_back(msg); }
-
-private:
-    wxLog* m_previous = nullptr;
-};
+using pathtest::CapturingLog;
 
 std::unique_ptr<wxlunasvg::Document> Load(const std::string& content)
 {

@@ -403,3 +403,34 @@ TEST(Canvas, NearlyStraightCubicIsStrokedAsALine)
     EXPECT_EQ(alphaOf(pixel(s, 24, 5)), 255);
     EXPECT_EQ(alphaOf(pixel(s, 20, 3)), 0);
 }
+
+TEST(Canvas, AntialiasAndTextureSmoothingSwitches)
+{
+    Surface s = Surface::create(10, 10);
+    Canvas c(s);
+    c.setColor(0, 0, 0, 1);
+    c.setAntialias(false);
+    c.fillRect(0.5f, 0.5f, 4, 4);
+    for (int x = 0; x < 10; ++x) {
+        const int a = alphaOf(pixel(s, x, 2));
+        EXPECT_TRUE(a == 0 || a == 255) << x;
+    }
+    c.save();
+    c.setAntialias(true);
+    c.restore();
+    EXPECT_FALSE(c.antialias());
+
+    Surface tile = Surface::create(2, 1);
+    tile.flush();
+    tile.row(0)[0] = 0xFF000000u;
+    tile.row(0)[1] = 0xFFFFFFFFu;
+    tile.markDirty();
+    Surface t = Surface::create(8, 1);
+    Canvas ct(t);
+    ct.setSmoothTextures(false);
+    const Matrix scale = Matrix::makeScale(4, 1);
+    ct.setTexture(tile, TextureType::Clamped, 1.f, &scale);
+    ct.fillRect(0, 0, 8, 1);
+    EXPECT_EQ(pixel(t, 3, 0), 0xFF000000u); // nearest: no blend at the seam
+    EXPECT_EQ(pixel(t, 4, 0), 0xFFFFFFFFu);
+}

@@ -166,6 +166,9 @@ TEST(ModelTree, FirstRegistrationWins)
     auto doc = load("<svg><rect id='x' width='1'/><rect id='x' width='2'/></svg>");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->getElementById("x").getAttribute("width"), "1");
+    // With the first one gone, the one left in the tree answers to the id.
+    doc->rootElement()->removeChild(doc->rootElement()->firstChild());
+    EXPECT_EQ(doc->getElementById("x").getAttribute("width"), "2");
 }
 
 TEST(ModelTree, SerialsAreUniqueAndGrow)

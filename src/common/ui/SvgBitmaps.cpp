@@ -242,14 +242,9 @@ HiDpiCursor::HiDpiCursor(const wxString& svg, int size, int hotSpotX, int hotSpo
 
 void HiDpiCursor::InitFromHiDpiImage(const wxImage& image)
 {
-    wxCursor cursor;
-    if (image.IsOk()) {
-        // The toolkit reads the hot spot from the same two image options.
-        wxImage copy = image;
-        copy.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X));
-        copy.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y));
-        cursor = wxCursor(copy);
-    }
+    // The toolkit reads the hot spot from the image options "HotSpotX" and
+    // "HotSpotY" itself.
+    const wxCursor cursor = image.IsOk() ? wxCursor(image) : wxCursor();
     if (cursor.IsOk()) {
         wxCursor::operator=(cursor);
         return;

@@ -226,20 +226,19 @@ void Shape::AdvanceEdge(int rowEnd, int rowStart, Shape* shape, int edge, Shape*
             downward = dx >= 0;
         }
         const int firstPoint = ascending ? data.rowFirst : data.rowLast;
-        // A one-grid step down and sideways would otherwise cut the corner
-        // past a point that sits right below the edge's current point.
+        // A one-grid step down and sideways would cut the corner of the cell
+        // past a point that sits right below the edge's current point, and
+        // two such diagonals can cross; the piece goes through that point.
         if (data.current >= 0 && data.current < PointCount() &&
             points[rowStart].y == points[data.current].y + 1.0 / 512.0) {
             const double cx = points[data.current].x;
-            if (ascending) {
-                int before = firstPoint - 1;
-                if (points[firstPoint].x == cx + 1.0 / 512.0 && before >= rowStart && points[before].x == cx) {
-                    EmitEdgePiece(shape, edge, before, forward, downward);
-                }
-            } else {
-                int after = firstPoint + 1;
-                if (points[firstPoint].x == cx - 1.0 / 512.0 && after < rowEnd && points[after].x == cx) {
-                    EmitEdgePiece(shape, edge, after, forward, downward);
+            const double step = points[firstPoint].x - cx;
+            if (step == 1.0 / 512.0 || step == -1.0 / 512.0) {
+                for (int below : {firstPoint - 1, firstPoint + 1}) {
+                    if (below >= rowStart && below < rowEnd && points[below].x == cx) {
+                        EmitEdgePiece(shape, edge, below, forward, downward);
+                        break;
+                    }
                 }
             }
         }
@@ -469,8 +468,6 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
             main->InsertAtPoint(list, queue, this, p);
             pointSweepData[p].windingShape = main->prev ? main->prev->shape : nullptr;
             pointSweepData[p].windingEdge = main->prev ? main->prev->edge : -1;
-                fprintf(stderr, "\n");
-            }
         } else {
             main = s->edgeSweepData[lastUpper].node;
             RecordChange(p, rowStart, 1, s, lastUpper, nullptr, -1);

@@ -8,8 +8,9 @@
 #include "app/GradientData.h"
 #include "svg/Element.h"
 #include "svg/StructureElements.h"
+#include "svg/document/OutputSerialization.h"
 #include "svg/document/TextConversion.h"
-#include "svg/document/interfaces/LaterServices.h"
+#include "svg/document/LaterServices.h"
 #include "svg/writer/SvgDomSerializer.h"
 #include "svg/wxlunasvg.h"
 
@@ -172,6 +173,42 @@ bool RewriteUrlIds(std::string& text, const std::string& oldId, const std::strin
     return changed;
 }
 
+// The id of a definition text: the gradient reader's, or, for a text it
+// does not take (it reads only what it writes itself), the id attribute of
+// the first start tag.
+wxString DefinitionId(const wxString& definition)
+{
+    const std::string text = Utf8(definition);
+    GradientData data;
+    if (ParseGradientData(text, data) && !data.id.empty())
+        return swdoc::FromUtf8(data.id);
+    const std::size_t open = text.find('<');
+    if (open == std::string::npos)
+        return wxString();
+    std::size_t close = open + 1;
+    char quote = 0;
+    for (; close < text.size(); ++close) {
+        const char c = text[close];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    if (close >= text.size())
+        return wxString();
+    wxString id;
+    try {
+        ReadRootAttribute(std::string_view(text).substr(open, close + 1 - open), "id", id);
+    } catch (const std::exception&) {
+        id.clear();
+    }
+    return id;
+}
+
 const PropertyID kPaintReferenceProperties[] = {PropertyID::Fill, PropertyID::Stroke, PropertyID::Style};
 
 } // namespace
@@ -263,9 +300,7 @@ std::vector<wxString> PruneGradientDefinitions(Document* document, const std::ve
 {
     std::vector<wxString> kept;
     for (const wxString& definition : definitions) {
-        GradientData data;
-        ParseGradientData(Utf8(definition), data);
-        if (isGradientReferenced(document, swdoc::FromUtf8(data.id)))
+        if (isGradientReferenced(document, DefinitionId(definition)))
             kept.push_back(definition);
     }
     if (!newDefinition.empty())

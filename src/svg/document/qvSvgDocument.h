@@ -24,7 +24,7 @@
 #include "svg/Element.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/SourceFile.h"
-#include "svg/document/interfaces/LaterServices.h"
+#include "svg/document/LaterServices.h"
 #include "svg/wxlunasvg.h"
 
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };

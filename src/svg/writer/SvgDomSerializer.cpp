@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "svg/Element.h"
 #include "svg/writer/NumberFormat.h"
@@ -292,10 +294,8 @@ private:
             return;
         }
         case ElementID::Path:
-            if (!IsSelected(e, selection))
+            if (!StartShape("<path", e, selection, withId))
                 return;
-            out_ += "<path";
-            WritePresentation(out_, e, minify_, precision_, withId);
             if (Has(e, PropertyID::D) && !Stored(e, PropertyID::D).empty()) {
                 WriteAttributeText(out_, "d", minify_ ? wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_)
                                                       : Stored(e, PropertyID::D));
@@ -303,35 +303,26 @@ private:
             out_ += "/>\n";
             return;
         case ElementID::Rect:
-            if (!IsSelected(e, selection))
+            if (!StartShape("<rect", e, selection, withId))
                 return;
-            out_ += "<rect";
-            WritePresentation(out_, e, minify_, precision_, withId);
-            WriteCoordinate(out_, e, "x", PropertyID::X, minify_, precision_);
-            WriteCoordinate(out_, e, "y", PropertyID::Y, minify_, precision_);
-            WriteCoordinate(out_, e, "width", PropertyID::Width, minify_, precision_);
-            WriteCoordinate(out_, e, "height", PropertyID::Height, minify_, precision_);
+            WriteCoordinates(e, {{"x", PropertyID::X},
+                                 {"y", PropertyID::Y},
+                                 {"width", PropertyID::Width},
+                                 {"height", PropertyID::Height}});
             WriteOptionalNumber(out_, e, "rx", PropertyID::Rx, minify_, precision_);
             WriteOptionalNumber(out_, e, "ry", PropertyID::Ry, minify_, precision_);
             out_ += "/>\n";
             return;
         case ElementID::Circle:
-            if (!IsSelected(e, selection))
+            if (!StartShape("<circle", e, selection, withId))
                 return;
-            out_ += "<circle";
-            WritePresentation(out_, e, minify_, precision_, withId);
-            WriteCoordinate(out_, e, "cx", PropertyID::Cx, minify_, precision_);
-            WriteCoordinate(out_, e, "cy", PropertyID::Cy, minify_, precision_);
-            WriteCoordinate(out_, e, "r", PropertyID::R, minify_, precision_);
+            WriteCoordinates(e, {{"cx", PropertyID::Cx}, {"cy", PropertyID::Cy}, {"r", PropertyID::R}});
             out_ += "/>\n";
             return;
         case ElementID::Ellipse: {
-            if (!IsSelected(e, selection))
+            if (!StartShape("<ellipse", e, selection, withId))
                 return;
-            out_ += "<ellipse";
-            WritePresentation(out_, e, minify_, precision_, withId);
-            WriteCoordinate(out_, e, "cx", PropertyID::Cx, minify_, precision_);
-            WriteCoordinate(out_, e, "cy", PropertyID::Cy, minify_, precision_);
+            WriteCoordinates(e, {{"cx", PropertyID::Cx}, {"cy", PropertyID::Cy}});
             const std::string r = StoredOr(e, PropertyID::R, "0");
             std::string rx = StoredOr(e, PropertyID::Rx, "0");
             std::string ry = StoredOr(e, PropertyID::Ry, "0");
@@ -345,22 +336,16 @@ private:
             return;
         }
         case ElementID::Line:
-            if (!IsSelected(e, selection))
+            if (!StartShape("<line", e, selection, withId))
                 return;
-            out_ += "<line";
-            WritePresentation(out_, e, minify_, precision_, withId);
-            WriteCoordinate(out_, e, "x1", PropertyID::X1, minify_, precision_);
-            WriteCoordinate(out_, e, "y1", PropertyID::Y1, minify_, precision_);
-            WriteCoordinate(out_, e, "x2", PropertyID::X2, minify_, precision_);
-            WriteCoordinate(out_, e, "y2", PropertyID::Y2, minify_, precision_);
+            WriteCoordinates(
+                e, {{"x1", PropertyID::X1}, {"y1", PropertyID::Y1}, {"x2", PropertyID::X2}, {"y2", PropertyID::Y2}});
             out_ += "/>\n";
             return;
         case ElementID::Polygon:
         case ElementID::Polyline:
-            if (!IsSelected(e, selection))
+            if (!StartShape(e->id() == ElementID::Polygon ? "<polygon" : "<polyline", e, selection, withId))
                 return;
-            out_ += e->id() == ElementID::Polygon ? "<polygon" : "<polyline";
-            WritePresentation(out_, e, minify_, precision_, withId);
             WriteOptionalStored(out_, e, "points", PropertyID::Points);
             out_ += "/>\n";
             return;
@@ -405,6 +390,24 @@ private:
             Open(e, selection, true, insideUse || e->id() == ElementID::Use, "");
             return;
         }
+    }
+
+    // Shapes outside the selection are left out whole; a selected one gets
+    // its start tag and presentation attributes here.
+    bool StartShape(const char* tag, const SVGElement* e, const Selection* selection, bool withId)
+    {
+        if (!IsSelected(e, selection))
+            return false;
+        out_ += tag;
+        WritePresentation(out_, e, minify_, precision_, withId);
+        return true;
+    }
+
+    void WriteCoordinates(const SVGElement* e,
+                          std::initializer_list<std::pair<std::string_view, PropertyID>> coordinates)
+    {
+        for (const auto& [name, id] : coordinates)
+            WriteCoordinate(out_, e, name, id, minify_, precision_);
     }
 
     void WriteGradientCommon(const SVGElement* e)

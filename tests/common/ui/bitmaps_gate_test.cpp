@@ -98,16 +98,28 @@ TEST(ExportGate, Verdicts)
     }
 }
 
-TEST(ExportGate, DeepNestingIsHandledWithoutRecursion)
+TEST(ExportGate, NestingAndSizeLimits)
 {
-    std::string svg = "<svg>";
-    for (int i = 0; i < 200000; ++i)
-        svg += "<g>";
-    for (int i = 0; i < 200000; ++i)
-        svg += "</g>";
-    svg += "</svg>";
+    auto nested = [](int depth, bool closed) {
+        std::string svg = "<svg>";
+        for (int i = 1; i < depth; ++i)
+            svg += "<g a='>' b=\"/>\">";
+        if (closed) {
+            for (int i = 1; i < depth; ++i)
+                svg += "</g>";
+            svg += "</svg>";
+        }
+        return svg;
+    };
     std::string accepted, message;
-    EXPECT_TRUE(CheckBatchExportSvgSafety(svg, accepted, message)) << message;
+    EXPECT_TRUE(CheckBatchExportSvgSafety(nested(kMaxBatchExportSvgDepth, true), accepted, message)) << message;
+    // Deeper input, closed or not, is refused before the XML parser sees it
+    // (which would free a half-built deep tree recursively).
+    for (const auto& [depth, closed] : {std::pair{kMaxBatchExportSvgDepth + 1, true}, std::pair{1000000, false}}) {
+        bool parseFailed = false;
+        EXPECT_FALSE(CheckBatchExportSvgSafety(nested(depth, closed), accepted, message, &parseFailed)) << depth;
+        EXPECT_TRUE(parseFailed);
+    }
 
     std::string huge(kMaxBatchExportSvgBytes + 1, ' ');
     huge.replace(0, 6, "<svg/>");

@@ -6,6 +6,8 @@
 #include "svg/StructureElements.h"
 #include "svg/wxlunasvg.h"
 
+#include <cstring>
+
 #include <wx/mstream.h>
 
 using namespace bitmaps_test;
@@ -159,4 +161,47 @@ TEST(ExportSpriteEntryBitmap, FormatsAndSizeRules)
         EXPECT_EQ(message, c.message) << c.format;
         EXPECT_TRUE(bytes.empty()) << c.format;
     }
+}
+
+// The batch ICO, read back by an outside tool, holds exactly the rendered pixels.
+TEST(EncodeBatchRaster, IcoExtractsToRenderedPixels)
+{
+    if (!HasTool("icotool"))
+        GTEST_SKIP() << "icotool not installed";
+    const std::string svg = Svg("<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" "
+                                "stroke-width=\"2\" opacity=\"0.7\"/>");
+    const wxColour colour(30, 120, 200);
+    std::string ico, message;
+    ASSERT_TRUE(EncodeBatchRaster(svg, colour, "ico", {16, 32, 256}, ico, message)) << message;
+    std::vector<wxImage> rendered;
+    ASSERT_TRUE(RenderSvgAtSizes(svg, colour, {{16, 16}, {32, 32}, {256, 256}}, rendered, message)) << message;
+
+    TempDir dir;
+    WriteBytes(dir.file("a.ico"), ico);
+    const std::filesystem::path out = dir.path() / "x";
+    std::filesystem::create_directory(out);
+    bool ok = false;
+    RunTool(dir, "icotool -x -o '" + out.string() + "' '" + dir.file("a.ico") + "'", ok);
+    ASSERT_TRUE(ok);
+    int compared = 0;
+    for (const auto& file : std::filesystem::directory_iterator(out)) {
+        wxImage extracted;
+        ASSERT_TRUE(extracted.LoadFile(file.path().string(), wxBITMAP_TYPE_PNG));
+        for (const wxImage& source : rendered) {
+            if (source.GetWidth() != extracted.GetWidth())
+                continue;
+            ASSERT_TRUE(extracted.HasAlpha());
+            const int n = source.GetWidth() * source.GetHeight();
+            int differing = 0;
+            for (int i = 0; i < n; ++i) {
+                const int a = source.GetAlpha()[i];
+                differing += extracted.GetAlpha()[i] != a;
+                if (a != 0)
+                    differing += std::memcmp(extracted.GetData() + i * 3, source.GetData() + i * 3, 3) != 0;
+            }
+            EXPECT_EQ(differing, 0) << source.GetWidth();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 3);
 }

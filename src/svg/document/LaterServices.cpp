@@ -1,8 +1,9 @@
-#include "svg/document/interfaces/LaterServices.h"
+#include "svg/document/LaterServices.h"
 
 #include <string_view>
 
 #include "common/EditorMessages.h"
+#include "svg/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
