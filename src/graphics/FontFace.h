@@ -22,6 +22,8 @@ constexpr std::size_t kMaxFontFileBytes = std::size_t(64) << 20;
 // given y-down (SVG/device orientation), baseline at the origin.
 // A face is shared (std::shared_ptr) and may be used from several threads:
 // its glyph cache is locked.
+// Faces are for the system's own font files: stb_truetype trusts the tables
+// it reads, so font data from documents must not come here unchecked.
 class FontFace {
 public:
     // The face at `index` of the font data (0 for plain .ttf); the face keeps
