@@ -344,6 +344,15 @@ bool Canvas::tooManyDashes(const Path& path) const
     return !(length / period * double(dashes_.size()) <= double(kMaxDashSegments));
 }
 
+bool Canvas::hasEmptyDash() const
+{
+    const std::size_t n = dashes_.size();
+    for (std::size_t i = 0; i < n; i += (n % 2 ? 1 : 2))
+        if (!(dashes_[i] > 0))
+            return true;
+    return false;
+}
+
 bool Canvas::onlyEmptyDashes() const
 {
     // Dashes at even positions are drawn; an odd count repeats, so every
@@ -477,11 +486,26 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
     bool undashed = false;
     if (strokeIt && !dashes_.empty())
         undashed = tooManyDashes(path);
+    const Path* outline = &path;
+    PathRef ownDashes;
+    if (strokeIt && !undashed && lineCap_ != LineCap::Butt && hasEmptyDash()) {
+        // cairo joins the two sides of a zero-length dash that falls on a
+        // vertex; SVG draws the cap alone. Dash here, stroke undashed.
+        const double scale = std::sqrt(std::fabs(matrix_.determinant()));
+        const float tolerance = float(kFlatteningTolerance / std::max(scale, 1e-6));
+        dashScratch_.assign(dashes_.begin(), dashes_.end());
+        ownDashes = PathRef::adopt(
+            path.cloneDashed(dashOffset_, dashScratch_.data(), int(dashScratch_.size()), tolerance));
+        if (ownDashes) {
+            outline = ownDashes.get();
+            undashed = true;
+        }
+    }
     if (!applyMatrix())
         return;
     if (!applySource())
         return;
-    if (!appendPath(path, strokeIt))
+    if (!appendPath(*outline, strokeIt))
         return;
     if (strokeIt) {
         applyStroke();

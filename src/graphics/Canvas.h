@@ -64,7 +64,8 @@ enum class Operator : std::uint8_t {
 //   dot, butt caps nothing); a cubic whose control points lie within a
 //   quarter device pixel of its chord is stroked as a line (so caps and joins
 //   do not turn on a control point a hair from its end); zero-length dashes
-//   with butt caps draw nothing.
+//   with butt caps draw nothing, with round or square caps just the cap
+//   (no join where they fall on a vertex).
 // - Textures are filtered (bilinear, box when shrinking) unless their pixels
 //   land one to one on device pixels.
 // - A Canvas belongs to one thread; several canvases may draw on separate
@@ -181,6 +182,7 @@ private:
     bool applySource();
     bool transparentSourceIsNoop() const;
     bool onlyEmptyDashes() const;
+    bool hasEmptyDash() const;
     bool tooManyDashes(const Path& path) const;
     void applyStroke();
     bool appendPath(const Path& path, bool forStroke);
@@ -212,6 +214,7 @@ private:
     Matrix textureMatrix_;
     std::vector<State> stack_;
     Path scratch_;
+    std::vector<float> dashScratch_;
 };
 
 } // namespace swgfx

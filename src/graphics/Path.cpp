@@ -493,7 +493,10 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
     if (phase < 0)
         phase += period;
     int startIndex = 0;
-    for (int guard = 0; guard < 4 * n && phase >= dashAt(startIndex); ++guard) {
+    // Skip the dashes the offset has passed; a zero-length dash at the very
+    // start stays (it draws its caps).
+    for (int guard = 0; guard < 4 * n && (phase > dashAt(startIndex) || (phase == dashAt(startIndex) && phase > 0));
+         ++guard) {
         phase -= dashAt(startIndex);
         startIndex = (startIndex + 1) % n;
     }

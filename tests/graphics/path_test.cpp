@@ -168,6 +168,12 @@ TEST(Path, Dash)
     PathRef o = PathRef::adopt(line.cloneDashed(0, odd, 1));
     EXPECT_NEAR(o->length(), 6.f, 1e-4); // [0,2] [4,6] [8,10]
 
+    const float dots[] = {0, 4};
+    PathRef z = PathRef::adopt(line.cloneDashed(0, dots, 2));
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->contourCount(), 3); // dots at 0, 4 and 8
+    EXPECT_EQ(z->points()[0].x, 0.f);
+
     const float zeros[] = {0, 0};
     EXPECT_FALSE(line.cloneDashed(0, zeros, 2));
     const float negative[] = {1, -1};
