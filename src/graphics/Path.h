@@ -29,8 +29,7 @@ constexpr int pointsOf(PathCommand c) { return c == PathCommand::CubicTo ? 3 : 1
 //   cubicTo and arcTo on an empty path, or directly after a close, first add
 //   an implicit MoveTo to the current point (the start of the closed contour
 //   after a close, (0, 0) on an empty path).
-// - moveTo directly after moveTo replaces the previous one's point only when
-//   the caller asks so (it does not by default: every moveTo is recorded).
+// - Every moveTo is recorded, also one directly after another.
 // - contourCount() counts MoveTo commands.
 // - Quadratic curves and elliptical arcs are stored as cubic segments.
 // - Points are stored as given (NaN and infinities too); isFinite() tells,
