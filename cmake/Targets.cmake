@@ -81,6 +81,12 @@ function(sw_add_tests folder)
       add_test(NAME ${folder}.${name} COMMAND ${target})
     endif()
     set_tests_properties(${folder}.${name} PROPERTIES WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 900)
+    if(SW_SANITIZE_THREAD)
+      # Debian's cairo is not built for the sanitizer; its internal object
+      # reuse between threads would otherwise be reported as races.
+      set_tests_properties(${folder}.${name} PROPERTIES
+        ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
+    endif()
   endforeach()
 endfunction()
 

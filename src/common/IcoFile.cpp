@@ -2,6 +2,7 @@
 
 #include "common/BitmapFileWrite.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <mutex>

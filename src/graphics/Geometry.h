@@ -1,5 +1,5 @@
-// swgfx: the vector graphics layer under the element model (in the place the
-// specification gives to plutovg). It knows nothing of SVG elements.
+// swgfx: the vector graphics layer under the element model. It knows nothing
+// of SVG elements.
 //
 // Plain value types shared by every part of the layer.
 #pragma once

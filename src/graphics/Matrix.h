@@ -8,7 +8,7 @@ namespace swgfx {
 // Six floats a, b, c, d, e, f; a point (x, y) maps to
 // (a*x + c*y + e, b*x + d*y + f). The default is the identity.
 //
-// Composition rules (the same as cairo's and plutovg's):
+// Composition rules (the same as cairo's):
 // - multiply(first, second) is the matrix that applies `first` to a point,
 //   then `second`.
 // - the member operations translate, scale, rotate, shear and transform

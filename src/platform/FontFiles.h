@@ -1,5 +1,5 @@
 // The system font files that stand in for the four fixed Windows font files
-// of Part 1.111 (Arial regular, bold, italic, bold italic).
+// of the element model (Arial regular, bold, italic, bold italic).
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ struct FontFile {
     bool italic = false;
 };
 
-// The built-in text faces in the Part's order (regular, bold, italic, bold
+// The built-in text faces in table order (regular, bold, italic, bold
 // italic), found through fontconfig: the faces matching "Arial" (Liberation
 // Sans, metric-compatible, where fonts-liberation2 is installed) in each
 // weight and slant. Faces that cannot be found are left out; an empty list

@@ -11,7 +11,7 @@ namespace wxlunasvg {
 
 namespace {
 
-// Part 1.111: sizes outside 0 < size <= 2^24 give the 1 x 1 canvas.
+// Sizes outside 0 < size <= 2^24 give the 1 x 1 canvas.
 constexpr float kMaxCanvasSide = 16777216.f;
 
 swgfx::Matrix toMatrix(const Transform& t) { return swgfx::Matrix(t.a, t.b, t.c, t.d, t.e, t.f); }

@@ -1,11 +1,11 @@
-// Part 1.111: the element model's canvas and font faces.
+// The element model's canvas and font faces.
 //
 // wxlunasvg::Canvas is the drawing target of a render pass: a swgfx surface
 // with a swgfx canvas on it and an integer device origin (x, y), so that
 // layers smaller than the picture (group layers, clip and mask canvases,
 // pattern tiles) can be placed anywhere. Every drawing operation resets the
 // canvas matrix, translates by (-x, -y) and then applies the given transform
-// (the given transform applies first), exactly as Part 1.111 says.
+// (the given transform applies first).
 #pragma once
 
 #include <cstdint>
@@ -22,12 +22,12 @@
 
 namespace wxlunasvg {
 
-class Path;      // Part 1.105 (holds a swgfx::Path)
-class Transform; // Part 1.105 (a, b, c, d, e, f)
-struct Rect;     // Part 1.102 (x, y, w, h)
+class Path;      // holds a swgfx::Path
+class Transform; // a, b, c, d, e, f
+struct Rect;     // x, y, w, h
 
-// Part 1.111: the stroke record made by resolveStroke (Part 1.103).
-// lineCap / lineJoin carry the bytes of the Part (0 butt, 1 round, 2 square;
+// The stroke record made by resolveStroke.
+// lineCap / lineJoin carry the stored bytes (0 butt, 1 round, 2 square;
 // 0 miter, 1 round, 2 bevel) as the swgfx enums of the same numbering.
 struct StrokeStyle {
     float lineWidth = 1.f;
@@ -38,7 +38,7 @@ struct StrokeStyle {
     std::vector<float> dashArray;
 };
 
-// Part 1.111: a shared font face (may be none) and a size (the em size,
+// A shared font face (may be none) and a size (the em size,
 // CSS font-size, in user units).
 struct TextFont {
     std::shared_ptr<swgfx::FontFace> face;
@@ -47,7 +47,7 @@ struct TextFont {
 
 class Canvas {
 public:
-    // A new canvas covering the device area (Part 1.111 "Canvas creation"):
+    // A new canvas covering the device area :
     // a width or height not above 0 or above 16777216 gives a 1 x 1 canvas at
     // (0, 0); otherwise the surface spans floor(x)..ceil(x + width) by
     // floor(y)..ceil(y + height). Pixels start transparent. When the layer
@@ -55,7 +55,7 @@ public:
     // the canvas is also the 1 x 1 canvas at (0, 0), so callers never get
     // null and never hand cairo a size it refuses.
     static std::shared_ptr<Canvas> create(float x, float y, float width, float height);
-    // A canvas drawing into an existing surface (a Bitmap's, Part 1.101) at
+    // A canvas drawing into an existing surface (a Bitmap's) at
     // device origin (x, y); it holds a reference to the surface. A null
     // surface gives a canvas whose operations do nothing.
     static std::shared_ptr<Canvas> create(const swgfx::Surface& surface, int x = 0, int y = 0);
@@ -67,17 +67,17 @@ public:
 
     // Paints.
     void setSolidColor(float r, float g, float b, float a);
-    // Part 1.108: gradient paints; `m` maps gradient space to user space
+    // Gradient paints; `m` maps gradient space to user space
     // (the drawing operation's transform then maps user space to device).
     void setLinearGradient(float x1, float y1, float x2, float y2, swgfx::SpreadMethod spread,
                            const std::vector<swgfx::GradientStop>& stops, const Transform& m);
     void setRadialGradient(float cx, float cy, float r, float fx, float fy, swgfx::SpreadMethod spread,
                            const std::vector<swgfx::GradientStop>& stops, const Transform& m);
-    // The same with a focal radius fr (SVG 2 "fr"; the Part passes 0). A
+    // The same with a focal radius fr (SVG 2 "fr"; plain gradients pass 0). A
     // focal circle outside the end circle paints the cone touching both.
     void setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, swgfx::SpreadMethod spread,
                            const std::vector<swgfx::GradientStop>& stops, const Transform& m);
-    // Part 1.108: a tiled texture of another canvas's pixels (a pattern tile)
+    // A tiled texture of another canvas's pixels (a pattern tile)
     // at an opacity; `m` maps tile pixels to user space.
     void setTexture(const Canvas& source, swgfx::TextureType type, float opacity, const Transform& m);
 
@@ -91,12 +91,12 @@ public:
     // Draws src (in bitmap pixels) of the surface scaled into dst (user space).
     void drawBitmap(const swgfx::Surface& bitmap, const Rect& dst, const Rect& src, const Transform& transform);
 
-    // Clipping (Part 1.103 uses both): intersects the clip.
+    // Clipping (structural elements use both): intersects the clip.
     void clipToRect(const Rect& rect, const Transform& transform);
     void clipToPath(const Path& path, swgfx::FillRule rule, const Transform& transform);
 
     // Saves and restores the clip (and the rest of the swgfx state): the
-    // plain group of Part 1.103 ("the canvas state is saved").
+    // plain group ("the canvas state is saved").
     void save();
     void restore();
 
@@ -124,12 +124,12 @@ private:
     int y_ = 0;
 };
 
-// Part 1.111: the per-thread registry of font faces.
+// The per-thread registry of font faces.
 class FontFaceRegistry {
 public:
     // Appends an entry (family exact, flags); false when face is null.
     bool add(std::string family, bool bold, bool italic, std::shared_ptr<swgfx::FontFace> face);
-    // The best face of the family (Part 1.111 "Face lookup"), or null.
+    // The best face of the family , or null.
     std::shared_ptr<swgfx::FontFace> find(std::string_view family, bool bold, bool italic) const;
 
 private:
@@ -147,10 +147,10 @@ private:
 // platform/FontFiles.h).
 FontFaceRegistry& fontFaceRegistry();
 
-// Part 1.111 "Font selection", steps 2 to 5: walks the comma-separated family
+// Font selection: walks the comma-separated family
 // list (quotes removed, trimmed), takes the first registered family that
 // gives a face, else the built-in faces. InheritedStyleState::selectFont
-// (Part 1.112) calls it with its font family text, bold, italic and size.
+// calls it with its font family text, bold, italic and size.
 TextFont selectFontFace(std::string_view fontFamily, bool bold, bool italic, float size);
 
 } // namespace wxlunasvg

@@ -365,8 +365,10 @@ bool SelectorStep::matches(const SVGElement* element) const
     return true;
 }
 
-bool selectorMatches(const Selector& selector, const SVGElement* element)
+bool selectorMatches(const Selector& selector, const SVGElement* element, std::size_t* work)
 {
+    if (work)
+        ++*work;
     if (selector.empty() || !selector.back().matches(element))
         return false;
     const SVGElement* current = element;
@@ -378,6 +380,8 @@ bool selectorMatches(const Selector& selector, const SVGElement* element)
             const SVGElement* candidate = upwards ? current->parentElement() : current->previousSiblingElement();
             if (candidate == nullptr)
                 return false;
+            if (work)
+                ++*work;
             if (step.matches(candidate)) {
                 current = candidate;
                 break;
@@ -412,10 +416,10 @@ void applyStyleAttribute(std::string_view in, SVGElement* element)
     }
 }
 
-void applyRulesToElement(const StyleRuleList& rules, SVGElement* element)
+void applyRulesToElement(const StyleRuleList& rules, SVGElement* element, std::size_t* work)
 {
     for (const StyleRule& rule : rules.rules()) {
-        if (!selectorMatches(rule.selector, element))
+        if (!selectorMatches(rule.selector, element, work))
             continue;
         for (const StyleDeclaration& d : rule.declarations)
             element->setAttribute(d.specificity, d.id, d.value);
@@ -425,11 +429,12 @@ void applyRulesToElement(const StyleRuleList& rules, SVGElement* element)
 void applyStyleRules(const StyleRuleList& rules, SVGElement* root)
 {
     // Document order without recursion: each element before its children.
+    std::size_t work = 0;
     std::vector<SVGElement*> stack{root};
-    while (!stack.empty()) {
+    while (!stack.empty() && work < kMaxStyleMatchWork) {
         SVGElement* e = stack.back();
         stack.pop_back();
-        applyRulesToElement(rules, e);
+        applyRulesToElement(rules, e, &work);
         for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
             if (c->isElement())
                 stack.push_back(static_cast<SVGElement*>(c));

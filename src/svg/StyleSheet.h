@@ -16,6 +16,11 @@ namespace wxlunasvg {
 
 // Nesting bound for ":not(...)" inside selectors.
 constexpr int kMaxSelectorNesting = 16;
+// Matching work (elements tried against rules and candidates walked) one
+// application of a sheet may spend: every rule meets every element, so a
+// hostile sheet could otherwise take hours. Past it the rest of the tree
+// keeps its own attributes.
+constexpr std::size_t kMaxStyleMatchWork = 50000000;
 
 enum class Combinator : std::uint8_t { Descendant, Child, NextSibling, FollowingSibling };
 
@@ -85,12 +90,13 @@ bool readSelectorList(std::string_view& text, SelectorList& list, int nesting = 
 bool readSelectorStep(std::string_view& text, SelectorStep& step, int nesting = 0);
 bool readDeclarationBlock(std::string_view& text, std::vector<StyleDeclaration>& declarations);
 std::uint64_t selectorWeight(const Selector& selector);
-bool selectorMatches(const Selector& selector, const SVGElement* element);
+// `work`, when given, is charged one unit per candidate examined.
+bool selectorMatches(const Selector& selector, const SVGElement* element, std::size_t* work = nullptr);
 
 // Sets the declarations of a style attribute at kSpecificityStyleAttribute.
 void applyStyleAttribute(std::string_view text, SVGElement* element);
-// Applies every matching rule to one element.
-void applyRulesToElement(const StyleRuleList& rules, SVGElement* element);
+// Applies every matching rule to one element; `work` as above.
+void applyRulesToElement(const StyleRuleList& rules, SVGElement* element, std::size_t* work = nullptr);
 // Applies the sorted rules to `root` and its descendants, in document order.
 void applyStyleRules(const StyleRuleList& rules, SVGElement* root);
 

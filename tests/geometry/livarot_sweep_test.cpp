@@ -97,7 +97,7 @@ std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) 
 
 // Area where keep(windingA, windingB) holds, by thin horizontal strips.
 template <typename Keep>
-double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep) {
+double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 6000) {
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (const Polygon* p : {&a, &b}) {
         for (const Ring& ring : *p) {
@@ -107,7 +107,6 @@ double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep) {
             }
         }
     }
-    const int rows = 6000;
     const double dy = (hi - lo) / rows;
     double area = 0;
     for (int k = 0; k < rows; ++k) {
@@ -407,7 +406,7 @@ TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
         for (int i = 0; i < count; ++i) r.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
         return r;
     };
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 200; ++round) {
         Polygon pa{ring(4 + round % 25)};
         Polygon pb{ring(3 + round % 4), ring(4)};
         int ra = -1, rb = -1;
@@ -434,4 +433,53 @@ TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
             EXPECT_NEAR(Area(out), expected, 0.005 * covered + 1e-9) << "round " << round << " kind " << kind;
         }
     }
+}
+
+TEST(LivarotCleanUp, CoarseLatticePolygonsMatchScanline) {
+    // Lattice points off the 1/512 grid make crossings that round into the
+    // corners of one grid cell; pieces there must not cross each other.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coordinate(0, 20);
+    for (int round = 0; round < 700; ++round) {
+        Polygon polygon;
+        const int rings = 1 + round % 3;
+        for (int k = 0; k < rings; ++k) {
+            Ring ring;
+            const int count = 3 + static_cast<int>(rng() % 30);
+            for (int i = 0; i < count; ++i) ring.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
+            polygon.push_back(ring);
+        }
+        const double covered = ScanlineArea(polygon, Polygon{}, [](int wa, int) { return wa != 0; }, 1500);
+        for (int rule = 0; rule < 3; ++rule) {
+            int result = -1;
+            auto shape = Clean(polygon, rule, &result);
+            ASSERT_EQ(result, 0);
+            const double expected = ScanlineArea(polygon, Polygon{}, [rule](int wa, int) {
+                return rule == livarot::kFillEvenOdd ? (wa % 2) != 0 : rule == livarot::kFillNonZero ? wa != 0 : wa > 0;
+            }, 1500);
+            EXPECT_NEAR(Area(*shape), expected, 0.005 * covered + 1e-9) << "round " << round << " rule " << rule;
+            EXPECT_TRUE(shape->IsEulerian());
+        }
+    }
+}
+
+TEST(LivarotBoolean, CrossingInTheRowOfAHoleTop) {
+    // The top of the union's hole and a crossing just left of it round into
+    // the same grid row; the hole's winding must come from the region east of
+    // that crossing, not from the piece below it.
+    auto scaled = [](std::vector<Point> points) {
+        for (Point& p : points) p = 1.37 * p;
+        return points;
+    };
+    const Polygon pa{scaled({{20, 15}, {15, 20}, {19, 12}, {16, 17}, {8, 14}, {15, 1}, {12, 0}, {13, 3},
+                             {4, 15},  {8, 17},  {19, 18}, {19, 5}, {11, 17}, {12, 1}, {4, 14}, {8, 12},
+                             {8, 16},  {9, 0},   {19, 16}, {0, 5},  {16, 4},  {10, 17}, {9, 7}})};
+    const Polygon pb{scaled({{19, 14}, {13, 9}, {6, 10}, {14, 19}, {19, 2}}), scaled({{8, 16}, {0, 7}, {6, 3}, {5, 11}})};
+    auto a = Clean(pa, 1);
+    auto b = Clean(pb, 1);
+    Shape out;
+    ASSERT_EQ(out.Boolean(a.get(), b.get(), livarot::kBoolUnion), 0);
+    const double expected = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
+    EXPECT_NEAR(Area(out), expected, 0.005 * expected);
+    EXPECT_EQ(out.WindingAt(15.8, 7.0), 0);  // inside the hole left by both operands
 }

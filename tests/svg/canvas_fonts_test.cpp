@@ -1,4 +1,4 @@
-// Part 1.111: the element model's canvas and font faces.
+// The element model's canvas and font faces.
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -1,4 +1,4 @@
-// Rendering conformance over the shared resvg test cases
+// Rendering conformance over the shared conformance cases
 // (SW_SHARED_DIR/conformance, see its README.md).
 //
 // Every case name.svg with its reference name.png is rendered at the

@@ -169,3 +169,18 @@ TEST(ModelCascade, DeeplyNestedNotIsRefused)
     EXPECT_FALSE(rules.readSheet(sheet));
     EXPECT_TRUE(rules.empty());
 }
+
+TEST(ModelCascade, MatchingWorkIsBounded)
+{
+    // 20,000 siblings, each tried against a rule that walks back over every
+    // earlier sibling: quadratic without the bound.
+    std::string svg = "<svg><style>circle ~ rect{fill:red} rect{stroke:blue}</style>";
+    for (int i = 0; i < 19990; ++i)
+        svg += "<rect/>";
+    svg += "</svg>";
+    auto doc = Document::loadFromData(svg);
+    ASSERT_TRUE(doc);
+    // The first elements were styled before the budget ran out.
+    auto* first = static_cast<SVGElement*>(doc->rootElement()->firstChild()->nextSibling());
+    EXPECT_EQ(first->getAttribute("stroke"), "blue");
+}

@@ -66,6 +66,27 @@ bool IsIndexedKind(ElementID id)
     }
 }
 
+int SubpathCount(const std::string& d)
+{
+    Path path;
+    if (!path.parse(d.data(), d.size()) || path.isNull())
+        return -1;
+    int count = 0;
+    for (PathIterator it(path); !it.isDone(); it.next()) {
+        Point points[3];
+        if (it.currentSegment(points) == SegmentKind::MoveTo)
+            ++count;
+    }
+    return count;
+}
+
+bool SameSubpathCount(const std::string& before, const std::string& after)
+{
+    if (after.empty())
+        return before.empty();
+    return SubpathCount(before) == SubpathCount(after);
+}
+
 float ReadRadius(const std::string& text)
 {
     std::string_view view = trimSpaces(text);
@@ -114,8 +135,14 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                                           swdoc::FormatCompactNumber(box.h / 2.0, precision));
             } else if (kind == ElementID::Path) {
                 EditablePath path;
-                if (path.LoadFromElement(Element(element)))
-                    element->setAttribute(kSpecificityProgram, PropertyID::D, Utf8(path.ToPathData()));
+                if (path.LoadFromElement(Element(element))) {
+                    // The editor's form must describe the same outline; where
+                    // the conversion loses subpaths or gives nothing, the
+                    // source data stays.
+                    const std::string data = Utf8(path.ToPathData());
+                    if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
+                        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+                }
             }
         }
         std::vector<SVGElement*> children;

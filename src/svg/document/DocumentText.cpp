@@ -101,8 +101,10 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     RequireValidSvgOutput(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
     const bool sprite = GetSpriteSession() != nullptr;
-    if (sprite)
-        text = WriteRootPresentationAttributes(text, root);
+    // The element writer leaves the root's presentation attributes out; a
+    // plain icon that paints through them (fill="none" stroke=... on the
+    // root) would lose its whole appearance, so every document writes them.
+    text = WriteRootPresentationAttributes(text, root);
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);
@@ -213,8 +215,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     if (!embeddedStyles)
         text = CleanupSvgSource(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, true);
-    if (sprite)
-        text = WriteRootPresentationAttributes(text, root);
+    text = WriteRootPresentationAttributes(text, root);
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);

@@ -634,7 +634,10 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
                 offset = FormatCompactNumber(offsetValue / strokeWidth, sw::settings::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
-            const std::string lineCap = Utf8(GetPresentationValue(handle, "stroke-linecap"));
+            // The shared reader returns a value as stored, and a value from a
+            // style declaration can keep its leading blank; the cap is written
+            // back trimmed, like the offset above.
+            const std::string lineCap(swnum::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-linecap"))));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }

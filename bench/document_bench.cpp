@@ -1,0 +1,248 @@
+// Load, text output and save throughput of the editable document.
+//
+//   document_bench <folder> [--out <folder>] [--roundtrip] [--large]
+//
+// Every *.svg under the folder is read, loaded into a document (with the
+// editor's normalisation) and written back as SVG text; with --out each is
+// saved through the document's own save into that folder under the same
+// relative path. --roundtrip renders the source and the saved text and
+// counts the icons whose pixels differ beyond anti-aliasing. --large adds
+// one generated 16 MiB document of 20,000 elements. Failures are listed with
+// their messages; the last line is the summary.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "svg/document/SourceFile.h"
+#include "svg/document/TextConversion.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/wxlunasvg.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class CollectingLog : public wxLog {
+public:
+    wxString last;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { last = text; }
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A pixel differs when a channel is off by more than this; an icon differs
+// when more than kDifferentPixelShare of its pixels do.
+constexpr int kChannelTolerance = 48;
+constexpr double kDifferentPixelShare = 0.01;
+constexpr int kRenderSide = 96;
+
+bool RendersTheSame(const std::string& source, const std::string& saved, std::string& why)
+{
+    auto a = wxlunasvg::Document::loadFromData(source);
+    auto b = wxlunasvg::Document::loadFromData(saved);
+    if (!a || !b) {
+        why = "saved text does not parse";
+        return false;
+    }
+    const wxlunasvg::Bitmap x = a->renderToBitmap(kRenderSide, kRenderSide);
+    const wxlunasvg::Bitmap y = b->renderToBitmap(kRenderSide, kRenderSide);
+    if (x.isNull() && y.isNull())
+        return true;
+    if (x.isNull() != y.isNull() || x.width() != y.width() || x.height() != y.height()) {
+        why = "rendered sizes differ";
+        return false;
+    }
+    long different = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const std::uint8_t* p = x.data() + row * x.stride();
+        const std::uint8_t* q = y.data() + row * y.stride();
+        for (int col = 0; col < x.width(); ++col)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(p[col * 4 + c]) - int(q[col * 4 + c])) > kChannelTolerance) {
+                    ++different;
+                    break;
+                }
+    }
+    const long allowed = static_cast<long>(kDifferentPixelShare * x.width() * x.height());
+    if (different > allowed) {
+        why = std::to_string(different) + " pixels differ";
+        return false;
+    }
+    return true;
+}
+
+std::string GeneratedLargeDocument()
+{
+    constexpr int kElements = 20000;
+    constexpr int kGroups = 99;
+    constexpr std::size_t kTargetBytes = 16u * 1024 * 1024 - 64 * 1024;
+    const int paths = kElements - 1 - kGroups;
+    const std::size_t perPath = kTargetBytes / paths - 80;
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">\n";
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % 100000);
+    };
+    int made = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        text += "<g fill=\"#336699\">\n";
+        const int inGroup = paths / kGroups + (g < paths % kGroups ? 1 : 0);
+        for (int i = 0; i < inGroup; ++i, ++made) {
+            std::string d = "M" + std::to_string(next() % 1000) + " " + std::to_string(next() % 1000);
+            while (d.size() < perPath) {
+                char piece[96];
+                std::snprintf(piece, sizeof piece, " L%d.%02d %d.%02d", next() % 1000, next() % 100, next() % 1000,
+                              next() % 100);
+                d += piece;
+            }
+            text += "<path d=\"" + d + "Z\"/>\n";
+        }
+        text += "</g>\n";
+    }
+    text += "</svg>\n";
+    return text;
+}
+
+struct Totals {
+    int files = 0;
+    int failed = 0;
+    int roundtripChecked = 0;
+    int roundtripDifferent = 0;
+    double load = 0, text = 0, save = 0;
+};
+
+void RunOne(const std::string& name, const std::string& bytes, const fs::path* outFile, bool roundtrip, Totals& totals,
+            CollectingLog& log)
+{
+    ++totals.files;
+    qvSvgDocument doc;
+    log.last.clear();
+    auto t0 = Clock::now();
+    const bool loaded = doc.LoadFromData(swdoc::FromUtf8(bytes), wxString::FromUTF8(name), true);
+    auto t1 = Clock::now();
+    totals.load += Seconds(t1 - t0);
+    if (!loaded) {
+        ++totals.failed;
+        std::printf("FAILED %s: load: %s\n", name.c_str(),
+                    log.last.empty() ? "the element model could not parse it" : log.last.utf8_str().data());
+        return;
+    }
+    wxString text;
+    try {
+        text = doc.GetSvgTextForSave(true);
+    } catch (const std::exception& e) {
+        ++totals.failed;
+        std::printf("FAILED %s: text: %s\n", name.c_str(), e.what());
+        return;
+    }
+    auto t2 = Clock::now();
+    totals.text += Seconds(t2 - t1);
+    if (outFile) {
+        std::error_code ec;
+        fs::create_directories(outFile->parent_path(), ec);
+        wxString error;
+        const bool saved = SaveDocumentTo(doc, wxString::FromUTF8(outFile->string()), &error, false);
+        totals.save += Seconds(Clock::now() - t2);
+        if (!saved) {
+            ++totals.failed;
+            std::printf("FAILED %s: save: %s\n", name.c_str(), error.utf8_str().data());
+            return;
+        }
+    }
+    if (roundtrip) {
+        ++totals.roundtripChecked;
+        std::string why;
+        if (!RendersTheSame(bytes, std::string(text.utf8_str()), why)) {
+            ++totals.roundtripDifferent;
+            std::printf("DIFFERENT %s: %s\n", name.c_str(), why.c_str());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: document_bench <folder> [--out <folder>] [--roundtrip] [--large]\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    fs::path out;
+    bool roundtrip = false;
+    bool large = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (arg == "--roundtrip")
+            roundtrip = true;
+        else if (arg == "--large")
+            large = true;
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    CollectingLog log;
+    wxLog::SetActiveTarget(&log);
+    wxLog::SetLogLevel(wxLOG_Max);
+
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".svg")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+
+    Totals totals;
+    const auto start = Clock::now();
+    for (const fs::path& file : files) {
+        DiskBaseline snapshot;
+        std::string error;
+        if (!ReadSourceFileSnapshot(file, snapshot, &error, wxlunasvg::kMaxSvgSourceBytes)) {
+            ++totals.files;
+            ++totals.failed;
+            std::printf("FAILED %s: read: %s\n", file.string().c_str(), error.c_str());
+            continue;
+        }
+        const fs::path target = out.empty() ? fs::path() : out / fs::relative(file, folder);
+        RunOne(file.string(), snapshot.bytes, out.empty() ? nullptr : &target, roundtrip, totals, log);
+    }
+    if (large) {
+        const std::string text = GeneratedLargeDocument();
+        Totals one;
+        const fs::path target = out.empty() ? fs::path() : out / "generated-large.svg";
+        const auto t = Clock::now();
+        RunOne("generated-large.svg", text, out.empty() ? nullptr : &target, false, one, log);
+        std::printf("large document: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s%s\n",
+                    text.size() / 1048576.0, one.load, one.text, one.save, Seconds(Clock::now() - t),
+                    one.failed ? " (failed)" : "");
+        totals.files += one.files;
+        totals.failed += one.failed;
+        totals.load += one.load;
+        totals.text += one.text;
+        totals.save += one.save;
+    }
+    const double total = Seconds(Clock::now() - start);
+    std::printf("load %.3f s, text %.3f s, save %.3f s\n", totals.load, totals.text, totals.save);
+    if (roundtrip)
+        std::printf("round trip: %d of %d render the same\n", totals.roundtripChecked - totals.roundtripDifferent,
+                    totals.roundtripChecked);
+    wxLog::SetActiveTarget(nullptr);
+    std::printf("%d files, %d failed, %.3f s, %.1f files/s\n", totals.files, totals.failed, total,
+                total > 0 ? totals.files / total : 0.0);
+    return 0;
+}
