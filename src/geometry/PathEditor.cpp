@@ -711,8 +711,10 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
             current = subpathStart;
             path.closed = true;
             break;
-        case L'M': {
-            bool first = true;
+        case L'M':
+        case L'L': {
+            // The pairs after a move's first one are lines.
+            bool startsSubpath = upper == L'M';
             do {
                 float x, y;
                 if (!readPair(x, y)) {
@@ -721,23 +723,12 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 }
                 current = offset(x, y);
                 AddPoint(pts, current.x, current.y, PathPoint::kAnchor);
-                if (first)
+                if (startsSubpath)
                     subpathStart = current;
-                first = false;
+                startsSubpath = false;
             } while (reader.MoreGroups());
             break;
         }
-        case L'L':
-            do {
-                float x, y;
-                if (!readPair(x, y)) {
-                    badNumber();
-                    break;
-                }
-                current = offset(x, y);
-                AddPoint(pts, current.x, current.y, PathPoint::kAnchor);
-            } while (reader.MoreGroups());
-            break;
         case L'H':
         case L'V':
             do {

@@ -10,6 +10,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
+#include "svg/support/NumericErrorSupport.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ wxlunasvg::Element Root(const wxlunasvg::Document& document)
     return wxlunasvg::Element(document.rootElement());
 }
 
-std::string ThrownMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const SvgNumericError& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
+using documenttest::ThrownMessage;
 
 TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
 {

@@ -10,6 +10,7 @@
 #include "svg/document/ViewportResources.h"
 #include "svg/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
+#include "svg/support/NumericErrorSupport.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ Written Load(const std::string& source)
     return written;
 }
 
-std::string ThrownMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const SvgNumericError& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
+using documenttest::ThrownMessage;
 
 const char* const kPlainIcon =
     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"

@@ -286,9 +286,11 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
         }
         SVGElement* installed = static_cast<SVGElement*>(defs->appendChild(std::move(copy)));
         const std::string& id = installed->getAttribute(PropertyID::Id);
-        if (SVGElement* holder = root->findElementById(id))
-            root->removeElementById(id, holder);
-        root->addElementById(id, installed);
+        if (!id.empty()) {
+            if (SVGElement* holder = root->findElementById(id))
+                root->removeElementById(id, holder);
+            root->addElementById(id, installed);
+        }
     }
     if (definitions.empty() && defs->childCount() == 0)
         root->removeChild(defs).reset();
@@ -377,9 +379,9 @@ void ReplaceGradientReferences(Document* document, wxString oldId, wxString newI
             if (RewriteUrlIds(text, from, to))
                 e->setAttribute(kSpecificityProgram, property, text);
         }
-        if (IsGradient(e) || e->id() == ElementID::Use) {
+        if (IsGradient(e)) {
             const std::string& href = e->getAttribute(PropertyID::Href);
-            if (IsGradient(e) && href.size() == from.size() + 1 && href[0] == '#' && href.compare(1, from.size(), from) == 0)
+            if (href.size() == from.size() + 1 && href[0] == '#' && href.compare(1, from.size(), from) == 0)
                 e->setAttribute(kSpecificityProgram, PropertyID::Href, "#" + to);
         }
     });

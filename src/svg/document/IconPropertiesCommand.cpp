@@ -1,5 +1,7 @@
 // The icon's own properties (explicit size, title, description, id and
 // preserveAspectRatio) and the undoable command that changes them.
+#include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 #include <stdexcept>

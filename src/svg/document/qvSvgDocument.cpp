@@ -1,5 +1,6 @@
 #include "svg/document/qvSvgDocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "svg/StructureElements.h"

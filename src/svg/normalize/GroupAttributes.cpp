@@ -78,6 +78,8 @@ void PushDown(SVGElement* group)
                 continue;
             for (SVGElement* child : children) {
                 const AttributeEntry* own = child->findAttribute(PropertyID::Transform);
+                if (entry.value.empty())
+                    break;
                 if (!own || own->value.empty()) {
                     child->setAttribute(entry.specificity, PropertyID::Transform, entry.value);
                 } else {
