@@ -13,11 +13,12 @@ find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)
 find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
 find_library(POTRACE_LIBRARY potrace REQUIRED)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS base xml net)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml net)
 find_package(GTest REQUIRED)
 
-# wx as two interface targets: the console part (base, xml, net) that the
-# engine and the command-line program use, and the GUI part for ui/ folders.
+# wx as two interface targets: the part the engine and the command-line
+# program use (base, xml, net, and core for wxImage's encoders, which need no
+# display), and the whole GUI for ui/ folders.
 add_library(sw_wx_base INTERFACE)
 target_include_directories(sw_wx_base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(sw_wx_base INTERFACE ${wxWidgets_DEFINITIONS})

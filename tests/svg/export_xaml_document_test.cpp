@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/SvgNumericError.h"
+#include "svg/Element.h"
 #include "svg/Elements.h"
 #include "svg/export/XamlDocumentTexts.h"
 #include "svg/wxlunasvg.h"
@@ -73,6 +74,78 @@ TEST(XamlDocument, CanvasScalesDashesAndRestoresThemOnFailure)
     EXPECT_EQ(failed.getAttribute("stroke-dasharray"), "4 2");
     EXPECT_EQ(failed.getAttribute("stroke-dashoffset"), "1");
     EXPECT_EQ(failed.getAttribute("stroke-linecap"), "round");
+}
+
+// Every attribute of every element, in storage order, with its specificity.
+std::vector<std::string> AttributeDump(const wxlunasvg::Document& document)
+{
+    std::vector<std::string> out;
+    std::vector<const wxlunasvg::SVGElement*> stack{document.rootElement()};
+    while (!stack.empty()) {
+        const wxlunasvg::SVGElement* e = stack.back();
+        stack.pop_back();
+        out.push_back("<" + std::to_string(static_cast<int>(e->id())) + ">");
+        for (const wxlunasvg::AttributeEntry& a : e->attributes())
+            out.push_back(std::to_string(static_cast<int>(a.id)) + "@" + std::to_string(a.specificity) + "=" + a.value);
+        for (const wxlunasvg::SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<const wxlunasvg::SVGElement*>(c));
+    }
+    return out;
+}
+
+TEST(XamlDocument, CanvasExportLeavesTheTreeUntouched)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        bool fails;
+        const char* expected; // in the text of a successful export
+    };
+    const Case cases[] = {
+        // No offset or cap on the dashed path: they must stay absent, not
+        // come back as empty attributes.
+        {"dashes only", "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\" stroke-width=\"2\" stroke-dasharray=\"4 2\"/>",
+         false, "StrokeDashArray=\"2 1\""},
+        {"dash from the parent",
+         "<g stroke-dasharray=\"6\" stroke-width=\"3\"><path id=\"p\" d=\"M0 0H9\" stroke=\"red\"/></g>", false,
+         "<Path Data=\"M0 0H9\""},
+        {"fails after scaling",
+         "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\" stroke-width=\"2\" stroke-dasharray=\"4 2\"/>"
+         "<circle r=\"abc\"/>",
+         true, ""},
+        {"non-finite number",
+         "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\" stroke-width=\"2\" stroke-dasharray=\"4 2\"/>"
+         "<rect width=\"1e999\" height=\"1\"/>",
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        TestSource source(std::string(kSvgOpen) + c.body + "</svg>");
+        ASSERT_NE(source.ElementModel(), nullptr) << c.name;
+        const std::vector<std::string> before = AttributeDump(*source.ElementModel());
+        if (c.fails) {
+            EXPECT_THROW(GetXamlCanvasText(source, nullptr, false), SvgNumericError) << c.name;
+        } else {
+            const std::string text = GetXamlCanvasText(source, nullptr, false);
+            EXPECT_NE(text.find(c.expected), std::string::npos) << c.name << text;
+        }
+        EXPECT_EQ(AttributeDump(*source.ElementModel()), before) << c.name;
+        const wxlunasvg::Element path = source.ElementModel()->getElementById("p");
+        EXPECT_FALSE(path.hasAttribute("stroke-dashoffset")) << c.name;
+        EXPECT_FALSE(path.hasAttribute("stroke-linecap")) << c.name;
+    }
+}
+
+TEST(XamlDocument, CanvasSelectionStillMatchesTheDocumentSerials)
+{
+    TestSource source(std::string(kSvgOpen) +
+                      "<rect id=\"a\" width=\"1\" height=\"1\"/><rect id=\"b\" x=\"5\" width=\"2\" height=\"2\"/></svg>");
+    const wxlunasvg::Document& model = *source.ElementModel();
+    const std::vector<std::uint32_t> selection{static_cast<std::uint32_t>(model.rootElement()->serial()),
+                                               static_cast<std::uint32_t>(model.getElementById("b").uniqueId())};
+    const std::string text = GetXamlCanvasText(source, &selection, false);
+    EXPECT_NE(text.find("Canvas.Left=\"5\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("Width=\"1\""), std::string::npos) << text;
 }
 
 TEST(XamlDocument, TrialSvgFailureExportsNothing)

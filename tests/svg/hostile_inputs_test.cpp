@@ -24,7 +24,9 @@
 #include "geometry/PathOperations.h"
 #include "geometry/PixelAlign.h"
 #include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
 #include "svg/Element.h"
+#include "svg/StructureElements.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
@@ -137,10 +139,12 @@ void RunDocumentCases(const std::vector<DocumentCase>& cases)
     for (const DocumentCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(c.text.data(), c.text.size());
-        if (c.load == Load::Refused)
+        if (c.load == Load::Refused) {
             EXPECT_FALSE(document);
-        if (c.load == Load::Accepted)
+        }
+        if (c.load == Load::Accepted) {
             EXPECT_TRUE(document);
+        }
         if (document)
             ExerciseDocument(*document, c.label);
     }
@@ -546,8 +550,9 @@ TEST(HostileNumberText, FormatAndReformat)
             (void)NormalizeNumberAttribute(t.text, false, precision);
         }
         double value = 12345.0;
-        if (TryParseSvgNumber(t.text, value))
+        if (TryParseSvgNumber(t.text, value)) {
             EXPECT_FALSE(std::isnan(value)) << t.text;
+        }
         (void)ShortenHexColor(t.text);
         const std::size_t length = swnum::MatchDecimal(t.text);
         EXPECT_LE(length, t.text.size());
@@ -784,8 +789,9 @@ TEST(HostileValueText, ColoursAndValues)
         const LeadingNumber leading = ReadLeadingNumber(text);
         EXPECT_LE(leading.length, text.size());
         double finite = 0;
-        if (ParseFiniteNumberText(text, finite))
+        if (ParseFiniteNumberText(text, finite)) {
             EXPECT_TRUE(std::isfinite(finite)) << text;
+        }
     }
 
     const std::string numbers[] = {"1e38", "3.5e39", "-3.5e39", "1e-45", "1e-400", "nan", "-nan", "inf", "-0",
@@ -797,8 +803,9 @@ TEST(HostileValueText, ColoursAndValues)
         EXPECT_LE(opacity, 100) << text;
         const LeadingNumber leading = ReadLeadingNumber(text);
         EXPECT_LE(leading.length, text.size());
-        if (leading.outOfRange)
+        if (leading.outOfRange) {
             EXPECT_EQ(leading.value, 0.0);
+        }
     }
 
     const double doubles[] = {0.0, -0.0, 1e38, 1e308, -1e308, 1e-320, std::numeric_limits<double>::quiet_NaN(),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 
 #include "commands/SvgNumericError.h"
 #include "svg/Element.h"
@@ -56,19 +57,22 @@ std::string GetXamlCanvasText(const XamlTextSource& source, const std::vector<st
         return {};
     source.TrySvgText(selection);
     std::string text = MakeXamlCanvasHeader(source, generatorAsked);
-    const wxlunasvg::Element root(model->rootElement());
-    std::vector<DashScaleRecord> records;
     try {
+        // The dashes are rescaled on a private copy (serials kept, so the
+        // selection still matches): the user's tree must stay exactly as it
+        // was whatever happens during the export.
+        const std::unique_ptr<wxlunasvg::Document> scratch = CreateSerializationTree(*model, RememberedCircleMap());
+        scratch->setBaseFolder(model->baseFolder());
+        scratch->updateLayout();
+        const wxlunasvg::Element root(scratch->rootElement());
+        std::vector<DashScaleRecord> records;
         ScaleDashesForXaml(root, records);
         text += XamlCanvasExporter(root, selection, false, precision);
     } catch (const SvgNumericError&) {
-        RestoreScaledDashes(records);
         throw;
     } catch (const std::exception& error) {
-        RestoreScaledDashes(records);
         throw SvgNumericError(wxString::FromUTF8(error.what()));
     }
-    RestoreScaledDashes(records);
     text += "</Canvas>\n</Viewbox>\n";
     CheckOutput(text);
     return text;

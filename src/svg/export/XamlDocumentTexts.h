@@ -6,8 +6,8 @@
 // Callers may rely on:
 // - every failure (the trial SVG text, the exporters, the final XML check)
 //   is thrown as SvgNumericError and no partial text is returned;
-// - the dash attributes that the Canvas export rescales on the live tree are
-//   restored on every path, failures included.
+// - the document's element tree is never changed: the Canvas export rescales
+//   dashes on a private copy.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "bitmaps_test_support.h"
+#include "common/support/bitmaps_test_support.h"
 
 #include "common/ExportGate.h"
 
