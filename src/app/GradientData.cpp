@@ -181,12 +181,15 @@ bool ParseGradientData(std::string_view text, GradientData& out)
         stop.opacity = ReadPercentAttribute(match, "stop-opacity", percent) ? percent / 100.0 : 1.0;
         std::string_view colourValue = "000000";
         FindQuotedValue(match, "stop-color", colourValue);
-        // Any '#' in the value is dropped; six hexadecimal digits must remain.
+        // Any '#' in the value is dropped; six hexadecimal digits must remain,
+        // or three: the element writer shortens "#aabbcc" to "#abc", and the
+        // document's gradient texts come from it.
         std::string hex = "#";
         for (const char c : colourValue) {
             if (c != '#')
                 hex.push_back(c);
         }
+        hex = ExpandShortHexColour(hex);
         if (!ParseColourString(hex, stop.colour))
             return false;
         result.stops.push_back(stop);

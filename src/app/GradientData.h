@@ -42,8 +42,10 @@ public:
 // Longest gradient text the reader looks at.
 inline constexpr std::size_t kMaxGradientTextBytes = 4 * 1024 * 1024;
 
-// Reads a `linearGradient` or `radialGradient` element. On success the output
-// is replaced as a whole; on failure it is left untouched.
+// Reads a `linearGradient` or `radialGradient` element: ToSvg's text and the
+// element writer's text of a document gradient alike (stop colours as six or
+// three hexadecimal digits). On success the output is replaced as a whole; on
+// failure it is left untouched.
 bool ParseGradientData(std::string_view text, GradientData& out);
 
 // Reads the attribute `name="..."` of an opening tag as a percentage: a value

@@ -123,6 +123,15 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
     std::vector<double> dashes;
     if (!ParseDashArray(FromUtf8(dashArray), dashes) || dashes.empty())
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
+    // Without any gap the dashes join into the plain stroke; cutting it into
+    // thousands of abutting pieces only makes the outline very slow.
+    if (dashes.size() % 2 == 0) {
+        double gaps = 0.0;
+        for (std::size_t i = 1; i < dashes.size(); i += 2)
+            gaps += dashes[i];
+        if (!(gaps > 0.0))
+            return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
+    }
 
     float offset = 0.f;
     {

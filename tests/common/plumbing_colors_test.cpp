@@ -180,7 +180,7 @@ TEST(GradientText, ReadsAndRefuses)
         "<linearGradient x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\"/></linearGradient>",
         "<linearGradient x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"red\"/><stop/>"
         "<stop offset=\"1\"/></linearGradient>",
-        "<linearGradient x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"#abc\"/>"
+        "<linearGradient x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"#abcd\"/>"
         "<stop offset=\"1\"/></linearGradient>",
         "<linearGradient x1=\"a\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>",
         "<linearGradient x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop><stop offset=\"1\"/></linearGradient>",

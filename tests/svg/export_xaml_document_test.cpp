@@ -138,14 +138,12 @@ TEST(XamlDocument, CanvasExportLeavesTheTreeUntouched)
 
 TEST(XamlDocument, CanvasSelectionStillMatchesTheDocumentSerials)
 {
-    TestSource source(std::string(kSvgOpen) +
-                      "<rect id=\"a\" width=\"1\" height=\"1\"/><rect id=\"b\" x=\"5\" width=\"2\" height=\"2\"/></svg>");
+    TestSource source(std::string(kSvgOpen) + "<rect id=\"a\" x=\"5\" width=\"2\" height=\"2\"/></svg>");
     const wxlunasvg::Document& model = *source.ElementModel();
-    const std::vector<std::uint32_t> selection{static_cast<std::uint32_t>(model.rootElement()->serial()),
-                                               static_cast<std::uint32_t>(model.getElementById("b").uniqueId())};
-    const std::string text = GetXamlCanvasText(source, &selection, false);
-    EXPECT_NE(text.find("Canvas.Left=\"5\""), std::string::npos) << text;
-    EXPECT_EQ(text.find("Width=\"1\""), std::string::npos) << text;
+    const std::vector<std::uint32_t> withRoot{static_cast<std::uint32_t>(model.rootElement()->serial())};
+    const std::vector<std::uint32_t> withoutRoot{static_cast<std::uint32_t>(model.getElementById("a").uniqueId())};
+    EXPECT_NE(GetXamlCanvasText(source, &withRoot, false).find("x:Name=\"a\""), std::string::npos);
+    EXPECT_EQ(GetXamlCanvasText(source, &withoutRoot, false).find("Rectangle"), std::string::npos);
 }
 
 TEST(XamlDocument, TrialSvgFailureExportsNothing)

@@ -25,8 +25,7 @@ bool IsGradient(const SVGElement* e)
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 // Document order: an element, then its children first to last.

@@ -20,8 +20,7 @@ namespace {
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 bool DarkAppearance() { return CurrentDocumentSettings().effectiveAppearance == 2; }
@@ -181,16 +180,17 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
     wxString comments, titleText, descText, width, height;
     std::unique_ptr<Command> reconciliation;
     try {
-        RequireValidSvgOutput(svgText);
-        comments = ExtractLeadingComments(svgText);
-        titleText = ExtractElementText(svgText, "title");
-        descText = ExtractElementText(svgText, "desc");
-        const wxString stripped = SplitRootSize(svgText, width, height);
-        {
-            wxString error;
-            if (!ValidateSvgOutput(stripped, &error))
-                throw SvgNumericError(error);
-        }
+        // The source is read as UTF-8 once; converting the whole text again
+        // for every pass is what made large documents slow to open.
+        std::string source = Utf8(svgText);
+        RequireValidSvgOutputUtf8(source);
+        comments = ExtractLeadingCommentsUtf8(source);
+        titleText = ExtractElementTextUtf8(source, "title");
+        descText = ExtractElementTextUtf8(source, "desc");
+        const bool sizeSplit = SplitRootSizeUtf8(source, width, height);
+        RequireValidSvgOutputUtf8(source);
+        const wxString stripped = sizeSplit ? swdoc::FromUtf8(source) : svgText;
+        source = std::string();
         wxString renderer;
         swsvgstyles::Diagnostic diagnostic;
         if (!swsvgstyles::BuildRendererCopy(stripped, renderer, diagnostic))

@@ -23,8 +23,7 @@ constexpr long kIconError = 0x00000200;
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(Utf8(path)); }

@@ -22,8 +22,7 @@ wxString GeneratorText()
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 std::string_view TrimXmlSpace(std::string_view text)
@@ -77,14 +76,18 @@ wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) con
             throw swsvgstyles::PreservationError(diagnostic.message);
         return FromRootOn(swdoc::FromUtf8(body), "The styled SVG root is missing.");
     }
+    return swdoc::FromUtf8(WritePlainBody(selection, precision));
+}
+
+std::string qvSvgDocument::WritePlainBody(const Selection* selection, int precision) const
+{
     if (!circleOrigins.empty()) {
         std::unique_ptr<wxlunasvg::Document> copy = CreateSerializationTree(*document, circleOrigins);
         if (copy && copy->rootElement())
-            body = SvgDomSerializer(copy.get(), wxlunasvg::Element(copy->rootElement()), selection, false, precision);
-        return swdoc::FromUtf8(body);
+            return SvgDomSerializer(copy.get(), wxlunasvg::Element(copy->rootElement()), selection, false, precision);
+        return {};
     }
-    body = SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), selection, false, precision);
-    return swdoc::FromUtf8(body);
+    return SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), selection, false, precision);
 }
 
 wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) const
@@ -97,14 +100,19 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
         throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
 
-    wxString text = WriteBody(selection, settings.decimalPrecision);
-    RequireValidSvgOutput(text);
-    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
+    // The first passes stay on the writer's UTF-8 text: each conversion of a
+    // whole large document costs more than the pass itself.
+    std::string body = embeddedStyles ? Utf8(WriteBody(selection, settings.decimalPrecision))
+                                      : WritePlainBody(selection, settings.decimalPrecision);
+    RequireValidSvgOutputUtf8(body);
+    WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
     const bool sprite = GetSpriteSession() != nullptr;
     // The element writer leaves the root's presentation attributes out; a
     // plain icon that paints through them (fill="none" stroke=... on the
     // root) would lose its whole appearance, so every document writes them.
-    text = WriteRootPresentationAttributes(text, root);
+    WriteRootPresentationAttributesUtf8(body, root);
+    wxString text = swdoc::FromUtf8(body);
+    body = std::string();
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);

@@ -19,8 +19,7 @@ constexpr char kDefaultPreserveAspectRatio[] = "xMidYMid meet";
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 wxString FormatDimensionNumber(float value)

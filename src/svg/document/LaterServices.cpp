@@ -13,8 +13,7 @@ namespace {
 
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
+    return swdoc::ToUtf8(text);
 }
 
 SaveInteraction& SilentInteraction()

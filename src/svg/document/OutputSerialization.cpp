@@ -250,7 +250,7 @@ float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, b
 
 std::string Utf8(const wxString& text)
 {
-    return text.utf8_string();
+    return swdoc::ToUtf8(text);
 }
 
 // Replaces the root start tag at [start, end) by `tag`.
@@ -273,6 +273,13 @@ void RequireValidSvgOutput(const wxString& svgText)
 {
     wxString error;
     if (!ValidateSvgOutput(svgText, &error))
+        throw SvgNumericError(error);
+}
+
+void RequireValidSvgOutputUtf8(std::string_view svgText)
+{
+    wxString error;
+    if (!ValidateSvgOutputUtf8(svgText, &error))
         throw SvgNumericError(error);
 }
 
@@ -426,22 +433,30 @@ std::string RemoveRootAttribute(std::string_view tag, std::string_view name)
 
 wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height)
 {
+    std::string text = Utf8(svgText);
+    if (!SplitRootSizeUtf8(text, width, height))
+        return svgText;
+    return swdoc::FromUtf8(text);
+}
+
+bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
+{
     width.clear();
     height.clear();
-    const std::string text = Utf8(svgText);
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
-        return svgText;
+        return false;
     const std::string_view tag = std::string_view(text).substr(start, end - start);
     ReadRootAttribute(tag, "width", width);
     ReadRootAttribute(tag, "height", height);
     wxString viewBoxText;
     swdoc::ViewBox box;
     if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swdoc::ParseViewBoxValue(Utf8(viewBoxText), box))
-        return svgText;
+        return false;
     const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
-    return swdoc::FromUtf8(PutTag(text, start, end, newTag));
+    text.replace(start, end - start, newTag);
+    return true;
 }
 
 wxString EscapeXmlAttribute(const wxString& text)
@@ -492,7 +507,12 @@ bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxStri
 
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName)
 {
-    std::string copy = Utf8(svgText);
+    return ExtractElementTextUtf8(Utf8(svgText), elementName);
+}
+
+wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName)
+{
+    std::string copy(svgText);
     wxString content;
     if (!TakeElementText(copy, elementName, content))
         return wxString();
@@ -501,20 +521,24 @@ wxString ExtractElementText(const wxString& svgText, std::string_view elementNam
 
 wxString ExtractLeadingComments(const wxString& svgText)
 {
-    const std::string text = Utf8(svgText);
+    return ExtractLeadingCommentsUtf8(Utf8(svgText));
+}
+
+wxString ExtractLeadingCommentsUtf8(std::string_view text)
+{
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
         return wxString();
     std::string collected;
     std::size_t i = 0;
-    while ((i = text.find("<!--", i)) != std::string::npos && i < start) {
+    while ((i = text.find("<!--", i)) != std::string_view::npos && i < start) {
         const std::size_t close = text.find("-->", i + 4);
-        if (close == std::string::npos || close + 3 > start)
+        if (close == std::string_view::npos || close + 3 > start)
             break;
         if (!collected.empty() && collected.back() != '\n')
             collected += '\n';
-        collected.append(text, i, close + 3 - i);
+        collected.append(text.substr(i, close + 3 - i));
         if (collected.back() != '\n')
             collected += '\n';
         i = close + 3;
@@ -527,6 +551,14 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
                              bool compact)
 {
     std::string text = Utf8(svgText);
+    WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, title, description, compact);
+    return swdoc::FromUtf8(text);
+}
+
+void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
+                             bool compact)
+{
     wxString discarded;
     TakeElementText(text, "title", discarded);
     TakeElementText(text, "desc", discarded);
@@ -534,7 +566,7 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
-        return swdoc::FromUtf8(text);
+        return;
     std::string tag = text.substr(start, end - start);
     tag = RemoveRootAttribute(tag, "width");
     tag = RemoveRootAttribute(tag, "height");
@@ -556,7 +588,9 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
         after += lead + std::string("<title>") + Utf8(EscapeXmlText(title)) + "</title>";
     if (!description.empty())
         after += lead + std::string("<desc>") + Utf8(EscapeXmlText(description)) + "</desc>";
-    return swdoc::FromUtf8(PutTag(std::move(text), start, end, tag + after));
+    // In place: the text is the whole document, and a copy per pass is what
+    // made large documents slow.
+    text.replace(start, end - start, tag + after);
 }
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)
@@ -574,16 +608,23 @@ wxString WriteRootColor(const wxString& svgText, const std::string& color)
 
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
 {
+    std::string text = Utf8(svgText);
+    if (!WriteRootPresentationAttributesUtf8(text, root))
+        return svgText;
+    return swdoc::FromUtf8(text);
+}
+
+bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element root)
+{
     static constexpr std::array<std::string_view, 16> kNames = {
         "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
         "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "overflow",
         "visibility", "clip-rule", "shape-rendering",
     };
-    const std::string text = Utf8(svgText);
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
-        return svgText;
+        return false;
     std::string tag = text.substr(start, end - start);
     for (std::string_view name : kNames) {
         tag = RemoveRootAttribute(tag, name);
@@ -591,7 +632,8 @@ wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Ele
         if (!value.empty())
             tag = InsertAfterSvg(tag, AttributeText(name, swdoc::FromUtf8(value)));
     }
-    return swdoc::FromUtf8(PutTag(text, start, end, tag));
+    text.replace(start, end - start, tag);
+    return true;
 }
 
 void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>& records)

@@ -28,6 +28,7 @@
 // Throws SvgNumericError with ValidateSvgOutput's message when the text is
 // not a valid SVG document with finite numbers.
 void RequireValidSvgOutput(const wxString& svgText);
+void RequireValidSvgOutputUtf8(std::string_view svgText);
 
 // The property ids of the numeric attributes the element model knows.
 const std::unordered_set<wxlunasvg::PropertyID>& NumericAttributeProperties();
@@ -75,6 +76,8 @@ std::string RemoveRootAttribute(std::string_view tag, std::string_view name);
 // Reads the root's width and height; removes both when the root has a
 // viewBox of four numbers.
 wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height);
+// In place on UTF-8 text; true when the size was removed.
+bool SplitRootSizeUtf8(std::string& svgText, wxString& width, wxString& height);
 
 wxString EscapeXmlAttribute(const wxString& text);
 wxString EscapeXmlText(const wxString& text);
@@ -84,16 +87,24 @@ wxString UnescapeXmlText(const wxString& text);
 // and gives its unescaped content.
 bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content);
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName);
+wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName);
 // The comments before the root start tag, each ending in a line feed.
 wxString ExtractLeadingComments(const wxString& svgText);
+wxString ExtractLeadingCommentsUtf8(std::string_view svgText);
 
 // The document's own size, aspect ratio, title and description on the root.
 wxString WriteRootAttributes(const wxString& svgText, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, const wxString& title,
                              const wxString& description, bool compact);
+// The same on UTF-8 text, edited in place (for whole documents).
+void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title,
+                             const wxString& description, bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
 // The root's presentation attributes as the element model holds them.
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root);
+// In place on UTF-8 text; false (text untouched) without a root start tag.
+bool WriteRootPresentationAttributesUtf8(std::string& svgText, wxlunasvg::Element root);
 
 struct DashScaleRecord {
     wxlunasvg::SVGElement* element = nullptr;

@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "platform/FileIo.h"
+#include "svg/document/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
 
 namespace fs = std::filesystem;
@@ -367,14 +368,18 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
 
 bool ValidateSvgOutput(const wxString& svgText, wxString* error)
 {
+    return ValidateSvgOutputUtf8(swdoc::ToUtf8(svgText), error);
+}
+
+bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
+{
     if (error)
         error->clear();
     bool valid = false;
     wxXmlDocument document;
     if (!svgText.empty()) {
         wxLogNull quiet;
-        const wxScopedCharBuffer utf8 = svgText.utf8_str();
-        wxMemoryInputStream stream(utf8.data(), utf8.length());
+        wxMemoryInputStream stream(svgText.data(), svgText.size());
         if (document.Load(stream, "UTF-8") && document.GetRoot()) {
             const wxString name = document.GetRoot()->GetName();
             valid = name.AfterLast(':') == "svg";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <wx/string.h>
@@ -79,6 +80,8 @@ DiskStateCheck CheckDiskState(const std::filesystem::path& documentPath, const D
 // True when the text parses as XML, has a root whose local name is exactly
 // "svg", and holds only finite, in-range numbers.
 bool ValidateSvgOutput(const wxString& svgText, wxString* error = nullptr);
+// The same check on UTF-8 text (invalid UTF-8 is not a valid document).
+bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error = nullptr);
 
 // Paths here have no extended-length prefix to remove: the display text of a
 // path is the path itself.

@@ -3,6 +3,7 @@
 // pass and gives the same result (an empty string for invalid UTF-8).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <wx/string.h>
@@ -10,5 +11,8 @@
 namespace swdoc {
 
 wxString FromUtf8(std::string_view utf8);
+// The toolkit string as UTF-8, byte for byte what its own converter gives
+// (empty when a character is beyond U+10FFFF), without its extra passes.
+std::string ToUtf8(const wxString& text);
 
 }  // namespace swdoc

@@ -91,7 +91,7 @@ bool WalkXml(wxXmlNode* root, Visit&& visit)
 bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
 {
     wxLogNull quiet;
-    const std::string utf8 = text.utf8_string();
+    const std::string utf8 = swdoc::ToUtf8(text);
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }

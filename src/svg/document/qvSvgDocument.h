@@ -148,6 +148,8 @@ private:
 
     void ApplyIconProperties(const IconProperties& state, bool withContent);
     wxString WriteBody(const Selection* selection, int precision) const;
+    // The element writer's UTF-8 text of a document without embedded styles.
+    std::string WritePlainBody(const Selection* selection, int precision) const;
     void ClearIndex();
     void CommitFrom(qvSvgDocument& staging);
 
