@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "svg/StructureElements.h"
+#include "svg/normalize/AttributeEdits.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"
 
@@ -201,3 +203,28 @@ TEST(QvDocumentGroupPushDown, ComposesTransformsAndKeepsWhatDoesNotInherit)
 }
 
 } // namespace
+
+// Removing a length or a viewBox must give the value an element without the
+// attribute has, not leave the old one in force.
+TEST(QvDocumentAttributeEdits, RemovedAttributesFallBackToTheirDefaults)
+{
+    auto doc = Load("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                    "<rect id='r' x='0' y='0' width='20' height='20' fill='#000'/></svg>");
+    const Bitmap before = doc->renderToBitmap(20, 20, 0);
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(before.data()[10 * before.stride() + 10 * 4 + 3], 255);
+
+    EXPECT_TRUE(swnorm::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
+    EXPECT_FALSE(swnorm::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
+    doc->updateLayout();
+    const Bitmap after = doc->renderToBitmap(20, 20, 0);
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(after.data()[10 * after.stride() + 10 * 4 + 3], 0) << "a rect without width draws nothing";
+
+    SVGElement* rect = ById(doc.get(), "r");
+    AttributeList list = rect->attributes();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const AttributeEntry& e) { return e.id == PropertyID::Height; }),
+               list.end());
+    swnorm::ReplaceAttributeList(rect, list);
+    EXPECT_FALSE(rect->hasAttribute(PropertyID::Height));
+}

@@ -11,53 +11,37 @@ namespace swnorm {
 
 namespace {
 
-// The element model keeps its list private and has no removal; the list is
-// an ordinary member of a non-const element, so editing it through the
-// accessor is sound as long as the parsed values are re-read afterwards.
+// The model offers removal but no way to install a whole list in a given
+// order; the list is an ordinary member of a non-const element, so editing it
+// through the accessor is sound as long as the parsed values are re-read.
 AttributeList& MutableAttributes(SVGElement* element)
 {
     return const_cast<AttributeList&>(element->attributes());
-}
-
-// Texts that give a property the value it has when the attribute is absent,
-// where an empty text would be refused and leave the old value.
-std::string_view AbsentValueText(PropertyID id)
-{
-    switch (id) {
-    case PropertyID::PreserveAspectRatio:
-        return "xMidYMid meet";
-    default:
-        return {};
-    }
 }
 
 } // namespace
 
 bool RemoveAttribute(SVGElement* element, PropertyID id)
 {
-    if (!element)
-        return false;
-    AttributeList& list = MutableAttributes(element);
-    const auto before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const AttributeEntry& e) { return e.id == id; }),
-               list.end());
-    if (list.size() == before)
-        return false;
-    element->parseAttribute(id, AbsentValueText(id));
-    return true;
+    return element && element->removeAttribute(id);
 }
 
 void ReplaceAttributeList(SVGElement* element, const AttributeList& attributes)
 {
     if (!element)
         return;
-    std::vector<PropertyID> touched;
-    for (const AttributeEntry& e : element->attributes())
-        touched.push_back(e.id);
+    // Attributes that disappear go through the model's removal, so their
+    // properties fall back to the values they have without the attribute.
+    std::vector<PropertyID> dropped;
+    for (const AttributeEntry& e : element->attributes()) {
+        const bool kept = std::any_of(attributes.begin(), attributes.end(),
+                                      [&](const AttributeEntry& n) { return n.id == e.id; });
+        if (!kept)
+            dropped.push_back(e.id);
+    }
+    for (PropertyID id : dropped)
+        element->removeAttribute(id);
     MutableAttributes(element) = attributes;
-    for (PropertyID id : touched)
-        if (!element->findAttribute(id))
-            element->parseAttribute(id, AbsentValueText(id));
     for (const AttributeEntry& e : element->attributes())
         element->parseAttribute(e.id, e.value);
 }
