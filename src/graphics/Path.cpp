@@ -338,12 +338,24 @@ void Path::truncate(int count)
     closed_ = commands_.back() == PathCommand::Close;
 }
 
+namespace {
+
+// Repeated appends (one glyph after another) reserve a little more each time;
+// growing by at least doubling keeps a long run of them linear.
+template <typename Vector>
+void reserveGrowing(Vector& v, int wanted)
+{
+    if (wanted <= 0 || std::size_t(wanted) <= v.capacity())
+        return;
+    v.reserve(std::max(std::size_t(wanted), v.capacity() * 2));
+}
+
+} // namespace
+
 void Path::reserve(int commands, int points)
 {
-    if (commands > 0)
-        commands_.reserve(std::size_t(commands));
-    if (points > 0)
-        points_.reserve(std::size_t(points));
+    reserveGrowing(commands_, commands);
+    reserveGrowing(points_, points);
 }
 
 void Path::transform(const Matrix& m)

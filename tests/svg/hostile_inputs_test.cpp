@@ -218,8 +218,6 @@ TEST(HostileDocuments, FanOutOfLongPath)
 // Sound behaviour: drawing a text costs time in proportion to its length.
 TEST(HostileDocuments, LongText)
 {
-    GTEST_SKIP() << "graphics: Path::addPath reserves the exact new size for every glyph, so a 200,000-glyph "
-                    "text copies its points quadratically often while rendering";
     RunDocumentCases(
         {{"long text", Wrap("<text y='20' font-size='0.01'>" + std::string(200000, 'W') + "</text>"), Load::Accepted}});
 }

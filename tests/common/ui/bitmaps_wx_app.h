@@ -33,7 +33,9 @@ public:
     }
     void TearDown() override
     {
-        wxTheApp->OnExit();
+        // SetUp may have stopped before the application object existed.
+        if (wxTheApp)
+            wxTheApp->OnExit();
         wxEntryCleanup();
     }
 };
