@@ -564,19 +564,28 @@ int parseColor(Color& out, std::string_view text)
         } else if (nm == "transparent") {
             c = {0, 0, 0, 0};
         } else {
-            const auto* first = std::begin(kNamedColors);
-            const auto* last = std::end(kNamedColors);
-            const auto* it = std::lower_bound(first, last, nm,
-                                              [](const NamedColor& e, std::string_view key) { return key.compare(e.name) > 0; });
-            if (it == last || nm != it->name)
+            std::uint32_t rgb = 0;
+            if (!lookupNamedColor(nm, rgb))
                 return 0;
-            c = {float((it->rgb >> 16) & 0xFF) / 255.f, float((it->rgb >> 8) & 0xFF) / 255.f,
-                 float(it->rgb & 0xFF) / 255.f, 1.f};
+            c = {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f, float(rgb & 0xFF) / 255.f, 1.f};
         }
     }
     skipWs(s);
     out = c;
     return int(text.size() - s.size());
+}
+
+
+bool lookupNamedColor(std::string_view name, std::uint32_t& rgb)
+{
+    const auto* first = std::begin(kNamedColors);
+    const auto* last = std::end(kNamedColors);
+    const auto* it = std::lower_bound(first, last, name,
+                                      [](const NamedColor& e, std::string_view key) { return key.compare(e.name) > 0; });
+    if (it == last || name != it->name)
+        return false;
+    rgb = it->rgb;
+    return true;
 }
 
 } // namespace swgfx

@@ -4,6 +4,8 @@
 // the C locale ("." is always the decimal point).
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 
 #include "graphics/Geometry.h"
@@ -46,6 +48,10 @@ bool parseTransform(Matrix& out, std::string_view text);
 // `out` is then unchanged). Channels are clamped to 0..1.
 // "currentColor", "inherit" and "none" are not colours here.
 int parseColor(Color& out, std::string_view text);
+
+// The CSS colour keyword `name` (lower case, exact) as 0xRRGGBB; false for an
+// unknown name.
+bool lookupNamedColor(std::string_view name, std::uint32_t& rgb);
 
 // The number reader the parsers share: optional sign, digits with optional
 // fraction, optional exponent (not taken when "e" is followed by "m" or "x",
