@@ -8,6 +8,7 @@
 
 #include "common/SettingsDefaults.h"
 #include "svg/Element.h"
+#include "common/ValueText.h"
 #include "svg/document/SharedServices.h"
 
 using wxlunasvg::PropertyID;
@@ -45,7 +46,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
 
 std::string Number(float value)
 {
-    return swdoc::FormatCompactNumber(value, sw::settings::DecimalPrecision());
+    return FormatCompactNumber(value, sw::settings::DecimalPrecision());
 }
 
 std::string HtmlColour(unsigned argb)
@@ -177,11 +178,11 @@ void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& o
         strokeWidth.clear();
     } else {
         stroke = options.strokeColor == kDrawingCurrentColor ? std::string("currentColor") : HtmlColour(options.strokeColor);
-        strokeWidth = swdoc::FormatCompactNumber(static_cast<float>(options.strokeWidth), precision);
+        strokeWidth = FormatCompactNumber(static_cast<float>(options.strokeWidth), precision);
     }
 
     const int percent = std::clamp(options.opacityPercent, 0, 100);
-    opacity = percent == 100 ? std::string() : swdoc::FormatCompactNumber(percent / 100.0, precision);
+    opacity = percent == 100 ? std::string() : FormatCompactNumber(percent / 100.0, precision);
 
     strokeLinecap = options.lineCap == 1 ? "round" : options.lineCap == 2 ? "square" : "";
     strokeDasharray = options.dashArray;

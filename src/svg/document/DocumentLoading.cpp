@@ -8,6 +8,7 @@
 #include "common/ColorText.h"
 #include "geometry/PathEditor.h"
 #include "svg/StructureElements.h"
+#include "common/ValueText.h"
 #include "svg/document/SharedServices.h"
 #include "svg/document/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
@@ -128,10 +129,10 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 const Rect box = element->fillBoundingBox();
                 if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Rx,
-                                          swdoc::FormatCompactNumber(box.w / 2.0, precision));
+                                          FormatCompactNumber(box.w / 2.0, precision));
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
-                                          swdoc::FormatCompactNumber(box.h / 2.0, precision));
+                                          FormatCompactNumber(box.h / 2.0, precision));
             } else if (kind == ElementID::Path) {
                 EditablePath path;
                 if (path.LoadFromElement(Element(element))) {

@@ -19,10 +19,6 @@ namespace swdoc {
 // Options/DecimalPrecisionMinify at its default (1).
 int DecimalPrecisionMinifySetting();
 
-// Still reachable as swdoc::FormatCompactNumber for the callers that name it
-// so; it is the shared helper of common/ValueText.h.
-using ::FormatCompactNumber;
-
 struct ViewBox {
     double x = 0, y = 0, width = 0, height = 0;
 };
