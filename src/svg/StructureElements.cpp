@@ -36,15 +36,29 @@ void renderChildElements(const SVGElement* element, const DrawContext& context)
 
 // Elements in the subtree of `element` and the depth of its deepest one
 // below it (0 for a leaf), without recursion.
-void measureSubtree(const SVGElement* element, int& count, int& depth)
+// Attribute text that all "use" copies of one document may hold together: as
+// much as the largest source the parser accepts.
+constexpr std::size_t kMaxUseCopyBytes = std::size_t(16) << 20;
+
+std::size_t attributeBytes(const SVGElement* element)
+{
+    std::size_t bytes = 0;
+    for (const AttributeEntry& a : element->attributes())
+        bytes += a.value.size();
+    return bytes;
+}
+
+void measureSubtree(const SVGElement* element, int& count, int& depth, std::size_t& bytes)
 {
     count = 0;
     depth = 0;
+    bytes = 0;
     std::vector<std::pair<const SVGElement*, int>> stack{{element, 0}};
     while (!stack.empty()) {
         auto [e, d] = stack.back();
         stack.pop_back();
         ++count;
+        bytes += attributeBytes(e);
         depth = std::max(depth, d);
         for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
             if (c->isElement())
@@ -376,15 +390,19 @@ std::unique_ptr<SVGElement> SVGUseElement::makeCopy(const SVGElement* target) co
     SVGRootElement* root = rootElement();
     int count = 0;
     int depth = 0;
-    measureSubtree(target, count, depth);
+    std::size_t bytes = 0;
+    measureSubtree(target, count, depth, bytes);
     if (target->id() == ElementID::Use)
-        depth = 0, count = 1;
+        depth = 0, count = 1, bytes = attributeBytes(target);
     if (nodeDepth(this) + 1 + depth > kMaxSvgDepth)
         return nullptr;
     if (root) {
         if (root->elementCount() + count > kMaxSvgElements)
             return nullptr;
+        if (root->copiedBytes() + bytes > kMaxUseCopyBytes)
+            return nullptr;
         root->setElementCount(root->elementCount() + count);
+        root->setCopiedBytes(root->copiedBytes() + bytes);
     }
 
     const ElementID kind = target->id() == ElementID::Symbol ? ElementID::Svg : target->id();

@@ -3,6 +3,8 @@
 // base that every drawn element shares.
 #pragma once
 
+#include <cstddef>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -115,12 +117,17 @@ public:
     // copies stop at kMaxSvgElements.
     int elementCount() const { return m_elementCount; }
     void setElementCount(int count) { m_elementCount = count; }
+    // Attribute text held by those copies; long path data copied many times
+    // costs every later layout and render pass, so it is capped as well.
+    std::size_t copiedBytes() const { return m_copiedBytes; }
+    void setCopiedBytes(std::size_t bytes) { m_copiedBytes = bytes; }
 
 private:
     std::map<std::string, SVGElement*, std::less<>> m_idMap;
     float m_intrinsicWidth = 0.f;
     float m_intrinsicHeight = 0.f;
     int m_elementCount = 0;
+    std::size_t m_copiedBytes = 0;
 };
 
 class SVGGElement final : public SVGGraphicsElement {

@@ -209,8 +209,8 @@ TEST(HostileDocuments, UseReferences)
 // and lays out in about the time of its source.
 TEST(HostileDocuments, FanOutOfLongPath)
 {
-    GTEST_SKIP() << "element model: use copies are capped at kMaxSvgElements elements but not in bytes; 20,000 "
-                    "copies of a 40 KB path are parsed again by every bounding-box and render pass";
+    GTEST_SKIP() << "code exporters: their own use expansion is capped in elements but not in bytes; 20,000 copies "
+                    "of a 40 KB path take about 40 s to export (the element model caps copied bytes)";
     RunDocumentCases({{"fan-out of a long path",
                        UseFanOut(6, 10, "<path d='M0 0" + Repeat(" L1 1 L2 0", 2000) + "'/>"), Load::Either}});
 }
