@@ -426,42 +426,39 @@ struct BoxDepthGuard {
 
 } // namespace
 
-Rect SVGElement::fillBoundingBox() const
+namespace {
+
+// Union of the children's boxes of one kind, each in its parent's space; the
+// empty box when no child has one.
+Rect mergeChildBoxes(const SVGElement* element, Rect (SVGElement::*childBox)() const)
 {
     BoxDepthGuard guard;
     if (guard.tooDeep())
         return Rect::invalid();
     Rect box = Rect::invalid();
-    for (SVGNode* n = m_firstChild; n; n = n->nextSibling()) {
+    for (SVGNode* n = element->firstChild(); n; n = n->nextSibling()) {
         if (!n->isElement())
             continue;
         auto* child = static_cast<const SVGElement*>(n);
         if (child->isDisplayNone() || child->isHiddenKind())
             continue;
-        const Rect b = child->fillBoundingBox();
+        const Rect b = (child->*childBox)();
         if (b.isValid())
             box.merge(child->localTransform().transformRect(b));
     }
     return box.isValid() ? box : Rect::empty();
 }
 
+} // namespace
+
+Rect SVGElement::fillBoundingBox() const
+{
+    return mergeChildBoxes(this, &SVGElement::fillBoundingBox);
+}
+
 Rect SVGElement::strokeBoundingBox() const
 {
-    BoxDepthGuard guard;
-    if (guard.tooDeep())
-        return Rect::invalid();
-    Rect box = Rect::invalid();
-    for (SVGNode* n = m_firstChild; n; n = n->nextSibling()) {
-        if (!n->isElement())
-            continue;
-        auto* child = static_cast<const SVGElement*>(n);
-        if (child->isDisplayNone() || child->isHiddenKind())
-            continue;
-        const Rect b = child->strokeBoundingBox();
-        if (b.isValid())
-            box.merge(child->localTransform().transformRect(b));
-    }
-    return box.isValid() ? box : Rect::empty();
+    return mergeChildBoxes(this, &SVGElement::strokeBoundingBox);
 }
 
 Size SVGElement::currentViewportSize() const
