@@ -96,6 +96,19 @@ void SVGGradientElement::gatherCommonAttributes(GradientCommonSources& s) const
         s.stopHolder = this;
 }
 
+void SVGGradientElement::fillCommonSourcesFromSelf(GradientCommonSources& s) const
+{
+    // Attributes no element of the chain sets come from this gradient's defaults.
+    if (!s.gradientTransform)
+        s.gradientTransform = this;
+    if (!s.spreadMethod)
+        s.spreadMethod = this;
+    if (!s.gradientUnits)
+        s.gradientUnits = this;
+    if (!s.stopHolder)
+        s.stopHolder = this;
+}
+
 std::vector<swgfx::GradientStop> SVGGradientElement::buildStopList(const SVGGradientElement* holder, float opacity)
 {
     std::vector<swgfx::GradientStop> stops;
@@ -149,14 +162,7 @@ LinearGradientSources SVGLinearGradientElement::gatherAttributes() const
         if (!s.y2 && l->hasAttribute(PropertyID::Y2))
             s.y2 = l;
     });
-    if (!s.gradientTransform)
-        s.gradientTransform = this;
-    if (!s.spreadMethod)
-        s.spreadMethod = this;
-    if (!s.gradientUnits)
-        s.gradientUnits = this;
-    if (!s.stopHolder)
-        s.stopHolder = this;
+    fillCommonSourcesFromSelf(s);
     if (!s.x1)
         s.x1 = this;
     if (!s.y1)
@@ -236,14 +242,7 @@ RadialGradientSources SVGRadialGradientElement::gatherAttributes() const
         if (!s.fy && rg->hasAttribute(PropertyID::Fy))
             s.fy = rg;
     });
-    if (!s.gradientTransform)
-        s.gradientTransform = this;
-    if (!s.spreadMethod)
-        s.spreadMethod = this;
-    if (!s.gradientUnits)
-        s.gradientUnits = this;
-    if (!s.stopHolder)
-        s.stopHolder = this;
+    fillCommonSourcesFromSelf(s);
     if (!s.cx)
         s.cx = this;
     if (!s.cy)

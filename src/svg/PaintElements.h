@@ -49,6 +49,7 @@ public:
     SpreadMethod spreadMethod() const { return m_spreadMethod.value(); }
 
     void gatherCommonAttributes(GradientCommonSources& sources) const;
+    void fillCommonSourcesFromSelf(GradientCommonSources& sources) const;
     static std::vector<swgfx::GradientStop> buildStopList(const SVGGradientElement* holder, float opacity);
 
 private:
