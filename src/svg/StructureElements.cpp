@@ -313,12 +313,23 @@ void SVGRootElement::layout(const InheritedStyleState& state)
 
 // ---- g ----
 
+namespace {
+
+// A group and a use draw the same way: their children in one group layer
+// under their own transform.
+void renderAsPlainGroup(const SVGGraphicsElement* element, const DrawContext& parent)
+{
+    if (element->isDisplayNone())
+        return;
+    drawElementGroup(element, parent, element->localTransform().then(parent.transform()),
+                     [&](const DrawContext& context) { renderChildElements(element, context); });
+}
+
+} // namespace
+
 void SVGGElement::render(const DrawContext& parent) const
 {
-    if (isDisplayNone())
-        return;
-    drawElementGroup(this, parent, localTransform().then(parent.transform()),
-                     [&](const DrawContext& context) { renderChildElements(this, context); });
+    renderAsPlainGroup(this, parent);
 }
 
 // ---- use ----
@@ -423,10 +434,7 @@ std::unique_ptr<SVGElement> SVGUseElement::makeCopy(const SVGElement* target) co
 
 void SVGUseElement::render(const DrawContext& parent) const
 {
-    if (isDisplayNone())
-        return;
-    drawElementGroup(this, parent, localTransform().then(parent.transform()),
-                     [&](const DrawContext& context) { renderChildElements(this, context); });
+    renderAsPlainGroup(this, parent);
 }
 
 // ---- image ----
