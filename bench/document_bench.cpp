@@ -20,10 +20,10 @@
 
 #include <wx/log.h>
 
-#include "svg/document/SourceFile.h"
-#include "svg/document/TextConversion.h"
+#include "common/files/SourceFile.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

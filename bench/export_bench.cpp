@@ -20,12 +20,12 @@
 #include <system_error>
 #include <vector>
 
-#include "svg/StructureElements.h"
-#include "svg/document/SourceFile.h"
+#include "svg/model/StructureElements.h"
+#include "common/files/SourceFile.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
-#include "svg/export/XamlDocumentTexts.h"
-#include "svg/wxlunasvg.h"
+#include "svg/document/XamlDocumentTexts.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -5,11 +5,11 @@
 //   raster_bench <folder> [--out <folder>]
 //
 // Prints each failure, then one line: N files, F failed, S s, R icons/s.
-#include "common/BitmapFileWrite.h"
-#include "common/ExportGate.h"
-#include "common/IcnsFile.h"
-#include "common/IcoFile.h"
-#include "common/RasterEncoders.h"
+#include "common/raster/BitmapFileWrite.h"
+#include "common/raster/ExportGate.h"
+#include "common/raster/IcnsFile.h"
+#include "common/raster/IcoFile.h"
+#include "common/raster/RasterEncoders.h"
 
 #include <algorithm>
 #include <chrono>

@@ -22,7 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 

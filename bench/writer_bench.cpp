@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "svg/StructureElements.h"
-#include "svg/document/SourceFile.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/StructureElements.h"
+#include "common/files/SourceFile.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 

@@ -1,7 +1,7 @@
 #include "geometry/LivarotPathData.h"
 
-#include "common/SettingsDefaults.h"
-#include "common/ValueText.h"
+#include "common/settings/SettingsDefaults.h"
+#include "svg/writer/ValueText.h"
 #include "geometry/livarot/Path.h"
 #include "graphics/Path.h"
 

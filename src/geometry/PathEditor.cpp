@@ -1,8 +1,8 @@
 #include "geometry/PathEditor.h"
 
-#include "common/SettingsDefaults.h"
-#include "common/ValueText.h"
-#include "svg/wxlunasvg.h"
+#include "common/settings/SettingsDefaults.h"
+#include "svg/writer/ValueText.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
 #include <charconv>

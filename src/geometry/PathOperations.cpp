@@ -1,6 +1,6 @@
 #include "geometry/PathOperations.h"
 
-#include "common/ValueText.h"
+#include "svg/writer/ValueText.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
 #include "geometry/livarot/Path.h"

@@ -1,10 +1,10 @@
 #include "geometry/VectorHelpers.h"
 
-#include "common/SettingsDefaults.h"
-#include "common/ValueText.h"
-#include "svg/Element.h"
-#include "svg/Property.h"
-#include "svg/wxlunasvg.h"
+#include "common/settings/SettingsDefaults.h"
+#include "svg/writer/ValueText.h"
+#include "svg/model/Element.h"
+#include "svg/model/Property.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "common/support/bitmaps_test_support.h"
 
-#include "common/IcnsFile.h"
-#include "common/IcoFile.h"
+#include "common/raster/IcnsFile.h"
+#include "common/raster/IcoFile.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 #include "common/support/bitmaps_test_support.h"
 
-#include "common/BitmapFile.h"
-#include "common/ImageLimits.h"
+#include "common/raster/BitmapFile.h"
+#include "common/raster/ImageLimits.h"
 
 using namespace bitmaps_test;
 

@@ -1,6 +1,6 @@
 #include "common/support/bitmaps_test_support.h"
 
-#include "common/ExportGate.h"
+#include "common/raster/ExportGate.h"
 
 using namespace bitmaps_test;
 

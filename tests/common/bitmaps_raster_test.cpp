@@ -1,7 +1,7 @@
 #include "common/support/bitmaps_test_support.h"
 
-#include "common/IcoFile.h"
-#include "common/RasterEncoders.h"
+#include "common/raster/IcoFile.h"
+#include "common/raster/RasterEncoders.h"
 
 #include <cstring>
 

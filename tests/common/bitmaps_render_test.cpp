@@ -1,10 +1,10 @@
 #include "common/support/bitmaps_test_support.h"
 
-#include "common/ExportGate.h"
-#include "common/IcoFile.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
-#include "svg/wxlunasvg.h"
+#include "common/raster/ExportGate.h"
+#include "common/raster/IcoFile.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "common/BridgeStatusRecord.h"
+#include "common/runtime/BridgeStatusRecord.h"
 
 using nlohmann::json;
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "app/GradientData.h"
-#include "common/ColorText.h"
-#include "common/PaintColors.h"
+#include "common/paint/GradientData.h"
+#include "common/paint/ColorText.h"
+#include "common/paint/PaintColors.h"
 
 using sw::Colour;
 

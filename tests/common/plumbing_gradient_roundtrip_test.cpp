@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/GradientData.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
-#include "svg/wxlunasvg.h"
+#include "common/paint/GradientData.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/ColorPalette.h"
+#include "common/palette/ColorPalette.h"
 
 namespace fs = std::filesystem;
 using sw::Colour;

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/SamplePack.h"
+#include "common/palette/SamplePack.h"
 
 namespace fs = std::filesystem;
 

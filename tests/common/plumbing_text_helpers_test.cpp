@@ -13,7 +13,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "common/TextHelpers.h"
+#include "common/text/TextHelpers.h"
 
 namespace fs = std::filesystem;
 

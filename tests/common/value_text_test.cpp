@@ -1,6 +1,6 @@
-#include "batch/StyleHelpers.h"
-#include "common/ValueText.h"
-#include "svg/wxlunasvg.h"
+#include "common/text/StyleHelpers.h"
+#include "svg/writer/ValueText.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "geometry/PathEditor.h"
 #include "geometry/support/PathTestSupport.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 //
 // The folder is SW_ROUND_TRIP_ICONS when set, else the desktop's scalable
 // icon theme; the test is skipped when neither exists.
-#include "common/ValueText.h"
+#include "svg/writer/ValueText.h"
 #include "geometry/PathEditor.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "geometry/PixelAlign.h"
 #include "geometry/support/PathTestSupport.h"
 #include "geometry/VectorHelpers.h"
-#include "svg/Element.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <gtest/gtest.h>
 

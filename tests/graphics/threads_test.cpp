@@ -8,8 +8,8 @@
 #include "graphics/Canvas.h"
 #include "graphics/ImageDecoder.h"
 #include "graphics/Parsers.h"
-#include "svg/Canvas.h"
-#include "svg/Graphics.h"
+#include "svg/model/Canvas.h"
+#include "svg/model/Graphics.h"
 
 TEST(Threads, IndependentCanvasesFontsAndDecoders)
 {

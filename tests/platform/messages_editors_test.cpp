@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/EditorMessages.h"
+#include "common/runtime/EditorMessages.h"
 #include "platform/LocalSocket.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/RuntimeFiles.h"
+#include "common/runtime/RuntimeFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "graphics/FontFace.h"
-#include "svg/Canvas.h"
-#include "svg/Graphics.h"
+#include "svg/model/Canvas.h"
+#include "svg/model/Graphics.h"
 
 using namespace wxlunasvg;
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "graphics/Surface.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/SvgNumericError.h"
+#include "svg/writer/SvgNumericError.h"
 #include "svg/validation/NumericChecks.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/SvgNumericError.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
+#include "svg/writer/SvgNumericError.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 #include "svg/support/NumericErrorSupport.h"
 

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "svg/document/SourceFile.h"
+#include "common/files/SourceFile.h"
 
 namespace fs = std::filesystem;
 

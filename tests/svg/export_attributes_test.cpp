@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swexport;
 

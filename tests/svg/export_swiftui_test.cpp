@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 #include "svg/export/SwiftUIShapeExporter.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swexport;
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "svg/export/XamlDocumentTexts.h"
+#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 extern char** environ;
 

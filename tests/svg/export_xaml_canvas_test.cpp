@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swexport;
 

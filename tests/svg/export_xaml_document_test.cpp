@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/SvgNumericError.h"
-#include "svg/Element.h"
-#include "svg/Elements.h"
-#include "svg/export/XamlDocumentTexts.h"
-#include "svg/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
+#include "svg/model/Element.h"
+#include "svg/model/Elements.h"
+#include "svg/document/XamlDocumentTexts.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swexport;
 

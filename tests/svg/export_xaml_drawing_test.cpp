@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swexport;
 

@@ -16,25 +16,25 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ColorPalette.h"
-#include "common/ColorText.h"
-#include "common/SamplePack.h"
-#include "common/ValueText.h"
+#include "common/palette/ColorPalette.h"
+#include "common/paint/ColorText.h"
+#include "common/palette/SamplePack.h"
+#include "svg/writer/ValueText.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
 #include "geometry/PathOperations.h"
 #include "geometry/PixelAlign.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/writer/NumberFormat.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "svg/Elements.h"
-#include "svg/Parser.h"
-#include "svg/StyleSheet.h"
+#include "svg/model/Elements.h"
+#include "svg/model/Parser.h"
+#include "svg/model/StyleSheet.h"
 
 using namespace wxlunasvg;
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 
 using namespace wxlunasvg;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "svg/Elements.h"
+#include "svg/model/Elements.h"
 
 using namespace wxlunasvg;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 // A fan of "use" copies over long path data must not multiply the path text
 // without bound: the copies stop once they hold as much text as the largest

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "commands/ConvertCirclesToEllipses.h"
-#include "commands/ElementAttributeSnapshot.h"
-#include "commands/SvgNumericError.h"
-#include "svg/StructureElements.h"
+#include "svg/normalize/ConvertCirclesToEllipses.h"
+#include "commands/core/ElementAttributeSnapshot.h"
+#include "svg/writer/SvgNumericError.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/DocumentElementHelpers.h"
 
 using namespace wxlunasvg;

@@ -2,7 +2,7 @@
 
 #include <wx/log.h>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "common/ui/DocumentExport.h"
 
-#include "common/BitmapFile.h"
-#include "common/BitmapFileWrite.h"
-#include "common/IcoFile.h"
-#include "common/RasterEncoders.h"
+#include "common/raster/BitmapFile.h"
+#include "common/raster/BitmapFileWrite.h"
+#include "common/raster/IcoFile.h"
+#include "common/raster/RasterEncoders.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "common/ui/SvgBitmaps.h"
 
 #include "common/ui/InterfaceState.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <array>
 #include <cstring>

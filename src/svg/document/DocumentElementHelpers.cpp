@@ -5,14 +5,14 @@
 #include <memory>
 #include <unordered_set>
 
-#include "app/GradientData.h"
-#include "svg/Element.h"
-#include "svg/StructureElements.h"
+#include "common/paint/GradientData.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
-#include "svg/document/TextConversion.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/LaterServices.h"
 #include "svg/writer/SvgDomSerializer.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace wxlunasvg;
 

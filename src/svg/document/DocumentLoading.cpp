@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <wx/log.h>
 
-#include "commands/ConvertCirclesToEllipses.h"
-#include "common/ColorText.h"
+#include "svg/normalize/ConvertCirclesToEllipses.h"
+#include "common/paint/ColorText.h"
 #include "geometry/PathEditor.h"
-#include "svg/StructureElements.h"
-#include "common/ValueText.h"
+#include "svg/model/StructureElements.h"
+#include "svg/writer/ValueText.h"
 #include "svg/document/SharedServices.h"
-#include "svg/document/TextConversion.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"

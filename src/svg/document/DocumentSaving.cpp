@@ -6,9 +6,9 @@
 
 #include <wx/intl.h>
 
-#include "common/EditorMessages.h"
-#include "common/TextHelpers.h"
-#include "svg/document/TextConversion.h"
+#include "common/runtime/EditorMessages.h"
+#include "common/text/TextHelpers.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {

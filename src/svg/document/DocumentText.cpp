@@ -2,9 +2,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/DocumentElementHelpers.h"
-#include "svg/document/TextConversion.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgDomSerializer.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "svg/StructureElements.h"
-#include "svg/document/TextConversion.h"
+#include "svg/model/StructureElements.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/normalize/AttributeEdits.h"
 

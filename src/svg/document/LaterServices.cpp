@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "common/EditorMessages.h"
-#include "svg/StructureElements.h"
+#include "common/runtime/EditorMessages.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
-#include "svg/document/TextConversion.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgDomSerializer.h"
 

@@ -17,10 +17,10 @@
 
 #include <wx/string.h>
 
-#include "commands/Command.h"
-#include "commands/SvgNumericError.h"
-#include "svg/document/SourceFile.h"
-#include "svg/wxlunasvg.h"
+#include "commands/core/Command.h"
+#include "svg/writer/SvgNumericError.h"
+#include "common/files/SourceFile.h"
+#include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
 

@@ -9,16 +9,16 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/SvgNumericError.h"
-#include "common/SettingsDefaults.h"
-#include "common/ValueText.h"
-#include "svg/StructureElements.h"
+#include "svg/writer/SvgNumericError.h"
+#include "common/settings/SettingsDefaults.h"
+#include "svg/writer/ValueText.h"
+#include "svg/model/StructureElements.h"
 #include "svg/document/SharedServices.h"
-#include "svg/document/SourceFile.h"
-#include "svg/document/TextConversion.h"
+#include "common/files/SourceFile.h"
+#include "common/text/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/writer/NumberFormat.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;

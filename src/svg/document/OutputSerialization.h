@@ -22,8 +22,8 @@
 
 #include <wx/string.h>
 
-#include "svg/Element.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 // Throws SvgNumericError with ValidateSvgOutput's message when the text is
 // not a valid SVG document with finite numbers.

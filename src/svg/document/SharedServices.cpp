@@ -6,7 +6,7 @@
 
 #include <wx/xml/xml.h>
 
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 
 namespace swdoc {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ValueText.h"
+#include "svg/writer/ValueText.h"
 
 class wxXmlNode;
 

@@ -10,11 +10,11 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/SvgNumericError.h"
-#include "svg/Element.h"
+#include "svg/writer/SvgNumericError.h"
+#include "svg/model/Element.h"
 #include "svg/document/SharedServices.h"
-#include "svg/document/TextConversion.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/TextConversion.h"
+#include "common/text/NumberText.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;

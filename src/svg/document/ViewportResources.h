@@ -7,7 +7,7 @@
 
 #include <wx/string.h>
 
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 // Nested svg viewports. Strict (sprite documents, `lenient` false): every
 // nested viewport must keep a unique id and come through; with `requireAll`

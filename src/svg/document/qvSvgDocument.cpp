@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/StructureElements.h"
-#include "svg/document/TextConversion.h"
+#include "svg/model/StructureElements.h"
+#include "common/text/TextConversion.h"
 
 using namespace wxlunasvg;
 

@@ -19,13 +19,13 @@
 
 #include <wx/string.h>
 
-#include "commands/Command.h"
-#include "common/ColorText.h"
-#include "svg/Element.h"
+#include "commands/core/Command.h"
+#include "common/paint/ColorText.h"
+#include "svg/model/Element.h"
 #include "svg/document/OutputSerialization.h"
-#include "svg/document/SourceFile.h"
+#include "common/files/SourceFile.h"
 #include "svg/document/LaterServices.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };
 

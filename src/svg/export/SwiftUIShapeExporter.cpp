@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "graphics/Parsers.h"
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;

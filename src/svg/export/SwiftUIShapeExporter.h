@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/Element.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace swexport {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace swexport {
 

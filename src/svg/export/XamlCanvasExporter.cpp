@@ -5,10 +5,10 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/writer/NumberFormat.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 using wxlunasvg::ElementID;

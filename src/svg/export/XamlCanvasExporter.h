@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace swexport {
 

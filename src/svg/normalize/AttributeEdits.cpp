@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 
 using namespace wxlunasvg;
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 
 namespace swnorm {
 

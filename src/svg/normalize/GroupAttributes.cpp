@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 #include "svg/normalize/AttributeEdits.h"
 
 using namespace wxlunasvg;

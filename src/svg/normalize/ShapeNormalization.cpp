@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "geometry/VectorHelpers.h"
-#include "svg/StructureElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"
 
 namespace wxlunasvg {

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "svg/Element.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace wxlunasvg {
 

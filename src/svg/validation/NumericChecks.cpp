@@ -7,8 +7,8 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/SvgNumericError.h"
-#include "svg/writer/NumberText.h"
+#include "svg/writer/SvgNumericError.h"
+#include "common/text/NumberText.h"
 
 namespace swsvg {
 

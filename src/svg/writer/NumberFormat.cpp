@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "svg/Element.h"
+#include "svg/model/Element.h"
 #include "svg/writer/NumberFormat.h"
-#include "svg/writer/NumberText.h"
+#include "common/text/NumberText.h"
 
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 // Writes `element` and its subtree. `selection`, when given, restricts the
 // shapes and group tags written to the elements whose serial it holds.

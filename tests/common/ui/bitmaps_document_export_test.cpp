@@ -1,9 +1,9 @@
 #include "common/support/bitmaps_test_support.h"
 #include "bitmaps_wx_app.h"
 
-#include "common/IcoFile.h"
+#include "common/raster/IcoFile.h"
 #include "common/ui/DocumentExport.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace bitmaps_test;
 

@@ -1,12 +1,12 @@
 #include "common/support/bitmaps_test_support.h"
 #include "bitmaps_wx_app.h"
 
-#include "common/IcoFile.h"
+#include "common/raster/IcoFile.h"
 #include "common/ui/ClipboardImage.h"
 #include "common/ui/InterfaceState.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
-#include "svg/wxlunasvg.h"
+#include "svg/model/wxlunasvg.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "commands/SvgNumericError.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace documenttest {
 

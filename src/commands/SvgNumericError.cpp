@@ -1,6 +1,0 @@
-#include "commands/SvgNumericError.h"
-
-SvgNumericError::SvgNumericError(const wxString& message)
-    : std::runtime_error(message.utf8_string())
-{
-}

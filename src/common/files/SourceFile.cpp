@@ -1,0 +1,400 @@
+#include "common/files/SourceFile.h"
+
+#include <array>
+#include <atomic>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "platform/FileIo.h"
+#include "common/text/TextConversion.h"
+#include "svg/validation/NumericChecks.h"
+
+namespace fs = std::filesystem;
+using sw::platform::PathStatus;
+using sw::platform::PathType;
+using sw::platform::ScopedFileHandle;
+
+namespace {
+
+constexpr std::size_t kChunkSize = 65536;
+constexpr int kTemporaryNameAttempts = 100;
+
+std::atomic<std::uint64_t> g_temporaryCounter{0};
+std::atomic<AtomicSaveStepHook> g_stepHook{nullptr};
+
+void ReportStep(AtomicSaveStep step)
+{
+    if (AtomicSaveStepHook hook = g_stepHook.load())
+        hook(step);
+}
+
+bool Fail(std::string* error, const char* message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool IsNoSuchFile(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory;
+}
+
+// A missing folder along the way shows as "not a directory" when one of the
+// names on the way is a file; both mean the path leads nowhere.
+bool IsPathNotFound(const std::error_code& error)
+{
+    return IsNoSuchFile(error) || error == std::errc::not_a_directory;
+}
+
+std::string Display(const fs::path& path)
+{
+    return StripExtendedPathPrefix(path.string());
+}
+
+// The path without its last element and the separators before it; the root
+// stays.
+fs::path LexicalParent(const fs::path& path)
+{
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return fs::path(text).parent_path();
+}
+
+std::string OsErrorSuffix(const std::error_code& error)
+{
+    return " (OS error " + std::to_string(error.value()) + " " + sw::platform::ErrorName(error.value()) + ", " +
+           error.category().name() + ").";
+}
+
+// Removes the temporary file on every way out unless the commit took it.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFileGuard()
+    {
+        if (!released_)
+            (void)sw::platform::RemoveFile(path_);
+    }
+    void Release() { released_ = true; }
+
+private:
+    fs::path path_;
+    bool released_ = false;
+};
+
+bool DestinationStillMatches(const fs::path& destination, const DiskBaseline& baseline)
+{
+    DiskBaseline fresh;
+    const std::uint64_t limit = baseline.bytes.empty() ? 1 : baseline.bytes.size();
+    return ReadSourceFileSnapshot(destination, fresh, nullptr, limit) && fresh.Matches(baseline);
+}
+
+}  // namespace
+
+bool DiskBaseline::Matches(const DiskBaseline& other) const
+{
+    return trusted && other.trusted && volumeSerial == other.volumeSerial && fileIndex == other.fileIndex &&
+           lastWriteTime == other.lastWriteTime && bytes == other.bytes;
+}
+
+std::string StripExtendedPathPrefix(const std::string& path)
+{
+    return path;
+}
+
+void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error,
+                            std::uint64_t byteLimit)
+{
+    snapshot = DiskBaseline{};
+
+    ScopedFileHandle handle;
+    if (sw::platform::OpenForReading(path, handle))
+        return Fail(error, "The source file cannot be read safely.");
+
+    sw::platform::FileIdentity before;
+    if (sw::platform::QueryIdentity(handle, before) || !before.regular)
+        return Fail(error, "The source is not a regular file.");
+    if (byteLimit != 0 && before.size > byteLimit)
+        return Fail(error, "The source file exceeds the permitted byte limit.");
+
+    snapshot.volumeSerial = before.device;
+    snapshot.fileIndex = before.inode;
+    snapshot.lastWriteTime = before.ModifiedTimeNs();
+    if (before.size < (1ull << 32))
+        snapshot.bytes.reserve(static_cast<std::size_t>(before.size));
+
+    std::array<char, kChunkSize> buffer;
+    for (;;) {
+        std::size_t got = 0;
+        if (sw::platform::ReadSome(handle, buffer.data(), buffer.size(), got))
+            return Fail(error, "The source file could not be read completely.");
+        if (got == 0)
+            break;
+        if (byteLimit != 0 && got > byteLimit - snapshot.bytes.size())
+            return Fail(error, "The source file exceeds the permitted byte limit.");
+        snapshot.bytes.append(buffer.data(), got);
+    }
+
+    sw::platform::FileIdentity after;
+    if (sw::platform::QueryIdentity(handle, after) || after.size != before.size ||
+        after.modifiedSeconds != before.modifiedSeconds ||
+        after.modifiedNanoseconds != before.modifiedNanoseconds || snapshot.bytes.size() != after.size)
+        return Fail(error, "The source file changed while being read.");
+
+    if (handle.Close())
+        return Fail(error, "The source file could not be closed.");
+
+    snapshot.trusted = true;
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool FormatSaveFolderError(std::string* error, const fs::path& destination, std::error_code osError,
+                           const std::string& headline)
+{
+    if (!error)
+        return false;
+    fs::path folder = LexicalParent(destination);
+    if (folder.empty())
+        folder = ".";
+
+    std::string sentence;
+    if (osError == std::errc::permission_denied || osError == std::errc::operation_not_permitted) {
+        sentence = "Access denied to the save destination '" + Display(destination) +
+                   "'. Check folder permissions or choose another folder.";
+    } else if (IsPathNotFound(osError)) {
+        bool folderMissing = false;
+        fs::path current = folder;
+        for (;;) {
+            const PathStatus status = sw::platform::QueryPathStatus(current, true);
+            if (!status.error && status.type == PathType::Directory)
+                break;
+            if ((!status.error && status.type == PathType::NotFound) || IsPathNotFound(status.error)) {
+                if (current == folder)
+                    folderMissing = true;
+                const fs::path parent = LexicalParent(current);
+                if (parent.empty() || parent == current)
+                    break;
+                current = parent;
+                continue;
+            }
+            if (!status.error) {
+                sentence = "A component of the save folder is not a directory: '" + Display(current) +
+                           "'. Choose a valid folder, then retry.";
+                break;
+            }
+            folderMissing = false;
+            break;
+        }
+        if (sentence.empty() && folderMissing) {
+            sentence = "The save folder does not exist: '" + Display(folder) +
+                       "'. Create this folder or choose an existing folder, then retry.";
+        }
+    }
+    if (sentence.empty())
+        sentence = headline + " Save destination: '" + Display(destination) + "'.";
+
+    *error = sentence + OsErrorSuffix(osError);
+    return false;
+}
+
+bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
+                        const DiskBaseline* expectedBaseline, bool createOnly, std::string* error,
+                        const std::function<void()>& beforeCommit)
+{
+    if (destination.empty())
+        return Fail(error, "Invalid save destination or policy.");
+
+    if (expectedBaseline) {
+        if (createOnly)
+            return Fail(error, "Invalid save destination or policy.");
+        if (!expectedBaseline->trusted || !DestinationStillMatches(destination, *expectedBaseline))
+            return Fail(error, "The source file changed or is unavailable. Save explicitly before opening another icon.");
+    }
+
+    // The destination itself, a final link not followed.
+    bool destinationExists = false;
+    sw::platform::FileIdentity existing;
+    const PathStatus status = sw::platform::QueryPathStatus(destination, false);
+    if (status.error)
+        return FormatSaveFolderError(error, destination, status.error, "The save destination cannot be inspected.");
+    if (status.type != PathType::NotFound) {
+        if (createOnly || status.type != PathType::Regular)
+            return Fail(error, "The save destination already exists or is not a regular file.");
+        bool readOnly = false;
+        if (sw::platform::IsReadOnlyFile(destination, readOnly) || readOnly)
+            return Fail(error, "The save destination is read-only or redirected.");
+        // The owner and mode to give the replacement.
+        if (sw::platform::QueryPathIdentity(destination, existing) || !existing.regular)
+            return Fail(error, "The save destination is read-only or redirected.");
+        destinationExists = true;
+    }
+
+    // Reserve a temporary name beside the destination, so that the final
+    // rename stays on one file system.
+    const std::string base = destination.string() + ".sw-save-" + std::to_string(sw::platform::CurrentProcessId()) + "-";
+    ScopedFileHandle temporary;
+    fs::path temporaryPath;
+    bool reserved = false;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::uint64_t n = g_temporaryCounter.fetch_add(1) + 1;
+        temporaryPath = fs::path(base + std::to_string(n) + ".tmp");
+        // A new file gets the permissions the user's umask gives; a replacement
+        // starts private and takes the old file's mode before it is visible.
+        const std::error_code created =
+            sw::platform::CreateExclusive(temporaryPath, destinationExists ? 0600 : 0666, temporary);
+        if (!created) {
+            reserved = true;
+            break;
+        }
+        if (created != std::errc::file_exists)
+            return FormatSaveFolderError(error, destination, created,
+                                         "Unable to create a temporary file in the save folder.");
+    }
+    if (!reserved)
+        return Fail(error, "Unable to reserve a temporary save file.");
+    TemporaryFileGuard guard(temporaryPath);
+    ReportStep(AtomicSaveStep::TemporaryCreated);
+
+    if (destinationExists && sw::platform::CopyOwnerAndMode(temporary, existing))
+        return Fail(error, "Failed while writing the temporary save file.");
+
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const std::size_t chunk = std::min(kChunkSize, bytes.size() - offset);
+        std::size_t written = 0;
+        if (sw::platform::WriteSome(temporary, bytes.data() + offset, chunk, written) || written == 0)
+            return Fail(error, "Failed while writing the temporary save file.");
+        offset += written;
+        if (offset < bytes.size())
+            ReportStep(AtomicSaveStep::PartlyWritten);
+    }
+    ReportStep(AtomicSaveStep::Written);
+
+    if (sw::platform::FlushToDisk(temporary))
+        return Fail(error, "Failed to finalize the temporary save file.");
+    ReportStep(AtomicSaveStep::Flushed);
+    if (temporary.Close())
+        return Fail(error, "Failed to finalize the temporary save file.");
+    ReportStep(AtomicSaveStep::Closed);
+
+    if (beforeCommit)
+        beforeCommit();
+    ReportStep(AtomicSaveStep::BeforeCommit);
+
+    if (expectedBaseline && !DestinationStillMatches(destination, *expectedBaseline))
+        return Fail(error, "The source file changed during saving. Save explicitly before opening another icon.");
+
+    const std::error_code committed = (createOnly || !destinationExists)
+                                          ? sw::platform::RenameNoReplace(temporaryPath, destination)
+                                          : sw::platform::RenameReplacing(temporaryPath, destination);
+    if (committed)
+        return Fail(error, "Failed to commit the saved file; the destination may be locked or already exist.");
+    guard.Release();
+    ReportStep(AtomicSaveStep::Committed);
+
+    // The new name is in place; flushing the folder only makes it durable, so
+    // a failure here does not turn a completed save into a reported failure.
+    (void)sw::platform::SyncParentFolder(destination);
+    ReportStep(AtomicSaveStep::FolderSynced);
+
+    if (error)
+        error->clear();
+    return true;
+}
+
+DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& baseline)
+{
+    DiskStateCheck check;
+    if (documentPath.empty()) {
+        check.message = "The document has no file path.";
+        return check;
+    }
+
+    if (ReadSourceFileSnapshot(documentPath, check.snapshot, &check.message, kDiskCheckByteLimit)) {
+        if (!baseline.trusted)
+            check.message = "No trusted disk baseline is available for this document.";
+        else if (check.snapshot.Matches(baseline))
+            check.state = DiskState::Unchanged;
+        else if (check.snapshot.volumeSerial == baseline.volumeSerial && check.snapshot.fileIndex == baseline.fileIndex)
+            check.state = DiskState::ModifiedInPlace;
+        else
+            check.state = DiskState::Replaced;
+        return check;
+    }
+
+    check.snapshot = DiskBaseline{};
+    const PathStatus own = sw::platform::QueryPathStatus(documentPath, false);
+    const bool missing = (!own.error && own.type == PathType::NotFound) || IsPathNotFound(own.error);
+    check.state = missing ? DiskState::Missing : DiskState::Inaccessible;
+
+    if (missing) {
+        fs::path current = LexicalParent(documentPath);
+        if (current.empty())
+            current = ".";
+        for (;;) {
+            const PathStatus status = sw::platform::QueryPathStatus(current, true);
+            if (!status.error && status.type == PathType::Directory)
+                break;
+            if ((!status.error && status.type == PathType::NotFound) || IsPathNotFound(status.error)) {
+                const fs::path parent = LexicalParent(current);
+                if (parent.empty() || parent == current)
+                    break;
+                current = parent;
+                continue;
+            }
+            check.state = DiskState::Inaccessible;
+            if (!status.error)
+                check.message = "An ancestor of the source file is not a directory.";
+            else
+                check.message += OsErrorSuffix(status.error);
+            break;
+        }
+    }
+    if (own.error && check.state != DiskState::Missing)
+        check.message += OsErrorSuffix(own.error);
+    return check;
+}
+
+bool ValidateSvgOutput(const wxString& svgText, wxString* error)
+{
+    return ValidateSvgOutputUtf8(swdoc::ToUtf8(svgText), error);
+}
+
+bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
+{
+    if (error)
+        error->clear();
+    bool valid = false;
+    wxXmlDocument document;
+    if (!svgText.empty()) {
+        wxLogNull quiet;
+        wxMemoryInputStream stream(svgText.data(), svgText.size());
+        if (document.Load(stream, "UTF-8") && document.GetRoot()) {
+            const wxString name = document.GetRoot()->GetName();
+            valid = name.AfterLast(':') == "svg";
+        }
+    }
+    if (!valid) {
+        if (error)
+            *error = "SVG output is empty or is not a valid SVG document.";
+        return false;
+    }
+    wxString message;
+    if (!swsvg::CheckTreeNumbers(document.GetRoot(), &message, false)) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,252 @@
+#include "common/raster/ExportGate.h"
+
+#include "common/raster/IcnsFile.h"
+#include "common/raster/IcoFile.h"
+#include "common/raster/RasterEncoders.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+constexpr int kMaxBatchSizes = 32;
+constexpr int kMaxBatchPngSide = 2048;
+constexpr int kMaxBatchIcoSide = 256;
+constexpr int kMaxSpriteSide = 2048;
+constexpr int kMaxIcnsSide = 1024;
+
+constexpr const char* kNoViewport = "SVG has no valid renderable viewport.";
+
+bool SizesAreDistinct(const std::vector<std::int32_t>& sorted)
+{
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+bool IsOpaqueColour(const wxColour& colour)
+{
+    return colour.IsOk() && colour.Alpha() == wxALPHA_OPAQUE;
+}
+
+std::string TrimSpace(std::string_view s)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string AsciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string HexColour(const wxColour& colour)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "#";
+    for (unsigned v : {unsigned(colour.Red()), unsigned(colour.Green()), unsigned(colour.Blue())}) {
+        out.push_back(digits[v >> 4]);
+        out.push_back(digits[v & 15]);
+    }
+    return out;
+}
+
+std::string ClassicNumber(double value)
+{
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s.precision(9);
+    s << value;
+    return s.str();
+}
+
+} // namespace
+
+std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, const std::string& property,
+                                            const std::string& inherited)
+{
+    const wxlunasvg::PropertyID id = wxlunasvg::propertyIdFromName(property);
+    if (!element || id == wxlunasvg::PropertyID::Unknown)
+        return inherited;
+    const bool has = element->hasAttribute(id);
+    const std::string value = TrimSpace(element->getAttribute(id));
+    if (has && !value.empty() && value != "inherit" && value != "unset")
+        return value;
+    if (inherited.find("currentColor") != std::string::npos)
+        element->setAttribute(wxlunasvg::kSpecificityProgram, id, inherited);
+    return inherited;
+}
+
+void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& inheritedFill,
+                            const std::string& inheritedStroke)
+{
+    // An explicit stack: the tree's depth is bounded by the model, but this
+    // walk does not rely on it.
+    struct Item {
+        wxlunasvg::SVGElement* element;
+        std::string fill;
+        std::string stroke;
+    };
+    std::vector<Item> stack;
+    if (element)
+        stack.push_back({element, inheritedFill, inheritedStroke});
+    while (!stack.empty()) {
+        Item item = std::move(stack.back());
+        stack.pop_back();
+        const std::string fill = SubstituteCurrentColorOnElement(item.element, "fill", item.fill);
+        const std::string stroke = SubstituteCurrentColorOnElement(item.element, "stroke", item.stroke);
+        std::vector<wxlunasvg::SVGElement*> children;
+        for (wxlunasvg::SVGNode* child : item.element->children())
+            if (child->isElement())
+                children.push_back(static_cast<wxlunasvg::SVGElement*>(child));
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, fill, stroke});
+    }
+}
+
+bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
+                      const std::vector<std::pair<int, int>>& sizes, std::vector<wxImage>& images,
+                      std::string& message)
+{
+    std::string accepted;
+    if (!CheckBatchExportSvgSafety(svgText, accepted, message))
+        return false;
+    std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(accepted);
+    wxlunasvg::SVGRootElement* root = document ? document->rootElement() : nullptr;
+    if (!root) {
+        message = kNoViewport;
+        return false;
+    }
+    const double width = root->intrinsicWidth();
+    const double height = root->intrinsicHeight();
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+        message = kNoViewport;
+        return false;
+    }
+
+    const std::string rootColour = AsciiLower(TrimSpace(root->getAttribute("color")));
+    if (!root->hasAttribute("color") || rootColour.empty() || rootColour == "inherit"
+        || rootColour == "currentcolor" || rootColour == "unset")
+        root->setAttribute("color", HexColour(colour));
+    if (!root->hasAttribute("viewBox"))
+        root->setAttribute("viewBox", "0 0 " + ClassicNumber(width) + " " + ClassicNumber(height));
+    SubstituteCurrentColor(root, std::string(), std::string());
+
+    for (const auto& [w, h] : sizes) {
+        root->setAttribute("width", std::to_string(w));
+        root->setAttribute("height", std::to_string(h));
+        document->updateLayout();
+        wxlunasvg::Bitmap bitmap = document->renderToBitmap(w, h, 0);
+        if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h) {
+            message = "Unable to render the requested batch image size.";
+            return false;
+        }
+        bitmap.surface().flush();
+        const RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
+        wxImage image;
+        if (!ImageFromRenderedBitmap(pixels, image)) {
+            message = "Unable to allocate batch image pixels.";
+            return false;
+        }
+        images.push_back(std::move(image));
+    }
+    return true;
+}
+
+bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
+                       const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    bytes.clear();
+    message.clear();
+    try {
+        const bool png = format == "png" && sizes.size() == 1;
+        const bool ico = format == "ico";
+        std::vector<std::int32_t> sorted = sizes;
+        std::sort(sorted.begin(), sorted.end());
+        const int largest = png ? kMaxBatchPngSide : kMaxBatchIcoSide;
+        if ((!png && !ico) || sorted.empty() || sorted.size() > std::size_t(kMaxBatchSizes) || sorted.front() < 1
+            || sorted.back() > largest || !SizesAreDistinct(sorted) || !IsOpaqueColour(colour)) {
+            message = "Invalid batch raster format, sizes or currentColor.";
+            return false;
+        }
+        std::vector<std::pair<int, int>> pairs;
+        for (std::int32_t s : sorted)
+            pairs.emplace_back(s, s);
+        std::vector<wxImage> images;
+        if (!RenderSvgAtSizes(svgText, colour, pairs, images, message))
+            return false;
+        if (png) {
+            if (!EncodeImageBytes(images.front(), wxBITMAP_TYPE_PNG, bytes)) {
+                bytes.clear();
+                message = "Unable to encode batch PNG image.";
+                return false;
+            }
+            return true;
+        }
+        return WriteIcoFile(images, bytes, message);
+    } catch (const std::exception&) {
+        bytes.clear();
+        message = "Unable to allocate, parse or encode batch raster images.";
+        return false;
+    }
+}
+
+bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour, const std::string& format,
+                             const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    bytes.clear();
+    message.clear();
+    if (format == "ico" || (format == "png" && sizes.size() == 1))
+        return EncodeBatchRaster(svgText, colour, format, sizes, bytes, message);
+    try {
+        std::vector<std::pair<int, int>> pairs;
+        if (format == "icns") {
+            std::vector<std::int32_t> sorted = sizes;
+            std::sort(sorted.begin(), sorted.end());
+            bool valid = !sorted.empty() && sorted.size() <= std::size_t(kMaxBatchSizes) && sorted.front() >= 1
+                         && sorted.back() <= kMaxIcnsSide && SizesAreDistinct(sorted);
+            for (std::int32_t s : sorted)
+                valid = valid && IcnsTypeForSize(s).has_value();
+            if (!valid) {
+                message = "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.";
+                return false;
+            }
+            for (std::int32_t s : sorted)
+                pairs.emplace_back(s, s);
+        } else {
+            if (sizes.size() != 2 || sizes[0] < 1 || sizes[0] > kMaxSpriteSide || sizes[1] < 1
+                || sizes[1] > kMaxSpriteSide) {
+                message = "Enter a bitmap width and height from 1 to 2048 pixels.";
+                return false;
+            }
+            pairs.emplace_back(sizes[0], sizes[1]);
+        }
+        if (!IsOpaqueColour(colour)) {
+            message = "The currentColor fallback must be an opaque color.";
+            return false;
+        }
+        std::vector<wxImage> images;
+        if (!RenderSvgAtSizes(svgText, colour, pairs, images, message))
+            return false;
+        if (!EncodeRasterFormat(images, format, bytes, message)) {
+            bytes.clear();
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        bytes.clear();
+        message = "Unable to allocate, parse or encode the sprite raster images.";
+        return false;
+    }
+}

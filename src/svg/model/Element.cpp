@@ -1,0 +1,549 @@
+#include "svg/model/Element.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "svg/model/LayoutState.h"
+#include "svg/model/RenderState.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace wxlunasvg {
+
+namespace {
+
+// The only state of the element model shared between threads.
+std::atomic<int> g_nextSerial{1};
+
+struct ElementName {
+    std::string_view name;
+    ElementID id;
+};
+
+constexpr ElementName kElementNames[] = {
+    {"a", ElementID::G},
+    {"circle", ElementID::Circle},
+    {"clipPath", ElementID::ClipPath},
+    {"defs", ElementID::Defs},
+    {"ellipse", ElementID::Ellipse},
+    {"g", ElementID::G},
+    {"image", ElementID::Image},
+    {"line", ElementID::Line},
+    {"linearGradient", ElementID::LinearGradient},
+    {"marker", ElementID::Marker},
+    {"mask", ElementID::Mask},
+    {"path", ElementID::Path},
+    {"pattern", ElementID::Pattern},
+    {"polygon", ElementID::Polygon},
+    {"polyline", ElementID::Polyline},
+    {"radialGradient", ElementID::RadialGradient},
+    {"rect", ElementID::Rect},
+    {"stop", ElementID::Stop},
+    {"style", ElementID::Style},
+    {"svg", ElementID::Svg},
+    {"symbol", ElementID::Symbol},
+    {"text", ElementID::Text},
+    {"tspan", ElementID::Tspan},
+    {"use", ElementID::Use},
+};
+
+constexpr bool byName(const ElementName& a, const ElementName& b) { return a.name < b.name; }
+static_assert(std::is_sorted(std::begin(kElementNames), std::end(kElementNames), byName));
+
+const std::string& emptyString()
+{
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
+
+ElementID elementIdFromName(std::string_view name)
+{
+    auto it = std::lower_bound(std::begin(kElementNames), std::end(kElementNames), name,
+                               [](const ElementName& e, std::string_view n) { return e.name < n; });
+    if (it != std::end(kElementNames) && it->name == name)
+        return it->id;
+    return ElementID::Unknown;
+}
+
+std::string_view elementNameFromId(ElementID id)
+{
+    if (id == ElementID::G)
+        return "g";
+    for (const ElementName& e : kElementNames)
+        if (e.id == id)
+            return e.name;
+    return {};
+}
+
+int nodeDepth(const SVGNode* node)
+{
+    int depth = 0;
+    for (const SVGElement* p = node ? node->parentElement() : nullptr; p; p = p->parentElement())
+        ++depth;
+    return depth;
+}
+
+SVGNode::SVGNode(Document* document)
+    : m_document(document), m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+int SVGNode::peekNextSerial() { return g_nextSerial.load(std::memory_order_relaxed); }
+
+SVGRootElement* SVGNode::rootElement() const { return m_document ? m_document->rootElement() : nullptr; }
+
+SVGElement* SVGNode::previousSiblingElement() const
+{
+    for (SVGNode* n = m_prev; n; n = n->m_prev)
+        if (n->isElement())
+            return static_cast<SVGElement*>(n);
+    return nullptr;
+}
+
+SVGElement* SVGNode::nextSiblingElement() const
+{
+    for (SVGNode* n = m_next; n; n = n->m_next)
+        if (n->isElement())
+            return static_cast<SVGElement*>(n);
+    return nullptr;
+}
+
+std::unique_ptr<SVGNode> SVGTextNode::clone(bool) const
+{
+    return std::make_unique<SVGTextNode>(document(), m_text);
+}
+
+SVGElement::SVGElement(Document* document, ElementID id) : SVGNode(document), m_id(id) {}
+
+SVGElement::~SVGElement()
+{
+    // Deep trees are torn down with an explicit stack: each element handed
+    // to `delete` has already lost its children, so no destructor recurses.
+    std::vector<SVGNode*> pending;
+    for (SVGNode* n = m_firstChild; n;) {
+        SVGNode* next = n->m_next;
+        pending.push_back(n);
+        n = next;
+    }
+    m_firstChild = m_lastChild = nullptr;
+    m_childCount = 0;
+    // Delete in document order: reverse so that the back pops first child.
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        SVGNode* n = pending.back();
+        pending.pop_back();
+        if (n->isElement()) {
+            auto* e = static_cast<SVGElement*>(n);
+            std::vector<SVGNode*> kids;
+            for (SVGNode* c = e->m_firstChild; c; c = c->m_next)
+                kids.push_back(c);
+            e->m_firstChild = e->m_lastChild = nullptr;
+            e->m_childCount = 0;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                pending.push_back(*it);
+        }
+        delete n;
+    }
+}
+
+void SVGElement::addProperty(SVGProperty& property)
+{
+    property.setNextProperty(m_properties);
+    m_properties = &property;
+}
+
+void SVGElement::parseAttribute(PropertyID id, std::string_view value)
+{
+    for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
+        if (p->id() == id) {
+            p->parse(value);
+            return;
+        }
+    }
+}
+
+bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view value)
+{
+    for (AttributeEntry& entry : m_attributes) {
+        if (entry.id == id) {
+            if (entry.specificity > specificity)
+                return false;
+            parseAttribute(id, value);
+            entry.specificity = specificity;
+            entry.value.assign(value);
+            return true;
+        }
+    }
+    parseAttribute(id, value);
+    m_attributes.push_back(AttributeEntry{specificity, id, std::string(value)});
+    return true;
+}
+
+bool SVGElement::removeAttribute(PropertyID id)
+{
+    auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
+                           [id](const AttributeEntry& e) { return e.id == id; });
+    if (it == m_attributes.end())
+        return false;
+    m_attributes.erase(it);
+    for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
+        if (p->id() == id) {
+            p->reset();
+            break;
+        }
+    }
+    return true;
+}
+
+bool SVGElement::setAttribute(std::string_view name, std::string_view value)
+{
+    const PropertyID id = propertyIdFromName(name);
+    if (id == PropertyID::Unknown)
+        return false;
+    return setAttribute(kSpecificityProgram, id, value);
+}
+
+void SVGElement::setAttributes(const AttributeList& attributes)
+{
+    // The list reads newest first, which is the back of the storage.
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
+        setAttribute(it->specificity, it->id, it->value);
+}
+
+const AttributeEntry* SVGElement::findAttribute(PropertyID id) const
+{
+    for (const AttributeEntry& entry : m_attributes)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+bool SVGElement::hasAttribute(std::string_view name) const
+{
+    const PropertyID id = propertyIdFromName(name);
+    return id != PropertyID::Unknown && hasAttribute(id);
+}
+
+const std::string& SVGElement::getAttribute(PropertyID id) const
+{
+    const AttributeEntry* entry = findAttribute(id);
+    return entry ? entry->value : emptyString();
+}
+
+const std::string& SVGElement::getAttribute(std::string_view name) const
+{
+    const PropertyID id = propertyIdFromName(name);
+    if (id == PropertyID::Unknown)
+        return emptyString();
+    return getAttribute(id);
+}
+
+SVGElement* SVGElement::firstChildElement() const
+{
+    for (SVGNode* n = m_firstChild; n; n = n->nextSibling())
+        if (n->isElement())
+            return static_cast<SVGElement*>(n);
+    return nullptr;
+}
+
+void SVGElement::linkChild(SVGNode* node, SVGNode* before)
+{
+    node->m_parent = this;
+    node->m_next = before;
+    node->m_prev = before ? before->m_prev : m_lastChild;
+    if (node->m_prev)
+        node->m_prev->m_next = node;
+    else
+        m_firstChild = node;
+    if (before)
+        before->m_prev = node;
+    else
+        m_lastChild = node;
+    ++m_childCount;
+}
+
+void SVGElement::unlinkChild(SVGNode* node)
+{
+    if (node->m_prev)
+        node->m_prev->m_next = node->m_next;
+    else
+        m_firstChild = node->m_next;
+    if (node->m_next)
+        node->m_next->m_prev = node->m_prev;
+    else
+        m_lastChild = node->m_prev;
+    node->m_prev = node->m_next = nullptr;
+    --m_childCount;
+}
+
+namespace {
+
+bool isChildOf(const SVGElement* parent, const SVGNode* node)
+{
+    return node && node->parentElement() == parent
+        && (node->previousSibling() || parent->firstChild() == node);
+}
+
+} // namespace
+
+SVGNode* SVGElement::insertChildAfter(SVGNode* reference, std::unique_ptr<SVGNode> node)
+{
+    if (!node)
+        return nullptr;
+    SVGNode* raw = node.release();
+    if (isChildOf(this, reference))
+        linkChild(raw, reference->nextSibling());
+    else
+        linkChild(raw, nullptr);
+    return raw;
+}
+
+SVGNode* SVGElement::insertChildBefore(SVGNode* reference, std::unique_ptr<SVGNode> node)
+{
+    if (!node)
+        return nullptr;
+    SVGNode* raw = node.release();
+    if (isChildOf(this, reference))
+        linkChild(raw, reference);
+    else
+        linkChild(raw, m_firstChild);
+    return raw;
+}
+
+SVGNode* SVGElement::appendChild(std::unique_ptr<SVGNode> node)
+{
+    if (!node)
+        return nullptr;
+    SVGNode* raw = node.release();
+    linkChild(raw, nullptr);
+    return raw;
+}
+
+std::unique_ptr<SVGNode> SVGElement::removeChild(SVGNode* node)
+{
+    if (!isChildOf(this, node))
+        return nullptr;
+    unlinkChild(node);
+    // A removed element must not stay reachable through the id map: the
+    // caller may destroy it at any time. An element left in the tree under
+    // the same id takes the entry over, as it would on a fresh parse.
+    if (SVGRootElement* root = rootElement(); root && node->isElement() && node != root) {
+        std::vector<std::string> released;
+        std::vector<const SVGElement*> stack{static_cast<const SVGElement*>(node)};
+        while (!stack.empty()) {
+            const SVGElement* e = stack.back();
+            stack.pop_back();
+            if (const AttributeEntry* id = e->findAttribute(PropertyID::Id)) {
+                if (root->findElementById(id->value) == e) {
+                    root->removeElementById(id->value, e);
+                    released.push_back(id->value);
+                }
+            }
+            for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<const SVGElement*>(c));
+        }
+        if (!released.empty()) {
+            std::sort(released.begin(), released.end());
+            std::vector<SVGElement*> walk{root};
+            while (!walk.empty()) {
+                SVGElement* e = walk.back();
+                walk.pop_back();
+                if (const AttributeEntry* id = e->findAttribute(PropertyID::Id)) {
+                    if (std::binary_search(released.begin(), released.end(), id->value))
+                        root->addElementById(id->value, e);
+                }
+                for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                    if (c->isElement())
+                        walk.push_back(static_cast<SVGElement*>(c));
+            }
+        }
+    }
+    return std::unique_ptr<SVGNode>(node);
+}
+
+std::unique_ptr<SVGNode> SVGElement::clone(bool deep) const
+{
+    std::unique_ptr<SVGElement> copy = SVGElement::create(document(), m_id);
+    if (!copy)
+        return nullptr;
+    copy->setAttributes(m_attributes);
+    if (deep)
+        cloneChildren(copy.get());
+    return copy;
+}
+
+void SVGElement::cloneChildren(SVGElement* target) const
+{
+    // Iterative so that copying a deep subtree does not recurse.
+    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{this, target}};
+    while (!work.empty()) {
+        auto [source, dest] = work.back();
+        work.pop_back();
+        for (SVGNode* child = source->firstChild(); child; child = child->nextSibling()) {
+            std::unique_ptr<SVGNode> copy = child->clone(false);
+            if (!copy)
+                continue;
+            SVGNode* inserted = dest->appendChild(std::move(copy));
+            if (child->isElement())
+                work.emplace_back(static_cast<const SVGElement*>(child), static_cast<SVGElement*>(inserted));
+        }
+    }
+}
+
+bool SVGElement::isHiddenKind() const
+{
+    switch (m_id) {
+    case ElementID::ClipPath:
+    case ElementID::Defs:
+    case ElementID::LinearGradient:
+    case ElementID::Marker:
+    case ElementID::Mask:
+    case ElementID::Pattern:
+    case ElementID::RadialGradient:
+    case ElementID::Stop:
+    case ElementID::Symbol:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Container boxes recurse through the tree; trees edited after loading can
+// be deeper than the parser allows, so the walk stops at the depth bound.
+thread_local int t_boxDepth = 0;
+
+struct BoxDepthGuard {
+    BoxDepthGuard() { ++t_boxDepth; }
+    ~BoxDepthGuard() { --t_boxDepth; }
+    bool tooDeep() const { return t_boxDepth > kMaxSvgDepth; }
+};
+
+} // namespace
+
+namespace {
+
+// Union of the children's boxes of one kind, each in its parent's space; the
+// empty box when no child has one.
+Rect mergeChildBoxes(const SVGElement* element, Rect (SVGElement::*childBox)() const)
+{
+    BoxDepthGuard guard;
+    if (guard.tooDeep())
+        return Rect::invalid();
+    Rect box = Rect::invalid();
+    for (SVGNode* n = element->firstChild(); n; n = n->nextSibling()) {
+        if (!n->isElement())
+            continue;
+        auto* child = static_cast<const SVGElement*>(n);
+        if (child->isDisplayNone() || child->isHiddenKind())
+            continue;
+        const Rect b = (child->*childBox)();
+        if (b.isValid())
+            box.merge(child->localTransform().transformRect(b));
+    }
+    return box.isValid() ? box : Rect::empty();
+}
+
+} // namespace
+
+Rect SVGElement::fillBoundingBox() const
+{
+    return mergeChildBoxes(this, &SVGElement::fillBoundingBox);
+}
+
+Rect SVGElement::strokeBoundingBox() const
+{
+    return mergeChildBoxes(this, &SVGElement::strokeBoundingBox);
+}
+
+Size SVGElement::currentViewportSize() const
+{
+    // Up the ancestors to the nearest svg element, without recursion.
+    const SVGElement* element = this;
+    const SVGElement* parent = parentElement();
+    while (parent && parent->id() != ElementID::Svg) {
+        element = parent;
+        parent = parent->parentElement();
+    }
+    if (parent == nullptr) {
+        if (element->id() == ElementID::Svg) {
+            const Rect& vb = static_cast<const SVGSVGElement*>(element)->viewBox();
+            if (vb.isValid())
+                return Size{vb.w, vb.h};
+        }
+        return Size{300.f, 150.f};
+    }
+    auto* svg = static_cast<const SVGSVGElement*>(parent);
+    const Rect& vb = svg->viewBox();
+    if (vb.isValid())
+        return Size{vb.w, vb.h};
+    LengthResolver r(svg, Units::UserSpaceOnUse);
+    return Size{r.resolve(svg->width(), LengthAxis::Horizontal), r.resolve(svg->height(), LengthAxis::Vertical)};
+}
+
+void SVGElement::build() { buildChildren(); }
+
+void SVGElement::buildChildren()
+{
+    for (SVGNode* n = m_firstChild; n; n = n->nextSibling())
+        if (n->isElement())
+            static_cast<SVGElement*>(n)->build();
+}
+
+void SVGElement::layoutElement(const InheritedStyleState& state)
+{
+    m_fontSize = state.fontSize();
+    m_display = state.display();
+    m_overflow = state.overflow();
+    m_visibility = state.visibility();
+    m_opacity = state.opacity();
+    m_paintBox = Rect::invalid();
+    m_clipper = nullptr;
+    m_masker = nullptr;
+    if (SVGRootElement* root = rootElement()) {
+        if (!state.clipPath().empty()) {
+            SVGElement* e = root->findElementById(state.clipPath());
+            if (e && e->id() == ElementID::ClipPath)
+                m_clipper = static_cast<const SVGClipPathElement*>(e);
+        }
+        if (!state.mask().empty()) {
+            SVGElement* e = root->findElementById(state.mask());
+            if (e && e->id() == ElementID::Mask)
+                m_masker = static_cast<const SVGMaskElement*>(e);
+        }
+    }
+}
+
+void SVGElement::layout(const InheritedStyleState& parentState)
+{
+    InheritedStyleState state(&parentState, this);
+    layoutElement(state);
+    layoutChildren(state);
+}
+
+void SVGElement::layoutChildren(const InheritedStyleState& state)
+{
+    // Trees edited after loading may be deeper than the parser allows; what
+    // lies below the bound keeps stale values and is not drawn.
+    if (state.depth() >= kMaxSvgDepth)
+        return;
+    for (SVGNode* n = m_firstChild; n; n = n->nextSibling())
+        if (n->isElement())
+            static_cast<SVGElement*>(n)->layout(state);
+}
+
+void SVGElement::render(const DrawContext&) const {}
+
+void SVGElement::renderChildren(const DrawContext& context) const
+{
+    for (SVGNode* n = m_firstChild; n && !context.exhausted(); n = n->nextSibling())
+        if (n->isElement())
+            static_cast<const SVGElement*>(n)->render(context);
+}
+
+} // namespace wxlunasvg

@@ -1,0 +1,265 @@
+// The element tree: nodes, elements, their attributes and children.
+//
+// Callers may rely on:
+// - Attributes are held per property id with a specificity; a stored value
+//   is replaced only by a write of at least its specificity. The program's
+//   own edits write at kSpecificityProgram.
+// - Children are kept in document order; text nodes are children too.
+// - Every node gets a process-wide serial at creation (copies get new ones).
+// - After any edit, Document::updateLayout must run before anything is
+//   measured by layout boxes or rendered.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/model/Graphics.h"
+#include "svg/model/Property.h"
+
+namespace wxlunasvg {
+
+class Document;
+class SVGElement;
+class SVGRootElement;
+class SVGClipPathElement;
+class SVGMaskElement;
+class InheritedStyleState;
+class DrawContext;
+class StyleRuleList;
+
+// Element kinds; 1 stands for the style sheets' universal selector.
+enum class ElementID : std::uint8_t {
+    Unknown = 0,
+    Star = 1,
+    Circle = 2, ClipPath = 3, Defs = 4, Ellipse = 5, G = 6, Image = 7, Line = 8, LinearGradient = 9,
+    Marker = 10, Mask = 11, Path = 12, Pattern = 13, Polygon = 14, Polyline = 15, RadialGradient = 16,
+    Rect = 17, Stop = 18, Style = 19, Svg = 20, Symbol = 21, Text = 22, Tspan = 23, Use = 24,
+};
+
+// Tag name to kind ("a" gives G); Unknown when not listed. Case-sensitive.
+ElementID elementIdFromName(std::string_view name);
+// The tag name the model writes for a kind ("g" for G); empty for others.
+std::string_view elementNameFromId(ElementID id);
+
+// Specificity levels of attribute writes.
+constexpr int kSpecificityMarkup = 1;
+constexpr int kSpecificityStyleSheet = 16;
+constexpr int kSpecificityStyleAttribute = 256;
+constexpr int kSpecificityImportant = 4096;
+constexpr int kSpecificityProgram = 4096;
+
+struct AttributeEntry {
+    int specificity = 0;
+    PropertyID id = PropertyID::Unknown;
+    std::string value;
+};
+
+// Attributes in storage order: the newest is at the back, so the list as
+// the model describes it (newest first) is read from back to front.
+using AttributeList = std::vector<AttributeEntry>;
+
+struct Size {
+    float w = 0.f;
+    float h = 0.f;
+};
+
+class SVGNode {
+public:
+    explicit SVGNode(Document* document);
+    virtual ~SVGNode() = default;
+
+    virtual bool isTextNode() const { return false; }
+    virtual bool isElement() const { return false; }
+    virtual bool isPaintElement() const { return false; }
+    virtual bool isGraphicsElement() const { return false; }
+    virtual bool isGeometryElement() const { return false; }
+    virtual bool isTextPositioningElement() const { return false; }
+    // An owned copy without a parent and with fresh serials.
+    virtual std::unique_ptr<SVGNode> clone(bool deep) const = 0;
+
+    Document* document() const { return m_document; }
+    SVGRootElement* rootElement() const;
+    SVGElement* parentElement() const { return m_parent; }
+    void setParentElement(SVGElement* parent) { m_parent = parent; }
+    int serial() const { return m_serial; }
+    // Only the document's private serialization copies use this.
+    void setSerial(int serial) { m_serial = serial; }
+
+    SVGNode* previousSibling() const { return m_prev; }
+    SVGNode* nextSibling() const { return m_next; }
+    SVGElement* previousSiblingElement() const;
+    SVGElement* nextSiblingElement() const;
+
+    SVGNode(const SVGNode&) = delete;
+    SVGNode& operator=(const SVGNode&) = delete;
+
+    // Serials handed out so far in this process (test aid).
+    static int peekNextSerial();
+
+private:
+    friend class SVGElement;
+    Document* m_document;
+    SVGElement* m_parent = nullptr;
+    SVGNode* m_prev = nullptr;
+    SVGNode* m_next = nullptr;
+    int m_serial;
+};
+
+class SVGTextNode final : public SVGNode {
+public:
+    SVGTextNode(Document* document, std::string_view text = {}) : SVGNode(document), m_text(text) {}
+    bool isTextNode() const override { return true; }
+    std::unique_ptr<SVGNode> clone(bool deep) const override;
+
+    const std::string& data() const { return m_text; }
+    void setData(std::string_view text) { m_text.assign(text); }
+
+private:
+    std::string m_text;
+};
+
+// Iteration over the children of an element: for (SVGNode* n : e->children()).
+class ChildRange {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SVGNode*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = SVGNode**;
+        using reference = SVGNode*;
+        explicit iterator(SVGNode* n) : m_node(n) {}
+        SVGNode* operator*() const { return m_node; }
+        iterator& operator++() { m_node = m_node->nextSibling(); return *this; }
+        iterator operator++(int) { iterator t = *this; ++*this; return t; }
+        bool operator==(const iterator& o) const { return m_node == o.m_node; }
+    private:
+        SVGNode* m_node;
+    };
+    explicit ChildRange(SVGNode* first) : m_first(first) {}
+    iterator begin() const { return iterator(m_first); }
+    iterator end() const { return iterator(nullptr); }
+
+private:
+    SVGNode* m_first;
+};
+
+class SVGElement : public SVGNode {
+public:
+    // A new element of the kind's class with its properties registered;
+    // null for a kind outside Circle..Use.
+    static std::unique_ptr<SVGElement> create(Document* document, ElementID id);
+
+    SVGElement(Document* document, ElementID id);
+    ~SVGElement() override;
+
+    bool isElement() const override { return true; }
+    std::unique_ptr<SVGNode> clone(bool deep) const override;
+
+    ElementID id() const { return m_id; }
+    ElementID elementId() const { return m_id; }
+
+    // Attributes.
+    // Stores and parses the text when `specificity` is at least the stored
+    // one; false when refused.
+    bool setAttribute(int specificity, PropertyID id, std::string_view value);
+    // By name, at kSpecificityProgram; false for an unknown name.
+    bool setAttribute(std::string_view name, std::string_view value);
+    // Applies each entry in list order at its stored specificity.
+    void setAttributes(const AttributeList& attributes);
+    const AttributeEntry* findAttribute(PropertyID id) const;
+    bool hasAttribute(PropertyID id) const { return findAttribute(id) != nullptr; }
+    bool hasAttribute(std::string_view name) const;
+    // The stored text, or a shared empty string.
+    const std::string& getAttribute(PropertyID id) const;
+    const std::string& getAttribute(std::string_view name) const;
+    const AttributeList& attributes() const { return m_attributes; }
+    // Takes the attribute off the element (whatever its specificity) and
+    // gives the property the value it has without the attribute; false when
+    // there was none.
+    bool removeAttribute(PropertyID id);
+    // Hands the text to the first registered property of that id.
+    virtual void parseAttribute(PropertyID id, std::string_view value);
+
+    // Children.
+    SVGNode* firstChild() const { return m_firstChild; }
+    SVGNode* lastChild() const { return m_lastChild; }
+    int childCount() const { return m_childCount; }
+    ChildRange children() const { return ChildRange(m_firstChild); }
+    SVGElement* firstChildElement() const;
+    // Insert after `reference`, or append when it is not a child.
+    SVGNode* insertChildAfter(SVGNode* reference, std::unique_ptr<SVGNode> node);
+    // Insert before `reference`, or prepend when it is not a child.
+    SVGNode* insertChildBefore(SVGNode* reference, std::unique_ptr<SVGNode> node);
+    SVGNode* appendChild(std::unique_ptr<SVGNode> node);
+    // The removed child, or null when `node` is not a child. Elements of the
+    // removed subtree leave the root's id map.
+    std::unique_ptr<SVGNode> removeChild(SVGNode* node);
+    // Appends deep copies of every child to `target`.
+    void cloneChildren(SVGElement* target) const;
+
+    // Layout and rendering.
+    Size currentViewportSize() const;
+    virtual Transform localTransform() const { return Transform(); }
+    virtual Rect fillBoundingBox() const;
+    virtual Rect strokeBoundingBox() const;
+    virtual Rect paintBoundingBox() const;
+    virtual void build();
+    virtual void layoutElement(const InheritedStyleState& state);
+    virtual void layout(const InheritedStyleState& state);
+    virtual void render(const DrawContext& context) const;
+    // Applies sorted style rules to this element and its descendants.
+    void applyStyleRules(const StyleRuleList& rules);
+    // The box of "d" when present and readable, else fillBoundingBox().
+    Rect pathDataBoundingBox() const;
+
+    float fontSize() const { return m_fontSize; }
+    bool isDisplayNone() const { return m_display != 0; }
+    bool isOverflowHidden() const { return m_overflow != 0; }
+    bool isVisibilityHidden() const { return m_visibility != 0; }
+    float opacity() const { return m_opacity; }
+    const SVGClipPathElement* clipper() const { return m_clipper; }
+    const SVGMaskElement* masker() const { return m_masker; }
+    // Kinds never drawn in place and left out of container boxes.
+    bool isHiddenKind() const;
+
+    // Registers a property object of this element (newest first).
+    void addProperty(SVGProperty& property);
+
+protected:
+    void invalidatePaintBox() const { m_paintBox = Rect::invalid(); }
+    // Building children and layout, with the depth bound of the tree.
+    void buildChildren();
+    void layoutChildren(const InheritedStyleState& state);
+    void renderChildren(const DrawContext& context) const;
+
+    float m_fontSize = 12.f;
+    std::uint8_t m_display = 0;
+    std::uint8_t m_overflow = 0;
+    std::uint8_t m_visibility = 0;
+    float m_opacity = 1.f;
+    const SVGClipPathElement* m_clipper = nullptr;
+    const SVGMaskElement* m_masker = nullptr;
+
+private:
+    void linkChild(SVGNode* node, SVGNode* before);
+    void unlinkChild(SVGNode* node);
+
+    ElementID m_id;
+    AttributeList m_attributes;
+    SVGProperty* m_properties = nullptr;
+    SVGNode* m_firstChild = nullptr;
+    SVGNode* m_lastChild = nullptr;
+    int m_childCount = 0;
+    mutable Rect m_paintBox = Rect::invalid();
+};
+
+// Depth of `node` below the root (the root is 0; an element never inserted
+// counts from its own top).
+int nodeDepth(const SVGNode* node);
+
+} // namespace wxlunasvg

@@ -1,0 +1,343 @@
+#include "svg/model/LayoutState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/Parsers.h"
+#include "svg/model/Canvas.h"
+#include "svg/model/Element.h"
+
+namespace wxlunasvg {
+
+namespace {
+
+struct Keyword {
+    std::string_view name;
+    std::uint8_t code;
+};
+
+template <std::size_t N>
+std::uint8_t keywordCode(const Keyword (&table)[N], std::string_view text)
+{
+    for (const Keyword& k : table)
+        if (k.name == text)
+            return k.code;
+    return 0;
+}
+
+constexpr Keyword kFillRules[] = {{"nonzero", 0}, {"evenodd", 1}};
+constexpr Keyword kDirections[] = {{"ltr", 0}, {"rtl", 1}};
+constexpr Keyword kDisplays[] = {{"inline", 0}, {"none", 1}};
+constexpr Keyword kFontStyles[] = {{"normal", 0}, {"italic", 1}, {"oblique", 1}};
+constexpr Keyword kFontWeights[] = {{"normal", 0}, {"bold", 1}, {"100", 0}, {"200", 0}, {"300", 0}, {"400", 0},
+                                    {"500", 0},    {"600", 1},  {"700", 1}, {"800", 1}, {"900", 1}};
+constexpr Keyword kMaskTypes[] = {{"luminance", 0}, {"alpha", 1}};
+constexpr Keyword kOverflows[] = {{"visible", 0}, {"hidden", 1}};
+constexpr Keyword kLineCaps[] = {{"butt", 0}, {"round", 1}, {"square", 2}};
+constexpr Keyword kLineJoins[] = {{"miter", 0}, {"round", 1}, {"bevel", 2}};
+constexpr Keyword kTextAnchors[] = {{"start", 0}, {"middle", 1}, {"end", 2}};
+constexpr Keyword kVisibilities[] = {{"visible", 0}, {"hidden", 1}, {"collapse", 2}};
+constexpr Keyword kWhiteSpaces[] = {{"default", 0}, {"preserve", 1}, {"normal", 0}, {"nowrap", 0},
+                                    {"pre-line", 0}, {"pre-wrap", 1}, {"pre", 1}};
+
+std::uint32_t toByte(float c)
+{
+    const float v = std::round(std::clamp(c, 0.f, 1.f) * 255.f);
+    return static_cast<std::uint32_t>(v);
+}
+
+// A number, "%" allowed directly behind, nothing else; clamped to 0..1.
+float readOpacity(std::string_view text)
+{
+    float v = 0.f;
+    if (!scanNumber(text, v))
+        return 1.f;
+    if (skipDelimiter(text, '%'))
+        v /= 100.f;
+    if (!text.empty())
+        return 1.f;
+    return std::clamp(v, 0.f, 1.f);
+}
+
+// The whole text as one reference; empty otherwise (also for "none").
+std::string readReferenceOnly(std::string_view text)
+{
+    std::string id;
+    if (readUrlReference(text, id) && text.empty())
+        return id;
+    return std::string();
+}
+
+} // namespace
+
+std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::uint32_t& argb)
+{
+    if (text.substr(0, 12) == "currentColor") {
+        argb = currentColor;
+        return 12;
+    }
+    swgfx::Color c;
+    const int n = swgfx::parseColor(c, text);
+    if (n <= 0)
+        return 0;
+    argb = (toByte(c.a) << 24) | (toByte(c.r) << 16) | (toByte(c.g) << 8) | toByte(c.b);
+    return std::size_t(n);
+}
+
+bool readUrlReference(std::string_view& text, std::string& id)
+{
+    std::string_view in = text;
+    if (!skipString(in, "url"))
+        return false;
+    skipSpaces(in);
+    if (!skipDelimiter(in, '('))
+        return false;
+    skipSpaces(in);
+    if (!in.empty() && (in.front() == '"' || in.front() == '\'')) {
+        const char quote = in.front();
+        in.remove_prefix(1);
+        skipSpaces(in);
+        if (!skipDelimiter(in, '#'))
+            return false;
+        const std::size_t end = in.find(quote);
+        if (end == std::string_view::npos)
+            return false;
+        id.assign(in.substr(0, end));
+        in.remove_prefix(end + 1);
+    } else {
+        if (!skipDelimiter(in, '#'))
+            return false;
+        const std::size_t end = in.find(')');
+        if (end == std::string_view::npos)
+            return false;
+        id.assign(in.substr(0, end));
+        in.remove_prefix(end);
+    }
+    skipSpaces(in);
+    if (!skipDelimiter(in, ')'))
+        return false;
+    text = in;
+    return true;
+}
+
+Paint readPaint(std::string_view text, std::uint32_t currentColor, std::uint32_t defaultColor, bool& usesCurrentColor)
+{
+    Paint paint;
+    usesCurrentColor = false;
+    std::string_view rest = text;
+    if (readUrlReference(rest, paint.id)) {
+        skipSpaces(rest);
+        if (rest.empty()) {
+            paint.color = 0;
+            return paint;
+        }
+        text = rest;
+    }
+    if (text == "none") {
+        paint.color = 0;
+        return paint;
+    }
+    usesCurrentColor = text == "currentColor";
+    std::uint32_t color = 0;
+    const std::size_t n = readColor(text, currentColor, color);
+    paint.color = (n > 0 && n == text.size()) ? color : defaultColor;
+    return paint;
+}
+
+std::vector<LengthValue> readDashArray(std::string_view text)
+{
+    std::vector<LengthValue> dashes;
+    if (text == "none")
+        return dashes;
+    while (true) {
+        std::size_t n = 0;
+        while (n < text.size() && !isSpace(text[n]) && text[n] != ',')
+            ++n;
+        LengthValue item;
+        if (!item.parse(text.substr(0, n), NegativeLengthRule::Forbid))
+            return {};
+        dashes.push_back(item);
+        text.remove_prefix(n);
+        if (!skipSeparator(text, ','))
+            break;
+    }
+    return dashes;
+}
+
+InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, const SVGElement* element)
+{
+    if (parent)
+        *this = *parent;
+    m_parent = parent;
+    m_element = element;
+    m_depth = parent ? parent->m_depth + 1 : 0;
+    // Values that start over on every element.
+    m_stopColor = 0xFF000000u;
+    m_opacity = 1.f;
+    m_stopOpacity = 1.f;
+    m_display = 0;
+    m_overflow = (element && element->parentElement()) ? 1 : 0;
+    m_maskType = 0;
+    m_mask.clear();
+    m_clipPath.clear();
+    if (element == nullptr)
+        return;
+
+    const std::string_view colorText = trimSpaces(element->getAttribute(PropertyID::Color));
+    if (!colorText.empty() && colorText != "inherit") {
+        std::uint32_t c = 0;
+        const std::size_t n = readColor(colorText, m_color, c);
+        m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
+    }
+
+    const AttributeList& attributes = element->attributes();
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        const std::string_view text = trimSpaces(it->value);
+        if (text.empty() || text == "inherit")
+            continue;
+        applyProperty(it->id, text);
+    }
+
+    if (m_fillCurrentColor)
+        m_fill.color = m_color;
+    if (m_strokeCurrentColor)
+        m_stroke.color = m_color;
+}
+
+void InheritedStyleState::applyProperty(PropertyID id, std::string_view text)
+{
+    switch (id) {
+    case PropertyID::Fill:
+        m_fill = readPaint(text, m_color, 0xFF000000u, m_fillCurrentColor);
+        break;
+    case PropertyID::Stroke:
+        m_stroke = readPaint(text, m_color, 0u, m_strokeCurrentColor);
+        break;
+    case PropertyID::Stop_Color: {
+        std::uint32_t c = 0;
+        const std::size_t n = readColor(text, m_color, c);
+        m_stopColor = (n > 0 && n == text.size()) ? c : 0xFF000000u;
+        break;
+    }
+    case PropertyID::Opacity:
+        m_opacity = readOpacity(text);
+        break;
+    case PropertyID::Fill_Opacity:
+        m_fillOpacity = readOpacity(text);
+        break;
+    case PropertyID::Stroke_Opacity:
+        m_strokeOpacity = readOpacity(text);
+        break;
+    case PropertyID::Stop_Opacity:
+        m_stopOpacity = readOpacity(text);
+        break;
+    case PropertyID::Stroke_Miterlimit: {
+        float v = 0.f;
+        std::string_view in = text;
+        m_strokeMiterlimit = (scanNumber(in, v) && in.empty()) ? v : 4.f;
+        break;
+    }
+    case PropertyID::Stroke_Width: {
+        LengthValue v;
+        m_strokeWidth = v.parse(text, NegativeLengthRule::Forbid) ? v : LengthValue(1.f);
+        break;
+    }
+    case PropertyID::Stroke_Dashoffset: {
+        LengthValue v;
+        m_strokeDashoffset = v.parse(text, NegativeLengthRule::Allow) ? v : LengthValue(0.f);
+        break;
+    }
+    case PropertyID::Stroke_Dasharray:
+        m_strokeDasharray = readDashArray(text);
+        break;
+    case PropertyID::Font_Size: {
+        LengthValue v;
+        if (!v.parse(text, NegativeLengthRule::Forbid)) {
+            m_fontSize = 12.f;
+            break;
+        }
+        const float inherited = m_fontSize;
+        switch (v.unit) {
+        case LengthUnit::Percent:
+            m_fontSize = v.value * inherited / 100.f;
+            break;
+        case LengthUnit::Em:
+            m_fontSize = v.value * inherited;
+            break;
+        case LengthUnit::Ex:
+            m_fontSize = v.value * inherited * 0.5f;
+            break;
+        default:
+            m_fontSize = v.value;
+            break;
+        }
+        break;
+    }
+    case PropertyID::Font_Family:
+        m_fontFamily.assign(text);
+        break;
+    case PropertyID::Clip_Path:
+        m_clipPath = readReferenceOnly(text);
+        break;
+    case PropertyID::Mask:
+        m_mask = readReferenceOnly(text);
+        break;
+    case PropertyID::Marker_Start:
+        m_markerStart = readReferenceOnly(text);
+        break;
+    case PropertyID::Marker_Mid:
+        m_markerMid = readReferenceOnly(text);
+        break;
+    case PropertyID::Marker_End:
+        m_markerEnd = readReferenceOnly(text);
+        break;
+    case PropertyID::Clip_Rule:
+        m_clipRule = keywordCode(kFillRules, text);
+        break;
+    case PropertyID::Fill_Rule:
+        m_fillRule = keywordCode(kFillRules, text);
+        break;
+    case PropertyID::Direction:
+        m_direction = keywordCode(kDirections, text);
+        break;
+    case PropertyID::Display:
+        m_display = keywordCode(kDisplays, text);
+        break;
+    case PropertyID::Font_Style:
+        m_fontStyle = keywordCode(kFontStyles, text);
+        break;
+    case PropertyID::Font_Weight:
+        m_fontWeight = keywordCode(kFontWeights, text);
+        break;
+    case PropertyID::Mask_Type:
+        m_maskType = keywordCode(kMaskTypes, text);
+        break;
+    case PropertyID::Overflow:
+        m_overflow = keywordCode(kOverflows, text);
+        break;
+    case PropertyID::Stroke_Linecap:
+        m_strokeLinecap = keywordCode(kLineCaps, text);
+        break;
+    case PropertyID::Stroke_Linejoin:
+        m_strokeLinejoin = keywordCode(kLineJoins, text);
+        break;
+    case PropertyID::Text_Anchor:
+        m_textAnchor = keywordCode(kTextAnchors, text);
+        break;
+    case PropertyID::Visibility:
+        m_visibility = keywordCode(kVisibilities, text);
+        break;
+    case PropertyID::White_Space:
+        m_whiteSpace = keywordCode(kWhiteSpaces, text);
+        break;
+    default:
+        break;
+    }
+}
+
+TextFont InheritedStyleState::selectFont() const
+{
+    return selectFontFace(m_fontFamily, m_fontWeight == 1, m_fontStyle == 1, m_fontSize);
+}
+
+} // namespace wxlunasvg

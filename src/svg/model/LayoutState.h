@@ -1,0 +1,125 @@
+// Resolved presentation values of one element during layout, derived from
+// the parent's values and the element's own attribute texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/model/Property.h"
+
+namespace wxlunasvg {
+
+class SVGElement;
+struct TextFont;
+
+// A fill or stroke: a paint-server id (empty for none) and a colour (ARGB),
+// which is the fallback when the id is set.
+struct Paint {
+    std::string id;
+    std::uint32_t color = 0;
+};
+
+class InheritedStyleState {
+public:
+    // The state of a layout's start (no parent).
+    InheritedStyleState() = default;
+    // The state of `element` under `parent`'s state.
+    InheritedStyleState(const InheritedStyleState* parent, const SVGElement* element);
+
+    const InheritedStyleState* parentState() const { return m_parent; }
+    const SVGElement* element() const { return m_element; }
+    int depth() const { return m_depth; }
+
+    const Paint& fill() const { return m_fill; }
+    const Paint& stroke() const { return m_stroke; }
+    std::uint32_t color() const { return m_color; }
+    std::uint32_t stopColor() const { return m_stopColor; }
+    float opacity() const { return m_opacity; }
+    float fillOpacity() const { return m_fillOpacity; }
+    float strokeOpacity() const { return m_strokeOpacity; }
+    float stopOpacity() const { return m_stopOpacity; }
+    float strokeMiterlimit() const { return m_strokeMiterlimit; }
+    float fontSize() const { return m_fontSize; }
+    const LengthValue& strokeWidth() const { return m_strokeWidth; }
+    const LengthValue& strokeDashoffset() const { return m_strokeDashoffset; }
+    const std::vector<LengthValue>& strokeDasharray() const { return m_strokeDasharray; }
+    std::uint8_t strokeLinecap() const { return m_strokeLinecap; }
+    std::uint8_t strokeLinejoin() const { return m_strokeLinejoin; }
+    std::uint8_t fillRule() const { return m_fillRule; }
+    std::uint8_t clipRule() const { return m_clipRule; }
+    std::uint8_t fontWeight() const { return m_fontWeight; }
+    std::uint8_t fontStyle() const { return m_fontStyle; }
+    std::uint8_t textAnchor() const { return m_textAnchor; }
+    std::uint8_t whiteSpace() const { return m_whiteSpace; }
+    std::uint8_t direction() const { return m_direction; }
+    std::uint8_t display() const { return m_display; }
+    std::uint8_t visibility() const { return m_visibility; }
+    std::uint8_t overflow() const { return m_overflow; }
+    std::uint8_t maskType() const { return m_maskType; }
+    const std::string& mask() const { return m_mask; }
+    const std::string& clipPath() const { return m_clipPath; }
+    const std::string& markerStart() const { return m_markerStart; }
+    const std::string& markerMid() const { return m_markerMid; }
+    const std::string& markerEnd() const { return m_markerEnd; }
+    const std::string& fontFamily() const { return m_fontFamily; }
+
+    // The face for this state's family list, weight and style, at its size.
+    TextFont selectFont() const;
+
+private:
+    void applyProperty(PropertyID id, std::string_view text);
+
+    const InheritedStyleState* m_parent = nullptr;
+    const SVGElement* m_element = nullptr;
+    int m_depth = 0;
+
+    Paint m_fill{std::string(), 0xFF000000u};
+    Paint m_stroke{std::string(), 0u};
+    bool m_fillCurrentColor = false;
+    bool m_strokeCurrentColor = false;
+    std::uint32_t m_color = 0xFF000000u;
+    std::uint32_t m_stopColor = 0xFF000000u;
+    float m_opacity = 1.f;
+    float m_fillOpacity = 1.f;
+    float m_strokeOpacity = 1.f;
+    float m_stopOpacity = 1.f;
+    float m_strokeMiterlimit = 4.f;
+    float m_fontSize = 12.f;
+    LengthValue m_strokeWidth{1.f};
+    LengthValue m_strokeDashoffset{0.f};
+    std::vector<LengthValue> m_strokeDasharray;
+    std::uint8_t m_strokeLinecap = 0;
+    std::uint8_t m_strokeLinejoin = 0;
+    std::uint8_t m_fillRule = 0;
+    std::uint8_t m_clipRule = 0;
+    std::uint8_t m_fontWeight = 0;
+    std::uint8_t m_fontStyle = 0;
+    std::uint8_t m_textAnchor = 0;
+    std::uint8_t m_whiteSpace = 0;
+    std::uint8_t m_direction = 0;
+    std::uint8_t m_display = 0;
+    std::uint8_t m_visibility = 0;
+    std::uint8_t m_overflow = 0;
+    std::uint8_t m_maskType = 0;
+    std::string m_mask;
+    std::string m_clipPath;
+    std::string m_markerStart;
+    std::string m_markerMid;
+    std::string m_markerEnd;
+    std::string m_fontFamily;
+};
+
+// url(#id) or url('#id'); false for anything else.
+bool readUrlReference(std::string_view& text, std::string& id);
+// A fill or stroke text; `currentColor` tells whether the text (or its
+// fallback) was exactly "currentColor".
+Paint readPaint(std::string_view text, std::uint32_t currentColor, std::uint32_t defaultColor, bool& usesCurrentColor);
+// A dash array; empty for "none" and for any unreadable item.
+std::vector<LengthValue> readDashArray(std::string_view text);
+// One colour at the start of the text ("currentColor" gives `currentColor`);
+// the number of characters read, 0 when none.
+std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::uint32_t& argb);
+
+} // namespace wxlunasvg

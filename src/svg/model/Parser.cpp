@@ -1,0 +1,341 @@
+#include "svg/model/Parser.h"
+
+#include <memory>
+
+#include "svg/model/StructureElements.h"
+#include "svg/model/StyleSheet.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace wxlunasvg {
+
+namespace {
+
+bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool readName(std::string_view& in, std::string_view& name)
+{
+    if (in.empty() || !isNameStart(in.front()))
+        return false;
+    std::size_t n = 1;
+    while (n < in.size() && isNameChar(in[n]))
+        ++n;
+    name = in.substr(0, n);
+    in.remove_prefix(n);
+    return true;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp == 0 || cp >= 0x200000)
+        return;
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+class SvgParser {
+public:
+    SvgParser(Document* document, std::string_view input) : m_document(document), m_in(input) {}
+
+    bool run();
+
+private:
+    bool startTag();
+    bool endTag();
+    void applyAttribute(SVGElement* element, std::string_view name, std::string_view raw);
+    void appendCharacterData(std::string_view text, bool verbatim);
+
+    Document* m_document;
+    std::string_view m_in;
+    SVGRootElement* m_root = nullptr;
+    SVGElement* m_current = nullptr;
+    int m_skipDepth = 0;
+    int m_depth = 0;
+    int m_elementCount = 0;
+    std::string m_value;
+    std::string m_styleSheet;
+};
+
+bool SvgParser::run()
+{
+    while (true) {
+        if (m_current) {
+            const std::size_t lt = m_in.find('<');
+            if (lt == std::string_view::npos)
+                return false;
+            appendCharacterData(m_in.substr(0, lt), false);
+            m_in.remove_prefix(lt);
+        } else if (!skipSpaces(m_in)) {
+            break;
+        }
+        if (m_in.size() < 2 || m_in.front() != '<')
+            return false;
+        m_in.remove_prefix(1);
+        if (m_in.front() == '?') {
+            m_in.remove_prefix(1);
+            std::string_view name;
+            if (!readName(m_in, name))
+                return false;
+            const std::size_t end = m_in.find("?>");
+            if (end == std::string_view::npos)
+                return false;
+            m_in.remove_prefix(end + 2);
+        } else if (skipString(m_in, "!--")) {
+            const std::size_t end = m_in.find("-->");
+            if (end == std::string_view::npos)
+                return false;
+            appendCharacterData(m_in.substr(0, end), false);
+            m_in.remove_prefix(end + 3);
+        } else if (skipString(m_in, "![CDATA[")) {
+            const std::size_t end = m_in.find("]]>");
+            if (end == std::string_view::npos)
+                return false;
+            appendCharacterData(m_in.substr(0, end), true);
+            m_in.remove_prefix(end + 3);
+        } else if (skipString(m_in, "!DOCTYPE")) {
+            int brackets = 0;
+            while (true) {
+                if (m_in.empty())
+                    return false;
+                const char c = m_in.front();
+                m_in.remove_prefix(1);
+                if (c == '[')
+                    ++brackets;
+                else if (c == ']')
+                    --brackets;
+                else if (c == '>' && brackets <= 0)
+                    break;
+            }
+        } else if (m_in.front() == '!') {
+            return false;
+        } else if (m_in.front() == '/') {
+            m_in.remove_prefix(1);
+            if (!endTag())
+                return false;
+        } else if (!startTag()) {
+            return false;
+        }
+    }
+    if (m_root == nullptr || m_skipDepth != 0)
+        return false;
+
+    StyleRuleList rules;
+    rules.readSheet(m_styleSheet);
+    if (!rules.empty()) {
+        rules.sortRules();
+        applyStyleRules(rules, m_root);
+    }
+    m_root->setElementCount(m_elementCount);
+    m_root->build();
+    return true;
+}
+
+bool SvgParser::endTag()
+{
+    std::string_view name;
+    if (!readName(m_in, name))
+        return false;
+    if (m_current == nullptr && m_skipDepth == 0)
+        return false;
+    if (m_skipDepth > 0) {
+        --m_skipDepth;
+    } else {
+        if (elementIdFromName(name) != m_current->id())
+            return false;
+        m_current = m_current->parentElement();
+        --m_depth;
+    }
+    skipSpaces(m_in);
+    return skipDelimiter(m_in, '>');
+}
+
+bool SvgParser::startTag()
+{
+    std::string_view name;
+    if (!readName(m_in, name))
+        return false;
+    SVGElement* element = nullptr;
+    if (m_skipDepth > 0) {
+        ++m_skipDepth;
+    } else {
+        const ElementID id = elementIdFromName(name);
+        if (id == ElementID::Unknown) {
+            m_skipDepth = 1;
+        } else if (m_root == nullptr) {
+            if (id != ElementID::Svg)
+                return false;
+            auto root = std::make_unique<SVGRootElement>(m_document);
+            m_root = root.get();
+            m_document->setRootElement(std::move(root));
+            element = m_root;
+            m_elementCount = 1;
+        } else {
+            if (m_current == nullptr)
+                return false;
+            // Limits of untrusted input, checked before the element is made.
+            if (m_depth + 1 > kMaxSvgDepth || m_elementCount + 1 > kMaxSvgElements)
+                return false;
+            std::unique_ptr<SVGElement> created = SVGElement::create(m_document, id);
+            if (!created)
+                return false;
+            element = static_cast<SVGElement*>(m_current->appendChild(std::move(created)));
+            ++m_elementCount;
+        }
+    }
+
+    skipSpaces(m_in);
+    while (!m_in.empty() && isNameStart(m_in.front())) {
+        std::string_view attrName;
+        readName(m_in, attrName);
+        skipSpaces(m_in);
+        if (!skipDelimiter(m_in, '='))
+            return false;
+        skipSpaces(m_in);
+        if (m_in.empty() || (m_in.front() != '"' && m_in.front() != '\''))
+            return false;
+        const char quote = m_in.front();
+        m_in.remove_prefix(1);
+        const std::size_t end = m_in.find(quote);
+        if (end == std::string_view::npos)
+            return false;
+        if (element)
+            applyAttribute(element, attrName, m_in.substr(0, end));
+        m_in.remove_prefix(end + 1);
+        skipSpaces(m_in);
+    }
+
+    if (skipDelimiter(m_in, '>')) {
+        if (element) {
+            m_current = element;
+            ++m_depth;
+        }
+        return true;
+    }
+    if (skipString(m_in, "/>")) {
+        if (m_skipDepth > 0)
+            --m_skipDepth;
+        return true;
+    }
+    return false;
+}
+
+void SvgParser::applyAttribute(SVGElement* element, std::string_view name, std::string_view raw)
+{
+    const PropertyID id = propertyIdFromName(name);
+    if (id == PropertyID::Unknown)
+        return;
+    decodeXmlText(raw, m_value);
+    if (id == PropertyID::Style) {
+        applyStyleAttribute(removeCssComments(m_value), element);
+        return;
+    }
+    if (id == PropertyID::Id)
+        m_root->addElementById(m_value, element);
+    element->setAttribute(kSpecificityMarkup, id, m_value);
+}
+
+void SvgParser::appendCharacterData(std::string_view text, bool verbatim)
+{
+    if (text.empty() || m_current == nullptr || m_skipDepth != 0)
+        return;
+    const ElementID id = m_current->id();
+    if (id != ElementID::Text && id != ElementID::Tspan && id != ElementID::Style)
+        return;
+    if (verbatim)
+        m_value.assign(text);
+    else
+        decodeXmlText(text, m_value);
+    if (id == ElementID::Style) {
+        m_styleSheet += removeCssComments(m_value);
+        return;
+    }
+    m_current->appendChild(std::make_unique<SVGTextNode>(m_document, m_value));
+}
+
+} // namespace
+
+bool scanUnsigned(std::string_view& text, std::uint32_t& value, int base)
+{
+    std::string_view in = text;
+    skipDelimiter(in, '+');
+    std::uint64_t v = 0;
+    std::size_t digits = 0;
+    while (!in.empty()) {
+        const char c = in.front();
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
+        v = v * std::uint64_t(base) + std::uint64_t(d);
+        if (v > 0xFFFFFFFFull)
+            return false;
+        in.remove_prefix(1);
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    value = std::uint32_t(v);
+    text = in;
+    return true;
+}
+
+bool decodeXmlText(std::string_view text, std::string& out)
+{
+    out.clear();
+    while (!text.empty()) {
+        const std::size_t amp = text.find('&');
+        if (amp == std::string_view::npos) {
+            out.append(text);
+            return true;
+        }
+        out.append(text.substr(0, amp));
+        text.remove_prefix(amp + 1);
+        if (skipString(text, "amp")) {
+            out.push_back('&');
+        } else if (skipString(text, "lt")) {
+            out.push_back('<');
+        } else if (skipString(text, "gt")) {
+            out.push_back('>');
+        } else if (skipString(text, "quot")) {
+            out.push_back('"');
+        } else if (skipString(text, "apos")) {
+            out.push_back('\'');
+        } else if (skipDelimiter(text, '#')) {
+            const int base = skipDelimiter(text, 'x') ? 16 : 10;
+            std::uint32_t cp = 0;
+            if (!scanUnsigned(text, cp, base))
+                return false;
+            appendUtf8(out, cp);
+        } else {
+            return false;
+        }
+        if (!skipDelimiter(text, ';'))
+            return false;
+    }
+    return true;
+}
+
+bool parseSvgText(Document* document, const char* data, std::size_t length)
+{
+    return SvgParser(document, std::string_view(data, length)).run();
+}
+
+} // namespace wxlunasvg
