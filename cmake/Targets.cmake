@@ -1,4 +1,6 @@
-# Helpers that turn the source folders into targets.
+# Turns cmake/Layers.txt into targets: one static library per engine folder,
+# linked to exactly the lower libraries its line names (nothing links as one
+# group, so a call up a layer fails to link as well as the layer check).
 
 add_library(sw_warnings INTERFACE)
 target_compile_options(sw_warnings INTERFACE -Wall -Wextra)
@@ -11,87 +13,141 @@ if(SW_SANITIZE_ADDRESS)
   target_link_options(sw_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
-set_property(GLOBAL PROPERTY SW_ENGINE_LIBS "")
-set_property(GLOBAL PROPERTY SW_UI_LIBS "")
-
-# sw_engine_library(folder): src/<folder>/*.cpp -> sw_<folder>,
-# src/<folder>/ui/*.cpp -> sw_<folder>_ui (linked only by GUI programs).
-function(sw_engine_library folder)
-  set(dir "${PROJECT_SOURCE_DIR}/src/${folder}")
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*/*.cpp")
-  list(FILTER sources EXCLUDE REGEX "/ui/")
-  if(sources)
-    add_library(sw_${folder} STATIC ${sources})
-    target_include_directories(sw_${folder} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(sw_${folder} PUBLIC sw_thirdparty PRIVATE sw_warnings)
-    set_property(GLOBAL APPEND PROPERTY SW_ENGINE_LIBS sw_${folder})
-  endif()
-  file(GLOB ui_sources CONFIGURE_DEPENDS "${dir}/ui/*.cpp")
-  if(ui_sources)
-    add_library(sw_${folder}_ui STATIC ${ui_sources})
-    target_include_directories(sw_${folder}_ui PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(sw_${folder}_ui PUBLIC sw_thirdparty sw_wx_gui PRIVATE sw_warnings)
-    target_precompile_headers(sw_${folder}_ui PRIVATE <wx/wx.h>)
-    set_property(GLOBAL APPEND PROPERTY SW_UI_LIBS sw_${folder}_ui)
-  endif()
+# sw_library_name(out folder): src/common/text -> sw_common_text.
+function(sw_library_name out folder)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} "sw_${name}" PARENT_SCOPE)
 endfunction()
 
-# sw_engine: every engine library, resolved as one group (the folders call
-# each other both ways, e.g. the document uses path geometry and back).
-# sw_gui: the engine plus every ui/ library and wx's GUI part.
-function(sw_finish_engine)
-  get_property(libs GLOBAL PROPERTY SW_ENGINE_LIBS)
-  get_property(ui_libs GLOBAL PROPERTY SW_UI_LIBS)
-  add_library(sw_engine INTERFACE)
-  target_include_directories(sw_engine INTERFACE "${PROJECT_SOURCE_DIR}/src")
-  if(libs)
-    list(JOIN libs "," joined)
-    target_link_libraries(sw_engine INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
-  endif()
-  target_link_libraries(sw_engine INTERFACE sw_thirdparty)
-  add_library(sw_gui INTERFACE)
-  if(ui_libs)
-    list(JOIN ui_libs "," joined_ui)
-    target_link_libraries(sw_gui INTERFACE "$<LINK_GROUP:RESCAN,${joined_ui}>")
-  endif()
-  target_link_libraries(sw_gui INTERFACE sw_engine sw_wx_gui)
-endfunction()
-
-# sw_add_tests(folder): every tests/<folder>/*_test.cpp becomes its own test
-# program; tests/<folder>/ui/*_test.cpp run under a virtual display.
-function(sw_add_tests folder)
-  set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
-  file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
-  file(GLOB ui_tests CONFIGURE_DEPENDS "${dir}/ui/*_test.cpp")
-  file(GLOB support CONFIGURE_DEPENDS "${dir}/support/*.cpp")
-  foreach(src IN LISTS tests ui_tests)
-    get_filename_component(name "${src}" NAME_WE)
-    set(target test_${folder}_${name})
-    add_executable(${target} ${src} ${support})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_definitions(${target} PRIVATE
-      SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
-    if(src IN_LIST ui_tests)
-      target_link_libraries(${target} PRIVATE sw_gui)
-      add_test(NAME ${folder}.${name} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
-    else()
-      target_link_libraries(${target} PRIVATE sw_engine)
-      add_test(NAME ${folder}.${name} COMMAND ${target})
+# Reads the table into SW_LAYER_<key>_PUBLIC / _PRIVATE (key: the folder
+# with "/" as "_") and the lists SW_LAYER_LIBRARIES, SW_LAYER_BENCHES,
+# SW_LAYER_TESTS (folders with extra test libraries).
+function(sw_read_layers)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/Layers.txt" lines)
+  set(libraries "")
+  set(benches "")
+  set(tests "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
     endif()
-    set_tests_properties(${folder}.${name} PROPERTIES WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 900)
-    if(SW_SANITIZE_THREAD)
-      # Debian's cairo is not built for the sanitizer; its internal object
-      # reuse between threads would otherwise be reported as races.
-      set_tests_properties(${folder}.${name} PROPERTIES
-        ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
+    string(FIND "${line}" "|" bar)
+    if(bar LESS 0)
+      message(FATAL_ERROR "cmake/Layers.txt: no '|' in \"${line}\"")
+    endif()
+    string(SUBSTRING "${line}" 0 ${bar} head)
+    math(EXPR after "${bar} + 1")
+    string(SUBSTRING "${line}" ${after} -1 private)
+    separate_arguments(head UNIX_COMMAND "${head}")
+    separate_arguments(private UNIX_COMMAND "${private}")
+    list(POP_FRONT head folder)
+    string(REPLACE "/" "_" key "${folder}")
+    set(SW_LAYER_${key}_PUBLIC "${head}" PARENT_SCOPE)
+    set(SW_LAYER_${key}_PRIVATE "${private}" PARENT_SCOPE)
+    if(folder MATCHES "^bench/")
+      list(APPEND benches "${folder}")
+    elseif(folder MATCHES "^tests/")
+      list(APPEND tests "${folder}")
+    else()
+      list(APPEND libraries "${folder}")
+    endif()
+  endforeach()
+  set(SW_LAYER_LIBRARIES "${libraries}" PARENT_SCOPE)
+  set(SW_LAYER_BENCHES "${benches}" PARENT_SCOPE)
+  set(SW_LAYER_TESTS "${tests}" PARENT_SCOPE)
+endfunction()
+
+# sw_folder_libraries(out folders...): the library targets of table folders.
+function(sw_folder_libraries out)
+  set(result "")
+  foreach(folder IN LISTS ARGN)
+    sw_library_name(name "${folder}")
+    list(APPEND result ${name})
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Every library of the table: src/<folder>/*.cpp (subfolders are libraries
+# of their own); a folder without sources is a header-only library.
+function(sw_add_libraries)
+  foreach(folder IN LISTS SW_LAYER_LIBRARIES)
+    sw_library_name(name "${folder}")
+    string(REPLACE "/" "_" key "${folder}")
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
+    sw_folder_libraries(public ${SW_LAYER_${key}_PUBLIC})
+    sw_folder_libraries(private ${SW_LAYER_${key}_PRIVATE})
+    get_filename_component(leaf "${folder}" NAME)
+    if(sources)
+      add_library(${name} STATIC ${sources})
+      target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+      target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
+      if(leaf STREQUAL "ui")
+        target_link_libraries(${name} PUBLIC sw_wx_gui)
+      endif()
+    else()
+      add_library(${name} INTERFACE)
+      target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+      target_link_libraries(${name} INTERFACE sw_thirdparty ${public} ${private})
     endif()
   endforeach()
 endfunction()
 
-# sw_add_bench(name sources...): a benchmark program under bench/.
-function(sw_add_bench name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE sw_engine sw_warnings)
+# One test program per library: tests/<folder>/*_test.cpp with the support
+# files of tests/<folder>/support/, linked to the library, to the extra
+# libraries of its "tests/<folder>" table line, and to GoogleTest. Each test
+# case is its own CTest test; a ui/ program runs whole under a virtual
+# display.
+include(GoogleTest)
+function(sw_add_test_programs)
+  foreach(folder IN LISTS SW_LAYER_LIBRARIES)
+    set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
+    file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+    if(NOT tests)
+      continue()
+    endif()
+    file(GLOB support CONFIGURE_DEPENDS "${dir}/support/*.cpp")
+    sw_library_name(library "${folder}")
+    string(REPLACE "/" "_" key "tests/${folder}")
+    sw_folder_libraries(extra ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
+    string(REPLACE "sw_" "test_" target "${library}")
+    add_executable(${target} ${tests} ${support})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(${target} PRIVATE
+      SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
+    target_link_libraries(${target} PRIVATE ${library} ${extra}
+      GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
+    set(environment "")
+    if(SW_SANITIZE_THREAD)
+      # Debian's cairo is not built for the sanitizer; its internal object
+      # reuse between threads would otherwise be reported as races.
+      set(environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
+    endif()
+    get_filename_component(leaf "${folder}" NAME)
+    if(leaf STREQUAL "ui")
+      add_test(NAME ${folder} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
+      set_tests_properties(${folder} PROPERTIES
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 900 ENVIRONMENT "${environment}")
+    else()
+      gtest_discover_tests(${target}
+        TEST_PREFIX "${folder}/"
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
+endfunction()
+
+# Benchmark programs: bench/<name>.cpp linked to the libraries of its line.
+function(sw_add_benches)
+  foreach(entry IN LISTS SW_LAYER_BENCHES)
+    get_filename_component(name "${entry}" NAME)
+    string(REPLACE "/" "_" key "${entry}")
+    sw_folder_libraries(libraries ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
+    add_executable(${name} "${PROJECT_SOURCE_DIR}/${entry}.cpp")
+    target_link_libraries(${name} PRIVATE ${libraries} sw_warnings)
+  endforeach()
 endfunction()

@@ -9,7 +9,7 @@
 #include "common/settings/SettingsDefaults.h"
 #include "svg/model/Element.h"
 #include "svg/writer/ValueText.h"
-#include "svg/document/SharedServices.h"
+#include "svg/writer/ValueText.h"
 
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;

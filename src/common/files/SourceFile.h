@@ -1,8 +1,8 @@
 // The editor's file service for files that must be read or replaced without
 // surprises: a bounded, link-refusing read of a whole file into a disk
 // baseline, an atomic save through a temporary file beside the target, the
-// classification of a file against its baseline, and the final check that
-// produced SVG text is a valid SVG document.
+// classification of a file against its baseline. The final check that
+// produced SVG text is a valid SVG document is in svg/validation/OutputValidation.h.
 //
 // Error texts are English UTF-8 sentences; on success every operation clears
 // the error text it was given.
@@ -76,12 +76,6 @@ bool FormatSaveFolderError(std::string* error, const std::filesystem::path& dest
 
 // Classifies the file at the document's path against the document's baseline.
 DiskStateCheck CheckDiskState(const std::filesystem::path& documentPath, const DiskBaseline& baseline);
-
-// True when the text parses as XML, has a root whose local name is exactly
-// "svg", and holds only finite, in-range numbers.
-bool ValidateSvgOutput(const wxString& svgText, wxString* error = nullptr);
-// The same check on UTF-8 text (invalid UTF-8 is not a valid document).
-bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error = nullptr);
 
 // Paths here have no extended-length prefix to remove: the display text of a
 // path is the path itself.

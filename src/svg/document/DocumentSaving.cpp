@@ -10,6 +10,7 @@
 #include "common/text/TextHelpers.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OutputValidation.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/document/SharedServices.h"
 #include "common/files/SourceFile.h"
+#include "svg/validation/OutputValidation.h"
 #include "common/text/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/writer/NumberFormat.h"

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixtures = fs::path(SW_SOURCE_DIR) / "tests/svg/export_fixtures";
+const fs::path kFixtures = fs::path(SW_SOURCE_DIR) / "tests/svg/document/export_fixtures";
 
 class ModelSource final : public swexport::XamlTextSource {
 public:

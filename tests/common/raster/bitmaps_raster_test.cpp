@@ -1,4 +1,4 @@
-#include "common/support/bitmaps_test_support.h"
+#include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
 #include "common/raster/RasterEncoders.h"

@@ -11,7 +11,7 @@
 // network references) are listed as not applicable with the reason.
 //
 // The pass rate of each group is printed and compared with the record in
-// tests/svg/conformance/rates.txt (lines "group rate"); the test fails when a
+// tests/svg/model/conformance/rates.txt (lines "group rate"); the test fails when a
 // rate falls below its record. SW_UPDATE_CONFORMANCE=1 rewrites the record.
 // SW_CONFORMANCE_OUT=<folder> writes the rendering of every failing case
 // there (as <group>/<name>.png) for inspection.
@@ -43,7 +43,7 @@ constexpr double kMaxDifferingShare = 0.002;
 const char* const kGroups[] = {"structure", "shapes", "painting", "masking", "paint-servers"};
 
 fs::path conformanceRoot() { return fs::path(SW_SHARED_DIR) / "conformance"; }
-fs::path ratesFile() { return fs::path(SW_SOURCE_DIR) / "tests/svg/conformance/rates.txt"; }
+fs::path ratesFile() { return fs::path(SW_SOURCE_DIR) / "tests/svg/model/conformance/rates.txt"; }
 
 std::string readText(const fs::path& p)
 {

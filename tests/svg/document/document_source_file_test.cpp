@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/files/SourceFile.h"
+#include "svg/validation/OutputValidation.h"
 
 namespace fs = std::filesystem;
 

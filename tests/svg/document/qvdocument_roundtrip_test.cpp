@@ -37,7 +37,7 @@ long DifferentPixels(const wxlunasvg::Bitmap& a, const wxlunasvg::Bitmap& b)
 // to text, and both the source and the saved text are rendered.
 TEST(QvDocumentRoundTrip, SavedTextRendersLikeTheSource)
 {
-    const fs::path folder = fs::path(SW_SOURCE_DIR) / "tests/svg/qvdocument_fixtures";
+    const fs::path folder = fs::path(SW_SOURCE_DIR) / "tests/svg/document/qvdocument_fixtures";
     int checked = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".svg")

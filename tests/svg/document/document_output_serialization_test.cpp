@@ -10,7 +10,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
-#include "svg/support/NumericErrorSupport.h"
+#include "svg/document/support/NumericErrorSupport.h"
 
 namespace {
 
