@@ -10,7 +10,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
 #include "common/text/TextConversion.h"
-#include "svg/document/LaterServices.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/writer/SvgDomSerializer.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -324,7 +324,7 @@ bool isGradientReferenced(const Document* document, const wxString& id)
     if (!document || !document->rootElement() || id.empty())
         return false;
     const std::string wanted = Utf8(id);
-    if (swsvgstyles::IsIdReferencedByStyles(document, wanted))
+    if (swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, wanted))
         return true;
     // Ids named by paint references, and for each gradient the id its href
     // names; a gradient counts when a paint reference reaches it through

@@ -9,7 +9,7 @@
 #include "geometry/PathEditor.h"
 #include "svg/model/StructureElements.h"
 #include "svg/writer/ValueText.h"
-#include "svg/document/SharedServices.h"
+#include "svg/document/RootViewport.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/normalize/GroupAttributes.h"
@@ -24,7 +24,7 @@ std::string Utf8(const wxString& text)
     return swdoc::ToUtf8(text);
 }
 
-bool DarkAppearance() { return CurrentDocumentSettings().effectiveAppearance == 2; }
+bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
@@ -109,7 +109,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
 {
     if (!start)
         return;
-    const int precision = CurrentDocumentSettings().decimalPrecision;
+    const int precision = swsvg::CurrentDocumentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
     std::vector<SVGElement*> stack{start};
     while (!stack.empty()) {
@@ -173,7 +173,7 @@ void qvSvgDocument::RebuildIndex()
 }
 
 bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool normalize,
-                                 const swsvgstyles::ImportSource* importSource, SvgEditingProjection projection)
+                                 const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
 {
     if (GetSpriteSession())
         return false;
@@ -193,23 +193,23 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
         const wxString stripped = sizeSplit ? swdoc::FromUtf8(source) : svgText;
         source = std::string();
         wxString renderer;
-        swsvgstyles::Diagnostic diagnostic;
-        if (!swsvgstyles::BuildRendererCopy(stripped, renderer, diagnostic))
-            throw swsvgstyles::PreservationError(diagnostic.message);
+        swsvg::StyleDiagnostic diagnostic;
+        if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
+            throw swsvg::StylePreservationError(diagnostic.message);
         staging.document = Document::loadFromData(Utf8(renderer));
         if (!staging.document || !staging.document->rootElement())
             return false;
-        CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
+        swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
 
-        swsvgstyles::ImportSource ownImport;
+        swsvg::StyleImportSource ownImport;
         if (!importSource) {
-            if (!swsvgstyles::ReadDocumentStyles(stripped, ownImport)) {
+            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(stripped, ownImport)) {
                 LogStylesRejected(ownImport.message);
                 return false;
             }
             importSource = &ownImport;
         }
-        if (!swsvgstyles::MapImportedStyles(staging, *importSource, diagnostic)) {
+        if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles, diagnostic)) {
             LogStylesRejected(diagnostic.message);
             return false;
         }
@@ -227,7 +227,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
         circles.root = root;
         circles.notes = &staging.styleCaptureNotes;
         circles.onReplaced = [&staging](SVGElement* circle, SVGElement* ellipse) {
-            swsvgstyles::TransferPreservedStyle(staging, circle, ellipse);
+            swsvg::CurrentDocumentServices().TransferPreservedStyle(staging, circle, ellipse);
             staging.circleOrigins.Remember(ellipse);
         };
         ConvertCirclesToEllipses(circles, root);
@@ -244,15 +244,15 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
             else
                 NormalizeGradients(staging.document.get());
         }
-        if (!swstyles::CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes, staging.rootColorText,
+        if (!swsvg::CurrentDocumentServices().CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes, staging.rootColorText,
                                            diagnostic)) {
             staging.styleCaptureNotes.clear();
             staging.styleCaptureNotes.emplace(root, diagnostic.message);
         }
 
-        swsvgstyles::SyncEmbeddedStyleRecords(staging);
-        if (!swsvgstyles::PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
-            throw swsvgstyles::PreservationError(diagnostic.message);
+        swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
+        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+            throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgText(nullptr, true);
@@ -269,14 +269,14 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
     }
 
     // Commit: nothing below can fail.
-    std::optional<swide::InlineSvgContext> binding;
+    std::optional<swsvg::InlineSvgContext> binding;
     if (!path.empty()) {
-        if (document && IsSameFilePath(path, filePath))
+        if (document && swsvg::IsSameFilePath(path, filePath))
             binding = inlineBinding;
         else
-            binding = FindInlineSvgContextForFile(path);
+            binding = swsvg::CurrentDocumentServices().FindInlineSvgContextForFile(path);
     }
-    swsvgstyles::ForgetDocument(document.get());
+    swsvg::CurrentDocumentServices().ForgetDocument(document.get());
     document = std::move(staging.document);
     ++documentGeneration;
     inlineBinding = std::move(binding);
@@ -336,11 +336,11 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         }
         staging.widthText = staging.lastWidthText = widthValue;
         staging.heightText = staging.lastHeightText = heightValue;
-        swsvgstyles::Diagnostic diagnostic;
+        swsvg::StyleDiagnostic diagnostic;
         if (withStyleSheet) {
-            swsvgstyles::ImportSource source;
-            if (!swsvgstyles::ReadDocumentStyles(text, source)
-                || !swsvgstyles::MapImportedStyles(staging, source, diagnostic))
+            swsvg::StyleImportSource source;
+            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(text, source)
+                || !swsvg::CurrentDocumentServices().MapImportedStyles(staging, source, staging.embeddedStyles, diagnostic))
                 return false;
         }
         SVGRootElement* root = staging.document->rootElement();
@@ -350,9 +350,9 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        swsvgstyles::SyncEmbeddedStyleRecords(staging);
-        if (!swsvgstyles::PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
-            throw swsvgstyles::PreservationError(diagnostic.message);
+        swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
+        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+            throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgText(nullptr, true);
@@ -362,7 +362,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         return false;
     }
 
-    swsvgstyles::ForgetDocument(document.get());
+    swsvg::CurrentDocumentServices().ForgetDocument(document.get());
     document = std::move(staging.document);
     ++documentGeneration;
     elements = std::move(staging.elements);

@@ -40,7 +40,7 @@ void SetError(wxString* error, const wxString& text)
 
 int Ask(const wxString& message, long style, const wxString& caption, std::vector<wxString> labels = {})
 {
-    return CurrentSaveInteraction().MessageBox(message, style, caption, labels);
+    return swsvg::CurrentDocumentServices().MessageBox(message, style, caption, labels);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ bool qvSvgDocument::Save()
     const wxString path = GetFilePath();
     if (!path.empty())
         return SaveDocumentTo(*this, path, nullptr, true, nullptr, false);
-    const wxString chosen = CurrentSaveInteraction().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
+    const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
     if (chosen.empty()) {
         saveCancelled = true;
         return false;
@@ -112,7 +112,7 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     if (!document.document)
         return false;
     const wxString ownPath = document.GetFilePath();
-    const std::shared_ptr<swsprite::Session> session = document.GetSpriteSession();
+    const std::shared_ptr<swsvg::SpriteSession> session = document.GetSpriteSession();
 
     if (session && !ownPath.empty() && !IsSamePath(Utf8(FolderPart(ownPath)), Utf8(FolderPart(target)))) {
         bool protectedContent = session->entryCount == 0;
@@ -139,13 +139,13 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     try {
         text = document.GetSvgTextForSave(true);
         if (!session) {
-            if (CurrentDocumentSettings().indent)
+            if (swsvg::CurrentDocumentSettings().indent)
                 text = FormatXmlIndented(text);
             wxString validation;
             if (!ValidateSvgOutput(text, &validation))
                 throw SvgNumericError(validation);
         }
-    } catch (const swsvgstyles::PreservationError& failure) {
+    } catch (const swsvg::StylePreservationError& failure) {
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
         if (interactive)
@@ -206,7 +206,7 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 const long style = (canReplace ? (kYes | kNo | kCancel) : (kYes | kNo)) | kIconExclamation;
                 const int answer = Ask(message + wxS("\n\n") + target + reason, style, _("SVG Save Conflict"), labels);
                 if (answer == kYes) {
-                    const wxString chosen = CurrentSaveInteraction().ChooseSavePath(_("Save SVG As..."),
+                    const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(_("Save SVG As..."),
                                                                                     FolderPart(target),
                                                                                     FileNamePart(target));
                     if (chosen.empty()) {

@@ -18,7 +18,7 @@ constexpr char kMakerWebAddress[] = "https://quorvel.com/shapewright";
 
 wxString GeneratorText()
 {
-    return wxS("Created with: ") + ApplicationDisplayName() + wxS(" - ") + wxString::FromUTF8(kMakerWebAddress);
+    return wxS("Created with: ") + swsvg::CurrentDocumentServices().ApplicationDisplayName() + wxS(" - ") + wxString::FromUTF8(kMakerWebAddress);
 }
 
 std::string Utf8(const wxString& text)
@@ -55,7 +55,7 @@ void RequireValid(const wxString& text)
 wxString RewriteGeometry(const wxString& text, const char* failure, const char* missing)
 {
     wxString rewritten;
-    if (!RewriteSvgGeometryNumbers(text, rewritten))
+    if (!swsvg::CurrentDocumentServices().RewriteSvgGeometryNumbers(text, rewritten))
         throw SvgNumericError(wxString::FromUTF8(failure));
     return FromRootOn(rewritten, missing);
 }
@@ -72,9 +72,9 @@ wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) con
 {
     std::string body;
     if (embeddedStyles) {
-        swsvgstyles::Diagnostic diagnostic;
-        if (!swsvgstyles::WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection, precision))
-            throw swsvgstyles::PreservationError(diagnostic.message);
+        swsvg::StyleDiagnostic diagnostic;
+        if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection, precision))
+            throw swsvg::StylePreservationError(diagnostic.message);
         return FromRootOn(swdoc::FromUtf8(body), "The styled SVG root is missing.");
     }
     return swdoc::FromUtf8(WritePlainBody(selection, precision));
@@ -95,7 +95,7 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
 {
     if (!document || !document->rootElement())
         return wxString();
-    const DocumentSettings& settings = CurrentDocumentSettings();
+    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
@@ -129,7 +129,7 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
 wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
 {
     wxString out = wxString::FromUTF8(kXmlDeclaration);
-    const bool generatorOn = generatorAsked && CurrentDocumentSettings().addGeneratorComment;
+    const bool generatorOn = generatorAsked && swsvg::CurrentDocumentSettings().addGeneratorComment;
     const std::string generator = Utf8(GeneratorText());
     const std::string comments = Utf8(prologComments);
     bool generatorKept = false;
@@ -162,9 +162,9 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         std::string reason;
         const std::string bytes = session->EffectiveSource(reason);
         if (bytes.empty())
-            throw swsvgstyles::PreservationError(reason.empty() ? std::string("The complete sprite could not be preserved safely.")
+            throw swsvg::StylePreservationError(reason.empty() ? std::string("The complete sprite could not be preserved safely.")
                                                                 : reason);
-        return swsvg::DecodeSourceAsUtf8(bytes);
+        return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
     return GetSvgText(nullptr, header);
 }
@@ -173,7 +173,7 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
 {
     if (!document || !document->rootElement())
         return wxString();
-    const DocumentSettings& settings = CurrentDocumentSettings();
+    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
@@ -181,11 +181,11 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
 
     const int precision = singleLine ? settings.decimalPrecisionMinify : settings.decimalPrecision;
     std::string body;
-    swsvgstyles::Diagnostic diagnostic;
-    const swsvgstyles::DocumentStyles none;
-    if (!swsvgstyles::WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body, diagnostic, selection,
+    swsvg::StyleDiagnostic diagnostic;
+    const swsvg::EmbeddedStyles none;
+    if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body, diagnostic, selection,
                                       precision))
-        throw swsvgstyles::PreservationError(diagnostic.message);
+        throw swsvg::StylePreservationError(diagnostic.message);
     wxString text = FromRootOn(swdoc::FromUtf8(body), "The clipboard SVG root is missing.");
     RequireValid(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
@@ -214,7 +214,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
         return wxString();
     // Every check of the saved text applies to the clean text too.
     (void)GetSvgText(selection, false);
-    const DocumentSettings& settings = CurrentDocumentSettings();
+    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
     wxlunasvg::Element root(document->rootElement());
     const bool sprite = GetSpriteSession() != nullptr;
 
@@ -222,7 +222,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     if (!sprite)
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (!embeddedStyles)
-        text = CleanupSvgSource(text);
+        text = swsvg::CurrentDocumentServices().CleanupSvgSource(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, true);
     text = WriteRootPresentationAttributes(text, root);
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);

@@ -13,7 +13,7 @@
 #include "common/settings/SettingsDefaults.h"
 #include "svg/writer/ValueText.h"
 #include "svg/model/StructureElements.h"
-#include "svg/document/SharedServices.h"
+#include "svg/document/RootViewport.h"
 #include "common/files/SourceFile.h"
 #include "svg/validation/OutputValidation.h"
 #include "common/text/TextConversion.h"

@@ -12,7 +12,7 @@
 
 #include "svg/writer/SvgNumericError.h"
 #include "svg/model/Element.h"
-#include "svg/document/SharedServices.h"
+#include "svg/document/RootViewport.h"
 #include "common/text/TextConversion.h"
 #include "common/text/NumberText.h"
 

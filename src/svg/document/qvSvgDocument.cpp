@@ -25,9 +25,9 @@ void ResetBaseline(DiskBaseline& baseline) { baseline = DiskBaseline(); }
 
 } // namespace
 
-qvSvgDocument::~qvSvgDocument() { swsvgstyles::ForgetDocument(document.get()); }
+qvSvgDocument::~qvSvgDocument() { swsvg::CurrentDocumentServices().ForgetDocument(document.get()); }
 
-std::shared_ptr<swsprite::Session> qvSvgDocument::GetSpriteSession() const
+std::shared_ptr<swsvg::SpriteSession> qvSvgDocument::GetSpriteSession() const
 {
     if (spriteSession)
         return spriteSession;
@@ -36,7 +36,7 @@ std::shared_ptr<swsprite::Session> qvSvgDocument::GetSpriteSession() const
 
 bool qvSvgDocument::IsActiveSpriteEntry() const
 {
-    const std::shared_ptr<swsprite::Session> session = GetSpriteSession();
+    const std::shared_ptr<swsvg::SpriteSession> session = GetSpriteSession();
     if (!session)
         return true;
     if (entryIndex >= session->entryWorkspaces.size())
@@ -68,10 +68,10 @@ wxString qvSvgDocument::GetFilePath() const
 
 void qvSvgDocument::SetFilePath(const wxString& path)
 {
-    auto apply = [&](wxString& currentPath, DiskBaseline& baseline, std::optional<swide::InlineSvgContext>& binding) {
+    auto apply = [&](wxString& currentPath, DiskBaseline& baseline, std::optional<swsvg::InlineSvgContext>& binding) {
         if (currentPath.length() != path.length() || currentPath != path) {
             ResetBaseline(baseline);
-            if (binding && !IsSameFilePath(currentPath, path))
+            if (binding && !swsvg::IsSameFilePath(currentPath, path))
                 binding.reset();
         }
         currentPath = path;
@@ -112,7 +112,7 @@ void qvSvgDocument::SetDiskBaseline(DiskBaseline baseline)
         diskBaseline = std::move(baseline);
 }
 
-const std::optional<swide::InlineSvgContext>& qvSvgDocument::GetInlineEditBinding() const
+const std::optional<swsvg::InlineSvgContext>& qvSvgDocument::GetInlineEditBinding() const
 {
     if (auto session = GetSpriteSession())
         return session->inlineBinding;
@@ -177,15 +177,15 @@ wxString qvSvgDocument::GetDisplayTitle() const
 {
     const auto& binding = GetInlineEditBinding();
     if (binding)
-        return wxString::Format(MakeInlineDocumentTitle(), binding->hostDisplayName);
+        return wxString::Format(swsvg::CurrentDocumentServices().MakeInlineDocumentTitle(), binding->hostDisplayName);
     return GetFileName();
 }
 
 void qvSvgDocument::AdoptInlineBindingFrom(const qvSvgDocument& other)
 {
-    if (!document || !other.document || !IsSameFilePath(GetFilePath(), other.GetFilePath()))
+    if (!document || !other.document || !swsvg::IsSameFilePath(GetFilePath(), other.GetFilePath()))
         return;
-    const std::optional<swide::InlineSvgContext> copy = other.GetInlineEditBinding();
+    const std::optional<swsvg::InlineSvgContext> copy = other.GetInlineEditBinding();
     if (auto session = GetSpriteSession())
         session->inlineBinding = copy;
     else
@@ -243,7 +243,7 @@ bool qvSvgDocument::RenderToCanvasBitmap(float zoom, bool halfResolution)
     };
     const int width = side(static_cast<double>(scale) * GetWidth());
     const int height = side(static_cast<double>(scale) * GetHeight());
-    Bitmap& bitmap = CanvasRenderBitmap();
+    Bitmap& bitmap = swsvg::CurrentDocumentServices().CanvasRenderBitmap();
     if (bitmap.isNull() || bitmap.width() != width || bitmap.height() != height)
         bitmap = Bitmap(width, height);
     if (bitmap.isNull())

@@ -24,7 +24,7 @@
 #include "svg/model/Element.h"
 #include "svg/document/OutputSerialization.h"
 #include "common/files/SourceFile.h"
-#include "svg/document/LaterServices.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/model/wxlunasvg.h"
 
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };
@@ -67,7 +67,7 @@ public:
     qvSvgDocument& operator=(const qvSvgDocument&) = delete;
 
     // --- state and identity -------------------------------------------
-    std::shared_ptr<swsprite::Session> GetSpriteSession() const;
+    std::shared_ptr<swsvg::SpriteSession> GetSpriteSession() const;
     bool IsActiveSpriteEntry() const;
 
     wxString GetFileName() const;
@@ -78,7 +78,7 @@ public:
     void SetFolder(const wxString& folder);
     const DiskBaseline& GetDiskBaseline() const;
     void SetDiskBaseline(DiskBaseline baseline);
-    const std::optional<swide::InlineSvgContext>& GetInlineEditBinding() const;
+    const std::optional<swsvg::InlineSvgContext>& GetInlineEditBinding() const;
     bool IsMarkedModified() const;
     void MarkModified();
     bool IsModified() const;
@@ -112,7 +112,7 @@ public:
 
     // --- loading and creating ------------------------------------------
     bool LoadFromData(const wxString& svgText, wxString filePath, bool normalize,
-                      const swsvgstyles::ImportSource* importSource = nullptr,
+                      const swsvg::StyleImportSource* importSource = nullptr,
                       SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
     void UpdateAfterEdit();
@@ -143,8 +143,6 @@ public:
 private:
     friend bool SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const DiskBaseline*, bool);
     friend class SvgPropertiesCommand;
-    friend bool swsvgstyles::MapImportedStyles(qvSvgDocument&, const swsvgstyles::ImportSource&,
-                                               swsvgstyles::Diagnostic&);
 
     void ApplyIconProperties(const IconProperties& state, bool withContent);
     wxString WriteBody(const Selection* selection, int precision) const;
@@ -153,8 +151,8 @@ private:
     void ClearIndex();
     void CommitFrom(qvSvgDocument& staging);
 
-    std::weak_ptr<swsprite::Session> workspaceSession;
-    std::shared_ptr<swsprite::Session> spriteSession;
+    std::weak_ptr<swsvg::SpriteSession> workspaceSession;
+    std::shared_ptr<swsvg::SpriteSession> spriteSession;
     std::uint64_t entryIndex = 0;
     std::unique_ptr<wxlunasvg::Document> document;
     std::uint64_t documentGeneration = 0;
@@ -163,7 +161,7 @@ private:
     std::vector<sw::Colour> usedColors;
     wxString fileName;
     wxString filePath;
-    std::optional<swide::InlineSvgContext> inlineBinding;
+    std::optional<swsvg::InlineSvgContext> inlineBinding;
     wxString folder;
     DiskBaseline diskBaseline;
     bool markedModified = false;
@@ -177,9 +175,9 @@ private:
     wxString title;
     wxString description;
     std::int32_t changeCount = 0;
-    StyleCaptureNotes styleCaptureNotes;
+    swsvg::StyleCaptureNotes styleCaptureNotes;
     std::string rootColorText;
-    std::shared_ptr<swsvgstyles::DocumentStyles> embeddedStyles;
+    std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
     RememberedCircleMap circleOrigins;
 };
 

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +31,7 @@ void WriteAll(const fs::path& path, const std::string& text)
 }
 
 // Answers the save dialogs as a test tells it to.
-class ScriptedInteraction : public SaveInteraction {
+class ScriptedInteraction : public swsvg::DocumentServices {
 public:
     int answer = 16;
     wxString chosenPath;
@@ -42,6 +44,16 @@ public:
     wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return chosenPath; }
 };
 
+// Installs a scripted interaction for the rest of the test; the fixture
+// restores the defaults.
+ScriptedInteraction& InstallScriptedInteraction()
+{
+    auto owned = std::make_unique<ScriptedInteraction>();
+    ScriptedInteraction& script = *owned;
+    swsvg::InstallDocumentServices(std::move(owned));
+    return script;
+}
+
 class QvDocumentSave : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSaveInteraction(nullptr);
+        swsvg::InstallDocumentServices(nullptr);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -104,9 +116,8 @@ TEST_F(QvDocumentSave, ChangedFileIsAConflictAndNothingIsWritten)
     EXPECT_TRUE(doc.WasSaveCancelled());
     EXPECT_EQ(ReadAll(file), behind);
 
-    ScriptedInteraction script;
+    ScriptedInteraction& script = InstallScriptedInteraction();
     script.answer = 8;  // the second button
-    SetSaveInteraction(&script);
     ASSERT_TRUE(doc.Save());
     ASSERT_EQ(script.shownLabels.size(), 3u);
     EXPECT_EQ(script.shownLabels[1], "Replace Original");
@@ -120,9 +131,8 @@ TEST_F(QvDocumentSave, MissingFileOffersRecreate)
     qvSvgDocument doc;
     Open(doc, file);
     fs::remove(file);
-    ScriptedInteraction script;
+    ScriptedInteraction& script = InstallScriptedInteraction();
     script.answer = 8;
-    SetSaveInteraction(&script);
     ASSERT_TRUE(doc.Save());
     ASSERT_EQ(script.shownLabels.size(), 3u);
     EXPECT_EQ(script.shownLabels[1], "Recreate Original");

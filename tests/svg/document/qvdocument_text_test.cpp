@@ -19,11 +19,11 @@ int Count(const wxString& text, const wxString& what)
 
 class SettingsGuard {
 public:
-    SettingsGuard() : saved_(CurrentDocumentSettings()) {}
-    ~SettingsGuard() { CurrentDocumentSettings() = saved_; }
+    SettingsGuard() : saved_(swsvg::CurrentDocumentSettings()) {}
+    ~SettingsGuard() { swsvg::CurrentDocumentSettings() = saved_; }
 
 private:
-    DocumentSettings saved_;
+    swsvg::DocumentSettings saved_;
 };
 
 TEST(QvDocumentText, GeneratorCommentAppearsOnceWhenOnAndNeverWhenOff)
@@ -45,7 +45,7 @@ TEST(QvDocumentText, GeneratorCommentAppearsOnceWhenOnAndNeverWhenOff)
         {kGenerator + wxS("\n") + other + wxS("\n") + kGenerator + wxS("\n"), false, 0, true},
     };
     for (const Case& c : cases) {
-        CurrentDocumentSettings().addGeneratorComment = c.switchOn;
+        swsvg::CurrentDocumentSettings().addGeneratorComment = c.switchOn;
         qvSvgDocument doc;
         const wxString source = c.prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"2\" height=\"2\"/></svg>");
         ASSERT_TRUE(doc.LoadFromData(source, wxString(), true)) << source;

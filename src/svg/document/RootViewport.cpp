@@ -1,4 +1,4 @@
-#include "svg/document/SharedServices.h"
+#include "svg/document/RootViewport.h"
 
 #include <algorithm>
 #include <array>
@@ -91,11 +91,6 @@ bool IsValidPreserveAspectRatio(std::string_view text)
 }
 
 }  // namespace
-
-int DecimalPrecisionMinifySetting()
-{
-    return 1;
-}
 
 bool ParseViewBoxValue(std::string_view text, ViewBox& box)
 {

@@ -1,23 +1,14 @@
-// Services that the document's text passes take from other parts of the
-// program (the viewBox reader, the plain-viewport test and the minified
-// decimal-precision setting). They stand here in a namespace of their own,
-// each with the plain behaviour the passes rely on, until the parts that own
-// them provide them; callers then switch to those without other change.
-// The number and dash helpers already live in common/ValueText.h.
+// The root viewport as the document's text passes read it: the viewBox
+// value and the plain-viewport test.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "svg/writer/ValueText.h"
-
 class wxXmlNode;
 
 namespace swdoc {
-
-// Options/DecimalPrecisionMinify at its default (1).
-int DecimalPrecisionMinifySetting();
 
 struct ViewBox {
     double x = 0, y = 0, width = 0, height = 0;

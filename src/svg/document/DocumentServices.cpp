@@ -1,0 +1,186 @@
+#include "svg/document/DocumentServices.h"
+
+#include <string_view>
+
+#include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace swsvg {
+
+namespace {
+
+std::string Utf8(const wxString& text)
+{
+    return swdoc::ToUtf8(text);
+}
+
+std::unique_ptr<DocumentServices>& InstalledServices()
+{
+    static std::unique_ptr<DocumentServices> installed;
+    return installed;
+}
+
+} // namespace
+
+DocumentSettings& CurrentDocumentSettings()
+{
+    static DocumentSettings settings;
+    return settings;
+}
+
+DocumentServices& CurrentDocumentServices()
+{
+    static DocumentServices defaults;
+    DocumentServices* installed = InstalledServices().get();
+    return installed ? *installed : defaults;
+}
+
+void InstallDocumentServices(std::unique_ptr<DocumentServices> services)
+{
+    InstalledServices() = std::move(services);
+}
+
+StylePreservationError::StylePreservationError(const std::string& utf8Message)
+    : SvgNumericError(wxString::FromUTF8(utf8Message))
+{
+}
+
+bool SpriteSession::IsEntryEditable(std::size_t index) const { return index < entryWorkspaces.size(); }
+
+bool SpriteSession::CollectSharedResources(std::map<std::string, std::string>& inventory, std::string& reason) const
+{
+    inventory.clear();
+    reason = "Sprite sessions are not available.";
+    return false;
+}
+
+std::string SpriteSession::EffectiveSource(std::string& reason) const
+{
+    reason = "Sprite sessions are not available.";
+    return {};
+}
+
+bool DocumentServices::ReadDocumentStyles(const wxString&, StyleImportSource& source)
+{
+    source.message.clear();
+    return true;
+}
+
+bool DocumentServices::BuildRendererCopy(const wxString& svgText, wxString& rendererText, StyleDiagnostic& diagnostic)
+{
+    diagnostic = {};
+    rendererText = svgText;
+    return true;
+}
+
+bool DocumentServices::MapImportedStyles(qvSvgDocument&, const StyleImportSource&,
+                                         std::shared_ptr<EmbeddedStyles>& styles, StyleDiagnostic& diagnostic)
+{
+    diagnostic = {};
+    styles.reset();
+    return true;
+}
+
+void DocumentServices::TransferPreservedStyle(qvSvgDocument&, wxlunasvg::SVGElement*, wxlunasvg::SVGElement*) {}
+
+void DocumentServices::SyncEmbeddedStyleRecords(qvSvgDocument&) {}
+
+bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<Command>& command,
+                                                           StyleDiagnostic& diagnostic, std::function<void()>)
+{
+    command.reset();
+    diagnostic = {};
+    return true;
+}
+
+bool DocumentServices::WriteStyleSheet(const qvSvgDocument& document, const EmbeddedStyles&, std::string& text,
+                                       StyleDiagnostic& diagnostic, const std::vector<std::uint32_t>* selection,
+                                       int precision)
+{
+    diagnostic = {};
+    wxlunasvg::Document* model = document.GetElementModel();
+    if (!model) {
+        diagnostic = {"svg.styles.serialization", "No SVG icon is open."};
+        return false;
+    }
+    if (!document.GetCircleOrigins().empty()) {
+        std::unique_ptr<wxlunasvg::Document> copy = CreateSerializationTree(*model, document.GetCircleOrigins());
+        text = copy && copy->rootElement()
+                   ? SvgDomSerializer(copy.get(), wxlunasvg::Element(copy->rootElement()), selection, false, precision)
+                   : std::string();
+        return true;
+    }
+    text = SvgDomSerializer(model, wxlunasvg::Element(model->rootElement()), selection, false, precision);
+    return true;
+}
+
+void DocumentServices::ForgetDocument(const wxlunasvg::Document*) {}
+
+bool DocumentServices::IsIdReferencedByStyles(const wxlunasvg::Document*, const std::string&) { return false; }
+
+void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, const wxString& svgText,
+                                               StyleCaptureNotes& notes, std::string& rootColorText)
+{
+    notes.clear();
+    rootColorText.clear();
+    const std::string text = Utf8(svgText);
+    std::size_t start = 0, end = 0;
+    if (!FindRootStartTag(text, start, end))
+        return;
+    wxString color;
+    try {
+        if (ReadRootAttribute(std::string_view(text).substr(start, end - start), "color", color))
+            rootColorText = Utf8(color);
+    } catch (const SvgNumericError&) {
+        rootColorText.clear();
+    }
+}
+
+bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const StyleCaptureNotes&, const std::string&,
+                                           StyleDiagnostic& diagnostic)
+{
+    diagnostic = {};
+    return true;
+}
+
+std::optional<InlineSvgContext> DocumentServices::FindInlineSvgContextForFile(const wxString&) { return std::nullopt; }
+
+wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8("Inline SVG \xE2\x80\x94 %s"); }
+
+wxString DocumentServices::CleanupSvgSource(const wxString& svgText) { return svgText; }
+
+bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
+{
+    out.clear();
+    return false;
+}
+
+wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes) { return swdoc::FromUtf8(bytes); }
+
+int DocumentServices::MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&)
+{
+    return 16;  // wxCANCEL
+}
+
+wxString DocumentServices::ChooseSavePath(const wxString&, const wxString&, const wxString&) { return wxString(); }
+
+wxString DocumentServices::ApplicationDisplayName() { return wxS("Quorvel Shapewright"); }
+
+wxlunasvg::Bitmap& DocumentServices::CanvasRenderBitmap()
+{
+    static wxlunasvg::Bitmap bitmap;
+    return bitmap;
+}
+
+bool IsSameFilePath(const wxString& first, const wxString& second)
+{
+    if (first.empty() || second.empty())
+        return false;
+    return first == second || IsSamePath(Utf8(first), Utf8(second));
+}
+
+}  // namespace swsvg

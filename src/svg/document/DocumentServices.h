@@ -1,0 +1,165 @@
+// What the document needs of subsystems that are built on top of it:
+// embedded style sheets, style libraries, sprite sessions, inline IDE
+// sessions, the source clean-up, the save dialogs and the canvas. The
+// document owns this interface; the default answers as a plain icon does (no
+// embedded sheet, no sprite session, no inline session, dialogs that cancel),
+// so the document works end to end without them. The application installs
+// the real services at start-up and tests install fakes; a later subsystem
+// fills in its part by deriving from DocumentServices, never by defining
+// these functions at link time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "commands/core/Command.h"
+#include "common/files/SourceFile.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
+
+class qvSvgDocument;
+
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace swsvg {
+
+// Settings the document reads, at their defaults. Tests change them.
+struct DocumentSettings {
+    int decimalPrecision = 2;          // Options/DecimalPrecision
+    int decimalPrecisionMinify = 1;    // Options/DecimalPrecisionMinify
+    bool addGeneratorComment = true;   // Options/SvgCodeAddGeneratorComment
+    bool indent = true;                // Options/SvgCodeIndent
+    int effectiveAppearance = 1;       // 1 light, 2 dark
+};
+DocumentSettings& CurrentDocumentSettings();
+
+// A failure reported by the style services.
+struct StyleDiagnostic {
+    std::string code;
+    std::string message;
+};
+
+// The embedded-style reading of one source.
+struct StyleImportSource {
+    std::string message;
+};
+
+// The style model bound to one document (none without a style service).
+class EmbeddedStyles {
+public:
+    virtual ~EmbeddedStyles() = default;
+};
+
+// A style the document could not keep; handlers of SvgNumericError catch it.
+class StylePreservationError : public SvgNumericError {
+public:
+    explicit StylePreservationError(const std::string& utf8Message);
+};
+
+// Why an element's appearance cannot be captured as a library style.
+using StyleCaptureNotes = std::unordered_map<const wxlunasvg::SVGElement*, std::string>;
+
+// The host of an SVG edited inline from an IDE.
+struct InlineSvgContext {
+    wxString hostDisplayName;
+};
+
+// The editing session of an open sprite, as far as its documents forward to
+// it. The default session has no entries a document can edit.
+class SpriteSession {
+public:
+    virtual ~SpriteSession() = default;
+
+    wxString fileName;
+    wxString filePath;
+    wxString folder;
+    DiskBaseline diskBaseline;
+    std::optional<InlineSvgContext> inlineBinding;
+    bool markedModified = false;
+    std::uint64_t currentRevision = 0;
+    std::uint64_t savedRevision = 0;
+    std::uint64_t nextRevision = 0;
+    std::uint64_t editCounter = 0;
+    std::string savedText;  // emptied whenever the session is marked saved
+    std::vector<std::shared_ptr<qvSvgDocument>> entryWorkspaces;
+    std::size_t entryCount = 0;  // entries of the sprite source
+
+    virtual bool IsEntryEditable(std::size_t index) const;
+    virtual bool CollectSharedResources(std::map<std::string, std::string>& inventory, std::string& reason) const;
+    virtual std::string EffectiveSource(std::string& reason) const;
+};
+
+class DocumentServices {
+public:
+    virtual ~DocumentServices() = default;
+
+    // Embedded style sheets.
+    virtual bool ReadDocumentStyles(const wxString& svgText, StyleImportSource& source);
+    virtual bool BuildRendererCopy(const wxString& svgText, wxString& rendererText, StyleDiagnostic& diagnostic);
+    // Binds the imported styles to the document; `styles` receives its style
+    // model (empty without a style service).
+    virtual bool MapImportedStyles(qvSvgDocument& document, const StyleImportSource& source,
+                                   std::shared_ptr<EmbeddedStyles>& styles, StyleDiagnostic& diagnostic);
+    virtual void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
+                                        wxlunasvg::SVGElement* replacement);
+    virtual void SyncEmbeddedStyleRecords(qvSvgDocument& document);
+    virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<Command>& command,
+                                                     StyleDiagnostic& diagnostic, std::function<void()> callback);
+    // With an empty style model this is the plain element writer.
+    virtual bool WriteStyleSheet(const qvSvgDocument& document, const EmbeddedStyles& styles, std::string& text,
+                                 StyleDiagnostic& diagnostic, const std::vector<std::uint32_t>* selection,
+                                 int precision);
+    virtual void ForgetDocument(const wxlunasvg::Document* document);
+    virtual bool IsIdReferencedByStyles(const wxlunasvg::Document* document, const std::string& utf8Id);
+
+    // Style libraries: without them only the root colour text is read.
+    virtual void CaptureStyleSourceNotes(const wxlunasvg::Document* document, const wxString& svgText,
+                                         StyleCaptureNotes& notes, std::string& rootColorText);
+    virtual bool CheckUnmappedSource(const wxlunasvg::Document* document, const StyleCaptureNotes& notes,
+                                     const std::string& rootColorText, StyleDiagnostic& diagnostic);
+
+    // Inline sessions of an IDE: none by default.
+    virtual std::optional<InlineSvgContext> FindInlineSvgContextForFile(const wxString& path);
+    virtual wxString MakeInlineDocumentTitle();
+
+    // Source clean-up of the minified output and the geometry number rewrite.
+    virtual wxString CleanupSvgSource(const wxString& svgText);
+    virtual bool RewriteSvgGeometryNumbers(const wxString& svgText, wxString& out);
+    virtual wxString DecodeSourceAsUtf8(const std::string& bytes);
+
+    // The dialogs of the save road. By default nothing is shown: a message
+    // box answers wxCANCEL and a file selector gives no path, so an
+    // interactive save that needs the user ends as cancelled.
+    // Returns the toolkit's button code (wxYES 2, wxNO 8, wxCANCEL 16, wxOK 4).
+    virtual int MessageBox(const wxString& message, long style, const wxString& caption,
+                           const std::vector<wxString>& labels);
+    // An empty path means cancelled.
+    virtual wxString ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName);
+
+    // The maker's name, a blank and the product name.
+    virtual wxString ApplicationDisplayName();
+    // The canvas's process-wide bitmap that documents render into.
+    virtual wxlunasvg::Bitmap& CanvasRenderBitmap();
+};
+
+// The services in force: the installed ones, else the plain-icon defaults.
+DocumentServices& CurrentDocumentServices();
+// Called by the application at start-up and by tests; nullptr restores the
+// defaults. The previous services are destroyed.
+void InstallDocumentServices(std::unique_ptr<DocumentServices> services);
+
+// True when both texts name the same existing file (or are equal and not
+// empty).
+bool IsSameFilePath(const wxString& first, const wxString& second);
+
+}  // namespace swsvg
