@@ -129,7 +129,7 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
     qvSvgDocument doc;
     log.last.clear();
     auto t0 = Clock::now();
-    const bool loaded = doc.LoadFromData(swdoc::FromUtf8(bytes), wxString::FromUTF8(name), true);
+    const bool loaded = doc.LoadFromData(sw::FromUtf8(bytes), wxString::FromUTF8(name), true);
     auto t1 = Clock::now();
     totals.load += Seconds(t1 - t0);
     if (!loaded) {

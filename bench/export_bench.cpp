@@ -37,7 +37,7 @@ constexpr int kPrecision = 1;
 
 // A parsed icon as the XAML texts see a document. The trial SVG text of the
 // editable document is not part of this measurement.
-class IconSource final : public swexport::XamlTextSource {
+class IconSource final : public swsvg::XamlTextSource {
 public:
     explicit IconSource(wxlunasvg::Document* document) : m_document(document) {}
     wxlunasvg::Document* ElementModel() const override { return m_document; }
@@ -141,13 +141,13 @@ int main(int argc, char** argv)
                     failure = "does not parse as SVG";
                 } else {
                     const IconSource source(document.get());
-                    outputs.canvas = swexport::GetXamlCanvasText(source, nullptr, false, kPrecision);
-                    outputs.drawing = swexport::GetXamlDrawingImageText(source, kPrecision);
-                    swexport::VectorDrawableExporter vd;
+                    outputs.canvas = swsvg::GetXamlCanvasText(source, nullptr, false, kPrecision);
+                    outputs.drawing = swsvg::GetXamlDrawingImageText(source, kPrecision);
+                    swsvg::VectorDrawableExporter vd;
                     vd.document = document.get();
                     vd.precision = kPrecision;
                     outputs.vectorDrawable = vd.Export(wxlunasvg::Element(document->rootElement()));
-                    outputs.swift = swexport::SwiftUIShapeExporter::Export(document.get(), kPrecision);
+                    outputs.swift = swsvg::SwiftUIShapeExporter::Export(document.get(), kPrecision);
                     if (outputs.canvas.empty() || outputs.drawing.empty() || outputs.vectorDrawable.empty() ||
                         outputs.swift.empty())
                         failure = "an export came out empty";

@@ -13,6 +13,47 @@ if(SW_SANITIZE_ADDRESS)
   target_link_options(sw_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Files that a unity build compiles alone: each defines a file-local helper
+# under the same name as another file of its target (small copies of one
+# grammar or lookup, test helpers such as Load). They leave this list as the
+# copies become one shared helper.
+set(SW_UNITY_ALONE
+  src/common/raster/IcoFile.cpp
+  src/common/raster/RasterEncoders.cpp
+  src/geometry/PixelAlign.cpp
+  src/graphics/Parsers.cpp
+  src/graphics/Path.cpp
+  src/svg/document/DocumentLoading.cpp
+  src/svg/document/DocumentSaving.cpp
+  src/svg/document/DocumentText.cpp
+  src/svg/document/IconPropertiesCommand.cpp
+  src/svg/document/OutputSerialization.cpp
+  src/svg/document/ViewportResources.cpp
+  src/svg/export/VectorDrawableExporter.cpp
+  src/svg/export/XamlCanvasExporter.cpp
+  src/svg/export/XamlDrawingGroupExporter.cpp
+  src/svg/model/Canvas.cpp
+  src/svg/model/LayoutState.cpp
+  src/svg/model/Property.cpp
+  src/svg/model/StyleSheet.cpp
+  tests/common/raster/bitmaps_render_test.cpp
+  tests/geometry/livarot/livarot_stroke_test.cpp
+  tests/geometry/livarot/livarot_sweep_test.cpp
+  tests/geometry/path_shapes_test.cpp
+  tests/svg/document/document_viewport_resources_test.cpp
+  tests/svg/document/hostile_inputs_test.cpp
+  tests/svg/document/qvdocument_helpers_test.cpp
+  tests/svg/document/qvdocument_save_test.cpp
+  tests/svg/export/export_xaml_canvas_test.cpp
+  tests/svg/export/export_xaml_drawing_test.cpp
+  tests/svg/model/model_render_test.cpp
+  tests/svg/model/model_tree_test.cpp
+)
+if(SW_UNITY)
+  list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
+  set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
+
 # sw_library_name(out folder): src/common/text -> sw_common_text.
 function(sw_library_name out folder)
   string(REPLACE "/" "_" name "${folder}")

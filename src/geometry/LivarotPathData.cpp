@@ -302,7 +302,7 @@ std::string PathToSvgData(const swgfx::Path* path)
 {
     if (!path)
         return std::string();
-    const int decimals = sw::settings::DecimalPrecision();
+    const int decimals = sw::DecimalPrecision();
     auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool first = true;

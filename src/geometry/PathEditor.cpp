@@ -836,7 +836,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 
 wxString EditablePath::ToPathData() const
 {
-    const int decimals = sw::settings::DecimalPrecision();
+    const int decimals = sw::DecimalPrecision();
     auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool wroteAnchor = false;

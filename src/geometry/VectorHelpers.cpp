@@ -143,7 +143,7 @@ std::string RewritePoints(const std::string& points, Map map)
         return points;
     if (numbers.size() % 2 != 0)
         throw std::runtime_error("Invalid points attribute: unmatched coordinate pair.");
-    const int decimals = sw::settings::DecimalPrecision();
+    const int decimals = sw::DecimalPrecision();
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
         float x = numbers[i];
@@ -242,6 +242,6 @@ void ScaleStrokeWidth(const wxlunasvg::Element& handle, float factor)
     const float width = static_cast<float>(AtofClassic(text));
     if (width == 0.f)
         return;
-    const std::string scaled = FormatFixedNumber(static_cast<double>(factor * width), sw::settings::DecimalPrecision());
+    const std::string scaled = FormatFixedNumber(static_cast<double>(factor * width), sw::DecimalPrecision());
     element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName("stroke-width"), scaled);
 }

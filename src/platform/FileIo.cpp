@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace sw::platform {
+namespace swplatform {
 
 struct HandleAccess {
     static int Fd(const ScopedFileHandle& handle) { return handle.fd_; }
@@ -276,4 +276,4 @@ std::string ErrorName(int value)
     return std::to_string(value);
 }
 
-}  // namespace sw::platform
+}  // namespace swplatform

@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-namespace sw::platform {
+namespace swplatform {
 
 // What a path names, as the status of the path itself (a final link is not
 // followed) or of what it leads to.
@@ -46,6 +46,12 @@ struct FileIdentity {
 
     // The modification time as one number, for records that keep it packed.
     std::uint64_t ModifiedTimeNs() const;
+
+    // Same file: device and inode only, whatever the size or times.
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b)
+    {
+        return a.device == b.device && a.inode == b.inode;
+    }
 };
 
 // An open file descriptor, closed exactly once.
@@ -125,4 +131,4 @@ std::uint64_t CurrentProcessId();
 // when the value has no name.
 std::string ErrorName(int value);
 
-}  // namespace sw::platform
+}  // namespace swplatform

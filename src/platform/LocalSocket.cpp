@@ -321,11 +321,6 @@ std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::
     return names;
 }
 
-int CurrentProcessId()
-{
-    return static_cast<int>(::getpid());
-}
-
 std::string ProcessExecutableName(int pid)
 {
     if (pid <= 0)

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileIo.h"
+
 namespace swplatform {
 
 // Largest payload either end accepts; longer requests are dropped unread.
@@ -77,7 +79,7 @@ LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, c
 // not followed; an unreadable folder gives an empty list.
 std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::string& prefix);
 
-int CurrentProcessId();
+// CurrentProcessId() is declared in platform/FileIo.h.
 
 // The file name of the process's executable ("" when it cannot be read).
 std::string ProcessExecutableName(int pid);

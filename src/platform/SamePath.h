@@ -8,13 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace swplatform {
+#include "platform/FileIo.h"
 
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+namespace swplatform {
 
 // The path made absolute against the working folder ("~" and "~/..." at the
 // start name the home folder), with redundant separators, "." and ".."

@@ -10,7 +10,7 @@
 #include "platform/FileIo.h"
 
 namespace fs = std::filesystem;
-using namespace sw::platform;
+using namespace swplatform;
 
 namespace {
 

@@ -46,7 +46,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
 
 std::string Number(float value)
 {
-    return FormatCompactNumber(value, sw::settings::DecimalPrecision());
+    return FormatCompactNumber(value, sw::DecimalPrecision());
 }
 
 std::string HtmlColour(unsigned argb)
@@ -165,7 +165,7 @@ void ElementAttributeSnapshot::ApplyGeometry(SVGElement* element) const
 
 void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& options)
 {
-    const int precision = sw::settings::DecimalPrecision();
+    const int precision = sw::DecimalPrecision();
     if (options.fillColor == 0)
         fill = "none";
     else if (options.fillColor == kDrawingCurrentColor)

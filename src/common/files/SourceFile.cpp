@@ -8,9 +8,9 @@
 #include "common/text/TextConversion.h"
 
 namespace fs = std::filesystem;
-using sw::platform::PathStatus;
-using sw::platform::PathType;
-using sw::platform::ScopedFileHandle;
+using swplatform::PathStatus;
+using swplatform::PathType;
+using swplatform::ScopedFileHandle;
 
 namespace {
 
@@ -62,7 +62,7 @@ fs::path LexicalParent(const fs::path& path)
 
 std::string OsErrorSuffix(const std::error_code& error)
 {
-    return " (OS error " + std::to_string(error.value()) + " " + sw::platform::ErrorName(error.value()) + ", " +
+    return " (OS error " + std::to_string(error.value()) + " " + swplatform::ErrorName(error.value()) + ", " +
            error.category().name() + ").";
 }
 
@@ -73,7 +73,7 @@ public:
     ~TemporaryFileGuard()
     {
         if (!released_)
-            (void)sw::platform::RemoveFile(path_);
+            (void)swplatform::RemoveFile(path_);
     }
     void Release() { released_ = true; }
 
@@ -113,11 +113,11 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     snapshot = DiskBaseline{};
 
     ScopedFileHandle handle;
-    if (sw::platform::OpenForReading(path, handle))
+    if (swplatform::OpenForReading(path, handle))
         return Fail(error, "The source file cannot be read safely.");
 
-    sw::platform::FileIdentity before;
-    if (sw::platform::QueryIdentity(handle, before) || !before.regular)
+    swplatform::FileIdentity before;
+    if (swplatform::QueryIdentity(handle, before) || !before.regular)
         return Fail(error, "The source is not a regular file.");
     if (byteLimit != 0 && before.size > byteLimit)
         return Fail(error, "The source file exceeds the permitted byte limit.");
@@ -131,7 +131,7 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     std::array<char, kChunkSize> buffer;
     for (;;) {
         std::size_t got = 0;
-        if (sw::platform::ReadSome(handle, buffer.data(), buffer.size(), got))
+        if (swplatform::ReadSome(handle, buffer.data(), buffer.size(), got))
             return Fail(error, "The source file could not be read completely.");
         if (got == 0)
             break;
@@ -140,8 +140,8 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
         snapshot.bytes.append(buffer.data(), got);
     }
 
-    sw::platform::FileIdentity after;
-    if (sw::platform::QueryIdentity(handle, after) || after.size != before.size ||
+    swplatform::FileIdentity after;
+    if (swplatform::QueryIdentity(handle, after) || after.size != before.size ||
         after.modifiedSeconds != before.modifiedSeconds ||
         after.modifiedNanoseconds != before.modifiedNanoseconds || snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
@@ -172,7 +172,7 @@ bool FormatSaveFolderError(std::string* error, const fs::path& destination, std:
         bool folderMissing = false;
         fs::path current = folder;
         for (;;) {
-            const PathStatus status = sw::platform::QueryPathStatus(current, true);
+            const PathStatus status = swplatform::QueryPathStatus(current, true);
             if (!status.error && status.type == PathType::Directory)
                 break;
             if ((!status.error && status.type == PathType::NotFound) || IsPathNotFound(status.error)) {
@@ -220,25 +220,25 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
 
     // The destination itself, a final link not followed.
     bool destinationExists = false;
-    sw::platform::FileIdentity existing;
-    const PathStatus status = sw::platform::QueryPathStatus(destination, false);
+    swplatform::FileIdentity existing;
+    const PathStatus status = swplatform::QueryPathStatus(destination, false);
     if (status.error)
         return FormatSaveFolderError(error, destination, status.error, "The save destination cannot be inspected.");
     if (status.type != PathType::NotFound) {
         if (createOnly || status.type != PathType::Regular)
             return Fail(error, "The save destination already exists or is not a regular file.");
         bool readOnly = false;
-        if (sw::platform::IsReadOnlyFile(destination, readOnly) || readOnly)
+        if (swplatform::IsReadOnlyFile(destination, readOnly) || readOnly)
             return Fail(error, "The save destination is read-only or redirected.");
         // The owner and mode to give the replacement.
-        if (sw::platform::QueryPathIdentity(destination, existing) || !existing.regular)
+        if (swplatform::QueryPathIdentity(destination, existing) || !existing.regular)
             return Fail(error, "The save destination is read-only or redirected.");
         destinationExists = true;
     }
 
     // Reserve a temporary name beside the destination, so that the final
     // rename stays on one file system.
-    const std::string base = destination.string() + ".sw-save-" + std::to_string(sw::platform::CurrentProcessId()) + "-";
+    const std::string base = destination.string() + ".sw-save-" + std::to_string(swplatform::CurrentProcessId()) + "-";
     ScopedFileHandle temporary;
     fs::path temporaryPath;
     bool reserved = false;
@@ -248,7 +248,7 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
         // A new file gets the permissions the user's umask gives; a replacement
         // starts private and takes the old file's mode before it is visible.
         const std::error_code created =
-            sw::platform::CreateExclusive(temporaryPath, destinationExists ? 0600 : 0666, temporary);
+            swplatform::CreateExclusive(temporaryPath, destinationExists ? 0600 : 0666, temporary);
         if (!created) {
             reserved = true;
             break;
@@ -262,14 +262,14 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
     TemporaryFileGuard guard(temporaryPath);
     ReportStep(AtomicSaveStep::TemporaryCreated);
 
-    if (destinationExists && sw::platform::CopyOwnerAndMode(temporary, existing))
+    if (destinationExists && swplatform::CopyOwnerAndMode(temporary, existing))
         return Fail(error, "Failed while writing the temporary save file.");
 
     std::size_t offset = 0;
     while (offset < bytes.size()) {
         const std::size_t chunk = std::min(kChunkSize, bytes.size() - offset);
         std::size_t written = 0;
-        if (sw::platform::WriteSome(temporary, bytes.data() + offset, chunk, written) || written == 0)
+        if (swplatform::WriteSome(temporary, bytes.data() + offset, chunk, written) || written == 0)
             return Fail(error, "Failed while writing the temporary save file.");
         offset += written;
         if (offset < bytes.size())
@@ -277,7 +277,7 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
     }
     ReportStep(AtomicSaveStep::Written);
 
-    if (sw::platform::FlushToDisk(temporary))
+    if (swplatform::FlushToDisk(temporary))
         return Fail(error, "Failed to finalize the temporary save file.");
     ReportStep(AtomicSaveStep::Flushed);
     if (temporary.Close())
@@ -292,8 +292,8 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
         return Fail(error, "The source file changed during saving. Save explicitly before opening another icon.");
 
     const std::error_code committed = (createOnly || !destinationExists)
-                                          ? sw::platform::RenameNoReplace(temporaryPath, destination)
-                                          : sw::platform::RenameReplacing(temporaryPath, destination);
+                                          ? swplatform::RenameNoReplace(temporaryPath, destination)
+                                          : swplatform::RenameReplacing(temporaryPath, destination);
     if (committed)
         return Fail(error, "Failed to commit the saved file; the destination may be locked or already exist.");
     guard.Release();
@@ -301,7 +301,7 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
 
     // The new name is in place; flushing the folder only makes it durable, so
     // a failure here does not turn a completed save into a reported failure.
-    (void)sw::platform::SyncParentFolder(destination);
+    (void)swplatform::SyncParentFolder(destination);
     ReportStep(AtomicSaveStep::FolderSynced);
 
     if (error)
@@ -330,7 +330,7 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
     }
 
     check.snapshot = DiskBaseline{};
-    const PathStatus own = sw::platform::QueryPathStatus(documentPath, false);
+    const PathStatus own = swplatform::QueryPathStatus(documentPath, false);
     const bool missing = (!own.error && own.type == PathType::NotFound) || IsPathNotFound(own.error);
     check.state = missing ? DiskState::Missing : DiskState::Inaccessible;
 
@@ -339,7 +339,7 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
         if (current.empty())
             current = ".";
         for (;;) {
-            const PathStatus status = sw::platform::QueryPathStatus(current, true);
+            const PathStatus status = swplatform::QueryPathStatus(current, true);
             if (!status.error && status.type == PathType::Directory)
                 break;
             if ((!status.error && status.type == PathType::NotFound) || IsPathNotFound(status.error)) {

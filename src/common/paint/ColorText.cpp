@@ -61,7 +61,7 @@ bool ReadComponent(std::string_view text, bool fractionUpToOne, int& out)
 {
     if (text.size() > kMaxColourTextLength)
         return false;
-    text = swnum::TrimClassicSpace(text);
+    text = sw::TrimClassicSpace(text);
     const bool percent = !text.empty() && text.back() == '%';
     if (percent)
         text.remove_suffix(1);
@@ -137,7 +137,7 @@ bool ReadPlainFunctional(std::string_view text, sw::Colour& out)
     std::size_t start = 0;
     for (std::size_t i = 0; i <= inner.size(); ++i) {
         if (i == inner.size() || inner[i] == ',') {
-            parts.push_back(swnum::TrimClassicSpace(inner.substr(start, i - start)));
+            parts.push_back(sw::TrimClassicSpace(inner.substr(start, i - start)));
             start = i + 1;
         }
     }
@@ -195,7 +195,7 @@ bool ParseCssColor(std::string_view text, sw::Colour& out)
 {
     if (text.size() > kMaxColourTextLength)
         return false;
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    const std::string_view trimmed = sw::TrimClassicSpace(text);
     if (trimmed.empty())
         return false;
     const std::string lower = Lower(trimmed);
@@ -237,7 +237,7 @@ bool ParseUrlReferenceId(std::string_view text, std::string& id)
 {
     if (text.size() > kMaxColourTextLength)
         return false;
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    const std::string_view trimmed = sw::TrimClassicSpace(text);
     if (!trimmed.starts_with("url("))
         return false;
     const std::size_t hash = trimmed.find('#');
@@ -245,7 +245,7 @@ bool ParseUrlReferenceId(std::string_view text, std::string& id)
     if (hash == std::string_view::npos || close == std::string_view::npos || hash + 1 >= close)
         return false;
     std::string result;
-    for (const char c : swnum::TrimClassicSpace(trimmed.substr(hash + 1, close - hash - 1))) {
+    for (const char c : sw::TrimClassicSpace(trimmed.substr(hash + 1, close - hash - 1))) {
         if (c != '"' && c != '\'')
             result.push_back(c);
     }

@@ -91,7 +91,7 @@ bool ReadPercentAttribute(std::string_view tag, std::string_view name, double& p
             value.push_back(c);
     }
     std::string_view number(value);
-    while (!number.empty() && swnum::IsClassicSpace(number.front()))
+    while (!number.empty() && sw::IsClassicSpace(number.front()))
         number.remove_prefix(1);
     if (!number.empty() && number.front() == '+')
         number.remove_prefix(1);
@@ -111,7 +111,7 @@ bool ParseGradientData(std::string_view text, GradientData& out)
 {
     if (text.size() > kMaxGradientTextBytes)
         return false;
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    const std::string_view trimmed = sw::TrimClassicSpace(text);
     GradientData result;
     if (trimmed.starts_with("<linearGradient"))
         result.kind = 0;

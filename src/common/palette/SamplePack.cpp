@@ -10,21 +10,20 @@
 #include "platform/FileIo.h"
 
 namespace fs = std::filesystem;
-namespace platform = sw::platform;
 
 namespace {
 
 // Reads the pack in blocks; every Read either fills its buffer or fails.
 class PackReader {
 public:
-    explicit PackReader(const platform::ScopedFileHandle& handle) : handle_(handle) {}
+    explicit PackReader(const swplatform::ScopedFileHandle& handle) : handle_(handle) {}
 
     bool Read(char* out, std::size_t length)
     {
         while (length > 0) {
             if (pos_ == end_) {
                 std::size_t got = 0;
-                if (platform::ReadSome(handle_, buffer_.data(), buffer_.size(), got) || got == 0)
+                if (swplatform::ReadSome(handle_, buffer_.data(), buffer_.size(), got) || got == 0)
                     return false;
                 pos_ = 0;
                 end_ = got;
@@ -39,7 +38,7 @@ public:
     }
 
 private:
-    const platform::ScopedFileHandle& handle_;
+    const swplatform::ScopedFileHandle& handle_;
     std::array<char, 64 * 1024> buffer_{};
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -57,8 +56,8 @@ bool IsPlainFileName(const std::string& name)
 bool WriteEntry(const fs::path& folder, const std::string& name, const std::string& data)
 {
     const fs::path target = folder / name;
-    const platform::PathStatus status = platform::QueryPathStatus(target, false);
-    if (status.error || (status.type != platform::PathType::NotFound && status.type != platform::PathType::Regular))
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(target, false);
+    if (status.error || (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
         return false;
     std::string suffix;
     try {
@@ -67,24 +66,24 @@ bool WriteEntry(const fs::path& folder, const std::string& name, const std::stri
         return false;
     }
     const fs::path temporary = folder / ("." + name.substr(0, 200) + "." + suffix + ".part");
-    platform::ScopedFileHandle out;
-    if (platform::CreateExclusive(temporary, 0644, out))
+    swplatform::ScopedFileHandle out;
+    if (swplatform::CreateExclusive(temporary, 0644, out))
         return false;
     std::size_t written = 0;
     bool ok = true;
     while (ok && written < data.size()) {
         std::size_t n = 0;
-        ok = !platform::WriteSome(out, data.data() + written, data.size() - written, n) && n > 0;
+        ok = !swplatform::WriteSome(out, data.data() + written, data.size() - written, n) && n > 0;
         written += n;
     }
-    ok = ok && !platform::FlushToDisk(out);
+    ok = ok && !swplatform::FlushToDisk(out);
     ok = !out.Close() && ok;
-    ok = ok && !platform::RenameReplacing(temporary, target);
+    ok = ok && !swplatform::RenameReplacing(temporary, target);
     if (!ok) {
-        platform::RemoveFile(temporary);
+        swplatform::RemoveFile(temporary);
         return false;
     }
-    platform::SyncParentFolder(target);
+    swplatform::SyncParentFolder(target);
     return true;
 }
 
@@ -103,13 +102,13 @@ bool Extract(const std::string& packPath, const std::string& targetFolder)
     if (packPath.empty() || targetFolder.empty())
         return false;
     // The target folder must be a real folder, not a link to one elsewhere.
-    if (platform::QueryPathStatus(targetFolder, false).type != platform::PathType::Directory)
+    if (swplatform::QueryPathStatus(targetFolder, false).type != swplatform::PathType::Directory)
         return false;
-    platform::ScopedFileHandle pack;
-    if (platform::OpenForReading(packPath, pack))
+    swplatform::ScopedFileHandle pack;
+    if (swplatform::OpenForReading(packPath, pack))
         return false;
-    platform::FileIdentity identity;
-    if (platform::QueryIdentity(pack, identity) || !identity.regular)
+    swplatform::FileIdentity identity;
+    if (swplatform::QueryIdentity(pack, identity) || !identity.regular)
         return false;
     PackReader reader(pack);
     char magic[4];

@@ -166,7 +166,7 @@ void AskOtherEditors(std::uint32_t tag, const std::string& payload, int timeoutM
     if (folder.empty() || !IsPrivateOwnedPath(folder, true))
         return;
     const std::string own = OwnSocketName();
-    const int ownPid = swplatform::CurrentProcessId();
+    const int ownPid = static_cast<int>(swplatform::CurrentProcessId());
     for (const std::string& name : swplatform::ListOwnedSockets(folder, kSocketPrefix)) {
         if (name == own || !name.ends_with(kSocketSuffix))
             continue;

@@ -3,7 +3,7 @@
 // when it is built; until then every caller sees the defaults.
 #pragma once
 
-namespace sw::settings {
+namespace sw {
 
 // Options/DecimalPrecision: decimals of numbers written into SVG attributes
 // and path data.
@@ -14,4 +14,4 @@ inline int DecimalPrecision()
     return kDefaultDecimalPrecision;
 }
 
-} // namespace sw::settings
+} // namespace sw

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-namespace swnum {
+namespace sw {
 
 namespace {
 
@@ -148,4 +148,4 @@ NumberRead ReadDecimal(std::string_view number, float& value)
     return ReadAs(number, value);
 }
 
-}  // namespace swnum
+}  // namespace sw

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace swnum {
+namespace sw {
 
 // Classic-locale white space: blank, tab, line feed, vertical tab, form feed,
 // carriage return.
@@ -36,4 +36,4 @@ enum class NumberRead { Ok, Overflow, Underflow, Invalid };
 NumberRead ReadDecimal(std::string_view number, double& value);
 NumberRead ReadDecimal(std::string_view number, float& value);
 
-}  // namespace swnum
+}  // namespace sw

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace swdoc {
+namespace sw {
 
 wxString FromUtf8(std::string_view utf8)
 {
@@ -110,4 +110,4 @@ std::string ToUtf8(const wxString& text)
     return out;
 }
 
-}  // namespace swdoc
+}  // namespace sw

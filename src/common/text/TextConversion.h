@@ -8,11 +8,11 @@
 
 #include <wx/string.h>
 
-namespace swdoc {
+namespace sw {
 
 wxString FromUtf8(std::string_view utf8);
 // The toolkit string as UTF-8, byte for byte what its own converter gives
 // (empty when a character is beyond U+10FFFF), without its extra passes.
 std::string ToUtf8(const wxString& text);
 
-}  // namespace swdoc
+}  // namespace sw

@@ -25,7 +25,7 @@ bool IsGradient(const SVGElement* e)
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 // Document order: an element, then its children first to last.
@@ -180,7 +180,7 @@ wxString DefinitionId(const wxString& definition)
     const std::string text = Utf8(definition);
     GradientData data;
     if (ParseGradientData(text, data) && !data.id.empty())
-        return swdoc::FromUtf8(data.id);
+        return sw::FromUtf8(data.id);
     const std::size_t open = text.find('<');
     if (open == std::string::npos)
         return wxString();
@@ -235,7 +235,7 @@ std::vector<wxString> CaptureGradientDefinitions(const Document* document)
         return list;
     WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
         if (IsGradient(e))
-            list.push_back(swdoc::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2)));
+            list.push_back(sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2)));
     });
     return list;
 }
@@ -393,7 +393,7 @@ wxString& FindGradientSvgById(const Document* document, const wxString& id, wxSt
     const std::string wanted = Utf8(id);
     WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
         if (IsGradient(e) && e->getAttribute(PropertyID::Id) == wanted)
-            result = swdoc::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));
+            result = sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));
     });
     return result;
 }

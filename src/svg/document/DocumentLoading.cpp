@@ -21,14 +21,14 @@ namespace {
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
-    return swdoc::FromUtf8(std::filesystem::path(Utf8(path)).filename().string());
+    return sw::FromUtf8(std::filesystem::path(Utf8(path)).filename().string());
 }
 
 void LogStylesRejected(const std::string& message)
@@ -190,7 +190,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
         descText = ExtractElementTextUtf8(source, "desc");
         const bool sizeSplit = SplitRootSizeUtf8(source, width, height);
         RequireValidSvgOutputUtf8(source);
-        const wxString stripped = sizeSplit ? swdoc::FromUtf8(source) : svgText;
+        const wxString stripped = sizeSplit ? sw::FromUtf8(source) : svgText;
         source = std::string();
         wxString renderer;
         swsvg::StyleDiagnostic diagnostic;

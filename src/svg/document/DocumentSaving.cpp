@@ -24,13 +24,13 @@ constexpr long kIconError = 0x00000200;
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(Utf8(path)); }
 
-wxString FileNamePart(const wxString& path) { return swdoc::FromUtf8(FsPath(path).filename().string()); }
-wxString FolderPart(const wxString& path) { return swdoc::FromUtf8(FsPath(path).parent_path().string()); }
+wxString FileNamePart(const wxString& path) { return sw::FromUtf8(FsPath(path).filename().string()); }
+wxString FolderPart(const wxString& path) { return sw::FromUtf8(FsPath(path).parent_path().string()); }
 
 void SetError(wxString* error, const wxString& text)
 {

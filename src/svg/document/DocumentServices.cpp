@@ -15,7 +15,7 @@ namespace {
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 std::unique_ptr<DocumentServices>& InstalledServices()
@@ -159,7 +159,7 @@ bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
     return false;
 }
 
-wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes) { return swdoc::FromUtf8(bytes); }
+wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes) { return sw::FromUtf8(bytes); }
 
 int DocumentServices::MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&)
 {

@@ -23,7 +23,7 @@ wxString GeneratorText()
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 std::string_view TrimXmlSpace(std::string_view text)
@@ -75,9 +75,9 @@ wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) con
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection, precision))
             throw swsvg::StylePreservationError(diagnostic.message);
-        return FromRootOn(swdoc::FromUtf8(body), "The styled SVG root is missing.");
+        return FromRootOn(sw::FromUtf8(body), "The styled SVG root is missing.");
     }
-    return swdoc::FromUtf8(WritePlainBody(selection, precision));
+    return sw::FromUtf8(WritePlainBody(selection, precision));
 }
 
 std::string qvSvgDocument::WritePlainBody(const Selection* selection, int precision) const
@@ -112,7 +112,7 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     // plain icon that paints through them (fill="none" stroke=... on the
     // root) would lose its whole appearance, so every document writes them.
     WriteRootPresentationAttributesUtf8(body, root);
-    wxString text = swdoc::FromUtf8(body);
+    wxString text = sw::FromUtf8(body);
     body = std::string();
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
@@ -150,7 +150,7 @@ wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
         kept.append(comment);
         kept += '\n';
     }
-    out += swdoc::FromUtf8(kept);
+    out += sw::FromUtf8(kept);
     if (generatorOn && !generatorKept)
         out += wxS("<!-- ") + GeneratorText() + wxS(" -->\n");
     return out;
@@ -186,7 +186,7 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
     if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body, diagnostic, selection,
                                       precision))
         throw swsvg::StylePreservationError(diagnostic.message);
-    wxString text = FromRootOn(swdoc::FromUtf8(body), "The clipboard SVG root is missing.");
+    wxString text = FromRootOn(sw::FromUtf8(body), "The clipboard SVG root is missing.");
     RequireValid(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
     text = WriteRootPresentationAttributes(text, root);

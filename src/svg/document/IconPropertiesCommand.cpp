@@ -19,7 +19,7 @@ constexpr char kDefaultPreserveAspectRatio[] = "xMidYMid meet";
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 wxString FormatDimensionNumber(float value)
@@ -233,7 +233,7 @@ void qvSvgDocument::ApplyIconProperties(const IconProperties& state, bool withCo
     title = state.title;
     description = state.description;
     const std::string oldId = root->getAttribute(PropertyID::Id);
-    swnorm::ReplaceAttributeList(root, newList);
+    swsvg::ReplaceAttributeList(root, newList);
     const AttributeEntry* idEntry = root->findAttribute(PropertyID::Id);
     root->parseAttribute(PropertyID::Id, idEntry ? std::string_view(idEntry->value) : std::string_view());
     root->parseAttribute(PropertyID::PreserveAspectRatio, kDefaultPreserveAspectRatio);

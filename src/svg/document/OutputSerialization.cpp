@@ -95,7 +95,7 @@ struct AttributeSpan {
 
 bool IsUnquotedValueChar(char c)
 {
-    return !swnum::IsClassicSpace(c) && c != '"' && c != '\'' && c != '=' && c != '<' && c != '>' && c != '`';
+    return !sw::IsClassicSpace(c) && c != '"' && c != '\'' && c != '=' && c != '<' && c != '>' && c != '`';
 }
 
 // The attributes of a start tag that begins with "<" and a four-byte name
@@ -107,7 +107,7 @@ std::vector<AttributeSpan> ParseTagAttributes(std::string_view tag)
     const std::size_t n = tag.size();
     while (i < n) {
         const std::size_t begin = i;
-        while (i < n && swnum::IsClassicSpace(tag[i]))
+        while (i < n && sw::IsClassicSpace(tag[i]))
             ++i;
         if (i >= n || tag[i] == '>')
             break;
@@ -117,7 +117,7 @@ std::vector<AttributeSpan> ParseTagAttributes(std::string_view tag)
             continue;
         }
         const std::size_t nameStart = i;
-        while (i < n && !swnum::IsClassicSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' &&
+        while (i < n && !sw::IsClassicSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' &&
                tag[i] != '"' && tag[i] != '\'')
             ++i;
         if (i == nameStart) {
@@ -126,12 +126,12 @@ std::vector<AttributeSpan> ParseTagAttributes(std::string_view tag)
         }
         const std::string_view name = tag.substr(nameStart, i - nameStart);
         std::size_t j = i;
-        while (j < n && swnum::IsClassicSpace(tag[j]))
+        while (j < n && sw::IsClassicSpace(tag[j]))
             ++j;
         if (j >= n || tag[j] != '=')
             continue;
         ++j;
-        while (j < n && swnum::IsClassicSpace(tag[j]))
+        while (j < n && sw::IsClassicSpace(tag[j]))
             ++j;
         if (j < n && (tag[j] == '"' || tag[j] == '\'')) {
             const std::size_t close = tag.find(tag[j], j + 1);
@@ -251,7 +251,7 @@ float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, b
 
 std::string Utf8(const wxString& text)
 {
-    return swdoc::ToUtf8(text);
+    return sw::ToUtf8(text);
 }
 
 // Replaces the root start tag at [start, end) by `tag`.
@@ -313,7 +313,7 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element)
         for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
             if (it->id == PropertyID::Style) {
                 wxString message;
-                if (!swsvg::CheckStyleNumbers(swdoc::FromUtf8(it->value), &message))
+                if (!swsvg::CheckStyleNumbers(sw::FromUtf8(it->value), &message))
                     throw SvgNumericError(message);
             } else if (numeric.count(it->id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(it->value)) {
                 throw SvgNumericError("SVG geometry contains a non-finite or out-of-range numeric attribute.");
@@ -409,7 +409,7 @@ bool ReadRootAttribute(std::string_view tag, std::string_view name, wxString& va
     for (const AttributeSpan& span : ParseTagAttributes(tag)) {
         if (!EqualsNoCase(span.name, name))
             continue;
-        value = swdoc::FromUtf8(span.value);
+        value = sw::FromUtf8(span.value);
         if (span.value.find('&') != std::string_view::npos)
             value = DecodeAttributeValue(value);
         return true;
@@ -437,7 +437,7 @@ wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& heigh
     std::string text = Utf8(svgText);
     if (!SplitRootSizeUtf8(text, width, height))
         return svgText;
-    return swdoc::FromUtf8(text);
+    return sw::FromUtf8(text);
 }
 
 bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
@@ -452,8 +452,8 @@ bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
     ReadRootAttribute(tag, "width", width);
     ReadRootAttribute(tag, "height", height);
     wxString viewBoxText;
-    swdoc::ViewBox box;
-    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swdoc::ParseViewBoxValue(Utf8(viewBoxText), box))
+    swsvg::ViewBox box;
+    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(Utf8(viewBoxText), box))
         return false;
     const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
     text.replace(start, end - start, newTag);
@@ -498,7 +498,7 @@ bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxStri
         const std::size_t close = FindNoCase(text, endTag, gt + 1);
         if (close != std::string_view::npos) {
             const std::string_view inner = text.substr(gt + 1, close - gt - 1);
-            content = UnescapeXmlText(swdoc::FromUtf8(inner));
+            content = UnescapeXmlText(sw::FromUtf8(inner));
             utf8Text.erase(start, close + endTag.size() - start);
             return true;
         }
@@ -544,7 +544,7 @@ wxString ExtractLeadingCommentsUtf8(std::string_view text)
             collected += '\n';
         i = close + 3;
     }
-    return swdoc::FromUtf8(collected);
+    return sw::FromUtf8(collected);
 }
 
 wxString WriteRootAttributes(const wxString& svgText, const wxString& width, const wxString& height,
@@ -553,7 +553,7 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
 {
     std::string text = Utf8(svgText);
     WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, title, description, compact);
-    return swdoc::FromUtf8(text);
+    return sw::FromUtf8(text);
 }
 
 void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
@@ -603,8 +603,8 @@ wxString WriteRootColor(const wxString& svgText, const std::string& color)
         return svgText;
     std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
     if (!color.empty())
-        tag = InsertAfterSvg(tag, AttributeText("color", swdoc::FromUtf8(color)));
-    return swdoc::FromUtf8(PutTag(text, start, end, tag));
+        tag = InsertAfterSvg(tag, AttributeText("color", sw::FromUtf8(color)));
+    return sw::FromUtf8(PutTag(text, start, end, tag));
 }
 
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
@@ -612,7 +612,7 @@ wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Ele
     std::string text = Utf8(svgText);
     if (!WriteRootPresentationAttributesUtf8(text, root))
         return svgText;
-    return swdoc::FromUtf8(text);
+    return sw::FromUtf8(text);
 }
 
 bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element root)
@@ -631,7 +631,7 @@ bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element r
         tag = RemoveRootAttribute(tag, name);
         const std::string& value = root.getAttribute(name);
         if (!value.empty())
-            tag = InsertAfterSvg(tag, AttributeText(name, swdoc::FromUtf8(value)));
+            tag = InsertAfterSvg(tag, AttributeText(name, sw::FromUtf8(value)));
     }
     text.replace(start, end - start, tag);
     return true;
@@ -672,15 +672,15 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
 
             std::string offset;
             double offsetValue = 0;
-            const std::string offsetText(swnum::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-dashoffset"))));
+            const std::string offsetText(sw::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = FormatCompactNumber(offsetValue / strokeWidth, sw::settings::DecimalPrecision());
+                offset = FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
             // The shared reader returns a value as stored, and a value from a
             // style declaration can keep its leading blank; the cap is written
             // back trimmed, like the offset above.
-            const std::string lineCap(swnum::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-linecap"))));
+            const std::string lineCap(sw::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-linecap"))));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }

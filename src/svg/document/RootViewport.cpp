@@ -8,7 +8,7 @@
 
 #include "common/text/NumberText.h"
 
-namespace swdoc {
+namespace swsvg {
 
 namespace {
 
@@ -18,10 +18,10 @@ constexpr double kViewportMagnitudeLimit = 1e8;
 // A whole trimmed text that is one decimal number.
 bool ReadNumber(std::string_view text, double& value)
 {
-    text = swnum::TrimClassicSpace(text);
-    if (text.empty() || swnum::MatchDecimal(text) != text.size())
+    text = sw::TrimClassicSpace(text);
+    if (text.empty() || sw::MatchDecimal(text) != text.size())
         return false;
-    return swnum::ReadDecimal(text, value) == swnum::NumberRead::Ok && std::isfinite(value);
+    return sw::ReadDecimal(text, value) == sw::NumberRead::Ok && std::isfinite(value);
 }
 
 // Numbers separated by white space or commas, nothing else.
@@ -31,19 +31,19 @@ bool ReadNumberList(std::string_view text, std::vector<double>& numbers)
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == ',' || swnum::IsClassicSpace(c)) {
+        if (c == ',' || sw::IsClassicSpace(c)) {
             ++i;
             continue;
         }
-        const std::size_t length = swnum::MatchDecimal(text.substr(i));
+        const std::size_t length = sw::MatchDecimal(text.substr(i));
         if (length == 0)
             return false;
         double value = 0;
-        if (swnum::ReadDecimal(text.substr(i, length), value) != swnum::NumberRead::Ok || !std::isfinite(value))
+        if (sw::ReadDecimal(text.substr(i, length), value) != sw::NumberRead::Ok || !std::isfinite(value))
             return false;
         numbers.push_back(value);
         i += length;
-        if (i < text.size() && text[i] != ',' && !swnum::IsClassicSpace(text[i]))
+        if (i < text.size() && text[i] != ',' && !sw::IsClassicSpace(text[i]))
             return false;
     }
     return true;
@@ -71,10 +71,10 @@ bool IsValidPreserveAspectRatio(std::string_view text)
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && swnum::IsClassicSpace(text[i]))
+        while (i < text.size() && sw::IsClassicSpace(text[i]))
             ++i;
         std::size_t j = i;
-        while (j < text.size() && !swnum::IsClassicSpace(text[j]))
+        while (j < text.size() && !sw::IsClassicSpace(text[j]))
             ++j;
         if (j > i)
             parts.push_back(text.substr(i, j - i));
@@ -106,10 +106,10 @@ bool NormalizeSvgRoot(const wxXmlNode* element)
     if (!element || element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "svg" ||
         !IsSvgNamespaceInForce(element))
         return false;
-    const std::string transform(swnum::TrimClassicSpace(Attribute(element, "transform")));
+    const std::string transform(sw::TrimClassicSpace(Attribute(element, "transform")));
     if (!transform.empty() && transform != "none")
         return false;
-    if (!swnum::TrimClassicSpace(Attribute(element, "style")).empty())
+    if (!sw::TrimClassicSpace(Attribute(element, "style")).empty())
         return false;
     ViewBox box;
     if (!ParseViewBoxValue(Attribute(element, "viewBox"), box))
@@ -130,8 +130,8 @@ bool NormalizeSvgRoot(const wxXmlNode* element)
         return false;
     if (!IsValidPreserveAspectRatio(element->GetAttribute("preserveAspectRatio", "xMidYMid meet").utf8_string()))
         return false;
-    const std::string overflow(swnum::TrimClassicSpace(Attribute(element, "overflow")));
+    const std::string overflow(sw::TrimClassicSpace(Attribute(element, "overflow")));
     return overflow.empty() || overflow == "hidden" || overflow == "visible";
 }
 
-}  // namespace swdoc
+}  // namespace swsvg

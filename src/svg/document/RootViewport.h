@@ -8,7 +8,7 @@
 
 class wxXmlNode;
 
-namespace swdoc {
+namespace swsvg {
 
 struct ViewBox {
     double x = 0, y = 0, width = 0, height = 0;
@@ -24,4 +24,4 @@ bool ParseViewBoxValue(std::string_view text, ViewBox& box);
 // preserveAspectRatio and an overflow that is absent, hidden or visible.
 bool NormalizeSvgRoot(const wxXmlNode* element);
 
-}  // namespace swdoc
+}  // namespace swsvg

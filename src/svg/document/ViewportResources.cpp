@@ -91,7 +91,7 @@ bool WalkXml(wxXmlNode* root, Visit&& visit)
 bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
 {
     wxLogNull quiet;
-    const std::string utf8 = swdoc::ToUtf8(text);
+    const std::string utf8 = sw::ToUtf8(text);
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }
@@ -112,7 +112,7 @@ wxString WriteFromSvg(wxXmlDocument& document, bool& written, bool& hasRoot)
     if (at == std::string::npos)
         return wxString();
     hasRoot = true;
-    return swdoc::FromUtf8(std::string_view(text).substr(at));
+    return sw::FromUtf8(std::string_view(text).substr(at));
 }
 
 void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& value, bool add)
@@ -120,7 +120,7 @@ void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& valu
     while (node->DeleteAttribute(name)) {
     }
     if (add)
-        node->AddAttribute(name, swdoc::FromUtf8(value));
+        node->AddAttribute(name, sw::FromUtf8(value));
 }
 
 bool IsPlainViewport(const SVGElement* child)
@@ -132,9 +132,9 @@ bool IsPlainViewport(const SVGElement* child)
     for (const char* name : kNames) {
         const std::string value = ModelValue(child, name);
         if (!value.empty())
-            probe.AddAttribute(name, swdoc::FromUtf8(value));
+            probe.AddAttribute(name, sw::FromUtf8(value));
     }
-    return swdoc::NormalizeSvgRoot(&probe);
+    return swsvg::NormalizeSvgRoot(&probe);
 }
 
 bool IsGradient(const SVGElement* element)
@@ -155,9 +155,9 @@ wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root
         bool hasSvgChild = false;
         for (const SVGElement* child : ChildElements(root))
             hasSvgChild = hasSvgChild || child->id() == ElementID::Svg;
-        swdoc::ViewBox box;
-        const std::string transform(swnum::TrimClassicSpace(ModelValue(root, "transform")));
-        if (!hasSvgChild || !swdoc::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 ||
+        swsvg::ViewBox box;
+        const std::string transform(sw::TrimClassicSpace(ModelValue(root, "transform")));
+        if (!hasSvgChild || !swsvg::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 ||
             box.y != 0 || (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
             return svgText;
         WalkModel(root, [&](const SVGElement* element) {

@@ -13,7 +13,7 @@
 #include "svg/export/XamlDrawingGroupExporter.h"
 #include "svg/validation/NumericChecks.h"
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string GetXamlDrawingImageText(const XamlTextSource& source, int precision)
     return text;
 }
 
-} // namespace swexport
+} // namespace swsvg

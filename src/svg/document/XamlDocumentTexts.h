@@ -16,7 +16,7 @@
 
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 // What the XAML texts need of an editable document.
 class XamlTextSource {
@@ -42,4 +42,4 @@ std::string GetXamlCanvasText(const XamlTextSource& source, const std::vector<st
                               bool generatorAsked, int precision = kDefaultXamlPrecision);
 std::string GetXamlDrawingImageText(const XamlTextSource& source, int precision = kDefaultXamlPrecision);
 
-} // namespace swexport
+} // namespace swsvg

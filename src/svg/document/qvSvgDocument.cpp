@@ -18,7 +18,7 @@ wxString RootAttributeText(const Document* document, std::string_view name)
     if (id == PropertyID::Unknown)
         return wxString();
     const AttributeEntry* entry = document->rootElement()->findAttribute(id);
-    return entry ? swdoc::FromUtf8(entry->value) : wxString();
+    return entry ? sw::FromUtf8(entry->value) : wxString();
 }
 
 void ResetBaseline(DiskBaseline& baseline) { baseline = DiskBaseline(); }

@@ -10,7 +10,7 @@ using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -346,4 +346,4 @@ std::string PointsToPathData(std::string_view points, bool closed, int precision
     return d;
 }
 
-} // namespace swexport
+} // namespace swsvg

@@ -21,7 +21,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 // Longest chain of gradient references followed by CollectGradient.
 constexpr int kMaxGradientChain = wxlunasvg::kMaxSvgDepth;
@@ -101,4 +101,4 @@ bool IsClassicSpace(char c);
 // Every run of classic white space replaced by one blank; nothing trimmed.
 std::string CollapseWhitespaceRuns(std::string_view text);
 
-} // namespace swexport
+} // namespace swsvg

@@ -17,7 +17,7 @@ using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 using wxlunasvg::Transform;
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -77,8 +77,8 @@ bool ReadViewBoxNumbers(std::string_view text, float& x, float& y, float& width,
     for (float& v : values) {
         while (!rest.empty() && IsClassicSpace(rest.front()))
             rest.remove_prefix(1);
-        const std::size_t length = swnum::MatchDecimal(rest);
-        if (length == 0 || swnum::ReadDecimal(rest.substr(0, length), v) != swnum::NumberRead::Ok)
+        const std::size_t length = sw::MatchDecimal(rest);
+        if (length == 0 || sw::ReadDecimal(rest.substr(0, length), v) != sw::NumberRead::Ok)
             return false;
         rest.remove_prefix(length);
     }
@@ -343,4 +343,4 @@ std::string SwiftUIShapeExporter::Export(const wxlunasvg::Document* document, in
     return exporter.WriteSource();
 }
 
-} // namespace swexport
+} // namespace swsvg

@@ -19,7 +19,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 bool IsHiddenForSwiftUI(const wxlunasvg::SVGElement* element);
 // Four numbers separated by white space and/or commas; text after the
@@ -59,4 +59,4 @@ private:
     int m_expanded = 0;
 };
 
-} // namespace swexport
+} // namespace swsvg

@@ -13,7 +13,7 @@ using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -410,4 +410,4 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
     return out;
 }
 
-} // namespace swexport
+} // namespace swsvg

@@ -19,7 +19,7 @@
 #include "svg/export/ExportAttributes.h"
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 struct PathPaint {
     ArgbColor fill;
@@ -70,4 +70,4 @@ private:
     int m_expanded = 0;
 };
 
-} // namespace swexport
+} // namespace swsvg

@@ -16,7 +16,7 @@ using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -115,14 +115,14 @@ T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string
     std::string_view rest = text;
     while (!rest.empty() && IsClassicSpace(rest.front()))
         rest.remove_prefix(1);
-    const std::size_t length = swnum::MatchDecimal(rest);
+    const std::size_t length = sw::MatchDecimal(rest);
     if (length == 0)
         ThrowBadNumber(e, attribute, text, false);
     T value{};
-    const swnum::NumberRead read = swnum::ReadDecimal(rest.substr(0, length), value);
-    if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Underflow)
+    const sw::NumberRead read = sw::ReadDecimal(rest.substr(0, length), value);
+    if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Underflow)
         ThrowBadNumber(e, attribute, text, true);
-    if (read != swnum::NumberRead::Ok)
+    if (read != sw::NumberRead::Ok)
         ThrowBadNumber(e, attribute, text, false);
     return value;
 }
@@ -684,14 +684,14 @@ std::string PercentToXamlFraction(std::string_view text)
         percent = true;
         t.remove_suffix(1);
     }
-    const std::size_t length = swnum::MatchDecimal(t);
+    const std::size_t length = sw::MatchDecimal(t);
     if (length == 0)
         throw std::invalid_argument("\"" + std::string(text) + "\" is not a number.");
     double value = 0;
-    const swnum::NumberRead read = swnum::ReadDecimal(t.substr(0, length), value);
-    if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Underflow)
+    const sw::NumberRead read = sw::ReadDecimal(t.substr(0, length), value);
+    if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Underflow)
         throw std::out_of_range("\"" + std::string(text) + "\" is out of range.");
-    if (read != swnum::NumberRead::Ok)
+    if (read != sw::NumberRead::Ok)
         throw std::invalid_argument("\"" + std::string(text) + "\" is not a number.");
     if (percent)
         value /= 100.0;
@@ -722,4 +722,4 @@ std::string CssHexToXamlHex(std::string_view text)
     return "#" + std::string(text.substr(7, 2)) + std::string(text.substr(1, 6));
 }
 
-} // namespace swexport
+} // namespace swsvg

@@ -22,7 +22,7 @@
 
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 // Deepest element nesting any exporter descends into.
 constexpr int kMaxExportDepth = 2 * wxlunasvg::kMaxSvgDepth;
@@ -66,4 +66,4 @@ std::string PercentToXamlFraction(std::string_view text);
 // letter case; any other text is returned unchanged.
 std::string CssHexToXamlHex(std::string_view text);
 
-} // namespace swexport
+} // namespace swsvg

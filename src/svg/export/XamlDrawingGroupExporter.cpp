@@ -18,7 +18,7 @@ using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 
-namespace swexport {
+namespace swsvg {
 
 namespace {
 
@@ -448,11 +448,11 @@ bool IsZeroNumberText(std::string_view text)
 {
     while (!text.empty() && IsClassicSpace(text.front()))
         text.remove_prefix(1);
-    const std::size_t length = swnum::MatchDecimal(text);
+    const std::size_t length = sw::MatchDecimal(text);
     if (length == 0)
         return false;
     float value = 0;
-    if (swnum::ReadDecimal(text.substr(0, length), value) != swnum::NumberRead::Ok)
+    if (sw::ReadDecimal(text.substr(0, length), value) != sw::NumberRead::Ok)
         return false;
     return value == 0.f;
 }
@@ -582,4 +582,4 @@ std::string FormatArgbHex(std::uint8_t alpha, std::uint8_t red, std::uint8_t gre
     return minify ? ShortenHexColor(out) : out;
 }
 
-} // namespace swexport
+} // namespace swsvg

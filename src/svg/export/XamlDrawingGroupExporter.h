@@ -21,7 +21,7 @@
 
 #include "svg/model/wxlunasvg.h"
 
-namespace swexport {
+namespace swsvg {
 
 std::string XamlDrawingGroupExporter(wxlunasvg::Element element, const std::vector<std::uint32_t>* selection,
                                      bool minify, int precision);
@@ -67,4 +67,4 @@ std::optional<ArgbBytes> ParseArgbHex(std::string_view text);
 // "#AARRGGBB" in upper-case digits (XAML order), shortened when minifying.
 std::string FormatArgbHex(std::uint8_t alpha, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool minify);
 
-} // namespace swexport
+} // namespace swsvg

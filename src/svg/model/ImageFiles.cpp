@@ -13,17 +13,17 @@ namespace {
 // Reads a whole regular file of at most `limit` bytes.
 bool readRegularFile(const std::filesystem::path& path, std::size_t limit, std::vector<std::uint8_t>& out)
 {
-    sw::platform::ScopedFileHandle handle;
-    if (sw::platform::OpenForReading(path, handle))
+    swplatform::ScopedFileHandle handle;
+    if (swplatform::OpenForReading(path, handle))
         return false;
-    sw::platform::FileIdentity identity;
-    if (sw::platform::QueryIdentity(handle, identity) || !identity.regular || identity.size > limit)
+    swplatform::FileIdentity identity;
+    if (swplatform::QueryIdentity(handle, identity) || !identity.regular || identity.size > limit)
         return false;
     out.resize(std::size_t(identity.size));
     std::size_t total = 0;
     while (total < out.size()) {
         std::size_t got = 0;
-        if (sw::platform::ReadSome(handle, reinterpret_cast<char*>(out.data()) + total, out.size() - total, got))
+        if (swplatform::ReadSome(handle, reinterpret_cast<char*>(out.data()) + total, out.size() - total, got))
             return false;
         if (got == 0)
             break;

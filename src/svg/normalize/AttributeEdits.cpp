@@ -7,7 +7,7 @@
 
 using namespace wxlunasvg;
 
-namespace swnorm {
+namespace swsvg {
 
 namespace {
 
@@ -65,4 +65,4 @@ void RegisterSubtreeIds(SVGElement* element)
     }
 }
 
-} // namespace swnorm
+} // namespace swsvg

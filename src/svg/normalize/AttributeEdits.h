@@ -7,7 +7,7 @@
 
 #include "svg/model/Element.h"
 
-namespace swnorm {
+namespace swsvg {
 
 // Removes every entry of the property and resets the parsed value to what an
 // element without the attribute has. False when there was none.
@@ -21,4 +21,4 @@ void ReplaceAttributeList(wxlunasvg::SVGElement* element, const wxlunasvg::Attri
 // (the first registration of an id wins).
 void RegisterSubtreeIds(wxlunasvg::SVGElement* element);
 
-} // namespace swnorm
+} // namespace swsvg

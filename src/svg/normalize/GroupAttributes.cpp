@@ -89,13 +89,13 @@ void PushDown(SVGElement* group)
                     child->setAttribute(specificity, PropertyID::Transform, composed);
                 }
             }
-            swnorm::RemoveAttribute(group, PropertyID::Transform);
+            swsvg::RemoveAttribute(group, PropertyID::Transform);
             continue;
         }
         for (SVGElement* child : children)
             if (!child->findAttribute(entry.id))
                 child->setAttribute(entry.specificity, entry.id, entry.value);
-        swnorm::RemoveAttribute(group, entry.id);
+        swsvg::RemoveAttribute(group, entry.id);
     }
 }
 

@@ -208,7 +208,7 @@ struct Baker {
         if (!absorb)
             return;
         if (!IsShape(e->id())) {
-            swnorm::RemoveAttribute(e, PropertyID::Transform);
+            swsvg::RemoveAttribute(e, PropertyID::Transform);
             return;
         }
         if (IsNearIdentity(n))
@@ -229,14 +229,14 @@ struct Baker {
             target = path.get();
             parentElement->insertChildBefore(e, std::move(path));
             parentElement->removeChild(e).reset();
-            swnorm::RegisterSubtreeIds(target);
+            swsvg::RegisterSubtreeIds(target);
         }
         const std::string& d = target->getAttribute(PropertyID::D);
         Path parsed;
         if (!parsed.parse(d.data(), d.size()))
             return;
         target->setAttribute(kSpecificityProgram, PropertyID::D, BakePathData(parsed, n));
-        swnorm::RemoveAttribute(target, PropertyID::Transform);
+        swsvg::RemoveAttribute(target, PropertyID::Transform);
     }
 };
 

@@ -48,12 +48,12 @@ bool HasOnlyFiniteNumbersLowered(const std::string& lowered)
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (swnum::IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            const std::size_t length = swnum::MatchDecimal(text.substr(i));
+        if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
+            const std::size_t length = sw::MatchDecimal(text.substr(i));
             if (length > 0) {
                 double value = 0;
-                const swnum::NumberRead read = swnum::ReadDecimal(text.substr(i, length), value);
-                if (read == swnum::NumberRead::Overflow || read == swnum::NumberRead::Invalid)
+                const sw::NumberRead read = sw::ReadDecimal(text.substr(i, length), value);
+                if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Invalid)
                     return false;
                 if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
                     return false;
@@ -203,7 +203,7 @@ bool CheckStyleNumbers(const wxString& declarations, wxString* message)
         const std::string_view segment = std::string_view(blanked).substr(start, end - start);
         const std::size_t colon = segment.find(':');
         if (colon != std::string_view::npos) {
-            const std::string name = LowerAscii(std::string(swnum::TrimClassicSpace(segment.substr(0, colon))));
+            const std::string name = LowerAscii(std::string(sw::TrimClassicSpace(segment.substr(0, colon))));
             if (NumericAttributeNames().count(name) != 0 &&
                 !HasOnlyFiniteNumbersLowered(LowerAscii(std::string(segment.substr(colon + 1))))) {
                 if (message) {

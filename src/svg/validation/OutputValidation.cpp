@@ -9,7 +9,7 @@
 
 bool ValidateSvgOutput(const wxString& svgText, wxString* error)
 {
-    return ValidateSvgOutputUtf8(swdoc::ToUtf8(svgText), error);
+    return ValidateSvgOutputUtf8(sw::ToUtf8(svgText), error);
 }
 
 bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)

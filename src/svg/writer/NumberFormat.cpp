@@ -66,7 +66,7 @@ std::size_t MatchSpecialNumber(std::string_view text, float& value)
         std::size_t end = i + 3;
         if (end < text.size() && text[end] == '(') {
             std::size_t j = end + 1;
-            while (j < text.size() && (swnum::IsDigit(text[j]) || text[j] == '_' ||
+            while (j < text.size() && (sw::IsDigit(text[j]) || text[j] == '_' ||
                                        (LowerAscii(text[j]) >= 'a' && LowerAscii(text[j]) <= 'z')))
                 ++j;
             if (j < text.size() && text[j] == ')')
@@ -82,13 +82,13 @@ std::size_t MatchSpecialNumber(std::string_view text, float& value)
 // small reads as zero.
 bool ReadWholeNumber(std::string_view text, double& value)
 {
-    text = swnum::TrimClassicSpace(text);
-    const std::size_t length = swnum::MatchDecimal(text);
+    text = sw::TrimClassicSpace(text);
+    const std::size_t length = sw::MatchDecimal(text);
     if (length == 0 || length != text.size())
         return false;
     double parsed = 0;
-    const swnum::NumberRead read = swnum::ReadDecimal(text, parsed);
-    if (read != swnum::NumberRead::Ok && read != swnum::NumberRead::Underflow)
+    const sw::NumberRead read = sw::ReadDecimal(text, parsed);
+    if (read != sw::NumberRead::Ok && read != sw::NumberRead::Underflow)
         return false;
     value = parsed;
     return true;
@@ -142,12 +142,12 @@ void AppendReformattedNumber(std::string& out, std::string_view text, int precis
     if (text.empty())
         return;
     std::string_view rest = text;
-    while (!rest.empty() && swnum::IsClassicSpace(rest.front()))
+    while (!rest.empty() && sw::IsClassicSpace(rest.front()))
         rest.remove_prefix(1);
     float value = 0;
-    const std::size_t length = swnum::MatchDecimal(rest);
+    const std::size_t length = sw::MatchDecimal(rest);
     if (length > 0) {
-        if (swnum::ReadDecimal(rest.substr(0, length), value) != swnum::NumberRead::Ok) {
+        if (sw::ReadDecimal(rest.substr(0, length), value) != sw::NumberRead::Ok) {
             out.append(text);
             return;
         }
@@ -176,13 +176,13 @@ std::string ReformatNumberText(std::string_view text, int precision)
 
 std::string NormalizeNumberAttribute(std::string_view text, bool minify, int precision)
 {
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    const std::string_view trimmed = sw::TrimClassicSpace(text);
     if (trimmed.empty())
         return std::string();
     std::string_view number = trimmed;
     const bool percent = number.back() == '%';
     if (percent)
-        number = swnum::TrimClassicSpace(number.substr(0, number.size() - 1));
+        number = sw::TrimClassicSpace(number.substr(0, number.size() - 1));
 
     double value = 0;
     if (number.empty() || !TryParseSvgNumber(number, value))
@@ -203,11 +203,11 @@ bool TryParseSvgNumber(std::string_view text, double& value)
         if (c != '\0')
             copy += c;
     }
-    std::string_view view = swnum::TrimClassicSpace(copy);
+    std::string_view view = sw::TrimClassicSpace(copy);
     if (view.empty())
         return false;
     if (view.size() > 1 && (view.front() == '"' || view.front() == '\'') && view.back() == view.front()) {
-        view = swnum::TrimClassicSpace(view.substr(1, view.size() - 2));
+        view = sw::TrimClassicSpace(view.substr(1, view.size() - 2));
         if (view.empty())
             return false;
     }
@@ -248,7 +248,7 @@ std::string minifyPathData(std::string_view pathData, int precision)
     spaced.reserve(pathData.size());
     bool pendingBlank = false;
     for (char c : pathData) {
-        if (c == ',' || swnum::IsClassicSpace(c)) {
+        if (c == ',' || sw::IsClassicSpace(c)) {
             pendingBlank = true;
             continue;
         }
@@ -282,15 +282,15 @@ std::string minifyPathData(std::string_view pathData, int precision)
     std::size_t i = 0;
     while (i < n) {
         const char c = joined[i];
-        if (c == '-' || c == '.' || swnum::IsDigit(c)) {
+        if (c == '-' || c == '.' || sw::IsDigit(c)) {
             std::size_t j = i + (c == '-' ? 1 : 0);
             std::size_t k = j;
-            while (k < n && swnum::IsDigit(joined[k]))
+            while (k < n && sw::IsDigit(joined[k]))
                 ++k;
             std::size_t end = 0;
-            if (k + 1 < n && joined[k] == '.' && swnum::IsDigit(joined[k + 1])) {
+            if (k + 1 < n && joined[k] == '.' && sw::IsDigit(joined[k + 1])) {
                 end = k + 1;
-                while (end < n && swnum::IsDigit(joined[end]))
+                while (end < n && sw::IsDigit(joined[end]))
                     ++end;
             } else if (k > j) {
                 end = k;

@@ -461,7 +461,7 @@ void WriteAttributeOrDefault(std::string& out, wxlunasvg::Element element, std::
 
 bool IsNonDefaultVisibility(std::string_view text)
 {
-    const std::string_view trimmed = swnum::TrimClassicSpace(text);
+    const std::string_view trimmed = sw::TrimClassicSpace(text);
     if (trimmed.empty())
         return false;
     std::string lower(trimmed);

@@ -43,7 +43,7 @@ LeadingNumber ReadLeadingNumber(std::string_view text)
 {
     LeadingNumber result;
     std::size_t pos = 0;
-    while (pos < text.size() && swnum::IsClassicSpace(text[pos]))
+    while (pos < text.size() && sw::IsClassicSpace(text[pos]))
         ++pos;
     if (pos < text.size() && text[pos] == '+') {
         ++pos;
@@ -75,7 +75,7 @@ double AtofClassic(std::string_view text)
 
 bool ParseFiniteNumberText(std::string_view text, double& out)
 {
-    if (text.empty() || swnum::IsClassicSpace(text.front()))
+    if (text.empty() || sw::IsClassicSpace(text.front()))
         return false;
     LeadingNumber n = ReadLeadingNumber(text);
     if (n.length != text.size() || n.outOfRange || !std::isfinite(n.value))
@@ -128,7 +128,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
 {
     out.clear();
     const std::string narrow = ToNarrow(text);
-    const std::string_view trimmed = swnum::TrimClassicSpace(narrow);
+    const std::string_view trimmed = sw::TrimClassicSpace(narrow);
     if (trimmed.empty())
         return true;
     {
@@ -151,7 +151,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
         std::size_t end = pos;
         while (end < trimmed.size() && !isSeparator(trimmed[end]))
             ++end;
-        const std::string_view piece = swnum::TrimClassicSpace(trimmed.substr(pos, end - pos));
+        const std::string_view piece = sw::TrimClassicSpace(trimmed.substr(pos, end - pos));
         double value = 0.0;
         if (!ParseFiniteNumberText(piece, value) || value < 0.0) {
             ok = false;
@@ -173,7 +173,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
 
 wxString FormatDashArray(const std::vector<double>& dashes)
 {
-    const int decimals = sw::settings::DecimalPrecision();
+    const int decimals = sw::DecimalPrecision();
     std::string text;
     for (std::size_t i = 0; i < dashes.size(); ++i) {
         if (i > 0)
@@ -219,7 +219,7 @@ int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, doubl
                     const wxString& lineCap)
 {
     const std::string offsetText = ToNarrow(dashOffset);
-    const std::string_view offset = swnum::TrimClassicSpace(offsetText);
+    const std::string_view offset = sw::TrimClassicSpace(offsetText);
     if (!offset.empty()) {
         double value = 0.0;
         if (!ParseFiniteNumberText(offset, value) || std::fabs(value) > 0.0001)
@@ -283,7 +283,7 @@ wxString LineJoinName(int join)
 bool IsEvenOddRule(const wxString& text)
 {
     const std::string narrow = ToNarrow(text);
-    std::string lowered(swnum::TrimClassicSpace(narrow));
+    std::string lowered(sw::TrimClassicSpace(narrow));
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](char c) { return AsciiLower(c); });
     return lowered == "evenodd";
@@ -339,7 +339,7 @@ int ParseOpacityPercent(std::string_view text)
     if (text.back() == '%') {
         std::string_view body = text.substr(0, text.size() - 1);
         std::size_t pos = 0;
-        while (pos < body.size() && swnum::IsClassicSpace(body[pos]))
+        while (pos < body.size() && sw::IsClassicSpace(body[pos]))
             ++pos;
         bool negative = false;
         if (pos < body.size() && (body[pos] == '+' || body[pos] == '-')) {

@@ -31,7 +31,7 @@ namespace {
 
 const fs::path kFixtures = fs::path(SW_SOURCE_DIR) / "tests/svg/document/export_fixtures";
 
-class ModelSource final : public swexport::XamlTextSource {
+class ModelSource final : public swsvg::XamlTextSource {
 public:
     explicit ModelSource(wxlunasvg::Document* document) : m_document(document) {}
     wxlunasvg::Document* ElementModel() const override { return m_document; }
@@ -140,15 +140,15 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
 
         // The document's Canvas text, and the bare Canvas markup in both forms.
         const std::pair<std::string, std::string> texts[] = {
-            {stem + ".canvas.xaml", swexport::GetXamlCanvasText(source, nullptr, true)},
-            {stem + ".canvas-compact.xaml", swexport::XamlCanvasExporter(root, nullptr, true, 1)},
+            {stem + ".canvas.xaml", swsvg::GetXamlCanvasText(source, nullptr, true)},
+            {stem + ".canvas-compact.xaml", swsvg::XamlCanvasExporter(root, nullptr, true, 1)},
             {stem + ".drawing.xaml",
              "<DrawingImage xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
              "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" x:Key=\"icon_name\">\n<DrawingImage.Drawing>\n" +
-                 swexport::XamlDrawingGroupExporter(root, nullptr, false, 1) + "</DrawingImage.Drawing>\n</DrawingImage>\n"},
+                 swsvg::XamlDrawingGroupExporter(root, nullptr, false, 1) + "</DrawingImage.Drawing>\n</DrawingImage>\n"},
             {stem + ".vd.xml",
              [&] {
-                 swexport::VectorDrawableExporter vd;
+                 swsvg::VectorDrawableExporter vd;
                  vd.document = doc.get();
                  vd.precision = 1;
                  return vd.Export(root);
@@ -159,7 +159,7 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
             WriteFile(folder.path / name, text);
             outputs.push_back((folder.path / name).string());
         }
-        EXPECT_NE(swexport::SwiftUIShapeExporter::Export(doc.get(), 1).find("return path"), std::string::npos) << stem;
+        EXPECT_NE(swsvg::SwiftUIShapeExporter::Export(doc.get(), 1).find("return path"), std::string::npos) << stem;
     }
 
     const fs::path errors = folder.path / "xmllint.err";
@@ -172,14 +172,14 @@ TEST(ExportWellFormed, HostileIdsAreEscapedEverywhere)
     auto doc = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "text_misc.svg"));
     ASSERT_TRUE(doc);
     const wxlunasvg::Element root(doc->rootElement());
-    const std::string canvas = swexport::XamlCanvasExporter(root, nullptr, false, 1);
+    const std::string canvas = swsvg::XamlCanvasExporter(root, nullptr, false, 1);
     EXPECT_NE(canvas.find("x:Name=\"t&amp;1\""), std::string::npos) << canvas;
     EXPECT_NE(canvas.find("x:Name=\"s&apos;1\""), std::string::npos) << canvas;
     EXPECT_NE(canvas.find("Tom &amp; \"Jerry\" &lt;3"), std::string::npos) << canvas;
 
     auto groups = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "groups_transforms.svg"));
     ASSERT_TRUE(groups);
-    swexport::VectorDrawableExporter vd;
+    swsvg::VectorDrawableExporter vd;
     vd.document = groups.get();
     const std::string android = vd.Export(wxlunasvg::Element(groups->rootElement()));
     EXPECT_NE(android.find("android:name=\"outer &amp; &lt;top&gt;\""), std::string::npos) << android;

@@ -11,7 +11,7 @@
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/model/wxlunasvg.h"
 
-using namespace swexport;
+using namespace swsvg;
 
 namespace {
 

@@ -104,24 +104,24 @@ void ExerciseDocument(const wxlunasvg::Document& document, const std::string& la
         }
     }
 
-    swexport::VectorDrawableExporter vector;
+    swsvg::VectorDrawableExporter vector;
     vector.document = &document;
     vector.precision = 2;
     EXPECT_FALSE(vector.Export(root).empty()) << label;
     vector.minify = true;
     (void)vector.Export(root);
 
-    EXPECT_FALSE(swexport::SwiftUIShapeExporter::Export(&document, 3).empty()) << label;
+    EXPECT_FALSE(swsvg::SwiftUIShapeExporter::Export(&document, 3).empty()) << label;
 
     for (bool compact : {false, true}) {
         try {
-            (void)swexport::XamlCanvasExporter(root, nullptr, compact, 2);
+            (void)swsvg::XamlCanvasExporter(root, nullptr, compact, 2);
         } catch (const std::invalid_argument&) {
         } catch (const std::out_of_range&) {
         } catch (const std::length_error&) {
         }
         try {
-            (void)swexport::XamlDrawingGroupExporter(root, nullptr, compact, 2);
+            (void)swsvg::XamlDrawingGroupExporter(root, nullptr, compact, 2);
         } catch (const std::length_error&) {
         }
     }
@@ -505,22 +505,22 @@ TEST(HostileDocuments, SelectionsAndPrecisions)
             (void)SvgDomSerializer(document.get(), root, &selection, true, precision);
             (void)SvgDomSerializer(document.get(), root, &selection, false, precision);
             try {
-                (void)swexport::XamlCanvasExporter(root, &selection, true, precision);
+                (void)swsvg::XamlCanvasExporter(root, &selection, true, precision);
             } catch (const std::exception&) {
             }
-            (void)swexport::XamlDrawingGroupExporter(root, &selection, true, precision);
+            (void)swsvg::XamlDrawingGroupExporter(root, &selection, true, precision);
         }
     }
     for (int precision : precisions) {
-        (void)swexport::SwiftUIShapeExporter::Export(document.get(), precision);
-        swexport::VectorDrawableExporter vector;
+        (void)swsvg::SwiftUIShapeExporter::Export(document.get(), precision);
+        swsvg::VectorDrawableExporter vector;
         vector.document = document.get();
         vector.precision = precision;
         vector.minify = true;
         (void)vector.Export(root);
     }
     EXPECT_TRUE(SvgDomSerializer(nullptr, wxlunasvg::Element(), nullptr, true, 2).empty());
-    EXPECT_TRUE(swexport::SwiftUIShapeExporter::Export(nullptr, 2).empty());
+    EXPECT_TRUE(swsvg::SwiftUIShapeExporter::Export(nullptr, 2).empty());
 }
 
 TEST(HostileDocuments, OversizedSource)
@@ -570,13 +570,13 @@ TEST(HostileNumberText, FormatAndReformat)
             EXPECT_FALSE(std::isnan(value)) << t.text;
         }
         (void)ShortenHexColor(t.text);
-        const std::size_t length = swnum::MatchDecimal(t.text);
+        const std::size_t length = sw::MatchDecimal(t.text);
         EXPECT_LE(length, t.text.size());
         if (length > 0) {
             double d = 0;
             float f = 0;
-            (void)swnum::ReadDecimal(std::string_view(t.text).substr(0, length), d);
-            (void)swnum::ReadDecimal(std::string_view(t.text).substr(0, length), f);
+            (void)sw::ReadDecimal(std::string_view(t.text).substr(0, length), d);
+            (void)sw::ReadDecimal(std::string_view(t.text).substr(0, length), f);
         }
     }
     EXPECT_EQ(ReformatNumberText("3.5e39", 2), "3.5e39");

@@ -9,7 +9,7 @@
 #include "svg/export/ExportAttributes.h"
 #include "svg/model/wxlunasvg.h"
 
-using namespace swexport;
+using namespace swsvg;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/model/wxlunasvg.h"
 
-using namespace swexport;
+using namespace swsvg;
 
 namespace {
 

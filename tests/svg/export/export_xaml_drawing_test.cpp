@@ -8,7 +8,7 @@
 #include "svg/export/XamlDrawingGroupExporter.h"
 #include "svg/model/wxlunasvg.h"
 
-using namespace swexport;
+using namespace swsvg;
 
 namespace {
 

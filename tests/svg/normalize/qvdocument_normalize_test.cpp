@@ -214,8 +214,8 @@ TEST(QvDocumentAttributeEdits, RemovedAttributesFallBackToTheirDefaults)
     ASSERT_FALSE(before.isNull());
     EXPECT_EQ(before.data()[10 * before.stride() + 10 * 4 + 3], 255);
 
-    EXPECT_TRUE(swnorm::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
-    EXPECT_FALSE(swnorm::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
+    EXPECT_TRUE(swsvg::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
+    EXPECT_FALSE(swsvg::RemoveAttribute(ById(doc.get(), "r"), PropertyID::Width));
     doc->updateLayout();
     const Bitmap after = doc->renderToBitmap(20, 20, 0);
     ASSERT_FALSE(after.isNull());
@@ -225,6 +225,6 @@ TEST(QvDocumentAttributeEdits, RemovedAttributesFallBackToTheirDefaults)
     AttributeList list = rect->attributes();
     list.erase(std::remove_if(list.begin(), list.end(), [](const AttributeEntry& e) { return e.id == PropertyID::Height; }),
                list.end());
-    swnorm::ReplaceAttributeList(rect, list);
+    swsvg::ReplaceAttributeList(rect, list);
     EXPECT_FALSE(rect->hasAttribute(PropertyID::Height));
 }
