@@ -151,4 +151,26 @@ TEST(PathLongShapes, SimplifyBeyondFloatRangeKeepsItsCorners)
     EXPECT_EQ(out, "M 3.5e+39 0 L 0 3.5e+39 L 3.5e+39 0 z ");
 }
 
+// Collinear lines are joined, but not across a forced point.
+TEST(PathLongShapes, CollinearLinesJoinExceptAtForcedPoints)
+{
+    for (bool forced : {false, true}) {
+        livarot::Path path;
+        path.AppendPolylinePoint({0, 0}, true);
+        path.AppendPolylinePoint({5, 0}, false);
+        if (forced)
+            path.AppendForcedPolylinePoint();
+        path.AppendPolylinePoint({10, 0}, false);
+        path.Simplify(0.1);
+        std::vector<Point> ends;
+        for (std::size_t i = 1; i < path.commands.size(); ++i) {
+            ASSERT_EQ(path.commands[i]->Kind(), livarot::kDescrLineTo) << forced;
+            ends.push_back(static_cast<const livarot::PathDescrLineTo&>(*path.commands[i]).p);
+        }
+        const std::vector<Point> expected =
+            forced ? std::vector<Point>{{5, 0}, {10, 0}} : std::vector<Point>{{10, 0}};
+        EXPECT_EQ(ends, expected) << forced;
+    }
+}
+
 } // namespace

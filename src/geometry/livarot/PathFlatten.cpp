@@ -466,11 +466,14 @@ void Path::SimplifyRun(int o, int n, double requested) {
     const double tol = requested > attainable ? requested : attainable;
     const double straightness = 0.01 * tol;
 
-    // Lines that continue one another in the same direction become one.
+    // Lines that continue one another in the same direction become one,
+    // unless they meet at a forced point, which stays a command end.
     bool lineOpen = false;
     Point lineStart;
-    auto emitLine = [&](Point from, Point to) {
-        if (lineOpen) {
+    auto emitLine = [&](Point from, Point to, int fromIndex) {
+        const bool forcedJoin = points[o + fromIndex].kind == 2 ||
+                                (fromIndex + 1 < n && points[o + fromIndex + 1].kind == 2);
+        if (lineOpen && !forcedJoin) {
             const Point whole = to - lineStart;
             const double len = std::hypot(whole.x, whole.y);
             if (len > 0 && Dot(from - lineStart, to - from) > 0 &&
@@ -559,7 +562,7 @@ void Path::SimplifyRun(int o, int n, double requested) {
         if (points[o + cur + 1].longLine) {
             const Point from = lastEnd;
             lastEnd = points[o + cur + 1].position;
-            emitLine(from, lastEnd);
+            emitLine(from, lastEnd, cur);
             ++cur;
             continue;
         }
@@ -587,12 +590,12 @@ void Path::SimplifyRun(int o, int n, double requested) {
         const Point from = lastEnd;
         lastEnd = points[o + last].position;
         if (fitCount <= 2 || RunsAlongChord(from, cand, straightness)) {
-            emitLine(from, lastEnd);
+            emitLine(from, lastEnd, cur);
         } else if (CubicTo(lastEnd, cand.startTangent, cand.endTangent) >= 0) {
             lineOpen = false;
         } else {
             // Tangents beyond the range of doubles: the chord keeps the run whole.
-            emitLine(from, lastEnd);
+            emitLine(from, lastEnd, cur);
         }
         cur = last;
     }
