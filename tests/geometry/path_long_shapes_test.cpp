@@ -85,37 +85,52 @@ std::string Sawtooth(int teeth)
     return data + " Z";
 }
 
+// A gentle arc of radius 200 drawn as 100 lines of length 1, closed by its
+// chord: thousands of cut points, more than one fit takes. (It runs near the
+// origin, where four significant digits keep its points exact enough.)
+std::string GentleArc()
+{
+    std::string data = "M0 0";
+    for (int i = 1; i <= 100; ++i) {
+        const double a = i * 0.005;
+        data += " L" + std::to_string(200 * std::cos(a) - 200) + " " + std::to_string(200 * std::sin(a));
+    }
+    return data + " Z";
+}
+
 TEST(PathLongShapes, SimplifyKeepsShapeAndStraightRuns)
 {
     struct Case {
         std::string data;
         float tolerance;
-        double area;
+        double area; // 0: the input's
+        double areaSlack;
         double stray;
         bool linesOnly;
     };
     const Case cases[] = {
         // Long bars: once cut every 0.05 units, and the longest cut so finely
         // that the polyline's budget ran out before its second side.
-        {"M0 0H12000V10H0Z", 0.5f, 120000, 1e-6, true},
-        {"M0 0H60000V10H0Z", 0.1f, 600000, 1e-6, true},
+        {"M0 0H12000V10H0Z", 0.5f, 120000, 1e-3, 1e-6, true},
+        {"M0 0H60000V10H0Z", 0.1f, 600000, 1e-3, 1e-6, true},
         // Long lines beside a half circle of radius 5; no fitted curve may
         // bulge past the corners where they meet. (The half circle sits at
         // the origin, where four significant digits keep it exact enough.)
-        {"M-100 0H0A5 5 0 0 1 0 10H-100Z", 0.1f, 1000 + M_PI * 12.5, 0.15, false},
-        {"M-1000 0H0A5 5 0 0 1 0 10H-1000Z", 0.1f, 10000 + M_PI * 12.5, 0.15, false},
-        // A long gentle curve: more points than one fit may take.
-        {"M0 0C100 50 200 50 300 0Z", 0.1f, 7500, 0.15, false},
+        {"M-100 0H0A5 5 0 0 1 0 10H-100Z", 0.1f, 1000 + M_PI * 12.5, 0.2, 0.15, false},
+        {"M-1000 0H0A5 5 0 0 1 0 10H-1000Z", 0.1f, 10000 + M_PI * 12.5, 0.2, 0.15, false},
+        {"M0 0C100 50 200 50 300 0Z", 0.1f, 7500, 1, 0.15, false},
+        {GentleArc(), 0.1f, 0, 0.5, 0.15, false},
         // Collinear pieces come out as one line each.
-        {"M0 0L5 0L10 0L10 10L0 10Z", 0.1f, 100, 1e-6, true},
+        {"M0 0L5 0L10 0L10 10L0 10Z", 0.1f, 100, 1e-6, 1e-6, true},
         // 2,000 teeth at a tolerance below any distance that the coordinates
         // can carry: every tooth survives.
-        {Sawtooth(2000), 1e-45f, 2000, 1e-6, true},
+        {Sawtooth(2000), 1e-45f, 2000, 1e-6, 1e-6, true},
     };
     for (const Case& c : cases) {
         const std::string out = SimplifyPathDataUtf8(c.data, c.tolerance);
         const std::string what = c.data.substr(0, 60) + " -> " + out.substr(0, 200);
-        EXPECT_NEAR(std::fabs(Area(out)), c.area, 2e-4 * c.area) << what;
+        const double area = c.area > 0 ? c.area : std::fabs(Area(c.data));
+        EXPECT_NEAR(std::fabs(Area(out)), area, c.areaSlack) << what;
         EXPECT_LE(Stray(out, c.data), c.stray) << what;
         if (c.linesOnly) {
             EXPECT_EQ(Count(out, 'C'), 0) << what;
