@@ -1,5 +1,6 @@
 // Clean-up and union of generated polygon graphs from 1,000 to 100,000 edges,
 // with the time per n log n and the fitted growth exponent.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
@@ -44,6 +46,35 @@ std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offse
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Offset and simplify of long straight shapes, whose cost once grew with the
+// square of their length. Each case is timed over a few rounds, best kept.
+void LongStraightShapes() {
+    struct Case {
+        const char* name;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"bar 12000x10", "M0 0H12000V10H0Z"},
+        {"bar 120000x10", "M0 0H120000V10H0Z"},
+        {"wedge 3.5e39", "M3.5e39 0 L0 3.5e39 Z"},
+    };
+    std::printf("%-16s %12s %12s\n", "long shape", "offset_s", "simplify_s");
+    for (const Case& c : cases) {
+        double best[2] = {-1, -1};
+        for (int op = 0; op < 2; ++op) {
+            // A slow case is timed once rather than three times.
+            for (int round = 0; round < 3 && best[op] < 1.0; ++round) {
+                const auto t0 = std::chrono::steady_clock::now();
+                if (op == 0) (void)OffsetPathDataUtf8(c.data, 1.0f);
+                else (void)SimplifyPathDataUtf8(c.data, 0.5f);
+                const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+                best[op] = best[op] < 0 ? seconds : std::min(best[op], seconds);
+            }
+        }
+        std::printf("%-16s %12.6f %12.6f\n", c.name, best[0], best[1]);
+    }
+}
+
 struct Sample {
     int edges;
     double seconds;
@@ -70,6 +101,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+
+    LongStraightShapes();
 
     const int sizes[] = {1000, 3000, 10000, 30000, 100000};
     std::vector<Sample> samples;

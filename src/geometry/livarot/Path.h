@@ -126,6 +126,9 @@ struct PolylinePoint {
     int piece = -1;
     double t = 0.0;
     bool closed = false;
+    // The segment that ends here is a line too long for a tracked flattening
+    // to cut finely; the refit keeps it as a line of its own.
+    bool longLine = false;
 };
 
 class Shape;

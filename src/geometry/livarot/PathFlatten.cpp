@@ -68,6 +68,10 @@ constexpr int kFlattenBackData = 0;
 constexpr int kFlattenTracked = 1;
 constexpr int kFlattenSimple = 2;
 
+// Most cut points that one line gets from a tracked flattening; longer lines
+// are not cut.
+constexpr long long kMaxLineCuts = 512;
+
 Point EndPointOf(const PathDescr* command) {
     switch (command->Kind()) {
     case kDescrMoveTo: return static_cast<const PathDescrMoveTo*>(command)->p;
@@ -90,16 +94,31 @@ struct Flattener {
                                         : path.AppendPolylinePoint(p, false);
     }
 
-    void CutLine(Point a, Point b) {
+    // Adds the cut points of the line from a to b; false when the line is too
+    // long to cut, and stays whole.
+    bool CutLine(Point a, Point b) {
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (!(threshold > 0 && threshold < length)) return;
-        // Counted, not accumulated: on a very long line d + threshold could
-        // stop growing and the loop would never end.
-        for (long long k = 1; k <= kMaxPolylinePoints && !Full(); ++k) {
+        if (!(threshold > 0 && threshold < length)) return true;
+        // The cut points only let the refit see the line that a curve runs
+        // into. On a long line they would cost time out of all proportion
+        // and could fill the polyline's whole budget, dropping the rest of
+        // the path; sparse ones would let a fitted curve bulge between them.
+        if (!(length / threshold <= kMaxLineCuts)) return false;
+        // Counted, not accumulated, so that the loop always ends.
+        for (long long k = 1; k <= kMaxLineCuts && !Full(); ++k) {
             const double d = static_cast<double>(k) * threshold;
             if (!(d < length)) break;
             path.AppendPolylinePoint((a * (length - d) + b * d) / length, false);
         }
+        return true;
+    }
+
+    // Adds the end point of a tracked line, marked when the line stayed whole.
+    int LineEnd(Point a, Point b, int piece) {
+        const bool cut = CutLine(a, b);
+        const int index = Add(b, piece, 1.0);
+        if (!cut && index >= 0) path.points[index].longLine = true;
+        return index;
     }
 
     void Cubic(Point p0, Point s, Point p1, Point e, int level, double maxLength) {
@@ -199,8 +218,7 @@ void Path::FlattenWalk(double threshold, int mode) {
             break;
         case kDescrLineTo:
             end = static_cast<PathDescrLineTo*>(command)->p;
-            if (mode == kFlattenTracked) flattener.CutLine(current, end);
-            index = flattener.Add(end, i, 1.0);
+            index = mode == kFlattenTracked ? flattener.LineEnd(current, end, i) : flattener.Add(end, i, 1.0);
             break;
         case kDescrCubicTo: {
             auto* cubic = static_cast<PathDescrCubicTo*>(command);
@@ -222,8 +240,7 @@ void Path::FlattenWalk(double threshold, int mode) {
         }
         case kDescrClose:
             end = subpathStart;
-            if (mode == kFlattenTracked) flattener.CutLine(current, end);
-            index = flattener.Add(end, i, 1.0);
+            index = mode == kFlattenTracked ? flattener.LineEnd(current, end, i) : flattener.Add(end, i, 1.0);
             if (mode == kFlattenBackData && index > 0) points[index].closed = true;
             break;
         case kDescrForced:
@@ -395,6 +412,33 @@ bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* work, doubl
     return true;
 }
 
+// Most polyline points one fitted curve may cover. Every attempt at a fit
+// walks all of its points, so without a bound a long smooth or straight run
+// costs the square of its length; with it, the refit is linear.
+constexpr int kMaxFitPoints = 512;
+
+// Coordinates carry about sixteen significant digits, so a fit can never come
+// closer to its points than a small fraction of their magnitude; a tolerance
+// below that would only make every attempt fail.
+constexpr double kRelativeTolerance = 1e-9;
+
+// Whether the cubic from p0 runs along its chord without leaving it or
+// turning back, within eps: then the line draws the same points.
+bool RunsAlongChord(Point p0, const Candidate& cand, double eps) {
+    const Point d = cand.end - p0;
+    const double len2 = Dot(d, d);
+    if (!(len2 > 0)) return false;
+    const double len = std::sqrt(len2);
+    const Point controls[] = {p0 + cand.startTangent / 3.0, cand.end - cand.endTangent / 3.0};
+    for (Point c : controls) {
+        const Point v = c - p0;
+        if (!(std::fabs(Cross(d, v)) <= eps * len)) return false;
+        const double along = Dot(d, v);
+        if (!(along >= -eps * len && along <= len2 + eps * len)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Path::Simplify(double tolerance) {
@@ -409,11 +453,38 @@ void Path::Simplify(double tolerance) {
     }
 }
 
-void Path::SimplifyRun(int o, int n, double tol) {
+void Path::SimplifyRun(int o, int n, double requested) {
     if (n < 2) return;
     MoveTo(points[o].position);
     FittingData fd;
     Candidate cand;
+
+    double magnitude = 0;
+    for (int i = o; i < o + n; ++i) magnitude = std::max(magnitude, LInfinity(points[i].position));
+    const double attainable = kRelativeTolerance * magnitude;
+    // A tolerance that is not a number counts as the finest one.
+    const double tol = requested > attainable ? requested : attainable;
+    const double straightness = 0.01 * tol;
+
+    // Lines that continue one another in the same direction become one,
+    // unless they meet at a forced point, which stays a command end.
+    bool lineOpen = false;
+    Point lineStart;
+    auto emitLine = [&](Point from, Point to, int fromIndex) {
+        const bool forcedJoin = points[o + fromIndex].kind == 2 ||
+                                (fromIndex + 1 < n && points[o + fromIndex + 1].kind == 2);
+        if (lineOpen && !forcedJoin) {
+            const Point whole = to - lineStart;
+            const double len = std::hypot(whole.x, whole.y);
+            if (len > 0 && Dot(from - lineStart, to - from) > 0 &&
+                std::fabs(Cross(whole, from - lineStart)) <= straightness * len) {
+                static_cast<PathDescrLineTo*>(commands.back().get())->p = to;
+                return;
+            }
+        }
+        lineOpen = LineTo(to) >= 0 && commands.back()->Kind() == kDescrLineTo;
+        lineStart = from;
+    };
 
     auto direct = [&](int start, int count, double tolerance) {
         // Fits `count` polyline points from `start` with chord-length
@@ -480,9 +551,22 @@ void Path::SimplifyRun(int o, int n, double tol) {
                               count, fd.totalLength, tolerance);
     };
 
+    // nextLong[i]: the first index at or after i whose point ends a whole
+    // line (n when none); no fit reaches past the start of such a line.
+    std::vector<int> nextLong(n + 1, n);
+    for (int i = n - 1; i >= 0; --i) nextLong[i] = points[o + i].longLine ? i : nextLong[i + 1];
+
     int cur = 0;
     Point lastEnd = points[o].position;
     while (cur < n - 1) {
+        if (points[o + cur + 1].longLine) {
+            const Point from = lastEnd;
+            lastEnd = points[o + cur + 1].position;
+            emitLine(from, lastEnd, cur);
+            ++cur;
+            continue;
+        }
+        const int limit = std::min(n, nextLong[cur + 1]) - 1;
         fd.count = 0;
         fd.loaded = 0;
         fd.totalLength = 0;
@@ -493,7 +577,7 @@ void Path::SimplifyRun(int o, int n, double tol) {
         for (int step = 64; step > 0; step /= 2) {
             for (;;) {
                 if (points[o + last].kind == 2) forced = true;
-                if (last + step >= n) break;
+                if (last + step > limit || fitCount + step > kMaxFitPoints) break;
                 if (grow(o + cur, fitCount + step, forced ? 0.05 * tol : tol)) {
                     last += step;
                     fitCount += step;
@@ -503,9 +587,16 @@ void Path::SimplifyRun(int o, int n, double tol) {
                 break;
             }
         }
+        const Point from = lastEnd;
         lastEnd = points[o + last].position;
-        if (fitCount <= 2) LineTo(lastEnd);
-        else CubicTo(lastEnd, cand.startTangent, cand.endTangent);
+        if (fitCount <= 2 || RunsAlongChord(from, cand, straightness)) {
+            emitLine(from, lastEnd, cur);
+        } else if (CubicTo(lastEnd, cand.startTangent, cand.endTangent) >= 0) {
+            lineOpen = false;
+        } else {
+            // Tangents beyond the range of doubles: the chord keeps the run whole.
+            emitLine(from, lastEnd, cur);
+        }
         cur = last;
     }
     if (LInfinity(lastEnd - points[o].position) < 1e-5) Close();

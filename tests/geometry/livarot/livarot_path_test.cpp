@@ -202,7 +202,10 @@ TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds) {
     line.MoveTo({0, 0});
     line.LineTo({1e300, 0});
     line.FlattenTracked(1e-9);
-    EXPECT_EQ(static_cast<int>(line.points.size()), livarot::kMaxPolylinePoints);
+    // Far too long to cut: the line stays whole, end point included.
+    ASSERT_EQ(line.points.size(), 2u);
+    EXPECT_EQ(line.points[1].position.x, 1e300);
+    EXPECT_TRUE(line.points[1].longLine);
 
     Path arc;
     arc.MoveTo({-1e6, 0});

@@ -750,8 +750,6 @@ TEST(HostilePathData, GaplessDashesOutlineThePlainStroke)
 // precision range ends quickly (refused or returned as it is).
 TEST(HostilePathData, SimplifyBeyondFloatRange)
 {
-    GTEST_SKIP() << "geometry core: FlattenTracked turns \"M3.5e39 0 L0 3.5e39 Z\" into about 258,000 polyline "
-                    "points and Simplify then runs for minutes";
     (void)SimplifyPathDataUtf8("M3.5e39 0 L0 3.5e39 Z", 0.5f);
 }
 
@@ -759,8 +757,6 @@ TEST(HostilePathData, SimplifyBeyondFloatRange)
 // in about the time of a sensible one.
 TEST(HostilePathData, SimplifyAtTinyTolerance)
 {
-    GTEST_SKIP() << "geometry core: Path::Simplify at tolerance 1e-45 on a 4,000-segment zigzag runs for minutes "
-                    "(SimplifyRun in PathFlatten.cpp)";
     (void)SimplifyPathDataUtf8("M0 0" + Repeat(" L1 1 L2 0", 2000) + " Z", 1e-45f);
 }
 
