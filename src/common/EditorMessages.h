@@ -32,8 +32,8 @@ inline constexpr int kDocumentShownModified = 2; // SWDQ: shown with unsaved cha
 // left. Letter case is kept: names compare exactly.
 std::string NormalizePathForCompare(const std::string& path);
 
-// True when both comparison forms are non-empty and equal, or when both
-// paths exist and name the same file (device and inode).
+// When both paths exist: true when they name the same file (device and
+// inode). Otherwise true when both comparison forms are non-empty and equal.
 bool IsSamePath(const std::string& first, const std::string& second);
 
 // What a receiving editor tells about itself. Requests from other editors

@@ -3,9 +3,14 @@
 #include "common/BitmapFileWrite.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <vector>
+
+#include <zlib.h>
 
 #include <wx/mstream.h>
 
@@ -85,6 +90,216 @@ void BuildDibPayload(const wxImage& image, std::string& out)
     }
 }
 
+// --- PNG -------------------------------------------------------------------
+//
+// PNG is written here rather than by the toolkit's handler: the handler
+// copies the image, lets libpng try every filter on every row, and takes
+// fresh multi-MiB buffers each time, which made the large icon members the
+// slowest part of every export. The result is the same image: 8 bits per
+// channel, RGBA when the image has alpha and RGB otherwise.
+
+void PutBe32(std::string& out, std::uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void PutPngChunk(std::string& out, const char* type, const unsigned char* data, std::size_t length)
+{
+    PutBe32(out, std::uint32_t(length));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    if (length > 0)
+        out.append(reinterpret_cast<const char*>(data), length);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data() + start),
+                            uInt(out.size() - start));
+    PutBe32(out, std::uint32_t(crc));
+}
+
+// Measured on real icon sets (stroked and filled shapes on transparency):
+// from 128 pixels up, unfiltered rows deflate as small as the best of the
+// filters give (large icons are mostly runs of transparent pixels) at less
+// than half the time; below that the per-row choice still saves bytes and
+// costs almost nothing.
+constexpr int kAdaptiveFilterBelowSide = 128;
+
+unsigned char PaethPredictor(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<unsigned char>(a);
+    return static_cast<unsigned char>(pb <= pc ? b : c);
+}
+
+// Filters one row of `length` bytes (`bpp` per pixel) with the given filter
+// type into out[1..], out[0] being the type.
+void FilterRow(int type, const unsigned char* row, const unsigned char* previous, std::size_t length,
+               std::size_t bpp, unsigned char* out)
+{
+    out[0] = static_cast<unsigned char>(type);
+    unsigned char* o = out + 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0;
+        const int b = previous ? previous[i] : 0;
+        const int c = previous && i >= bpp ? previous[i - bpp] : 0;
+        int predicted = 0;
+        switch (type) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: predicted = PaethPredictor(a, b, c); break;
+        default: break;
+        }
+        o[i] = static_cast<unsigned char>(row[i] - predicted);
+    }
+}
+
+// The buffers of one thread's PNG encodings, kept between images: the
+// deflate state and the rows are set up once, not per image.
+struct PngScratch {
+    z_stream zs{};
+    bool ready = false;
+    std::vector<unsigned char> raw;      // the image as PNG rows
+    std::vector<unsigned char> filtered; // filter byte and row, every row
+    std::vector<unsigned char> trial;    // one row under a candidate filter
+    std::vector<unsigned char> packed;   // deflate output
+    ~PngScratch()
+    {
+        if (ready)
+            deflateEnd(&zs);
+    }
+};
+
+PngScratch& ThreadPngScratch()
+{
+    thread_local PngScratch scratch;
+    return scratch;
+}
+
+bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int width, int height, std::string& bytes)
+{
+    if (!rgb || width < 1 || height < 1)
+        return false;
+    PngScratch& s = ThreadPngScratch();
+    const std::size_t bpp = alpha ? 4 : 3;
+    const std::size_t rowBytes = std::size_t(width) * bpp;
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    s.raw.resize(rowBytes * std::size_t(height));
+    if (alpha) {
+        unsigned char* o = s.raw.data();
+        for (std::size_t i = 0; i < pixels; ++i, o += 4) {
+            o[0] = rgb[i * 3];
+            o[1] = rgb[i * 3 + 1];
+            o[2] = rgb[i * 3 + 2];
+            o[3] = alpha[i];
+        }
+    } else {
+        std::memcpy(s.raw.data(), rgb, pixels * 3);
+    }
+    s.filtered.resize((rowBytes + 1) * std::size_t(height));
+    const bool adaptive = width < kAdaptiveFilterBelowSide && height < kAdaptiveFilterBelowSide;
+    s.trial.resize(rowBytes + 1);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = s.raw.data() + std::size_t(y) * rowBytes;
+        const unsigned char* previous = y > 0 ? row - rowBytes : nullptr;
+        unsigned char* out = s.filtered.data() + std::size_t(y) * (rowBytes + 1);
+        if (!adaptive) {
+            out[0] = 0;
+            std::memcpy(out + 1, row, rowBytes);
+            continue;
+        }
+        // The usual heuristic: the filter whose output, read as signed
+        // bytes, has the smallest sum of magnitudes.
+        std::uint64_t best = ~std::uint64_t(0);
+        for (int type = 0; type <= 4; ++type) {
+            FilterRow(type, row, previous, rowBytes, bpp, s.trial.data());
+            std::uint64_t sum = 0;
+            for (std::size_t i = 1; i <= rowBytes; ++i)
+                sum += std::uint64_t(std::abs(int(static_cast<signed char>(s.trial[i]))));
+            if (sum < best) {
+                best = sum;
+                std::memcpy(out, s.trial.data(), rowBytes + 1);
+            }
+        }
+    }
+
+    if (!s.ready) {
+        if (deflateInit(&s.zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        s.ready = true;
+    } else if (deflateReset(&s.zs) != Z_OK) {
+        return false;
+    }
+    s.packed.resize(deflateBound(&s.zs, uLong(s.filtered.size())));
+    s.zs.next_in = s.filtered.data();
+    s.zs.avail_in = uInt(s.filtered.size());
+    s.zs.next_out = s.packed.data();
+    s.zs.avail_out = uInt(s.packed.size());
+    if (deflate(&s.zs, Z_FINISH) != Z_STREAM_END)
+        return false;
+    const std::size_t packedSize = s.packed.size() - s.zs.avail_out;
+
+    std::string out;
+    out.reserve(packedSize + 64);
+    out.append("\x89PNG\r\n\x1A\n", 8);
+    unsigned char header[13];
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<unsigned char>((std::uint32_t(width) >> (8 * (3 - i))) & 0xFF);
+        header[4 + i] = static_cast<unsigned char>((std::uint32_t(height) >> (8 * (3 - i))) & 0xFF);
+    }
+    header[8] = 8;                    // bits per channel
+    header[9] = alpha ? 6 : 2;        // RGBA or RGB
+    header[10] = header[11] = header[12] = 0;
+    PutPngChunk(out, "IHDR", header, sizeof header);
+    PutPngChunk(out, "IDAT", s.packed.data(), packedSize);
+    PutPngChunk(out, "IEND", nullptr, 0);
+    bytes = std::move(out);
+    return true;
+}
+
+// The toolkit's TIFF writer marks the alpha sample as "unspecified", which
+// readers take as premultiplied and so lighten translucent pixels. Our alpha
+// is straight: the ExtraSamples entry of the first directory is set to
+// "unassociated alpha". False when the file has no such entry to mend.
+bool MarkTiffAlphaUnassociated(std::string& tiff)
+{
+    if (tiff.size() < 8)
+        return false;
+    const bool little = tiff.compare(0, 4, std::string("II*\0", 4)) == 0;
+    if (!little && tiff.compare(0, 4, std::string("MM\0*", 4)) != 0)
+        return false;
+    auto u8 = [&tiff](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(tiff[at])); };
+    auto u16 = [&](std::size_t at) { return little ? u8(at) | u8(at + 1) << 8 : u8(at) << 8 | u8(at + 1); };
+    auto u32 = [&](std::size_t at) {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    const std::size_t directory = u32(4);
+    if (directory + 2 > tiff.size())
+        return false;
+    const std::size_t entries = u16(directory);
+    if (directory + 2 + entries * 12 > tiff.size())
+        return false;
+    constexpr std::uint32_t kExtraSamplesTag = 338;
+    constexpr std::uint32_t kShortType = 3;
+    constexpr std::uint32_t kUnassociatedAlpha = 2;
+    for (std::size_t k = 0; k < entries; ++k) {
+        const std::size_t entry = directory + 2 + k * 12;
+        if (u16(entry) != kExtraSamplesTag)
+            continue;
+        // One SHORT value sits in the entry itself, at the start of its
+        // value field whatever the byte order.
+        if (u16(entry + 2) != kShortType || u32(entry + 4) != 1)
+            return false;
+        tiff[entry + 8] = char(little ? kUnassociatedAlpha : 0);
+        tiff[entry + 9] = char(little ? 0 : kUnassociatedAlpha);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void EnsureRasterImageHandlers()
@@ -112,11 +327,30 @@ void EnsureRasterImageHandlers()
     });
 }
 
+bool EncodePngImage(const wxImage& image, std::string& bytes)
+{
+    bytes.clear();
+    if (!image.IsOk())
+        return false;
+    return EncodePngPixels(image.GetData(), image.HasAlpha() ? image.GetAlpha() : nullptr, image.GetWidth(),
+                           image.GetHeight(), bytes);
+}
+
+bool EncodePngPixels(const PngPixels& pixels, std::string& bytes)
+{
+    bytes.clear();
+    return EncodePngPixels(pixels.rgb, pixels.alpha, pixels.width, pixels.height, bytes);
+}
+
 bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& bytes)
 {
     bytes.clear();
     if (!image.IsOk())
         return false;
+    // A mask without alpha becomes alpha in the toolkit's PNG; such images
+    // (from outside the renderer) keep going that way.
+    if (type == wxBITMAP_TYPE_PNG && (image.HasAlpha() || !image.HasMask()))
+        return EncodePngImage(image, bytes);
     EnsureRasterImageHandlers();
     wxImage work = image;
     if (type == wxBITMAP_TYPE_PNG) {
@@ -130,7 +364,8 @@ bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& byte
     if (size <= 0)
         return false;
     bytes.resize(std::size_t(size));
-    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size()) {
+    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size()
+        || (type == wxBITMAP_TYPE_TIFF && work.HasAlpha() && !MarkTiffAlphaUnassociated(bytes))) {
         bytes.clear();
         return false;
     }

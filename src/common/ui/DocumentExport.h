@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class qvSvgDocument;
