@@ -3,7 +3,7 @@
 //
 //   pack_bench <folder>
 //
-// Prints one line: N entries, S s, R entries/s.
+// Prints the time of each part, then one line: N entries, S s, R entries/s.
 #include "common/SamplePack.h"
 
 #include <algorithm>
@@ -74,7 +74,9 @@ int main(int argc, char** argv)
         std::ofstream out(packPath, std::ios::binary | std::ios::trunc);
         out.write(pack.data(), static_cast<std::streamsize>(pack.size()));
     }
+    const auto built = std::chrono::steady_clock::now();
     const bool ok = ExtractPackFile(packPath.string(), target.string());
+    const double unpackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::size_t unpacked = 0;
@@ -88,6 +90,7 @@ int main(int argc, char** argv)
         std::printf("FAILED: unpacked %zu of %zu entries\n", unpacked, entries);
         return 1;
     }
+    std::printf("built in %.3f s, unpacked in %.3f s\n", seconds - unpackSeconds, unpackSeconds);
     std::printf("%zu entries, %.3f s, %.0f entries/s\n", entries, seconds, seconds > 0 ? double(entries) / seconds : 0.0);
     return 0;
 }

@@ -6,8 +6,13 @@
 #include "svg/Element.h"
 #include "svg/StructureElements.h"
 #include "svg/wxlunasvg.h"
+#include "graphics/Surface.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <cairo.h>
 #include <cmath>
 #include <exception>
 #include <locale>
@@ -69,6 +74,27 @@ std::string ClassicNumber(double value)
     s.precision(9);
     s << value;
     return s.str();
+}
+
+// A transparent bitmap of the size over this thread's render buffer, kept
+// from one image to the next: a fresh multi-MiB surface per image costs more
+// in page faults than the drawing itself. The bitmap is valid until the
+// thread's next call, and is taken apart into a toolkit image before then.
+wxlunasvg::Bitmap ReusableBitmap(int width, int height)
+{
+    if (width < 1 || height < 1 || width > kMaxIcnsSide || height > kMaxIcnsSide)
+        return wxlunasvg::Bitmap(width, height);
+    thread_local std::vector<std::uint32_t> buffer;
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    if (buffer.size() < pixels)
+        buffer.resize(pixels); // new memory comes zeroed
+    else
+        std::fill_n(buffer.data(), pixels, 0u);
+    cairo_surface_t* native = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    swgfx::Surface surface = swgfx::Surface::fromNative(native);
+    cairo_surface_destroy(native); // the surface holds its own reference
+    return wxlunasvg::Bitmap(std::move(surface));
 }
 
 } // namespace
@@ -147,11 +173,14 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
         root->setAttribute("width", std::to_string(w));
         root->setAttribute("height", std::to_string(h));
         document->updateLayout();
-        wxlunasvg::Bitmap bitmap = document->renderToBitmap(w, h, 0);
-        if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h) {
+        wxlunasvg::Bitmap bitmap = ReusableBitmap(w, h);
+        const float scaleX = root->intrinsicWidth();
+        const float scaleY = root->intrinsicHeight();
+        if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h || !(scaleX > 0) || !(scaleY > 0)) {
             message = "Unable to render the requested batch image size.";
             return false;
         }
+        document->render(bitmap, wxlunasvg::Matrix(float(w) / scaleX, 0, 0, float(h) / scaleY, 0, 0));
         bitmap.surface().flush();
         const RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
         wxImage image;

@@ -117,11 +117,25 @@ void PutPngChunk(std::string& out, const char* type, const unsigned char* data, 
 }
 
 // Measured on real icon sets (stroked and filled shapes on transparency):
-// from 128 pixels up, unfiltered rows deflate as small as the best of the
-// filters give (large icons are mostly runs of transparent pixels) at less
-// than half the time; below that the per-row choice still saves bytes and
-// costs almost nothing.
-constexpr int kAdaptiveFilterBelowSide = 128;
+// from 64 pixels up, unfiltered rows deflate as small as the per-row choice
+// of filter gives, or smaller (large icons are mostly runs of transparent
+// pixels), at less than half the time. Below that the choice costs almost
+// nothing and helps shaded images.
+constexpr int kAdaptiveFilterBelowSide = 64;
+
+// Deflate settings by size, measured on the same sets: the "filtered"
+// strategy gives smaller members at every size, and from 256 pixels up
+// level 4 is both smaller and faster than the default level 6 (long runs of
+// transparency are where the default's extra effort goes).
+constexpr std::size_t kFastLevelFromBytes = std::size_t(256) * (256 * 4 + 1);
+constexpr int kSmallImageLevel = 6;
+constexpr int kLargeImageLevel = 4;
+constexpr int kDeflateStrategy = Z_FILTERED;
+
+int DeflateLevelFor(std::size_t filteredBytes)
+{
+    return filteredBytes >= kFastLevelFromBytes ? kLargeImageLevel : kSmallImageLevel;
+}
 
 unsigned char PaethPredictor(int a, int b, int c)
 {
@@ -227,12 +241,14 @@ bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int w
     }
 
     if (!s.ready) {
-        if (deflateInit(&s.zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+        if (deflateInit2(&s.zs, kSmallImageLevel, Z_DEFLATED, 15, 8, kDeflateStrategy) != Z_OK)
             return false;
         s.ready = true;
     } else if (deflateReset(&s.zs) != Z_OK) {
         return false;
     }
+    if (deflateParams(&s.zs, DeflateLevelFor(s.filtered.size()), kDeflateStrategy) != Z_OK)
+        return false;
     s.packed.resize(deflateBound(&s.zs, uLong(s.filtered.size())));
     s.zs.next_in = s.filtered.data();
     s.zs.avail_in = uInt(s.filtered.size());
@@ -240,6 +256,7 @@ bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int w
     s.zs.avail_out = uInt(s.packed.size());
     if (deflate(&s.zs, Z_FINISH) != Z_STREAM_END)
         return false;
+    const unsigned char* packedData = s.packed.data();
     const std::size_t packedSize = s.packed.size() - s.zs.avail_out;
 
     std::string out;
@@ -254,7 +271,7 @@ bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int w
     header[9] = alpha ? 6 : 2;        // RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     PutPngChunk(out, "IHDR", header, sizeof header);
-    PutPngChunk(out, "IDAT", s.packed.data(), packedSize);
+    PutPngChunk(out, "IDAT", packedData, packedSize);
     PutPngChunk(out, "IEND", nullptr, 0);
     bytes = std::move(out);
     return true;

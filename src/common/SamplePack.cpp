@@ -98,12 +98,9 @@ public:
     {
         bool ok = pending_.empty() || !platform::FlushFileSystemOf(folder_);
         for (const Pending& p : pending_) {
-            // A target turned into something other than a file meanwhile is
-            // left alone.
-            const platform::PathStatus status = platform::QueryStatusIn(folder_, p.target);
-            const bool replaceable = !status.error && (status.type == platform::PathType::NotFound ||
-                                                       status.type == platform::PathType::Regular);
-            if (!ok || !replaceable || platform::RenameReplacingIn(folder_, p.temporary, p.target)) {
+            // A rename replaces a link put in the target's place meanwhile
+            // rather than writing through it, and fails on a folder.
+            if (!ok || platform::RenameReplacingIn(folder_, p.temporary, p.target)) {
                 platform::RemoveFileIn(folder_, p.temporary);
                 ok = false;
             }
