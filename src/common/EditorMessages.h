@@ -27,9 +27,10 @@ inline constexpr int kDocumentShownModified = 2; // SWDQ: shown with unsaved cha
 
 // The comparison form of a path: blanks around it and one pair of enclosing
 // double quotes removed, "~" expanded, made absolute against the working
-// folder, "." and ".." removed, and the longest existing leading part
-// replaced by its real path (links followed). Empty when nothing usable is
-// left. Letter case is kept: names compare exactly.
+// folder, the longest existing leading part replaced by its real path (links
+// followed, ".." after a link leading out of the link's target), and "." and
+// ".." removed from the rest. Empty when nothing usable is left. Letter case
+// is kept: names compare exactly.
 std::string NormalizePathForCompare(const std::string& path);
 
 // When both paths exist: true when they name the same file (device and

@@ -204,8 +204,13 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
     if (::listen(server->listenFd_, 64) != 0)
         throw SocketError("listen on", socketPath, errno);
     // A new name: an existing file there fails rather than being replaced.
-    if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, socketPath.c_str(), RENAME_NOREPLACE) != 0)
-        throw SocketError("bind", socketPath, errno);
+    if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, socketPath.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the no-replace rename: a second name, then
+        // the hidden one removed.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(pending.c_str(), socketPath.c_str()) != 0)
+            throw SocketError("bind", socketPath, errno);
+        ::unlink(pending.c_str());
+    }
     server->path_ = socketPath;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
