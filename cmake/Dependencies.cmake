@@ -6,6 +6,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
+# PNG outputs and members are written by libpng directly (src/common).
+find_package(PNG REQUIRED)
 # JPEG images are decoded by libjpeg-turbo (stb_image's JPEG decoder in
 # Debian 12 misreads malformed input); PNG, GIF and BMP by stb_image.
 find_package(JPEG REQUIRED)

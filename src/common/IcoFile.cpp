@@ -3,13 +3,13 @@
 #include "common/BitmapFileWrite.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <csetjmp>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <vector>
 
+#include <png.h>
 #include <zlib.h>
 
 #include <wx/mstream.h>
@@ -92,29 +92,11 @@ void BuildDibPayload(const wxImage& image, std::string& out)
 
 // --- PNG -------------------------------------------------------------------
 //
-// PNG is written here rather than by the toolkit's handler: the handler
-// copies the image, lets libpng try every filter on every row, and takes
-// fresh multi-MiB buffers each time, which made the large icon members the
-// slowest part of every export. The result is the same image: 8 bits per
-// channel, RGBA when the image has alpha and RGB otherwise.
-
-void PutBe32(std::string& out, std::uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-void PutPngChunk(std::string& out, const char* type, const unsigned char* data, std::size_t length)
-{
-    PutBe32(out, std::uint32_t(length));
-    const std::size_t start = out.size();
-    out.append(type, 4);
-    if (length > 0)
-        out.append(reinterpret_cast<const char*>(data), length);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data() + start),
-                            uInt(out.size() - start));
-    PutBe32(out, std::uint32_t(crc));
-}
+// PNG is written by libpng directly rather than through the toolkit's
+// handler: the handler copies the image and always lets libpng try every
+// filter on every row, which made the large icon members the slowest part of
+// every export. The result is the same image: 8 bits per channel, straight
+// RGBA when the image has alpha and RGB otherwise.
 
 // Measured on real icon sets (stroked and filled shapes on transparency):
 // from 64 pixels up, unfiltered rows deflate as small as the per-row choice
@@ -137,143 +119,112 @@ int DeflateLevelFor(std::size_t filteredBytes)
     return filteredBytes >= kFastLevelFromBytes ? kLargeImageLevel : kSmallImageLevel;
 }
 
-unsigned char PaethPredictor(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<unsigned char>(a);
-    return static_cast<unsigned char>(pb <= pc ? b : c);
-}
-
-// Filters one row of `length` bytes (`bpp` per pixel) with the given filter
-// type into out[1..], out[0] being the type.
-void FilterRow(int type, const unsigned char* row, const unsigned char* previous, std::size_t length,
-               std::size_t bpp, unsigned char* out)
-{
-    out[0] = static_cast<unsigned char>(type);
-    unsigned char* o = out + 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = previous ? previous[i] : 0;
-        const int c = previous && i >= bpp ? previous[i - bpp] : 0;
-        int predicted = 0;
-        switch (type) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: predicted = PaethPredictor(a, b, c); break;
-        default: break;
-        }
-        o[i] = static_cast<unsigned char>(row[i] - predicted);
-    }
-}
-
-// The buffers of one thread's PNG encodings, kept between images: the
-// deflate state and the rows are set up once, not per image.
-struct PngScratch {
-    z_stream zs{};
-    bool ready = false;
-    std::vector<unsigned char> raw;      // the image as PNG rows
-    std::vector<unsigned char> filtered; // filter byte and row, every row
-    std::vector<unsigned char> trial;    // one row under a candidate filter
-    std::vector<unsigned char> packed;   // deflate output
-    ~PngScratch()
-    {
-        if (ready)
-            deflateEnd(&zs);
-    }
+// Where libpng's output goes. An allocation failure cannot be thrown through
+// libpng's C frames: it is noted and turned into a libpng error instead.
+struct PngSink {
+    std::string* out = nullptr;
+    bool outOfMemory = false;
 };
 
-PngScratch& ThreadPngScratch()
+void AppendPngBytes(png_structp png, png_bytep data, std::size_t length)
 {
-    thread_local PngScratch scratch;
-    return scratch;
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    try {
+        sink->out->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::exception&) {
+        sink->outOfMemory = true;
+    }
+    if (sink->outOfMemory)
+        png_error(png, "out of memory for the encoded image");
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's default handlers print to stderr; a failure here is reported to
+// the caller as a failed encode instead.
+[[noreturn]] void FailPng(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// The part of the encode that libpng may leave by longjmp: no object here
+// needs destroying, and nothing assigned after setjmp is read after it.
+// `row` holds one RGBA row when there is alpha.
+bool WritePngRows(png_structp png, png_infop info, const unsigned char* rgb, const unsigned char* alpha, int width,
+                  int height, unsigned char* row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3);
+    const bool adaptive = width < kAdaptiveFilterBelowSide && height < kAdaptiveFilterBelowSide;
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, adaptive ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+    png_set_compression_level(png, DeflateLevelFor((rowBytes + 1) * std::size_t(height)));
+    png_set_compression_strategy(png, kDeflateStrategy);
+    png_write_info(png, info);
+    const std::size_t w = std::size_t(width);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* source = rgb + std::size_t(y) * w * 3;
+        if (!alpha) {
+            png_write_row(png, source);
+            continue;
+        }
+        const unsigned char* a = alpha + std::size_t(y) * w;
+        unsigned char* o = row;
+        for (std::size_t x = 0; x < w; ++x, o += 4) {
+            o[0] = source[x * 3];
+            o[1] = source[x * 3 + 1];
+            o[2] = source[x * 3 + 2];
+            o[3] = a[x];
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
 }
 
 bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int width, int height, std::string& bytes)
 {
+    bytes.clear();
     if (!rgb || width < 1 || height < 1)
         return false;
-    PngScratch& s = ThreadPngScratch();
-    const std::size_t bpp = alpha ? 4 : 3;
-    const std::size_t rowBytes = std::size_t(width) * bpp;
-    const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    s.raw.resize(rowBytes * std::size_t(height));
-    if (alpha) {
-        unsigned char* o = s.raw.data();
-        for (std::size_t i = 0; i < pixels; ++i, o += 4) {
-            o[0] = rgb[i * 3];
-            o[1] = rgb[i * 3 + 1];
-            o[2] = rgb[i * 3 + 2];
-            o[3] = alpha[i];
-        }
-    } else {
-        std::memcpy(s.raw.data(), rgb, pixels * 3);
-    }
-    s.filtered.resize((rowBytes + 1) * std::size_t(height));
-    const bool adaptive = width < kAdaptiveFilterBelowSide && height < kAdaptiveFilterBelowSide;
-    s.trial.resize(rowBytes + 1);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = s.raw.data() + std::size_t(y) * rowBytes;
-        const unsigned char* previous = y > 0 ? row - rowBytes : nullptr;
-        unsigned char* out = s.filtered.data() + std::size_t(y) * (rowBytes + 1);
-        if (!adaptive) {
-            out[0] = 0;
-            std::memcpy(out + 1, row, rowBytes);
-            continue;
-        }
-        // The usual heuristic: the filter whose output, read as signed
-        // bytes, has the smallest sum of magnitudes.
-        std::uint64_t best = ~std::uint64_t(0);
-        for (int type = 0; type <= 4; ++type) {
-            FilterRow(type, row, previous, rowBytes, bpp, s.trial.data());
-            std::uint64_t sum = 0;
-            for (std::size_t i = 1; i <= rowBytes; ++i)
-                sum += std::uint64_t(std::abs(int(static_cast<signed char>(s.trial[i]))));
-            if (sum < best) {
-                best = sum;
-                std::memcpy(out, s.trial.data(), rowBytes + 1);
-            }
-        }
-    }
-
-    if (!s.ready) {
-        if (deflateInit2(&s.zs, kSmallImageLevel, Z_DEFLATED, 15, 8, kDeflateStrategy) != Z_OK)
-            return false;
-        s.ready = true;
-    } else if (deflateReset(&s.zs) != Z_OK) {
+    // One RGBA row and the output of each thread, kept between images: the
+    // output grows to the thread's largest image once, and each result is
+    // then copied out at its exact size.
+    thread_local std::vector<unsigned char> row;
+    thread_local std::string encoded;
+    encoded.clear();
+    PngSink sink;
+    sink.out = &encoded;
+    try {
+        if (alpha)
+            row.resize(std::size_t(width) * 4);
+    } catch (const std::exception&) {
         return false;
     }
-    if (deflateParams(&s.zs, DeflateLevelFor(s.filtered.size()), kDeflateStrategy) != Z_OK)
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
+    if (!png)
         return false;
-    s.packed.resize(deflateBound(&s.zs, uLong(s.filtered.size())));
-    s.zs.next_in = s.filtered.data();
-    s.zs.avail_in = uInt(s.filtered.size());
-    s.zs.next_out = s.packed.data();
-    s.zs.avail_out = uInt(s.packed.size());
-    if (deflate(&s.zs, Z_FINISH) != Z_STREAM_END)
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
         return false;
-    const unsigned char* packedData = s.packed.data();
-    const std::size_t packedSize = s.packed.size() - s.zs.avail_out;
-
-    std::string out;
-    out.reserve(packedSize + 64);
-    out.append("\x89PNG\r\n\x1A\n", 8);
-    unsigned char header[13];
-    for (int i = 0; i < 4; ++i) {
-        header[i] = static_cast<unsigned char>((std::uint32_t(width) >> (8 * (3 - i))) & 0xFF);
-        header[4 + i] = static_cast<unsigned char>((std::uint32_t(height) >> (8 * (3 - i))) & 0xFF);
     }
-    header[8] = 8;                    // bits per channel
-    header[9] = alpha ? 6 : 2;        // RGBA or RGB
-    header[10] = header[11] = header[12] = 0;
-    PutPngChunk(out, "IHDR", header, sizeof header);
-    PutPngChunk(out, "IDAT", packedData, packedSize);
-    PutPngChunk(out, "IEND", nullptr, 0);
-    bytes = std::move(out);
+    png_set_write_fn(png, &sink, AppendPngBytes, FlushNothing);
+    const bool ok = WritePngRows(png, info, rgb, alpha, width, height, alpha ? row.data() : nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (!ok)
+        return false;
+    try {
+        bytes.assign(encoded);
+    } catch (const std::exception&) {
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 

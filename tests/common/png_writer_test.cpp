@@ -6,6 +6,8 @@
 #include "common/IcoFile.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <wx/mstream.h>
 
@@ -66,6 +68,26 @@ TEST(PngWriter, DecodesToTheSamePixelsAtEverySize)
     ASSERT_TRUE(back.LoadFile(stream, wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(back.IsTransparent(0, 0));
     EXPECT_FALSE(back.IsTransparent(1, 0));
+}
+
+// libpng refuses rows wider than its default limit of a million pixels; the
+// refusal comes back as a failed encode with nothing left in the output,
+// not as an abort or a message on stderr.
+TEST(PngWriter, LibraryRefusalIsAFailedEncode)
+{
+    constexpr int kWide = 1000001;
+    std::vector<unsigned char> rgb(std::size_t(kWide) * 3, 0x40);
+    std::vector<unsigned char> alpha(std::size_t(kWide), 0xFF);
+    for (const bool withAlpha : {true, false}) {
+        std::string bytes = "stale";
+        EXPECT_FALSE(EncodePngPixels(PngPixels{rgb.data(), withAlpha ? alpha.data() : nullptr, kWide, 1}, bytes));
+        EXPECT_TRUE(bytes.empty());
+    }
+    // The thread's encoder is still usable afterwards.
+    std::string bytes;
+    const wxImage image = Pattern(40, 40, true);
+    EXPECT_TRUE(EncodePngImage(image, bytes));
+    EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1A\n", 8), 0);
 }
 
 } // namespace
