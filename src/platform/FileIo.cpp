@@ -264,6 +264,86 @@ std::error_code RemoveFile(const std::filesystem::path& path)
     return {};
 }
 
+std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder)
+{
+    if (path.empty())
+        return ErrorOf(ENOENT);
+    // The working folder comes from the kernel with every link resolved, so a
+    // relative path is walked from there; an absolute one from the root.
+    int fd = ::open(path.is_absolute() ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    for (const std::filesystem::path& element : path.relative_path()) {
+        const std::string name = element.string();
+        if (name.empty() || name == ".")
+            continue;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        if (next < 0)
+            return ErrorOf(error == ENOTDIR ? ELOOP : error);
+        fd = next;
+    }
+    HandleAccess::Adopt(folder, fd);
+    return {};
+}
+
+PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name)
+{
+    PathStatus status;
+    struct stat st {};
+    if (::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int err = errno;
+        status.type = PathType::NotFound;
+        if (err != ENOENT)
+            status.error = ErrorOf(err);
+        return status;
+    }
+    if (S_ISREG(st.st_mode))
+        status.type = PathType::Regular;
+    else if (S_ISDIR(st.st_mode))
+        status.type = PathType::Directory;
+    else if (S_ISLNK(st.st_mode))
+        status.type = PathType::Symlink;
+    else
+        status.type = PathType::Other;
+    return status;
+}
+
+std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name,
+                                  std::uint32_t permissions, ScopedFileHandle& handle)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                            static_cast<mode_t>(permissions & 0777));
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to)
+{
+    const int fd = HandleAccess::Fd(folder);
+    if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code RemoveFileIn(const ScopedFileHandle& folder, const std::string& name)
+{
+    if (::unlinkat(HandleAccess::Fd(folder), name.c_str(), 0) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code FlushFileSystemOf(const ScopedFileHandle& folder)
+{
+    if (::syncfs(HandleAccess::Fd(folder)) != 0)
+        return LastError();
+    return {};
+}
+
 std::uint64_t CurrentProcessId()
 {
     return static_cast<std::uint64_t>(::getpid());

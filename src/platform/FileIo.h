@@ -125,6 +125,25 @@ std::error_code SyncParentFolder(const std::filesystem::path& path);
 
 std::error_code RemoveFile(const std::filesystem::path& path);
 
+// Work inside one folder held open, for writing many files into it: the
+// folder is reached once, and names below are plain file names taken
+// relative to it, so a link swapped into the path later cannot redirect
+// them.
+//
+// Opens the folder for such work, refusing (ELOOP) a path of which any
+// element, the last one included, is a symbolic link.
+std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
+// The status of the name inside the folder; a final link is not followed.
+PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name);
+std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name,
+                                  std::uint32_t permissions, ScopedFileHandle& handle);
+std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);
+std::error_code RemoveFileIn(const ScopedFileHandle& folder, const std::string& name);
+// Pushes every file written so far on the folder's file system to the
+// storage device in one call: cheaper than flushing many files one by one
+// when all of them must be on disk before they are renamed into place.
+std::error_code FlushFileSystemOf(const ScopedFileHandle& folder);
+
 std::uint64_t CurrentProcessId();
 
 // The symbolic name of an errno value ("ENOENT"), or the number in decimal

@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the server waits for the rest of a request once a peer connected.
+// How long the server keeps a connection open for the rest of a request, and
+// for its answer to be taken. Peers are served side by side, so this bounds
+// only what a dead peer costs in memory, not anyone's wait.
 constexpr int kServerReadTimeoutMs = 1000;
 
 int RemainingMs(Clock::time_point deadline)
@@ -91,15 +93,59 @@ bool PeerIsSameUser(int fd, int* pid)
     return cred.uid == ::geteuid();
 }
 
-bool FillAddress(const std::string& path, sockaddr_un& address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path || path.find('\0') != std::string::npos)
-        return false;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    return true;
-}
+// The address of a socket path. sun_path holds only 107 bytes, less than an
+// ordinary home folder with the runtime folders below it needs; a longer
+// path is reached through the descriptor of its folder, held open while the
+// address is used ("/proc/self/fd/N/name" names the same place).
+class SocketAddress {
+public:
+    SocketAddress() = default;
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+    ~SocketAddress()
+    {
+        if (folderFd_ >= 0)
+            ::close(folderFd_);
+    }
+
+    // False with errno set when the path cannot be named at all.
+    bool Set(const std::string& path)
+    {
+        std::memset(&address_, 0, sizeof address_);
+        address_.sun_family = AF_UNIX;
+        if (path.empty() || path.find('\0') != std::string::npos) {
+            errno = EINVAL;
+            return false;
+        }
+        if (path.size() < sizeof address_.sun_path) {
+            std::memcpy(address_.sun_path, path.data(), path.size());
+            return true;
+        }
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 >= path.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd_ < 0)
+            return false;
+        const std::string shortPath = "/proc/self/fd/" + std::to_string(folderFd_) + path.substr(slash);
+        if (shortPath.size() >= sizeof address_.sun_path) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::memcpy(address_.sun_path, shortPath.data(), shortPath.size());
+        return true;
+    }
+
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const { return sizeof address_; }
+
+private:
+    sockaddr_un address_{};
+    int folderFd_ = -1;
+};
 
 void PutLe32(char* out, std::uint32_t v)
 {
@@ -127,27 +173,45 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
                                                               LocalRequestHandler handler)
 {
     std::unique_ptr<LocalMessageServer> server(new LocalMessageServer());
-    server->path_ = socketPath;
     server->handler_ = std::move(handler);
-    sockaddr_un address{};
-    if (!FillAddress(socketPath, address))
-        throw SocketError("name", socketPath, ENAMETOOLONG);
+    if (socketPath.empty() || socketPath.back() == '/')
+        throw SocketError("name", socketPath, EINVAL);
+    const std::size_t slash = socketPath.rfind('/');
+    // The socket is bound and listening under a hidden name first and then
+    // renamed into place: a name that others can list always has a listener
+    // while its editor lives, so a refused connection means a dead editor.
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string pending =
+        socketPath.substr(0, nameStart) + "." + socketPath.substr(nameStart) + ".new";
+    SocketAddress address;
+    if (!address.Set(pending))
+        throw SocketError("name", socketPath, errno);
     server->listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (server->listenFd_ < 0)
         throw SocketError("create", socketPath, errno);
-    if (::bind(server->listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(server->listenFd_, address.Get(), address.Size()) != 0)
         throw SocketError("bind", socketPath, errno);
+    server->path_ = pending; // removed by the destructor should a step below fail
     struct stat st {};
-    if (::lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    if (::lstat(pending.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
         const int error = errno;
         throw SocketError("bind", socketPath, error == 0 ? EEXIST : error);
     }
     server->device_ = static_cast<std::uint64_t>(st.st_dev);
     server->inode_ = static_cast<std::uint64_t>(st.st_ino);
     // The folder is private already; the socket itself is narrowed as well.
-    ::chmod(socketPath.c_str(), 0600);
-    if (::listen(server->listenFd_, 16) != 0)
+    ::chmod(pending.c_str(), 0600);
+    if (::listen(server->listenFd_, 64) != 0)
         throw SocketError("listen on", socketPath, errno);
+    // A new name: an existing file there fails rather than being replaced.
+    if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, socketPath.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the no-replace rename: a second name, then
+        // the hidden one removed.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(pending.c_str(), socketPath.c_str()) != 0)
+            throw SocketError("bind", socketPath, errno);
+        ::unlink(pending.c_str());
+    }
+    server->path_ = socketPath;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw SocketError("start", socketPath, errno);
@@ -168,8 +232,8 @@ LocalMessageServer::~LocalMessageServer()
     if (listenFd_ >= 0) {
         struct stat st {};
         // Remove the name only while it is still the socket this server made.
-        if (::lstat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device_ &&
-            static_cast<std::uint64_t>(st.st_ino) == inode_)
+        if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_dev) == device_ && static_cast<std::uint64_t>(st.st_ino) == inode_)
             ::unlink(path_.c_str());
         ::close(listenFd_);
     }
@@ -179,54 +243,147 @@ LocalMessageServer::~LocalMessageServer()
         ::close(wakeWrite_);
 }
 
+namespace {
+
+// One accepted connection, served without blocking: requests of several
+// peers are read side by side, so a silent or slow peer delays nobody.
+struct Connection {
+    int fd = -1;
+    Clock::time_point deadline;
+    std::string in;      // the header, then header and payload
+    std::size_t need = 8;
+    bool haveHeader = false;
+    char out[4] = {};
+    std::size_t sent = 0;
+    bool answering = false;
+};
+
+// Reads what the peer has sent; false when the connection is to be dropped.
+bool ReadAvailable(Connection& c)
+{
+    while (c.in.size() < c.need) {
+        char buffer[4096];
+        const std::size_t want = std::min(sizeof buffer, c.need - c.in.size());
+        const ssize_t n = ::recv(c.fd, buffer, want, MSG_DONTWAIT);
+        if (n > 0) {
+            c.in.append(buffer, static_cast<std::size_t>(n));
+            if (!c.haveHeader && c.in.size() == 8) {
+                const std::uint32_t length = GetLe32(c.in.data() + 4);
+                if (length > kMaxLocalPayloadBytes)
+                    return false;
+                c.haveHeader = true;
+                c.need = 8 + length;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+// Sends what the socket takes; false when done or failed.
+bool WriteAvailable(Connection& c)
+{
+    while (c.sent < sizeof c.out) {
+        const ssize_t n = ::send(c.fd, c.out + c.sent, sizeof c.out - c.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            c.sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return false;
+}
+
+// Peers served at once; one beyond this replaces the oldest.
+constexpr std::size_t kMaxOpenConnections = 64;
+
+} // namespace
+
 void LocalMessageServer::Serve()
 {
+    std::vector<Connection> open;
+    std::vector<pollfd> fds;
+    auto drop = [&open](std::size_t k) {
+        ::close(open[k].fd);
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+    };
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int n = ::poll(fds, 2, -1);
+        fds.clear();
+        fds.push_back({wakeRead_, POLLIN, 0});
+        fds.push_back({listenFd_, POLLIN, 0});
+        int timeout = -1;
+        for (const Connection& c : open) {
+            fds.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
+            const int left = RemainingMs(c.deadline) + 1;
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        const int n = ::poll(fds.data(), fds.size(), timeout);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
-        if (fds[1].revents != 0)
-            return;
-        if ((fds[0].revents & POLLIN) == 0)
-            continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (PeerIsSameUser(fd, nullptr))
-            ServeConnection(fd);
-        ::close(fd);
+        if (fds[0].revents != 0)
+            break;
+        // Connections first, by their index in `fds` (new ones are added
+        // only after this pass).
+        for (std::size_t k = open.size(); k-- > 0;) {
+            Connection& c = open[k];
+            const short revents = fds[2 + k].revents;
+            bool keep = true;
+            if (revents != 0 && !c.answering) {
+                keep = ReadAvailable(c);
+                if (keep && c.haveHeader && c.in.size() == c.need) {
+                    const std::uint32_t tag =
+                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[0])) << 24) |
+                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[1])) << 16) |
+                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[2])) << 8) |
+                        static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[3]));
+                    std::int32_t answer = 0;
+                    try {
+                        answer = handler_ ? handler_(tag, c.in.substr(8)) : 0;
+                    } catch (...) {
+                        answer = 0;
+                    }
+                    PutLe32(c.out, static_cast<std::uint32_t>(answer));
+                    c.answering = true;
+                    c.in.clear();
+                    c.in.shrink_to_fit();
+                    c.deadline = Clock::now() + std::chrono::milliseconds(kServerReadTimeoutMs);
+                }
+            }
+            if (keep && c.answering)
+                keep = WriteAvailable(c);
+            if (keep && Clock::now() >= c.deadline)
+                keep = false;
+            if (!keep)
+                drop(k);
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            for (;;) {
+                const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (fd < 0)
+                    break;
+                if (!PeerIsSameUser(fd, nullptr)) {
+                    ::close(fd);
+                    continue;
+                }
+                if (open.size() >= kMaxOpenConnections)
+                    drop(0);
+                Connection c;
+                c.fd = fd;
+                c.deadline = Clock::now() + std::chrono::milliseconds(kServerReadTimeoutMs);
+                open.push_back(std::move(c));
+            }
+        }
     }
-}
-
-void LocalMessageServer::ServeConnection(int fd)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kServerReadTimeoutMs);
-    char header[8];
-    if (!ReadExact(fd, header, sizeof header, deadline))
-        return;
-    const std::uint32_t tag = (static_cast<std::uint32_t>(static_cast<unsigned char>(header[0])) << 24) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(header[1])) << 16) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(header[2])) << 8) |
-                              static_cast<std::uint32_t>(static_cast<unsigned char>(header[3]));
-    const std::uint32_t length = GetLe32(header + 4);
-    if (length > kMaxLocalPayloadBytes)
-        return;
-    std::string payload(length, '\0');
-    if (length > 0 && !ReadExact(fd, payload.data(), length, deadline))
-        return;
-    std::int32_t answer = 0;
-    try {
-        answer = handler_ ? handler_(tag, payload) : 0;
-    } catch (...) {
-        answer = 0;
-    }
-    char out[4];
-    PutLe32(out, static_cast<std::uint32_t>(answer));
-    WriteExact(fd, out, sizeof out, Clock::now() + std::chrono::milliseconds(kServerReadTimeoutMs));
+    for (const Connection& c : open)
+        ::close(c.fd);
 }
 
 LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, const std::string& payload,
@@ -236,8 +393,8 @@ LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, c
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     if (payload.size() > kMaxLocalPayloadBytes)
         return result;
-    sockaddr_un address{};
-    if (!FillAddress(socketPath, address))
+    SocketAddress address;
+    if (!address.Set(socketPath))
         return result;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -246,7 +403,7 @@ LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, c
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, address.Get(), address.Size()) != 0) {
         if (errno == ECONNREFUSED || errno == ENOENT) {
             result.status = LocalSendStatus::NoListener;
             return result;
@@ -300,13 +457,10 @@ std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::
         ::close(dirFd);
         return names;
     }
-    // A folder of runtime sockets never needs more than this many entries
-    // looked at; a flood of files cannot stall the sender.
-    constexpr std::size_t kMaxEntries = 4096;
-    std::size_t seen = 0;
+    // Every entry is looked at: a cap would let stale names hide a live
+    // editor listed after them. The folder is the user's own and private,
+    // and senders remove the stale sockets they meet, so it stays small.
     while (const dirent* entry = ::readdir(dir)) {
-        if (++seen > kMaxEntries)
-            break;
         const std::string name = entry->d_name;
         if (!name.starts_with(prefix))
             continue;
@@ -319,6 +473,14 @@ std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool RemoveStaleSocket(const std::string& socketPath)
+{
+    struct stat st {};
+    if (::lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return ::unlink(socketPath.c_str()) == 0;
 }
 
 std::string ProcessExecutableName(int pid)

@@ -24,13 +24,17 @@ namespace swplatform {
 // Largest payload either end accepts; longer requests are dropped unread.
 inline constexpr std::uint32_t kMaxLocalPayloadBytes = 2 * (32768 + 1);
 
-// Called on the server's own thread, one request at a time.
+// Called on the server's own thread, one request at a time. Requests are
+// read from all connected peers side by side, so a peer that connects and
+// sends nothing delays no other.
 using LocalRequestHandler = std::function<std::int32_t(std::uint32_t tag, const std::string& payload)>;
 
 class LocalMessageServer {
 public:
     // Listens at socketPath (a new name; an existing file there fails) and
-    // serves requests until destroyed. Throws std::runtime_error naming the
+    // serves requests until destroyed. The name appears only once the socket
+    // listens. Paths longer than a socket address holds are reached through
+    // their folder. Throws std::runtime_error naming the
     // path and the errno value when the socket cannot be set up.
     static std::unique_ptr<LocalMessageServer> Start(const std::string& socketPath, LocalRequestHandler handler);
 
@@ -44,7 +48,6 @@ public:
 private:
     LocalMessageServer() = default;
     void Serve();
-    void ServeConnection(int fd);
 
     std::string path_;
     LocalRequestHandler handler_;
@@ -78,6 +81,12 @@ LocalAnswer SendLocalRequest(const std::string& socketPath, std::uint32_t tag, c
 // effective user owns and whose names begin with prefix, sorted. Links are
 // not followed; an unreadable folder gives an empty list.
 std::vector<std::string> ListOwnedSockets(const std::string& folder, const std::string& prefix);
+
+// Removes the user's own socket at the path, for a sender that met a socket
+// nobody listens on (NoListener): its server died without cleaning up.
+// Servers make their names visible only once they listen, so a refused
+// connection never belongs to a server still starting. True when removed.
+bool RemoveStaleSocket(const std::string& socketPath);
 
 // CurrentProcessId() is declared in platform/FileIo.h.
 

@@ -271,6 +271,10 @@ void WritePrivateFile(const std::string& path, std::string_view bytes, bool crea
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         throw std::runtime_error(kCannotWriteMessage);
+    // An existing file keeps its mode through open; a loose one left from
+    // elsewhere would make the reader refuse what was written here.
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+        throw std::runtime_error(kCannotWriteMessage);
     const int blocking = ::fcntl(fd.get(), F_GETFL);
     if (blocking >= 0)
         ::fcntl(fd.get(), F_SETFL, blocking & ~O_NONBLOCK);

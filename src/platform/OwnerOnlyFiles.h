@@ -43,7 +43,7 @@ void CreatePrivateDirectory(const std::string& path);
 
 // Writes the bytes to a file of mode 0600 and flushes it to disk. With
 // createNew an existing file fails; otherwise an existing regular file owned
-// by the user is truncated and rewritten. Throws "Cannot write private
+// by the user is set to mode 0600, truncated and rewritten. Throws "Cannot write private
 // runtime file." (cannot open, or the path is a link or not a regular file)
 // or "Runtime file write did not complete.". Nothing is deleted on failure.
 void WritePrivateFile(const std::string& path, std::string_view bytes, bool createNew);

@@ -27,7 +27,9 @@ std::string ComparablePathForm(const std::string& path)
             return {};
         p = cwd / p;
     }
-    p = p.lexically_normal();
+    // The existing part is resolved first, as the kernel would: ".." after a
+    // link leaves the link's target, not the folder that holds the link.
+    // Only the part that does not exist is cleaned up by its text.
     std::filesystem::path resolved = std::filesystem::weakly_canonical(p, ec);
     if (ec)
         resolved = p;

@@ -13,10 +13,11 @@
 namespace swplatform {
 
 // The path made absolute against the working folder ("~" and "~/..." at the
-// start name the home folder), with redundant separators, "." and ".."
-// removed lexically, and the longest existing leading part replaced by its
-// real path (links followed). No trailing separator except for "/". Empty
-// when the path is empty or cannot be made absolute.
+// start name the home folder), the longest existing leading part replaced by
+// its real path (links followed, "." and ".." taken as the file system takes
+// them), and redundant separators, "." and ".." removed lexically from the
+// rest. No trailing separator except for "/". Empty when the path is empty or
+// cannot be made absolute.
 std::string ComparablePathForm(const std::string& path);
 
 // The identity of what the path names (links followed), when it exists.

@@ -1,15 +1,16 @@
 #include "common/palette/ColorPalette.h"
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
+#include <string_view>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
+#include <wx/string.h>
 
 #include "common/text/TextHelpers.h"
 
@@ -43,6 +44,355 @@ std::optional<std::string> ReadSmallFile(const std::string& path)
     data.resize(got);
     return data;
 }
+
+// True when the bytes are well-formed UTF-8 of characters XML allows (no
+// control characters other than tab, line feed and carriage return).
+bool IsXmlUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 < 0x80) {
+            if (b0 < 0x20 && b0 != '\t' && b0 != '\n' && b0 != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        std::uint32_t cp = 0;
+        if ((b0 & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b0 & 0x1F;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b0 & 0x0F;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b0 & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool IsNameStart(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || u >= 0x80;
+}
+
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// What the palette reader is told as it walks the document: element starts
+// and ends with their depth (the root is 1), and text with the depth of the
+// element that holds it.
+struct PaletteEvents {
+    std::function<void(std::string_view name, std::size_t depth)> start;
+    std::function<void(std::string_view name, std::size_t depth)> end;
+    std::function<void(std::string_view text, std::size_t depth)> text;
+};
+
+// A small XML reader, enough for the palettes our writers make, in one pass
+// over the text: time and memory grow with the file, whatever its shape.
+// It refuses what is not well-formed, any document type declaration, and an
+// encoding other than UTF-8 (the caller has checked the bytes). Entities are
+// the five predefined ones and character references.
+class PaletteXmlReader {
+public:
+    PaletteXmlReader(std::string_view text, std::size_t maxDepth) : s_(text), maxDepth_(maxDepth) {}
+
+    bool Read(const PaletteEvents& events)
+    {
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF")
+            i_ = 3;
+        if (Starts("<?xml") && i_ + 5 < s_.size() && IsXmlSpace(s_[i_ + 5]) && !ReadDeclaration())
+            return false;
+        if (!ReadMisc())
+            return false;
+        if (!Starts("<") || !ReadElement(events))
+            return false;
+        return ReadMisc() && i_ == s_.size();
+    }
+
+private:
+    bool Starts(std::string_view what) const { return s_.substr(i_, what.size()) == what; }
+
+    void SkipSpace()
+    {
+        while (i_ < s_.size() && IsXmlSpace(s_[i_]))
+            ++i_;
+    }
+
+    bool ReadName(std::string_view& name)
+    {
+        const std::size_t begin = i_;
+        if (i_ >= s_.size() || !IsNameStart(s_[i_]))
+            return false;
+        while (i_ < s_.size() && IsNameChar(s_[i_]))
+            ++i_;
+        name = s_.substr(begin, i_ - begin);
+        return true;
+    }
+
+    // Skips to just past `terminator`; false when it never comes.
+    bool SkipPast(std::string_view terminator)
+    {
+        const std::size_t at = s_.find(terminator, i_);
+        if (at == std::string_view::npos)
+            return false;
+        i_ = at + terminator.size();
+        return true;
+    }
+
+    // name="value" pairs up to the end of a tag; values are checked, not kept
+    // (only the declaration's encoding is looked at).
+    bool ReadAttributes(std::string_view* encoding)
+    {
+        for (;;) {
+            const std::size_t before = i_;
+            SkipSpace();
+            if (i_ >= s_.size())
+                return false;
+            if (s_[i_] == '>' || s_[i_] == '/' || s_[i_] == '?')
+                return true;
+            if (i_ == before)
+                return false; // attributes are separated by blanks
+            std::string_view name;
+            if (!ReadName(name))
+                return false;
+            SkipSpace();
+            if (i_ >= s_.size() || s_[i_] != '=')
+                return false;
+            ++i_;
+            SkipSpace();
+            if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\''))
+                return false;
+            const char quote = s_[i_++];
+            const std::size_t close = s_.find(quote, i_);
+            if (close == std::string_view::npos)
+                return false;
+            const std::string_view value = s_.substr(i_, close - i_);
+            if (value.find('<') != std::string_view::npos)
+                return false;
+            std::string decoded;
+            if (!Decode(value, decoded))
+                return false;
+            if (encoding != nullptr && name == "encoding")
+                *encoding = value;
+            i_ = close + 1;
+        }
+    }
+
+    bool ReadDeclaration()
+    {
+        i_ += 5;
+        std::string_view encoding = "UTF-8";
+        if (!ReadAttributes(&encoding) || !Starts("?>"))
+            return false;
+        i_ += 2;
+        // Our writers write UTF-8 only; a file that says otherwise is not one
+        // of our palettes, and reading it as UTF-8 would misread it.
+        std::string lower(encoding);
+        for (char& c : lower)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        return lower == "utf-8" || lower == "utf8" || lower == "us-ascii";
+    }
+
+    // Blanks, comments and processing instructions outside the root.
+    bool ReadMisc()
+    {
+        for (;;) {
+            SkipSpace();
+            if (Starts("<!--")) {
+                i_ += 4;
+                if (!SkipPast("-->"))
+                    return false;
+            } else if (Starts("<?")) {
+                i_ += 2;
+                if (!SkipPast("?>"))
+                    return false;
+            } else {
+                return true; // a DOCTYPE is refused by the element reader
+            }
+        }
+    }
+
+    // Text with references decoded; false on a malformed reference.
+    static bool Decode(std::string_view raw, std::string& out)
+    {
+        out.clear();
+        out.reserve(raw.size());
+        std::size_t k = 0;
+        while (k < raw.size()) {
+            const std::size_t amp = raw.find('&', k);
+            if (amp == std::string_view::npos) {
+                out.append(raw.substr(k));
+                break;
+            }
+            out.append(raw.substr(k, amp - k));
+            const std::size_t semi = raw.find(';', amp);
+            if (semi == std::string_view::npos || semi - amp > 12)
+                return false;
+            const std::string_view ref = raw.substr(amp + 1, semi - amp - 1);
+            if (ref == "lt")
+                out.push_back('<');
+            else if (ref == "gt")
+                out.push_back('>');
+            else if (ref == "amp")
+                out.push_back('&');
+            else if (ref == "quot")
+                out.push_back('"');
+            else if (ref == "apos")
+                out.push_back('\'');
+            else if (ref.size() >= 2 && ref[0] == '#') {
+                const bool hex = ref[1] == 'x';
+                const std::string_view digits = ref.substr(hex ? 2 : 1);
+                std::uint32_t cp = 0;
+                const auto [end, ec] =
+                    std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+                if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
+                    return false;
+                const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                                     (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+                if (!allowed)
+                    return false;
+                AppendUtf8(out, cp);
+            } else {
+                return false;
+            }
+            k = semi + 1;
+        }
+        return true;
+    }
+
+    // The root element and everything in it, with an explicit stack.
+    bool ReadElement(const PaletteEvents& events)
+    {
+        std::vector<std::string_view> open;
+        std::string decoded;
+        for (;;) {
+            if (i_ >= s_.size())
+                return false;
+            if (s_[i_] != '<') {
+                const std::size_t next = std::min(s_.find('<', i_), s_.size());
+                const std::string_view raw = s_.substr(i_, next - i_);
+                if (raw.find("]]>") != std::string_view::npos || !Decode(raw, decoded))
+                    return false;
+                bool blank = true;
+                for (char c : decoded)
+                    blank = blank && IsXmlSpace(c);
+                if (!blank && events.text)
+                    events.text(decoded, open.size());
+                i_ = next;
+                continue;
+            }
+            if (Starts("<!--")) {
+                i_ += 4;
+                if (!SkipPast("-->"))
+                    return false;
+                continue;
+            }
+            if (Starts("<![CDATA[")) {
+                if (open.empty())
+                    return false;
+                const std::size_t begin = i_ + 9;
+                i_ = begin;
+                if (!SkipPast("]]>"))
+                    return false;
+                if (events.text)
+                    events.text(s_.substr(begin, i_ - 3 - begin), open.size());
+                continue;
+            }
+            if (Starts("<?")) {
+                i_ += 2;
+                if (!SkipPast("?>"))
+                    return false;
+                continue;
+            }
+            if (Starts("</")) {
+                i_ += 2;
+                std::string_view name;
+                if (open.empty() || !ReadName(name) || name != open.back())
+                    return false;
+                SkipSpace();
+                if (i_ >= s_.size() || s_[i_] != '>')
+                    return false;
+                ++i_;
+                if (events.end)
+                    events.end(name, open.size());
+                open.pop_back();
+                if (open.empty())
+                    return true;
+                continue;
+            }
+            ++i_;
+            std::string_view name;
+            if (!ReadName(name) || !ReadAttributes(nullptr))
+                return false;
+            if (open.size() >= maxDepth_)
+                return false;
+            open.push_back(name);
+            if (events.start)
+                events.start(name, open.size());
+            if (Starts("/>")) {
+                i_ += 2;
+                if (events.end)
+                    events.end(name, open.size());
+                open.pop_back();
+                if (open.empty())
+                    return true;
+            } else if (Starts(">")) {
+                ++i_;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    std::string_view s_;
+    std::size_t maxDepth_;
+    std::size_t i_ = 0;
+};
 
 std::string Utf8(const wxString& text)
 {
@@ -164,46 +514,67 @@ bool ColorPalette::LoadFromXml(const std::string& path)
     const std::optional<std::string> data = ReadSmallFile(path);
     if (!data)
         return false;
+    // The encoding is settled before anything else looks at the bytes: a
+    // byte-order mark of UTF-16 or UTF-32 (or any NUL byte) is not one of
+    // our UTF-8 files, and scanning it as UTF-8 would miss what it holds.
+    const std::string_view bytes(*data);
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+        bytes.find('\0') != std::string_view::npos || !IsXmlUtf8(bytes))
+        return false;
     // Our own writers never declare a DTD; refusing one keeps entity
     // expansion out of the reader.
-    if (data->find("<!DOCTYPE") != std::string::npos || data->find("<!ENTITY") != std::string::npos)
+    if (bytes.find("<!DOCTYPE") != std::string_view::npos || bytes.find("<!ENTITY") != std::string_view::npos)
         return false;
-    if (!XmlNestingWithin(*data, kMaxPaletteNestingDepth))
-        return false;
-    wxLogNull quiet;
-    wxMemoryInputStream stream(data->data(), data->size());
-    wxXmlDocument doc;
-    if (!doc.Load(stream) || doc.GetRoot() == nullptr)
-        return false;
-    const wxXmlNode* root = doc.GetRoot();
-    if (root->GetName() != "QuorvelPalette")
-        return false;
-    for (const wxXmlNode* child = root->GetChildren(); child != nullptr; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        const wxString& tag = child->GetName();
-        if (tag == "Name") {
-            name = Utf8(child->GetNodeContent());
-        } else if (tag == "Swatch") {
-            std::string swatchName;
-            sw::Colour colour;
-            for (const wxXmlNode* part = child->GetChildren(); part != nullptr; part = part->GetNext()) {
-                if (part->GetType() != wxXML_ELEMENT_NODE)
-                    continue;
-                if (part->GetName() == "Name") {
-                    swatchName = Utf8(part->GetNodeContent());
-                } else if (part->GetName() == "Color") {
-                    colour = sw::Colour();
-                    ParseColourString(Utf8(part->GetNodeContent()), colour);
-                }
+
+    // Read in full before anything is kept: a file that turns out malformed
+    // adds nothing.
+    std::optional<std::string> paletteName;
+    std::vector<sw::Colour> readColours;
+    std::vector<std::string> readNames;
+    bool rootOk = false;
+    bool inSwatch = false;
+    std::vector<std::string> texts(kMaxPaletteNestingDepth + 1); // by depth: the open elements' text
+    std::string swatchName;
+    sw::Colour swatchColour;
+    PaletteEvents events;
+    events.start = [&](std::string_view tag, std::size_t depth) {
+        texts[depth].clear();
+        if (depth == 1) {
+            rootOk = tag == "QuorvelPalette";
+        } else if (depth == 2) {
+            inSwatch = tag == "Swatch";
+            if (inSwatch) {
+                swatchName.clear();
+                swatchColour = sw::Colour();
+            } else if (tag == "Break") {
+                readColours.push_back(sw::Colour(0, 0, 0, 255));
+                readNames.emplace_back();
             }
-            colors.push_back(colour);
-            swatchNames.push_back(swatchName);
-        } else if (tag == "Break") {
-            colors.push_back(sw::Colour(0, 0, 0, 255));
-            swatchNames.emplace_back();
         }
-    }
+    };
+    events.text = [&](std::string_view text, std::size_t depth) { texts[depth].append(text); };
+    events.end = [&](std::string_view tag, std::size_t depth) {
+        const std::string& current = texts[depth];
+        if (depth == 2 && tag == "Name") {
+            paletteName = current;
+        } else if (depth == 2 && tag == "Swatch") {
+            readColours.push_back(swatchColour);
+            readNames.push_back(swatchName);
+            inSwatch = false;
+        } else if (depth == 3 && inSwatch && tag == "Name") {
+            swatchName = current;
+        } else if (depth == 3 && inSwatch && tag == "Color") {
+            swatchColour = sw::Colour();
+            ParseColourString(current, swatchColour);
+        }
+    };
+    PaletteXmlReader reader(bytes, kMaxPaletteNestingDepth);
+    if (!reader.Read(events) || !rootOk)
+        return false;
+    if (paletteName)
+        name = *paletteName;
+    colors.insert(colors.end(), readColours.begin(), readColours.end());
+    swatchNames.insert(swatchNames.end(), readNames.begin(), readNames.end());
     return true;
 }
 

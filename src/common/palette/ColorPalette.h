@@ -23,10 +23,13 @@ class ColorPalette {
 public:
     explicit ColorPalette(const std::string& paletteName = std::string());
 
-    // Reads a `.qvpal` file, appending its swatches. False when there is no
-    // such file, it is not well-formed XML (or declares a DTD), its root is
-    // not `QuorvelPalette`, or it exceeds kMaxPaletteFileBytes. filePath and
-    // editable are set as soon as the file exists.
+    // Reads a `.qvpal` file, appending its swatches, in time linear in the
+    // file's size. False (appending nothing) when there is no such file, it
+    // is not UTF-8 (a UTF-16 or UTF-32 byte-order mark, another declared
+    // encoding, or malformed bytes), it is not well-formed XML (or declares a
+    // DTD), its root is not `QuorvelPalette`, or it exceeds
+    // kMaxPaletteFileBytes. filePath and editable are set as soon as the file
+    // exists.
     bool LoadFromXml(const std::string& path);
 
     // Reads an `.aco` file (a version 1 section, a version 2 section with

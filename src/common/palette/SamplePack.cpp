@@ -51,41 +51,76 @@ bool IsPlainFileName(const std::string& name)
     return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-// Writes the data beside the target under a temporary name, then moves it
-// into place, so a failure never leaves a half-written file.
-bool WriteEntry(const fs::path& folder, const std::string& name, const std::string& data)
-{
-    const fs::path target = folder / name;
-    const swplatform::PathStatus status = swplatform::QueryPathStatus(target, false);
-    if (status.error || (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
-        return false;
-    std::string suffix;
-    try {
-        suffix = NewRuntimeInstanceId().substr(0, 16);
-    } catch (const std::exception&) {
-        return false;
+// Entries are written beside their targets under temporary names and moved
+// into place together at the end, after one flush of the file system: every
+// file is whole or absent after a crash without a flush per file.
+class PackWriter {
+public:
+    explicit PackWriter(swplatform::ScopedFileHandle& folder) : folder_(folder) {}
+
+    bool Write(const std::string& name, const std::string& data)
+    {
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(folder_, name);
+        if (status.error || (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
+            return false;
+        if (suffix_.empty()) {
+            try {
+                suffix_ = NewRuntimeInstanceId().substr(0, 16);
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
+        const std::string temporary =
+            "." + name.substr(0, 200) + "." + suffix_ + "-" + std::to_string(pending_.size()) + ".part";
+        swplatform::ScopedFileHandle out;
+        if (swplatform::CreateExclusiveIn(folder_, temporary, 0644, out))
+            return false;
+        std::size_t written = 0;
+        bool ok = true;
+        while (ok && written < data.size()) {
+            std::size_t n = 0;
+            ok = !swplatform::WriteSome(out, data.data() + written, data.size() - written, n) && n > 0;
+            written += n;
+        }
+        ok = !out.Close() && ok;
+        if (!ok) {
+            swplatform::RemoveFileIn(folder_, temporary);
+            return false;
+        }
+        pending_.push_back({temporary, name});
+        return true;
     }
-    const fs::path temporary = folder / ("." + name.substr(0, 200) + "." + suffix + ".part");
-    swplatform::ScopedFileHandle out;
-    if (swplatform::CreateExclusive(temporary, 0644, out))
-        return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < data.size()) {
-        std::size_t n = 0;
-        ok = !swplatform::WriteSome(out, data.data() + written, data.size() - written, n) && n > 0;
-        written += n;
+
+    // Moves every written file into place (in pack order, so a later entry
+    // of the same name wins); false when any of them could not be.
+    bool Finish()
+    {
+        bool ok = pending_.empty() || !swplatform::FlushFileSystemOf(folder_);
+        for (const Pending& p : pending_) {
+            // A rename replaces a link put in the target's place meanwhile
+            // rather than writing through it, and fails on a folder.
+            if (!ok || swplatform::RenameReplacingIn(folder_, p.temporary, p.target)) {
+                swplatform::RemoveFileIn(folder_, p.temporary);
+                ok = false;
+            }
+        }
+        if (!pending_.empty() && swplatform::FlushToDisk(folder_))
+            ok = false;
+        pending_.clear();
+        return ok;
     }
-    ok = ok && !swplatform::FlushToDisk(out);
-    ok = !out.Close() && ok;
-    ok = ok && !swplatform::RenameReplacing(temporary, target);
-    if (!ok) {
-        swplatform::RemoveFile(temporary);
-        return false;
-    }
-    swplatform::SyncParentFolder(target);
-    return true;
-}
+
+    ~PackWriter() { Finish(); }
+
+private:
+    struct Pending {
+        std::string temporary;
+        std::string target;
+    };
+    swplatform::ScopedFileHandle& folder_;
+    std::vector<Pending> pending_;
+    std::string suffix_;
+};
 
 std::uint32_t Le32(const unsigned char* b)
 {
@@ -97,13 +132,8 @@ std::uint32_t Le32(const unsigned char* b)
 
 namespace {
 
-bool Extract(const std::string& packPath, const std::string& targetFolder)
+bool ExtractEntries(const std::string& packPath, PackWriter& writer)
 {
-    if (packPath.empty() || targetFolder.empty())
-        return false;
-    // The target folder must be a real folder, not a link to one elsewhere.
-    if (swplatform::QueryPathStatus(targetFolder, false).type != swplatform::PathType::Directory)
-        return false;
     swplatform::ScopedFileHandle pack;
     if (swplatform::OpenForReading(packPath, pack))
         return false;
@@ -115,6 +145,7 @@ bool Extract(const std::string& packPath, const std::string& targetFolder)
     if (!reader.Read(magic, 4) || std::memcmp(magic, "QVPK", 4) != 0)
         return false;
     std::uint64_t consumed = 4;
+    std::string data;
     for (std::size_t entries = 0;; ++entries) {
         unsigned char length = 0;
         if (!reader.Read(reinterpret_cast<char*>(&length), 1))
@@ -135,13 +166,27 @@ bool Extract(const std::string& packPath, const std::string& targetFolder)
         // holds before any memory is taken for it.
         if (size == 0 || size > kMaxPackEntryBytes || consumed + size > identity.size)
             return false;
-        std::string data(size, '\0');
+        data.resize(size);
         if (!reader.Read(data.data(), size))
             return false;
         consumed += size;
-        if (!WriteEntry(targetFolder, name, data))
+        if (!writer.Write(name, data))
             return false;
     }
+}
+
+bool Extract(const std::string& packPath, const std::string& targetFolder)
+{
+    if (packPath.empty() || targetFolder.empty())
+        return false;
+    // The target folder must be a real folder reached without any link.
+    swplatform::ScopedFileHandle folder;
+    if (swplatform::OpenFolderWithoutLinks(targetFolder, folder))
+        return false;
+    PackWriter writer(folder);
+    const bool read = ExtractEntries(packPath, writer);
+    const bool placed = writer.Finish();
+    return read && placed;
 }
 
 } // namespace

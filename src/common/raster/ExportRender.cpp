@@ -8,6 +8,9 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <cmath>
 #include <exception>
 #include <locale>
@@ -147,11 +150,14 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
         root->setAttribute("width", std::to_string(w));
         root->setAttribute("height", std::to_string(h));
         document->updateLayout();
-        wxlunasvg::Bitmap bitmap = document->renderToBitmap(w, h, 0);
-        if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h) {
+        wxlunasvg::Bitmap bitmap(w, h);
+        const float scaleX = root->intrinsicWidth();
+        const float scaleY = root->intrinsicHeight();
+        if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h || !(scaleX > 0) || !(scaleY > 0)) {
             message = "Unable to render the requested batch image size.";
             return false;
         }
+        document->render(bitmap, wxlunasvg::Matrix(float(w) / scaleX, 0, 0, float(h) / scaleY, 0, 0));
         bitmap.surface().flush();
         const RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
         wxImage image;

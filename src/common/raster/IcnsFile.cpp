@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
-#include <wx/mstream.h>
 
 namespace {
 
@@ -49,19 +54,53 @@ IcnsElement MakeElement(const char* kind, const wxImage& image)
     return e;
 }
 
-// The toolkit's PNG encoding with the image's own (default) options.
-bool MakeIcnsPngElement(const char* kind, const wxImage& image, std::vector<IcnsElement>& out)
+// The PNG members of a set of images, encoded side by side: the largest on
+// the calling thread (whose buffers stay from one file to the next), the
+// rest on one helper thread. Each entry is empty when its image has no PNG
+// member or could not be encoded; `wanted` says which.
+std::vector<std::string> EncodePngMembers(const std::vector<wxImage>& images, const std::vector<bool>& wanted,
+                                          std::vector<bool>& ok)
 {
-    IcnsElement e = MakeElement(kind, image);
-    EnsureRasterImageHandlers();
-    wxMemoryOutputStream stream;
-    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG) || !stream.IsOk() || stream.GetSize() <= 0)
-        return false;
-    e.data.resize(std::size_t(stream.GetSize()));
-    if (stream.CopyTo(e.data.data(), e.data.size()) != e.data.size())
-        return false;
-    out.push_back(std::move(e));
-    return true;
+    std::vector<std::string> out(images.size());
+    ok.assign(images.size(), true);
+    // Plain pointers only: the images' shared data must not be touched from
+    // two threads.
+    std::vector<std::pair<std::size_t, PngPixels>> tasks;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (!wanted[i])
+            continue;
+        const wxImage& image = images[i];
+        tasks.push_back({i, PngPixels{image.GetData(), image.HasAlpha() ? image.GetAlpha() : nullptr,
+                                      image.GetWidth(), image.GetHeight()}});
+    }
+    if (tasks.empty())
+        return out;
+    std::stable_sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) {
+        return std::int64_t(a.second.width) * a.second.height > std::int64_t(b.second.width) * b.second.height;
+    });
+    auto encode = [&](std::size_t k) { ok[tasks[k].first] = EncodePngPixels(tasks[k].second, out[tasks[k].first]); };
+    // Small sets are not worth a thread.
+    constexpr std::int64_t kParallelFromPixels = 256 * 256;
+    const bool parallel = tasks.size() > 1 &&
+                          std::int64_t(tasks.front().second.width) * tasks.front().second.height >= kParallelFromPixels;
+    std::thread helper;
+    if (parallel) {
+        try {
+            helper = std::thread([&] {
+                for (std::size_t k = 1; k < tasks.size(); ++k)
+                    encode(k);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: everything on this one.
+        }
+    }
+    encode(0);
+    if (helper.joinable())
+        helper.join();
+    else
+        for (std::size_t k = 1; k < tasks.size(); ++k)
+            encode(k);
+    return out;
 }
 
 // Run-length element plus its mask element. An image without alpha has no
@@ -184,9 +223,21 @@ bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsEleme
                        std::string& message)
 {
     elements.clear();
+    std::vector<bool> wanted(images.size(), false);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int w = images[i].IsOk() ? images[i].GetWidth() : 0;
+        wanted[i] = w != 48 && IcnsTypeForSize(w).has_value() && images[i].GetData() != nullptr;
+    }
+    std::vector<bool> encoded;
+    std::vector<std::string> pngs = EncodePngMembers(images, wanted, encoded);
     auto png = [&](const char* kind, const wxImage& image) {
-        if (MakeIcnsPngElement(kind, image, elements))
+        const std::size_t index = std::size_t(&image - images.data());
+        if (index < pngs.size() && wanted[index] && encoded[index]) {
+            IcnsElement e = MakeElement(kind, image);
+            e.data = std::move(pngs[index]);
+            elements.push_back(std::move(e));
             return true;
+        }
         message = "Unable to encode the " + std::to_string(image.GetWidth()) + "-pixel ICNS image.";
         return false;
     };

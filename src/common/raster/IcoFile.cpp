@@ -3,9 +3,14 @@
 #include "common/raster/BitmapFileWrite.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <vector>
+
+#include <png.h>
+#include <zlib.h>
 
 #include <wx/mstream.h>
 
@@ -85,6 +90,184 @@ void BuildDibPayload(const wxImage& image, std::string& out)
     }
 }
 
+// --- PNG -------------------------------------------------------------------
+//
+// PNG is written by libpng directly rather than through the toolkit's
+// handler: the handler copies the image and always lets libpng try every
+// filter on every row, which made the large icon members the slowest part of
+// every export. The result is the same image: 8 bits per channel, straight
+// RGBA when the image has alpha and RGB otherwise.
+
+// Measured on real icon sets (stroked and filled shapes on transparency):
+// from 64 pixels up, unfiltered rows deflate as small as the per-row choice
+// of filter gives, or smaller (large icons are mostly runs of transparent
+// pixels), at less than half the time. Below that the choice costs almost
+// nothing and helps shaded images.
+constexpr int kAdaptiveFilterBelowSide = 64;
+
+// Deflate settings by size, measured on the same sets: the "filtered"
+// strategy gives smaller members at every size, and from 256 pixels up
+// level 4 is both smaller and faster than the default level 6 (long runs of
+// transparency are where the default's extra effort goes).
+constexpr std::size_t kFastLevelFromBytes = std::size_t(256) * (256 * 4 + 1);
+constexpr int kSmallImageLevel = 6;
+constexpr int kLargeImageLevel = 4;
+constexpr int kDeflateStrategy = Z_FILTERED;
+
+int DeflateLevelFor(std::size_t filteredBytes)
+{
+    return filteredBytes >= kFastLevelFromBytes ? kLargeImageLevel : kSmallImageLevel;
+}
+
+// Where libpng's output goes. An allocation failure cannot be thrown through
+// libpng's C frames: it is noted and turned into a libpng error instead.
+struct PngSink {
+    std::string* out = nullptr;
+    bool outOfMemory = false;
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, std::size_t length)
+{
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    try {
+        sink->out->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::exception&) {
+        sink->outOfMemory = true;
+    }
+    if (sink->outOfMemory)
+        png_error(png, "out of memory for the encoded image");
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's default handlers print to stderr; a failure here is reported to
+// the caller as a failed encode instead.
+[[noreturn]] void FailPng(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// The part of the encode that libpng may leave by longjmp: no object here
+// needs destroying, and nothing assigned after setjmp is read after it.
+// `row` holds one RGBA row when there is alpha.
+bool WritePngRows(png_structp png, png_infop info, const unsigned char* rgb, const unsigned char* alpha, int width,
+                  int height, unsigned char* row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3);
+    const bool adaptive = width < kAdaptiveFilterBelowSide && height < kAdaptiveFilterBelowSide;
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, adaptive ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+    png_set_compression_level(png, DeflateLevelFor((rowBytes + 1) * std::size_t(height)));
+    png_set_compression_strategy(png, kDeflateStrategy);
+    png_write_info(png, info);
+    const std::size_t w = std::size_t(width);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* source = rgb + std::size_t(y) * w * 3;
+        if (!alpha) {
+            png_write_row(png, source);
+            continue;
+        }
+        const unsigned char* a = alpha + std::size_t(y) * w;
+        unsigned char* o = row;
+        for (std::size_t x = 0; x < w; ++x, o += 4) {
+            o[0] = source[x * 3];
+            o[1] = source[x * 3 + 1];
+            o[2] = source[x * 3 + 2];
+            o[3] = a[x];
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int width, int height, std::string& bytes)
+{
+    bytes.clear();
+    if (!rgb || width < 1 || height < 1)
+        return false;
+    // One RGBA row and the output of each thread, kept between images: the
+    // output grows to the thread's largest image once, and each result is
+    // then copied out at its exact size.
+    thread_local std::vector<unsigned char> row;
+    thread_local std::string encoded;
+    encoded.clear();
+    PngSink sink;
+    sink.out = &encoded;
+    try {
+        if (alpha)
+            row.resize(std::size_t(width) * 4);
+    } catch (const std::exception&) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &sink, AppendPngBytes, FlushNothing);
+    const bool ok = WritePngRows(png, info, rgb, alpha, width, height, alpha ? row.data() : nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (!ok)
+        return false;
+    try {
+        bytes.assign(encoded);
+    } catch (const std::exception&) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+// The toolkit's TIFF writer marks the alpha sample as "unspecified", which
+// readers take as premultiplied and so lighten translucent pixels. Our alpha
+// is straight: the ExtraSamples entry of the first directory is set to
+// "unassociated alpha". False when the file has no such entry to mend.
+bool MarkTiffAlphaUnassociated(std::string& tiff)
+{
+    if (tiff.size() < 8)
+        return false;
+    const bool little = tiff.compare(0, 4, std::string("II*\0", 4)) == 0;
+    if (!little && tiff.compare(0, 4, std::string("MM\0*", 4)) != 0)
+        return false;
+    auto u8 = [&tiff](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(tiff[at])); };
+    auto u16 = [&](std::size_t at) { return little ? u8(at) | u8(at + 1) << 8 : u8(at) << 8 | u8(at + 1); };
+    auto u32 = [&](std::size_t at) {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    const std::size_t directory = u32(4);
+    if (directory + 2 > tiff.size())
+        return false;
+    const std::size_t entries = u16(directory);
+    if (directory + 2 + entries * 12 > tiff.size())
+        return false;
+    constexpr std::uint32_t kExtraSamplesTag = 338;
+    constexpr std::uint32_t kShortType = 3;
+    constexpr std::uint32_t kUnassociatedAlpha = 2;
+    for (std::size_t k = 0; k < entries; ++k) {
+        const std::size_t entry = directory + 2 + k * 12;
+        if (u16(entry) != kExtraSamplesTag)
+            continue;
+        // One SHORT value sits in the entry itself, at the start of its
+        // value field whatever the byte order.
+        if (u16(entry + 2) != kShortType || u32(entry + 4) != 1)
+            return false;
+        tiff[entry + 8] = char(little ? kUnassociatedAlpha : 0);
+        tiff[entry + 9] = char(little ? 0 : kUnassociatedAlpha);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void EnsureRasterImageHandlers()
@@ -112,11 +295,30 @@ void EnsureRasterImageHandlers()
     });
 }
 
+bool EncodePngImage(const wxImage& image, std::string& bytes)
+{
+    bytes.clear();
+    if (!image.IsOk())
+        return false;
+    return EncodePngPixels(image.GetData(), image.HasAlpha() ? image.GetAlpha() : nullptr, image.GetWidth(),
+                           image.GetHeight(), bytes);
+}
+
+bool EncodePngPixels(const PngPixels& pixels, std::string& bytes)
+{
+    bytes.clear();
+    return EncodePngPixels(pixels.rgb, pixels.alpha, pixels.width, pixels.height, bytes);
+}
+
 bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& bytes)
 {
     bytes.clear();
     if (!image.IsOk())
         return false;
+    // A mask without alpha becomes alpha in the toolkit's PNG; such images
+    // (from outside the renderer) keep going that way.
+    if (type == wxBITMAP_TYPE_PNG && (image.HasAlpha() || !image.HasMask()))
+        return EncodePngImage(image, bytes);
     EnsureRasterImageHandlers();
     wxImage work = image;
     if (type == wxBITMAP_TYPE_PNG) {
@@ -130,7 +332,8 @@ bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& byte
     if (size <= 0)
         return false;
     bytes.resize(std::size_t(size));
-    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size()) {
+    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size()
+        || (type == wxBITMAP_TYPE_TIFF && work.HasAlpha() && !MarkTiffAlphaUnassociated(bytes))) {
         bytes.clear();
         return false;
     }

@@ -19,6 +19,20 @@ void EnsureRasterImageHandlers();
 // only when the handler succeeded and produced at least one byte.
 bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& bytes);
 
+// An 8-bit PNG of the image: RGBA when it has alpha, RGB otherwise. Safe to
+// call from several threads at once for different images.
+bool EncodePngImage(const wxImage& image, std::string& bytes);
+
+// The pixels of an image as plain pointers, for encoding on another thread
+// without touching the image object (whose sharing is not thread-safe).
+struct PngPixels {
+    const unsigned char* rgb = nullptr;   // width * height * 3 bytes
+    const unsigned char* alpha = nullptr; // width * height bytes, or null
+    int width = 0;
+    int height = 0;
+};
+bool EncodePngPixels(const PngPixels& pixels, std::string& bytes);
+
 // Builds a whole ICO file from the images, in the order given (callers pass
 // them by ascending size): images narrower than 256 pixels become 32-bit DIB
 // entries with an AND mask, wider ones PNG entries. On failure `bytes` is

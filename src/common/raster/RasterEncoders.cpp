@@ -74,20 +74,33 @@ bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
     if (!rgb || !alpha)
         return false;
     const std::uint8_t* table = UnpremultiplyTable();
+    const std::size_t width = std::size_t(bitmap.width);
     for (int y = 0; y < bitmap.height; ++y) {
         const std::uint8_t* row = bitmap.data + std::size_t(y) * std::size_t(bitmap.stride);
-        for (int x = 0; x < bitmap.width; ++x) {
+        unsigned char* rowAlpha = alpha + std::size_t(y) * width;
+        unsigned char* rowRgb = rgb + std::size_t(y) * width * 3;
+        for (std::size_t x = 0; x < width; ++x) {
             std::uint32_t p;
-            std::memcpy(&p, row + std::size_t(x) * 4, 4);
+            std::memcpy(&p, row + x * 4, 4);
             const unsigned a = p >> 24;
-            const std::size_t i = std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x);
-            alpha[i] = static_cast<unsigned char>(a);
-            // A premultiplied channel above its alpha is malformed input; the
-            // table keeps such bytes in range rather than wrap.
-            const std::uint8_t* scale = table + a * 256;
-            rgb[i * 3] = scale[(p >> 16) & 0xFF];
-            rgb[i * 3 + 1] = scale[(p >> 8) & 0xFF];
-            rgb[i * 3 + 2] = scale[p & 0xFF];
+            rowAlpha[x] = static_cast<unsigned char>(a);
+            unsigned char* out = rowRgb + x * 3;
+            // Icons are mostly fully transparent or fully opaque pixels:
+            // those need no look-up.
+            if (a == 0) {
+                out[0] = out[1] = out[2] = 0;
+            } else if (a == 255) {
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+            } else {
+                // A premultiplied channel above its alpha is malformed input;
+                // the table keeps such bytes in range rather than wrap.
+                const std::uint8_t* scale = table + a * 256;
+                out[0] = scale[(p >> 16) & 0xFF];
+                out[1] = scale[(p >> 8) & 0xFF];
+                out[2] = scale[p & 0xFF];
+            }
         }
     }
     image = out;

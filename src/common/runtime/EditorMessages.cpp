@@ -174,8 +174,12 @@ void AskOtherEditors(std::uint32_t tag, const std::string& payload, int timeoutM
         // from an earlier service is skipped without connecting.
         if (name.starts_with(std::string(kSocketPrefix) + std::to_string(ownPid) + "-"))
             continue;
-        const swplatform::LocalAnswer answer =
-            swplatform::SendLocalRequest(folder + "/" + name, tag, payload, timeoutMs);
+        const std::string path = folder + "/" + name;
+        const swplatform::LocalAnswer answer = swplatform::SendLocalRequest(path, tag, payload, timeoutMs);
+        if (answer.status == swplatform::LocalSendStatus::NoListener) {
+            swplatform::RemoveStaleSocket(path); // left by an editor that was killed
+            continue;
+        }
         if (answer.status != swplatform::LocalSendStatus::Answered || answer.peerPid == ownPid)
             continue;
         if (!onAnswer(answer.value))
@@ -207,11 +211,13 @@ bool IsSamePath(const std::string& first, const std::string& second)
     const std::string b = NormalizePathForCompare(second);
     if (a.empty() || b.empty())
         return false;
-    if (a == b)
-        return true;
+    // Two existing files are the same only as one file on disk; the text of
+    // the paths decides only for what does not exist (yet).
     const auto idA = swplatform::IdentifyFile(a);
     const auto idB = swplatform::IdentifyFile(b);
-    return idA && idB && *idA == *idB;
+    if (idA && idB)
+        return *idA == *idB;
+    return a == b;
 }
 
 std::string EncodeDocumentPayload(const std::string& comparisonForm)

@@ -27,13 +27,14 @@ inline constexpr int kDocumentShownModified = 2; // SWDQ: shown with unsaved cha
 
 // The comparison form of a path: blanks around it and one pair of enclosing
 // double quotes removed, "~" expanded, made absolute against the working
-// folder, "." and ".." removed, and the longest existing leading part
-// replaced by its real path (links followed). Empty when nothing usable is
-// left. Letter case is kept: names compare exactly.
+// folder, the longest existing leading part replaced by its real path (links
+// followed, ".." after a link leading out of the link's target), and "." and
+// ".." removed from the rest. Empty when nothing usable is left. Letter case
+// is kept: names compare exactly.
 std::string NormalizePathForCompare(const std::string& path);
 
-// True when both comparison forms are non-empty and equal, or when both
-// paths exist and name the same file (device and inode).
+// When both paths exist: true when they name the same file (device and
+// inode). Otherwise true when both comparison forms are non-empty and equal.
 bool IsSamePath(const std::string& first, const std::string& second);
 
 // What a receiving editor tells about itself. Requests from other editors

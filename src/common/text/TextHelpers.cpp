@@ -13,6 +13,10 @@
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kStampFormat = "%Y-%m-%dT%H:%M:%S";
@@ -112,8 +116,14 @@ wxString ExtractSvgMarkup(const wxString& svgText, const wxString& groupId)
 wxString ReadLeadingComment(const wxString& path)
 {
     wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
+    // Opened without blocking and checked on the descriptor: a FIFO or a
+    // device named like a document must never hold the caller up.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return wxString();
+    wxFile file(fd); // owns the descriptor from here
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return wxString();
     std::string line(kMaxLeadingLineBytes, '\0');
     const ssize_t got = file.Read(line.data(), line.size());

@@ -34,7 +34,8 @@ bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth);
 wxString ExtractSvgMarkup(const wxString& svgText, const wxString& groupId);
 
 // The text of a comment that opens the file's first line (blanks around it
-// and inside its markers dropped); empty when there is none.
+// and inside its markers dropped); empty when there is none or the path is
+// not a regular file (a FIFO or device is never waited on).
 wxString ReadLeadingComment(const wxString& path);
 
 // The XML re-indented by `Options/SvgCodeIndentSpaces` spaces per level

@@ -131,7 +131,10 @@ Bitmap Element::renderToBitmap(int width, int height, std::uint32_t backgroundCo
     Bitmap bitmap(width, height);
     if (bitmap.isNull())
         return bitmap;
-    bitmap.clear(backgroundColor);
+    // A new bitmap starts transparent black already; filling it again costs
+    // a pass over every pixel.
+    if (backgroundColor != 0)
+        bitmap.clear(backgroundColor);
     render(bitmap, Matrix(sx, 0, 0, sy, -b.x * sx, -b.y * sy));
     return bitmap;
 }
@@ -221,7 +224,10 @@ Bitmap Document::renderToBitmap(int width, int height, std::uint32_t backgroundC
     Bitmap bitmap(width, height);
     if (bitmap.isNull())
         return bitmap;
-    bitmap.clear(backgroundColor);
+    // A new bitmap starts transparent black already; filling it again costs
+    // a pass over every pixel.
+    if (backgroundColor != 0)
+        bitmap.clear(backgroundColor);
     render(bitmap, Matrix(float(width) / w, 0, 0, float(height) / h, 0, 0));
     return bitmap;
 }
