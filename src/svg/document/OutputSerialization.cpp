@@ -616,10 +616,11 @@ wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Ele
 
 bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element root)
 {
-    static constexpr std::array<std::string_view, 16> kNames = {
+    static constexpr std::array<std::string_view, 27> kNames = {
         "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
         "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "overflow",
-        "visibility", "clip-rule", "shape-rendering",
+        "visibility", "clip-rule", "shape-rendering", "display", "clip-path", "mask", "marker-start",
+        "marker-mid", "marker-end", "font-family", "font-size", "font-style", "font-weight", "text-anchor",
     };
     std::size_t start = 0;
     std::size_t end = 0;

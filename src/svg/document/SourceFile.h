@@ -8,6 +8,7 @@
 // the error text it was given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -80,8 +81,19 @@ DiskStateCheck CheckDiskState(const std::filesystem::path& documentPath, const D
 // True when the text parses as XML, has a root whose local name is exactly
 // "svg", and holds only finite, in-range numbers.
 bool ValidateSvgOutput(const wxString& svgText, wxString* error = nullptr);
-// The same check on UTF-8 text (invalid UTF-8 is not a valid document).
+// The same check on UTF-8 text (invalid UTF-8 is not a valid document). One
+// streaming pass in linear time; text nested deeper than kMaxXmlDepth or
+// holding more than kMaxXmlElements elements is refused with a message.
 bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error = nullptr);
+
+// The limits every XML text must pass before a toolkit XML tree is built over
+// it: that tree is freed recursively, so depth is what keeps it safe.
+inline constexpr int kMaxXmlDepth = 256;
+inline constexpr std::size_t kMaxXmlElements = 100000;
+
+// True when the UTF-8 text is well-formed XML within the two limits; on
+// failure `error` names the limit or says the text is not XML.
+bool CheckXmlLimits(std::string_view text, wxString* error = nullptr);
 
 // Paths here have no extended-length prefix to remove: the display text of a
 // path is the path itself.

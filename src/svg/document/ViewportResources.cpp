@@ -13,6 +13,7 @@
 #include "commands/SvgNumericError.h"
 #include "svg/Element.h"
 #include "svg/document/SharedServices.h"
+#include "svg/document/SourceFile.h"
 #include "svg/document/TextConversion.h"
 #include "svg/writer/NumberText.h"
 
@@ -92,6 +93,10 @@ bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
 {
     wxLogNull quiet;
     const std::string utf8 = swdoc::ToUtf8(text);
+    // The toolkit tree frees itself recursively: never build it deeper than
+    // the limit.
+    if (!CheckXmlLimits(utf8))
+        return false;
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }
