@@ -104,25 +104,31 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     // whole large document costs more than the pass itself.
     std::string body = embeddedStyles ? Utf8(WriteBody(selection, settings.decimalPrecision))
                                       : WritePlainBody(selection, settings.decimalPrecision);
-    RequireValidSvgOutputUtf8(body);
     WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
     const bool sprite = GetSpriteSession() != nullptr;
     // The element writer leaves the root's presentation attributes out; a
     // plain icon that paints through them (fill="none" stroke=... on the
     // root) would lose its whole appearance, so every document writes them.
     WriteRootPresentationAttributesUtf8(body, root);
+    if (!embeddedStyles)
+        (void)WriteRootColorUtf8(body, rootColorText);
+    // One check of the whole text while it is UTF-8; the steps below work on
+    // the toolkit string and are checked again only when they changed it.
+    RequireValidSvgOutputUtf8(body);
     wxString text = swdoc::FromUtf8(body);
     body = std::string();
+    const wxString checked = text;
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
-    if (!embeddedStyles)
-        text = WriteRootColor(text, rootColorText);
     if (!sprite)
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
-    wxString result = AddSvgHeader(header) + text;
-    RequireValid(result);
-    return result;
+    const wxString prolog = AddSvgHeader(header);
+    if (text != checked)
+        RequireValid(prolog + text);
+    else if (!prolog.empty())
+        RequireValid(prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    return prolog + text;
 }
 
 wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const

@@ -595,15 +595,23 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)
 {
-    const std::string text = Utf8(svgText);
+    std::string text = Utf8(svgText);
+    if (!WriteRootColorUtf8(text, color))
+        return svgText;
+    return swdoc::FromUtf8(text);
+}
+
+bool WriteRootColorUtf8(std::string& text, const std::string& color)
+{
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
-        return svgText;
+        return false;
     std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
     if (!color.empty())
         tag = InsertAfterSvg(tag, AttributeText("color", swdoc::FromUtf8(color)));
-    return swdoc::FromUtf8(PutTag(text, start, end, tag));
+    text = PutTag(text, start, end, tag);
+    return true;
 }
 
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
