@@ -115,6 +115,17 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     // One check of the whole text while it is UTF-8; the steps below work on
     // the toolkit string and are checked again only when they changed it.
     RequireValidSvgOutputUtf8(body);
+    const wxString prolog = AddSvgHeader(header);
+    if (!prolog.empty())
+        RequireValid(prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    // The usual icon needs none of the steps below (no inner viewport under
+    // the root, no gradient, no geometry rewrite): its text is done.
+    bool innerViewport = false;
+    for (const wxlunasvg::SVGNode* c = root.element()->firstChild(); c && !innerViewport; c = c->nextSibling())
+        innerViewport = c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
+    if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
+        body.find("<radialGradient") == std::string::npos)
+        return prolog + swdoc::FromUtf8(body);
     wxString text = swdoc::FromUtf8(body);
     body = std::string();
     const wxString checked = text;
@@ -123,11 +134,8 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
-    const wxString prolog = AddSvgHeader(header);
     if (text != checked)
         RequireValid(prolog + text);
-    else if (!prolog.empty())
-        RequireValid(prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
     return prolog + text;
 }
 
