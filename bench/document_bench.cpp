@@ -7,16 +7,20 @@
 // saved through the document's own save into that folder under the same
 // relative path. --roundtrip renders the source and the saved text and
 // counts the icons whose pixels differ beyond anti-aliasing. --large adds
-// one generated 16 MiB document of 20,000 elements. Failures are listed with
-// their messages; the last line is the summary.
+// two generated 16 MiB documents, one of 20,000 elements and one of a single
+// path, each with its load, text and save times and the peak memory of its
+// run. Failures are listed with their messages; the last line is the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/log.h>
 
@@ -112,6 +116,50 @@ std::string GeneratedLargeDocument()
     }
     text += "</svg>\n";
     return text;
+}
+
+// One path of 16 MiB: the case where a single attribute is the whole file.
+std::string GeneratedSinglePathDocument()
+{
+    constexpr std::size_t kTargetBytes = 16u * 1024 * 1024 - 256;
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">\n<path d=\"M0 0";
+    text.reserve(kTargetBytes + 128);
+    unsigned state = 54321;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % 100000);
+    };
+    while (text.size() < kTargetBytes) {
+        char piece[96];
+        std::snprintf(piece, sizeof piece, " L%d.%02d %d.%02d", next() % 1000, next() % 100, next() % 1000,
+                      next() % 100);
+        text += piece;
+    }
+    text += "Z\"/>\n</svg>\n";
+    return text;
+}
+
+// Linux keeps the peak resident size of the process; writing 5 to
+// clear_refs starts it afresh, so each generated case gets its own peak.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        std::string rest;
+        std::getline(status, rest);
+    }
+    return 0;
 }
 
 struct Totals {
@@ -222,19 +270,35 @@ int main(int argc, char** argv)
         RunOne(file.string(), snapshot.bytes, out.empty() ? nullptr : &target, roundtrip, totals, log);
     }
     if (large) {
-        const std::string text = GeneratedLargeDocument();
-        Totals one;
-        const fs::path target = out.empty() ? fs::path() : out / "generated-large.svg";
-        const auto t = Clock::now();
-        RunOne("generated-large.svg", text, out.empty() ? nullptr : &target, false, one, log);
-        std::printf("large document: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s%s\n",
-                    text.size() / 1048576.0, one.load, one.text, one.save, Seconds(Clock::now() - t),
-                    one.failed ? " (failed)" : "");
-        totals.files += one.files;
-        totals.failed += one.failed;
-        totals.load += one.load;
-        totals.text += one.text;
-        totals.save += one.save;
+        const struct {
+            const char* name;
+            std::string (*make)();
+        } generated[] = {{"generated-large.svg", GeneratedLargeDocument},
+                         {"generated-single-path.svg", GeneratedSinglePathDocument}};
+        for (const auto& g : generated) {
+            std::string text = g.make();
+            const double mib = text.size() / 1048576.0;
+            Totals one;
+            // Saved even without --out, so that the save is timed too.
+            const fs::path scratch = fs::temp_directory_path() / ("document_bench-" + std::to_string(getpid()));
+            const fs::path target = (out.empty() ? scratch : out) / g.name;
+            ResetPeakMemory();
+            const auto t = Clock::now();
+            RunOne(g.name, text, &target, false, one, log);
+            const double elapsed = Seconds(Clock::now() - t);
+            std::printf("%s: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s, peak %.0f MiB%s\n",
+                        g.name, mib, one.load, one.text, one.save, elapsed, PeakMemoryMiB(),
+                        one.failed ? " (failed)" : "");
+            if (out.empty()) {
+                std::error_code ignored;
+                fs::remove_all(scratch, ignored);
+            }
+            totals.files += one.files;
+            totals.failed += one.failed;
+            totals.load += one.load;
+            totals.text += one.text;
+            totals.save += one.save;
+        }
     }
     const double total = Seconds(Clock::now() - start);
     std::printf("load %.3f s, text %.3f s, save %.3f s\n", totals.load, totals.text, totals.save);

@@ -8,6 +8,8 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
 # PNG outputs and members are written by libpng directly (src/common/raster).
 find_package(PNG REQUIRED)
+# Streaming XML checks run expat directly (wx builds a tree on top of it).
+find_package(EXPAT REQUIRED)
 # JPEG images are decoded by libjpeg-turbo (stb_image's JPEG decoder in
 # Debian 12 misreads malformed input); PNG, GIF and BMP by stb_image.
 find_package(JPEG REQUIRED)
@@ -42,5 +44,5 @@ add_library(sw_thirdparty INTERFACE)
 target_include_directories(sw_thirdparty SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${POTRACE_INCLUDE_DIR})
 target_link_libraries(sw_thirdparty INTERFACE
   PkgConfig::CAIRO PkgConfig::PANGOCAIRO PkgConfig::FONTCONFIG
-  nlohmann_json::nlohmann_json ZLIB::ZLIB PNG::PNG JPEG::JPEG ${STB_LIBRARY} ${POTRACE_LIBRARY}
+  nlohmann_json::nlohmann_json ZLIB::ZLIB PNG::PNG EXPAT::EXPAT JPEG::JPEG ${STB_LIBRARY} ${POTRACE_LIBRARY}
   sw_wx_base Threads::Threads)

@@ -128,6 +128,31 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Surface* out)
 
 } // namespace
 
+namespace {
+
+// Every chunk's stated length must fit in the bytes that follow it: the PNG
+// decoder sizes its buffer from the stated lengths of the data chunks before
+// it reads them, so a few bytes claiming gigabytes would reserve gigabytes.
+bool pngChunksFit(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t at = 8;
+    while (at < size) {
+        if (size - at < 12)
+            return false;
+        const std::uint32_t length = (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+                                     (std::uint32_t(data[at + 2]) << 8) | std::uint32_t(data[at + 3]);
+        if (length > 0x7FFFFFFFu || length > size - at - 12)
+            return false;
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += 12 + std::size_t(length);
+        if (end)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Surface decodeImage(const std::uint8_t* data, std::size_t size)
 {
     if (!data || size == 0 || size > kMaxImageBytes || size > std::size_t(INT_MAX))
@@ -141,6 +166,8 @@ Surface decodeImage(const std::uint8_t* data, std::size_t size)
             return {};
         return out;
     }
+    if (format == ImageFormat::Png && !pngChunksFit(data, size))
+        return {};
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
         return {};

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/paint/GradientData.h"
 #include "svg/model/Element.h"
@@ -296,13 +299,59 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
     return result;
 }
 
+namespace {
+
+// Every id a paint reference reaches, directly or through any chain of
+// gradient hrefs; one walk over the document, so that asking about many
+// gradients costs no more than asking about one.
+std::unordered_set<std::string> ReachableFromPaint(const Document* document)
+{
+    std::unordered_set<std::string> painted;
+    std::unordered_map<std::string, std::vector<std::string>> hrefs;
+    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
+        for (PropertyID property : kPaintReferenceProperties) {
+            const std::string& text = e->getAttribute(property);
+            if (text.empty())
+                continue;
+            for (std::string& ref : UrlReferenceIds(text))
+                painted.insert(std::move(ref));
+        }
+        if (IsGradient(e)) {
+            const std::string& href = e->getAttribute(PropertyID::Href);
+            const std::string& own = e->getAttribute(PropertyID::Id);
+            if (href.size() > 1 && href[0] == '#' && !own.empty())
+                hrefs[own].push_back(href.substr(1));
+        }
+    });
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> work(painted.begin(), painted.end());
+    while (!work.empty()) {
+        std::string current = std::move(work.back());
+        work.pop_back();
+        if (seen.count(current))
+            continue;
+        auto it = hrefs.find(current);
+        if (it != hrefs.end())
+            for (const std::string& next : it->second)
+                work.push_back(next);
+        seen.insert(std::move(current));
+    }
+    return seen;
+}
+
+}  // namespace
+
 std::vector<wxString> PruneGradientDefinitions(Document* document, const std::vector<wxString>& definitions,
                                                const wxString& newDefinition)
 {
     std::vector<wxString> kept;
-    for (const wxString& definition : definitions) {
-        if (isGradientReferenced(document, DefinitionId(definition)))
-            kept.push_back(definition);
+    if (document && document->rootElement()) {
+        const std::unordered_set<std::string> reachable = ReachableFromPaint(document);
+        for (const wxString& definition : definitions) {
+            const std::string id = Utf8(DefinitionId(definition));
+            if (!id.empty() && (reachable.count(id) != 0 || swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, id)))
+                kept.push_back(definition);
+        }
     }
     if (!newDefinition.empty())
         kept.push_back(newDefinition);
@@ -326,41 +375,7 @@ bool isGradientReferenced(const Document* document, const wxString& id)
     const std::string wanted = Utf8(id);
     if (swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, wanted))
         return true;
-    // Ids named by paint references, and for each gradient the id its href
-    // names; a gradient counts when a paint reference reaches it through
-    // any chain of hrefs.
-    std::unordered_set<std::string> painted;
-    std::unordered_map<std::string, std::vector<std::string>> hrefs;
-    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
-        for (PropertyID property : kPaintReferenceProperties) {
-            const std::string& text = e->getAttribute(property);
-            if (text.empty())
-                continue;
-            for (std::string& ref : UrlReferenceIds(text))
-                painted.insert(std::move(ref));
-        }
-        if (IsGradient(e)) {
-            const std::string& href = e->getAttribute(PropertyID::Href);
-            const std::string& own = e->getAttribute(PropertyID::Id);
-            if (href.size() > 1 && href[0] == '#' && !own.empty())
-                hrefs[own].push_back(href.substr(1));
-        }
-    });
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> work(painted.begin(), painted.end());
-    while (!work.empty()) {
-        std::string current = std::move(work.back());
-        work.pop_back();
-        if (!seen.insert(current).second)
-            continue;
-        if (current == wanted)
-            return true;
-        auto it = hrefs.find(current);
-        if (it != hrefs.end())
-            for (const std::string& next : it->second)
-                work.push_back(next);
-    }
-    return false;
+    return ReachableFromPaint(document).count(wanted) != 0;
 }
 
 void ReplaceGradientReferences(Document* document, wxString oldId, wxString newId)

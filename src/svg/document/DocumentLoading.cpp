@@ -48,6 +48,18 @@ void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
     colours.push_back(colour);
 }
 
+// True when the element or an ancestor names a marker.
+bool DrawsMarkers(const SVGElement* element)
+{
+    for (const SVGElement* at = element; at; at = at->parentElement())
+        for (PropertyID id : {PropertyID::Marker_Start, PropertyID::Marker_Mid, PropertyID::Marker_End}) {
+            const std::string& value = at->getAttribute(id);
+            if (!value.empty() && value != "none")
+                return true;
+        }
+    return false;
+}
+
 bool IsIndexedKind(ElementID id)
 {
     switch (id) {
@@ -133,7 +145,9 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
                                           FormatCompactNumber(box.h / 2.0, precision));
-            } else if (kind == ElementID::Path) {
+            } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
+                // (Markers sit on the vertices: the editor's form splits arcs
+                // into curves and would add vertices.)
                 EditablePath path;
                 if (path.LoadFromElement(Element(element))) {
                     // The editor's form must describe the same outline; where
@@ -189,14 +203,19 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
         titleText = ExtractElementTextUtf8(source, "title");
         descText = ExtractElementTextUtf8(source, "desc");
         const bool sizeSplit = SplitRootSizeUtf8(source, width, height);
-        RequireValidSvgOutputUtf8(source);
+        // Only the root tag changed; check the text again only then.
+        if (sizeSplit)
+            RequireValidSvgOutputUtf8(source);
         const wxString stripped = sizeSplit ? sw::FromUtf8(source) : svgText;
         source = std::string();
         wxString renderer;
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
             throw swsvg::StylePreservationError(diagnostic.message);
-        staging.document = Document::loadFromData(Utf8(renderer));
+        // Images named relative to the file are found beside it.
+        const std::string folder =
+            path.empty() ? std::string() : std::filesystem::path(Utf8(path)).parent_path().string();
+        staging.document = Document::loadFromData(Utf8(renderer), folder);
         if (!staging.document || !staging.document->rootElement())
             return false;
         swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);

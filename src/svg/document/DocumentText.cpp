@@ -2,12 +2,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "svg/validation/OutputValidation.h"
 #include "svg/model/StructureElements.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/validation/OutputValidation.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace {
@@ -105,25 +105,39 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     // whole large document costs more than the pass itself.
     std::string body = embeddedStyles ? Utf8(WriteBody(selection, settings.decimalPrecision))
                                       : WritePlainBody(selection, settings.decimalPrecision);
-    RequireValidSvgOutputUtf8(body);
     WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
     const bool sprite = GetSpriteSession() != nullptr;
     // The element writer leaves the root's presentation attributes out; a
     // plain icon that paints through them (fill="none" stroke=... on the
     // root) would lose its whole appearance, so every document writes them.
     WriteRootPresentationAttributesUtf8(body, root);
+    if (!embeddedStyles)
+        (void)WriteRootColorUtf8(body, rootColorText);
+    // One check of the whole text while it is UTF-8; the steps below work on
+    // the toolkit string and are checked again only when they changed it.
+    RequireValidSvgOutputUtf8(body);
+    const wxString prolog = AddSvgHeader(header);
+    if (!prolog.empty())
+        RequireValid(prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    // The usual icon needs none of the steps below (no inner viewport under
+    // the root, no gradient, no geometry rewrite): its text is done.
+    bool innerViewport = false;
+    for (const wxlunasvg::SVGNode* c = root.element()->firstChild(); c && !innerViewport; c = c->nextSibling())
+        innerViewport = c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
+    if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
+        body.find("<radialGradient") == std::string::npos)
+        return prolog + sw::FromUtf8(body);
     wxString text = sw::FromUtf8(body);
     body = std::string();
+    const wxString checked = text;
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
-    if (!embeddedStyles)
-        text = WriteRootColor(text, rootColorText);
     if (!sprite)
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
-    wxString result = AddSvgHeader(header) + text;
-    RequireValid(result);
-    return result;
+    if (text != checked)
+        RequireValid(prolog + text);
+    return prolog + text;
 }
 
 wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const

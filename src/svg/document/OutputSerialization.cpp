@@ -15,9 +15,9 @@
 #include "svg/model/StructureElements.h"
 #include "svg/document/RootViewport.h"
 #include "common/files/SourceFile.h"
-#include "svg/validation/OutputValidation.h"
 #include "common/text/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/NumberFormat.h"
 #include "common/text/NumberText.h"
 
@@ -596,15 +596,23 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)
 {
-    const std::string text = Utf8(svgText);
+    std::string text = Utf8(svgText);
+    if (!WriteRootColorUtf8(text, color))
+        return svgText;
+    return sw::FromUtf8(text);
+}
+
+bool WriteRootColorUtf8(std::string& text, const std::string& color)
+{
     std::size_t start = 0;
     std::size_t end = 0;
     if (!FindRootStartTag(text, start, end))
-        return svgText;
+        return false;
     std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
     if (!color.empty())
         tag = InsertAfterSvg(tag, AttributeText("color", sw::FromUtf8(color)));
-    return sw::FromUtf8(PutTag(text, start, end, tag));
+    text = PutTag(text, start, end, tag);
+    return true;
 }
 
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
@@ -617,10 +625,11 @@ wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Ele
 
 bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element root)
 {
-    static constexpr std::array<std::string_view, 16> kNames = {
+    static constexpr std::array<std::string_view, 27> kNames = {
         "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
         "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "overflow",
-        "visibility", "clip-rule", "shape-rendering",
+        "visibility", "clip-rule", "shape-rendering", "display", "clip-path", "mask", "marker-start",
+        "marker-mid", "marker-end", "font-family", "font-size", "font-style", "font-weight", "text-anchor",
     };
     std::size_t start = 0;
     std::size_t end = 0;

@@ -101,6 +101,8 @@ void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const 
                              const wxString& preserveAspectRatio, const wxString& title,
                              const wxString& description, bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
+// The same on UTF-8 text in place; false (text unchanged) without a root tag.
+bool WriteRootColorUtf8(std::string& text, const std::string& color);
 // The root's presentation attributes as the element model holds them.
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root);
 // In place on UTF-8 text; false (text untouched) without a root start tag.

@@ -1,3 +1,4 @@
+#include "svg/validation/OutputValidation.h"
 #include "svg/document/ViewportResources.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "svg/writer/SvgNumericError.h"
 #include "svg/model/Element.h"
 #include "svg/document/RootViewport.h"
+#include "common/files/SourceFile.h"
 #include "common/text/TextConversion.h"
 #include "common/text/NumberText.h"
 
@@ -92,6 +94,10 @@ bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
 {
     wxLogNull quiet;
     const std::string utf8 = sw::ToUtf8(text);
+    // The toolkit tree frees itself recursively: never build it deeper than
+    // the limit.
+    if (!CheckXmlLimits(utf8))
+        return false;
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }

@@ -15,10 +15,22 @@ DrawContext::DrawContext(const SVGElement* element, const DrawContext* parent, c
       m_mode(mode),
       m_depth(parent ? parent->m_depth + 1 : 0),
       m_budget(parent ? parent->m_budget : &m_rendered),
+      m_layerPixels(parent ? parent->m_layerPixels : &m_layerPixelsDrawn),
       m_canvas(canvas),
       m_parentCanvas(std::move(canvas))
 {
     ++*m_budget;
+}
+
+bool DrawContext::chargeLayer(const Rect& box) const
+{
+    const double area = box.isValid() ? std::max(0.0, double(box.w)) * std::max(0.0, double(box.h)) : 0.0;
+    if (*m_budget <= kMaxRenderedGroups && area <= double(kMaxLayerPixelsPerRender - *m_layerPixels)) {
+        *m_layerPixels += std::int64_t(area);
+        return true;
+    }
+    *m_budget = kMaxRenderedGroups + 1;
+    return false;
 }
 
 bool DrawContext::isDrawing(const SVGElement* element) const
@@ -53,6 +65,12 @@ void DrawContext::openGroup(const GroupEffects& effects)
         return;
     }
     const Rect box = visibleDeviceBox();
+    if (!chargeLayer(box)) {
+        // Out of budget: nothing more is drawn, and the group closes as a
+        // plain saved state.
+        m_canvas->save();
+        return;
+    }
     m_canvas = Canvas::create(box.x, box.y, box.w, box.h);
 }
 

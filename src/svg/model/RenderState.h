@@ -23,6 +23,11 @@ constexpr int kMaxRenderNesting = 512;
 // their content once per use, so nesting them multiplies the work; past
 // this budget the rest of the pass is skipped rather than running for hours.
 constexpr int kMaxRenderedGroups = 200000;
+// Layer pixels one render pass may allocate and composite (group layers,
+// clip and mask canvases). Each costs a clear and a composite of its whole
+// area, so a few thousand full-size layers ran for minutes; past this budget
+// the rest of the pass is skipped like past the group budget.
+constexpr std::int64_t kMaxLayerPixelsPerRender = std::int64_t(1) << 28;
 
 enum class RenderMode : std::uint8_t { Painting = 0, Clipping = 1 };
 
@@ -49,6 +54,10 @@ public:
     // True when the pass has used up its budget of element groups, or this
     // context nests too deeply: drawing below it stops.
     bool exhausted() const { return *m_budget > kMaxRenderedGroups || m_depth >= kMaxRenderNesting; }
+
+    // Counts a layer over `box` against the pass's layer-pixel budget; false
+    // (and the pass exhausted) when the budget does not cover it.
+    bool chargeLayer(const Rect& box) const;
 
     // True when this context or one above it draws `element`.
     bool isDrawing(const SVGElement* element) const;
@@ -77,6 +86,9 @@ private:
     // Groups drawn so far in this pass; owned by the pass's first context.
     int m_rendered = 0;
     int* m_budget;
+    // Layer pixels drawn so far in this pass; owned like the group count.
+    std::int64_t m_layerPixelsDrawn = 0;
+    std::int64_t* m_layerPixels;
     std::shared_ptr<Canvas> m_canvas;
     std::shared_ptr<Canvas> m_parentCanvas;
 };

@@ -663,6 +663,8 @@ void SVGClipPathElement::clipByMask(const DrawContext& context) const
     if (context.isDrawing(this) || context.exhausted())
         return;
     const Rect box = context.visibleDeviceBox();
+    if (!context.chargeLayer(box))
+        return;
     std::shared_ptr<Canvas> maskCanvas = Canvas::create(box.x, box.y, box.w, box.h);
     DrawContext clipContext(this, &context, clipTransform(context), RenderMode::Clipping, maskCanvas);
     renderChildElements(this, clipContext);
@@ -714,6 +716,8 @@ void SVGMaskElement::maskLayer(const DrawContext& context) const
         return;
     const SVGElement* target = context.element();
     const Rect box = context.visibleDeviceBox();
+    if (!context.chargeLayer(box))
+        return;
     std::shared_ptr<Canvas> maskCanvas = Canvas::create(box.x, box.y, box.w, box.h);
     if (target)
         maskCanvas->clipToRect(region(target), context.transform());

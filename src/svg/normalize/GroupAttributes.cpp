@@ -1,29 +1,52 @@
 #include "svg/normalize/GroupAttributes.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "svg/model/Element.h"
+#include "svg/model/Property.h"
 #include "svg/normalize/AttributeEdits.h"
 
 using namespace wxlunasvg;
 
 namespace {
 
+// Only inherited properties reach the children whether they are set on the
+// group or on each child; anything else (opacity, clip, a stray x on a
+// group) means something else, or nothing, on a child.
 bool StaysOnGroup(PropertyID id)
 {
     switch (id) {
-    case PropertyID::Id:
-    case PropertyID::Opacity:
-    case PropertyID::Class:
-    case PropertyID::Style:
-    case PropertyID::Display:
-    case PropertyID::Clip_Path:
-    case PropertyID::Mask:
-    case PropertyID::Mask_Type:
-    case PropertyID::Overflow:
-        return true;
-    default:
+    case PropertyID::Transform:
+    case PropertyID::Clip_Rule:
+    case PropertyID::Color:
+    case PropertyID::Direction:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Fill_Rule:
+    case PropertyID::Font_Family:
+    case PropertyID::Font_Size:
+    case PropertyID::Font_Style:
+    case PropertyID::Font_Weight:
+    case PropertyID::Marker_End:
+    case PropertyID::Marker_Mid:
+    case PropertyID::Marker_Start:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Dasharray:
+    case PropertyID::Stroke_Dashoffset:
+    case PropertyID::Stroke_Linecap:
+    case PropertyID::Stroke_Linejoin:
+    case PropertyID::Stroke_Miterlimit:
+    case PropertyID::Stroke_Opacity:
+    case PropertyID::Stroke_Width:
+    case PropertyID::Text_Anchor:
+    case PropertyID::Visibility:
+    case PropertyID::White_Space:
         return false;
+    default:
+        return true;
     }
 }
 
@@ -62,12 +85,40 @@ bool CanMoveTransform(const SVGElement* group)
     return true;
 }
 
-void PushDown(SVGElement* group)
+bool IsInherit(std::string_view value)
+{
+    return trimSpaces(value) == "inherit";
+}
+
+bool HasRelativeFontSizeChild(const std::vector<SVGElement*>& children)
+{
+    for (const SVGElement* child : children) {
+        const AttributeEntry* own = child->findAttribute(PropertyID::Font_Size);
+        if (!own)
+            continue;
+        const std::string_view value = trimSpaces(own->value);
+        if (value.empty())
+            continue;
+        const char last = value.back();
+        if (last == '%' || value == "smaller" || value == "larger" ||
+            (value.size() >= 2 && (value.substr(value.size() - 2) == "em" || value.substr(value.size() - 2) == "ex")))
+            return true;
+    }
+    return false;
+}
+
+void PushDown(SVGElement* group, const std::unordered_set<std::string>& useTargets)
 {
     std::vector<SVGElement*> children;
     for (SVGNode* c = group->firstChild(); c; c = c->nextSibling())
-        if (c->isElement())
+        if (c->isElement()) {
+            // A use of the child takes what the use gives it where the group
+            // gave nothing; an attribute moved onto the child would win.
+            const std::string& id = static_cast<SVGElement*>(c)->getAttribute(PropertyID::Id);
+            if (!id.empty() && useTargets.count(id))
+                return;
             children.push_back(static_cast<SVGElement*>(c));
+        }
     const AttributeList attributes = group->attributes();
     const bool moveTransform = CanMoveTransform(group);
     for (const AttributeEntry& entry : attributes) {
@@ -92,9 +143,19 @@ void PushDown(SVGElement* group)
             swsvg::RemoveAttribute(group, PropertyID::Transform);
             continue;
         }
-        for (SVGElement* child : children)
-            if (!child->findAttribute(entry.id))
+        // A child's relative font size is measured against the group's; it
+        // must stay where it is measured from.
+        if (entry.id == PropertyID::Font_Size && HasRelativeFontSizeChild(children))
+            continue;
+        for (SVGElement* child : children) {
+            const AttributeEntry* own = child->findAttribute(entry.id);
+            if (!own)
                 child->setAttribute(entry.specificity, entry.id, entry.value);
+            else if (IsInherit(own->value))
+                // "inherit" named the group's value; once the group loses it
+                // the child would take the grandparent's instead.
+                child->setAttribute(own->specificity, entry.id, entry.value);
+        }
         swsvg::RemoveAttribute(group, entry.id);
     }
 }
@@ -105,6 +166,23 @@ void PushGroupAttributesDown(SVGElement* element)
 {
     if (!element)
         return;
+    std::unordered_set<std::string> useTargets;
+    {
+        std::vector<SVGElement*> stack{element};
+        while (!stack.empty()) {
+            SVGElement* e = stack.back();
+            stack.pop_back();
+            if (e->id() == ElementID::Use) {
+                const std::string& href = e->getAttribute(PropertyID::Href);
+                if (href.size() > 1 && href[0] == '#')
+                    useTargets.insert(href.substr(1));
+                continue;  // the expanded copy below repeats the target
+            }
+            for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<SVGElement*>(c));
+        }
+    }
     // Post-order without recursion: children before their group.
     struct Frame {
         SVGElement* element;
@@ -117,7 +195,7 @@ void PushGroupAttributesDown(SVGElement* element)
             SVGElement* done = top.element;
             stack.pop_back();
             if (done->id() == ElementID::G)
-                PushDown(done);
+                PushDown(done, useTargets);
             continue;
         }
         SVGNode* child = top.next;

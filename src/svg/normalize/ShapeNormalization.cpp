@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 #include <unordered_map>
 
 #include "geometry/VectorHelpers.h"
@@ -73,6 +76,12 @@ bool Mentions(const SVGElement* e, PropertyID id, std::string_view needle)
     return e->getAttribute(id).find(needle) != std::string::npos;
 }
 
+bool UsesPaintServer(const SVGElement* e)
+{
+    return Mentions(e, PropertyID::Fill, "url(") || Mentions(e, PropertyID::Stroke, "url(")
+        || Mentions(e, PropertyID::Style, "url(");
+}
+
 bool HasCoordinateDependentEffects(const SVGElement* e)
 {
     for (PropertyID id : {PropertyID::Clip_Path, PropertyID::Mask, PropertyID::Marker_Start, PropertyID::Marker_Mid,
@@ -83,8 +92,7 @@ bool HasCoordinateDependentEffects(const SVGElement* e)
     }
     // Paint servers are laid out in the element's own coordinates (or its
     // box, which a rotation changes).
-    return Mentions(e, PropertyID::Fill, "url(") || Mentions(e, PropertyID::Stroke, "url(")
-        || Mentions(e, PropertyID::Style, "url(");
+    return UsesPaintServer(e);
 }
 
 bool HasStroke(const SVGElement* e)
@@ -102,29 +110,63 @@ bool PathDataParses(const SVGElement* e)
 
 struct Planner {
     std::unordered_set<const SVGElement*> absorbable;
+    // Ids that a use draws again elsewhere: there the transforms of the
+    // target's ancestors do not apply, so they must not be baked into it.
+    std::unordered_set<std::string> useTargets;
+
+    void FindUseTargets(const SVGElement* root)
+    {
+        std::vector<const SVGElement*> stack{root};
+        while (!stack.empty()) {
+            const SVGElement* e = stack.back();
+            stack.pop_back();
+            if (e->id() == ElementID::Use) {
+                const std::string& href = e->getAttribute(PropertyID::Href);
+                if (href.size() > 1 && href[0] == '#')
+                    useTargets.insert(href.substr(1));
+                continue;
+            }
+            for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<const SVGElement*>(c));
+        }
+    }
+
+    bool IsUseTarget(const SVGElement* e) const
+    {
+        const std::string& id = e->getAttribute(PropertyID::Id);
+        return !id.empty() && useTargets.count(id) != 0;
+    }
 
     // Whether the element's transform (and those of its subtree) can be baked
     // into its shapes without changing what is drawn.
-    bool Plan(const SVGElement* e, bool isRoot, bool strokeSeen, bool translationsOnly, int depth)
+    // A paint server inherited from an ancestor (a group, the root, a class
+    // rule) is laid out in the shape's box just like its own: baking a
+    // rotation into the shape would move the gradient.
+    bool Plan(const SVGElement* e, bool isRoot, bool strokeSeen, bool translationsOnly, int depth,
+              bool inheritedPaintServer = false)
     {
         const Transform local = isRoot ? Transform() : e->localTransform();
         translationsOnly = translationsOnly && IsTranslation(local);
         strokeSeen = strokeSeen || HasStroke(e);
+        const bool paintServerAbove = inheritedPaintServer;
+        inheritedPaintServer = inheritedPaintServer || UsesPaintServer(e);
         bool childrenOk = true;
         if (depth < kMaxSvgDepth) {
             for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
-                if (c->isElement() && !Plan(static_cast<const SVGElement*>(c), false, strokeSeen, translationsOnly, depth + 1))
+                if (c->isElement() && !Plan(static_cast<const SVGElement*>(c), false, strokeSeen, translationsOnly,
+                                            depth + 1, inheritedPaintServer))
                     childrenOk = false;
         } else {
             childrenOk = false;
         }
-        if (isRoot)
+        if (isRoot || IsUseTarget(e))
             return false;
         bool ok = false;
         if (e->id() == ElementID::G) {
             ok = childrenOk && !HasCoordinateDependentEffects(e);
         } else if (IsShape(e->id())) {
-            ok = !HasCoordinateDependentEffects(e) && (!strokeSeen || translationsOnly);
+            ok = !HasCoordinateDependentEffects(e) && !paintServerAbove && (!strokeSeen || translationsOnly);
             if (ok && e->id() == ElementID::Path)
                 ok = PathDataParses(e);
             else if (ok)
@@ -274,6 +316,7 @@ void ConvertShapesToTransformedPaths(Document* document, SVGElement* element, co
     if (!element)
         return;
     Planner planner;
+    planner.FindUseTargets(document && document->rootElement() ? document->rootElement() : element);
     planner.Plan(element, isRoot, false, true, 0);
     // The parent's transforms stay where they are unless the caller is the
     // root; a non-root start bakes only from here down.

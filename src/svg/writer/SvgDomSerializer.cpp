@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
 #include "common/text/NumberText.h"
 
@@ -25,7 +27,7 @@ struct PresentationAttribute {
     ValueRule rule;
 };
 
-constexpr std::array<PresentationAttribute, 31> kPresentationAttributes = {{
+constexpr std::array<PresentationAttribute, 35> kPresentationAttributes = {{
     {"id", ValueRule::Stored},
     {"class", ValueRule::Stored},
     {"style", ValueRule::Stored},
@@ -46,7 +48,11 @@ constexpr std::array<PresentationAttribute, 31> kPresentationAttributes = {{
     {"stroke-dashoffset", ValueRule::Stored},
     {"stroke-opacity", ValueRule::Number},
     {"clip-path", ValueRule::Stored},
+    {"clip-rule", ValueRule::Stored},
     {"mask", ValueRule::Stored},
+    {"marker-start", ValueRule::Stored},
+    {"marker-mid", ValueRule::Stored},
+    {"marker-end", ValueRule::Stored},
     {"filter", ValueRule::Stored},
     {"color", ValueRule::Stored},
     {"pointer-events", ValueRule::Stored},
@@ -113,12 +119,17 @@ void WriteAttributeText(std::string& out, std::string_view name, std::string_vie
     out += '"';
 }
 
-void WritePresentation(std::string& out, const SVGElement* element, bool minify, int precision, bool withId)
+// `asUseGroup` leaves out what a use's stand-in group must not carry: the
+// reference (a group has none) and the transform (written with the use's
+// placement added).
+void WritePresentation(std::string& out, const SVGElement* element, bool minify, int precision, bool withId,
+                       bool asUseGroup = false)
 {
     const auto& ids = PresentationIds();
     for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i) {
         const PropertyID id = ids[i];
-        if (id == PropertyID::Unknown || (!withId && id == PropertyID::Id))
+        if (id == PropertyID::Unknown || (!withId && id == PropertyID::Id) ||
+            (asUseGroup && (id == PropertyID::Transform || id == PropertyID::Href)))
             continue;
         const AttributeEntry* entry = element->findAttribute(id);
         if (!entry)
@@ -174,7 +185,7 @@ std::string StoredOr(const SVGElement* element, PropertyID id, std::string_view 
     return Has(element, id) ? Stored(element, id) : std::string(fallback);
 }
 
-void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify, bool withId)
+void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify, int precision, bool withId)
 {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     if (!minify) {
@@ -199,7 +210,38 @@ void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify,
         WriteAttributeText(out, "viewBox", Stored(element, PropertyID::ViewBox));
     else if (minify && !width.empty() && !height.empty())
         WriteAttributeText(out, "viewBox", "0 0 " + width + " " + height);
+    // An inner viewport is placed by its x and y and painted with its own
+    // presentation attributes; without them it draws elsewhere or in the
+    // wrong colours. (The outermost one's are the document text's own.)
+    if (element->parentElement()) {
+        WriteOptionalStored(out, element, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+        WriteOptionalNumber(out, element, "x", PropertyID::X, minify, precision);
+        WriteOptionalNumber(out, element, "y", PropertyID::Y, minify, precision);
+        WriteOptionalStored(out, element, "overflow", PropertyID::Overflow);
+        const auto& ids = PresentationIds();
+        std::string rest;
+        for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i) {
+            const PropertyID id = ids[i];
+            if (id == PropertyID::Id || id == PropertyID::Class || id == PropertyID::Style)
+                continue;
+            if (const AttributeEntry* entry = element->findAttribute(id)) {
+                if (kPresentationAttributes[i].rule == ValueRule::Number)
+                    WriteAttributeText(out, kPresentationAttributes[i].name,
+                                       NormalizeNumberAttribute(entry->value, minify, precision));
+                else if (kPresentationAttributes[i].rule == ValueRule::Stored ||
+                         IsNonDefaultVisibility(entry->value))
+                    WriteAttributeText(out, kPresentationAttributes[i].name, entry->value);
+            }
+        }
+    }
     out += ">\n";
+}
+
+std::string FormatUserUnits(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 // Which elements a selection lets through, looked up in a sorted copy.
@@ -239,6 +281,7 @@ public:
 
     void Run(const SVGElement* root, const Selection* selection)
     {
+        root_ = root;
         Visit(root, selection, false);
         while (!stack_.empty()) {
             Frame& frame = stack_.back();
@@ -277,7 +320,7 @@ private:
         const bool withId = !insideUse;
         switch (e->id()) {
         case ElementID::Svg:
-            WriteRootStartTag(out_, e, minify_, withId);
+            WriteRootStartTag(out_, e, minify_, precision_, withId);
             Open(e, selection, true, insideUse, "</svg>\n");
             return;
         case ElementID::G:
@@ -386,10 +429,180 @@ private:
             }
             out_ += "/>\n";
             return;
-        default:
-            Open(e, selection, true, insideUse || e->id() == ElementID::Use, "");
+        case ElementID::ClipPath:
+            StartElement("<clipPath", e, withId);
+            WriteOptionalStored(out_, e, "clipPathUnits", PropertyID::ClipPathUnits);
+            out_ += ">\n";
+            Open(e, nullptr, true, insideUse, "</clipPath>\n");
+            return;
+        case ElementID::Mask:
+            StartElement("<mask", e, withId);
+            WriteOptionalNumbers(e, {{"x", PropertyID::X},
+                                     {"y", PropertyID::Y},
+                                     {"width", PropertyID::Width},
+                                     {"height", PropertyID::Height}});
+            WriteOptionalStored(out_, e, "maskUnits", PropertyID::MaskUnits);
+            WriteOptionalStored(out_, e, "maskContentUnits", PropertyID::MaskContentUnits);
+            WriteOptionalStored(out_, e, "mask-type", PropertyID::Mask_Type);
+            out_ += ">\n";
+            Open(e, nullptr, true, insideUse, "</mask>\n");
+            return;
+        case ElementID::Marker:
+            StartElement("<marker", e, withId);
+            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalNumbers(e, {{"refX", PropertyID::RefX},
+                                     {"refY", PropertyID::RefY},
+                                     {"markerWidth", PropertyID::MarkerWidth},
+                                     {"markerHeight", PropertyID::MarkerHeight}});
+            WriteOptionalStored(out_, e, "markerUnits", PropertyID::MarkerUnits);
+            WriteOptionalStored(out_, e, "orient", PropertyID::Orient);
+            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
+            out_ += ">\n";
+            Open(e, nullptr, true, insideUse, "</marker>\n");
+            return;
+        case ElementID::Pattern:
+            StartElement("<pattern", e, withId);
+            WriteOptionalNumbers(e, {{"x", PropertyID::X},
+                                     {"y", PropertyID::Y},
+                                     {"width", PropertyID::Width},
+                                     {"height", PropertyID::Height}});
+            WriteOptionalStored(out_, e, "patternUnits", PropertyID::PatternUnits);
+            WriteOptionalStored(out_, e, "patternContentUnits", PropertyID::PatternContentUnits);
+            WriteOptionalStored(out_, e, "patternTransform", PropertyID::PatternTransform);
+            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
+            out_ += ">\n";
+            Open(e, nullptr, true, insideUse, "</pattern>\n");
+            return;
+        case ElementID::Symbol:
+            StartElement("<symbol", e, withId);
+            WriteOptionalNumbers(e, {{"x", PropertyID::X},
+                                     {"y", PropertyID::Y},
+                                     {"width", PropertyID::Width},
+                                     {"height", PropertyID::Height}});
+            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
+            out_ += ">\n";
+            Open(e, nullptr, true, insideUse, "</symbol>\n");
+            return;
+        case ElementID::Image:
+            if (!StartShape("<image", e, selection, withId))
+                return;
+            WriteOptionalNumbers(e, {{"x", PropertyID::X},
+                                     {"y", PropertyID::Y},
+                                     {"width", PropertyID::Width},
+                                     {"height", PropertyID::Height}});
+            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            out_ += "/>\n";
+            return;
+        case ElementID::Text:
+        case ElementID::Tspan: {
+            const bool isText = e->id() == ElementID::Text;
+            if (!StartShape(isText ? "<text" : "<tspan", e, selection, withId))
+                return;
+            WriteOptionalStored(out_, e, "x", PropertyID::X);
+            WriteOptionalStored(out_, e, "y", PropertyID::Y);
+            WriteOptionalStored(out_, e, "dx", PropertyID::Dx);
+            WriteOptionalStored(out_, e, "dy", PropertyID::Dy);
+            WriteOptionalStored(out_, e, "rotate", PropertyID::Rotate);
+            WriteOptionalStored(out_, e, "direction", PropertyID::Direction);
+            // No line break inside the text: under xml:space="preserve" it
+            // would become a visible blank.
+            out_ += '>';
+            Open(e, nullptr, true, insideUse, isText ? "</text>\n" : "</tspan>");
             return;
         }
+        case ElementID::Use:
+            VisitUse(e, selection, insideUse);
+            return;
+        default:
+            Open(e, selection, true, insideUse, "");
+            return;
+        }
+    }
+
+    // Whether `target` appears in the text being written, so that a "use"
+    // may keep pointing at it.
+    bool IsWritten(const SVGElement* target, const Selection* selection) const
+    {
+        bool chosen = !selection;
+        for (const SVGElement* at = target; at; at = at->parentElement()) {
+            switch (at->id()) {
+            case ElementID::Use:
+                // Inside an expanded copy: the original is what counts.
+                return false;
+            case ElementID::ClipPath:
+            case ElementID::Mask:
+            case ElementID::Marker:
+            case ElementID::Pattern:
+            case ElementID::Symbol:
+            case ElementID::LinearGradient:
+            case ElementID::RadialGradient:
+                chosen = true;
+                break;
+            default:
+                if (!chosen && IsSelected(at, selection))
+                    chosen = true;
+                break;
+            }
+            if (at == root_)
+                return chosen;
+        }
+        return false;
+    }
+
+    void VisitUse(const SVGElement* e, const Selection* selection, bool insideUse)
+    {
+        const auto* use = static_cast<const wxlunasvg::SVGUseElement*>(e);
+        const SVGElement* target = use->resolveHref(e);
+        if (!target || IsWritten(target, selection)) {
+            // The reference itself; its expanded copy is the model's own
+            // and is not written.
+            if (!StartShape("<use", e, selection, !insideUse))
+                return;
+            WriteOptionalNumbers(e, {{"x", PropertyID::X},
+                                     {"y", PropertyID::Y},
+                                     {"width", PropertyID::Width},
+                                     {"height", PropertyID::Height}});
+            out_ += "/>\n";
+            return;
+        }
+        // The target is not written: the copy stands in for it, ids left
+        // out so they stay unique, placed where the use placed it.
+        if (!IsSelected(e, selection)) {
+            Open(e, selection, true, true, "");
+            return;
+        }
+        out_ += "<g";
+        WritePresentation(out_, e, minify_, precision_, false, true);
+        const wxlunasvg::LengthResolver resolve(e, wxlunasvg::Units::UserSpaceOnUse);
+        const float x = resolve.resolve(use->x(), wxlunasvg::LengthAxis::Horizontal);
+        const float y = resolve.resolve(use->y(), wxlunasvg::LengthAxis::Vertical);
+        std::string transform = Has(e, PropertyID::Transform) ? Stored(e, PropertyID::Transform) : std::string();
+        if (x != 0.f || y != 0.f) {
+            if (!transform.empty())
+                transform += ' ';
+            transform += "translate(" + FormatUserUnits(x) + " " + FormatUserUnits(y) + ")";
+        }
+        WriteAttributeText(out_, "transform", transform);
+        out_ += ">\n";
+        Open(e, nullptr, true, true, "</g>\n");
+    }
+
+    void StartElement(const char* tag, const SVGElement* e, bool withId)
+    {
+        out_ += tag;
+        WritePresentation(out_, e, minify_, precision_, withId);
+    }
+
+    void WriteOptionalNumbers(const SVGElement* e,
+                              std::initializer_list<std::pair<std::string_view, PropertyID>> numbers)
+    {
+        for (const auto& [name, id] : numbers)
+            WriteOptionalNumber(out_, e, name, id, minify_, precision_);
     }
 
     // Shapes outside the selection are left out whole; a selected one gets
@@ -422,6 +635,7 @@ private:
     int precision_;
     std::string& out_;
     std::vector<Frame> stack_;
+    const SVGElement* root_ = nullptr;
 };
 
 }  // namespace

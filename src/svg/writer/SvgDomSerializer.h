@@ -2,13 +2,15 @@
 // everything below it into SVG text.
 //
 // Callers may rely on:
-// - a fixed set of element kinds and presentation attributes, written in a
-//   fixed order; everything else is dropped, so two trees that differ only
-//   outside those sets give the same text;
+// - every element kind the model keeps is written with its own attributes,
+//   in a fixed order; attributes the model has no property for are dropped;
 // - no XML declaration, comment or indentation: containers end their start
 //   tag with ">\n", other elements are empty-element tags ending "/>\n";
-// - the content that a "use" element expands to is written in its place
-//   without ids, so every id in the output stays unique;
+//   text and tspan keep their content on one line;
+// - a "use" is written as a reference when its target is written too; when
+//   it is not, the content the use expands to is written in its place as a
+//   group, moved by the use's x and y and without ids, so every id in the
+//   output stays unique;
 // - nothing throws; an empty handle gives empty text.
 #pragma once
 

@@ -27,7 +27,11 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "svg/model/Element.h"
+#include "graphics/ImageDecoder.h"
 #include "svg/model/StructureElements.h"
+#include "common/files/SourceFile.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
@@ -1019,4 +1023,120 @@ TEST_F(HostileFiles, SamplePacks)
     EXPECT_FALSE(ExtractPackFile(root_ + "/missing.qvp", out_));
     EXPECT_FALSE(ExtractPackFile(Write("p.qvp", "QVPK"), root_ + "/missing-folder"));
     EXPECT_FALSE(fs::exists(root_ + "/a.s"));
+}
+
+// ---- opening a document as the editor does ----
+
+namespace {
+
+// A PNG whose only data chunk claims 2 GiB that are not there.
+std::string LyingPng()
+{
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 25);
+    png += std::string("\x80\0\0\0IDAT", 8);
+    return png;
+}
+
+std::string Base64(std::string_view bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+            n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size())
+            n |= std::uint8_t(bytes[i + 2]);
+        out += kDigits[(n >> 18) & 63];
+        out += kDigits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+    }
+    return out;
+}
+
+std::string LongPathData(std::size_t bytes)
+{
+    std::string d = "M0 0";
+    d.reserve(bytes + 16);
+    for (unsigned i = 0; d.size() < bytes; ++i)
+        d += (i & 1) ? "L10 20" : "L30.5 4.25";
+    return d;
+}
+
+}  // namespace
+
+TEST(HostileDocumentOpen, RefusedOrLoadedWithoutCrashing)
+{
+    enum class Expect { Refused, Loaded, Either };
+    struct OpenCase {
+        const char* label;
+        std::string text;
+        Expect expect;
+    };
+    std::string attributes = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 64'><rect";
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + std::to_string(i) + "='1'";
+    attributes += "/></svg>";
+    const std::string laughs =
+        "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>"
+        "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>"
+        "<!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'><!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>"
+        "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'><!ENTITY g '&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;'>"
+        "<!ENTITY h '&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;'><!ENTITY i '&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;'>]>" +
+        Wrap("<title>&i;</title>");
+    const std::vector<OpenCase> cases = {
+        {"200,000 nested groups", Wrap(Nested("<g>", "</g>", 200000, "")), Expect::Refused},
+        {"a single 16 MiB path", Wrap("<path d='" + LongPathData((16u << 20) - 512) + "'/>"), Expect::Loaded},
+        {"a 1.4 MB title", Wrap("<title>" + Repeat("title ", 240000) + "</title><rect width='4' height='4'/>"),
+         Expect::Loaded},
+        {"a 1.4 MB embedded image",
+         Wrap("<image width='8' height='8' href='data:image/png;base64," + Repeat("iVBORw0KGgo", 130000) + "'/>"),
+         Expect::Either},
+        {"200,000 attributes", attributes, Expect::Either},
+        {"a billion laughs", laughs, Expect::Refused},
+        {"a PNG claiming 2 GiB",
+         Wrap("<image width='8' height='8' href='data:image/png;base64," + Base64(LyingPng()) + "'/>"),
+         Expect::Either},
+        {"100,001 elements", Wrap(Repeat("<g/>", 100001)), Expect::Refused},
+    };
+    for (const OpenCase& c : cases) {
+        qvSvgDocument document;
+        const bool loaded = document.LoadFromData(wxString::FromUTF8(c.text), wxString(), true);
+        if (c.expect == Expect::Refused) {
+            EXPECT_FALSE(loaded) << c.label;
+        } else if (c.expect == Expect::Loaded) {
+            EXPECT_TRUE(loaded) << c.label;
+        }
+        if (loaded) {
+            EXPECT_FALSE(document.GetSvgText().empty()) << c.label;
+        }
+    }
+}
+
+TEST(HostileDocumentOpen, WellFormednessCheckNamesTheLimit)
+{
+    wxString error;
+    EXPECT_FALSE(ValidateSvgOutputUtf8(Wrap(Nested("<g>", "</g>", 300, "")), &error));
+    EXPECT_TRUE(error.Contains("256")) << error;
+    EXPECT_FALSE(ValidateSvgOutputUtf8(Wrap(Repeat("<g/>", 100001)), &error));
+    EXPECT_TRUE(error.Contains("100000")) << error;
+    EXPECT_TRUE(ValidateSvgOutputUtf8(Wrap(Nested("<g>", "</g>", 255, "")), &error)) << error;
+    EXPECT_FALSE(CheckXmlLimits(Nested("<a>", "</a>", 257, ""), &error));
+    EXPECT_TRUE(CheckXmlLimits(Nested("<a>", "</a>", 256, ""), &error)) << error;
+    // Numbers are still checked, in attributes, style attributes and style
+    // sheets, but not inside a title.
+    EXPECT_FALSE(ValidateSvgOutputUtf8(Wrap("<rect width='1e39'/>"), &error));
+    EXPECT_FALSE(ValidateSvgOutputUtf8(Wrap("<rect style='width: NaN'/>"), &error));
+    EXPECT_FALSE(ValidateSvgOutputUtf8(Wrap("<style>rect { stroke-width: 1e40 }</style>"), &error));
+    EXPECT_TRUE(ValidateSvgOutputUtf8(Wrap("<title x='NaN'>1e40</title>"), &error)) << error;
+    EXPECT_FALSE(ValidateSvgOutputUtf8("<html/>", &error));
+}
+
+TEST(HostileDocumentOpen, PngChunkLongerThanTheFileIsRefusedBeforeDecoding)
+{
+    const std::string png = LyingPng();
+    EXPECT_EQ(png.size(), 41u);
+    EXPECT_FALSE(swgfx::decodeImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
 }

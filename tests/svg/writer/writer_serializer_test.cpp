@@ -64,13 +64,14 @@ TEST(SvgDomSerializer, ElementsAndAttributes)
         {"<path opacity='abc'/>", "<path opacity=\"abc\"/>\n"},
         {"<path fill='red' id='a' stroke='#000' class='c'/>",
          "<path id=\"a\" class=\"c\" fill=\"red\" stroke=\"#000\"/>\n"},
-        {"<g><text>a&lt;b &amp; 'c'</text></g>", "<g>\na&lt;b &amp; &apos;c&apos;</g>\n"},
+        {"<g><text>a&lt;b &amp; 'c'</text></g>", "<g>\n<text>a&lt;b &amp; &apos;c&apos;</text>\n</g>\n"},
         {"<linearGradient id='l'><stop offset='.5' stop-color='#AABBCC'/></linearGradient>",
          "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
          "<stop offset=\".5\" stop-color=\"#AABBCC\"/>\n</linearGradient>\n"},
         {"<radialGradient cx='10'/>",
          "<radialGradient cx=\"10\" cy=\"50%\" r=\"50%\" fx=\"10\" fy=\"50%\">\n</radialGradient>\n"},
-        {"<clipPath><rect width='1'/></clipPath>", "<rect x=\"0\" y=\"0\" width=\"1\" height=\"0\"/>\n"},
+        {"<clipPath><rect width='1'/></clipPath>",
+         "<clipPath>\n<rect x=\"0\" y=\"0\" width=\"1\" height=\"0\"/>\n</clipPath>\n"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("<svg xmlns='http://www.w3.org/2000/svg'>") + c.body + "</svg>";
@@ -150,15 +151,15 @@ TEST(SvgDomSerializer, Selection)
     EXPECT_EQ(SvgDomSerializer(document.get(), Root(*document), &some, false, 2),
               std::string(kOpen) +
                   "<rect id=\"b\" x=\"0\" y=\"0\" width=\"2\" height=\"0\"/>\n"
-                  "<g id=\"whole\">\n<rect id=\"c\" x=\"0\" y=\"0\" width=\"3\" height=\"0\"/>\nt</g>\n"
+                  "<g id=\"whole\">\n<rect id=\"c\" x=\"0\" y=\"0\" width=\"3\" height=\"0\"/>\n<text>t</text>\n</g>\n"
                   "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n<stop offset=\"1\"/>\n"
                   "</linearGradient>\n</svg>\n");
 
-    // Nothing selected: the svg wrapper, gradients, stops and text remain.
+    // Nothing selected: the svg wrapper, gradients and stops remain.
     const std::vector<std::uint32_t> none;
     EXPECT_EQ(SvgDomSerializer(document.get(), Root(*document), &none, false, 2),
               std::string(kOpen) +
-                  "t<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n<stop offset=\"1\"/>\n"
+                  "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n<stop offset=\"1\"/>\n"
                   "</linearGradient>\n</svg>\n");
 
     EXPECT_EQ(SvgDomSerializer(document.get(), wxlunasvg::Element(), nullptr, false, 2), "");
@@ -172,17 +173,33 @@ std::size_t Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// A use element is written as the content it expands to; that content is a
-// copy of the target and must not repeat the target's ids.
-TEST(SvgDomSerializer, UseContentKeepsIdsUnique)
+// A use stays a reference while its target is written; where a selection
+// leaves the target out, the use is written as the content it expands to,
+// moved by its x and y, without repeating the target's ids.
+TEST(SvgDomSerializer, UseKeepsItsReferenceOrItsPlace)
 {
-    const std::string text = Write(
+    const std::string source =
         "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
         "<defs><g id='shape'><path id='inner' d='M0 0L1 1'/></g></defs>"
-        "<use xlink:href='#shape'/><use href='#shape'/></svg>");
+        "<use id='u' xlink:href='#shape' x='12' y='12'/><use href='#shape' fill='red'/></svg>";
+    const std::string text = Write(source);
     EXPECT_EQ(Count(text, "id=\"shape\""), 1u) << text;
     EXPECT_EQ(Count(text, "id=\"inner\""), 1u) << text;
-    EXPECT_EQ(Count(text, "d=\"M0 0L1 1\""), 3u) << text;
+    EXPECT_EQ(Count(text, "d=\"M0 0L1 1\""), 1u) << text;
+    EXPECT_NE(text.find("<use id=\"u\" xlink:href=\"#shape\" href=\"#shape\" x=\"12\" y=\"12\"/>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<use fill=\"red\" xlink:href=\"#shape\" href=\"#shape\"/>\n"), std::string::npos) << text;
+
+    const auto document = Load(source);
+    ASSERT_TRUE(document);
+    const std::vector<std::uint32_t> onlyUse = {SerialOf(*document, "u")};
+    const std::string selected = SvgDomSerializer(document.get(), Root(*document), &onlyUse, false, 2);
+    EXPECT_EQ(Count(selected, "<use"), 0u) << selected;
+    EXPECT_EQ(Count(selected, "id="), 0u) << selected;
+    EXPECT_NE(selected.find("<g transform=\"translate(12 12)\">\n<g>\n<path d=\"M0 0L1 1\"/>\n</g>\n</g>\n"),
+              std::string::npos)
+        << selected;
 }
 
 }  // namespace
