@@ -252,7 +252,6 @@ private:
     int ChooseNextEdge(int p, int arrivedBy) const;
     void AddEdgeWithBackData(int a, int b, const JoinBackData& backData);
     void MergeEdgeInto(int e, int c, int& watchA, int& watchB);
-    int EdgeFacingPointFromLeft(const EdgeSweepData& source, int rowStart, int t) const;
 
     // Sweep-local state, alive only inside one call.
     Shape* rowHeadShape = nullptr;
