@@ -44,6 +44,28 @@ std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offse
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Clean-up of `count` identical squares stacked on each other: every edge
+// coincides with count - 1 others. Prints one line; false when the sweep fails
+// or the result is not the one square.
+bool CoincidentSquares(int count) {
+    livarot::Path path;
+    for (int i = 0; i < count; ++i) {
+        path.MoveTo({0, 0});
+        path.LineTo({10, 0});
+        path.LineTo({10, 10});
+        path.LineTo({0, 10});
+        path.Close();
+    }
+    path.Flatten(0.05);
+    livarot::Shape raw, clean;
+    path.FillShape(&raw, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = clean.BuildFromGraph(&raw, livarot::kFillNonZero);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("coincident squares %d: %.6f s, %d edges\n", count, seconds, clean.EdgeCount());
+    return r == 0 && clean.EdgeCount() == 4;
+}
+
 struct Sample {
     int edges;
     double seconds;
@@ -122,6 +144,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write into %s\n", outFolder.string().c_str());
                 return 1;
             }
+        }
+    }
+    for (int count : {400, 1000}) {
+        if (!CoincidentSquares(count)) {
+            std::fprintf(stderr, "coincident squares %d: wrong result\n", count);
+            return 1;
         }
     }
     // Least-squares slope of log(time) against log(n): 1.0 is linear, and

@@ -186,9 +186,14 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
         if (change.rightEdge >= 0) {
             AdvanceEdge(rowEnd, rowStart, change.rightShape, change.rightEdge, secondOperand, kind);
         }
+        // A walk that meets an edge an earlier walk in the same direction
+        // went through stops there: the rest of the run was covered. Without
+        // this, edges stacked on each other make the row quadratic.
         Shape* shape = change.leftNeighbourShape;
         int edge = change.leftNeighbourEdge;
-        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowFirst >= rowStart) {
+        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowFirst >= rowStart &&
+               shape->edgeSweepData[edge].walkedWest != rowStart) {
+            shape->edgeSweepData[edge].walkedWest = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
             if (node == nullptr || node->prev == nullptr) break;
@@ -197,7 +202,9 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
         }
         shape = change.rightNeighbourShape;
         edge = change.rightNeighbourEdge;
-        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowLast >= rowStart) {
+        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowLast >= rowStart &&
+               shape->edgeSweepData[edge].walkedEast != rowStart) {
+            shape->edgeSweepData[edge].walkedEast = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
             if (node == nullptr || node->next == nullptr) break;
