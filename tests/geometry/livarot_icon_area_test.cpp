@@ -125,8 +125,12 @@ constexpr IconSet kSets[] = {
     {"lucide", "lucide-static/node_modules/lucide-static/icons"},
 };
 
-bool Agrees(double got, double expected, double relative) {
-    return std::fabs(got - expected) <= relative * expected + 1e-3;
+// Within the relative tolerance, or within what rounding every vertex to the
+// 1/512 grid can move: half a cell along the whole boundary.
+bool Agrees(double got, double expected, double relative, const std::vector<Segment>& segments) {
+    double perimeter = 0;
+    for (const Segment& s : segments) perimeter += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+    return std::fabs(got - expected) <= std::max(relative * expected, perimeter / 1024);
 }
 
 }  // namespace
@@ -159,7 +163,7 @@ TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline) {
                 filled.FillShape(&raw, 0);
                 const double fillExpected = ScanlineArea(Segments(filled), [](int w) { return w != 0; });
                 if (clean.BuildFromGraph(&raw, livarot::kFillNonZero) != 0 ||
-                    !Agrees(GraphArea(clean), fillExpected, 0.005)) {
+                    !Agrees(GraphArea(clean), fillExpected, 0.005, Segments(filled))) {
                     ++cleanWrong;
                     ADD_FAILURE() << set.name << " " << files[i].filename() << " clean-up " << GraphArea(clean)
                                   << " vs " << fillExpected;
@@ -173,7 +177,7 @@ TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline) {
                 outline.FillShape(&rawOutline, 0);
                 const double outlineExpected = ScanlineArea(Segments(outline), [](int w) { return w > 0; });
                 if (cleanOutline.BuildFromGraph(&rawOutline, livarot::kFillPositive) != 0 ||
-                    !Agrees(GraphArea(cleanOutline), outlineExpected, 0.005)) {
+                    !Agrees(GraphArea(cleanOutline), outlineExpected, 0.005, Segments(outline))) {
                     ++outlineWrong;
                     ADD_FAILURE() << set.name << " " << files[i].filename() << " outline " << GraphArea(cleanOutline)
                                   << " vs " << outlineExpected;
