@@ -3,6 +3,7 @@
 // sweep cut the edges of that row. Checked by area against an independent
 // scanline measure.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -212,5 +213,25 @@ TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline) {
             EXPECT_NEAR(std::fabs(SignedArea(out)), expected, 0.002 * expected + 0.01)
                 << "round " << round << " kind " << kind;
         }
+    }
+}
+
+TEST(LivarotContacts, OffsetOfARealIconWithCrossingsNearAVertexRow) {
+    // An icon whose offset crosses itself a grid cell or two below a row of
+    // vertices; read from the fetched icon set when it is there.
+    const std::string file =
+        std::string(SW_SOURCE_DIR) + "/.cache/icons/simple-icons/node_modules/simple-icons/icons/pyscaffold.svg";
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) GTEST_SKIP() << "run scripts/fetch-icons.sh simple-icons";
+    std::string svg;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) svg.append(buffer, n);
+    std::fclose(in);
+    const std::size_t d = svg.find(" d=\"");
+    ASSERT_NE(d, std::string::npos);
+    const std::string data = svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
+    for (float distance : {0.1f, 0.05f, -0.05f}) {
+        const std::string offset = OffsetPathDataUtf8(data, distance);
+        EXPECT_NE(offset.find('M'), std::string::npos) << "distance " << distance;
     }
 }
