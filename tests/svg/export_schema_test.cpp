@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -283,11 +284,15 @@ TEST(ExportSchema, RealIconSetsLoadInTheirConsumersSchemas)
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         int failures = 0;
-        for (std::size_t i = 0; i < files.size() && failures < 20; i += all ? 1 : 61)
+        std::size_t checked = 0;
+        for (std::size_t i = 0; i < files.size() && failures < 20; i += all ? 1 : 61) {
+            ++checked;
             for (const std::string& problem : CheckExports(ReadFile(files[i]))) {
                 ADD_FAILURE() << files[i] << " " << problem;
                 ++failures;
             }
+        }
+        std::printf("%s: %zu of %zu icons checked\n", folder.string().c_str(), checked, files.size());
     }
     if (setsFound == 0)
         GTEST_SKIP() << "no icon set under " << cache << "; run scripts/fetch-icons.sh";
