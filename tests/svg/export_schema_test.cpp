@@ -111,8 +111,8 @@ struct Open {
 
 // Walks the (well-formed, trusted) markup and lists every name outside the
 // schema, a resources property element that is not its parent's first
-// child, a visual property element without exactly one child, and a colour
-// attribute XAML cannot read.
+// child, a keyed resource outside resources, a visual property element
+// without exactly one child, and a colour attribute XAML cannot read.
 std::vector<std::string> Problems(const std::string& text, const Schema& schema, bool xaml)
 {
     std::vector<std::string> problems;
@@ -166,6 +166,8 @@ std::vector<std::string> Problems(const std::string& text, const Schema& schema,
             if (element != schema.end() && !element->second.contains(attribute) &&
                 !(xaml && kXamlCommon.contains(attribute)))
                 problems.push_back(name + " " + attribute);
+            if (xaml && attribute == "x:Key" && !stack.empty() && !stack.back().name.ends_with(".Resources"))
+                problems.push_back("keyed " + name + " outside resources");
             if (xaml && kXamlColourAttributes.contains(attribute) &&
                 (value.find('(') != std::string::npos || value == "currentColor"))
                 problems.push_back(name + " " + attribute + "=\"" + value + "\"");
@@ -236,11 +238,13 @@ TEST(ExportSchema, TheWalkFindsWhatTheSchemaLacks)
 {
     const std::vector<std::string> xaml =
         Problems("<Canvas><Path Data=\"M0 0\" Fill.Opacity=\"1\" Fill=\"rgb(1,2,3)\"/><Canvas.Resources/>"
-                 "<VisualBrush><VisualBrush.Visual><Path/><Path/></VisualBrush.Visual></VisualBrush></Canvas>",
+                 "<VisualBrush><VisualBrush.Visual><Path/><Path/></VisualBrush.Visual></VisualBrush>"
+                 "<LinearGradientBrush x:Key=\"g\"/></Canvas>",
                  kXaml, true);
     EXPECT_EQ(xaml, (std::vector<std::string>{"Path Fill.Opacity", "Path Fill=\"rgb(1,2,3)\"",
                                               "Canvas.Resources is not first in Canvas",
-                                              "VisualBrush.Visual holds 2 elements"}));
+                                              "VisualBrush.Visual holds 2 elements",
+                                              "keyed LinearGradientBrush outside resources"}));
     EXPECT_EQ(Problems("<vector android:width=\"1\"><shape android:x=\"1\"/><path android:fillColour=\"1\"/></vector>",
                        kVectorDrawable, false),
               (std::vector<std::string>{"element shape", "path android:fillColour"}));
