@@ -17,6 +17,9 @@ PACKAGES=(
 )
 
 missing=()
+# The npm client fetches real icon sets for tests and benchmarks; a machine
+# that already has one keeps it.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
