@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,9 +104,10 @@ class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
 
-    // Embedded style sheets.
-    virtual bool ReadDocumentStyles(const wxString& svgText, StyleImportSource& source);
-    virtual bool BuildRendererCopy(const wxString& svgText, wxString& rendererText, StyleDiagnostic& diagnostic);
+    // Embedded style sheets. Source texts are UTF-8 (a large icon is never
+    // widened to the toolkit's string on its way in).
+    virtual bool ReadDocumentStyles(std::string_view svgText, StyleImportSource& source);
+    virtual bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, StyleDiagnostic& diagnostic);
     // Binds the imported styles to the document; `styles` receives its style
     // model (empty without a style service).
     virtual bool MapImportedStyles(qvSvgDocument& document, const StyleImportSource& source,
@@ -123,7 +125,7 @@ public:
     virtual bool IsIdReferencedByStyles(const wxlunasvg::Document* document, const std::string& utf8Id);
 
     // Style libraries: without them only the root colour text is read.
-    virtual void CaptureStyleSourceNotes(const wxlunasvg::Document* document, const wxString& svgText,
+    virtual void CaptureStyleSourceNotes(const wxlunasvg::Document* document, std::string_view svgText,
                                          StyleCaptureNotes& notes, std::string& rootColorText);
     virtual bool CheckUnmappedSource(const wxlunasvg::Document* document, const StyleCaptureNotes& notes,
                                      const std::string& rootColorText, StyleDiagnostic& diagnostic);
