@@ -611,8 +611,12 @@ bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
 {
     if (handle.isNull() || !handle.hasAttribute("d"))
         return false;
-    const wxString text = wxString::FromUTF8(handle.getAttribute("d").c_str());
-    const std::vector<wxString> pieces = SplitPathDataAtMoves(text);
+    const std::string& data = handle.getAttribute("d");
+    const wxString text = wxString::FromUTF8(data.c_str());
+    // A move after the first character starts a second piece; most paths
+    // have none and are not split.
+    const std::vector<wxString> pieces =
+        data.find_first_of("Mm", 1) == std::string::npos ? std::vector<wxString>() : SplitPathDataAtMoves(text);
     if (pieces.size() < 2) {
         element = handle.element();
         parseSVGPathData(*this, text, swgfx::Point{0.f, 0.f});
