@@ -146,6 +146,17 @@ bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const Sty
     return true;
 }
 
+bool DocumentServices::PrepareApplyStyle(const StyleSourceContext&, const ApplyStyleArguments&,
+                                         std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                         StyleDiagnostic& diagnostic, std::function<void()>,
+                                         const std::map<std::string, std::string>&)
+{
+    command.reset();
+    targetCount = 0;
+    diagnostic = {"styles.unavailable", "Style libraries are not available."};
+    return false;
+}
+
 std::optional<InlineSvgContext> DocumentServices::FindInlineSvgContextForFile(const wxString&) { return std::nullopt; }
 
 wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8("Inline SVG \xE2\x80\x94 %s"); }

@@ -101,6 +101,12 @@ public:
     wxString GetRootId() const;
     wxString GetPreserveAspectRatio() const;
     bool RenderToCanvasBitmap(float zoom, bool halfResolution);
+    // The entry of the styles panel and the style tools: prepares the command
+    // that applies a saved style, or says why not in `diagnostic`. `slot` is
+    // emptied first; true when a command was prepared.
+    bool PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
+                           std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
+                           std::function<void()> callback);
 
     wxlunasvg::Document* GetElementModel() const { return document.get(); }
     std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
