@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include <wx/log.h>
 
@@ -38,7 +39,8 @@ bool IsDigit(wchar_t c)
 
 class PathDataReader {
 public:
-    explicit PathDataReader(std::wstring text) : m_text(std::move(text)) {}
+    // A view: the text is read in place, never copied.
+    explicit PathDataReader(std::wstring_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
     wchar_t Peek() const { return m_text[m_pos]; }
@@ -127,7 +129,7 @@ public:
     }
 
 private:
-    std::wstring m_text;
+    std::wstring_view m_text;
     std::size_t m_pos = 0;
 };
 
@@ -654,7 +656,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 {
     std::vector<PathPoint>& pts = path.points;
     pts.clear();
-    PathDataReader reader(text.ToStdWstring());
+    PathDataReader reader(std::wstring_view(text.wc_str(), text.length()));
     swgfx::Point current = start;
     swgfx::Point subpathStart{0.f, 0.f};
     swgfx::Point previousControl{0.f, 0.f};
@@ -840,6 +842,11 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 
 wxString EditablePath::ToPathData() const
 {
+    return wxString::FromUTF8(ToPathDataUtf8().c_str());
+}
+
+std::string EditablePath::ToPathDataUtf8() const
+{
     const int decimals = sw::DecimalPrecision();
     auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
@@ -865,7 +872,7 @@ wxString EditablePath::ToPathData() const
     }
     if (closed && !out.empty())
         out += 'z';
-    return wxString::FromUTF8(out.c_str());
+    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -153,7 +153,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                     // The editor's form must describe the same outline; where
                     // the conversion loses subpaths or gives nothing, the
                     // source data stays.
-                    const std::string data = Utf8(path.ToPathData());
+                    const std::string data = path.ToPathDataUtf8();
                     if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
                         element->setAttribute(kSpecificityProgram, PropertyID::D, data);
                 }
@@ -210,8 +210,10 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         titleText = ExtractElementTextUtf8(svgText, "title");
         descText = ExtractElementTextUtf8(svgText, "desc");
         std::string stripped(svgText);
-        // Only the root tag changed; check the text again only then.
-        if (SplitRootSizeUtf8(stripped, width, height))
+        // Only the root tag can change, and only by losing its width and
+        // height; check the text again only then.
+        (void)SplitRootSizeUtf8(stripped, width, height);
+        if (stripped.size() != svgText.size())
             RequireValidSvgOutputUtf8(stripped);
         std::string renderer;
         swsvg::StyleDiagnostic diagnostic;
