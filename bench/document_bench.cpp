@@ -2,8 +2,8 @@
 //
 //   document_bench <folder> [--out <folder>] [--roundtrip] [--large]
 //
-// Every *.svg under the folder is read, loaded into a document (with the
-// editor's normalisation) and written back as SVG text; with --out each is
+// Every *.svg under the folder is read, loaded from its UTF-8 bytes into a
+// document (with the editor's normalisation) and written back as SVG text; with --out each is
 // saved through the document's own save into that folder under the same
 // relative path. --roundtrip renders the source and the saved text and
 // counts the icons whose pixels differ beyond anti-aliasing. --large adds

@@ -2,6 +2,8 @@
 // of the open road.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <wx/log.h>
 
 #include "svg/normalize/ConvertCirclesToEllipses.h"
@@ -148,15 +150,16 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
             } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
-                EditablePath path;
-                if (path.LoadFromElement(Element(element))) {
-                    // The editor's form must describe the same outline; where
-                    // the conversion loses subpaths or gives nothing, the
-                    // source data stays.
-                    const std::string data = path.ToPathDataUtf8();
-                    if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
-                        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
-                }
+                // The editable form is dropped before the outlines are
+                // compared: for a long path it is the largest thing alive.
+                std::optional<std::string> data;
+                if (EditablePath path; path.LoadFromElement(Element(element)))
+                    data = path.ToPathDataUtf8();
+                // The editor's form must describe the same outline; where
+                // the conversion loses subpaths or gives nothing, the source
+                // data stays.
+                if (data && SameSubpathCount(element->getAttribute(PropertyID::D), *data))
+                    element->setAttribute(kSpecificityProgram, PropertyID::D, *data);
             }
         }
         std::vector<SVGElement*> children;
