@@ -2,8 +2,8 @@
 //
 //   document_bench <folder> [--out <folder>] [--roundtrip] [--large]
 //
-// Every *.svg under the folder is read, loaded into a document (with the
-// editor's normalisation) and written back as SVG text; with --out each is
+// Every *.svg under the folder is read, loaded from its UTF-8 bytes into a
+// document (with the editor's normalisation) and written back as SVG text; with --out each is
 // saved through the document's own save into that folder under the same
 // relative path. --roundtrip renders the source and the saved text and
 // counts the icons whose pixels differ beyond anti-aliasing. --large adds
@@ -177,7 +177,7 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
     qvSvgDocument doc;
     log.last.clear();
     auto t0 = Clock::now();
-    const bool loaded = doc.LoadFromData(sw::FromUtf8(bytes), wxString::FromUTF8(name), true);
+    const bool loaded = doc.LoadFromUtf8(bytes, wxString::FromUTF8(name), true);
     auto t1 = Clock::now();
     totals.load += Seconds(t1 - t0);
     if (!loaded) {
@@ -186,9 +186,9 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
                     log.last.empty() ? "the element model could not parse it" : log.last.utf8_str().data());
         return;
     }
-    wxString text;
+    std::string text;
     try {
-        text = doc.GetSvgTextForSave(true);
+        text = doc.GetSvgTextForSaveUtf8(true);
     } catch (const std::exception& e) {
         ++totals.failed;
         std::printf("FAILED %s: text: %s\n", name.c_str(), e.what());
@@ -211,7 +211,7 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
     if (roundtrip) {
         ++totals.roundtripChecked;
         std::string why;
-        if (!RendersTheSame(bytes, std::string(text.utf8_str()), why)) {
+        if (!RendersTheSame(bytes, text, why)) {
             ++totals.roundtripDifferent;
             std::printf("DIFFERENT %s: %s\n", name.c_str(), why.c_str());
         }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include <wx/log.h>
 
@@ -39,7 +40,8 @@ bool IsDigit(wchar_t c)
 
 class PathDataReader {
 public:
-    explicit PathDataReader(std::wstring text) : m_text(std::move(text)) {}
+    // A view: the text is read in place, never copied.
+    explicit PathDataReader(std::wstring_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
     wchar_t Peek() const { return m_text[m_pos]; }
@@ -128,7 +130,7 @@ public:
     }
 
 private:
-    std::wstring m_text;
+    std::wstring_view m_text;
     std::size_t m_pos = 0;
 };
 
@@ -612,8 +614,12 @@ bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
 {
     if (handle.isNull() || !handle.hasAttribute("d"))
         return false;
-    const wxString text = wxString::FromUTF8(handle.getAttribute("d").c_str());
-    const std::vector<wxString> pieces = SplitPathDataAtMoves(text);
+    const std::string& data = handle.getAttribute("d");
+    const wxString text = wxString::FromUTF8(data.c_str());
+    // A move after the first character starts a second piece; most paths
+    // have none and are not split.
+    const std::vector<wxString> pieces =
+        data.find_first_of("Mm", 1) == std::string::npos ? std::vector<wxString>() : SplitPathDataAtMoves(text);
     if (pieces.size() < 2) {
         element = handle.element();
         parseSVGPathData(*this, text, swgfx::Point{0.f, 0.f});
@@ -661,7 +667,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 {
     std::vector<PathPoint>& pts = path.points;
     pts.clear();
-    PathDataReader reader(text.ToStdWstring());
+    PathDataReader reader(std::wstring_view(text.wc_str(), text.length()));
     swgfx::Point current = start;
     swgfx::Point subpathStart{0.f, 0.f};
     swgfx::Point previousControl{0.f, 0.f};
@@ -858,6 +864,11 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 
 wxString EditablePath::ToPathData() const
 {
+    return wxString::FromUTF8(ToPathDataUtf8().c_str());
+}
+
+std::string EditablePath::ToPathDataUtf8() const
+{
     const int decimals = sw::DecimalPrecision();
     auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
@@ -883,7 +894,7 @@ wxString EditablePath::ToPathData() const
     }
     if (closed && !out.empty())
         out += 'z';
-    return wxString::FromUTF8(out.c_str());
+    return out;
 }
 
 // ---------------------------------------------------------------------------

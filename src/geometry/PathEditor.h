@@ -10,6 +10,7 @@
 #include "graphics/Geometry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -114,6 +115,8 @@ public:
     bool LoadFromElement(const wxlunasvg::Element& element);
 
     wxString ToPathData() const;
+    // The same as UTF-8 (no widening of long path data).
+    std::string ToPathDataUtf8() const;
 
     // subpathIndex < 0 keeps the current one.
     void Relink(int newSubpathIndex, bool normalise);

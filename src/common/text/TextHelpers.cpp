@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <string>
+#include <vector>
+
+#include <expat.h>
 
 #include <wx/config.h>
 #include <wx/convauto.h>
@@ -9,9 +12,7 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/sstream.h>
 #include <wx/wfstream.h>
-#include <wx/xml/xml.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,27 +155,268 @@ wxString ReadLeadingComment(const wxString& path)
     return wxString::FromUTF8(line.data() + first, last - first);
 }
 
-wxString FormatXmlIndented(const wxString& xml)
+namespace {
+
+// One pass of expat over the whole text, writing as it goes: the layout of
+// the toolkit's XML writer (declaration, one node per line at the top, every
+// child that is not text on a line of its own, text kept where it stood,
+// empty elements closed with "/>", whitespace-only text dropped) without the
+// tree, so a long attribute costs no more than its length.
+struct IndentPass {
+    XML_Parser parser = nullptr;
+    std::string out;
+    std::size_t step = 0;
+    std::string version = "1.0";
+    std::string encoding = "UTF-8";
+    bool refused = false;
+    // Per open element: its start tag still lacks its ">", and its last
+    // child written was text.
+    struct Open {
+        std::size_t nameLength;
+        bool tagOpen;
+        bool lastWasText;
+    };
+    std::vector<Open> open;
+    std::string names;  // names of the open elements, one after another
+    bool textRun = false;  // later pieces of character data join the text written last
+    bool inCdata = false;
+
+    void Refuse()
+    {
+        refused = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void Indent(std::size_t level)
+    {
+        out += '\n';
+        out.append(level * step, ' ');
+    }
+
+    // A child node of the innermost open element, or a node at the top.
+    void BeginChild(bool isText)
+    {
+        if (open.empty()) {
+            textRun = false;
+            return;
+        }
+        Open& parent = open.back();
+        if (parent.tagOpen) {
+            out += '>';
+            parent.tagOpen = false;
+        }
+        if (!isText)
+            Indent(open.size());
+        parent.lastWasText = isText;
+        textRun = isText;
+    }
+
+    void EndTopNode()
+    {
+        if (open.empty())
+            out += '\n';
+    }
+
+    void Escaped(std::string_view text, bool attribute)
+    {
+        const char* special = attribute ? "<>&\r\"\t\n" : "<>&\r";
+        std::size_t from = 0;
+        for (std::size_t at = text.find_first_of(special); at != std::string_view::npos;
+             at = text.find_first_of(special, from)) {
+            out.append(text, from, at - from);
+            switch (text[at]) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '\r': out += "&#xD;"; break;
+            case '"': out += "&quot;"; break;
+            case '\t': out += "&#x9;"; break;
+            default: out += "&#xA;"; break;
+            }
+            from = at + 1;
+        }
+        out.append(text, from, std::string_view::npos);
+    }
+};
+
+void XMLCALL OnIndentStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    if (pass.open.size() >= kMaxXmlNestingDepth) {
+        pass.Refuse();
+        return;
+    }
+    pass.BeginChild(false);
+    const std::string_view tag(name);
+    pass.out += '<';
+    pass.out += tag;
+    for (const XML_Char** at = attributes; at[0] && at[1]; at += 2) {
+        pass.out += ' ';
+        pass.out += at[0];
+        pass.out += "=\"";
+        pass.Escaped(at[1], true);
+        pass.out += '"';
+    }
+    pass.open.push_back({tag.size(), true, false});
+    pass.names += tag;
+    pass.textRun = false;
+}
+
+void XMLCALL OnIndentEnd(void* data, const XML_Char*)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    const IndentPass::Open element = pass.open.back();
+    pass.open.pop_back();
+    const std::size_t nameAt = pass.names.size() - element.nameLength;
+    if (element.tagOpen) {
+        pass.out += "/>";
+    } else {
+        if (!element.lastWasText)
+            pass.Indent(pass.open.size());
+        pass.out += "</";
+        pass.out.append(pass.names, nameAt, element.nameLength);
+        pass.out += '>';
+    }
+    pass.names.resize(nameAt);
+    pass.textRun = false;
+    pass.EndTopNode();
+}
+
+void XMLCALL OnIndentText(void* data, const XML_Char* text, int length)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    const std::string_view piece(text, static_cast<std::size_t>(length));
+    if (pass.inCdata) {
+        pass.out += piece;
+        return;
+    }
+    if (!pass.textRun) {
+        // Text that starts with a piece of only whitespace is dropped piece
+        // by piece, as the toolkit's reader does.
+        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            return;
+        pass.BeginChild(true);
+    }
+    pass.Escaped(piece, false);
+}
+
+void XMLCALL OnIndentCdataStart(void* data)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    pass.BeginChild(false);
+    pass.out += "<![CDATA[";
+    pass.inCdata = true;
+}
+
+void XMLCALL OnIndentCdataEnd(void* data)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    pass.out += "]]>";
+    pass.inCdata = false;
+    pass.textRun = false;
+}
+
+void XMLCALL OnIndentComment(void* data, const XML_Char* text)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    pass.BeginChild(false);
+    pass.out += "<!--";
+    pass.out += text;
+    pass.out += "-->";
+    pass.textRun = false;
+    pass.EndTopNode();
+}
+
+void XMLCALL OnIndentInstruction(void* data, const XML_Char* target, const XML_Char* text)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    pass.BeginChild(false);
+    pass.out += "<?";
+    pass.out += target;
+    pass.out += ' ';
+    pass.out += text;
+    pass.out += "?>";
+    pass.textRun = false;
+    pass.EndTopNode();
+}
+
+void XMLCALL OnIndentDeclaration(void* data, const XML_Char* version, const XML_Char* encoding, int)
+{
+    auto& pass = *static_cast<IndentPass*>(data);
+    if (version)
+        pass.version = version;
+    if (encoding)
+        pass.encoding = encoding;
+    // Only UTF-8 text is re-indented: the bytes handed in are UTF-8 whatever
+    // the declaration says.
+    std::string lower = pass.encoding;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower != "utf-8")
+        pass.Refuse();
+}
+
+// A document type may declare entities and an internal subset that the
+// layout above cannot keep: such text is shown as it is.
+void XMLCALL OnIndentDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    static_cast<IndentPass*>(data)->Refuse();
+}
+
+// Set so that nothing else is expanded or reported.
+void XMLCALL OnIndentDefault(void*, const XML_Char*, int) {}
+
+int IndentStep()
 {
     long step = kDefaultIndentSpaces;
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->Read("Options/SvgCodeIndentSpaces", &step, kDefaultIndentSpaces);
     if (step < 0 || step > kMaxIndentSpaces)
         step = kDefaultIndentSpaces;
+    return static_cast<int>(step);
+}
+
+} // namespace
+
+bool FormatXmlIndentedUtf8(std::string_view xml, std::string& out)
+{
+    out.clear();
+    if (xml.empty() || xml.size() > kMaxIndentedXmlBytes)
+        return false;
+    IndentPass pass;
+    pass.step = static_cast<std::size_t>(IndentStep());
+    pass.out.reserve(xml.size() + xml.size() / 8 + 64);
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser)
+        return false;
+    pass.parser = parser;
+    XML_SetUserData(parser, &pass);
+    XML_SetElementHandler(parser, OnIndentStart, OnIndentEnd);
+    XML_SetCharacterDataHandler(parser, OnIndentText);
+    XML_SetCdataSectionHandler(parser, OnIndentCdataStart, OnIndentCdataEnd);
+    XML_SetCommentHandler(parser, OnIndentComment);
+    XML_SetProcessingInstructionHandler(parser, OnIndentInstruction);
+    XML_SetXmlDeclHandler(parser, OnIndentDeclaration);
+    XML_SetStartDoctypeDeclHandler(parser, OnIndentDoctype);
+    XML_SetDefaultHandler(parser, OnIndentDefault);
+    // The whole text at once: expat scans a token again for every piece it
+    // is handed while the token is incomplete.
+    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed || pass.refused)
+        return false;
+    out = "<?xml version=\"" + pass.version + "\" encoding=\"" + pass.encoding + "\"?>\n";
+    out += pass.out;
+    return true;
+}
+
+wxString FormatXmlIndented(const wxString& xml)
+{
     const wxScopedCharBuffer utf8 = xml.utf8_str();
-    if (utf8.length() > kMaxIndentedXmlBytes ||
-        !XmlNestingWithin(std::string_view(utf8.data(), utf8.length()), kMaxXmlNestingDepth))
+    std::string out;
+    if (!FormatXmlIndentedUtf8(std::string_view(utf8.data(), utf8.length()), out))
         return xml;
-    wxLogNull quiet;
-    wxStringInputStream in(xml);
-    wxXmlDocument doc;
-    if (!doc.Load(in) || doc.GetRoot() == nullptr)
-        return xml;
-    wxString out;
-    wxStringOutputStream stream(&out, wxConvUTF8);
-    if (!doc.Save(stream, static_cast<int>(step)))
-        return xml;
-    return out;
+    return wxString::FromUTF8(out.data(), out.size());
 }
 
 void FormatDateTime(const wxString& key, const wxDateTime& when, wxConfigBase* config)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,11 @@ wxString ReadLeadingComment(const wxString& path);
 // not well-formed, larger than kMaxIndentedXmlBytes or nested deeper than
 // kMaxXmlNestingDepth.
 wxString FormatXmlIndented(const wxString& xml);
+// The same on UTF-8 text, in one pass in linear time: false (and `out`
+// empty) where FormatXmlIndented gives its input back. A text with a
+// document type declaration or an encoding other than UTF-8 is not
+// re-indented.
+bool FormatXmlIndentedUtf8(std::string_view xml, std::string& out);
 
 // Settings stamps: local time as YYYY-MM-DDTHH:MM:SS. The settings object is
 // the application's current one when none is given; without one nothing is

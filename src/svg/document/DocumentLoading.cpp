@@ -2,6 +2,8 @@
 // of the open road.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <wx/log.h>
 
 #include "svg/normalize/ConvertCirclesToEllipses.h"
@@ -148,15 +150,16 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
             } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
-                EditablePath path;
-                if (path.LoadFromElement(Element(element))) {
-                    // The editor's form must describe the same outline; where
-                    // the conversion loses subpaths or gives nothing, the
-                    // source data stays.
-                    const std::string data = Utf8(path.ToPathData());
-                    if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
-                        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
-                }
+                // The editable form is dropped before the outlines are
+                // compared: for a long path it is the largest thing alive.
+                std::optional<std::string> data;
+                if (EditablePath path; path.LoadFromElement(Element(element)))
+                    data = path.ToPathDataUtf8();
+                // The editor's form must describe the same outline; where
+                // the conversion loses subpaths or gives nothing, the source
+                // data stays.
+                if (data && SameSubpathCount(element->getAttribute(PropertyID::D), *data))
+                    element->setAttribute(kSpecificityProgram, PropertyID::D, *data);
             }
         }
         std::vector<SVGElement*> children;
@@ -191,31 +194,39 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
 {
     if (GetSpriteSession())
         return false;
+    return LoadFromUtf8(Utf8(svgText), std::move(path), normalize, importSource, projection);
+}
+
+bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool normalize,
+                                 const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
+{
+    if (GetSpriteSession())
+        return false;
     qvSvgDocument staging;
     wxString comments, titleText, descText, width, height;
     std::unique_ptr<Command> reconciliation;
     try {
-        // The source is read as UTF-8 once; converting the whole text again
-        // for every pass is what made large documents slow to open.
-        std::string source = Utf8(svgText);
-        RequireValidSvgOutputUtf8(source);
-        comments = ExtractLeadingCommentsUtf8(source);
-        titleText = ExtractElementTextUtf8(source, "title");
-        descText = ExtractElementTextUtf8(source, "desc");
-        const bool sizeSplit = SplitRootSizeUtf8(source, width, height);
-        // Only the root tag changed; check the text again only then.
-        if (sizeSplit)
-            RequireValidSvgOutputUtf8(source);
-        const wxString stripped = sizeSplit ? sw::FromUtf8(source) : svgText;
-        source = std::string();
-        wxString renderer;
+        // The source stays UTF-8 from here on: each conversion of a whole
+        // large document costs more than the pass it feeds.
+        RequireValidSvgOutputUtf8(svgText);
+        comments = ExtractLeadingCommentsUtf8(svgText);
+        titleText = ExtractElementTextUtf8(svgText, "title");
+        descText = ExtractElementTextUtf8(svgText, "desc");
+        std::string stripped(svgText);
+        // Only the root tag can change, and only by losing its width and
+        // height; check the text again only then.
+        (void)SplitRootSizeUtf8(stripped, width, height);
+        if (stripped.size() != svgText.size())
+            RequireValidSvgOutputUtf8(stripped);
+        std::string renderer;
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
             throw swsvg::StylePreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
             path.empty() ? std::string() : std::filesystem::path(Utf8(path)).parent_path().string();
-        staging.document = Document::loadFromData(Utf8(renderer), folder);
+        staging.document = Document::loadFromData(renderer, folder);
+        renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;
         swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
@@ -228,6 +239,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
             }
             importSource = &ownImport;
         }
+        stripped = std::string();
         if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles, diagnostic)) {
             LogStylesRejected(diagnostic.message);
             return false;
@@ -238,7 +250,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
         staging.title = titleText;
         staging.description = descText;
         staging.prologComments = comments;
-        (void)staging.GetSvgText(nullptr, true);
+        (void)staging.GetSvgTextUtf8(nullptr, true);
 
         SVGRootElement* root = staging.document->rootElement();
         CircleConversionContext circles;
@@ -274,13 +286,13 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
             throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
-        (void)staging.GetSvgText(nullptr, true);
+        (void)staging.GetSvgTextUtf8(nullptr, true);
         staging.ClearIndex();
         staging.IndexElements(root, true);
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        (void)staging.GetSvgText(nullptr, true);
+        (void)staging.GetSvgTextUtf8(nullptr, true);
         reconciliation.reset();
     } catch (const SvgNumericError& error) {
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));
@@ -358,7 +370,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         swsvg::StyleDiagnostic diagnostic;
         if (withStyleSheet) {
             swsvg::StyleImportSource source;
-            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(text, source)
+            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(Utf8(text), source)
                 || !swsvg::CurrentDocumentServices().MapImportedStyles(staging, source, staging.embeddedStyles, diagnostic))
                 return false;
         }
@@ -374,7 +386,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
             throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
-        (void)staging.GetSvgText(nullptr, true);
+        (void)staging.GetSvgTextUtf8(nullptr, true);
         reconciliation.reset();
     } catch (const std::exception& error) {
         wxLogDebug("SVG creation rejected: %s", wxString::FromUTF8(error.what()));

@@ -54,6 +54,21 @@ bool ReportWriteFailure(const wxString& detail, const wxString& headline, const 
     return false;
 }
 
+namespace {
+
+bool WriteSvgBytes(const wxString& target, const std::string& bytes, wxString* error, bool interactive,
+                   const DiskBaseline* expectedBaseline, bool createOnly)
+{
+    std::string localError;
+    if (!SaveFileAtomically(FsPath(target), bytes, expectedBaseline, createOnly, &localError))
+        return ReportWriteFailure(wxString::FromUTF8(localError),
+                                  _("Quorvel Shapewright failed to finalize writing the file:\n"), target, error,
+                                  interactive);
+    return true;
+}
+
+} // namespace
+
 bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
                   const DiskBaseline* expectedBaseline, bool createOnly)
 {
@@ -64,13 +79,8 @@ bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* err
             Ask(_("Quorvel Shapewright failed to convert SVG to UTF-8."), kOk | kIconError, _("Writing Error"));
         return false;
     }
-    std::string localError;
-    if (!SaveFileAtomically(FsPath(target), std::string(buffer.data(), buffer.length()), expectedBaseline, createOnly,
-                            &localError))
-        return ReportWriteFailure(wxString::FromUTF8(localError),
-                                  _("Quorvel Shapewright failed to finalize writing the file:\n"), target, error,
-                                  interactive);
-    return true;
+    return WriteSvgBytes(target, std::string(buffer.data(), buffer.length()), error, interactive, expectedBaseline,
+                         createOnly);
 }
 
 bool qvSvgDocument::Save()
@@ -135,14 +145,17 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     if (!callerPolicy && !sameFile)
         destinationCheck = CheckDiskState(FsPath(target), DiskBaseline());
 
-    wxString text;
+    // UTF-8 from the writer to the file: a large icon is never widened to
+    // the toolkit's string on its way out.
+    std::string text;
     try {
-        text = document.GetSvgTextForSave(true);
+        text = document.GetSvgTextForSaveUtf8(true);
         if (!session) {
-            if (swsvg::CurrentDocumentSettings().indent)
-                text = FormatXmlIndented(text);
+            std::string indented;
+            if (swsvg::CurrentDocumentSettings().indent && FormatXmlIndentedUtf8(text, indented))
+                text = std::move(indented);
             wxString validation;
-            if (!ValidateSvgOutput(text, &validation))
+            if (!ValidateSvgOutputUtf8(text, &validation))
                 throw SvgNumericError(validation);
         }
     } catch (const swsvg::StylePreservationError& failure) {
@@ -230,10 +243,10 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         }
     }
 
-    if (!WriteSvgFile(target, text, error, interactive, baseline, writeCreateOnly))
+    if (!WriteSvgBytes(target, text, error, interactive, baseline, writeCreateOnly))
         return false;
 
-    const std::string written = Utf8(text);
+    const std::string& written = text;
     DiskBaseline fresh;
     if (!ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size())
         || fresh.bytes != written)

@@ -64,13 +64,13 @@ std::string SpriteSession::EffectiveSource(std::string& reason) const
     return {};
 }
 
-bool DocumentServices::ReadDocumentStyles(const wxString&, StyleImportSource& source)
+bool DocumentServices::ReadDocumentStyles(std::string_view, StyleImportSource& source)
 {
     source.message.clear();
     return true;
 }
 
-bool DocumentServices::BuildRendererCopy(const wxString& svgText, wxString& rendererText, StyleDiagnostic& diagnostic)
+bool DocumentServices::BuildRendererCopy(std::string_view svgText, std::string& rendererText, StyleDiagnostic& diagnostic)
 {
     diagnostic = {};
     rendererText = svgText;
@@ -122,18 +122,17 @@ void DocumentServices::ForgetDocument(const wxlunasvg::Document*) {}
 
 bool DocumentServices::IsIdReferencedByStyles(const wxlunasvg::Document*, const std::string&) { return false; }
 
-void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, const wxString& svgText,
+void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, std::string_view text,
                                                StyleCaptureNotes& notes, std::string& rootColorText)
 {
     notes.clear();
     rootColorText.clear();
-    const std::string text = Utf8(svgText);
     std::size_t start = 0, end = 0;
     if (!FindRootStartTag(text, start, end))
         return;
     wxString color;
     try {
-        if (ReadRootAttribute(std::string_view(text).substr(start, end - start), "color", color))
+        if (ReadRootAttribute(text.substr(start, end - start), "color", color))
             rootColorText = Utf8(color);
     } catch (const SvgNumericError&) {
         rootColorText.clear();
@@ -145,6 +144,17 @@ bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const Sty
 {
     diagnostic = {};
     return true;
+}
+
+bool DocumentServices::PrepareApplyStyle(const StyleSourceContext&, const ApplyStyleArguments&,
+                                         std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                         StyleDiagnostic& diagnostic, std::function<void()>,
+                                         const std::map<std::string, std::string>&)
+{
+    command.reset();
+    targetCount = 0;
+    diagnostic = {"styles.unavailable", "Style libraries are not available."};
+    return false;
 }
 
 std::optional<InlineSvgContext> DocumentServices::FindInlineSvgContextForFile(const wxString&) { return std::nullopt; }

@@ -93,8 +93,13 @@ std::string qvSvgDocument::WritePlainBody(const Selection* selection, int precis
 
 wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) const
 {
+    return sw::FromUtf8(GetSvgTextUtf8(selection, header));
+}
+
+std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool header) const
+{
     if (!document || !document->rootElement())
-        return wxString();
+        return std::string();
     const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
@@ -116,9 +121,9 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
     // One check of the whole text while it is UTF-8; the steps below work on
     // the toolkit string and are checked again only when they changed it.
     RequireValidSvgOutputUtf8(body);
-    const wxString prolog = AddSvgHeader(header);
+    std::string prolog = AddSvgHeaderUtf8(header);
     if (!prolog.empty())
-        RequireValid(prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+        RequireValidSvgOutputUtf8(prolog + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     // The usual icon needs none of the steps below (no inner viewport under
     // the root, no gradient, no geometry rewrite): its text is done.
     bool innerViewport = false;
@@ -126,7 +131,7 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
         innerViewport = c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
     if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
         body.find("<radialGradient") == std::string::npos)
-        return prolog + sw::FromUtf8(body);
+        return prolog + body;
     wxString text = sw::FromUtf8(body);
     body = std::string();
     const wxString checked = text;
@@ -135,19 +140,24 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
+    prolog += Utf8(text);
     if (text != checked)
-        RequireValid(prolog + text);
-    return prolog + text;
+        RequireValidSvgOutputUtf8(prolog);
+    return prolog;
 }
 
 wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
 {
-    wxString out = wxString::FromUTF8(kXmlDeclaration);
+    return sw::FromUtf8(AddSvgHeaderUtf8(generatorAsked));
+}
+
+std::string qvSvgDocument::AddSvgHeaderUtf8(bool generatorAsked) const
+{
+    std::string out = kXmlDeclaration;
     const bool generatorOn = generatorAsked && swsvg::CurrentDocumentSettings().addGeneratorComment;
     const std::string generator = Utf8(GeneratorText());
     const std::string comments = Utf8(prologComments);
     bool generatorKept = false;
-    std::string kept;
     std::size_t pos = 0;
     while ((pos = comments.find("<!--", pos)) != std::string::npos) {
         const std::size_t close = comments.find("-->", pos + 4);
@@ -161,12 +171,11 @@ wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
                 continue;
             generatorKept = true;
         }
-        kept.append(comment);
-        kept += '\n';
+        out.append(comment);
+        out += '\n';
     }
-    out += sw::FromUtf8(kept);
     if (generatorOn && !generatorKept)
-        out += wxS("<!-- ") + GeneratorText() + wxS(" -->\n");
+        out += "<!-- " + generator + " -->\n";
     return out;
 }
 
@@ -181,6 +190,18 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
     return GetSvgText(nullptr, header);
+}
+
+std::string qvSvgDocument::GetSvgTextForSaveUtf8(bool header) const
+{
+    if (GetSpriteSession()) {
+        const wxString source = GetSvgTextForSave(header);
+        std::string bytes = Utf8(source);
+        if (bytes.empty() && !source.empty())
+            throw SvgNumericError(wxS("Failed to convert SVG to UTF-8."));
+        return bytes;
+    }
+    return GetSvgTextUtf8(nullptr, header);
 }
 
 wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool singleLine) const
@@ -227,7 +248,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     if (!document || !document->rootElement())
         return wxString();
     // Every check of the saved text applies to the clean text too.
-    (void)GetSvgText(selection, false);
+    (void)GetSvgTextUtf8(selection, false);
     const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
     wxlunasvg::Element root(document->rootElement());
     const bool sprite = GetSpriteSession() != nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "svg/model/StructureElements.h"
 #include "common/text/TextConversion.h"
@@ -229,6 +231,34 @@ wxString qvSvgDocument::GetRootId() const { return RootAttributeText(document.ge
 wxString qvSvgDocument::GetPreserveAspectRatio() const
 {
     return RootAttributeText(document.get(), "preserveAspectRatio");
+}
+
+bool qvSvgDocument::PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
+                                     std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
+                                     std::function<void()> callback)
+{
+    slot.reset();
+    targetCount = 0;
+    diagnostic = {};
+    if (!document) {
+        diagnostic = {"styles.no_document", "Open an icon first."};
+        callback = nullptr;
+        return false;
+    }
+    // A sprite's shared resources keep their ids: a new gradient must not
+    // take one of them.
+    std::map<std::string, std::string> sharedResources;
+    if (const std::shared_ptr<swsvg::SpriteSession> session = GetSpriteSession()) {
+        std::string reason;
+        if (!session->CollectSharedResources(sharedResources, reason)) {
+            diagnostic = {"styles.sprite_resources",
+                          reason.empty() ? "The sprite resource inventory could not be prepared safely." : reason};
+            return false;
+        }
+    }
+    const swsvg::StyleSourceContext context{document.get(), &styleCaptureNotes, rootColorText};
+    return swsvg::CurrentDocumentServices().PrepareApplyStyle(context, arguments, slot, targetCount, diagnostic,
+                                                              std::move(callback), sharedResources);
 }
 
 bool qvSvgDocument::RenderToCanvasBitmap(float zoom, bool halfResolution)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -100,6 +101,12 @@ public:
     wxString GetRootId() const;
     wxString GetPreserveAspectRatio() const;
     bool RenderToCanvasBitmap(float zoom, bool halfResolution);
+    // The entry of the styles panel and the style tools: prepares the command
+    // that applies a saved style, or says why not in `diagnostic`. `slot` is
+    // emptied first; true when a command was prepared.
+    bool PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
+                           std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
+                           std::function<void()> callback);
 
     wxlunasvg::Document* GetElementModel() const { return document.get(); }
     std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
@@ -114,6 +121,10 @@ public:
     bool LoadFromData(const wxString& svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
                       SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
+    // The same from UTF-8 text: what the open road reads stays UTF-8.
+    bool LoadFromUtf8(std::string_view svgText, wxString filePath, bool normalize,
+                      const swsvg::StyleImportSource* importSource = nullptr,
+                      SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
     void UpdateAfterEdit();
     void RebuildIndex();
@@ -123,6 +134,11 @@ public:
     using Selection = std::vector<std::uint32_t>;
     wxString GetSvgText(const Selection* selection = nullptr, bool header = true) const;
     wxString GetSvgTextForSave(bool header = true) const;
+    // GetSvgText as UTF-8, with every check of it; the load trials and the
+    // save use it, so a large icon is never widened to the toolkit's string.
+    std::string GetSvgTextUtf8(const Selection* selection = nullptr, bool header = true) const;
+    std::string GetSvgTextForSaveUtf8(bool header = true) const;
+    std::string AddSvgHeaderUtf8(bool generatorAsked) const;
     wxString AddSvgHeader(bool generatorAsked) const;
     wxString GetClipboardSvgText(const Selection* selection = nullptr, bool singleLine = false) const;
     wxString GetCleanSvgText(const Selection* selection = nullptr) const;

@@ -50,6 +50,13 @@ bool HasOnlyFiniteNumbersLowered(const std::string& lowered)
         const char c = text[i];
         if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
             const std::size_t length = sw::MatchDecimal(text.substr(i));
+            // Twenty characters without an exponent stay far inside the
+            // float range: no need to read the value (path data holds
+            // millions of such numbers).
+            if (length > 0 && length <= 20 && text.substr(i, length).find('e') == std::string_view::npos) {
+                i += length;
+                continue;
+            }
             if (length > 0) {
                 double value = 0;
                 const sw::NumberRead read = sw::ReadDecimal(text.substr(i, length), value);

@@ -87,6 +87,12 @@ bool ParseFiniteNumberText(std::string_view text, double& out)
 std::string FormatFixedNumber(double value, int decimals)
 {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
+    // The same digits as the classic-locale stream, without building one
+    // per number (path data writes millions of them).
+    char buffer[512];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error == std::errc())
+        return std::string(buffer, end);
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
     stream.setf(std::ios::fixed, std::ios::floatfield);

@@ -1,0 +1,98 @@
+// The saved text is re-indented by one streaming pass. It must lay the text
+// out exactly as the toolkit's XML tree writer did before, which is kept here
+// as the reference for ordinary input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include "common/text/TextHelpers.h"
+
+namespace {
+
+wxString ToolkitIndented(const wxString& xml)
+{
+    wxLogNull quiet;
+    wxStringInputStream in(xml);
+    wxXmlDocument doc;
+    if (!doc.Load(in) || doc.GetRoot() == nullptr)
+        return xml;
+    wxString out;
+    wxStringOutputStream stream(&out, wxConvUTF8);
+    if (!doc.Save(stream, 2))
+        return xml;
+    return out;
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+TEST(SavedTextIndent, SameLayoutAsTheToolkitWriter)
+{
+    std::vector<std::string> cases = {
+        "<svg><g><rect/></g></svg>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Created with: x -->\n<!--second-->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\">\n  <title>A &amp; B &lt;c&gt;</title>\n"
+        "  <desc>\n    two\n    lines\n  </desc>\n  <g fill=\"#f00\">\n\n    <path d=\"M0 0L1 1\"/>\n  </g>\n</svg>\n",
+        "<svg><text x=\"1\">hello <tspan>big</tspan> world</text><text>  </text><text>\n  lead</text></svg>",
+        "<svg a=\"x&quot;y&lt;z&gt;&amp;\" b='single \"q\"' c=\"tab&#9;nl&#10;cr&#13;\"><g/></svg>",
+        "<svg><style><![CDATA[\n.a { fill: red; }\n]]></style><style>.b{fill:#00f}</style></svg>",
+        "<svg><!-- inner --><?pi some data?><?bare?><g><!--x--></g></svg><!-- after -->",
+        "<svg>text\r\nwith cr&#13;</svg>",
+        "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use xlink:href=\"#a\"/>tail</svg>",
+        "<?xml version=\"1.0\"?><svg>\xC3\xA9\xE2\x80\x94<g id=\"\xE2\x9C\x93\"/></svg>",
+    };
+    const std::filesystem::path fixtures = std::filesystem::path(SW_SOURCE_DIR) / "tests/svg/document/qvdocument_fixtures";
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures))
+        if (entry.path().extension() == ".svg")
+            cases.push_back(ReadAll(entry.path()));
+    for (const std::string& text : cases) {
+        const wxString xml = wxString::FromUTF8(text);
+        const wxString reference = ToolkitIndented(xml);
+        ASSERT_TRUE(reference.StartsWith("<?xml")) << text;
+        EXPECT_EQ(FormatXmlIndented(xml).utf8_string(), reference.utf8_string()) << text;
+    }
+}
+
+TEST(SavedTextIndent, TextItCannotLayOutComesBackAsItIs)
+{
+    const std::string cases[] = {
+        "",
+        "<svg><g></svg>",
+        "<!DOCTYPE svg [<!ENTITY e \"x\">]><svg>&e;</svg>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg/>",
+        "no markup",
+    };
+    for (const std::string& text : cases) {
+        std::string out = "left over";
+        EXPECT_FALSE(FormatXmlIndentedUtf8(text, out)) << text;
+        EXPECT_TRUE(out.empty());
+        const wxString xml = wxString::FromUTF8(text);
+        EXPECT_EQ(FormatXmlIndented(xml), xml);
+    }
+}
+
+TEST(SavedTextIndent, OneLongAttributeIsLinear)
+{
+    // 8 MiB of path data in one attribute: the tree writer took minutes.
+    std::string d = "M0 0";
+    while (d.size() < 8u * 1024 * 1024)
+        d += " L123.45 678.9";
+    const std::string text = "<svg><path d=\"" + d + "\"/></svg>";
+    std::string out;
+    ASSERT_TRUE(FormatXmlIndentedUtf8(text, out));
+    EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg>\n  <path d=\"" + d + "\"/>\n</svg>\n");
+}
