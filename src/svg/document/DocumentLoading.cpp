@@ -19,16 +19,11 @@ using namespace wxlunasvg;
 
 namespace {
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
-    return sw::FromUtf8(std::filesystem::path(Utf8(path)).filename().string());
+    return sw::FromUtf8(std::filesystem::path(sw::ToUtf8(path)).filename().string());
 }
 
 void LogStylesRejected(const std::string& message)
@@ -153,7 +148,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                     // The editor's form must describe the same outline; where
                     // the conversion loses subpaths or gives nothing, the
                     // source data stays.
-                    const std::string data = Utf8(path.ToPathData());
+                    const std::string data = sw::ToUtf8(path.ToPathData());
                     if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
                         element->setAttribute(kSpecificityProgram, PropertyID::D, data);
                 }
@@ -197,7 +192,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
     try {
         // The source is read as UTF-8 once; converting the whole text again
         // for every pass is what made large documents slow to open.
-        std::string source = Utf8(svgText);
+        std::string source = sw::ToUtf8(svgText);
         RequireValidSvgOutputUtf8(source);
         comments = ExtractLeadingCommentsUtf8(source);
         titleText = ExtractElementTextUtf8(source, "title");
@@ -214,8 +209,8 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
             throw swsvg::StylePreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
-            path.empty() ? std::string() : std::filesystem::path(Utf8(path)).parent_path().string();
-        staging.document = Document::loadFromData(Utf8(renderer), folder);
+            path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
+        staging.document = Document::loadFromData(sw::ToUtf8(renderer), folder);
         if (!staging.document || !staging.document->rootElement())
             return false;
         swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
@@ -345,7 +340,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
                                     id, width, height, width, height);
         if (withStyleSheet)
             text.Replace(wxS("</svg>"), wxS("<style type=\"text/css\"/></svg>"), true);
-        staging.document = Document::loadFromData(Utf8(text));
+        staging.document = Document::loadFromData(sw::ToUtf8(text));
         if (!staging.document || !staging.document->rootElement())
             return false;
         staging.fileName = iconId;

@@ -13,11 +13,6 @@ namespace swsvg {
 
 namespace {
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 std::unique_ptr<DocumentServices>& InstalledServices()
 {
     static std::unique_ptr<DocumentServices> installed;
@@ -127,14 +122,14 @@ void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, const
 {
     notes.clear();
     rootColorText.clear();
-    const std::string text = Utf8(svgText);
+    const std::string text = sw::ToUtf8(svgText);
     std::size_t start = 0, end = 0;
     if (!FindRootStartTag(text, start, end))
         return;
     wxString color;
     try {
         if (ReadRootAttribute(std::string_view(text).substr(start, end - start), "color", color))
-            rootColorText = Utf8(color);
+            rootColorText = sw::ToUtf8(color);
     } catch (const SvgNumericError&) {
         rootColorText.clear();
     }
@@ -180,7 +175,7 @@ bool IsSameFilePath(const wxString& first, const wxString& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return first == second || IsSamePath(Utf8(first), Utf8(second));
+    return first == second || IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
 }
 
 }  // namespace swsvg
