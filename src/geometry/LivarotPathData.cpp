@@ -153,7 +153,7 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
                 ++pos;
                 continue;
             }
-            const LeadingNumber n = ReadLeadingNumber(std::string_view(data + pos, length - pos));
+            const swsvg::LeadingNumber n = swsvg::ReadLeadingNumber(std::string_view(data + pos, length - pos));
             if (n.length == 0 || n.outOfRange)
                 return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
             // Coordinates must be finite; other flag values count as set.
@@ -280,7 +280,7 @@ std::string PathToSvgData(const swgfx::Path* path)
     if (!path)
         return std::string();
     const int decimals = sw::DecimalPrecision();
-    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool first = true;
     for (swgfx::PathIterator it(*path); !it.done(); it.next()) {

@@ -817,7 +817,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 wxString EditablePath::ToPathData() const
 {
     const int decimals = sw::DecimalPrecision();
-    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool wroteAnchor = false;
     const std::size_t count = points.size();

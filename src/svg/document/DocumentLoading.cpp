@@ -136,10 +136,10 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 const Rect box = element->fillBoundingBox();
                 if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Rx,
-                                          FormatCompactNumber(box.w / 2.0, precision));
+                                          swsvg::FormatCompactNumber(box.w / 2.0, precision));
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
-                                          FormatCompactNumber(box.h / 2.0, precision));
+                                          swsvg::FormatCompactNumber(box.h / 2.0, precision));
             } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)

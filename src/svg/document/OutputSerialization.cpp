@@ -644,11 +644,11 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
         stack.pop_back();
         const wxlunasvg::Element handle(current);
         std::vector<double> lengths;
-        if (ParseDashArray(GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
+        if (swsvg::ParseDashArray(swsvg::GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
             !lengths.empty()) {
             double strokeWidth = 1;
             double parsed = 0;
-            if (TryParseSvgNumber(sw::ToUtf8(GetPresentationValue(handle, "stroke-width")), parsed) &&
+            if (TryParseSvgNumber(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-width")), parsed) &&
                 std::isfinite(parsed) && parsed > 0)
                 strokeWidth = parsed;
 
@@ -664,19 +664,19 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
 
             for (double& length : lengths)
                 length /= strokeWidth;
-            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, sw::ToUtf8(FormatDashArray(lengths)));
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, sw::ToUtf8(swsvg::FormatDashArray(lengths)));
 
             std::string offset;
             double offsetValue = 0;
-            const std::string offsetText(sw::TrimClassicSpace(sw::ToUtf8(GetPresentationValue(handle, "stroke-dashoffset"))));
+            const std::string offsetText(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
+                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
             // The shared reader returns a value as stored, and a value from a
             // style declaration can keep its leading blank; the cap is written
             // back trimmed, like the offset above.
-            const std::string lineCap(sw::TrimClassicSpace(sw::ToUtf8(GetPresentationValue(handle, "stroke-linecap"))));
+            const std::string lineCap(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-linecap"))));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }
