@@ -1,17 +1,22 @@
 // Clean-up and union of generated polygon graphs from 1,000 to 100,000 edges,
-// with the time per n log n and the fitted growth exponent.
+// with the time per n log n and the fitted growth exponent. With --icons, also
+// checks the clean-up and stroke outline of every path of a folder of icons
+// against an independent scanline measure of their area (the icon area test
+// runs a sample of the same check).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "geometry/PathOperations.h"
+#include "geometry/LivarotPathData.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
@@ -75,29 +80,213 @@ void LongStraightShapes() {
     }
 }
 
+// Clean-up of `count` identical squares stacked on each other: every edge
+// coincides with count - 1 others. Prints one line; false when the sweep fails
+// or the result is not the one square.
+bool CoincidentSquares(int count) {
+    livarot::Path path;
+    for (int i = 0; i < count; ++i) {
+        path.MoveTo({0, 0});
+        path.LineTo({10, 0});
+        path.LineTo({10, 10});
+        path.LineTo({0, 10});
+        path.Close();
+    }
+    path.Flatten(0.05);
+    livarot::Shape raw, clean;
+    path.FillShape(&raw, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = clean.BuildFromGraph(&raw, livarot::kFillNonZero);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("coincident squares %d: %.6f s, %d edges\n", count, seconds, clean.EdgeCount());
+    return r == 0 && clean.EdgeCount() == 4;
+}
+
 struct Sample {
     int edges;
     double seconds;
 };
 
+// The scanline measure and its helpers, as in the icon area test.
+using livarot::Point;
+
+struct Segment {
+    Point a, b;
+};
+
+std::vector<Segment> Segments(const livarot::Path& path) {
+    std::vector<Segment> out;
+    std::size_t first = 0;
+    auto close = [&](std::size_t end) {
+        if (end > first + 1) out.push_back({path.points[end - 1].position, path.points[first].position});
+    };
+    for (std::size_t i = 0; i < path.points.size(); ++i) {
+        if (path.points[i].kind == 1) {
+            close(i);
+            first = i;
+            continue;
+        }
+        if (i > first) out.push_back({path.points[i - 1].position, path.points[i].position});
+    }
+    close(path.points.size());
+    return out;
+}
+
+// Area where keep(winding) holds: slabs between the distinct vertex heights,
+// each measured in thin strips, with only the edges alive there.
+template <typename Keep>
+double ScanlineArea(std::vector<Segment> segments, Keep keep) {
+    std::erase_if(segments, [](const Segment& s) { return s.a.y == s.b.y; });
+    std::vector<double> ys;
+    for (const Segment& s : segments) {
+        ys.push_back(s.a.y);
+        ys.push_back(s.b.y);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& l, const Segment& r) { return std::min(l.a.y, l.b.y) < std::min(r.a.y, r.b.y); });
+    std::vector<const Segment*> alive;
+    std::size_t next = 0;
+    std::vector<std::pair<double, int>> crossings;
+    double area = 0;
+    // Crossings inside a slab bend the covered width; strips a small part
+    // of the height keep that error far below the tolerance.
+    const double strip = ys.empty() ? 1 : std::max(ys.back() - ys.front(), 1e-9) / 4096;
+    for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+        const double y0 = ys[k], y1 = ys[k + 1];
+        const int kSteps = static_cast<int>(std::min(4096.0, std::ceil((y1 - y0) / strip)));
+        while (next < segments.size() && std::min(segments[next].a.y, segments[next].b.y) <= y0) {
+            alive.push_back(&segments[next++]);
+        }
+        std::erase_if(alive, [y0](const Segment* s) { return std::max(s->a.y, s->b.y) <= y0; });
+        const double dy = (y1 - y0) / kSteps;
+        for (int step = 0; step < kSteps; ++step) {
+            const double y = y0 + (step + 0.5) * dy;
+            crossings.clear();
+            for (const Segment* s : alive) {
+                if ((s->a.y < y) == (s->b.y < y)) continue;
+                crossings.push_back({s->a.x + (y - s->a.y) * (s->b.x - s->a.x) / (s->b.y - s->a.y),
+                                     s->b.y > s->a.y ? 1 : -1});
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+                winding += crossings[i].second;
+                if (keep(winding)) area += (crossings[i + 1].first - crossings[i].first) * dy;
+            }
+        }
+    }
+    return area;
+}
+
+double GraphArea(const livarot::Shape& shape) {
+    double sum = 0;
+    for (const auto& edge : shape.edges) sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
+    return std::fabs(sum);
+}
+
+std::vector<std::string> PathDataOf(const std::string& svg) {
+    std::vector<std::string> out;
+    for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
+        const std::size_t end = svg.find('>', at);
+        const std::size_t d = svg.find(" d=\"", at);
+        if (d == std::string::npos || d > end) continue;
+        const std::size_t close = svg.find('"', d + 4);
+        if (close != std::string::npos) out.push_back(svg.substr(d + 4, close - d - 4));
+    }
+    return out;
+}
+
+// Within the relative tolerance, or within what rounding every vertex to the
+// 1/512 grid can move: half a cell along the whole boundary.
+bool Agrees(double got, double expected, double relative, const std::vector<Segment>& segments) {
+    double perimeter = 0;
+    for (const Segment& s : segments) perimeter += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+    return std::fabs(got - expected) <= std::max(relative * expected, perimeter / 1024);
+}
+
+struct IconCounts {
+    int paths = 0;
+    int wrong = 0;
+};
+
+// Every path of every SVG file under the folder: its clean-up under the
+// non-zero rule and its width-1 outline against the scanline area. A path
+// counts as wrong once, whichever of the two disagrees.
+IconCounts IconAreaAgreement(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".svg") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    IconCounts counts;
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file);
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& d : PathDataOf(svg)) {
+            auto source = PathFromSvgData(d);
+            if (!source) continue;
+            ++counts.paths;
+            livarot::Path& filled = *source;
+            filled.Flatten(0.01);
+            livarot::Shape raw, clean;
+            filled.FillShape(&raw, 0);
+            const double fillExpected = ScanlineArea(Segments(filled), [](int w) { return w != 0; });
+            bool wrong = clean.BuildFromGraph(&raw, livarot::kFillNonZero) != 0 ||
+                         !Agrees(GraphArea(clean), fillExpected, 0.005, Segments(filled));
+            livarot::Path outline;
+            source->BuildStrokeOutline(&outline, 0.5, livarot::kJoinRound, livarot::kCapRound, 4);
+            outline.Flatten(1.0);
+            livarot::Shape rawOutline, cleanOutline;
+            outline.FillShape(&rawOutline, 0);
+            const double outlineExpected = ScanlineArea(Segments(outline), [](int w) { return w > 0; });
+            wrong = wrong || cleanOutline.BuildFromGraph(&rawOutline, livarot::kFillPositive) != 0 ||
+                    !Agrees(GraphArea(cleanOutline), outlineExpected, 0.005, Segments(outline));
+            if (wrong) {
+                ++counts.wrong;
+                std::fprintf(stderr, "area disagrees: %s\n", file.string().c_str());
+            }
+        }
+    }
+    return counts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::filesystem::path iconFolder;
+    bool usage = false;
+    if (!args.empty() && args[0] == "--icons") {
+        if (args.size() < 2) {
+            usage = true;
+        } else {
+            iconFolder = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+        }
+    }
+    if (usage || args.size() > 1 || (args.size() == 1 && (args[0] == "-h" || args[0] == "--help"))) {
         std::printf(
-            "usage: livarot_bench [output-folder]\n"
+            "usage: livarot_bench [--icons icon-folder] [output-folder]\n"
             "Runs clean-up (non-zero rule) and union on generated polygon graphs of 1,000 to 100,000 edges.\n"
             "The graphs come from a fixed seed, so no folder of inputs is needed; with output-folder, the union\n"
-            "of each size is written there as an SVG file.\n");
-        return argc == 2 ? 0 : 2;
+            "of each size is written there as an SVG file. With --icons, every path of every SVG file under\n"
+            "icon-folder is cleaned up and outlined and compared by area with a scanline measure; the line\n"
+            "\"N paths, W wrong\" gives the count.\n");
+        return !usage && args.size() == 1 ? 0 : 2;
+    }
+    if (!iconFolder.empty() && !std::filesystem::is_directory(iconFolder)) {
+        std::fprintf(stderr, "icon folder %s is not a folder\n", iconFolder.string().c_str());
+        return 1;
     }
     std::filesystem::path outFolder;
-    if (argc == 2) {
-        outFolder = argv[1];
+    if (args.size() == 1) {
+        outFolder = args[0];
         std::error_code ec;
         std::filesystem::create_directories(outFolder, ec);
         if (ec) {
-            std::fprintf(stderr, "cannot create output folder %s: %s\n", argv[1], ec.message().c_str());
+            std::fprintf(stderr, "cannot create output folder %s: %s\n", args[0].c_str(), ec.message().c_str());
             return 1;
         }
     }
@@ -157,6 +346,12 @@ int main(int argc, char** argv) {
             }
         }
     }
+    for (int count : {400, 1000}) {
+        if (!CoincidentSquares(count)) {
+            std::fprintf(stderr, "coincident squares %d: wrong result\n", count);
+            return 1;
+        }
+    }
     // Least-squares slope of log(time) against log(n): 1.0 is linear, and
     // n log n over this range shows as about 1.1.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -179,6 +374,10 @@ int main(int argc, char** argv) {
             txy += x * y;
         }
         nlognSlope = (m * txy - sx * ty) / (m * sxx - sx * sx);
+    }
+    if (!iconFolder.empty()) {
+        const IconCounts counts = IconAreaAgreement(iconFolder);
+        std::printf("%d paths, %d wrong\n", counts.paths, counts.wrong);
     }
     std::printf("growth exponent %.3f (n log n over these sizes: %.3f)\n", slope, nlognSlope);
     return 0;

@@ -2,6 +2,8 @@
 # Fetches a real-world icon set from the npm registry into .cache/icons/<package>
 # and prints the folder that holds its SVG files.
 #   scripts/fetch-icons.sh [package]      (default: lucide-static)
+# Known layouts: lucide-static, bootstrap-icons, @tabler/icons, @mdi/svg,
+# simple-icons, remixicon (the last in one folder per category).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 pkg=${1:-lucide-static}
@@ -14,5 +16,8 @@ case "$pkg" in
   lucide-static) echo "$dest/node_modules/lucide-static/icons" ;;
   bootstrap-icons) echo "$dest/node_modules/bootstrap-icons/icons" ;;
   @tabler/icons) echo "$dest/node_modules/@tabler/icons/icons" ;;
+  @mdi/svg) echo "$dest/node_modules/@mdi/svg/svg" ;;
+  simple-icons) echo "$dest/node_modules/simple-icons/icons" ;;
+  remixicon) echo "$dest/node_modules/remixicon/icons" ;;
   *) echo "$dest/node_modules/$pkg" ;;
 esac

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
@@ -17,6 +17,9 @@ PACKAGES=(
 )
 
 missing=()
+# The npm client fetches real icon sets for tests and benchmarks; a machine
+# that already has one keeps it.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")

@@ -168,6 +168,12 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
                    previousExplicit == static_cast<char>(a - 'A' + 'a') ||
                    previousExplicit == static_cast<char>(b - 'A' + 'a');
         };
+        // A drawing command right after a close starts a new subpath at the
+        // closed one's start; the curve path would otherwise take its end
+        // point for a move and drop the segment.
+        if (previousExplicit != 0 && (previousExplicit == 'Z' || previousExplicit == 'z') && upper != 'M' &&
+            upper != 'Z')
+            path->MoveTo(ToFloat(S));
         switch (upper) {
         case 'M': {
             const Point E = endPoint(v[0], v[1]);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <cmath>
 #include <limits>
@@ -615,11 +616,21 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
     std::vector<wxString> pieces;
     const std::wstring wide = text.ToStdWstring();
     std::size_t start = 0;
+    // A drawing command right after a close begins a subpath of its own, at
+    // the closed one's start, just as a move would.
+    bool afterClose = false;
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        if ((wide[i] == L'M' || wide[i] == L'm') && i > start) {
+        const wchar_t c = wide[i];
+        const bool move = c == L'M' || c == L'm';
+        const bool draws = c < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(c)) != nullptr;
+        if ((move || (draws && afterClose)) && i > start) {
             pieces.emplace_back(wide.substr(start, i - start));
             start = i;
         }
+        if (c == L'Z' || c == L'z')
+            afterClose = true;
+        else if (move || draws)
+            afterClose = false;
     }
     if (start < wide.size())
         pieces.emplace_back(wide.substr(start));
@@ -642,6 +653,17 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 
     auto readPair = [&reader](float& a, float& b) { return reader.ReadNumber(a) && reader.ReadNumber(b); };
     bool numberError = false;
+
+    // A piece that starts with a drawing command follows a close: it starts
+    // where the closed subpath did, which the caller passes as `start`.
+    reader.SkipSeparators();
+    if (!reader.AtEnd() && IsLetter(reader.Peek())) {
+        const wchar_t first = reader.Peek();
+        if (first != L'M' && first != L'm' && first != L'Z' && first != L'z') {
+            AddPoint(pts, start.x, start.y, PathPoint::kAnchor);
+            subpathStart = start;
+        }
+    }
 
     for (;;) {
         reader.SkipSeparators();

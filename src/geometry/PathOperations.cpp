@@ -29,6 +29,14 @@ std::unique_ptr<livarot::Path> ReadOrThrow(const std::string& pathData)
     return path;
 }
 
+// A graph the sweep could not build (its contours do not close, or its input
+// is unusable) must not come back as a result that looks like the answer.
+void BuildOrThrow(livarot::Shape& result, livarot::Shape& input, int rule)
+{
+    if (result.BuildFromGraph(&input, rule) != 0)
+        throw std::runtime_error(kConversionFailed);
+}
+
 std::string ToUtf8(const wxString& text)
 {
     return std::string(text.utf8_str());
@@ -66,10 +74,10 @@ wxString OffsetPathData(const wxString& pathData, double distance, double miterL
     livarot::Shape a;
     livarot::Shape b;
     source->FillShape(&a, 0);
-    b.BuildFromGraph(&a, kFillNonZero);
+    BuildOrThrow(b, a, kFillNonZero);
     // An input without area leaves nothing to offset; the result is empty.
     a.Offset(&b, distance, livarot::kJoinMiter, miterLimit);
-    b.BuildFromGraph(&a, kFillPositive);
+    BuildOrThrow(b, a, kFillPositive);
     livarot::Path result;
     b.ConvertToPath(&result);
     result.FlattenTracked(0.1);
@@ -109,7 +117,7 @@ std::string OutlineStroke(const std::string& pathData, float strokeWidth, const 
     livarot::Shape a;
     livarot::Shape b;
     outline.FillShape(&a, 0);
-    b.BuildFromGraph(&a, kFillPositive);
+    BuildOrThrow(b, a, kFillPositive);
     livarot::Path result;
     livarot::Path* sources[] = {&outline};
     b.ConvertToPathNested(&result, 1, sources, false);
@@ -180,7 +188,8 @@ std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, fl
         path.StrokeToShape(&a, path.hasClose, strokeWidth * 0.5, joinKind, capKind, miter);
     else
         path.FillShape(&a, -1);
-    b->BuildFromGraph(&a, kFillNonZero);
+    if (b->BuildFromGraph(&a, kFillNonZero) != 0)
+        return nullptr;
     return b;
 }
 

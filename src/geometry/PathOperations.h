@@ -1,7 +1,7 @@
 // Geometric operations on the path data of one <path> element, each a fixed
 // pipeline through the curve path and polygon graph of the geometry core.
-// Unreadable path data raises std::runtime_error with
-// "Failed to convert SVG path data to Livarot Path.".
+// Unreadable path data, and a graph the sweep cannot build from it, raise
+// std::runtime_error with "Failed to convert SVG path data to Livarot Path.".
 #pragma once
 
 #include <memory>
@@ -34,7 +34,8 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
 
 // The path as a clean polygon graph under the non-zero rule: its stroke's
 // area when strokeWidth > 0.001, else its filled area. Null when the path
-// has no command or flattens to nothing. Only the path's polyline changes.
+// has no command, flattens to nothing or gives a graph the sweep cannot
+// build. Only the path's polyline changes.
 std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, float strokeWidth,
                                         const std::string& cap, const std::string& join,
                                         const std::string& miterLimit);

@@ -45,19 +45,10 @@ void FillIdentity(const struct stat& st, FileIdentity& identity)
     identity.directory = S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-std::uint64_t FileIdentity::ModifiedTimeNs() const
-{
-    return static_cast<std::uint64_t>(modifiedSeconds) * 1000000000ULL +
-           static_cast<std::uint64_t>(modifiedNanoseconds);
-}
-
-PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
+// The status a stat call (its return code, errno and result) describes.
+PathStatus StatusOf(int rc, const struct stat& st)
 {
     PathStatus status;
-    struct stat st {};
-    const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
     if (rc != 0) {
         const int err = errno;
         status.type = PathType::NotFound;
@@ -74,6 +65,21 @@ PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
     else
         status.type = PathType::Other;
     return status;
+}
+
+}  // namespace
+
+std::uint64_t FileIdentity::ModifiedTimeNs() const
+{
+    return static_cast<std::uint64_t>(modifiedSeconds) * 1000000000ULL +
+           static_cast<std::uint64_t>(modifiedNanoseconds);
+}
+
+PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
+{
+    struct stat st {};
+    const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    return StatusOf(rc, st);
 }
 
 ScopedFileHandle::~ScopedFileHandle()
@@ -290,24 +296,9 @@ std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, Scoped
 
 PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name)
 {
-    PathStatus status;
     struct stat st {};
-    if (::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        const int err = errno;
-        status.type = PathType::NotFound;
-        if (err != ENOENT)
-            status.error = ErrorOf(err);
-        return status;
-    }
-    if (S_ISREG(st.st_mode))
-        status.type = PathType::Regular;
-    else if (S_ISDIR(st.st_mode))
-        status.type = PathType::Directory;
-    else if (S_ISLNK(st.st_mode))
-        status.type = PathType::Symlink;
-    else
-        status.type = PathType::Other;
-    return status;
+    const int rc = ::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    return StatusOf(rc, st);
 }
 
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name,

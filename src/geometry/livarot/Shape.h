@@ -90,6 +90,10 @@ struct EdgeSweepData {
     int rowNextEdge = -1;
     int current = -1;
     int advancedTo = -1;
+    // The row (by its first point) in which a neighbour walk went through
+    // this edge westwards or eastwards; a later walk that meets it stops.
+    int walkedWest = -1;
+    int walkedEast = -1;
 };
 
 struct EdgeWinding {
@@ -227,6 +231,7 @@ public:
 
     // Sweep predicates (on the output shape).
     CrossingResult TestCrossing(SweepTree* leftNode, SweepTree* rightNode, bool sameShapeSkip) const;
+    CrossingResult FindCrossing(SweepTree* leftNode, SweepTree* rightNode, bool sameShapeSkip) const;
     void QueueCrossing(SweepTree* node, int side, bool sameShapeSkip);
     bool PointNearEdge(const Shape* inputShape, int edge, Point position, int pointIndex) const;
 
@@ -252,7 +257,6 @@ private:
     int ChooseNextEdge(int p, int arrivedBy) const;
     void AddEdgeWithBackData(int a, int b, const JoinBackData& backData);
     void MergeEdgeInto(int e, int c, int& watchA, int& watchB);
-    int EdgeFacingPointFromLeft(const EdgeSweepData& source, int rowStart, int t) const;
 
     // Sweep-local state, alive only inside one call.
     Shape* rowHeadShape = nullptr;

@@ -186,9 +186,14 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
         if (change.rightEdge >= 0) {
             AdvanceEdge(rowEnd, rowStart, change.rightShape, change.rightEdge, secondOperand, kind);
         }
+        // A walk that meets an edge an earlier walk in the same direction
+        // went through stops there: the rest of the run was covered. Without
+        // this, edges stacked on each other make the row quadratic.
         Shape* shape = change.leftNeighbourShape;
         int edge = change.leftNeighbourEdge;
-        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowFirst >= rowStart) {
+        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowFirst >= rowStart &&
+               shape->edgeSweepData[edge].walkedWest != rowStart) {
+            shape->edgeSweepData[edge].walkedWest = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
             if (node == nullptr || node->prev == nullptr) break;
@@ -197,7 +202,9 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
         }
         shape = change.rightNeighbourShape;
         edge = change.rightNeighbourEdge;
-        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowLast >= rowStart) {
+        while (shape != nullptr && edge >= 0 && shape->edgeSweepData[edge].rowLast >= rowStart &&
+               shape->edgeSweepData[edge].walkedEast != rowStart) {
+            shape->edgeSweepData[edge].walkedEast = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
             if (node == nullptr || node->next == nullptr) break;
@@ -287,39 +294,6 @@ void Shape::EmitEdgePiece(Shape* shape, int edge, int target, bool forward, bool
 
 // ---------------------------------------------------------------- the sweep
 
-// The source edge of a winding request lay just left of point t when t was
-// made. When that edge was cut at a point q of the same row left of t, the
-// region between q and t is the one east of q; its winding is read from the
-// output edge that bounds that sector from above (the piece arriving at q
-// closest to the east). The next piece of the source edge below q would be
-// wrong whenever another edge leaves q between it and t, as after a crossing
-// at q. Returns -1 when the request must wait for the source edge's next piece.
-int Shape::EdgeFacingPointFromLeft(const EdgeSweepData& source, int rowStart, int t) const {
-    if (source.rowFirst < rowStart || source.rowLast < source.rowFirst) return -1;
-    int q = -1;
-    for (int i = source.rowLast; i >= source.rowFirst; --i) {
-        if (i != t && points[i].x < points[t].x) {
-            q = i;
-            break;
-        }
-    }
-    if (q < 0) return -1;
-    int best = -1;
-    double bestAngle = 0;
-    for (int e = points[q].firstEdge; e >= 0; e = NextAt(*this, e, q)) {
-        const int other = OtherEnd(*this, e, q);
-        const double vx = points[other].x - points[q].x;
-        const double vy = points[other].y - points[q].y;
-        if (vy > 0 || (vy == 0 && vx >= 0)) continue;  // only pieces from above, or running west
-        const double angle = std::atan2(-vy, vx);
-        if (best < 0 || angle < bestAngle) {
-            best = e;
-            bestAngle = angle;
-        }
-    }
-    return best;
-}
-
 int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean) {
     Shape* second = isBoolean ? operands[1] : nullptr;
     const bool skip = isBoolean;
@@ -397,13 +371,6 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
             PointSweepData& data = pointSweepData[t];
             if (data.windingShape == nullptr || data.windingEdge < 0) continue;
             EdgeSweepData& source = data.windingShape->edgeSweepData[data.windingEdge];
-            const int facing = EdgeFacingPointFromLeft(source, rowStart, t);
-            if (facing >= 0) {
-                data.windingEdge = facing;
-                data.nextAsking = edgeSweepData[facing].firstAsking;
-                edgeSweepData[facing].firstAsking = t;
-                continue;
-            }
             data.nextAsking = source.firstAsking;
             source.firstAsking = t;
         }
@@ -631,6 +598,13 @@ int Shape::BuildFromGraph(Shape* input, int rule) {
     SwitchEdgeWinding(false);
     input->SwitchEdgeGeometry(false);
     input->SwitchEdgeSweepData(false);
+    // A graph whose contours do not close would be written out as a wrong
+    // shape; the caller must hear of it rather than take it as the result.
+    if (!IsEulerian()) {
+        points.clear();
+        edges.clear();
+        return 4;
+    }
     shapeType = 1;
     return 0;
 }
@@ -734,6 +708,97 @@ void Shape::MergeDuplicateEdges() {
     }
 }
 
+namespace {
+
+// Winding numbers just above a row and left of a point, counted from the
+// output graph itself: the sum of the signed weights of the edges that cross
+// the row line from above, west of the point. Edges are taken in order of
+// their top so that each row sees only the edges alive across it.
+class RowWindings {
+public:
+    explicit RowWindings(const Shape& shape) : shape_(shape) {
+        const int n = shape.EdgeCount();
+        byTop_.reserve(n);
+        for (int e = 0; e < n; ++e) {
+            const Point a = shape.PointAt(shape.edges[e].start);
+            const Point b = shape.PointAt(shape.edges[e].end);
+            if (a.y != b.y && shape.edgeGeometry[e].weight != 0) byTop_.push_back(e);
+        }
+        std::sort(byTop_.begin(), byTop_.end(), [&](int l, int r) { return Top(l) < Top(r); });
+    }
+
+    int At(int point) {
+        const Point t = shape_.PointAt(point);
+        if (!haveRow_ || t.y != rowY_) Load(t.y);
+        // Crossings west of t: those with x below t.x, found by bisection on
+        // the sorted crossings, each compared exactly against t.
+        std::size_t lo = 0;
+        std::size_t hi = crossings_.size();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (WestOf(crossings_[mid].edge, t)) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo == 0 ? 0 : crossings_[lo - 1].sum;
+    }
+
+private:
+    struct Crossing {
+        double x;
+        int edge;
+        int sum;
+    };
+
+    double Top(int e) const {
+        return std::min(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
+    }
+    double Bottom(int e) const {
+        return std::max(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
+    }
+
+    // Whether the edge crosses the row line strictly west of t. The points lie
+    // on the rounding grid, so the products below are exact.
+    bool WestOf(int e, Point t) const {
+        Point a = shape_.PointAt(shape_.edges[e].start);
+        Point b = shape_.PointAt(shape_.edges[e].end);
+        if (a.y > b.y) std::swap(a, b);
+        return (t.y - a.y) * (b.x - a.x) < (t.x - a.x) * (b.y - a.y);
+    }
+
+    void Load(double y) {
+        haveRow_ = true;
+        rowY_ = y;
+        while (nextTop_ < byTop_.size() && Top(byTop_[nextTop_]) < y) alive_.push_back(byTop_[nextTop_++]);
+        std::erase_if(alive_, [&](int e) { return Bottom(e) < y; });
+        crossings_.clear();
+        for (int e : alive_) {
+            Point a = shape_.PointAt(shape_.edges[e].start);
+            Point b = shape_.PointAt(shape_.edges[e].end);
+            const int weight = shape_.edgeGeometry[e].weight;
+            const int signedWeight = a.y < b.y ? weight : -weight;
+            if (a.y > b.y) std::swap(a, b);
+            const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            crossings_.push_back({x, e, signedWeight});
+        }
+        std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        int sum = 0;
+        for (Crossing& c : crossings_) {
+            sum += c.sum;
+            c.sum = sum;
+        }
+    }
+
+    const Shape& shape_;
+    std::vector<int> byTop_;
+    std::vector<int> alive_;
+    std::vector<Crossing> crossings_;
+    std::size_t nextTop_ = 0;
+    double rowY_ = 0;
+    bool haveRow_ = false;
+};
+
+}  // namespace
+
 void Shape::ComputeWindings() {
     for (int e = 0; e < EdgeCount(); ++e) {
         EdgeWinding& w = edgeWinding[e];
@@ -741,16 +806,15 @@ void Shape::ComputeWindings() {
         w.nextEdge = w.prevEdge = -1;
     }
     SortIncidenceLists();
+    RowWindings rowWindings(*this);
     for (int i = 0; i < PointCount(); ++i) {
         const int d = points[i].firstEdge;
         if (d < 0 || edgeWinding[d].visited) continue;
-        int winding = 0;
-        if (i > 0) {
-            int w = pointSweepData[i].windingEdge;
-            if (w >= 0 && w < EdgeCount()) {
-                winding = edges[w].start < edges[w].end ? edgeWinding[w].leftWinding : edgeWinding[w].rightWinding;
-            }
-        }
+        // The first point of a component sees, west of it and just above,
+        // the region that holds the whole component's outside. Counting the
+        // edges that cross into that region does not depend on how the sweep
+        // happened to cut and attach pieces in the same row.
+        int winding = rowWindings.At(i);
         if (points[i].TotalDegree() == 1 && edges[d].end == i) {
             if (edgeGeometry[d].weight != 0) pointSweepData[edges[d].start].windingEdge = pointSweepData[i].windingEdge;
             else Reverse(d);

@@ -237,7 +237,11 @@ void SweepTree::InsertAtPoint(SweepTreeList& list, SweepEventQueue& queue, Shape
         const Point r = Rounded(n->shape, n->shape->edges[n->edge].start);
         double s = (p.x - r.x) * d.y - (p.y - r.y) * d.x;
         if (std::fabs(s) < 1e-6) {
-            s = d.x * e.y - d.y * e.x;
+            // The new edge starts on n: just below the point it lies right of
+            // n when it turns clockwise from n's downward direction (y grows
+            // downwards). Placing it on the wrong side would only be mended
+            // by a crossing event at the point, one per misplaced pair.
+            s = d.y * e.x - d.x * e.y;
             if (s == 0) s = d.x * e.x + d.y * e.y;
             if (s == 0) {
                 left = n;
@@ -333,6 +337,26 @@ void SweepTree::ExchangeWithRightNeighbour() {
 // ---------------------------------------------------------------- predicates
 
 CrossingResult Shape::TestCrossing(SweepTree* leftNode, SweepTree* rightNode, bool sameShapeSkip) const {
+    const CrossingResult found = FindCrossing(leftNode, rightNode, sameShapeSkip);
+    if (!found.found) return found;
+    // Two edges that meet only at a point where one of them ends need no
+    // exchange: nothing of that one lies below the point. Stacks of
+    // coincident contours would otherwise exchange every pair there.
+    auto ends = [](const SweepTree* n, Point p) {
+        const ShapeEdge& e = n->shape->edges[n->edge];
+        const Point s = Rounded(n->shape, e.start), t = Rounded(n->shape, e.end);
+        const bool startIsTop = e.start < e.end;
+        const Point bottom = startIsTop ? t : s;
+        return std::pair{s == p || t == p, bottom == p};
+    };
+    const Point p{found.x, found.y};
+    const auto [leftHas, leftBottom] = ends(leftNode, p);
+    const auto [rightHas, rightBottom] = ends(rightNode, p);
+    if (leftHas && rightHas && (leftBottom || rightBottom)) return {};
+    return found;
+}
+
+CrossingResult Shape::FindCrossing(SweepTree* leftNode, SweepTree* rightNode, bool sameShapeSkip) const {
     CrossingResult none;
     const Shape* sa = leftNode->shape;
     const Shape* sb = rightNode->shape;

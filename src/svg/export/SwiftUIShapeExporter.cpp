@@ -51,6 +51,25 @@ swgfx::Point Map(swgfx::Point p, const SwiftUIShapeExporter::TransformStack& sta
     return p;
 }
 
+const char* GeometryAttributeName(ElementID kind)
+{
+    switch (kind) {
+    case ElementID::Circle:
+        return "r";
+    case ElementID::Ellipse:
+        return "rx";
+    case ElementID::Line:
+        return "x1";
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+        return "points";
+    case ElementID::Rect:
+        return "width";
+    default:
+        return "d";
+    }
+}
+
 } // namespace
 
 bool IsHiddenForSwiftUI(const SVGElement* e)
@@ -223,8 +242,19 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
     default:
         return;
     }
-    if (!data.empty())
-        WritePathCommands(data, stack);
+    if (data.empty())
+        return;
+    const std::size_t before = m_body.size();
+    m_writingFailed = false;
+    m_sourceNonFinite = false;
+    WritePathCommands(data, stack);
+    if (m_writingFailed && m_error.empty()) {
+        // Finite source numbers that overflow only once mapped came from
+        // the transforms on the way to the element.
+        const char* attribute = m_sourceNonFinite ? GeometryAttributeName(kind) : "transform";
+        m_error = "<" + std::string(wxlunasvg::elementNameFromId(kind)) + "> attribute '" + attribute + "' gives a number that is not finite";
+        m_body.resize(before);
+    }
 }
 
 void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const TransformStack& stack)
@@ -242,6 +272,8 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
         switch (command) {
         case swgfx::PathCommand::MoveTo: {
             const swgfx::Point m = Map(pts[0], stack);
+            if (!std::isfinite(pts[0].x) || !std::isfinite(pts[0].y))
+                m_sourceNonFinite = true;
             lines += "path.move(to: " + FormatPoint(m.x, m.y) + ")";
             current = start = m;
             haveCurrent = true;
@@ -295,11 +327,20 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
 
 std::string SwiftUIShapeExporter::FormatNumber(float value) const
 {
+    // Swift has no literal for infinity or NaN; the caller refuses the export.
+    if (!std::isfinite(value)) {
+        m_writingFailed = true;
+        return "0";
+    }
     if (std::fabs(value) < 0.0000001f)
         value = 0.f;
     std::array<char, 512> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
                                       std::chars_format::fixed, m_precision);
+    if (result.ec != std::errc{}) {
+        m_writingFailed = true;
+        return "0";
+    }
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -332,15 +373,26 @@ std::string SwiftUIShapeExporter::WriteSource() const
     return out;
 }
 
-std::string SwiftUIShapeExporter::Export(const wxlunasvg::Document* document, int precision)
+std::string SwiftUIShapeExporter::Export(const wxlunasvg::Document* document, int precision, std::string* error)
 {
+    if (error)
+        error->clear();
     if (!document || !document->rootElement())
         return {};
     SwiftUIShapeExporter exporter(document, precision);
     const wxlunasvg::Element root(document->rootElement());
     exporter.Begin(root);
     exporter.AddElement(document->rootElement(), {});
-    return exporter.WriteSource();
+    exporter.m_writingFailed = false;
+    std::string source = exporter.WriteSource();
+    if (exporter.m_writingFailed && exporter.m_error.empty())
+        exporter.m_error = "<svg> attribute 'viewBox' gives a number that is not finite";
+    if (!exporter.m_error.empty()) {
+        if (error)
+            *error = exporter.m_error;
+        return {};
+    }
+    return source;
 }
 
 } // namespace swsvg

@@ -6,7 +6,8 @@
 // Callers may rely on:
 // - every transform from the root to a shape is applied to the points;
 //   paint, opacity, text and images are not exported;
-// - nothing throws; hidden elements, unreadable path data and use
+// - nothing throws; a number that is not finite refuses the whole export
+//   with a message; hidden elements, unreadable path data and use
 //   references that lead back into what is being visited add nothing, and a
 //   use expansion stops after kMaxSvgElements elements.
 #pragma once
@@ -44,8 +45,10 @@ public:
     std::string WriteSource() const;
 
     // Begin, AddElement of the root with an empty stack, WriteSource; empty
-    // without a document or root.
-    static std::string Export(const wxlunasvg::Document* document, int precision);
+    // without a document or root. A number that is not finite once mapped
+    // (Swift has no literal for it) refuses the export: the result is empty
+    // and `error`, when given, names the element and attribute.
+    static std::string Export(const wxlunasvg::Document* document, int precision, std::string* error = nullptr);
 
 private:
     const wxlunasvg::Document* m_document;
@@ -57,6 +60,11 @@ private:
     std::vector<const wxlunasvg::SVGElement*> m_active;
     int m_useDepth = 0;
     int m_expanded = 0;
+    // Set by FormatNumber for a number it cannot write; the first such
+    // shape's element and attribute end up in m_error.
+    mutable bool m_writingFailed = false;
+    bool m_sourceNonFinite = false;
+    std::string m_error;
 };
 
 } // namespace swsvg

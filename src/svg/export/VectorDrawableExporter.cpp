@@ -169,6 +169,17 @@ std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
         w = box.w > 0.f ? box.w : 24.f;
         h = box.h > 0.f ? box.h : 24.f;
     }
+    // A size that writes as 0 at this precision makes the drawable fail to
+    // inflate; the smallest size the precision can write stands in for it.
+    auto positive = [&](float& v, const char* what) {
+        if (std::fabs(ParseLength(F(v), 0.f)) > 0.f)
+            return;
+        v = std::pow(10.f, -static_cast<float>(std::clamp(precision, 0, 6)));
+        messages.push_back(std::string("the document's ") + what + " rounds to 0; the viewport uses " + F(v));
+    };
+    messages.clear();
+    positive(w, "width");
+    positive(h, "height");
     std::string out = "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\"\n"
                       "        xmlns:aapt=\"http://schemas.android.com/aapt\"\n";
     out += "        android:width=\"" + F(w) + "dp\"\n";
@@ -352,9 +363,52 @@ std::string VectorDrawableExporter::WriteUse(const SVGElement* e, float o)
     return out;
 }
 
+namespace {
+
+// What a gradient reference paints with. Android refuses to inflate a
+// gradient of fewer than two colours or a radial one without a positive
+// radius, so those become the flat paint they draw as: nothing for no stops,
+// the colour of the only or last stop otherwise.
+enum class GradientUse { Gradient, Solid, Nothing };
+
+GradientUse ResolveGradient(const wxlunasvg::Document* document, const std::string& id, const wxlunasvg::Box& box,
+                            GradientInfo& info, ArgbColor& solid)
+{
+    const SVGElement* g = document ? document->getElementById(id).element() : nullptr;
+    if (!g)
+        return GradientUse::Nothing;
+    CollectGradient(*document, g, info);
+    if (info.stops.empty())
+        return GradientUse::Nothing;
+    const float radius = info.userSpaceOnUse ? info.r : std::max(box.w, box.h) * info.r;
+    const bool degenerate = info.isLinear ? (info.x1 == info.x2 && info.y1 == info.y2) : !(radius > 0.f);
+    if (info.stops.size() < 2 || degenerate) {
+        const GradientStopInfo& last = info.stops.back();
+        solid = ArgbColor{last.A, last.R, last.G, last.B, true};
+        return GradientUse::Solid;
+    }
+    return GradientUse::Gradient;
+}
+
+} // namespace
+
 std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::string& pathData, float o)
 {
-    const PathPaint p = ReadPathPaint(e, o);
+    PathPaint p = ReadPathPaint(e, o);
+    const wxlunasvg::Box box = wxlunasvg::Element(const_cast<SVGElement*>(e)).computeBoundingBox();
+    GradientInfo fillInfo, strokeInfo;
+    auto settle = [&](std::string& id, ArgbColor& colour, GradientInfo& info) {
+        if (id.empty())
+            return;
+        ArgbColor solid;
+        const GradientUse use = ResolveGradient(document, id, box, info, solid);
+        if (use == GradientUse::Gradient)
+            return;
+        colour = use == GradientUse::Solid ? solid : ArgbColor{};
+        id.clear();
+    };
+    settle(p.fillGradientId, p.fill, fillInfo);
+    settle(p.strokeGradientId, p.stroke, strokeInfo);
     const std::string data = minify ? wxlunasvg::minifyPathData(pathData, precision) : pathData;
     auto F = [&](float v) { return FormatTrimmedNumber(v, precision); };
     auto F2 = [&](float v) { return FormatTrimmedNumber(v, std::max(precision, 2)); };
@@ -393,19 +447,10 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
         return out;
     }
     out += ">\n";
-    const wxlunasvg::Box box = wxlunasvg::Element(const_cast<SVGElement*>(e)).computeBoundingBox();
-    auto gradient = [&](const std::string& id, bool stroke) {
-        if (id.empty() || !document)
-            return;
-        const SVGElement* g = document->getElementById(id).element();
-        if (!g)
-            return;
-        GradientInfo info;
-        CollectGradient(*document, g, info);
-        out += WriteGradientAttr(info, box, stroke, precision);
-    };
-    gradient(p.fillGradientId, false);
-    gradient(p.strokeGradientId, true);
+    if (!p.fillGradientId.empty())
+        out += WriteGradientAttr(fillInfo, box, false, precision);
+    if (!p.strokeGradientId.empty())
+        out += WriteGradientAttr(strokeInfo, box, true, precision);
     out += "  </path>\n";
     return out;
 }

@@ -46,6 +46,10 @@ public:
     int precision = 1;
     bool minify = false;
 
+    // Notes from the last Export about values it had to change to keep the
+    // drawable loadable (a viewport size that would round to 0).
+    std::vector<std::string> messages;
+
     // The whole text; empty for an empty handle or without a document.
     std::string Export(wxlunasvg::Element root);
 

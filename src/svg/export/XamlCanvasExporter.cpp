@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
+#include "graphics/Parsers.h"
 #include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/writer/NumberFormat.h"
@@ -15,6 +18,7 @@ using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
+using sw::TrimClassicSpace;
 
 namespace swsvg {
 
@@ -27,12 +31,10 @@ struct NamePair {
     std::string_view xaml;
 };
 
-constexpr std::array<NamePair, 13> kShapeNames{{
+constexpr std::array<NamePair, 11> kShapeNames{{
     {"fill", "Fill"},
-    {"fill-opacity", "Fill.Opacity"},
     {"stroke", "Stroke"},
     {"stroke-width", "StrokeThickness"},
-    {"stroke-opacity", "Stroke.Opacity"},
     {"stroke-dasharray", "StrokeDashArray"},
     {"fill-rule", "FillRule"},
     {"stroke-linecap", "StrokeStartLineCap"},
@@ -43,9 +45,8 @@ constexpr std::array<NamePair, 13> kShapeNames{{
     {"visibility", "Visibility"},
 }};
 
-constexpr std::array<NamePair, 5> kTextNames{{
+constexpr std::array<NamePair, 4> kTextNames{{
     {"fill", "Foreground"},
-    {"fill-opacity", "Foreground.Opacity"},
     {"id", "x:Name"},
     {"opacity", "Opacity"},
     {"visibility", "Visibility"},
@@ -145,8 +146,57 @@ std::string Coordinate(const SVGElement* e, PropertyID id, bool compact, int pre
     return compact ? ReformatNumberText(v, precision) : v;
 }
 
-std::string PaintValue(const std::string& text, bool compact)
+// An opacity attribute as a number in 0..1 ("50%" allowed); nullopt when
+// absent or unreadable.
+std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
 {
+    const std::string* v = Find(e, id);
+    if (!v)
+        return std::nullopt;
+    std::string_view t = TrimClassicSpace(*v);
+    bool percent = false;
+    if (!t.empty() && t.back() == '%') {
+        percent = true;
+        t = TrimClassicSpace(t.substr(0, t.size() - 1));
+    }
+    double value = 0;
+    if (t.empty() || !TryParseSvgNumber(t, value) || !std::isfinite(value))
+        return std::nullopt;
+    if (percent)
+        value /= 100.0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+// rgb(), rgba(), hsl(), hsla() or currentColor: forms XAML cannot read.
+bool IsColourFunction(std::string_view text)
+{
+    const std::string lower = ToLowerAscii(TrimClassicSpace(text));
+    return lower == "currentcolor" || ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) &&
+                                       lower.find('(') != std::string::npos);
+}
+
+// A paint for a shape or text: XAML has no opacity of its own on a brush
+// attribute, so a paint opacity is folded into the colour's alpha. Colour
+// functions and currentColor are resolved, since XAML reads neither. The
+// opacity is left in `opacity` when it could not be folded (a brush
+// resource), and cleared when it was.
+std::string PaintValue(const SVGElement* e, const std::string& text, std::optional<double>& opacity, bool compact)
+{
+    const std::string trimmed(TrimClassicSpace(text));
+    const std::string lower = ToLowerAscii(trimmed);
+    const bool function = IsColourFunction(lower);
+    const bool fold = opacity && std::fabs(*opacity - 1.0) > 1e-6;
+    if (lower != "none" && lower.rfind("url(", 0) != 0 && (function || fold)) {
+        if (std::optional<std::string> colour =
+                ResolveXamlColour(wxlunasvg::Element(const_cast<SVGElement*>(e)), trimmed, fold ? *opacity : 1.0)) {
+            opacity.reset();
+            return compact ? ShortenHexColor(*colour) : *colour;
+        }
+    }
+    if (opacity && !fold)
+        opacity.reset();
+    if (lower == "none")
+        opacity.reset();
     std::string v = CssHexToXamlHex(text);
     if (compact)
         v = ShortenHexColor(v);
@@ -203,17 +253,53 @@ void WriteId(std::string& out, const SVGElement* e, bool compact)
         AttrIfAny(out, "id", *v);
 }
 
-void WriteFill(std::string& out, const SVGElement* e, bool compact)
+struct Paints {
+    std::string fill;   // attribute text, empty when none
+    std::string stroke;
+    double factor = 1.0; // for the element's opacity
+};
+
+// The fill and stroke with their opacities folded in. An opacity that
+// cannot be folded (the paint is a brush resource) becomes a factor of the
+// element's opacity when that paint is the only one, which then means the
+// same; with both paints painted it has no XAML form and is left out.
+Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke)
 {
-    if (const std::string* v = Find(e, PropertyID::Fill))
-        AttrIfAny(out, "fill", PaintValue(*v, compact));
+    Paints paints;
+    const std::string* fill = Find(e, PropertyID::Fill);
+    const std::string* stroke = withStroke ? Find(e, PropertyID::Stroke) : nullptr;
+    auto painted = [](const std::string* v) { return v && ToLowerAscii(TrimClassicSpace(*v)) != "none"; };
+    std::optional<double> fillOpacity = OpacityValue(e, PropertyID::Fill_Opacity);
+    std::optional<double> strokeOpacity = withStroke ? OpacityValue(e, PropertyID::Stroke_Opacity) : std::nullopt;
+    if (fill) {
+        AttrIfAny(paints.fill, "fill", PaintValue(e, *fill, fillOpacity, compact));
+        if (fillOpacity && !painted(stroke))
+            paints.factor *= *fillOpacity;
+    }
+    if (stroke) {
+        AttrIfAny(paints.stroke, "stroke", PaintValue(e, *stroke, strokeOpacity, compact));
+        if (strokeOpacity && !painted(fill))
+            paints.factor *= *strokeOpacity;
+    }
+    return paints;
 }
+
 
 void WriteNumberAttr(std::string& out, const SVGElement* e, PropertyID id, std::string_view name, bool compact,
                      int precision)
 {
     if (const std::string* v = Find(e, id))
         AttrIfAny(out, name, NormalizeNumberAttribute(*v, compact, precision));
+}
+
+void WriteOpacity(std::string& out, const SVGElement* e, double factor, bool compact, int precision)
+{
+    if (factor == 1.0) {
+        WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+        return;
+    }
+    const double own = OpacityValue(e, PropertyID::Opacity).value_or(1.0);
+    AttrIfAny(out, "opacity", FormatTrimmedNumber(static_cast<float>(own * factor), precision));
 }
 
 void WriteVisibility(std::string& out, const SVGElement* e)
@@ -238,11 +324,52 @@ public:
 
 private:
     void Stops(std::string& out, const SVGElement* gradient);
+    void CanvasElement(std::string& out, const SVGElement* e, const Selection* selection, int depth,
+                       std::string_view openTag);
+    void Resource(std::string& out, const SVGElement* e, int depth);
+    void ResourceBody(std::string& out, const SVGElement* e, int depth);
     std::string Fraction(const SVGElement* e, PropertyID id, std::string_view name, std::string_view fallback);
 
     bool m_compact;
     int m_precision;
+    // The resources of the outermost Canvas being written: keyed brushes and
+    // geometries must come first in it, wherever the source has them.
+    std::string* m_resources = nullptr;
 };
+
+void CanvasWriter::CanvasElement(std::string& out, const SVGElement* e, const Selection* selection, int depth,
+                                 std::string_view openTag)
+{
+    std::string resources;
+    std::string* const outer = m_resources;
+    if (!outer)
+        m_resources = &resources;
+    std::string body;
+    try {
+        Children(body, e, selection, depth);
+    } catch (...) {
+        m_resources = outer;
+        throw;
+    }
+    m_resources = outer;
+    out += openTag;
+    if (!resources.empty()) {
+        out += "<Canvas.Resources>\n";
+        out += resources;
+        out += "</Canvas.Resources>\n";
+    }
+    out += body;
+    out += "</Canvas>\n";
+}
+
+// A keyed resource goes to the resources of the enclosing Canvas; written
+// on its own (no Canvas around it) it stays where it is.
+void CanvasWriter::Resource(std::string& out, const SVGElement* e, int depth)
+{
+    std::string text;
+    ResourceBody(text, e, depth);
+    (m_resources ? *m_resources : out) += text;
+}
 
 std::string CanvasWriter::Fraction(const SVGElement* e, PropertyID id, std::string_view name,
                                    std::string_view fallback)
@@ -266,7 +393,12 @@ void CanvasWriter::Stops(std::string& out, const SVGElement* gradient)
         if (stop->id() != ElementID::Stop)
             continue;
         std::string offset = ValueOr(stop, PropertyID::Offset, "0");
-        std::string colour = CssHexToXamlHex(ValueOr(stop, PropertyID::Stop_Color, "#000"));
+        const std::string stopColour = ValueOr(stop, PropertyID::Stop_Color, "#000");
+        std::string colour = CssHexToXamlHex(stopColour);
+        if (IsColourFunction(stopColour))
+            if (std::optional<std::string> resolved =
+                    ResolveXamlColour(wxlunasvg::Element(const_cast<SVGElement*>(stop)), stopColour, 1.0))
+                colour = *resolved;
         if (m_compact) {
             // Rounding drops a "%"; keep it, since a percentage and a bare
             // fraction mean different offsets.
@@ -302,113 +434,9 @@ void CanvasWriter::Children(std::string& out, const SVGElement* e, const Selecti
     }
 }
 
-void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selection* selection, int depth)
+void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth)
 {
-    if (!e || !Selected(e, selection))
-        return;
-    if (depth > kMaxExportDepth)
-        throw std::length_error("Cannot export to XAML: elements are nested deeper than " +
-                                std::to_string(kMaxExportDepth) + " levels.");
-    const wxlunasvg::Element handle(const_cast<SVGElement*>(e));
-    const bool c = m_compact;
-    const int p = m_precision;
-
     switch (e->id()) {
-    case ElementID::Svg: {
-        out += "<Canvas xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
-               "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"";
-        if (const std::string* w = Find(e, PropertyID::Width))
-            Attr(out, "Width", *w);
-        if (const std::string* h = Find(e, PropertyID::Height))
-            Attr(out, "Height", *h);
-        AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
-        out += ">\n";
-        Children(out, e, nullptr, depth);
-        out += "</Canvas>\n";
-        return;
-    }
-    case ElementID::G:
-    case ElementID::Symbol:
-        out += "<Canvas";
-        AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
-        out += ">\n";
-        Children(out, e, selection, depth);
-        out += "</Canvas>\n";
-        return;
-    case ElementID::Defs:
-        out += "<Canvas.Resources>\n";
-        Children(out, e, selection, depth);
-        out += "</Canvas.Resources>\n";
-        return;
-    case ElementID::Rect: {
-        const std::string rx = Coordinate(e, PropertyID::Rx, c, p);
-        const std::string ry = Coordinate(e, PropertyID::Ry, c, p);
-        out += "<Rectangle";
-        Attr(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
-        Attr(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
-        Attr(out, "Width", Coordinate(e, PropertyID::Width, c, p));
-        Attr(out, "Height", Coordinate(e, PropertyID::Height, c, p));
-        if (rx != "0")
-            Attr(out, "RadiusX", rx);
-        if (ry != "0")
-            Attr(out, "RadiusY", ry);
-        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
-        out += "/>\n";
-        return;
-    }
-    case ElementID::Circle:
-    case ElementID::Ellipse: {
-        auto number = [&](PropertyID id, std::string_view name, PropertyID fallbackId, std::string_view fallbackName) {
-            if (const std::string* v = Find(e, id))
-                return ReadLeadingNumber<float>(e, name, *v);
-            if (fallbackId != PropertyID::Unknown)
-                if (const std::string* v = Find(e, fallbackId))
-                    return ReadLeadingNumber<float>(e, fallbackName, *v);
-            return 0.f;
-        };
-        const float cx = number(PropertyID::Cx, "cx", PropertyID::Unknown, {});
-        const float cy = number(PropertyID::Cy, "cy", PropertyID::Unknown, {});
-        const float rx = number(PropertyID::Rx, "rx", PropertyID::R, "r");
-        const float ry = number(PropertyID::Ry, "ry", PropertyID::R, "r");
-        out += "<Ellipse";
-        Attr(out, "Width", FormatTrimmedNumber(2.f * rx, p));
-        Attr(out, "Height", FormatTrimmedNumber(2.f * ry, p));
-        Attr(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
-        Attr(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
-        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
-        out += "/>\n";
-        return;
-    }
-    case ElementID::Line:
-        out += "<Line";
-        Attr(out, "X1", Coordinate(e, PropertyID::X1, c, p));
-        Attr(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
-        Attr(out, "X2", Coordinate(e, PropertyID::X2, c, p));
-        Attr(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
-        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
-        out += "/>\n";
-        return;
-    case ElementID::Polygon:
-    case ElementID::Polyline: {
-        std::string points = ValueOr(e, PropertyID::Points, {});
-        if (c)
-            points = CollapseWhitespaceRuns(points);
-        out += e->id() == ElementID::Polygon ? "<Polygon" : "<Polyline";
-        Attr(out, "Points", points);
-        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
-        out += "/>\n";
-        return;
-    }
-    case ElementID::Path: {
-        std::string d = ValueOr(e, PropertyID::D, {});
-        if (c)
-            d = wxlunasvg::minifyPathData(d, p);
-        out += "<Path";
-        Attr(out, "Data", d);
-        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
-        out += "/>\n";
-        return;
-    }
     case ElementID::LinearGradient:
         out += "<LinearGradientBrush";
         Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
@@ -451,8 +479,141 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         out += "<VisualBrush";
         Attr(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
         out += ">\n  <VisualBrush.Visual>\n";
+        // The visual is one element: the children go into a Canvas.
+        out += "<Canvas>\n";
         Children(out, e, nullptr, depth);
+        out += "</Canvas>\n";
         out += "  </VisualBrush.Visual>\n</VisualBrush>\n";
+        return;
+    default:
+        return;
+    }
+}
+
+void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selection* selection, int depth)
+{
+    if (!e || !Selected(e, selection))
+        return;
+    if (depth > kMaxExportDepth)
+        throw std::length_error("Cannot export to XAML: elements are nested deeper than " +
+                                std::to_string(kMaxExportDepth) + " levels.");
+    const wxlunasvg::Element handle(const_cast<SVGElement*>(e));
+    const bool c = m_compact;
+    const int p = m_precision;
+
+    switch (e->id()) {
+    case ElementID::Svg: {
+        std::string open = "<Canvas xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+                           "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"";
+        if (const std::string* w = Find(e, PropertyID::Width))
+            Attr(open, "Width", *w);
+        if (const std::string* h = Find(e, PropertyID::Height))
+            Attr(open, "Height", *h);
+        AppendXamlAttributes(open, WriteXamlGroupAttributes(handle, c, p), false);
+        open += ">\n";
+        CanvasElement(out, e, nullptr, depth, open);
+        return;
+    }
+    case ElementID::G:
+    case ElementID::Symbol:
+    {
+        std::string open = "<Canvas";
+        AppendXamlAttributes(open, WriteXamlGroupAttributes(handle, c, p), false);
+        open += ">\n";
+        CanvasElement(out, e, selection, depth, open);
+        return;
+    }
+    case ElementID::Defs:
+        if (m_resources) {
+            Children(*m_resources, e, selection, depth);
+            return;
+        }
+        out += "<Canvas.Resources>\n";
+        Children(out, e, selection, depth);
+        out += "</Canvas.Resources>\n";
+        return;
+    case ElementID::Rect: {
+        const std::string rx = Coordinate(e, PropertyID::Rx, c, p);
+        const std::string ry = Coordinate(e, PropertyID::Ry, c, p);
+        out += "<Rectangle";
+        Attr(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
+        Attr(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
+        Attr(out, "Width", Coordinate(e, PropertyID::Width, c, p));
+        Attr(out, "Height", Coordinate(e, PropertyID::Height, c, p));
+        if (rx != "0")
+            Attr(out, "RadiusX", rx);
+        if (ry != "0")
+            Attr(out, "RadiusY", ry);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Circle:
+    case ElementID::Ellipse: {
+        auto number = [&](PropertyID id, std::string_view name, PropertyID fallbackId, std::string_view fallbackName) {
+            if (const std::string* v = Find(e, id))
+                return ReadLeadingNumber<float>(e, name, *v);
+            if (fallbackId != PropertyID::Unknown)
+                if (const std::string* v = Find(e, fallbackId))
+                    return ReadLeadingNumber<float>(e, fallbackName, *v);
+            return 0.f;
+        };
+        const float cx = number(PropertyID::Cx, "cx", PropertyID::Unknown, {});
+        const float cy = number(PropertyID::Cy, "cy", PropertyID::Unknown, {});
+        const float rx = number(PropertyID::Rx, "rx", PropertyID::R, "r");
+        const float ry = number(PropertyID::Ry, "ry", PropertyID::R, "r");
+        out += "<Ellipse";
+        Attr(out, "Width", FormatTrimmedNumber(2.f * rx, p));
+        Attr(out, "Height", FormatTrimmedNumber(2.f * ry, p));
+        Attr(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
+        Attr(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Line:
+        out += "<Line";
+        Attr(out, "X1", Coordinate(e, PropertyID::X1, c, p));
+        Attr(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
+        Attr(out, "X2", Coordinate(e, PropertyID::X2, c, p));
+        Attr(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
+        out += "/>\n";
+        return;
+    case ElementID::Polygon:
+    case ElementID::Polyline: {
+        std::string points = ValueOr(e, PropertyID::Points, {});
+        if (c)
+            points = CollapseWhitespaceRuns(points);
+        out += e->id() == ElementID::Polygon ? "<Polygon" : "<Polyline";
+        Attr(out, "Points", points);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::Path: {
+        std::string d = ValueOr(e, PropertyID::D, {});
+        if (c)
+            d = wxlunasvg::minifyPathData(d, p);
+        // Path has no fill-rule property; the path mini-language carries it
+        // as a leading F0 (even-odd) or F1 (non-zero).
+        if (const std::string* rule = Find(e, PropertyID::Fill_Rule); rule && !TrimClassicSpace(d).empty()) {
+            const std::string mapped = MapFillRule(*rule);
+            if (!mapped.empty())
+                d = (mapped == "EvenOdd" ? "F0 " : "F1 ") + d;
+        }
+        out += "<Path";
+        Attr(out, "Data", d);
+        AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
+        out += "/>\n";
+        return;
+    }
+    case ElementID::LinearGradient:
+    case ElementID::RadialGradient:
+    case ElementID::ClipPath:
+    case ElementID::Mask:
+    case ElementID::Pattern:
+        Resource(out, e, depth);
         return;
     case ElementID::Image:
         out += "<Image";
@@ -515,24 +676,23 @@ void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::
     }
 }
 
-std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision)
+std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision, bool withFillRule)
 {
     std::string out;
     const SVGElement* e = Raw(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
-    WriteFill(out, e, compact);
-    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
-    if (const std::string* v = Find(e, PropertyID::Fill_Rule))
-        AttrIfAny(out, "fill-rule", MapFillRule(*v));
-    if (const std::string* v = Find(e, PropertyID::Stroke))
-        AttrIfAny(out, "stroke", PaintValue(*v, compact));
+    const Paints paints = ReadPaints(e, compact, true);
+    out += paints.fill;
+    if (withFillRule)
+        if (const std::string* v = Find(e, PropertyID::Fill_Rule))
+            AttrIfAny(out, "fill-rule", MapFillRule(*v));
+    out += paints.stroke;
     if (const std::string* v = Find(e, PropertyID::Stroke_Width)) {
         if (!IsDefaultStrokeWidth(*v))
             AttrIfAny(out, "stroke-width", compact ? ReformatNumberText(*v, precision) : *v);
     }
-    WriteNumberAttr(out, e, PropertyID::Stroke_Opacity, "stroke-opacity", compact, precision);
     if (const std::string* v = Find(e, PropertyID::Stroke_Linecap)) {
         const std::string cap = MapLineCap(*v);
         AttrIfAny(out, "stroke-linecap", cap);
@@ -542,7 +702,7 @@ std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, i
         AttrIfAny(out, "stroke-dasharray", *v);
     if (const std::string* v = Find(e, PropertyID::Stroke_Linejoin))
         AttrIfAny(out, "stroke-linejoin", MapLineJoin(*v));
-    WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+    WriteOpacity(out, e, paints.factor, compact, precision);
     WriteVisibility(out, e);
     return out;
 }
@@ -566,22 +726,23 @@ std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compac
     if (!e)
         return out;
     WriteId(out, e, compact);
-    WriteFill(out, e, compact);
-    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
-    WriteNumberAttr(out, e, PropertyID::Opacity, "opacity", compact, precision);
+    const Paints paints = ReadPaints(e, compact, false);
+    out += paints.fill;
+    WriteOpacity(out, e, paints.factor, compact, precision);
     WriteVisibility(out, e);
     return out;
 }
 
-std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int precision)
+std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int /*precision*/)
 {
     std::string out;
     const SVGElement* e = Raw(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
-    WriteFill(out, e, compact);
-    WriteNumberAttr(out, e, PropertyID::Fill_Opacity, "fill-opacity", compact, precision);
+    // A run has no opacity of its own; an opacity that does not fold into
+    // its colour is left out.
+    out += ReadPaints(e, compact, false).fill;
     return out;
 }
 
@@ -720,6 +881,36 @@ std::string CssHexToXamlHex(std::string_view text)
     if (text.size() == 5)
         return "#" + std::string(text.substr(4, 1)) + std::string(text.substr(1, 3));
     return "#" + std::string(text.substr(7, 2)) + std::string(text.substr(1, 6));
+}
+
+std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::string_view text, double opacity)
+{
+    std::string_view t = TrimClassicSpace(text);
+    const std::string lower = ToLowerAscii(t);
+    const SVGElement* e = Raw(element);
+    if (lower == "currentcolor") {
+        // The colour property inherits; a currentColor there means the
+        // parent's colour.
+        t = "#000";
+        for (const SVGElement* at = e; at; at = at->parentElement()) {
+            const std::string* v = Find(at, PropertyID::Color);
+            if (v && ToLowerAscii(TrimClassicSpace(*v)) != "currentcolor" && ToLowerAscii(TrimClassicSpace(*v)) != "inherit") {
+                t = TrimClassicSpace(*v);
+                break;
+            }
+        }
+    }
+    swgfx::Color colour;
+    if (t.empty() || swgfx::parseColor(colour, t) != static_cast<int>(t.size()))
+        return std::nullopt;
+    auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "#";
+    for (std::uint8_t channel : {byte(colour.a * opacity), byte(colour.r), byte(colour.g), byte(colour.b)}) {
+        out.push_back(kDigits[channel >> 4]);
+        out.push_back(kDigits[channel & 0xF]);
+    }
+    return out;
 }
 
 } // namespace swsvg

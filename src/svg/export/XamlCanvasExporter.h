@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,11 @@ void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::
 
 // Attribute text in SVG form (` name="value"`, escaped), before the names
 // are mapped by AppendXamlAttributes.
-std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision);
+// Paint opacities are folded into the colours (XAML brushes given as
+// attributes have no opacity); `withFillRule` false leaves the fill rule out
+// for the shapes that have no such property.
+std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision,
+                                     bool withFillRule = true);
 std::string WriteXamlGroupAttributes(wxlunasvg::Element element, bool compact, int precision);
 std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compact, int precision);
 std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int precision);
@@ -65,5 +70,11 @@ std::string PercentToXamlFraction(std::string_view text);
 // #RRGGBBAA); XAML puts it first. Reorders those two forms, keeping the
 // letter case; any other text is returned unchanged.
 std::string CssHexToXamlHex(std::string_view text);
+
+// A CSS colour (hexadecimal, rgb(), hsl(), a name or "transparent") or
+// currentColor, read from the element's inherited colour (black when there
+// is none), as "#AARRGGBB" with `opacity` (0..1) multiplied into its alpha.
+// Nothing for text that is no colour (none, a url, a misspelling).
+std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::string_view text, double opacity);
 
 } // namespace swsvg

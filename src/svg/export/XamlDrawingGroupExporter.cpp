@@ -266,23 +266,32 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     if (const std::string* o = Find(e, PropertyID::Stroke_Dashoffset))
         if (std::optional<double> v = ParseLengthNumber(*o))
             dashOffset = FormatXamlNumber(*v / pen, minify, p);
-    const std::string opacity = XamlOpacityAttribute(handle, "opacity", minify, p);
+    std::string opacity = XamlOpacityAttribute(handle, "opacity", minify, p);
     std::string strokeOpacity = XamlOpacityAttribute(handle, "stroke-opacity", minify, p);
 
-    // 3. Opacity folded into hexadecimal colours; colours that keep their
-    // own opacity still need XAML's alpha-first order.
-    if (!fillBrush.empty() && !fillOpacity.empty() && FoldOpacityIntoColor(fillBrush, fillOpacity, minify))
-        fillOpacity.clear();
-    else
-        fillBrush = CssHexToXamlHex(fillBrush);
-    if (!strokeBrush.empty() && !strokeOpacity.empty() && FoldOpacityIntoColor(strokeBrush, strokeOpacity, minify))
-        strokeOpacity.clear();
-    else
-        strokeBrush = CssHexToXamlHex(strokeBrush);
+    // 3. Opacity folded into the colours: a brush given as an attribute has
+    // no opacity of its own. Colour functions and currentColor are
+    // resolved, since XAML reads neither; colours that keep their own
+    // opacity still need XAML's alpha-first order.
+    FoldBrushOpacity(handle, fillBrush, fillOpacity, minify);
+    FoldBrushOpacity(handle, strokeBrush, strokeOpacity, minify);
 
     // 4. Nothing to paint with.
     if (fillBrush.empty() && strokeBrush.empty())
         return;
+
+    // A brush resource's opacity that did not fold: when its paint is the
+    // only one, the drawing's opacity means the same; with both paints it
+    // has no form here and is left out.
+    const std::string& leftover = !fillOpacity.empty() ? fillOpacity : strokeOpacity;
+    if (!leftover.empty() && (fillBrush.empty() || strokeBrush.empty())) {
+        double own = 1.0;
+        double paint = 1.0;
+        if (!opacity.empty())
+            TryParseSvgNumber(opacity, own);
+        TryParseSvgNumber(leftover, paint);
+        opacity = FormatXamlNumber(own * paint, minify, p);
+    }
 
     const bool group = IsNotUnitOpacity(opacity);
     if (group) {
@@ -291,13 +300,10 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         out += ">\n<DrawingGroup.Children>\n";
     }
     out += "<GeometryDrawing";
-    if (!fillBrush.empty()) {
+    if (!fillBrush.empty())
         Attr(out, "Brush", fillBrush);
-        if (!fillOpacity.empty())
-            Attr(out, "Brush.Opacity", fillOpacity);
-    }
     out += ">\n";
-    WriteXamlPen(out, strokeBrush, thickness, strokeOpacity, lineCap, lineJoin, dashes, dashOffset);
+    WriteXamlPen(out, strokeBrush, thickness, lineCap, lineJoin, dashes, dashOffset);
     out += "<GeometryDrawing.Geometry>\n";
     out += geometry;
     out += "</GeometryDrawing.Geometry>\n</GeometryDrawing>\n";
@@ -326,8 +332,8 @@ void WriteDrawingGroupChildren(std::string& out, wxlunasvg::Element element,
 }
 
 void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness,
-                  std::string_view strokeOpacity, std::string_view lineCap, std::string_view lineJoin,
-                  std::string_view dashes, std::string_view dashOffset)
+                  std::string_view lineCap, std::string_view lineJoin, std::string_view dashes,
+                  std::string_view dashOffset)
 {
     if (strokeBrush.empty())
         return;
@@ -337,8 +343,6 @@ void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_vi
     out += "<GeometryDrawing.Pen>\n<Pen";
     Attr(out, "Brush", strokeBrush);
     Attr(out, "Thickness", width);
-    if (!strokeOpacity.empty())
-        Attr(out, "Brush.Opacity", strokeOpacity);
     if (!lineCap.empty()) {
         Attr(out, "StartLineCap", lineCap);
         Attr(out, "EndLineCap", lineCap);
@@ -524,6 +528,34 @@ std::string PointsToPathFigures(std::string_view points, bool closed, bool minif
     if (closed)
         figures += " Z";
     return minify ? wxlunasvg::minifyPathData(figures, precision) : figures;
+}
+
+void FoldBrushOpacity(wxlunasvg::Element element, std::string& brush, std::string& opacity, bool minify)
+{
+    if (brush.empty() || brush == "Transparent" || brush.rfind("{StaticResource", 0) == 0) {
+        if (brush.empty() || !IsNotUnitOpacity(opacity))
+            opacity.clear();
+        return;
+    }
+    if (!opacity.empty() && FoldOpacityIntoColor(brush, opacity, minify)) {
+        opacity.clear();
+        return;
+    }
+    const std::string lower = ToLowerAscii(TrimClassic(brush));
+    const bool function = lower == "currentcolor" ||
+                          ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) && lower.find('(') != std::string::npos);
+    if (function || !opacity.empty()) {
+        double value = 1.0;
+        if (!opacity.empty())
+            TryParseSvgNumber(opacity, value);
+        if (std::optional<std::string> colour = ResolveXamlColour(element, brush, value)) {
+            brush = minify ? ShortenHexColor(*colour) : *colour;
+            opacity.clear();
+            return;
+        }
+    }
+    opacity.clear();
+    brush = CssHexToXamlHex(brush);
 }
 
 bool FoldOpacityIntoColor(std::string& brush, std::string_view opacity, bool minify)

@@ -30,8 +30,8 @@ void WriteDrawingGroupChildren(std::string& out, wxlunasvg::Element element,
                                const std::vector<std::uint32_t>* selection, bool minify, int precision);
 
 void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness,
-                  std::string_view strokeOpacity, std::string_view lineCap, std::string_view lineJoin,
-                  std::string_view dashes, std::string_view dashOffset);
+                  std::string_view lineCap, std::string_view lineJoin, std::string_view dashes,
+                  std::string_view dashOffset);
 
 bool IsHiddenForXaml(wxlunasvg::Element element);
 
@@ -58,6 +58,12 @@ std::string PointsToPathFigures(std::string_view points, bool closed, bool minif
 // SVG (CSS) form; the brush becomes "#AARRGGBB" (XAML order). False, and
 // the brush unchanged, when it does not fold.
 bool FoldOpacityIntoColor(std::string& brush, std::string_view opacity, bool minify);
+
+// Makes a brush text (from XamlBrushColor) one XAML reads with the opacity
+// in it: folded into the colour's alpha, colour functions and currentColor
+// resolved against the element. `opacity` is cleared when it folded or
+// means nothing; it is kept for a brush resource, which has no alpha.
+void FoldBrushOpacity(wxlunasvg::Element element, std::string& brush, std::string& opacity, bool minify);
 
 struct ArgbBytes {
     std::uint8_t alpha = 255, red = 0, green = 0, blue = 0;

@@ -115,7 +115,10 @@ void ExerciseDocument(const wxlunasvg::Document& document, const std::string& la
     vector.minify = true;
     (void)vector.Export(root);
 
-    EXPECT_FALSE(swsvg::SwiftUIShapeExporter::Export(&document, 3).empty()) << label;
+    // Numbers that overflow once mapped refuse the SwiftUI export, with a message.
+    std::string swiftError;
+    const std::string swift = swsvg::SwiftUIShapeExporter::Export(&document, 3, &swiftError);
+    EXPECT_NE(swift.empty(), swiftError.empty()) << label;
 
     for (bool compact : {false, true}) {
         try {

@@ -170,7 +170,7 @@ TEST(VectorDrawable, OpacityIsCarriedDown)
 TEST(VectorDrawable, Gradients)
 {
     const std::string missing = Body(R"svg(<path d="M0 0" fill="url(#g)"/>)svg");
-    EXPECT_EQ(missing, "  <path android:pathData=\"M0 0\" android:fillColor=\"#00000000\">\n  </path>\n");
+    EXPECT_EQ(missing, "  <path android:pathData=\"M0 0\" android:fillColor=\"#00000000\" />\n");
 
     const std::string linear = Body(R"svg(<linearGradient id="g" spreadMethod="reflect">
         <stop offset="0.333" stop-color="red"/><stop offset="1" stop-color="blue" stop-opacity="0.5"/></linearGradient>
@@ -186,7 +186,8 @@ TEST(VectorDrawable, Gradients)
               std::string::npos)
         << linear;
 
-    const std::string radial = Body(R"svg(<radialGradient id="g" spreadMethod="pad"/>
+    const std::string radial = Body(R"svg(<radialGradient id="g" spreadMethod="pad">
+        <stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></radialGradient>
         <rect x="2" y="4" width="10" height="20" stroke="url(#g)" fill="none"/>)svg");
     EXPECT_NE(radial.find("<aapt:attr name=\"android:strokeColor\">"), std::string::npos) << radial;
     EXPECT_EQ(Value(radial, "android:centerX"), "7");

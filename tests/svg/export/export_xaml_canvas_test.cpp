@@ -85,7 +85,10 @@ TEST(XamlCanvas, ShapeAttributeMapping)
         {R"svg(stroke-linecap="inherit")svg", ""},
         {R"svg(visibility="hidden" display="none")svg", R"svg( Visibility="Collapsed")svg"},
         {R"svg(visibility="Visible")svg", ""},
-        {R"svg(fill-rule="EVENODD" fill-opacity="50%")svg", R"svg( Fill.Opacity="50%" FillRule="EvenOdd")svg"},
+        // A line has no fill-rule property, and an opacity folds into its
+        // paint's alpha (with no paint there is nothing to fold into).
+        {R"svg(fill-rule="EVENODD" fill-opacity="50%")svg", ""},
+        {R"svg(stroke="#f00" stroke-opacity="0.5")svg", R"svg( Stroke="#80ff0000")svg"},
         {R"svg(opacity=".504" stroke-linejoin="bevel" stroke-dasharray="1 2")svg",
          R"svg( StrokeDashArray="1 2" StrokeLineJoin="Bevel" Opacity=".5")svg"},
     };
@@ -130,9 +133,9 @@ TEST(XamlCanvas, ResourcesAndContainers)
     EXPECT_EQ(Full(R"svg(<clipPath id="e"><path d="M0 0L1 1"/><path d="M2 2"/></clipPath>)svg"),
               "<PathGeometry x:Key=\"e\" Figures=\"M0 0L1 1 M2 2 \"/>\n");
     EXPECT_EQ(Full(R"svg(<mask id="e"><rect width="1" height="1"/></mask>)svg"),
-              "<VisualBrush x:Key=\"e\">\n  <VisualBrush.Visual>\n"
+              "<VisualBrush x:Key=\"e\">\n  <VisualBrush.Visual>\n<Canvas>\n"
               "<Rectangle Canvas.Left=\"0\" Canvas.Top=\"0\" Width=\"1\" Height=\"1\"/>\n"
-              "  </VisualBrush.Visual>\n</VisualBrush>\n");
+              "</Canvas>\n  </VisualBrush.Visual>\n</VisualBrush>\n");
     EXPECT_EQ(Full(R"svg(<g id="e"><style>rect{}</style><stop/></g>)svg"),
               "<Canvas x:Name=\"e\">\n<!-- Unhandled element id 18 -->\n</Canvas>\n");
     EXPECT_EQ(Full(R"svg(<text id="e" fill="red">Hi<tspan>there</tspan></text>)svg"),
@@ -196,4 +199,62 @@ TEST(XamlCanvas, UnreadableGeometryEndsTheExport)
     // A leading number is enough, as for the standard conversion.
     EXPECT_EQ(Compact(R"svg(<circle id="e" r="2px"/>)svg"),
               "<Ellipse Width=\"4\" Height=\"4\" Canvas.Left=\"-2\" Canvas.Top=\"-2\"/>\n");
+}
+
+// Forms the presentation schema defines: paint opacity in the colour's
+// alpha, the fill rule only where the element has one, colour functions
+// resolved.
+TEST(XamlCanvas, PaintsAndFillRulesInSchemaForms)
+{
+    struct Case {
+        const char* element;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"svg(<rect id="e" width="1" height="1" fill="#ff0000" fill-opacity="0.5" fill-rule="evenodd"/>)svg",
+         R"svg(<Rectangle Canvas.Left="0" Canvas.Top="0" Width="1" Height="1" Fill="#80ff0000"/>)svg"},
+        {R"svg(<path id="e" d="M0 0L1 1" fill-rule="evenodd" fill="red"/>)svg",
+         R"svg(<Path Data="F0 M0 0L1 1" Fill="red"/>)svg"},
+        {R"svg(<path id="e" d="M0 0L1 1" fill-rule="nonzero"/>)svg", R"svg(<Path Data="F1 M0 0L1 1"/>)svg"},
+        {R"svg(<polygon id="e" points="0,0 1,1" fill-rule="evenodd"/>)svg",
+         R"svg(<Polygon Points="0,0 1,1" FillRule="EvenOdd"/>)svg"},
+        {R"svg(<path id="e" d="M0 0" fill="rgb(255, 0, 0)" stroke="hsl(120, 100%, 50%)"/>)svg",
+         R"svg(<Path Data="M0 0" Fill="#ff00" Stroke="#f0f0"/>)svg"},
+        {R"svg(<g color="#00f"><path id="e" d="M0 0" fill="currentColor" stroke="currentColor"/></g>)svg",
+         R"svg(<Path Data="M0 0" Fill="#f00f" Stroke="#f00f"/>)svg"},
+        {R"svg(<path id="e" d="M0 0" fill="currentColor" fill-opacity="0"/>)svg",
+         R"svg(<Path Data="M0 0" Fill="#0000"/>)svg"},
+        {R"svg(<path id="e" d="M0 0" fill="red" stroke="blue" stroke-opacity="50%"/>)svg",
+         R"svg(<Path Data="M0 0" Fill="red" Stroke="#800000ff"/>)svg"},
+        // A brush resource has no alpha: with no other paint the element's
+        // opacity means the same.
+        {R"svg(<path id="e" d="M0 0" fill="url(#g)" fill-opacity="0.5" opacity="0.5"/>)svg",
+         R"svg(<Path Data="M0 0" Fill="{StaticResource g}" Opacity=".25"/>)svg"},
+        {R"svg(<text id="e" fill="#000" fill-opacity="0.5">a</text>)svg",
+         R"svg(<TextBlock Foreground="#80000000">a</TextBlock>)svg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Compact(c.element), std::string(c.expected) + "\n")
+            << c.element;
+}
+
+TEST(XamlCanvas, ResourcesComeFirstInTheCanvas)
+{
+    Doc d = Load(R"svg(<rect width="1" height="1" fill="url(#a)"/>
+        <defs><linearGradient id="a"><stop stop-color="red"/></linearGradient></defs>
+        <g><radialGradient id="b"/><rect width="1" height="1" fill="url(#b)"/></g>
+        <mask id="m"><rect width="1" height="1"/><circle r="1"/></mask>)svg");
+    ASSERT_TRUE(d.doc);
+    const std::string out = XamlCanvasExporter(d.root(), nullptr, true, 2);
+    const std::size_t resources = out.find("<Canvas.Resources>");
+    ASSERT_NE(resources, std::string::npos) << out;
+    EXPECT_EQ(out.find("\n"), resources - 1) << out; // right after the opening tag
+    EXPECT_EQ(out.find("<Canvas.Resources>", resources + 1), std::string::npos) << out;
+    const std::size_t end = out.find("</Canvas.Resources>");
+    for (const char* key : {"x:Key=\"a\"", "x:Key=\"b\"", "x:Key=\"m\""}) {
+        const std::size_t at = out.find(key);
+        EXPECT_TRUE(at > resources && at < end) << key << "\n" << out;
+    }
+    EXPECT_NE(out.find("<VisualBrush.Visual>\n<Canvas>\n<Rectangle"), std::string::npos) << out;
+    EXPECT_NE(out.find("/>\n</Canvas>\n  </VisualBrush.Visual>"), std::string::npos) << out;
 }

@@ -57,7 +57,13 @@ TEST(XamlDrawing, BrushesAndOpacityFolding)
         {R"svg(fill="#ff0000")svg", R"svg(<GeometryDrawing Brush="#ff0000">)svg"},
         {R"svg(fill="#ff0000" fill-opacity="0.5")svg", R"svg(<GeometryDrawing Brush="#80FF0000">)svg"},
         {R"svg(fill="#ff0000" fill-opacity="1")svg", R"svg(<GeometryDrawing Brush="#FFFF0000">)svg"},
-        {R"svg(fill="red" fill-opacity="50%")svg", R"svg(<GeometryDrawing Brush="red" Brush.Opacity="0.5">)svg"},
+        // A brush attribute has no opacity: named colours and colour
+        // functions are resolved so that it folds into the alpha.
+        {R"svg(fill="red" fill-opacity="50%")svg", R"svg(<GeometryDrawing Brush="#80FF0000">)svg"},
+        {R"svg(fill="rgb(0 0 255)")svg", R"svg(<GeometryDrawing Brush="#FF0000FF">)svg"},
+        {R"svg(fill="hsl(0, 100%, 50%)" fill-opacity="0")svg", R"svg(<GeometryDrawing Brush="#00FF0000">)svg"},
+        {R"svg(fill="currentColor" color="#0f0")svg", R"svg(<GeometryDrawing Brush="#FF00FF00">)svg"},
+        {R"svg(fill="currentColor")svg", R"svg(<GeometryDrawing Brush="#FF000000">)svg"},
         // CSS puts alpha last: #RRGGBBAA and #RGBA.
         {R"svg(fill="#ff000080" fill-opacity="0.5")svg", R"svg(<GeometryDrawing Brush="#40FF0000">)svg"},
         {R"svg(fill="#ff000080")svg", R"svg(<GeometryDrawing Brush="#80ff0000">)svg"},
@@ -73,6 +79,19 @@ TEST(XamlDrawing, BrushesAndOpacityFolding)
 
 TEST(XamlDrawing, OpacityGroup)
 {
+    // A gradient's opacity has no alpha to go into; as the only paint, the
+    // drawing's opacity carries it.
+    const std::string gradient =
+        Export(R"svg(<rect id="e" width="1" height="1" fill="url(#g)" fill-opacity="0.5" opacity="0.5"/>)svg");
+    EXPECT_EQ(gradient.rfind("<DrawingGroup Opacity=\"0.25\">\n<DrawingGroup.Children>\n"
+                             "<GeometryDrawing Brush=\"{StaticResource g}\">", 0),
+              0u)
+        << gradient;
+    const std::string pen = Export(
+        R"svg(<line id="e" x2="5" stroke="blue" stroke-opacity="0.5"/>)svg");
+    EXPECT_NE(pen.find("<Pen Brush=\"#800000FF\" Thickness=\"1\"/>"), std::string::npos) << pen;
+    EXPECT_EQ(pen.find("Opacity"), std::string::npos) << pen;
+
     for (const char* opacity : {"1", "100%"}) {
         const std::string out = Export(std::string("<rect id=\"e\" width=\"1\" height=\"1\" opacity=\"") + opacity + "\"/>");
         EXPECT_EQ(out.rfind("<GeometryDrawing", 0), 0u) << opacity;
