@@ -181,15 +181,6 @@ bool CubicIsFlat(const PathPoint& p0, const PathPoint& c1, const PathPoint& c2, 
     return true;
 }
 
-double VectorAngle(double ux, double uy, double vx, double vy)
-{
-    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
-    double cosine = len > 0.0 ? (ux * vx + uy * vy) / len : 1.0;
-    cosine = std::clamp(cosine, -1.0, 1.0);
-    const double angle = std::acos(cosine);
-    return (ux * vy - uy * vx < 0.0) ? -angle : angle;
-}
-
 void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind)
 {
     points.emplace_back(x, y, kind);
@@ -218,8 +209,8 @@ void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::P
     ry = arc.ry;
     const double cphi = arc.cosPhi, sphi = arc.sinPhi, cx = arc.cx, cy = arc.cy;
     const double ux = arc.ux, uy = arc.uy, vx = arc.vx, vy = arc.vy;
-    const double theta1 = VectorAngle(1.0, 0.0, ux, uy);
-    double delta = VectorAngle(ux, uy, vx, vy);
+    const double theta1 = swgfx::vectorAngle(1.0, 0.0, ux, uy);
+    double delta = swgfx::vectorAngle(ux, uy, vx, vy);
     if (sweep && delta < 0.0)
         delta += 2.0 * std::numbers::pi;
     else if (!sweep && delta > 0.0)

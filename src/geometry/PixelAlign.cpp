@@ -209,15 +209,6 @@ std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
     return tokens;
 }
 
-double VectorAngle(double ux, double uy, double vx, double vy)
-{
-    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
-    double c = len > 0 ? (ux * vx + uy * vy) / len : 1.0;
-    c = std::clamp(c, -1.0, 1.0);
-    const double a = std::acos(c);
-    return (ux * vy - uy * vx < 0) ? -a : a;
-}
-
 void AppendSegment(AlignSubpath& sub, double x, double y, const AlignSegment& seg)
 {
     AlignNode node;
@@ -241,8 +232,8 @@ void AlignArcToCubics(AlignSubpath& sub, double x0, double y0, double rx, double
     ry = arc.ry;
     const double cphi = arc.cosPhi, sphi = arc.sinPhi, cx = arc.cx, cy = arc.cy;
     const double ux = arc.ux, uy = arc.uy, vx = arc.vx, vy = arc.vy;
-    const double t1 = VectorAngle(1, 0, ux, uy);
-    double dt = VectorAngle(ux, uy, vx, vy);
+    const double t1 = swgfx::vectorAngle(1, 0, ux, uy);
+    double dt = swgfx::vectorAngle(ux, uy, vx, vy);
     if (!fS && dt > 0)
         dt -= 2 * std::numbers::pi;
     else if (fS && dt < 0)

@@ -1,5 +1,6 @@
 #include "graphics/Arc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -49,6 +50,15 @@ ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double r
         dtheta += 2 * std::numbers::pi;
     arc.dtheta = dtheta;
     return arc;
+}
+
+double vectorAngle(double ux, double uy, double vx, double vy)
+{
+    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
+    double cosine = len > 0.0 ? (ux * vx + uy * vy) / len : 1.0;
+    cosine = std::clamp(cosine, -1.0, 1.0);
+    const double angle = std::acos(cosine);
+    return (ux * vy - uy * vx < 0.0) ? -angle : angle;
 }
 
 } // namespace swgfx

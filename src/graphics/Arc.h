@@ -31,4 +31,8 @@ struct ArcCentre {
 ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double rx, double ry, double phi,
                               bool largeArc, bool sweep);
 
+// The signed angle from vector u to vector v, in -pi..pi, through acos (the
+// path editor and pixel alignment take their arc angles this way).
+double vectorAngle(double ux, double uy, double vx, double vy);
+
 } // namespace swgfx
