@@ -15,8 +15,8 @@ endif()
 
 # Files that a unity build compiles alone: each defines a file-local helper
 # under the same name as another file of its target (small copies of one
-# grammar or lookup, test helpers such as Load). They leave this list as the
-# copies become one shared helper.
+# grammar or lookup). They leave this list as the copies become one shared
+# helper. Test programs are never unity builds (see sw_add_test_programs).
 set(SW_UNITY_ALONE
   src/common/raster/IcoFile.cpp
   src/common/raster/RasterEncoders.cpp
@@ -36,18 +36,6 @@ set(SW_UNITY_ALONE
   src/svg/model/LayoutState.cpp
   src/svg/model/Property.cpp
   src/svg/model/StyleSheet.cpp
-  tests/common/raster/bitmaps_render_test.cpp
-  tests/geometry/livarot/livarot_stroke_test.cpp
-  tests/geometry/livarot/livarot_sweep_test.cpp
-  tests/geometry/path_shapes_test.cpp
-  tests/svg/document/document_viewport_resources_test.cpp
-  tests/svg/document/hostile_inputs_test.cpp
-  tests/svg/document/qvdocument_helpers_test.cpp
-  tests/svg/document/qvdocument_save_test.cpp
-  tests/svg/export/export_xaml_canvas_test.cpp
-  tests/svg/export/export_xaml_drawing_test.cpp
-  tests/svg/model/model_render_test.cpp
-  tests/svg/model/model_tree_test.cpp
 )
 if(SW_UNITY)
   list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
@@ -159,6 +147,13 @@ function(sw_add_test_programs)
       SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
+    # Test files define small helpers and fixtures under the same names, so
+    # they compile one by one; what every one of them parses again (the test
+    # framework and the toolkit string) comes precompiled instead.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    if(SW_TEST_PRECOMPILED_HEADERS)
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <wx/string.h>)
+    endif()
     target_link_libraries(${target} PRIVATE ${library} ${extra}
       GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
     set(environment "")

@@ -3,6 +3,7 @@
 #include "common/settings/SettingsDefaults.h"
 #include "svg/writer/ValueText.h"
 #include "geometry/livarot/Path.h"
+#include "graphics/Arc.h"
 #include "graphics/Path.h"
 
 #include <cmath>
@@ -74,36 +75,12 @@ void AppendSvgArc(livarot::Path& path, double x0, double y0, double x, double y,
         lastControlY = y;
         return;
     }
-    const double phi = angle * 0.017453292519943295;
-    const double c = std::cos(phi);
-    const double s = std::sin(phi);
-    const double dx = (x0 - x) / 2;
-    const double dy = (y0 - y) / 2;
-    const double x1 = c * dx + s * dy;
-    const double y1 = -s * dx + c * dy;
-    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
-    if (lambda > 1) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double d = x1 * x1 * ry * ry + y1 * y1 * rx * rx;
-    double f = 0;
-    if (d > 0)
-        f = std::sqrt(std::max(0.0, (rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1) / d));
-    if (largeArc == sweep)
-        f = -f;
-    const double cx1 = f * rx * y1 / ry;
-    const double cy1 = -f * ry * x1 / rx;
-    const double cx = c * cx1 - s * cy1 + (x0 + x) / 2;
-    const double cy = s * cx1 + c * cy1 + (y0 + y) / 2;
-    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry;
-    const double vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
-    const double theta1 = std::atan2(uy, ux);
-    double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    if (sweep && delta < 0)
-        delta += 2 * std::numbers::pi;
-    else if (!sweep && delta > 0)
-        delta -= 2 * std::numbers::pi;
+    const swgfx::ArcCentre arc =
+        swgfx::arcEndpointToCentre(x0, y0, x, y, rx, ry, angle * 0.017453292519943295, largeArc, sweep);
+    const double c = arc.cosPhi, s = arc.sinPhi, cx = arc.cx, cy = arc.cy;
+    const double theta1 = arc.theta1, delta = arc.dtheta;
+    rx = arc.rx;
+    ry = arc.ry;
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2))));
     const double step = delta / n;
     const double h = 4.0 / 3.0 * std::tan(step / 4);
@@ -176,7 +153,7 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
                 ++pos;
                 continue;
             }
-            const LeadingNumber n = ReadLeadingNumber(std::string_view(data + pos, length - pos));
+            const swsvg::LeadingNumber n = swsvg::ReadLeadingNumber(std::string_view(data + pos, length - pos));
             if (n.length == 0 || n.outOfRange)
                 return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
             // Coordinates must be finite; other flag values count as set.
@@ -309,7 +286,7 @@ std::string PathToSvgData(const swgfx::Path* path)
     if (!path)
         return std::string();
     const int decimals = sw::DecimalPrecision();
-    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool first = true;
     for (swgfx::PathIterator it(*path); !it.done(); it.next()) {

@@ -1,6 +1,7 @@
 #include "geometry/PathEditor.h"
 
 #include "common/settings/SettingsDefaults.h"
+#include "graphics/Arc.h"
 #include "svg/writer/ValueText.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -182,15 +183,6 @@ bool CubicIsFlat(const PathPoint& p0, const PathPoint& c1, const PathPoint& c2, 
     return true;
 }
 
-double VectorAngle(double ux, double uy, double vx, double vy)
-{
-    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
-    double cosine = len > 0.0 ? (ux * vx + uy * vy) / len : 1.0;
-    cosine = std::clamp(cosine, -1.0, 1.0);
-    const double angle = std::acos(cosine);
-    return (ux * vy - uy * vx < 0.0) ? -angle : angle;
-}
-
 void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind)
 {
     points.emplace_back(x, y, kind);
@@ -213,35 +205,14 @@ void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::P
         current = p2;
         return;
     }
-    const double phi = static_cast<double>(phiDeg) * std::numbers::pi / 180.0;
-    const double cphi = std::cos(phi);
-    const double sphi = std::sin(phi);
-    const double dx = (x1 - x2) / 2.0;
-    const double dy = (y1 - y2) / 2.0;
-    const double x1p = cphi * dx + sphi * dy;
-    const double y1p = -sphi * dx + cphi * dy;
-    const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
-    if (lambda > 1.0) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double denom = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
-    double c = 0.0;
-    if (denom != 0.0) {
-        c = std::sqrt(std::max(0.0, (rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p) / denom));
-        if (largeArc == sweep)
-            c = -c;
-    }
-    const double cxp = c * rx * y1p / ry;
-    const double cyp = -c * ry * x1p / rx;
-    const double cx = cphi * cxp - sphi * cyp + (x1 + x2) / 2.0;
-    const double cy = sphi * cxp + cphi * cyp + (y1 + y2) / 2.0;
-    const double ux = (x1p - cxp) / rx;
-    const double uy = (y1p - cyp) / ry;
-    const double vx = (-x1p - cxp) / rx;
-    const double vy = (-y1p - cyp) / ry;
-    const double theta1 = VectorAngle(1.0, 0.0, ux, uy);
-    double delta = VectorAngle(ux, uy, vx, vy);
+    const swgfx::ArcCentre arc = swgfx::arcEndpointToCentre(
+        x1, y1, x2, y2, rx, ry, static_cast<double>(phiDeg) * std::numbers::pi / 180.0, largeArc, sweep);
+    rx = arc.rx;
+    ry = arc.ry;
+    const double cphi = arc.cosPhi, sphi = arc.sinPhi, cx = arc.cx, cy = arc.cy;
+    const double ux = arc.ux, uy = arc.uy, vx = arc.vx, vy = arc.vy;
+    const double theta1 = swgfx::vectorAngle(1.0, 0.0, ux, uy);
+    double delta = swgfx::vectorAngle(ux, uy, vx, vy);
     if (sweep && delta < 0.0)
         delta += 2.0 * std::numbers::pi;
     else if (!sweep && delta > 0.0)
@@ -870,7 +841,7 @@ wxString EditablePath::ToPathData() const
 std::string EditablePath::ToPathDataUtf8() const
 {
     const int decimals = sw::DecimalPrecision();
-    auto num = [decimals](float v) { return FormatCompactNumber(static_cast<double>(v), decimals); };
+    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool wroteAnchor = false;
     const std::size_t count = points.size();

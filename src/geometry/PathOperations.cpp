@@ -109,7 +109,7 @@ std::string OutlineStroke(const std::string& pathData, float strokeWidth, const 
     std::unique_ptr<livarot::Path> source = ReadOrThrow(pathData);
     const int joinKind = join == "round" ? livarot::kJoinRound : join == "bevel" ? livarot::kJoinBevel : livarot::kJoinMiter;
     const int capKind = cap == "round" ? livarot::kCapRound : cap == "square" ? livarot::kCapSquare : livarot::kCapButt;
-    const float miter = strokeWidth * std::max(4.0f, static_cast<float>(AtofClassic(miterLimit)));
+    const float miter = strokeWidth * std::max(4.0f, static_cast<float>(swsvg::AtofClassic(miterLimit)));
 
     livarot::Path outline;
     source->BuildStrokeOutline(&outline, strokeWidth * 0.5, joinKind, capKind, miter);
@@ -129,7 +129,7 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
                                     const std::string& dashArray, const std::string& dashOffset)
 {
     std::vector<double> dashes;
-    if (!ParseDashArray(FromUtf8(dashArray), dashes) || dashes.empty())
+    if (!swsvg::ParseDashArray(FromUtf8(dashArray), dashes) || dashes.empty())
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
     // Without any gap the dashes join into the plain stroke; cutting it into
     // thousands of abutting pieces only makes the outline very slow.
@@ -143,7 +143,7 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
 
     float offset = 0.f;
     {
-        const LeadingNumber n = ReadLeadingNumber(TrimAscii(dashOffset));
+        const swsvg::LeadingNumber n = swsvg::ReadLeadingNumber(TrimAscii(dashOffset));
         if (n.length > 0 && !n.outOfRange && std::isfinite(n.value))
             offset = static_cast<float>(n.value);
     }
@@ -171,7 +171,7 @@ std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, fl
 {
     const std::string capLower = AsciiLower(cap);
     const std::string joinLower = AsciiLower(join);
-    const float miter = miterLimit.empty() ? 5.0f : static_cast<float>(AtofClassic(miterLimit));
+    const float miter = miterLimit.empty() ? 5.0f : static_cast<float>(swsvg::AtofClassic(miterLimit));
     const int capKind =
         capLower == "round" ? livarot::kCapRound : capLower == "square" ? livarot::kCapSquare : livarot::kCapButt;
     const int joinKind =

@@ -1,5 +1,7 @@
 #include "geometry/PixelAlign.h"
 
+#include "graphics/Arc.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -207,15 +209,6 @@ std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
     return tokens;
 }
 
-double VectorAngle(double ux, double uy, double vx, double vy)
-{
-    const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
-    double c = len > 0 ? (ux * vx + uy * vy) / len : 1.0;
-    c = std::clamp(c, -1.0, 1.0);
-    const double a = std::acos(c);
-    return (ux * vy - uy * vx < 0) ? -a : a;
-}
-
 void AppendSegment(AlignSubpath& sub, double x, double y, const AlignSegment& seg)
 {
     AlignNode node;
@@ -234,29 +227,13 @@ void AlignArcToCubics(AlignSubpath& sub, double x0, double y0, double rx, double
         return;
     }
     const double phi = std::fmod(phiDeg, 360.0) * std::numbers::pi / 180.0;
-    rx = std::fabs(rx);
-    ry = std::fabs(ry);
-    const double cphi = std::cos(phi), sphi = std::sin(phi);
-    const double dx = (x0 - x1) / 2, dy = (y0 - y1) / 2;
-    const double xp = cphi * dx + sphi * dy;
-    const double yp = -sphi * dx + cphi * dy;
-    const double L = xp * xp / (rx * rx) + yp * yp / (ry * ry);
-    if (L > 1) {
-        rx *= std::sqrt(L);
-        ry *= std::sqrt(L);
-    }
-    const double num = rx * rx * ry * ry - rx * rx * yp * yp - ry * ry * xp * xp;
-    const double den = rx * rx * yp * yp + ry * ry * xp * xp;
-    const double s = (fA == fS) ? -1.0 : 1.0;
-    const double f = s * std::sqrt(std::max(0.0, den != 0 ? num / den : 0.0));
-    const double cxp = f * rx * yp / ry;
-    const double cyp = -f * ry * xp / rx;
-    const double cx = cphi * cxp - sphi * cyp + (x0 + x1) / 2;
-    const double cy = sphi * cxp + cphi * cyp + (y0 + y1) / 2;
-    const double ux = (xp - cxp) / rx, uy = (yp - cyp) / ry;
-    const double vx = (-xp - cxp) / rx, vy = (-yp - cyp) / ry;
-    const double t1 = VectorAngle(1, 0, ux, uy);
-    double dt = VectorAngle(ux, uy, vx, vy);
+    const swgfx::ArcCentre arc = swgfx::arcEndpointToCentre(x0, y0, x1, y1, std::fabs(rx), std::fabs(ry), phi, fA, fS);
+    rx = arc.rx;
+    ry = arc.ry;
+    const double cphi = arc.cosPhi, sphi = arc.sinPhi, cx = arc.cx, cy = arc.cy;
+    const double ux = arc.ux, uy = arc.uy, vx = arc.vx, vy = arc.vy;
+    const double t1 = swgfx::vectorAngle(1, 0, ux, uy);
+    double dt = swgfx::vectorAngle(ux, uy, vx, vy);
     if (!fS && dt > 0)
         dt -= 2 * std::numbers::pi;
     else if (fS && dt < 0)

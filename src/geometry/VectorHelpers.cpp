@@ -21,12 +21,12 @@ constexpr int kShapeDecimals = 2;
 
 double ReadNumberAttribute(const wxlunasvg::SVGElement* element, std::string_view name)
 {
-    return AtofClassic(element->getAttribute(name));
+    return swsvg::AtofClassic(element->getAttribute(name));
 }
 
 std::string Fixed(double v)
 {
-    return FormatFixedNumber(v, kShapeDecimals);
+    return swsvg::FormatFixedNumber(v, kShapeDecimals);
 }
 
 std::string Pair(double x, double y)
@@ -151,7 +151,7 @@ std::string RewritePoints(const std::string& points, Map map)
         map(x, y);
         if (i > 0)
             out += ' ';
-        out += FormatCompactNumber(x, decimals) + "," + FormatCompactNumber(y, decimals);
+        out += swsvg::FormatCompactNumber(x, decimals) + "," + swsvg::FormatCompactNumber(y, decimals);
     }
     return out;
 }
@@ -239,9 +239,9 @@ void ScaleStrokeWidth(const wxlunasvg::Element& handle, float factor)
     const std::string& text = element->getAttribute("stroke-width");
     if (text.empty())
         return;
-    const float width = static_cast<float>(AtofClassic(text));
+    const float width = static_cast<float>(swsvg::AtofClassic(text));
     if (width == 0.f)
         return;
-    const std::string scaled = FormatFixedNumber(static_cast<double>(factor * width), sw::DecimalPrecision());
+    const std::string scaled = swsvg::FormatFixedNumber(static_cast<double>(factor * width), sw::DecimalPrecision());
     element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName("stroke-width"), scaled);
 }

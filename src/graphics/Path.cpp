@@ -1,5 +1,7 @@
 #include "graphics/Path.h"
 
+#include "graphics/Arc.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -171,42 +173,12 @@ void Path::arcTo(float rxf, float ryf, float angleDeg, bool largeArc, bool sweep
         lineTo(x, y);
         return;
     }
-    const double phi = double(angleDeg) * kPi / 180.0;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-    // F.6.5.1
-    const double dx2 = (double(p0.x) - x) / 2.0, dy2 = (double(p0.y) - y) / 2.0;
-    const double x1p = cosPhi * dx2 + sinPhi * dy2;
-    const double y1p = -sinPhi * dx2 + cosPhi * dy2;
-    // F.6.6: scale up radii that are too small.
-    const double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
-    if (lambda > 1) {
-        const double s = std::sqrt(lambda);
-        rx *= s;
-        ry *= s;
-    }
-    // F.6.5.2
-    const double rx2 = rx * rx, ry2 = ry * ry;
-    double num = rx2 * ry2 - rx2 * y1p * y1p - ry2 * x1p * x1p;
-    const double den = rx2 * y1p * y1p + ry2 * x1p * x1p;
-    if (num < 0)
-        num = 0;
-    double coef = den > 0 ? std::sqrt(num / den) : 0;
-    if (largeArc == sweep)
-        coef = -coef;
-    const double cxp = coef * (rx * y1p / ry);
-    const double cyp = coef * -(ry * x1p / rx);
-    // F.6.5.3
-    const double cx = cosPhi * cxp - sinPhi * cyp + (double(p0.x) + x) / 2.0;
-    const double cy = sinPhi * cxp + cosPhi * cyp + (double(p0.y) + y) / 2.0;
-    // F.6.5.5-6
-    const double ux = (x1p - cxp) / rx, uy = (y1p - cyp) / ry;
-    const double vx = (-x1p - cxp) / rx, vy = (-y1p - cyp) / ry;
-    const double theta1 = std::atan2(uy, ux);
-    double dtheta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    if (!sweep && dtheta > 0)
-        dtheta -= 2 * kPi;
-    else if (sweep && dtheta < 0)
-        dtheta += 2 * kPi;
+    const ArcCentre arc = arcEndpointToCentre(double(p0.x), double(p0.y), double(x), double(y), rx, ry,
+                                              double(angleDeg) * kPi / 180.0, largeArc, sweep);
+    const double cosPhi = arc.cosPhi, sinPhi = arc.sinPhi;
+    const double cx = arc.cx, cy = arc.cy, theta1 = arc.theta1, dtheta = arc.dtheta;
+    rx = arc.rx;
+    ry = arc.ry;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(dtheta)) {
         lineTo(x, y);
         return;

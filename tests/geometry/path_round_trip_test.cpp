@@ -120,7 +120,7 @@ TEST(PathRoundTripTest, RealIconsRenderTheSame)
                 continue; // too small for two decimals to be exact at this size
             ++paths;
             const std::string rule(
-                GetElementFillRule(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element))).utf8_str());
+                swsvg::GetElementFillRule(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element))).utf8_str());
             const std::string written = WrittenBack(element);
             const wxlunasvg::Bitmap before = Render(original, box, rule);
             const wxlunasvg::Bitmap after = Render(written, box, rule);

@@ -46,7 +46,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
 
 std::string Number(float value)
 {
-    return FormatCompactNumber(value, sw::DecimalPrecision());
+    return swsvg::FormatCompactNumber(value, sw::DecimalPrecision());
 }
 
 std::string HtmlColour(unsigned argb)
@@ -178,11 +178,11 @@ void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& o
         strokeWidth.clear();
     } else {
         stroke = options.strokeColor == kDrawingCurrentColor ? std::string("currentColor") : HtmlColour(options.strokeColor);
-        strokeWidth = FormatCompactNumber(static_cast<float>(options.strokeWidth), precision);
+        strokeWidth = swsvg::FormatCompactNumber(static_cast<float>(options.strokeWidth), precision);
     }
 
     const int percent = std::clamp(options.opacityPercent, 0, 100);
-    opacity = percent == 100 ? std::string() : FormatCompactNumber(percent / 100.0, precision);
+    opacity = percent == 100 ? std::string() : swsvg::FormatCompactNumber(percent / 100.0, precision);
 
     strokeLinecap = options.lineCap == 1 ? "round" : options.lineCap == 2 ? "square" : "";
     strokeDasharray = options.dashArray;

@@ -22,17 +22,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The whole text as a finite decimal number (an optional leading sign).
 bool ReadWholeNumber(std::string_view text, double& out)
 {
@@ -104,8 +93,8 @@ bool ReadHexDigits(std::string_view digits, sw::Colour& out)
         return false;
     std::array<int, 4> bytes{0, 0, 0, 255};
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int hi = HexValue(digits[i]);
-        const int lo = HexValue(digits[i + 1]);
+        const int hi = sw::HexDigitValue(digits[i]);
+        const int lo = sw::HexDigitValue(digits[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         bytes[i / 2] = hi * 16 + lo;

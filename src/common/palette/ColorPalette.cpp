@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "common/text/TextHelpers.h"
+#include "common/text/Utf8Text.h"
 
 namespace fs = std::filesystem;
 
@@ -86,25 +87,6 @@ bool IsXmlUtf8(std::string_view text)
         i += extra + 1;
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool IsNameStart(char c)
@@ -296,7 +278,7 @@ private:
                                      (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
                 if (!allowed)
                     return false;
-                AppendUtf8(out, cp);
+                sw::AppendUtf8(out, cp);
             } else {
                 return false;
             }

@@ -10,6 +10,8 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TagScan.h"
+
 namespace {
 
 constexpr const char* kParseFailure = "Unable to parse SVG for batch export.";
@@ -134,19 +136,9 @@ int ElementDepth(std::string_view t, int limit)
             --depth;
             skipTo(">");
         } else {
-            char quote = 0;
-            std::size_t p = pos + 1;
-            for (; p < t.size(); ++p) {
-                const char c = t[p];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
+            std::size_t p = sw::FindTagClose(t, pos + 1);
+            if (p == std::string_view::npos)
+                p = t.size();
             if (p >= t.size() || t[p - 1] != '/') {
                 deepest = std::max(deepest, ++depth);
                 if (deepest > limit)

@@ -20,6 +20,18 @@ inline bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string_view TrimClassicSpace(std::string_view text);
 
 // Length of the longest prefix of `text` that is a decimal number: an

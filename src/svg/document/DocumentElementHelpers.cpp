@@ -12,6 +12,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
+#include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -24,11 +25,6 @@ namespace {
 bool IsGradient(const SVGElement* e)
 {
     return e->id() == ElementID::LinearGradient || e->id() == ElementID::RadialGradient;
-}
-
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
 }
 
 // Document order: an element, then its children first to last.
@@ -180,27 +176,15 @@ bool RewriteUrlIds(std::string& text, const std::string& oldId, const std::strin
 // the first start tag.
 wxString DefinitionId(const wxString& definition)
 {
-    const std::string text = Utf8(definition);
+    const std::string text = sw::ToUtf8(definition);
     GradientData data;
     if (ParseGradientData(text, data) && !data.id.empty())
         return sw::FromUtf8(data.id);
     const std::size_t open = text.find('<');
     if (open == std::string::npos)
         return wxString();
-    std::size_t close = open + 1;
-    char quote = 0;
-    for (; close < text.size(); ++close) {
-        const char c = text[close];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        }
-    }
-    if (close >= text.size())
+    const std::size_t close = sw::FindTagClose(text, open + 1);
+    if (close == std::string::npos)
         return wxString();
     wxString id;
     try {
@@ -270,7 +254,7 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
 
     bool result = true;
     for (const wxString& definition : definitions) {
-        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Utf8(definition) + "</svg>";
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + sw::ToUtf8(definition) + "</svg>";
         std::unique_ptr<Document> separate = Document::loadFromData(text);
         if (!separate || !separate->rootElement()) {
             result = false;
@@ -348,7 +332,7 @@ std::vector<wxString> PruneGradientDefinitions(Document* document, const std::ve
     if (document && document->rootElement()) {
         const std::unordered_set<std::string> reachable = ReachableFromPaint(document);
         for (const wxString& definition : definitions) {
-            const std::string id = Utf8(DefinitionId(definition));
+            const std::string id = sw::ToUtf8(DefinitionId(definition));
             if (!id.empty() && (reachable.count(id) != 0 || swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, id)))
                 kept.push_back(definition);
         }
@@ -372,7 +356,7 @@ bool isGradientReferenced(const Document* document, const wxString& id)
 {
     if (!document || !document->rootElement() || id.empty())
         return false;
-    const std::string wanted = Utf8(id);
+    const std::string wanted = sw::ToUtf8(id);
     if (swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, wanted))
         return true;
     return ReachableFromPaint(document).count(wanted) != 0;
@@ -382,8 +366,8 @@ void ReplaceGradientReferences(Document* document, wxString oldId, wxString newI
 {
     if (!document || !document->rootElement() || oldId.empty())
         return;
-    const std::string from = Utf8(oldId);
-    const std::string to = Utf8(newId);
+    const std::string from = sw::ToUtf8(oldId);
+    const std::string to = sw::ToUtf8(newId);
     WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
         for (PropertyID property : kPaintReferenceProperties) {
             const AttributeEntry* entry = e->findAttribute(property);
@@ -405,7 +389,7 @@ wxString& FindGradientSvgById(const Document* document, const wxString& id, wxSt
 {
     if (!document || !document->rootElement())
         return result;
-    const std::string wanted = Utf8(id);
+    const std::string wanted = sw::ToUtf8(id);
     WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
         if (IsGradient(e) && e->getAttribute(PropertyID::Id) == wanted)
             result = sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));

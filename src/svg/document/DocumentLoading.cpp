@@ -21,16 +21,11 @@ using namespace wxlunasvg;
 
 namespace {
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
-    return sw::FromUtf8(std::filesystem::path(Utf8(path)).filename().string());
+    return sw::FromUtf8(std::filesystem::path(sw::ToUtf8(path)).filename().string());
 }
 
 void LogStylesRejected(const std::string& message)
@@ -143,10 +138,10 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 const Rect box = element->fillBoundingBox();
                 if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Rx,
-                                          FormatCompactNumber(box.w / 2.0, precision));
+                                          swsvg::FormatCompactNumber(box.w / 2.0, precision));
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
-                                          FormatCompactNumber(box.h / 2.0, precision));
+                                          swsvg::FormatCompactNumber(box.h / 2.0, precision));
             } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
@@ -194,7 +189,7 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
 {
     if (GetSpriteSession())
         return false;
-    return LoadFromUtf8(Utf8(svgText), std::move(path), normalize, importSource, projection);
+    return LoadFromUtf8(sw::ToUtf8(svgText), std::move(path), normalize, importSource, projection);
 }
 
 bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool normalize,
@@ -224,7 +219,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             throw swsvg::StylePreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
-            path.empty() ? std::string() : std::filesystem::path(Utf8(path)).parent_path().string();
+            path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
         staging.document = Document::loadFromData(renderer, folder);
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
@@ -357,7 +352,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
                                     id, width, height, width, height);
         if (withStyleSheet)
             text.Replace(wxS("</svg>"), wxS("<style type=\"text/css\"/></svg>"), true);
-        staging.document = Document::loadFromData(Utf8(text));
+        staging.document = Document::loadFromData(sw::ToUtf8(text));
         if (!staging.document || !staging.document->rootElement())
             return false;
         staging.fileName = iconId;
@@ -370,7 +365,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         swsvg::StyleDiagnostic diagnostic;
         if (withStyleSheet) {
             swsvg::StyleImportSource source;
-            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(Utf8(text), source)
+            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(sw::ToUtf8(text), source)
                 || !swsvg::CurrentDocumentServices().MapImportedStyles(staging, source, staging.embeddedStyles, diagnostic))
                 return false;
         }

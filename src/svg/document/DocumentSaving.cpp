@@ -22,12 +22,7 @@ constexpr int kCancel = 0x00000010;
 constexpr long kIconExclamation = 0x00000100;
 constexpr long kIconError = 0x00000200;
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
-std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(Utf8(path)); }
+std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(sw::ToUtf8(path)); }
 
 wxString FileNamePart(const wxString& path) { return sw::FromUtf8(FsPath(path).filename().string()); }
 wxString FolderPart(const wxString& path) { return sw::FromUtf8(FsPath(path).parent_path().string()); }
@@ -124,7 +119,7 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     const wxString ownPath = document.GetFilePath();
     const std::shared_ptr<swsvg::SpriteSession> session = document.GetSpriteSession();
 
-    if (session && !ownPath.empty() && !IsSamePath(Utf8(FolderPart(ownPath)), Utf8(FolderPart(target)))) {
+    if (session && !ownPath.empty() && !IsSamePath(sw::ToUtf8(FolderPart(ownPath)), sw::ToUtf8(FolderPart(target)))) {
         bool protectedContent = session->entryCount == 0;
         for (std::size_t i = 0; i < session->entryCount && !protectedContent; ++i)
             if (!session->IsEntryEditable(i))
@@ -139,7 +134,7 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         }
     }
 
-    const bool sameFile = !ownPath.empty() && IsSamePath(Utf8(target), Utf8(ownPath));
+    const bool sameFile = !ownPath.empty() && IsSamePath(sw::ToUtf8(target), sw::ToUtf8(ownPath));
     DiskStateCheck destinationCheck;
     const bool callerPolicy = createOnly || expectedBaseline;
     if (!callerPolicy && !sameFile)

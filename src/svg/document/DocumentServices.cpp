@@ -13,11 +13,6 @@ namespace swsvg {
 
 namespace {
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 std::unique_ptr<DocumentServices>& InstalledServices()
 {
     static std::unique_ptr<DocumentServices> installed;
@@ -133,7 +128,7 @@ void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, std::
     wxString color;
     try {
         if (ReadRootAttribute(text.substr(start, end - start), "color", color))
-            rootColorText = Utf8(color);
+            rootColorText = sw::ToUtf8(color);
     } catch (const SvgNumericError&) {
         rootColorText.clear();
     }
@@ -190,7 +185,7 @@ bool IsSameFilePath(const wxString& first, const wxString& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return first == second || IsSamePath(Utf8(first), Utf8(second));
+    return first == second || IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
 }
 
 }  // namespace swsvg

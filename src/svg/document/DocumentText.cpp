@@ -21,11 +21,6 @@ wxString GeneratorText()
     return wxS("Created with: ") + swsvg::CurrentDocumentServices().ApplicationDisplayName() + wxS(" - ") + wxString::FromUTF8(kMakerWebAddress);
 }
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 std::string_view TrimXmlSpace(std::string_view text)
 {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -108,7 +103,7 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
 
     // The first passes stay on the writer's UTF-8 text: each conversion of a
     // whole large document costs more than the pass itself.
-    std::string body = embeddedStyles ? Utf8(WriteBody(selection, settings.decimalPrecision))
+    std::string body = embeddedStyles ? sw::ToUtf8(WriteBody(selection, settings.decimalPrecision))
                                       : WritePlainBody(selection, settings.decimalPrecision);
     WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), title, description, false);
     const bool sprite = GetSpriteSession() != nullptr;
@@ -155,8 +150,8 @@ std::string qvSvgDocument::AddSvgHeaderUtf8(bool generatorAsked) const
 {
     std::string out = kXmlDeclaration;
     const bool generatorOn = generatorAsked && swsvg::CurrentDocumentSettings().addGeneratorComment;
-    const std::string generator = Utf8(GeneratorText());
-    const std::string comments = Utf8(prologComments);
+    const std::string generator = sw::ToUtf8(GeneratorText());
+    const std::string comments = sw::ToUtf8(prologComments);
     bool generatorKept = false;
     std::size_t pos = 0;
     while ((pos = comments.find("<!--", pos)) != std::string::npos) {

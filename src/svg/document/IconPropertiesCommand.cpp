@@ -17,11 +17,6 @@ namespace {
 
 constexpr char kDefaultPreserveAspectRatio[] = "xMidYMid meet";
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 wxString FormatDimensionNumber(float value)
 {
     std::ostringstream out;
@@ -195,11 +190,11 @@ bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std:
                 break;
             }
         if (first) {
-            first->value = Utf8(value[index]);
+            first->value = sw::ToUtf8(value[index]);
             first->specificity = kSpecificityProgram;
         } else {
             // Appended to the list as the model reads it: the oldest end.
-            list.insert(list.begin(), AttributeEntry{kSpecificityProgram, id, Utf8(value[index])});
+            list.insert(list.begin(), AttributeEntry{kSpecificityProgram, id, sw::ToUtf8(value[index])});
         }
     }
     if (IconProperties::Equals(state, before, true))

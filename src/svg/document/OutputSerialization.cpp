@@ -15,6 +15,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/document/RootViewport.h"
 #include "common/files/SourceFile.h"
+#include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
@@ -249,11 +250,6 @@ float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, b
     }
 }
 
-std::string Utf8(const wxString& text)
-{
-    return sw::ToUtf8(text);
-}
-
 // Replaces the root start tag at [start, end) by `tag`.
 std::string PutTag(std::string text, std::size_t start, std::size_t end, const std::string& tag)
 {
@@ -387,21 +383,12 @@ bool FindRootStartTag(std::string_view text, std::size_t& start, std::size_t& en
     const std::size_t at = FindStartTag(text, "svg", 0);
     if (at == std::string_view::npos)
         return false;
-    char quote = 0;
-    for (std::size_t i = at + 4; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            start = at;
-            end = i + 1;
-            return true;
-        }
-    }
-    return false;
+    const std::size_t close = sw::FindTagClose(text, at + 4);
+    if (close == std::string_view::npos)
+        return false;
+    start = at;
+    end = close + 1;
+    return true;
 }
 
 bool ReadRootAttribute(std::string_view tag, std::string_view name, wxString& value)
@@ -434,7 +421,7 @@ std::string RemoveRootAttribute(std::string_view tag, std::string_view name)
 
 wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height)
 {
-    std::string text = Utf8(svgText);
+    std::string text = sw::ToUtf8(svgText);
     if (!SplitRootSizeUtf8(text, width, height))
         return svgText;
     return sw::FromUtf8(text);
@@ -453,7 +440,7 @@ bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
     ReadRootAttribute(tag, "height", height);
     wxString viewBoxText;
     swsvg::ViewBox box;
-    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(Utf8(viewBoxText), box))
+    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(sw::ToUtf8(viewBoxText), box))
         return false;
     const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
     text.replace(start, end - start, newTag);
@@ -508,7 +495,7 @@ bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxStri
 
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName)
 {
-    return ExtractElementTextUtf8(Utf8(svgText), elementName);
+    return ExtractElementTextUtf8(sw::ToUtf8(svgText), elementName);
 }
 
 wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName)
@@ -522,7 +509,7 @@ wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view eleme
 
 wxString ExtractLeadingComments(const wxString& svgText)
 {
-    return ExtractLeadingCommentsUtf8(Utf8(svgText));
+    return ExtractLeadingCommentsUtf8(sw::ToUtf8(svgText));
 }
 
 wxString ExtractLeadingCommentsUtf8(std::string_view text)
@@ -551,7 +538,7 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact)
 {
-    std::string text = Utf8(svgText);
+    std::string text = sw::ToUtf8(svgText);
     WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, title, description, compact);
     return sw::FromUtf8(text);
 }
@@ -586,9 +573,9 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     std::string after;
     const char* lead = compact ? "" : "\n  ";
     if (!title.empty())
-        after += lead + std::string("<title>") + Utf8(EscapeXmlText(title)) + "</title>";
+        after += lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
     if (!description.empty())
-        after += lead + std::string("<desc>") + Utf8(EscapeXmlText(description)) + "</desc>";
+        after += lead + std::string("<desc>") + sw::ToUtf8(EscapeXmlText(description)) + "</desc>";
     // In place: the text is the whole document, and a copy per pass is what
     // made large documents slow.
     text.replace(start, end - start, tag + after);
@@ -596,7 +583,7 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)
 {
-    std::string text = Utf8(svgText);
+    std::string text = sw::ToUtf8(svgText);
     if (!WriteRootColorUtf8(text, color))
         return svgText;
     return sw::FromUtf8(text);
@@ -617,7 +604,7 @@ bool WriteRootColorUtf8(std::string& text, const std::string& color)
 
 wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Element root)
 {
-    std::string text = Utf8(svgText);
+    std::string text = sw::ToUtf8(svgText);
     if (!WriteRootPresentationAttributesUtf8(text, root))
         return svgText;
     return sw::FromUtf8(text);
@@ -657,11 +644,11 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
         stack.pop_back();
         const wxlunasvg::Element handle(current);
         std::vector<double> lengths;
-        if (ParseDashArray(GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
+        if (swsvg::ParseDashArray(swsvg::GetPresentationValue(handle, "stroke-dasharray"), lengths) &&
             !lengths.empty()) {
             double strokeWidth = 1;
             double parsed = 0;
-            if (TryParseSvgNumber(Utf8(GetPresentationValue(handle, "stroke-width")), parsed) &&
+            if (TryParseSvgNumber(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-width")), parsed) &&
                 std::isfinite(parsed) && parsed > 0)
                 strokeWidth = parsed;
 
@@ -677,19 +664,19 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
 
             for (double& length : lengths)
                 length /= strokeWidth;
-            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, Utf8(FormatDashArray(lengths)));
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, sw::ToUtf8(swsvg::FormatDashArray(lengths)));
 
             std::string offset;
             double offsetValue = 0;
-            const std::string offsetText(sw::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-dashoffset"))));
+            const std::string offsetText(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
+                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
             // The shared reader returns a value as stored, and a value from a
             // style declaration can keep its leading blank; the cap is written
             // back trimmed, like the offset above.
-            const std::string lineCap(sw::TrimClassicSpace(Utf8(GetPresentationValue(handle, "stroke-linecap"))));
+            const std::string lineCap(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-linecap"))));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }

@@ -5,6 +5,7 @@
 
 #include "graphics/Parsers.h"
 #include "svg/writer/NumberFormat.h"
+#include "svg/writer/SvgDomSerializer.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -129,6 +130,37 @@ void CollectChain(const wxlunasvg::Document& document, const SVGElement* element
 }
 
 } // namespace
+
+wxlunasvg::SVGElement* RawElement(wxlunasvg::Element element)
+{
+    return static_cast<wxlunasvg::SVGElement*>(element.node());
+}
+
+wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element)
+{
+    return wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element));
+}
+
+const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id)
+{
+    const wxlunasvg::AttributeEntry* entry = element->findAttribute(id);
+    return entry ? &entry->value : nullptr;
+}
+
+float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id)
+{
+    const std::string* v = FindAttribute(element, id);
+    return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
+}
+
+void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += EscapeXml(value);
+    out += '"';
+}
 
 std::string ToLowerAscii(std::string_view text)
 {

@@ -54,6 +54,17 @@ struct GradientInfo {
     bool userSpaceOnUse = false;
 };
 
+// Element lookups of the exporters. The element under a handle and the
+// handle of an element; the raw text of the element's own attribute (null
+// when it has none); an attribute read as a length, an absent one as 0.
+wxlunasvg::SVGElement* RawElement(wxlunasvg::Element element);
+wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element);
+const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
+float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
+
+// Appends ` name="value"` with the value escaped; written even when empty.
+void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value);
+
 std::string TrimWhitespace(std::string_view text);
 
 // A number with an optional trailing "px" (any case); `defaultValue` for

@@ -24,18 +24,6 @@ namespace {
 // More decimals than any single-precision value can use.
 constexpr int kMaxPrecision = 60;
 
-const std::string* Find(const SVGElement* e, PropertyID id)
-{
-    const wxlunasvg::AttributeEntry* entry = e->findAttribute(id);
-    return entry ? &entry->value : nullptr;
-}
-
-float Length(const SVGElement* e, PropertyID id)
-{
-    const std::string* v = Find(e, id);
-    return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
-}
-
 bool IsIdentity(const Transform& t)
 {
     return std::fabs(t.a - 1.f) < 0.000001f && std::fabs(t.b) < 0.000001f && std::fabs(t.c) < 0.000001f &&
@@ -76,10 +64,10 @@ bool IsHiddenForSwiftUI(const SVGElement* e)
 {
     if (!e)
         return true;
-    if (const std::string* d = Find(e, PropertyID::Display))
+    if (const std::string* d = FindAttribute(e, PropertyID::Display))
         if (ToLowerAscii(TrimWhitespace(*d)) == "none")
             return true;
-    if (const std::string* v = Find(e, PropertyID::Visibility)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Visibility)) {
         const std::string t = ToLowerAscii(TrimWhitespace(*v));
         if (t == "hidden" || t == "collapse" || t == "collapsed")
             return true;
@@ -132,7 +120,7 @@ void SwiftUIShapeExporter::Begin(wxlunasvg::Element rootHandle)
         m_vbH = b.h > 0.f ? b.h : 24.f;
     }
     if (root) {
-        if (const std::string* vb = Find(root, PropertyID::ViewBox)) {
+        if (const std::string* vb = FindAttribute(root, PropertyID::ViewBox)) {
             float x = 0, y = 0, w = 0, h = 0;
             if (ReadViewBoxNumbers(*vb, x, y, w, h) && w > 0.f && h > 0.f) {
                 m_vbX = x;
@@ -214,17 +202,17 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
     std::string data;
     switch (kind) {
     case ElementID::Circle:
-        data = CircleToPathData(Length(e, PropertyID::Cx), Length(e, PropertyID::Cy), Length(e, PropertyID::R), p);
+        data = CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), AttributeLength(e, PropertyID::R), p);
         break;
     case ElementID::Ellipse: {
-        auto radius = [&](PropertyID own) { return Length(e, e->hasAttribute(own) ? own : PropertyID::R); };
-        data = EllipseToPathData(Length(e, PropertyID::Cx), Length(e, PropertyID::Cy), radius(PropertyID::Rx),
+        auto radius = [&](PropertyID own) { return AttributeLength(e, e->hasAttribute(own) ? own : PropertyID::R); };
+        data = EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), radius(PropertyID::Rx),
                                  radius(PropertyID::Ry), p);
         break;
     }
     case ElementID::Line:
-        data = LineToPathData(Length(e, PropertyID::X1), Length(e, PropertyID::Y1), Length(e, PropertyID::X2),
-                              Length(e, PropertyID::Y2), p);
+        data = LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1), AttributeLength(e, PropertyID::X2),
+                              AttributeLength(e, PropertyID::Y2), p);
         break;
     case ElementID::Path:
         data = e->getAttribute(PropertyID::D);
@@ -236,8 +224,8 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
         data = PointsToPathData(e->getAttribute(PropertyID::Points), false, p);
         break;
     case ElementID::Rect:
-        data = RectToPathData(Length(e, PropertyID::X), Length(e, PropertyID::Y), Length(e, PropertyID::Width),
-                              Length(e, PropertyID::Height), Length(e, PropertyID::Rx), Length(e, PropertyID::Ry), p);
+        data = RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y), AttributeLength(e, PropertyID::Width),
+                              AttributeLength(e, PropertyID::Height), AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry), p);
         break;
     default:
         return;

@@ -17,32 +17,19 @@ namespace swsvg {
 
 namespace {
 
-const std::string* Find(const SVGElement* e, PropertyID id)
-{
-    const wxlunasvg::AttributeEntry* entry = e->findAttribute(id);
-    return entry ? &entry->value : nullptr;
-}
-
-// An attribute read as a length; an absent one reads as "0".
-float Length(const SVGElement* e, PropertyID id)
-{
-    const std::string* v = Find(e, id);
-    return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
-}
-
 float Opacity(const SVGElement* e, float inherited)
 {
-    if (const std::string* v = Find(e, PropertyID::Opacity))
+    if (const std::string* v = FindAttribute(e, PropertyID::Opacity))
         return inherited * ParseUnitInterval(*v, 1.f);
     return inherited;
 }
 
 bool IsHidden(const SVGElement* e)
 {
-    if (const std::string* d = Find(e, PropertyID::Display))
+    if (const std::string* d = FindAttribute(e, PropertyID::Display))
         if (ToLowerAscii(*d) == "none")
             return true;
-    if (const std::string* v = Find(e, PropertyID::Visibility)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Visibility)) {
         const std::string t = ToLowerAscii(TrimWhitespace(*v));
         if (t == "hidden" || t == "collapse" || t == "collapsed")
             return true;
@@ -69,26 +56,26 @@ void ReadPaint(const std::string& text, std::string& gradientId, ArgbColor& colo
 PathPaint ReadPathPaint(const SVGElement* e, float o)
 {
     PathPaint p;
-    if (const std::string* v = Find(e, PropertyID::Fill))
+    if (const std::string* v = FindAttribute(e, PropertyID::Fill))
         ReadPaint(*v, p.fillGradientId, p.fill);
     if (!p.fill.present && p.fillGradientId.empty())
         p.fill = ArgbColor{255, 0, 0, 0, true};
-    if (const std::string* v = Find(e, PropertyID::Stroke))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke))
         ReadPaint(*v, p.strokeGradientId, p.stroke);
-    if (const std::string* v = Find(e, PropertyID::Stroke_Width))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width))
         p.strokeWidth = ParseLength(*v, 0.f);
-    if (const std::string* v = Find(e, PropertyID::Stroke_Linecap))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linecap))
         p.lineCap = ToLowerAscii(*v);
-    if (const std::string* v = Find(e, PropertyID::Stroke_Linejoin))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linejoin))
         p.lineJoin = ToLowerAscii(*v);
-    if (const std::string* v = Find(e, PropertyID::Stroke_Miterlimit))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Miterlimit))
         p.miterLimit = ParseLength(*v, 4.f);
     o = Opacity(e, o);
-    const std::string* fo = Find(e, PropertyID::Fill_Opacity);
+    const std::string* fo = FindAttribute(e, PropertyID::Fill_Opacity);
     p.fillAlpha = (fo ? ParseUnitInterval(*fo, 1.f) : 1.f) * o;
-    const std::string* so = Find(e, PropertyID::Stroke_Opacity);
+    const std::string* so = FindAttribute(e, PropertyID::Stroke_Opacity);
     p.strokeAlpha = (so ? ParseUnitInterval(*so, 1.f) : 1.f) * o;
-    if (const std::string* v = Find(e, PropertyID::Fill_Rule))
+    if (const std::string* v = FindAttribute(e, PropertyID::Fill_Rule))
         p.fillRule = ToLowerAscii(*v);
     return p;
 }
@@ -142,7 +129,7 @@ std::string WriteGradientAttr(const GradientInfo& info, const wxlunasvg::Box& bo
 
 std::string ElementExportName(const SVGElement* e)
 {
-    const std::string* id = e ? Find(e, PropertyID::Id) : nullptr;
+    const std::string* id = e ? FindAttribute(e, PropertyID::Id) : nullptr;
     return id ? TrimWhitespace(*id) : std::string();
 }
 
@@ -186,7 +173,7 @@ std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
     out += "        android:height=\"" + F(h) + "dp\"\n";
     out += "        android:viewportWidth=\"" + F(w) + "\"\n";
     out += "        android:viewportHeight=\"" + F(h) + "\"";
-    if (const std::string* v = Find(root, PropertyID::Opacity)) {
+    if (const std::string* v = FindAttribute(root, PropertyID::Opacity)) {
         const float a = ParseUnitInterval(*v, 1.f);
         if (std::fabs(a - 1.f) > 0.000001f)
             out += "\n        android:alpha=\"" + FormatTrimmedNumber(a, std::max(precision, 2)) + "\"";
@@ -286,7 +273,7 @@ std::string VectorDrawableExporter::WriteGroup(const SVGElement* e, float o)
 
 std::string VectorDrawableExporter::WritePathElement(const SVGElement* e, float o)
 {
-    const std::string* d = Find(e, PropertyID::D);
+    const std::string* d = FindAttribute(e, PropertyID::D);
     if (!d)
         return {};
     return WritePath(e, *d, o);
@@ -295,8 +282,8 @@ std::string VectorDrawableExporter::WritePathElement(const SVGElement* e, float 
 std::string VectorDrawableExporter::WriteRect(const SVGElement* e, float o)
 {
     return WritePath(e,
-                     RectToPathData(Length(e, PropertyID::X), Length(e, PropertyID::Y), Length(e, PropertyID::Width),
-                                    Length(e, PropertyID::Height), Length(e, PropertyID::Rx), Length(e, PropertyID::Ry),
+                     RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y), AttributeLength(e, PropertyID::Width),
+                                    AttributeLength(e, PropertyID::Height), AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry),
                                     precision),
                      o);
 }
@@ -304,15 +291,15 @@ std::string VectorDrawableExporter::WriteRect(const SVGElement* e, float o)
 std::string VectorDrawableExporter::WriteCircle(const SVGElement* e, float o)
 {
     return WritePath(
-        e, CircleToPathData(Length(e, PropertyID::Cx), Length(e, PropertyID::Cy), Length(e, PropertyID::R), precision),
+        e, CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), AttributeLength(e, PropertyID::R), precision),
         o);
 }
 
 std::string VectorDrawableExporter::WriteEllipse(const SVGElement* e, float o)
 {
-    auto radius = [&](PropertyID own) { return Length(e, e->hasAttribute(own) ? own : PropertyID::R); };
+    auto radius = [&](PropertyID own) { return AttributeLength(e, e->hasAttribute(own) ? own : PropertyID::R); };
     return WritePath(e,
-                     EllipseToPathData(Length(e, PropertyID::Cx), Length(e, PropertyID::Cy), radius(PropertyID::Rx),
+                     EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), radius(PropertyID::Rx),
                                        radius(PropertyID::Ry), precision),
                      o);
 }
@@ -320,8 +307,8 @@ std::string VectorDrawableExporter::WriteEllipse(const SVGElement* e, float o)
 std::string VectorDrawableExporter::WriteLine(const SVGElement* e, float o)
 {
     return WritePath(e,
-                     LineToPathData(Length(e, PropertyID::X1), Length(e, PropertyID::Y1), Length(e, PropertyID::X2),
-                                    Length(e, PropertyID::Y2), precision),
+                     LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1), AttributeLength(e, PropertyID::X2),
+                                    AttributeLength(e, PropertyID::Y2), precision),
                      o);
 }
 
@@ -344,8 +331,8 @@ std::string VectorDrawableExporter::WriteUse(const SVGElement* e, float o)
     // or an element reached through an enclosing use) would repeat forever.
     if (std::find(m_active.begin(), m_active.end(), target) != m_active.end())
         return {};
-    const std::string* xs = Find(e, PropertyID::X);
-    const std::string* ys = Find(e, PropertyID::Y);
+    const std::string* xs = FindAttribute(e, PropertyID::X);
+    const std::string* ys = FindAttribute(e, PropertyID::Y);
     const float tx = ParseLength(xs ? std::string_view(*xs) : std::string_view("0"), 0.f);
     const float ty = ParseLength(ys ? std::string_view(*ys) : std::string_view("0"), 0.f);
     std::string out = "  <group";

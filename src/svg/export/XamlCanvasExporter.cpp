@@ -52,7 +52,6 @@ constexpr std::array<NamePair, 4> kTextNames{{
     {"visibility", "Visibility"},
 }};
 
-SVGElement* Raw(wxlunasvg::Element element) { return static_cast<SVGElement*>(element.node()); }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -71,20 +70,10 @@ std::string EscapeCharacterData(std::string_view text)
     return out;
 }
 
-// ` name="value"` with the value escaped; written even when empty.
-void Attr(std::string& out, std::string_view name, std::string_view value)
-{
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += EscapeXml(value);
-    out += '"';
-}
-
 void AttrIfAny(std::string& out, std::string_view name, std::string_view value)
 {
     if (!value.empty())
-        Attr(out, name, value);
+        AppendXmlAttribute(out, name, value);
 }
 
 std::string_view KindName(const SVGElement* e)
@@ -128,15 +117,9 @@ T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string
     return value;
 }
 
-const std::string* Find(const SVGElement* e, PropertyID id)
-{
-    const wxlunasvg::AttributeEntry* entry = e->findAttribute(id);
-    return entry ? &entry->value : nullptr;
-}
-
 std::string ValueOr(const SVGElement* e, PropertyID id, std::string_view fallback)
 {
-    const std::string* v = Find(e, id);
+    const std::string* v = FindAttribute(e, id);
     return v ? *v : std::string(fallback);
 }
 
@@ -150,7 +133,7 @@ std::string Coordinate(const SVGElement* e, PropertyID id, bool compact, int pre
 // absent or unreadable.
 std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
 {
-    const std::string* v = Find(e, id);
+    const std::string* v = FindAttribute(e, id);
     if (!v)
         return std::nullopt;
     std::string_view t = TrimClassicSpace(*v);
@@ -249,7 +232,7 @@ void WriteId(std::string& out, const SVGElement* e, bool compact)
 {
     if (compact)
         return;
-    if (const std::string* v = Find(e, PropertyID::Id))
+    if (const std::string* v = FindAttribute(e, PropertyID::Id))
         AttrIfAny(out, "id", *v);
 }
 
@@ -266,8 +249,8 @@ struct Paints {
 Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke)
 {
     Paints paints;
-    const std::string* fill = Find(e, PropertyID::Fill);
-    const std::string* stroke = withStroke ? Find(e, PropertyID::Stroke) : nullptr;
+    const std::string* fill = FindAttribute(e, PropertyID::Fill);
+    const std::string* stroke = withStroke ? FindAttribute(e, PropertyID::Stroke) : nullptr;
     auto painted = [](const std::string* v) { return v && ToLowerAscii(TrimClassicSpace(*v)) != "none"; };
     std::optional<double> fillOpacity = OpacityValue(e, PropertyID::Fill_Opacity);
     std::optional<double> strokeOpacity = withStroke ? OpacityValue(e, PropertyID::Stroke_Opacity) : std::nullopt;
@@ -288,7 +271,7 @@ Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke)
 void WriteNumberAttr(std::string& out, const SVGElement* e, PropertyID id, std::string_view name, bool compact,
                      int precision)
 {
-    if (const std::string* v = Find(e, id))
+    if (const std::string* v = FindAttribute(e, id))
         AttrIfAny(out, name, NormalizeNumberAttribute(*v, compact, precision));
 }
 
@@ -418,8 +401,8 @@ void CanvasWriter::Stops(std::string& out, const SVGElement* gradient)
             ThrowBadNumber(stop, "offset", offset, true);
         }
         out += "<GradientStop";
-        Attr(out, "Offset", text);
-        Attr(out, "Color", colour);
+        AppendXmlAttribute(out, "Offset", text);
+        AppendXmlAttribute(out, "Color", colour);
         out += " />\n";
     }
 }
@@ -439,9 +422,9 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
     switch (e->id()) {
     case ElementID::LinearGradient:
         out += "<LinearGradientBrush";
-        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        Attr(out, "StartPoint", Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
-        Attr(out, "EndPoint", Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
+        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        AppendXmlAttribute(out, "StartPoint", Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
+        AppendXmlAttribute(out, "EndPoint", Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
         out += ">\n";
         Stops(out, e);
         out += "</LinearGradientBrush>\n";
@@ -449,10 +432,10 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
     case ElementID::RadialGradient: {
         const std::string r = Fraction(e, PropertyID::R, "r", "50%");
         out += "<RadialGradientBrush";
-        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        Attr(out, "Center", Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
-        Attr(out, "RadiusX", r);
-        Attr(out, "RadiusY", r);
+        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        AppendXmlAttribute(out, "Center", Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
+        AppendXmlAttribute(out, "RadiusX", r);
+        AppendXmlAttribute(out, "RadiusY", r);
         out += ">\n";
         Stops(out, e);
         out += "</RadialGradientBrush>\n";
@@ -463,21 +446,21 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
         for (const SVGNode* node : e->children()) {
             if (!node->isElement())
                 continue;
-            if (const std::string* d = Find(static_cast<const SVGElement*>(node), PropertyID::D)) {
+            if (const std::string* d = FindAttribute(static_cast<const SVGElement*>(node), PropertyID::D)) {
                 figures += *d;
                 figures += ' ';
             }
         }
         out += "<PathGeometry";
-        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, "ClipPath"));
-        Attr(out, "Figures", figures);
+        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "ClipPath"));
+        AppendXmlAttribute(out, "Figures", figures);
         out += "/>\n";
         return;
     }
     case ElementID::Mask:
     case ElementID::Pattern:
         out += "<VisualBrush";
-        Attr(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
+        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
         out += ">\n  <VisualBrush.Visual>\n";
         // The visual is one element: the children go into a Canvas.
         out += "<Canvas>\n";
@@ -505,10 +488,10 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
     case ElementID::Svg: {
         std::string open = "<Canvas xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
                            "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"";
-        if (const std::string* w = Find(e, PropertyID::Width))
-            Attr(open, "Width", *w);
-        if (const std::string* h = Find(e, PropertyID::Height))
-            Attr(open, "Height", *h);
+        if (const std::string* w = FindAttribute(e, PropertyID::Width))
+            AppendXmlAttribute(open, "Width", *w);
+        if (const std::string* h = FindAttribute(e, PropertyID::Height))
+            AppendXmlAttribute(open, "Height", *h);
         AppendXamlAttributes(open, WriteXamlGroupAttributes(handle, c, p), false);
         open += ">\n";
         CanvasElement(out, e, nullptr, depth, open);
@@ -536,14 +519,14 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         const std::string rx = Coordinate(e, PropertyID::Rx, c, p);
         const std::string ry = Coordinate(e, PropertyID::Ry, c, p);
         out += "<Rectangle";
-        Attr(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
-        Attr(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
-        Attr(out, "Width", Coordinate(e, PropertyID::Width, c, p));
-        Attr(out, "Height", Coordinate(e, PropertyID::Height, c, p));
+        AppendXmlAttribute(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
+        AppendXmlAttribute(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
+        AppendXmlAttribute(out, "Width", Coordinate(e, PropertyID::Width, c, p));
+        AppendXmlAttribute(out, "Height", Coordinate(e, PropertyID::Height, c, p));
         if (rx != "0")
-            Attr(out, "RadiusX", rx);
+            AppendXmlAttribute(out, "RadiusX", rx);
         if (ry != "0")
-            Attr(out, "RadiusY", ry);
+            AppendXmlAttribute(out, "RadiusY", ry);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -551,10 +534,10 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
     case ElementID::Circle:
     case ElementID::Ellipse: {
         auto number = [&](PropertyID id, std::string_view name, PropertyID fallbackId, std::string_view fallbackName) {
-            if (const std::string* v = Find(e, id))
+            if (const std::string* v = FindAttribute(e, id))
                 return ReadLeadingNumber<float>(e, name, *v);
             if (fallbackId != PropertyID::Unknown)
-                if (const std::string* v = Find(e, fallbackId))
+                if (const std::string* v = FindAttribute(e, fallbackId))
                     return ReadLeadingNumber<float>(e, fallbackName, *v);
             return 0.f;
         };
@@ -563,20 +546,20 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         const float rx = number(PropertyID::Rx, "rx", PropertyID::R, "r");
         const float ry = number(PropertyID::Ry, "ry", PropertyID::R, "r");
         out += "<Ellipse";
-        Attr(out, "Width", FormatTrimmedNumber(2.f * rx, p));
-        Attr(out, "Height", FormatTrimmedNumber(2.f * ry, p));
-        Attr(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
-        Attr(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
+        AppendXmlAttribute(out, "Width", FormatTrimmedNumber(2.f * rx, p));
+        AppendXmlAttribute(out, "Height", FormatTrimmedNumber(2.f * ry, p));
+        AppendXmlAttribute(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
+        AppendXmlAttribute(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
     }
     case ElementID::Line:
         out += "<Line";
-        Attr(out, "X1", Coordinate(e, PropertyID::X1, c, p));
-        Attr(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
-        Attr(out, "X2", Coordinate(e, PropertyID::X2, c, p));
-        Attr(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
+        AppendXmlAttribute(out, "X1", Coordinate(e, PropertyID::X1, c, p));
+        AppendXmlAttribute(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
+        AppendXmlAttribute(out, "X2", Coordinate(e, PropertyID::X2, c, p));
+        AppendXmlAttribute(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -586,7 +569,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         if (c)
             points = CollapseWhitespaceRuns(points);
         out += e->id() == ElementID::Polygon ? "<Polygon" : "<Polyline";
-        Attr(out, "Points", points);
+        AppendXmlAttribute(out, "Points", points);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
         out += "/>\n";
         return;
@@ -597,13 +580,13 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
             d = wxlunasvg::minifyPathData(d, p);
         // Path has no fill-rule property; the path mini-language carries it
         // as a leading F0 (even-odd) or F1 (non-zero).
-        if (const std::string* rule = Find(e, PropertyID::Fill_Rule); rule && !TrimClassicSpace(d).empty()) {
+        if (const std::string* rule = FindAttribute(e, PropertyID::Fill_Rule); rule && !TrimClassicSpace(d).empty()) {
             const std::string mapped = MapFillRule(*rule);
             if (!mapped.empty())
                 d = (mapped == "EvenOdd" ? "F0 " : "F1 ") + d;
         }
         out += "<Path";
-        Attr(out, "Data", d);
+        AppendXmlAttribute(out, "Data", d);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -617,11 +600,11 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         return;
     case ElementID::Image:
         out += "<Image";
-        Attr(out, "Source", ValueOr(e, PropertyID::Href, {}));
-        Attr(out, "Canvas.Left", ValueOr(e, PropertyID::X, "0"));
-        Attr(out, "Canvas.Top", ValueOr(e, PropertyID::Y, "0"));
-        Attr(out, "Width", ValueOr(e, PropertyID::Width, "0"));
-        Attr(out, "Height", ValueOr(e, PropertyID::Height, "0"));
+        AppendXmlAttribute(out, "Source", ValueOr(e, PropertyID::Href, {}));
+        AppendXmlAttribute(out, "Canvas.Left", ValueOr(e, PropertyID::X, "0"));
+        AppendXmlAttribute(out, "Canvas.Top", ValueOr(e, PropertyID::Y, "0"));
+        AppendXmlAttribute(out, "Width", ValueOr(e, PropertyID::Width, "0"));
+        AppendXmlAttribute(out, "Height", ValueOr(e, PropertyID::Height, "0"));
         AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
         out += "/>\n";
         return;
@@ -639,7 +622,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
                 text += static_cast<const wxlunasvg::SVGTextNode*>(node)->data();
         out += "<Run";
         AppendXamlAttributes(out, WriteXamlRunAttributes(handle, c, p), true);
-        Attr(out, "Text", text);
+        AppendXmlAttribute(out, "Text", text);
         out += "/>";
         return;
     }
@@ -662,14 +645,14 @@ std::string XamlCanvasExporter(wxlunasvg::Element element, const std::vector<std
                                int precision)
 {
     std::string out;
-    CanvasWriter(compact, precision).Element(out, Raw(element), selection, 0);
+    CanvasWriter(compact, precision).Element(out, RawElement(element), selection, 0);
     return out;
 }
 
 void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::vector<std::uint32_t>* selection,
                        bool compact, int precision)
 {
-    if (const SVGElement* e = Raw(element)) {
+    if (const SVGElement* e = RawElement(element)) {
         std::string text;
         CanvasWriter(compact, precision).Children(text, e, selection, 0);
         out += text;
@@ -679,28 +662,28 @@ void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::
 std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision, bool withFillRule)
 {
     std::string out;
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
     const Paints paints = ReadPaints(e, compact, true);
     out += paints.fill;
     if (withFillRule)
-        if (const std::string* v = Find(e, PropertyID::Fill_Rule))
+        if (const std::string* v = FindAttribute(e, PropertyID::Fill_Rule))
             AttrIfAny(out, "fill-rule", MapFillRule(*v));
     out += paints.stroke;
-    if (const std::string* v = Find(e, PropertyID::Stroke_Width)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width)) {
         if (!IsDefaultStrokeWidth(*v))
             AttrIfAny(out, "stroke-width", compact ? ReformatNumberText(*v, precision) : *v);
     }
-    if (const std::string* v = Find(e, PropertyID::Stroke_Linecap)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linecap)) {
         const std::string cap = MapLineCap(*v);
         AttrIfAny(out, "stroke-linecap", cap);
         AttrIfAny(out, "stroke-linecap-end", cap);
     }
-    if (const std::string* v = Find(e, PropertyID::Stroke_Dasharray))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Dasharray))
         AttrIfAny(out, "stroke-dasharray", *v);
-    if (const std::string* v = Find(e, PropertyID::Stroke_Linejoin))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linejoin))
         AttrIfAny(out, "stroke-linejoin", MapLineJoin(*v));
     WriteOpacity(out, e, paints.factor, compact, precision);
     WriteVisibility(out, e);
@@ -710,7 +693,7 @@ std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, i
 std::string WriteXamlGroupAttributes(wxlunasvg::Element element, bool compact, int precision)
 {
     std::string out;
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
@@ -722,7 +705,7 @@ std::string WriteXamlGroupAttributes(wxlunasvg::Element element, bool compact, i
 std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compact, int precision)
 {
     std::string out;
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
@@ -736,7 +719,7 @@ std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compac
 std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int /*precision*/)
 {
     std::string out;
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return out;
     WriteId(out, e, compact);
@@ -768,11 +751,11 @@ void AppendXamlAttributes(std::string& out, std::string_view attributeText, bool
 
 std::string ToXamlVisibility(wxlunasvg::Element element)
 {
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return {};
     std::string result;
-    if (const std::string* v = Find(e, PropertyID::Visibility)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Visibility)) {
         const std::string lower = ToLowerAscii(*v);
         if (lower == "visible" || lower == "inherit")
             result.clear();
@@ -783,7 +766,7 @@ std::string ToXamlVisibility(wxlunasvg::Element element)
         else
             result = lower;
     }
-    if (const std::string* d = Find(e, PropertyID::Display))
+    if (const std::string* d = FindAttribute(e, PropertyID::Display))
         if (ToLowerAscii(*d) == "none")
             return "Collapsed";
     return result;
@@ -887,13 +870,13 @@ std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::st
 {
     std::string_view t = TrimClassicSpace(text);
     const std::string lower = ToLowerAscii(t);
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (lower == "currentcolor") {
         // The colour property inherits; a currentColor there means the
         // parent's colour.
         t = "#000";
         for (const SVGElement* at = e; at; at = at->parentElement()) {
-            const std::string* v = Find(at, PropertyID::Color);
+            const std::string* v = FindAttribute(at, PropertyID::Color);
             if (v && ToLowerAscii(TrimClassicSpace(*v)) != "currentcolor" && ToLowerAscii(TrimClassicSpace(*v)) != "inherit") {
                 t = TrimClassicSpace(*v);
                 break;

@@ -24,14 +24,6 @@ namespace {
 
 using Selection = std::vector<std::uint32_t>;
 
-SVGElement* Raw(wxlunasvg::Element element) { return static_cast<SVGElement*>(element.node()); }
-wxlunasvg::Element Handle(const SVGElement* e) { return wxlunasvg::Element(const_cast<SVGElement*>(e)); }
-
-const std::string* Find(const SVGElement* e, PropertyID id)
-{
-    const wxlunasvg::AttributeEntry* entry = e->findAttribute(id);
-    return entry ? &entry->value : nullptr;
-}
 
 std::string_view TrimClassic(std::string_view t)
 {
@@ -50,27 +42,7 @@ std::string FormatGeneral(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // An element line: "<Name attrs>" or "<Name attrs/>" and a line feed.
-void Attr(std::string& out, std::string_view name, std::string_view value)
-{
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += EscapeXml(value);
-    out += '"';
-}
-
 bool Selected(const SVGElement* e, const Selection* selection)
 {
     if (!selection)
@@ -81,16 +53,16 @@ bool Selected(const SVGElement* e, const Selection* selection)
 
 std::string ValueOrZero(const SVGElement* e, PropertyID id, bool minify, int precision)
 {
-    const std::string* v = Find(e, id);
+    const std::string* v = FindAttribute(e, id);
     std::string text = v ? *v : std::string("0");
     return minify ? ReformatNumberText(text, precision) : text;
 }
 
 std::string RadiusValue(const SVGElement* e, PropertyID own, bool minify, int precision)
 {
-    const std::string* v = Find(e, own);
+    const std::string* v = FindAttribute(e, own);
     if (!v)
-        v = Find(e, PropertyID::R);
+        v = FindAttribute(e, PropertyID::R);
     std::string text = v ? *v : std::string("0");
     return minify ? ReformatNumberText(text, precision) : text;
 }
@@ -110,7 +82,7 @@ std::string MapKeyword(const std::string* text, std::initializer_list<std::pair<
 // positive number; XAML measures dashes in multiples of it.
 double PenThickness(const SVGElement* e)
 {
-    if (const std::string* v = Find(e, PropertyID::Stroke_Width))
+    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width))
         if (std::optional<double> w = ParseLengthNumber(*v); w && std::isfinite(*w) && *w > 0)
             return *w;
     return 1.0;
@@ -143,7 +115,7 @@ void DrawingWriter::Children(std::string& out, const SVGElement* e, int depth)
 
 void DrawingWriter::Element(std::string& out, const SVGElement* e, int depth)
 {
-    if (!e || !Selected(e, m_selection) || IsHiddenForXaml(Handle(e)))
+    if (!e || !Selected(e, m_selection) || IsHiddenForXaml(ElementHandle(e)))
         return;
     if (depth > kMaxExportDepth)
         throw std::length_error("Cannot export to XAML: elements are nested deeper than " +
@@ -183,7 +155,7 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
 {
     const bool minify = m_minify;
     const int p = m_precision;
-    const wxlunasvg::Element handle = Handle(e);
+    const wxlunasvg::Element handle = ElementHandle(e);
     const ElementID kind = e->id();
 
     // 1. Geometry.
@@ -193,46 +165,46 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         const std::string rx = ValueOrZero(e, PropertyID::Rx, minify, p);
         const std::string ry = ValueOrZero(e, PropertyID::Ry, minify, p);
         geometry = "<RectangleGeometry";
-        Attr(geometry, "Rect",
+        AppendXmlAttribute(geometry, "Rect",
              ValueOrZero(e, PropertyID::X, minify, p) + "," + ValueOrZero(e, PropertyID::Y, minify, p) + "," +
                  ValueOrZero(e, PropertyID::Width, minify, p) + "," + ValueOrZero(e, PropertyID::Height, minify, p));
         if (rx != "0")
-            Attr(geometry, "RadiusX", rx);
+            AppendXmlAttribute(geometry, "RadiusX", rx);
         if (ry != "0")
-            Attr(geometry, "RadiusY", ry);
+            AppendXmlAttribute(geometry, "RadiusY", ry);
         break;
     }
     case ElementID::Circle:
     case ElementID::Ellipse:
         geometry = "<EllipseGeometry";
-        Attr(geometry, "Center", ValueOrZero(e, PropertyID::Cx, minify, p) + "," + ValueOrZero(e, PropertyID::Cy, minify, p));
-        Attr(geometry, "RadiusX", RadiusValue(e, PropertyID::Rx, minify, p));
-        Attr(geometry, "RadiusY", RadiusValue(e, PropertyID::Ry, minify, p));
+        AppendXmlAttribute(geometry, "Center", ValueOrZero(e, PropertyID::Cx, minify, p) + "," + ValueOrZero(e, PropertyID::Cy, minify, p));
+        AppendXmlAttribute(geometry, "RadiusX", RadiusValue(e, PropertyID::Rx, minify, p));
+        AppendXmlAttribute(geometry, "RadiusY", RadiusValue(e, PropertyID::Ry, minify, p));
         break;
     case ElementID::Line:
         geometry = "<LineGeometry";
-        Attr(geometry, "StartPoint", ValueOrZero(e, PropertyID::X1, minify, p) + "," + ValueOrZero(e, PropertyID::Y1, minify, p));
-        Attr(geometry, "EndPoint", ValueOrZero(e, PropertyID::X2, minify, p) + "," + ValueOrZero(e, PropertyID::Y2, minify, p));
+        AppendXmlAttribute(geometry, "StartPoint", ValueOrZero(e, PropertyID::X1, minify, p) + "," + ValueOrZero(e, PropertyID::Y1, minify, p));
+        AppendXmlAttribute(geometry, "EndPoint", ValueOrZero(e, PropertyID::X2, minify, p) + "," + ValueOrZero(e, PropertyID::Y2, minify, p));
         break;
     case ElementID::Polygon:
     case ElementID::Polyline: {
-        const std::string* points = Find(e, PropertyID::Points);
+        const std::string* points = FindAttribute(e, PropertyID::Points);
         const std::string figures =
             PointsToPathFigures(points ? std::string_view(*points) : std::string_view(), kind == ElementID::Polygon, minify, p);
         if (figures.empty())
             return;
         geometry = "<PathGeometry";
-        Attr(geometry, "Figures", figures);
-        Attr(geometry, "FillRule", XamlFillRule(handle));
+        AppendXmlAttribute(geometry, "Figures", figures);
+        AppendXmlAttribute(geometry, "FillRule", XamlFillRule(handle));
         break;
     }
     case ElementID::Path: {
-        const std::string* d = Find(e, PropertyID::D);
+        const std::string* d = FindAttribute(e, PropertyID::D);
         if (!d || d->empty())
             return;
         geometry = "<PathGeometry";
-        Attr(geometry, "Figures", minify ? wxlunasvg::minifyPathData(*d, p) : *d);
-        Attr(geometry, "FillRule", XamlFillRule(handle));
+        AppendXmlAttribute(geometry, "Figures", minify ? wxlunasvg::minifyPathData(*d, p) : *d);
+        AppendXmlAttribute(geometry, "FillRule", XamlFillRule(handle));
         break;
     }
     default:
@@ -246,24 +218,24 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     if (kind != ElementID::Line) {
         fillOpacity = XamlOpacityAttribute(handle, "fill-opacity", minify, p);
         if (kind != ElementID::Polyline) {
-            const std::string* fill = Find(e, PropertyID::Fill);
+            const std::string* fill = FindAttribute(e, PropertyID::Fill);
             fillBrush = fill ? XamlBrushColor(*fill, minify) : std::string("Black");
         }
     }
-    const std::string* stroke = Find(e, PropertyID::Stroke);
+    const std::string* stroke = FindAttribute(e, PropertyID::Stroke);
     std::string strokeBrush = stroke ? XamlBrushColor(*stroke, minify) : std::string();
     std::string thickness;
-    if (const std::string* w = Find(e, PropertyID::Stroke_Width))
+    if (const std::string* w = FindAttribute(e, PropertyID::Stroke_Width))
         if (std::optional<double> v = ParseLengthNumber(*w))
             thickness = FormatXamlNumber(*v, minify, p);
     const std::string lineCap =
-        MapKeyword(Find(e, PropertyID::Stroke_Linecap), {{"butt", "Flat"}, {"round", "Round"}, {"square", "Square"}});
+        MapKeyword(FindAttribute(e, PropertyID::Stroke_Linecap), {{"butt", "Flat"}, {"round", "Round"}, {"square", "Square"}});
     const std::string lineJoin =
-        MapKeyword(Find(e, PropertyID::Stroke_Linejoin), {{"miter", "Miter"}, {"round", "Round"}, {"bevel", "Bevel"}});
+        MapKeyword(FindAttribute(e, PropertyID::Stroke_Linejoin), {{"miter", "Miter"}, {"round", "Round"}, {"bevel", "Bevel"}});
     const double pen = PenThickness(e);
     const std::string dashes = XamlDashArray(handle, minify, p, pen);
     std::string dashOffset;
-    if (const std::string* o = Find(e, PropertyID::Stroke_Dashoffset))
+    if (const std::string* o = FindAttribute(e, PropertyID::Stroke_Dashoffset))
         if (std::optional<double> v = ParseLengthNumber(*o))
             dashOffset = FormatXamlNumber(*v / pen, minify, p);
     std::string opacity = XamlOpacityAttribute(handle, "opacity", minify, p);
@@ -296,12 +268,12 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     const bool group = IsNotUnitOpacity(opacity);
     if (group) {
         out += "<DrawingGroup";
-        Attr(out, "Opacity", opacity);
+        AppendXmlAttribute(out, "Opacity", opacity);
         out += ">\n<DrawingGroup.Children>\n";
     }
     out += "<GeometryDrawing";
     if (!fillBrush.empty())
-        Attr(out, "Brush", fillBrush);
+        AppendXmlAttribute(out, "Brush", fillBrush);
     out += ">\n";
     WriteXamlPen(out, strokeBrush, thickness, lineCap, lineJoin, dashes, dashOffset);
     out += "<GeometryDrawing.Geometry>\n";
@@ -317,14 +289,14 @@ std::string XamlDrawingGroupExporter(wxlunasvg::Element element, const std::vect
                                      bool minify, int precision)
 {
     std::string out;
-    DrawingWriter(selection, minify, precision).Element(out, Raw(element), 0);
+    DrawingWriter(selection, minify, precision).Element(out, RawElement(element), 0);
     return out;
 }
 
 void WriteDrawingGroupChildren(std::string& out, wxlunasvg::Element element,
                                const std::vector<std::uint32_t>* selection, bool minify, int precision)
 {
-    if (const SVGElement* e = Raw(element)) {
+    if (const SVGElement* e = RawElement(element)) {
         std::string text;
         DrawingWriter(selection, minify, precision).Children(text, e, 0);
         out += text;
@@ -341,36 +313,36 @@ void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_vi
     if (IsZeroNumberText(width))
         return;
     out += "<GeometryDrawing.Pen>\n<Pen";
-    Attr(out, "Brush", strokeBrush);
-    Attr(out, "Thickness", width);
+    AppendXmlAttribute(out, "Brush", strokeBrush);
+    AppendXmlAttribute(out, "Thickness", width);
     if (!lineCap.empty()) {
-        Attr(out, "StartLineCap", lineCap);
-        Attr(out, "EndLineCap", lineCap);
+        AppendXmlAttribute(out, "StartLineCap", lineCap);
+        AppendXmlAttribute(out, "EndLineCap", lineCap);
     }
     if (!lineJoin.empty())
-        Attr(out, "LineJoin", lineJoin);
+        AppendXmlAttribute(out, "LineJoin", lineJoin);
     if (dashes.empty()) {
         out += "/>\n</GeometryDrawing.Pen>\n";
         return;
     }
     out += ">\n<Pen.DashStyle><DashStyle";
-    Attr(out, "Dashes", dashes);
+    AppendXmlAttribute(out, "Dashes", dashes);
     if (!dashOffset.empty())
-        Attr(out, "Offset", dashOffset);
+        AppendXmlAttribute(out, "Offset", dashOffset);
     out += "/></Pen.DashStyle>\n</Pen>\n</GeometryDrawing.Pen>\n";
 }
 
 bool IsHiddenForXaml(wxlunasvg::Element element)
 {
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e)
         return false;
-    if (const std::string* v = Find(e, PropertyID::Visibility)) {
+    if (const std::string* v = FindAttribute(e, PropertyID::Visibility)) {
         const std::string lower = ToLowerAscii(*v);
         if (lower == "hidden" || lower == "collapse" || lower == "collapsed")
             return true;
     }
-    if (const std::string* d = Find(e, PropertyID::Display))
+    if (const std::string* d = FindAttribute(e, PropertyID::Display))
         return ToLowerAscii(*d) == "none";
     return false;
 }
@@ -416,7 +388,7 @@ std::optional<double> ParseLengthNumber(std::string_view text)
 
 std::string XamlOpacityAttribute(wxlunasvg::Element element, std::string_view name, bool minify, int precision)
 {
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (!e || !e->hasAttribute(name))
         return {};
     std::string_view t = TrimClassic(e->getAttribute(name));
@@ -473,10 +445,10 @@ std::string MapFillRuleName(std::string_view text)
 
 std::string XamlFillRule(wxlunasvg::Element element)
 {
-    const SVGElement* e = Raw(element);
+    const SVGElement* e = RawElement(element);
     if (e) {
         for (PropertyID id : {PropertyID::Fill_Rule, PropertyID::Clip_Rule})
-            if (const std::string* v = Find(e, id))
+            if (const std::string* v = FindAttribute(e, id))
                 if (std::string rule = MapFillRuleName(*v); !rule.empty())
                     return rule;
     }
@@ -485,8 +457,8 @@ std::string XamlFillRule(wxlunasvg::Element element)
 
 std::string XamlDashArray(wxlunasvg::Element element, bool minify, int precision, double penThickness)
 {
-    const SVGElement* e = Raw(element);
-    const std::string* text = e ? Find(e, PropertyID::Stroke_Dasharray) : nullptr;
+    const SVGElement* e = RawElement(element);
+    const std::string* text = e ? FindAttribute(e, PropertyID::Stroke_Dasharray) : nullptr;
     if (!text)
         return {};
     const std::string lower = ToLowerAscii(TrimClassic(*text));
@@ -582,10 +554,10 @@ std::optional<ArgbBytes> ParseArgbHex(std::string_view text)
     if (n != 4 && n != 5 && n != 7 && n != 9)
         return std::nullopt;
     for (std::size_t i = 1; i < n; ++i)
-        if (HexValue(text[i]) < 0)
+        if (sw::HexDigitValue(text[i]) < 0)
             return std::nullopt;
-    auto digit = [&](std::size_t i) { return static_cast<std::uint8_t>(17 * HexValue(text[i])); };
-    auto pair = [&](std::size_t i) { return static_cast<std::uint8_t>(16 * HexValue(text[i]) + HexValue(text[i + 1])); };
+    auto digit = [&](std::size_t i) { return static_cast<std::uint8_t>(17 * sw::HexDigitValue(text[i])); };
+    auto pair = [&](std::size_t i) { return static_cast<std::uint8_t>(16 * sw::HexDigitValue(text[i]) + sw::HexDigitValue(text[i + 1])); };
     ArgbBytes c;
     if (n == 4 || n == 5) {
         c.red = digit(1);

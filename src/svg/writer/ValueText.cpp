@@ -16,6 +16,8 @@
 
 #include <wx/intl.h>
 
+namespace swsvg {
+
 namespace {
 
 // Beyond this many decimals a double carries no further information; the
@@ -375,3 +377,5 @@ int ParseOpacityPercent(std::string_view text)
         return 100;
     return static_cast<int>(percent);
 }
+
+}  // namespace swsvg

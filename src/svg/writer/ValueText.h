@@ -19,6 +19,8 @@ namespace wxlunasvg {
 class Element;
 }
 
+namespace swsvg {
+
 // The named dash styles of the stroke-dash menu, in menu order; the helpers
 // below pass them as their int values.
 enum class DashPreset : int {
@@ -100,3 +102,5 @@ double AtofClassic(std::string_view text);
 
 // The whole text (no blanks around it) as one finite number.
 bool ParseFiniteNumberText(std::string_view text, double& out);
+
+}  // namespace swsvg

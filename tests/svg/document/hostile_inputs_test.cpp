@@ -840,14 +840,14 @@ TEST(HostileValueText, ColoursAndValues)
         (void)ParseSvgPaintColorWithCurrentMarker(text);
         (void)ExpandShortHexColour(text);
 
-        const int opacity = ParseOpacityPercent(text);
+        const int opacity = swsvg::ParseOpacityPercent(text);
         EXPECT_GE(opacity, 0) << text;
         EXPECT_LE(opacity, 100) << text;
-        (void)AtofClassic(text);
-        const LeadingNumber leading = ReadLeadingNumber(text);
+        (void)swsvg::AtofClassic(text);
+        const swsvg::LeadingNumber leading = swsvg::ReadLeadingNumber(text);
         EXPECT_LE(leading.length, text.size());
         double finite = 0;
-        if (ParseFiniteNumberText(text, finite)) {
+        if (swsvg::ParseFiniteNumberText(text, finite)) {
             EXPECT_TRUE(std::isfinite(finite)) << text;
         }
     }
@@ -856,10 +856,10 @@ TEST(HostileValueText, ColoursAndValues)
                                    "9223372036854775808%", "-9223372036854775808%", "1e38%", "nan%", "%", "-%",
                                    std::string(100000, '9'), std::string(100000, '9') + "%", "0x10", "+-1", "++1"};
     for (const std::string& text : numbers) {
-        const int opacity = ParseOpacityPercent(text);
+        const int opacity = swsvg::ParseOpacityPercent(text);
         EXPECT_GE(opacity, 0) << text;
         EXPECT_LE(opacity, 100) << text;
-        const LeadingNumber leading = ReadLeadingNumber(text);
+        const swsvg::LeadingNumber leading = swsvg::ReadLeadingNumber(text);
         EXPECT_LE(leading.length, text.size());
         if (leading.outOfRange) {
             EXPECT_EQ(leading.value, 0.0);
@@ -870,17 +870,17 @@ TEST(HostileValueText, ColoursAndValues)
                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (double value : doubles) {
         for (int decimals : {std::numeric_limits<int>::min(), -1, 0, 2, 17, 1000, std::numeric_limits<int>::max()}) {
-            EXPECT_FALSE(FormatFixedNumber(value, decimals).empty());
-            EXPECT_FALSE(FormatCompactNumber(value, decimals).empty());
+            EXPECT_FALSE(swsvg::FormatFixedNumber(value, decimals).empty());
+            EXPECT_FALSE(swsvg::FormatCompactNumber(value, decimals).empty());
         }
-        (void)DashPresetDashArray(static_cast<int>(DashPreset::Dotted), value);
-        (void)DashPresetDashArray(static_cast<int>(DashPreset::RoundedDash), value);
-        (void)DashPresetDashArray(-12345, value);
-        (void)MatchDashPreset("1 1", "0", value, "round");
+        (void)swsvg::DashPresetDashArray(static_cast<int>(swsvg::DashPreset::Dotted), value);
+        (void)swsvg::DashPresetDashArray(static_cast<int>(swsvg::DashPreset::RoundedDash), value);
+        (void)swsvg::DashPresetDashArray(-12345, value);
+        (void)swsvg::MatchDashPreset("1 1", "0", value, "round");
         const float f = static_cast<float>(value);
-        (void)RoundCanvasPoint(swgfx::Point{f, f}, true);
-        (void)RoundCanvasPoint(swgfx::Point{f, f}, false);
-        (void)FormatDashArray({value, value});
+        (void)swsvg::RoundCanvasPoint(swgfx::Point{f, f}, true);
+        (void)swsvg::RoundCanvasPoint(swgfx::Point{f, f}, false);
+        (void)swsvg::FormatDashArray({value, value});
     }
 
     const std::string dashes[] = {"0 0", "0", "-1 2", "-5 -5", "1e-30 1e-30", "nan inf", "1e38 3.5e39", "1e-400 1",
@@ -890,7 +890,7 @@ TEST(HostileValueText, ColoursAndValues)
         std::vector<double> values;
         wxString message;
         const wxString wide = wxString::FromUTF8(text.data(), text.size());
-        if (ParseDashArray(wide, values, &message)) {
+        if (swsvg::ParseDashArray(wide, values, &message)) {
             for (double v : values) {
                 EXPECT_TRUE(std::isfinite(v)) << text;
                 EXPECT_GE(v, 0.0) << text;
@@ -898,7 +898,7 @@ TEST(HostileValueText, ColoursAndValues)
         } else {
             EXPECT_TRUE(values.empty());
         }
-        (void)MatchDashPreset(wide, wide, 1.0, wide);
+        (void)swsvg::MatchDashPreset(wide, wide, 1.0, wide);
     }
 }
 

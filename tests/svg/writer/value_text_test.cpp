@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int Preset(DashPreset preset)
+constexpr int Preset(swsvg::DashPreset preset)
 {
     return static_cast<int>(preset);
 }
@@ -30,9 +30,9 @@ TEST(ValueTextTest, FormatsNumbersCompactly)
         {1000.0, 0, "1000"}, {0.125, 3, ".125"}, {10.10, 2, "10.1"},
     };
     for (const CompactCase& c : cases)
-        EXPECT_EQ(FormatCompactNumber(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
-    EXPECT_EQ(FormatFixedNumber(1.5, 2), "1.50");
-    EXPECT_EQ(FormatFixedNumber(2.0, 0), "2");
+        EXPECT_EQ(swsvg::FormatCompactNumber(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
+    EXPECT_EQ(swsvg::FormatFixedNumber(1.5, 2), "1.50");
+    EXPECT_EQ(swsvg::FormatFixedNumber(2.0, 0), "2");
 }
 
 TEST(ValueTextTest, ParsesDashArrays)
@@ -61,12 +61,12 @@ TEST(ValueTextTest, ParsesDashArrays)
     for (const Case& c : cases) {
         std::vector<double> list{99};
         wxString message;
-        EXPECT_EQ(ParseDashArray(c.text, list, &message), c.ok) << c.text;
+        EXPECT_EQ(swsvg::ParseDashArray(c.text, list, &message), c.ok) << c.text;
         EXPECT_EQ(list, c.list) << c.text;
         EXPECT_EQ(message, c.ok ? wxString() : wxString("Invalid dash pattern.")) << c.text;
     }
     std::vector<double> list;
-    EXPECT_FALSE(ParseDashArray("0 0", list)); // no message holder
+    EXPECT_FALSE(swsvg::ParseDashArray("0 0", list)); // no message holder
 }
 
 TEST(ValueTextTest, MatchesDashPresets)
@@ -79,38 +79,38 @@ TEST(ValueTextTest, MatchesDashPresets)
         int expected;
     };
     const Case cases[] = {
-        {"0 2", "", 1, "round", Preset(DashPreset::Dotted)},
-        {"0 2", "", 1, "butt", Preset(DashPreset::Custom)},
-        {"2 2", "", 1, "Round", Preset(DashPreset::RoundedDash)},
-        {"2.52 3.5", "", 1, "", Preset(DashPreset::ShortDash)},
-        {"2.6 3.5", "", 1, "", Preset(DashPreset::Custom)},
-        {"5 4", "0.00001", 1, "", Preset(DashPreset::Dash)},
-        {"5 4", "1", 1, "", Preset(DashPreset::Custom)},
-        {"5 4", "abc", 1, "", Preset(DashPreset::Custom)},
-        {"9 4.5", "", 0, "", Preset(DashPreset::LongDash)},
-        {"0 2", "", 0, "round", Preset(DashPreset::Dotted)},
-        {"2.8 3.5", "", 10, "", Preset(DashPreset::ShortDash)},
-        {"", "", 1, "", Preset(DashPreset::Solid)},
-        {"none", "", 1, "", Preset(DashPreset::Solid)},
-        {"0 0", "", 1, "", Preset(DashPreset::Custom)},
-        {"5 4 5", "", 1, "", Preset(DashPreset::Custom)},
+        {"0 2", "", 1, "round", Preset(swsvg::DashPreset::Dotted)},
+        {"0 2", "", 1, "butt", Preset(swsvg::DashPreset::Custom)},
+        {"2 2", "", 1, "Round", Preset(swsvg::DashPreset::RoundedDash)},
+        {"2.52 3.5", "", 1, "", Preset(swsvg::DashPreset::ShortDash)},
+        {"2.6 3.5", "", 1, "", Preset(swsvg::DashPreset::Custom)},
+        {"5 4", "0.00001", 1, "", Preset(swsvg::DashPreset::Dash)},
+        {"5 4", "1", 1, "", Preset(swsvg::DashPreset::Custom)},
+        {"5 4", "abc", 1, "", Preset(swsvg::DashPreset::Custom)},
+        {"9 4.5", "", 0, "", Preset(swsvg::DashPreset::LongDash)},
+        {"0 2", "", 0, "round", Preset(swsvg::DashPreset::Dotted)},
+        {"2.8 3.5", "", 10, "", Preset(swsvg::DashPreset::ShortDash)},
+        {"", "", 1, "", Preset(swsvg::DashPreset::Solid)},
+        {"none", "", 1, "", Preset(swsvg::DashPreset::Solid)},
+        {"0 0", "", 1, "", Preset(swsvg::DashPreset::Custom)},
+        {"5 4 5", "", 1, "", Preset(swsvg::DashPreset::Custom)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchDashPreset(c.dash, c.offset, c.width, c.cap), c.expected) << c.dash << " / " << c.cap;
+        EXPECT_EQ(swsvg::MatchDashPreset(c.dash, c.offset, c.width, c.cap), c.expected) << c.dash << " / " << c.cap;
 }
 
 TEST(ValueTextTest, WritesDashPresets)
 {
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Dotted), 0.25), "0 1");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Dotted), 2), "0 4");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::RoundedDash), 3), "6 6");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::ShortDash), 7), "2.5 3.5");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::LongDash), -1), "9 4.5");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::RoundedDash), std::numeric_limits<double>::quiet_NaN()), "2 2");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Solid), 1), "");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::Custom), 1), "");
-    EXPECT_EQ(FormatDashArray({}), "");
-    EXPECT_EQ(FormatDashArray({0.5, 1.25, 3}), ".5 1.25 3");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Dotted), 0.25), "0 1");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Dotted), 2), "0 4");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::RoundedDash), 3), "6 6");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::ShortDash), 7), "2.5 3.5");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::LongDash), -1), "9 4.5");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::RoundedDash), std::numeric_limits<double>::quiet_NaN()), "2 2");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Solid), 1), "");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Custom), 1), "");
+    EXPECT_EQ(swsvg::FormatDashArray({}), "");
+    EXPECT_EQ(swsvg::FormatDashArray({0.5, 1.25, 3}), ".5 1.25 3");
 }
 
 TEST(ValueTextTest, ParsesOpacityPercentages)
@@ -125,35 +125,35 @@ TEST(ValueTextTest, ParsesOpacityPercentages)
         {"0.5px", 50},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseOpacityPercent(c.text), c.expected) << c.text;
+        EXPECT_EQ(swsvg::ParseOpacityPercent(c.text), c.expected) << c.text;
 }
 
 TEST(ValueTextTest, NamesCapsJoinsAndFillRules)
 {
-    EXPECT_EQ(LineCapName(0), "");
-    EXPECT_EQ(LineCapName(1), "round");
-    EXPECT_EQ(LineCapName(2), "square");
-    EXPECT_EQ(LineCapName(7), "");
-    EXPECT_EQ(LineJoinName(0), "");
-    EXPECT_EQ(LineJoinName(1), "round");
-    EXPECT_EQ(LineJoinName(2), "bevel");
-    EXPECT_TRUE(IsEvenOddRule(" EvenOdd "));
-    EXPECT_FALSE(IsEvenOddRule("even-odd"));
-    EXPECT_EQ(FillRuleName(1), "evenodd");
-    EXPECT_EQ(FillRuleName(0), "nonzero");
-    EXPECT_EQ(FillRuleName(2), "nonzero");
+    EXPECT_EQ(swsvg::LineCapName(0), "");
+    EXPECT_EQ(swsvg::LineCapName(1), "round");
+    EXPECT_EQ(swsvg::LineCapName(2), "square");
+    EXPECT_EQ(swsvg::LineCapName(7), "");
+    EXPECT_EQ(swsvg::LineJoinName(0), "");
+    EXPECT_EQ(swsvg::LineJoinName(1), "round");
+    EXPECT_EQ(swsvg::LineJoinName(2), "bevel");
+    EXPECT_TRUE(swsvg::IsEvenOddRule(" EvenOdd "));
+    EXPECT_FALSE(swsvg::IsEvenOddRule("even-odd"));
+    EXPECT_EQ(swsvg::FillRuleName(1), "evenodd");
+    EXPECT_EQ(swsvg::FillRuleName(0), "nonzero");
+    EXPECT_EQ(swsvg::FillRuleName(2), "nonzero");
 }
 
 TEST(ValueTextTest, RoundsCanvasPoints)
 {
-    const swgfx::Point fine = RoundCanvasPoint({1.26f, -1.25f}, false);
+    const swgfx::Point fine = swsvg::RoundCanvasPoint({1.26f, -1.25f}, false);
     EXPECT_FLOAT_EQ(fine.x, 1.3f);
     EXPECT_FLOAT_EQ(fine.y, -1.3f);
-    const swgfx::Point snapped = RoundCanvasPoint({1.26f, -1.25f}, true);
+    const swgfx::Point snapped = swsvg::RoundCanvasPoint({1.26f, -1.25f}, true);
     EXPECT_FLOAT_EQ(snapped.x, 1.f);
     EXPECT_FLOAT_EQ(snapped.y, -1.f);
-    EXPECT_FLOAT_EQ(RoundCanvasPoint({2.5f, -2.5f}, true).x, 3.f);
-    EXPECT_FLOAT_EQ(RoundCanvasPoint({2.5f, -2.5f}, true).y, -3.f);
+    EXPECT_FLOAT_EQ(swsvg::RoundCanvasPoint({2.5f, -2.5f}, true).x, 3.f);
+    EXPECT_FLOAT_EQ(swsvg::RoundCanvasPoint({2.5f, -2.5f}, true).y, -3.f);
 }
 
 TEST(ValueTextTest, FindsInlineStyleValues)
@@ -181,15 +181,15 @@ TEST(ValueTextTest, ReadsPresentationValuesAndFillRules)
     auto document = wxlunasvg::Document::loadFromData(svg);
     ASSERT_TRUE(document);
     document->updateLayout();
-    EXPECT_EQ(GetPresentationValue(document->getElementById("fillOnly"), "fill"), "red");
-    EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "fill"), "blue");
-    EXPECT_EQ(GetPresentationValue(document->getElementById("styled"), "stroke"), "");
-    EXPECT_EQ(GetPresentationValue(wxlunasvg::Element(), "fill"), "");
+    EXPECT_EQ(swsvg::GetPresentationValue(document->getElementById("fillOnly"), "fill"), "red");
+    EXPECT_EQ(swsvg::GetPresentationValue(document->getElementById("styled"), "fill"), "blue");
+    EXPECT_EQ(swsvg::GetPresentationValue(document->getElementById("styled"), "stroke"), "");
+    EXPECT_EQ(swsvg::GetPresentationValue(wxlunasvg::Element(), "fill"), "");
 
-    EXPECT_EQ(GetElementFillRule(document->getElementById("inner")), "evenodd"); // from the outer style
-    EXPECT_EQ(GetElementFillRule(document->getElementById("shape")), "evenodd"); // as laid out
-    EXPECT_EQ(GetElementFillRule(document->getElementById("plain")), "nonzero");
-    EXPECT_EQ(GetElementFillRule(wxlunasvg::Element()), "nonzero");
+    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("inner")), "evenodd"); // from the outer style
+    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("shape")), "evenodd"); // as laid out
+    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("plain")), "nonzero");
+    EXPECT_EQ(swsvg::GetElementFillRule(wxlunasvg::Element()), "nonzero");
 }
 
 // A decimal comma and digit grouping, as a German desktop has them.
@@ -229,22 +229,22 @@ private:
 
 TEST_F(CommaLocaleTest, NumbersKeepTheirPoint)
 {
-    EXPECT_EQ(FormatCompactNumber(0.5, 2), ".5");
-    EXPECT_EQ(FormatCompactNumber(-0.5, 2), "-.5");
-    EXPECT_EQ(FormatCompactNumber(100, 2), "100");
-    EXPECT_EQ(FormatCompactNumber(1234.5, 2), "1234.5");
-    EXPECT_EQ(FormatCompactNumber(-0.001, 2), "-0");
-    EXPECT_EQ(FormatFixedNumber(1.5, 2), "1.50");
+    EXPECT_EQ(swsvg::FormatCompactNumber(0.5, 2), ".5");
+    EXPECT_EQ(swsvg::FormatCompactNumber(-0.5, 2), "-.5");
+    EXPECT_EQ(swsvg::FormatCompactNumber(100, 2), "100");
+    EXPECT_EQ(swsvg::FormatCompactNumber(1234.5, 2), "1234.5");
+    EXPECT_EQ(swsvg::FormatCompactNumber(-0.001, 2), "-0");
+    EXPECT_EQ(swsvg::FormatFixedNumber(1.5, 2), "1.50");
     std::vector<double> list;
     wxString message;
-    EXPECT_TRUE(ParseDashArray("1.5 0.5", list, &message));
+    EXPECT_TRUE(swsvg::ParseDashArray("1.5 0.5", list, &message));
     EXPECT_EQ(list, (std::vector<double>{1.5, 0.5}));
-    EXPECT_FALSE(ParseDashArray("0 0", list, &message));
+    EXPECT_FALSE(swsvg::ParseDashArray("0 0", list, &message));
     EXPECT_EQ(message, "Invalid dash pattern.");
-    EXPECT_EQ(FormatDashArray({1.5, 0.25}), "1.5 .25");
-    EXPECT_EQ(DashPresetDashArray(Preset(DashPreset::LongDash), 1), "9 4.5");
-    EXPECT_EQ(ParseOpacityPercent("0.5"), 50);
-    EXPECT_EQ(MatchDashPreset("2.52 3.5", "0.00001", 1, ""), Preset(DashPreset::ShortDash));
+    EXPECT_EQ(swsvg::FormatDashArray({1.5, 0.25}), "1.5 .25");
+    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::LongDash), 1), "9 4.5");
+    EXPECT_EQ(swsvg::ParseOpacityPercent("0.5"), 50);
+    EXPECT_EQ(swsvg::MatchDashPreset("2.52 3.5", "0.00001", 1, ""), Preset(swsvg::DashPreset::ShortDash));
 }
 
 } // namespace
