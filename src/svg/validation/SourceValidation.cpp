@@ -118,9 +118,15 @@ SvgSourceValidationResult Validate(const wxString& source, const CancelCallback&
     if (IsCancelRequested(cancel))
         return MakeCancelledResult();
 
-    std::string copy = text;
-    if (!declared.value.empty())
-        copy.replace(declared.valueOffset, declared.valueLength, "UTF-8");
+    // The parser reads the text as UTF-8, so a declaration must say so; a
+    // copy is made only when there is one to rewrite (16 MiB of fresh memory
+    // costs more than the tokenizer pass).
+    std::string rewritten;
+    if (!declared.value.empty()) {
+        rewritten = text;
+        rewritten.replace(declared.valueOffset, declared.valueLength, "UTF-8");
+    }
+    const std::string& copy = declared.value.empty() ? text : rewritten;
     wxXmlDocument document;
     bool parsed;
     {

@@ -121,7 +121,6 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
             ScannedElement element;
             element.offset = lt;
             element.name.assign(source, nameStart, p - nameStart);
-            bool closed = false;
             for (;;) {
                 while (p < size && IsSpace(source[p]))
                     ++p;
@@ -129,13 +128,11 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                     return true;
                 if (source[p] == '>') {
                     ++p;
-                    closed = true;
                     break;
                 }
                 if (source[p] == '/' && p + 1 < size && source[p + 1] == '>') {
                     p += 2;
                     element.selfClosing = true;
-                    closed = true;
                     break;
                 }
                 const std::size_t attrStart = p;
@@ -176,9 +173,7 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 }
                 p = close + 1;
             }
-            (void)closed;
             pos = p;
-            element.tagEnd = p;
             if (endTag) {
                 if (depth > 0)
                     --depth;

@@ -30,7 +30,6 @@ struct ScannedElement {
     std::vector<ScannedAttribute> attributes;
     std::int64_t endTagNameOffset = -1;
     bool selfClosing = false;
-    std::size_t tagEnd = 0;  // just after the start tag's '>'
 
     const ScannedAttribute* FindAttribute(const wxString& name) const;
 };

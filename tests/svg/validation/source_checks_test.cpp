@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <wx/init.h>
+
 #include "common/text/TextConversion.h"
 #include "svg/validation/PathDataCheck.h"
 #include "svg/validation/PrologChecks.h"
@@ -453,7 +455,15 @@ TEST(SourceValidation, Cancellation)
 
 TEST(SourceValidation, TwoThreadsAtOnce)
 {
+    // As in the program: the toolkit knows its main thread, so the workers'
+    // log silencing is per thread.
+    static wxInitializer toolkit;
+    ASSERT_TRUE(toolkit.IsOk());
     const std::string good = Svg("<rect fil=\"red\" style=\"colour:red\"/><path d=\"M0 0L1 1\"/>");
+    // The toolkit creates its per-thread log state lazily inside its own
+    // (uninstrumented) library; one worker first lets it do so before the
+    // two run side by side.
+    std::thread([&] { Check(good, true); }).join();
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < 2; ++t)
