@@ -90,8 +90,12 @@ bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, Svg
     return true;
 }
 
-bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSourceDiagnostic& diagnostic)
+// UTF-8 needs no transcoding: `asIs` is then set and `out` left empty, so a
+// large file is not copied once more.
+bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSourceDiagnostic& diagnostic,
+                    bool& asIs)
 {
+    asIs = false;
     const SourceEncoding declared = NormalizeEncodingName(FindDeclaredEncoding(body).value);
     if (hasMark && declared != SourceEncoding::Utf8)
         return Fail(diagnostic, "svg.source.encoding",
@@ -130,7 +134,7 @@ bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSo
         if (!IsStrictUtf8(body))
             return Fail(diagnostic, "svg.source.encoding",
                         "The SVG source is not valid UTF-8. Its bytes have not been replaced or guessed.");
-        out.assign(body);
+        asIs = true;
         return true;
     }
 }
@@ -265,8 +269,12 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
         std::string out;
         const std::string_view all(bytes);
         bool ok;
-        if (starts("\xEF\xBB\xBF", 3))
-            ok = DecodeEightBit(all.substr(3), true, out, diagnostic);
+        bool asIs = false;
+        std::string_view asIsText;
+        if (starts("\xEF\xBB\xBF", 3)) {
+            ok = DecodeEightBit(all.substr(3), true, out, diagnostic, asIs);
+            asIsText = all.substr(3);
+        }
         else if (starts("\xFF\xFE", 2))
             ok = DecodeUtf16(all.substr(2), true, out, diagnostic);
         else if (starts("\xFE\xFF", 2))
@@ -275,13 +283,16 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
             ok = DecodeUtf16(all, true, out, diagnostic);
         else if (starts("\x00\x3C\x00\x3F", 4))
             ok = DecodeUtf16(all, false, out, diagnostic);
-        else
-            ok = DecodeEightBit(all, false, out, diagnostic);
+        else {
+            ok = DecodeEightBit(all, false, out, diagnostic, asIs);
+            asIsText = all;
+        }
         if (!ok)
             return false;
-        if (out.size() > kMaxSourceTextBytes)
+        const std::string_view decoded = asIs ? asIsText : std::string_view(out);
+        if (decoded.size() > kMaxSourceTextBytes)
             return Fail(diagnostic, "svg.source.resource_limit", kTooLarge);
-        text = sw::FromUtf8(out);
+        text = sw::FromUtf8(decoded);
         return true;
     } catch (const std::bad_alloc&) {
         text.clear();
