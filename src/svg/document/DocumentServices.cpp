@@ -7,6 +7,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
+#include "svg/validation/SourceDecoding.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace swsvg {
@@ -164,7 +165,10 @@ bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
     return false;
 }
 
-wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes) { return sw::FromUtf8(bytes); }
+wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes)
+{
+    return swsvg::DecodeSourceAsUtf8(sw::FromUtf8(bytes));
+}
 
 int DocumentServices::MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&)
 {

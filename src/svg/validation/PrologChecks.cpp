@@ -1,0 +1,225 @@
+#include "svg/validation/PrologChecks.h"
+
+#include <cstring>
+
+namespace swsvg {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool StartsAt(std::string_view s, std::size_t pos, std::string_view token)
+{
+    return pos + token.size() <= s.size() && s.compare(pos, token.size(), token) == 0;
+}
+
+bool SkipSpaces(std::string_view s, std::size_t& pos, bool required)
+{
+    const std::size_t from = pos;
+    while (pos < s.size() && IsSpace(s[pos]))
+        ++pos;
+    return !required || pos > from;
+}
+
+// A quoted literal equal to one of `choices`, either quote kind.
+bool ReadQuoted(std::string_view s, std::size_t& pos, std::initializer_list<std::string_view> choices)
+{
+    if (pos >= s.size() || (s[pos] != '"' && s[pos] != '\''))
+        return false;
+    const char quote = s[pos];
+    for (std::string_view choice : choices) {
+        if (StartsAt(s, pos + 1, choice) && pos + 1 + choice.size() < s.size() && s[pos + 1 + choice.size()] == quote) {
+            pos += choice.size() + 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+EncodingDeclarationMatch FindEncodingDeclaration(std::string_view text)
+{
+    EncodingDeclarationMatch match;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find("encoding", from);
+        if (at == std::string_view::npos)
+            return match;
+        from = at + 1;
+        if (at == 0 || !IsSpace(text[at - 1]))
+            continue;
+        std::size_t p = at + 8;
+        SkipSpaces(text, p, false);
+        if (p >= text.size() || text[p] != '=')
+            continue;
+        ++p;
+        SkipSpaces(text, p, false);
+        if (p >= text.size() || (text[p] != '"' && text[p] != '\''))
+            continue;
+        const char quote = text[p];
+        const std::size_t valueStart = p + 1;
+        std::size_t q = valueStart;
+        while (q < text.size() && text[q] != '"' && text[q] != '\'')
+            ++q;
+        if (q >= text.size() || text[q] != quote)
+            continue;
+        match.found = true;
+        match.valueOffset = valueStart;
+        match.value.assign(text.substr(valueStart, q - valueStart));
+        return match;
+    }
+}
+
+bool IsSvg11DocumentType(std::string_view d)
+{
+    std::size_t p = 0;
+    if (!StartsAt(d, p, "<!DOCTYPE"))
+        return false;
+    p += 9;
+    if (!SkipSpaces(d, p, true) || !StartsAt(d, p, "svg"))
+        return false;
+    p += 3;
+    if (!SkipSpaces(d, p, true) || !StartsAt(d, p, "PUBLIC"))
+        return false;
+    p += 6;
+    if (!SkipSpaces(d, p, true) || !ReadQuoted(d, p, {"-//W3C//DTD SVG 1.1//EN"}))
+        return false;
+    if (!SkipSpaces(d, p, true) ||
+        !ReadQuoted(d, p, {"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd",
+                           "https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"}))
+        return false;
+    SkipSpaces(d, p, false);
+    return p + 1 == d.size() && d[p] == '>';
+}
+
+bool CheckDeclaredEncoding(const std::string& source, const std::string& declaration, std::string& message)
+{
+    const EncodingDeclarationMatch match = FindEncodingDeclaration(declaration);
+    if (!match.found)
+        return true;
+    std::string lower = match.value;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (lower == "utf-8")
+        return true;
+    if (lower == "us-ascii" || lower == "iso-8859-1") {
+        for (char c : source) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                message = "SVG declares " + match.value +
+                          " but contains non-ASCII bytes or a conflicting byte-order mark. Convert the file to "
+                          "UTF-8; changing only its encoding declaration is not sufficient.";
+                return false;
+            }
+        }
+        return true;
+    }
+    message = "Unsupported SVG encoding. Use UTF-8, US-ASCII, or ASCII-only ISO-8859-1 source.";
+    return false;
+}
+
+bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, std::vector<ElementSpan>& elements,
+                             std::string& message)
+{
+    if (source.find('\0') != std::string::npos)
+        return false;
+    const bool hasMark = source.size() >= 3 && source.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const std::string_view s(source);
+    std::vector<std::size_t> open;
+    const std::size_t firstElement = elements.size();
+    bool doctypeSeen = false;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t lt = s.find('<', pos);
+        if (lt == std::string_view::npos) {
+            if (!open.empty() || elements.size() == firstElement)
+                return false;
+            if (hasMark && prepared.size() >= 3)
+                prepared.erase(0, 3);
+            return true;
+        }
+        if (StartsAt(s, lt, "<!--")) {
+            const std::size_t end = s.find("-->", lt + 4);
+            if (end == std::string_view::npos)
+                return false;
+            pos = end + 3;
+        } else if (StartsAt(s, lt, "<![CDATA[")) {
+            const std::size_t end = s.find("]]>", lt + 9);
+            if (end == std::string_view::npos)
+                return false;
+            pos = end + 3;
+        } else if (StartsAt(s, lt, "<?")) {
+            const std::size_t end = lt + 4 <= s.size() ? s.find("?>", lt + 2) : std::string_view::npos;
+            if (end == std::string_view::npos)
+                return false;
+            const std::string_view instruction = s.substr(lt, end + 2 - lt);
+            if (instruction.size() >= 6 && StartsAt(instruction, 0, "<?xml") && IsSpace(instruction[5])) {
+                if (!CheckDeclaredEncoding(source, std::string(instruction), message))
+                    return false;
+            } else {
+                message = "Processing instructions and external stylesheets are not supported.";
+                return false;
+            }
+            pos = end + 2;
+        } else if (StartsAt(s, lt, "<!")) {
+            if (doctypeSeen || elements.size() != firstElement)
+                return false;
+            const std::size_t gt = s.find('>', lt + 2);
+            if (gt == std::string_view::npos)
+                return false;
+            if (!IsSvg11DocumentType(s.substr(lt, gt + 1 - lt))) {
+                message = "Custom entities and external XML declarations are not supported.";
+                return false;
+            }
+            if (prepared.size() == source.size())
+                prepared.replace(lt, gt + 1 - lt, gt + 1 - lt, ' ');
+            doctypeSeen = true;
+            pos = gt + 1;
+        } else if (StartsAt(s, lt, "</")) {
+            const std::size_t gt = s.find('>', lt + 2);
+            if (gt == std::string_view::npos || open.empty())
+                return false;
+            elements[open.back()].end = gt + 1;
+            open.pop_back();
+            pos = gt + 1;
+        } else {
+            std::size_t p = lt + 1;
+            while (p < s.size() && !IsSpace(s[p]) && s[p] != '/' && s[p] != '>')
+                ++p;
+            if (p == lt + 1)
+                return false;
+            const std::string_view name = s.substr(lt + 1, p - lt - 1);
+            char quote = 0;
+            for (; p < s.size(); ++p) {
+                const char c = s[p];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (p >= s.size())
+                return false;
+            ElementSpan span;
+            span.name.assign(name);
+            span.start = lt;
+            span.startTagEnd = p + 1;
+            const bool selfClosing = s[p - 1] == '/';
+            span.end = selfClosing ? span.startTagEnd : 0;
+            span.parent = open.empty() ? -1 : static_cast<std::int64_t>(open.back());
+            if (!selfClosing && open.size() >= 256) {
+                message = "SVG nesting exceeds the supported geometry limit.";
+                return false;
+            }
+            elements.push_back(std::move(span));
+            if (!selfClosing)
+                open.push_back(elements.size() - 1);
+            pos = p + 1;
+        }
+    }
+}
+
+}  // namespace swsvg

@@ -1,0 +1,154 @@
+#include "svg/validation/SourceDiagnostics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wx/intl.h>
+
+namespace swsvg {
+
+SvgSourceValidationResult SvgSourceValidationResult::FromDiagnostic(const SvgSourceDiagnostic& diagnostic)
+{
+    SvgSourceValidationResult result;
+    result.valid = false;
+    result.diagnostic = diagnostic;
+    result.diagnostics.push_back(diagnostic);
+    return result;
+}
+
+CancelableInput::CancelableInput(const char* data, std::size_t length, const CancelCallback* cancel)
+    : m_data(data), m_length(length), m_cancel(cancel)
+{
+}
+
+size_t CancelableInput::OnSysRead(void* buffer, size_t size)
+{
+    if (m_cancel && *m_cancel && (*m_cancel)()) {
+        m_lasterror = wxSTREAM_EOF;
+        return 0;
+    }
+    const std::size_t n = std::min(size, m_length - m_position);
+    if (n == 0) {
+        m_lasterror = wxSTREAM_EOF;
+        return 0;
+    }
+    std::memcpy(buffer, m_data + m_position, n);
+    m_position += n;
+    return n;
+}
+
+DiagnosticSink::DiagnosticSink(std::size_t maxDiagnostics)
+    : m_cap(maxDiagnostics < 1 ? 1 : (maxDiagnostics > 500 ? 500 : maxDiagnostics))
+{
+}
+
+void DiagnosticSink::Add(SvgSourceDiagnostic diagnostic)
+{
+    const bool isError = diagnostic.severity == SvgSourceSeverity::Error;
+    if (isError)
+        m_result.valid = false;
+    if (m_result.diagnostic.code.empty() ||
+        (isError && m_result.diagnostic.severity == SvgSourceSeverity::Warning))
+        m_result.diagnostic = diagnostic;
+    if (m_result.diagnostics.size() < m_cap) {
+        m_result.diagnostics.push_back(std::move(diagnostic));
+        if (isError)
+            m_errorListed = true;
+        return;
+    }
+    m_result.truncated = true;
+    if (isError && !m_errorListed) {
+        m_result.diagnostics.back() = std::move(diagnostic);
+        m_errorListed = true;
+    }
+}
+
+SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& message, const std::string* source,
+                                     std::int64_t offset, std::uint64_t length)
+{
+    SvgSourceDiagnostic diagnostic;
+    diagnostic.code = code;
+    diagnostic.message = message;
+    if (!source || offset < 0 || static_cast<std::uint64_t>(offset) > source->size())
+        return diagnostic;
+    const std::size_t end = static_cast<std::size_t>(offset);
+    diagnostic.byteOffset = offset;
+    diagnostic.byteLength = std::min<std::uint64_t>(length, source->size() - end);
+    std::int32_t line = 1;
+    std::int32_t column = 1;
+    const std::string& s = *source;
+    for (std::size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\r') {
+            ++line;
+            column = 1;
+            if (i + 1 < end && s[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (c < 0x80 || c > 0xBF) {
+            ++column;
+        }
+    }
+    diagnostic.line = line;
+    diagnostic.column = column;
+    return diagnostic;
+}
+
+SvgSourceValidationResult MakeCancelledResult()
+{
+    SvgSourceDiagnostic diagnostic;
+    diagnostic.code = wxS("svg.source.cancelled");
+    diagnostic.message = wxS("Source check cancelled.");
+    return SvgSourceValidationResult::FromDiagnostic(diagnostic);
+}
+
+bool IsCancelRequested(const CancelCallback& cancel) { return cancel && cancel(); }
+
+}  // namespace swsvg
+
+namespace {
+
+// Fills each "%s" of a template in turn; a template from a catalogue never
+// reaches a variadic formatter, so a stray conversion cannot misread memory.
+wxString FillTemplate(const wxString& format, const std::vector<wxString>& args)
+{
+    wxString out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.length(); ++i) {
+        if (format[i] == '%' && i + 1 < format.length() && format[i + 1] == 's' && next < args.size()) {
+            out += args[next++];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+wxString FormatDiagnosticLine(const swsvg::SvgSourceDiagnostic& diagnostic, bool includeLocation)
+{
+    wxString text;
+    const auto& args = diagnostic.messageArguments;
+    if (!diagnostic.messageFormat.empty() && args.size() <= 2) {
+        text = FillTemplate(wxGetTranslation(diagnostic.messageFormat), args);
+    } else {
+        if (diagnostic.message.empty())
+            return wxString();
+        text = wxGetTranslation(diagnostic.message);
+    }
+    if (text.empty())
+        return wxString();
+    if (!diagnostic.suggestion.empty())
+        text += wxS(" ") + FillTemplate(wxGetTranslation(wxS("Suggestion: %s")), {diagnostic.suggestion});
+    if (includeLocation && diagnostic.line > 0) {
+        if (diagnostic.column < 1)
+            return wxString::Format(wxGetTranslation(wxS("Line %d: %s")), static_cast<int>(diagnostic.line), text);
+        return wxString::Format(wxGetTranslation(wxS("Line %d, column %d: %s")), static_cast<int>(diagnostic.line),
+                                static_cast<int>(diagnostic.column), text);
+    }
+    return text;
+}

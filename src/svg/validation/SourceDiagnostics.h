@@ -1,0 +1,113 @@
+// Findings of the SVG source checks: positioned diagnostics with stable codes,
+// the collector that keeps them within a cap, and cancellation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/stream.h>
+#include <wx/string.h>
+
+namespace swsvg {
+
+enum class SvgSourceSeverity : std::int32_t { Error = 0, Warning = 1 };
+
+// One byte-level replacement in the UTF-8 source.
+struct SvgSourceEdit {
+    std::uint64_t byteOffset = 0;
+    std::string expected;
+    std::string replacement;
+};
+
+struct SvgSourceDiagnostic {
+    wxString code;  // empty: no diagnostic
+    wxString message;
+    std::int32_t line = 0;    // 1-based, 0 none
+    std::int32_t column = 0;  // 1-based in code points, 0 none
+    std::int64_t byteOffset = -1;
+    std::uint64_t byteLength = 0;
+    SvgSourceSeverity severity = SvgSourceSeverity::Error;
+    wxString suggestion;
+    wxString messageFormat;
+    std::vector<wxString> messageArguments;
+    bool unsupportedEncoding = false;
+    std::vector<SvgSourceEdit> edits;
+};
+
+struct SvgSourceValidationOptions {
+    bool checkSemantics = false;
+    std::size_t maxDiagnostics = 100;
+};
+
+struct SvgSourceValidationResult {
+    bool valid = true;
+    SvgSourceDiagnostic diagnostic;
+    std::vector<SvgSourceDiagnostic> diagnostics;
+    bool truncated = false;
+
+    static SvgSourceValidationResult FromDiagnostic(const SvgSourceDiagnostic& diagnostic);
+};
+
+using CancelCallback = std::function<bool()>;
+
+namespace detail {
+// What the semantic pass reports for one problem, before it is located.
+struct SvgSemanticFinding {
+    SvgSourceDiagnostic diagnostic;
+    wxString attribute;
+    std::int64_t valueOffset = -1;
+    std::uint64_t valueLength = 0;
+};
+}  // namespace detail
+
+// The XML parser's input over UTF-8 bytes: reports end of stream once the
+// caller cancels, so a running parse stops within one block. The toolkit's
+// memory stream copies from its buffer without calling OnSysRead, so this
+// one reads memory itself.
+class CancelableInput : public wxInputStream {
+public:
+    CancelableInput(const char* data, std::size_t length, const CancelCallback* cancel);
+    wxFileOffset GetLength() const override { return static_cast<wxFileOffset>(m_length); }
+    bool IsSeekable() const override { return false; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override;
+
+private:
+    const char* m_data;
+    std::size_t m_length;
+    std::size_t m_position = 0;
+    const CancelCallback* m_cancel;
+};
+
+// Keeps the findings of one validation within a cap; the first error always
+// survives in both the primary diagnostic and the list.
+class DiagnosticSink {
+public:
+    explicit DiagnosticSink(std::size_t maxDiagnostics);
+    void Add(SvgSourceDiagnostic diagnostic);
+    bool HasRoom() const { return m_result.diagnostics.size() < m_cap; }
+    const SvgSourceValidationResult& Result() const { return m_result; }
+    SvgSourceValidationResult Take() { return std::move(m_result); }
+
+private:
+    SvgSourceValidationResult m_result;
+    std::size_t m_cap;
+    bool m_errorListed = false;
+};
+
+// Located at `offset` (line, column in code points) when the source is given
+// and the offset lies inside it or at its end; otherwise code and message only.
+SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& message, const std::string* source,
+                                     std::int64_t offset, std::uint64_t length);
+SvgSourceValidationResult MakeCancelledResult();
+bool IsCancelRequested(const CancelCallback& cancel);
+
+}  // namespace swsvg
+
+// One line of text for a finding: the (translated) message, its suggestion
+// and, when asked and known, the line and column.
+wxString FormatDiagnosticLine(const swsvg::SvgSourceDiagnostic& diagnostic, bool includeLocation);

@@ -1,0 +1,27 @@
+// The one entry every SVG text goes through before it is parsed for real:
+// size, encoding, entity use, nesting and count limits, XML well-formedness,
+// an SVG root, sound numbers and path data, and optionally the SVG
+// vocabulary. Never throws.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+#include "svg/validation/SourceDiagnostics.h"
+
+namespace swsvg {
+
+SvgSourceValidationResult ValidateSvgSource(const wxString& source, const CancelCallback& cancel = {},
+                                            const SvgSourceValidationOptions& options = {});
+
+// Where and why expat refuses UTF-8 text; false when it parses.
+struct XmlParseError {
+    std::string message;
+    std::int64_t byteOffset = -1;
+    std::int64_t line = 0;
+    std::int64_t column = 0;  // 0-based, as expat counts
+};
+bool FindXmlParseError(const std::string& utf8, XmlParseError& error);
+
+}  // namespace swsvg
