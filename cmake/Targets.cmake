@@ -36,6 +36,10 @@ set(SW_UNITY_ALONE
   src/svg/model/LayoutState.cpp
   src/svg/model/Property.cpp
   src/svg/model/StyleSheet.cpp
+  src/svg/validation/PrologChecks.cpp
+  src/svg/validation/SourceValidation.cpp
+  src/svg/validation/SvgVocabulary.cpp
+  src/svg/validation/XmlTokenizer.cpp
 )
 if(SW_UNITY)
   list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")

@@ -135,7 +135,7 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
-    prolog += Utf8(text);
+    prolog += sw::ToUtf8(text);
     if (text != checked)
         RequireValidSvgOutputUtf8(prolog);
     return prolog;
@@ -191,7 +191,7 @@ std::string qvSvgDocument::GetSvgTextForSaveUtf8(bool header) const
 {
     if (GetSpriteSession()) {
         const wxString source = GetSvgTextForSave(header);
-        std::string bytes = Utf8(source);
+        std::string bytes = sw::ToUtf8(source);
         if (bytes.empty() && !source.empty())
             throw SvgNumericError(wxS("Failed to convert SVG to UTF-8."));
         return bytes;
