@@ -190,4 +190,10 @@ function(sw_add_benches)
     add_executable(${name} "${PROJECT_SOURCE_DIR}/${entry}.cpp")
     target_link_libraries(${name} PRIVATE ${libraries} sw_warnings)
   endforeach()
+  # The geometry benchmark checks real icons with the same independent area
+  # measure as the icon area test.
+  if(TARGET livarot_bench)
+    target_sources(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/geometry/support/IconAreaCheck.cpp")
+    target_include_directories(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
 endfunction()
