@@ -36,8 +36,8 @@ std::string LargeDocument()
     const std::size_t target = swsvg::kMaxSourceTextBytes - 64;
     const std::size_t perElement = (target - out.size()) / elements;
     for (std::size_t i = 0; i < elements; ++i) {
-        std::string element = "<path fill=\"#336699\" stroke=\"red\" stroke-width=\"1.5\" d=\"M" +
-                              std::to_string(i % 1000) + " 0";
+        std::string element =
+            "<path fill=\"#336699\" stroke=\"red\" stroke-width=\"1.5\" d=\"M" + std::to_string(i % 1000) + " 0";
         while (element.size() + 20 < perElement)
             element += " L" + std::to_string((i * 7 + element.size()) % 1000) + ".25 " +
                        std::to_string(element.size() % 997) + ".5";

@@ -141,10 +141,7 @@ std::string GeneratedSinglePathDocument()
 
 // Linux keeps the peak resident size of the process; writing 5 to
 // clear_refs starts it afresh, so each generated case gets its own peak.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double PeakMemoryMiB()
 {
@@ -218,7 +215,7 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -286,9 +283,8 @@ int main(int argc, char** argv)
             const auto t = Clock::now();
             RunOne(g.name, text, &target, false, one, log);
             const double elapsed = Seconds(Clock::now() - t);
-            std::printf("%s: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s, peak %.0f MiB%s\n",
-                        g.name, mib, one.load, one.text, one.save, elapsed, PeakMemoryMiB(),
-                        one.failed ? " (failed)" : "");
+            std::printf("%s: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s, peak %.0f MiB%s\n", g.name,
+                        mib, one.load, one.text, one.save, elapsed, PeakMemoryMiB(), one.failed ? " (failed)" : "");
             if (out.empty()) {
                 std::error_code ignored;
                 fs::remove_all(scratch, ignored);

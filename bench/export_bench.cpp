@@ -20,11 +20,11 @@
 #include <system_error>
 #include <vector>
 
-#include "svg/model/StructureElements.h"
 #include "common/files/SourceFile.h"
+#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
-#include "svg/document/XamlDocumentTexts.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +60,8 @@ struct Outputs {
 std::string FormatFixed(double value, int decimals)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
     return std::string(buffer.data(), result.ptr);
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/PathOperations.h"
 #include "geometry/LivarotPathData.h"
-#include "geometry/support/IconAreaCheck.h"
+#include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "geometry/support/IconAreaCheck.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr int kPointsPerStar = 40;
 
 // Jittered stars on a grid, each overlapping its neighbours, so the number of
 // crossings grows with the number of edges rather than with its square.
-std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offset) {
+std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offset)
+{
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     std::uniform_real_distribution<double> phase(0, 6.283185307179586);
@@ -42,8 +43,10 @@ std::unique_ptr<livarot::Path> Stars(int edges, std::uint32_t seed, double offse
             const double a = start + i * 6.283185307179586 / kPointsPerStar;
             const double r = i % 2 == 0 ? 7.5 : 4.0;
             const livarot::Point p{cx + r * std::cos(a), cy + r * std::sin(a)};
-            if (i == 0) path->MoveTo(p);
-            else path->LineTo(p);
+            if (i == 0)
+                path->MoveTo(p);
+            else
+                path->LineTo(p);
         }
         path->Close();
     }
@@ -54,7 +57,8 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 // Offset and simplify of long straight shapes, whose cost once grew with the
 // square of their length. Each case is timed over a few rounds, best kept.
-void LongStraightShapes() {
+void LongStraightShapes()
+{
     struct Case {
         const char* name;
         const char* data;
@@ -71,8 +75,10 @@ void LongStraightShapes() {
             // A slow case is timed once rather than three times.
             for (int round = 0; round < 3 && best[op] < 1.0; ++round) {
                 const auto t0 = std::chrono::steady_clock::now();
-                if (op == 0) (void)OffsetPathDataUtf8(c.data, 1.0f);
-                else (void)SimplifyPathDataUtf8(c.data, 0.5f);
+                if (op == 0)
+                    (void)OffsetPathDataUtf8(c.data, 1.0f);
+                else
+                    (void)SimplifyPathDataUtf8(c.data, 0.5f);
                 const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
                 best[op] = best[op] < 0 ? seconds : std::min(best[op], seconds);
             }
@@ -84,7 +90,8 @@ void LongStraightShapes() {
 // Clean-up of `count` identical squares stacked on each other: every edge
 // coincides with count - 1 others. Prints one line; false when the sweep fails
 // or the result is not the one square.
-bool CoincidentSquares(int count) {
+bool CoincidentSquares(int count)
+{
     livarot::Path path;
     for (int i = 0; i < count; ++i) {
         path.MoveTo({0, 0});
@@ -116,14 +123,16 @@ struct IconCounts {
 // Every path of every SVG file under the folder: its clean-up under the
 // non-zero rule and its width-1 outline against the scanline area. A path
 // counts as wrong once, whichever of the two disagrees.
-IconCounts IconAreaAgreement(const std::filesystem::path& folder) {
+IconCounts IconAreaAgreement(const std::filesystem::path& folder)
+{
     IconCounts counts;
     for (const std::filesystem::path& file : swtest::SvgFilesUnder(folder)) {
         std::ifstream in(file);
         const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const std::string& d : swtest::PathDataOf(svg)) {
             const swtest::PathAreaCheck check = swtest::CheckPathArea(d);
-            if (!check.parsed) continue;
+            if (!check.parsed)
+                continue;
             ++counts.paths;
             if (!check.cleanUpAgrees || !check.outlineAgrees) {
                 ++counts.wrong;
@@ -136,7 +145,8 @@ IconCounts IconAreaAgreement(const std::filesystem::path& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + 1, argv + argc);
     std::filesystem::path iconFolder;
     bool usage = false;
@@ -202,7 +212,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "sweep failed at %d edges (%d %d %d)\n", n, ra, rb, ru);
                 return 1;
             }
-            if (r < 0) continue;
+            if (r < 0)
+                continue;
             cleanupTime += Seconds(t1 - t0);
             unionTime += Seconds(t2 - t1);
         }

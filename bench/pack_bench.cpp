@@ -29,7 +29,7 @@ void PutLe32(std::string& out, std::uint32_t v)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         std::ifstream in(file, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (name.size() > 255 || data.empty() || data.size() > kMaxPackEntryBytes || !names.insert(name).second)
-            continue; // a pack holds plain, distinct names of non-empty files
+            continue;  // a pack holds plain, distinct names of non-empty files
         pack.push_back(static_cast<char>(name.size()));
         pack += name;
         PutLe32(pack, static_cast<std::uint32_t>(data.size()));
@@ -91,6 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("built in %.3f s, unpacked in %.3f s\n", seconds - unpackSeconds, unpackSeconds);
-    std::printf("%zu entries, %.3f s, %.0f entries/s\n", entries, seconds, seconds > 0 ? double(entries) / seconds : 0.0);
+    std::printf("%zu entries, %.3f s, %.0f entries/s\n", entries, seconds,
+                seconds > 0 ? double(entries) / seconds : 0.0);
     return 0;
 }

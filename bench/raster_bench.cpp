@@ -48,7 +48,7 @@ bool ReadIcon(const fs::path& path, std::string& text, std::string& error)
 }
 
 struct Output {
-    std::string suffix; // appended to the icon's path without ".svg"
+    std::string suffix;  // appended to the icon's path without ".svg"
     std::string bytes;
 };
 
@@ -91,7 +91,7 @@ bool EncodeIcon(const std::string& svg, std::vector<Output>& outputs, std::strin
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

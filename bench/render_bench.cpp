@@ -70,7 +70,7 @@ bool readFile(const fs::path& path, std::string& out, std::string& reason)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "svg/model/StructureElements.h"
 #include "common/files/SourceFile.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -61,7 +61,8 @@ std::string GeneratedDocument()
     constexpr std::size_t kTarget = 16u * 1024 * 1024 - 64 * 1024;
     const int paths = kElements - 1 - kGroups;
     const std::size_t perPath = kTarget / static_cast<std::size_t>(paths) - 120;
-    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024.5\" height=\"768\" viewBox=\"0 0 1024 768\">\n";
+    std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024.5\" height=\"768\" viewBox=\"0 0 1024 768\">\n";
     int written = 0;
     for (int g = 0; g < kGroups; ++g) {
         text += "<g id=\"g" + std::to_string(g) + "\" fill=\"#AABBCC\" opacity=\"0.750\">\n";
@@ -183,9 +184,10 @@ int main(int argc, char** argv)
                  inputs.size(), sourceBytes / 1048576.0, fullBytes / rounds / 1048576.0,
                  minifiedBytes / rounds / 1048576.0);
     std::fprintf(stderr, "path data: %zu bytes minified to %zu\n", pathData.size(), minifiedPath);
-    std::printf("writer_bench: write %.1f MB/s, write minified %.1f MB/s, minifyPathData %.1f MB/s (source MiB per second)\n",
-                MegabytesPerSecond(sourceBytes * rounds, fullSeconds),
-                MegabytesPerSecond(sourceBytes * rounds, minifiedSeconds),
-                MegabytesPerSecond(static_cast<double>(pathData.size()) * rounds, pathSeconds));
+    std::printf(
+        "writer_bench: write %.1f MB/s, write minified %.1f MB/s, minifyPathData %.1f MB/s (source MiB per second)\n",
+        MegabytesPerSecond(sourceBytes * rounds, fullSeconds),
+        MegabytesPerSecond(sourceBytes * rounds, minifiedSeconds),
+        MegabytesPerSecond(static_cast<double>(pathData.size()) * rounds, pathSeconds));
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "geometry/LivarotPathData.h"
 
 #include "common/settings/SettingsDefaults.h"
-#include "svg/writer/ValueText.h"
 #include "geometry/livarot/Path.h"
 #include "graphics/Arc.h"
 #include "graphics/Path.h"
+#include "svg/writer/ValueText.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,50 +21,75 @@ Point ToFloat(Point p)
     return Point{static_cast<double>(static_cast<float>(p.x)), static_cast<double>(static_cast<float>(p.y))};
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 constexpr const char* kCommandLetters = "MmLlHhVvCcSsQqTtAaZz";
 
 const char* ErrorFor(char letter)
 {
     switch (letter) {
-    case 'M': return "bad M coords";
-    case 'm': return "bad m coords";
-    case 'L': return "bad L coords";
-    case 'l': return "bad l coords";
-    case 'H': return "bad H coord";
-    case 'h': return "bad h coord";
-    case 'V': return "bad V coord";
-    case 'v': return "bad v coord";
-    case 'C': return "bad C coords";
-    case 'c': return "bad c coords";
-    case 'S': return "bad S coords";
-    case 's': return "bad s coords";
-    case 'Q': return "bad Q coords";
-    case 'q': return "bad q coords";
-    case 'T': return "bad T coords";
-    case 't': return "bad t coords";
-    case 'A': return "bad A params";
-    default: return "bad a params";
+    case 'M':
+        return "bad M coords";
+    case 'm':
+        return "bad m coords";
+    case 'L':
+        return "bad L coords";
+    case 'l':
+        return "bad l coords";
+    case 'H':
+        return "bad H coord";
+    case 'h':
+        return "bad h coord";
+    case 'V':
+        return "bad V coord";
+    case 'v':
+        return "bad v coord";
+    case 'C':
+        return "bad C coords";
+    case 'c':
+        return "bad c coords";
+    case 'S':
+        return "bad S coords";
+    case 's':
+        return "bad s coords";
+    case 'Q':
+        return "bad Q coords";
+    case 'q':
+        return "bad q coords";
+    case 'T':
+        return "bad T coords";
+    case 't':
+        return "bad t coords";
+    case 'A':
+        return "bad A params";
+    default:
+        return "bad a params";
     }
 }
 
 int NumberCount(char upper)
 {
     switch (upper) {
-    case 'M': case 'L': case 'T': return 2;
-    case 'H': case 'V': return 1;
-    case 'C': return 6;
-    case 'S': case 'Q': return 4;
-    case 'A': return 7;
-    default: return 0;
+    case 'M':
+    case 'L':
+    case 'T':
+        return 2;
+    case 'H':
+    case 'V':
+        return 1;
+    case 'C':
+        return 6;
+    case 'S':
+    case 'Q':
+        return 4;
+    case 'A':
+        return 7;
+    default:
+        return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 void AppendSvgArc(livarot::Path& path, double x0, double y0, double x, double y, double rx, double ry, double angle,
                   bool largeArc, bool sweep, double& lastControlX, double& lastControlY)
@@ -247,7 +272,7 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
             repeat = command;
             break;
         }
-        default: // Z
+        default:  // Z
             path->Close();
             P = K = R = S;
             repeat = 0;
@@ -303,8 +328,8 @@ std::string PathToSvgData(const swgfx::Path* path)
             out += "L" + num(p[0].x) + "," + num(p[0].y);
             break;
         case swgfx::PathCommand::CubicTo:
-            out += "C" + num(p[0].x) + "," + num(p[0].y) + " " + num(p[1].x) + "," + num(p[1].y) + " " +
-                   num(p[2].x) + "," + num(p[2].y);
+            out += "C" + num(p[0].x) + "," + num(p[0].y) + " " + num(p[1].x) + "," + num(p[1].y) + " " + num(p[2].x) +
+                   "," + num(p[2].y);
             break;
         case swgfx::PathCommand::Close:
             out += "Z";

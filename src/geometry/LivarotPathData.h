@@ -17,7 +17,7 @@ class Path;
 
 // Where and why reading path data stopped.
 struct PathDataError {
-    std::int64_t position = 0; // byte offset into the text
+    std::int64_t position = 0;  // byte offset into the text
     std::string message;
 };
 

@@ -2,14 +2,14 @@
 
 #include "common/settings/SettingsDefaults.h"
 #include "graphics/Arc.h"
-#include "svg/writer/ValueText.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
-#include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -29,15 +29,9 @@ bool IsSeparator(wchar_t c)
 }
 
 // Command letters are ASCII; anything else is data, whatever the locale.
-bool IsLetter(wchar_t c)
-{
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
+bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 class PathDataReader {
 public:
@@ -140,10 +134,7 @@ float Dist(float ax, float ay, float bx, float by)
     return static_cast<float>(std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by));
 }
 
-bool SamePosition(const PathPoint& a, const PathPoint& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
+bool SamePosition(const PathPoint& a, const PathPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // Distance from p to the nearest point of segment ab.
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)
@@ -183,10 +174,7 @@ bool CubicIsFlat(const PathPoint& p0, const PathPoint& c1, const PathPoint& c2, 
     return true;
 }
 
-void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind)
-{
-    points.emplace_back(x, y, kind);
-}
+void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind) { points.emplace_back(x, y, kind); }
 
 // Elliptical arc from the current point to p2 as cubic segments.
 void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::Point p2, float rxIn, float ryIn,
@@ -253,7 +241,7 @@ int SerialOf(const wxlunasvg::SVGElement* element)
     return wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)).uniqueId();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // PathPoint
@@ -311,8 +299,7 @@ void PathPoint::MoveHandle(float dx, float dy, bool keepCollinear, bool mirror)
     // opposite handle where it is.
     if (len == 0.0)
         return;
-    const double oppositeLen =
-        mirror ? len : std::hypot(oppositeHandle->originX - ox, oppositeHandle->originY - oy);
+    const double oppositeLen = mirror ? len : std::hypot(oppositeHandle->originX - ox, oppositeHandle->originY - oy);
     oppositeHandle->x = static_cast<float>(ox - ddx / len * oppositeLen);
     oppositeHandle->y = static_cast<float>(oy - ddy / len * oppositeLen);
 }
@@ -524,7 +511,8 @@ void EditablePath::Relink(int newSubpathIndex, bool normalise)
 
 int EditablePath::CountAnchors() const
 {
-    return static_cast<int>(std::count_if(points.begin(), points.end(), [](const PathPoint& p) { return p.IsAnchor(); }));
+    return static_cast<int>(
+        std::count_if(points.begin(), points.end(), [](const PathPoint& p) { return p.IsAnchor(); }));
 }
 
 PathPoint* EditablePath::SeamTwin(const PathPoint* point)
@@ -795,9 +783,9 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                                  : current;
                     end = offset(x, y);
                 }
-                addCubic(
-                    swgfx::Point{current.x + kTwoThirds * (q.x - current.x), current.y + kTwoThirds * (q.y - current.y)},
-                    swgfx::Point{end.x + kTwoThirds * (q.x - end.x), end.y + kTwoThirds * (q.y - end.y)}, end);
+                addCubic(swgfx::Point{current.x + kTwoThirds * (q.x - current.x),
+                                      current.y + kTwoThirds * (q.y - current.y)},
+                         swgfx::Point{end.x + kTwoThirds * (q.x - end.x), end.y + kTwoThirds * (q.y - end.y)}, end);
                 previousQuad = q;
                 quadFlag = true;
             } while (reader.MoreGroups());
@@ -833,10 +821,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
     return current;
 }
 
-wxString EditablePath::ToPathData() const
-{
-    return wxString::FromUTF8(ToPathDataUtf8().c_str());
-}
+wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }
 
 std::string EditablePath::ToPathDataUtf8() const
 {
@@ -873,8 +858,8 @@ std::string EditablePath::ToPathDataUtf8() const
 
 PathPointKey MakePathPointKey(int elementSerial, int index, int subpathIndex)
 {
-    const std::int64_t upper = static_cast<std::int64_t>(index) +
-                               static_cast<std::int64_t>(kPathPointKeySubpathStride) * subpathIndex;
+    const std::int64_t upper =
+        static_cast<std::int64_t>(index) + static_cast<std::int64_t>(kPathPointKeySubpathStride) * subpathIndex;
     return static_cast<PathPointKey>((static_cast<std::uint64_t>(upper) << 32) |
                                      static_cast<std::uint32_t>(elementSerial));
 }
@@ -1328,9 +1313,8 @@ void EditablePath::RemoveRedundantPoints(float tolerance)
     // Flat cubics become straight segments.
     for (std::size_t i = 0; i < points.size();) {
         kept.push_back(points[i]);
-        if (points[i].IsAnchor() && i + 3 < points.size() && points[i + 1].IsControl() &&
-            points[i + 2].IsControl() && points[i + 3].IsAnchor() &&
-            CubicIsFlat(points[i], points[i + 1], points[i + 2], points[i + 3], t)) {
+        if (points[i].IsAnchor() && i + 3 < points.size() && points[i + 1].IsControl() && points[i + 2].IsControl() &&
+            points[i + 3].IsAnchor() && CubicIsFlat(points[i], points[i + 1], points[i + 2], points[i + 3], t)) {
             i += 3;
             continue;
         }

@@ -18,7 +18,7 @@
 namespace wxlunasvg {
 class SVGElement;
 class Element;
-} // namespace wxlunasvg
+}  // namespace wxlunasvg
 
 class EditablePath;
 
@@ -34,14 +34,14 @@ struct PathPoint {
 
     float x = 0.f;
     float y = 0.f;
-    float originX = 0.f; // position when the current drag began
+    float originX = 0.f;  // position when the current drag began
     float originY = 0.f;
     int kind = kAnchor;
     EditablePath* path = nullptr;
-    PathPoint* inHandle = nullptr;       // anchor: handle just before it
-    PathPoint* outHandle = nullptr;      // anchor: handle just after it
-    PathPoint* anchor = nullptr;         // handle: its anchor
-    PathPoint* oppositeHandle = nullptr; // handle: the anchor's other handle
+    PathPoint* inHandle = nullptr;        // anchor: handle just before it
+    PathPoint* outHandle = nullptr;       // anchor: handle just after it
+    PathPoint* anchor = nullptr;          // handle: its anchor
+    PathPoint* oppositeHandle = nullptr;  // handle: the anchor's other handle
     int elementSerial = -1;
     int index = -1;
     int subpathIndex = 0;
@@ -88,7 +88,7 @@ struct PathHit {
 class EditablePath {
 public:
     std::vector<PathPoint> points;
-    wxlunasvg::SVGElement* element = nullptr; // not owned
+    wxlunasvg::SVGElement* element = nullptr;  // not owned
     wxString sourceData;
     bool closed = false;
     bool closingHasHandle = false;

@@ -1,12 +1,12 @@
 #include "geometry/PathOperations.h"
 
-#include "svg/writer/ValueText.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
+#include "svg/writer/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,15 +37,9 @@ void BuildOrThrow(livarot::Shape& result, livarot::Shape& input, int rule)
         throw std::runtime_error(kConversionFailed);
 }
 
-std::string ToUtf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
+std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-wxString FromUtf8(const std::string& text)
-{
-    return wxString::FromUTF8(text.c_str());
-}
+wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
 
 std::string AsciiLower(std::string text)
 {
@@ -65,7 +59,7 @@ std::string_view TrimAscii(std::string_view s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 wxString OffsetPathData(const wxString& pathData, double distance, double miterLimit)
 {
@@ -107,7 +101,9 @@ std::string OutlineStroke(const std::string& pathData, float strokeWidth, const 
                           const std::string& join, const std::string& miterLimit)
 {
     std::unique_ptr<livarot::Path> source = ReadOrThrow(pathData);
-    const int joinKind = join == "round" ? livarot::kJoinRound : join == "bevel" ? livarot::kJoinBevel : livarot::kJoinMiter;
+    const int joinKind = join == "round"   ? livarot::kJoinRound
+                         : join == "bevel" ? livarot::kJoinBevel
+                                           : livarot::kJoinMiter;
     const int capKind = cap == "round" ? livarot::kCapRound : cap == "square" ? livarot::kCapSquare : livarot::kCapButt;
     const float miter = strokeWidth * std::max(4.0f, static_cast<float>(swsvg::AtofClassic(miterLimit)));
 
@@ -155,8 +151,8 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
     swgfx::Path parsed;
     if (!swgfx::parsePathData(parsed, pathData))
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
-    swgfx::PathRef dashed = swgfx::PathRef::adopt(
-        parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size())));
+    swgfx::PathRef dashed =
+        swgfx::PathRef::adopt(parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size())));
     if (!dashed)
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
     const std::string dashedData = PathToSvgData(dashed.get());
@@ -165,17 +161,18 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
     return OutlineStroke(dashedData, strokeWidth, cap, join, miterLimit);
 }
 
-std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, float strokeWidth,
-                                        const std::string& cap, const std::string& join,
-                                        const std::string& miterLimit)
+std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, float strokeWidth, const std::string& cap,
+                                        const std::string& join, const std::string& miterLimit)
 {
     const std::string capLower = AsciiLower(cap);
     const std::string joinLower = AsciiLower(join);
     const float miter = miterLimit.empty() ? 5.0f : static_cast<float>(swsvg::AtofClassic(miterLimit));
-    const int capKind =
-        capLower == "round" ? livarot::kCapRound : capLower == "square" ? livarot::kCapSquare : livarot::kCapButt;
-    const int joinKind =
-        joinLower == "round" ? livarot::kJoinRound : joinLower == "bevel" ? livarot::kJoinBevel : livarot::kJoinMiter;
+    const int capKind = capLower == "round"    ? livarot::kCapRound
+                        : capLower == "square" ? livarot::kCapSquare
+                                               : livarot::kCapButt;
+    const int joinKind = joinLower == "round"   ? livarot::kJoinRound
+                         : joinLower == "bevel" ? livarot::kJoinBevel
+                                                : livarot::kJoinMiter;
 
     if (path.commands.empty())
         return nullptr;

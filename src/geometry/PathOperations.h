@@ -12,7 +12,7 @@
 namespace livarot {
 class Path;
 class Shape;
-} // namespace livarot
+}  // namespace livarot
 
 // Inset (negative distance) or outset, refit with curves.
 wxString OffsetPathData(const wxString& pathData, double distance, double miterLimit);
@@ -36,9 +36,8 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
 // area when strokeWidth > 0.001, else its filled area. Null when the path
 // has no command, flattens to nothing or gives a graph the sweep cannot
 // build. Only the path's polyline changes.
-std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, float strokeWidth,
-                                        const std::string& cap, const std::string& join,
-                                        const std::string& miterLimit);
+std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, float strokeWidth, const std::string& cap,
+                                        const std::string& join, const std::string& miterLimit);
 
 // Drops points that add nothing (flat cubics, short or collinear segments)
 // within the tolerance, subpath by subpath.

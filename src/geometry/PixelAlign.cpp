@@ -59,20 +59,11 @@ struct EdgeConstraint {
     int side = 1;
 };
 
-[[noreturn]] void Fail(const char* message)
-{
-    throw std::runtime_error(message);
-}
+[[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
 
-bool IsAlignSeparator(char c)
-{
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == ',';
-}
+bool IsAlignSeparator(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == ','; }
 
-bool IsAlignDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsAlignDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::string_view kCommands = "MmLlHhVvCcSsQqTtAaZz";
 
@@ -98,10 +89,7 @@ int ArgumentCount(char upper)
     }
 }
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 class AlignReader {
 public:
@@ -346,7 +334,8 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
                 c2 = abs(a[2], a[3]);
                 e = abs(a[4], a[5]);
             } else {
-                c1 = (lastCommand == 'C' || lastCommand == 'S') ? Pt{2 * cx - lastCtrlX, 2 * cy - lastCtrlY} : Pt{cx, cy};
+                c1 = (lastCommand == 'C' || lastCommand == 'S') ? Pt{2 * cx - lastCtrlX, 2 * cy - lastCtrlY}
+                                                                : Pt{cx, cy};
                 c2 = abs(a[0], a[1]);
                 e = abs(a[2], a[3]);
             }
@@ -360,7 +349,8 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
                 q = abs(a[0], a[1]);
                 e = abs(a[2], a[3]);
             } else {
-                q = (lastCommand == 'Q' || lastCommand == 'T') ? Pt{2 * cx - lastCtrlX, 2 * cy - lastCtrlY} : Pt{cx, cy};
+                q = (lastCommand == 'Q' || lastCommand == 'T') ? Pt{2 * cx - lastCtrlX, 2 * cy - lastCtrlY}
+                                                               : Pt{cx, cy};
                 e = abs(a[0], a[1]);
             }
             curveTo(AlignSegment{true, cx + 2.0 / 3.0 * (q.x - cx), cy + 2.0 / 3.0 * (q.y - cy),
@@ -514,7 +504,7 @@ std::vector<SubpathInfo> AnalyseSubpaths(const std::vector<AlignSubpath>& subs)
     return infos;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatAlignedNumber(double value)
 {
@@ -547,8 +537,7 @@ std::string FormatAlignedNumber(double value)
     return out;
 }
 
-PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeWidth,
-                                       const PixelAlignOptions& options)
+PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeWidth, const PixelAlignOptions& options)
 {
     if (!(options.targetScale > 0) || !std::isfinite(options.targetScale))
         Fail("pxa: targetScale must be a finite positive number");

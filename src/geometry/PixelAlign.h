@@ -10,26 +10,25 @@
 #include <string_view>
 
 struct PixelAlignOptions {
-    double targetScale = 1.0; // device pixels per user unit; finite and > 0
+    double targetScale = 1.0;  // device pixels per user unit; finite and > 0
     bool roundStrokeWidth = false;
     std::optional<double> strokeWidthOverride;
     double angleToleranceDeg = 2.0;
-    double mergeTolerance = 0.25; // user units
+    double mergeTolerance = 0.25;  // user units
     bool moveControlPoints = true;
     bool closeOpenSubpaths = true;
     bool useBoundingBoxes = true;
 };
 
 struct PixelAlignResult {
-    std::string pathData; // absolute M, L, C and Z only
+    std::string pathData;  // absolute M, L, C and Z only
     double strokeWidth = 0.0;
 };
 
 // Input larger than this is refused before any work.
 inline constexpr std::size_t kMaxAlignPathDataBytes = std::size_t(16) * 1024 * 1024;
 
-PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeWidth,
-                                       const PixelAlignOptions& options);
+PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeWidth, const PixelAlignOptions& options);
 
 // At most four decimals, ties to even, no trailing zeros, never "-0", and
 // always a leading zero (0.5, never .5).

@@ -1,10 +1,10 @@
 #include "geometry/VectorHelpers.h"
 
 #include "common/settings/SettingsDefaults.h"
-#include "svg/writer/ValueText.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,15 +24,9 @@ double ReadNumberAttribute(const wxlunasvg::SVGElement* element, std::string_vie
     return swsvg::AtofClassic(element->getAttribute(name));
 }
 
-std::string Fixed(double v)
-{
-    return swsvg::FormatFixedNumber(v, kShapeDecimals);
-}
+std::string Fixed(double v) { return swsvg::FormatFixedNumber(v, kShapeDecimals); }
 
-std::string Pair(double x, double y)
-{
-    return Fixed(x) + "," + Fixed(y);
-}
+std::string Pair(double x, double y) { return Fixed(x) + "," + Fixed(y); }
 
 std::string CirclePath(double cx, double cy, double rx, double ry)
 {
@@ -133,8 +127,7 @@ bool ReadPointNumbers(const std::string& text, std::vector<float>& out)
     return true;
 }
 
-template <typename Map>
-std::string RewritePoints(const std::string& points, Map map)
+template <typename Map> std::string RewritePoints(const std::string& points, Map map)
 {
     if (points.empty())
         return points;
@@ -156,7 +149,7 @@ std::string RewritePoints(const std::string& points, Map map)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 wxString BasicShapeToPathData(const wxlunasvg::SVGElement* element)
 {

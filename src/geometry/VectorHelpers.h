@@ -11,7 +11,7 @@ namespace wxlunasvg {
 class Document;
 class Element;
 class SVGElement;
-} // namespace wxlunasvg
+}  // namespace wxlunasvg
 
 // Path data of a rect, circle, ellipse, line, polyline or polygon from its
 // own attributes (numbers at two decimals); empty for other kinds and for

@@ -6,8 +6,8 @@
 
 namespace swgfx {
 
-ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double rx, double ry, double phi,
-                              bool largeArc, bool sweep)
+ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double rx, double ry, double phi, bool largeArc,
+                              bool sweep)
 {
     ArcCentre arc;
     arc.cosPhi = std::cos(phi);
@@ -61,4 +61,4 @@ double vectorAngle(double ux, double uy, double vx, double vy)
     return (ux * vy - uy * vx < 0.0) ? -angle : angle;
 }
 
-} // namespace swgfx
+}  // namespace swgfx

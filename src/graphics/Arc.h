@@ -28,11 +28,11 @@ struct ArcCentre {
 // The centre form of the arc from (x0, y0) to (x, y) with radii rx and ry
 // (positive, finite) and x-axis rotation phi in radians. The end points are
 // expected to differ; callers treat equal end points and zero radii first.
-ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double rx, double ry, double phi,
-                              bool largeArc, bool sweep);
+ArcCentre arcEndpointToCentre(double x0, double y0, double x, double y, double rx, double ry, double phi, bool largeArc,
+                              bool sweep);
 
 // The signed angle from vector u to vector v, in -pi..pi, through acos (the
 // path editor and pixel alignment take their arc angles this way).
 double vectorAngle(double ux, double uy, double vx, double vy);
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -16,17 +16,28 @@ float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1.f) : 0.f; }
 cairo_operator_t toCairo(Operator op)
 {
     switch (op) {
-    case Operator::SrcOver: return CAIRO_OPERATOR_OVER;
-    case Operator::Src: return CAIRO_OPERATOR_SOURCE;
-    case Operator::DstIn: return CAIRO_OPERATOR_DEST_IN;
-    case Operator::DstOut: return CAIRO_OPERATOR_DEST_OUT;
-    case Operator::SrcIn: return CAIRO_OPERATOR_IN;
-    case Operator::SrcOut: return CAIRO_OPERATOR_OUT;
-    case Operator::SrcAtop: return CAIRO_OPERATOR_ATOP;
-    case Operator::DstOver: return CAIRO_OPERATOR_DEST_OVER;
-    case Operator::DstAtop: return CAIRO_OPERATOR_DEST_ATOP;
-    case Operator::Xor: return CAIRO_OPERATOR_XOR;
-    case Operator::Clear: return CAIRO_OPERATOR_CLEAR;
+    case Operator::SrcOver:
+        return CAIRO_OPERATOR_OVER;
+    case Operator::Src:
+        return CAIRO_OPERATOR_SOURCE;
+    case Operator::DstIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case Operator::DstOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case Operator::SrcIn:
+        return CAIRO_OPERATOR_IN;
+    case Operator::SrcOut:
+        return CAIRO_OPERATOR_OUT;
+    case Operator::SrcAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case Operator::DstOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case Operator::DstAtop:
+        return CAIRO_OPERATOR_DEST_ATOP;
+    case Operator::Xor:
+        return CAIRO_OPERATOR_XOR;
+    case Operator::Clear:
+        return CAIRO_OPERATOR_CLEAR;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -34,9 +45,12 @@ cairo_operator_t toCairo(Operator op)
 cairo_extend_t toCairo(SpreadMethod s)
 {
     switch (s) {
-    case SpreadMethod::Pad: return CAIRO_EXTEND_PAD;
-    case SpreadMethod::Reflect: return CAIRO_EXTEND_REFLECT;
-    case SpreadMethod::Repeat: return CAIRO_EXTEND_REPEAT;
+    case SpreadMethod::Pad:
+        return CAIRO_EXTEND_PAD;
+    case SpreadMethod::Reflect:
+        return CAIRO_EXTEND_REFLECT;
+    case SpreadMethod::Repeat:
+        return CAIRO_EXTEND_REPEAT;
     }
     return CAIRO_EXTEND_PAD;
 }
@@ -62,12 +76,12 @@ void addStops(cairo_pattern_t* p, const GradientStop* stops, int count)
         off = std::max(off, last);
         last = off;
         const bool ok = std::isfinite(s.r) && std::isfinite(s.g) && std::isfinite(s.b) && std::isfinite(s.a);
-        cairo_pattern_add_color_stop_rgba(p, off, ok ? clamp01(s.r) : 0, ok ? clamp01(s.g) : 0,
-                                          ok ? clamp01(s.b) : 0, ok ? clamp01(s.a) : 0);
+        cairo_pattern_add_color_stop_rgba(p, off, ok ? clamp01(s.r) : 0, ok ? clamp01(s.g) : 0, ok ? clamp01(s.b) : 0,
+                                          ok ? clamp01(s.a) : 0);
     }
 }
 
-} // namespace
+}  // namespace
 
 struct Canvas::State {
     Matrix matrix;
@@ -117,8 +131,9 @@ void Canvas::save()
 {
     if (!cr_)
         return;
-    State s{matrix_,     fillRule_,  operator_, opacity_, antialias_, smoothTextures_, lineWidth_, miterLimit_, lineCap_, lineJoin_,
-            dashOffset_, dashes_,    paintKind_, color_,  pattern_,   patternOpacity_, texture_, textureMatrix_};
+    State s{matrix_,    fillRule_,   operator_, opacity_,        antialias_,  smoothTextures_,
+            lineWidth_, miterLimit_, lineCap_,  lineJoin_,       dashOffset_, dashes_,
+            paintKind_, color_,      pattern_,  patternOpacity_, texture_,    textureMatrix_};
     if (pattern_)
         cairo_pattern_reference(static_cast<cairo_pattern_t*>(pattern_));
     stack_.push_back(std::move(s));
@@ -193,12 +208,11 @@ void Canvas::setColor(const Color& c)
     color_ = ok ? Color{clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)} : Color{0, 0, 0, 0};
 }
 
-void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread,
-                               const GradientStop* stops, int count, const Matrix* m)
+void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread, const GradientStop* stops,
+                               int count, const Matrix* m)
 {
     setColor(Color{0, 0, 0, 0});
-    if (!stops || count <= 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) ||
-        !std::isfinite(y2))
+    if (!stops || count <= 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     Matrix inv;
     if (m && !m->invert(inv))
@@ -323,8 +337,10 @@ bool Canvas::transparentSourceIsNoop() const
     case Operator::DstOver:
     case Operator::SrcAtop:
     case Operator::DstOut:
-    case Operator::Xor: return true;
-    default: return false;
+    case Operator::Xor:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -396,8 +412,8 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
     const bool squareCaps = forStroke && lineCap_ == LineCap::Square;
     Point cur{0, 0};
     Point start{0, 0};
-    bool degenerate = true; // the current contour has no length so far
-    bool segments = false;  // ... and has a segment (a lone move shows nothing)
+    bool degenerate = true;  // the current contour has no length so far
+    bool segments = false;   // ... and has a segment (a lone move shows nothing)
     auto closeDegenerate = [&]() {
         if (squareCaps && degenerate && segments) {
             // 1/64 device pixel each way: more than cairo's fixed-point step.
@@ -482,7 +498,7 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
     if (strokeIt && !(lineWidth_ > 0 && std::isfinite(lineWidth_)))
         return;
     if (strokeIt && !dashes_.empty() && lineCap_ == LineCap::Butt && onlyEmptyDashes())
-        return; // zero-length dashes with butt caps show nothing (cairo would draw their joins)
+        return;  // zero-length dashes with butt caps show nothing (cairo would draw their joins)
     bool undashed = false;
     if (strokeIt && !dashes_.empty())
         undashed = tooManyDashes(path);
@@ -494,8 +510,8 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
         const double scale = std::sqrt(std::fabs(matrix_.determinant()));
         const float tolerance = float(kFlatteningTolerance / std::max(scale, 1e-6));
         dashScratch_.assign(dashes_.begin(), dashes_.end());
-        ownDashes = PathRef::adopt(
-            path.cloneDashed(dashOffset_, dashScratch_.data(), int(dashScratch_.size()), tolerance));
+        ownDashes =
+            PathRef::adopt(path.cloneDashed(dashOffset_, dashScratch_.data(), int(dashScratch_.size()), tolerance));
         if (ownDashes) {
             outline = ownDashes.get();
             undashed = true;
@@ -641,4 +657,4 @@ Rect Canvas::clipExtents() const
     return {float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
 }
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -32,9 +32,9 @@ enum class LineJoin : std::uint8_t { Miter = 0, Round = 1, Bevel = 2 };
 
 // Porter-Duff compositing operators (cairo's, on premultiplied pixels).
 enum class Operator : std::uint8_t {
-    SrcOver = 0, // the default
+    SrcOver = 0,  // the default
     Src,
-    DstIn,       // keeps the destination where the source is opaque (masks)
+    DstIn,  // keeps the destination where the source is opaque (masks)
     DstOut,
     SrcIn,
     SrcOut,
@@ -130,8 +130,8 @@ public:
     // Linear gradient from (x1, y1) to (x2, y2) in gradient space; `m` (when
     // given) maps gradient space to user space. Stops are copied; offsets are
     // clamped to 0..1 and made non-decreasing. No stops gives transparent.
-    void setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread,
-                           const GradientStop* stops, int count, const Matrix* m = nullptr);
+    void setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread, const GradientStop* stops,
+                           int count, const Matrix* m = nullptr);
     // Radial gradient of centre (cx, cy), radius r, focal point (fx, fy) and
     // focal radius fr, as SVG 2 and the canvas of HTML draw it: the colour
     // runs from the focal circle to the end circle; when the focal circle
@@ -207,7 +207,7 @@ private:
     enum class PaintKind : std::uint8_t { Color, Pattern };
     PaintKind paintKind_ = PaintKind::Color;
     Color color_{0, 0, 0, 1};
-    void* pattern_ = nullptr; // cairo_pattern_t*
+    void* pattern_ = nullptr;  // cairo_pattern_t*
     float patternOpacity_ = 1.f;
     float pendingAlpha_ = 1.f;
     Surface texture_;
@@ -217,4 +217,4 @@ private:
     std::vector<float> dashScratch_;
 };
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -65,10 +65,7 @@ float FontFace::scaleForPixelHeight(float size) const
     return h > 0 ? size / float(h) : 0.f;
 }
 
-int FontFace::glyphIndex(char32_t codepoint) const
-{
-    return stbtt_FindGlyphIndex(&info_->info, int(codepoint));
-}
+int FontFace::glyphIndex(char32_t codepoint) const { return stbtt_FindGlyphIndex(&info_->info, int(codepoint)); }
 
 int FontFace::glyphAdvance(int glyph) const
 {
@@ -77,10 +74,7 @@ int FontFace::glyphAdvance(int glyph) const
     return advance;
 }
 
-int FontFace::kerning(int glyph1, int glyph2) const
-{
-    return stbtt_GetGlyphKernAdvance(&info_->info, glyph1, glyph2);
-}
+int FontFace::kerning(int glyph1, int glyph2) const { return stbtt_GetGlyphKernAdvance(&info_->info, glyph1, glyph2); }
 
 const Path& FontFace::glyphOutline(int glyph) const
 {
@@ -104,9 +98,15 @@ const Path& FontFace::glyphOutline(int glyph) const
             path->moveTo(x, y);
             open = true;
             break;
-        case STBTT_vline: path->lineTo(x, y); break;
-        case STBTT_vcurve: path->quadTo(v[i].cx, -float(v[i].cy), x, y); break;
-        case STBTT_vcubic: path->cubicTo(v[i].cx, -float(v[i].cy), v[i].cx1, -float(v[i].cy1), x, y); break;
+        case STBTT_vline:
+            path->lineTo(x, y);
+            break;
+        case STBTT_vcurve:
+            path->quadTo(v[i].cx, -float(v[i].cy), x, y);
+            break;
+        case STBTT_vcubic:
+            path->cubicTo(v[i].cx, -float(v[i].cy), v[i].cx1, -float(v[i].cy1), x, y);
+            break;
         }
         cx = x;
         cy = y;
@@ -164,4 +164,4 @@ float FontFace::addText(Path& path, const char32_t* text, int count, float size,
     return pen - x;
 }
 
-} // namespace swgfx
+}  // namespace swgfx

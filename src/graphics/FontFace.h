@@ -66,7 +66,7 @@ public:
 
 private:
     FontFace() = default;
-    const Path& glyphOutline(int glyph) const; // in font units, y-down
+    const Path& glyphOutline(int glyph) const;  // in font units, y-down
 
     struct Info;
     std::unique_ptr<Info> info_;
@@ -77,4 +77,4 @@ private:
     mutable std::unordered_map<int, std::unique_ptr<Path>> glyphs_;
 };
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -34,4 +34,4 @@ struct Color {
 inline bool isFinite(float v) { return std::isfinite(v); }
 inline bool isFinite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-} // namespace swgfx
+}  // namespace swgfx

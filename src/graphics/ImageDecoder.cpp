@@ -59,10 +59,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
+[[noreturn]] void jpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
 void jpegMessage(j_common_ptr, int) {}
 void jpegOutput(j_common_ptr) {}
@@ -89,8 +86,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Surface* out)
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !sizeAccepted(cinfo.image_width, cinfo.image_height)) {
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !sizeAccepted(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -106,8 +102,8 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Surface* out)
         return false;
     }
     out->flush();
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * 3, 1);
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 3, 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
@@ -126,7 +122,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Surface* out)
     return complete;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -227,7 +223,7 @@ bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out)
         else
             return false;
         if (padding)
-            return false; // data after padding
+            return false;  // data after padding
         acc = (acc << 6) | std::uint32_t(v);
         bits += 6;
         if (bits >= 8) {
@@ -276,4 +272,4 @@ Surface decodeDataUrl(std::string_view url)
     return decodeImage(bytes.data(), bytes.size());
 }
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -12,7 +12,7 @@
 namespace swgfx {
 
 // Largest image accepted, checked from the header before any decoding.
-constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26; // 64 Mpx
+constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;  // 64 Mpx
 constexpr int kMaxImageSide = kMaxSurfaceSide;
 // Largest encoded input accepted (bytes).
 constexpr std::size_t kMaxImageBytes = std::size_t(64) << 20;
@@ -38,4 +38,4 @@ bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out);
 // comma, bad encoding, an undecodable image).
 Surface decodeDataUrl(std::string_view url);
 
-} // namespace swgfx
+}  // namespace swgfx

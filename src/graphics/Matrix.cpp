@@ -12,10 +12,7 @@ Matrix Matrix::makeRotate(float radians)
     return Matrix(c, s, -s, c, 0, 0);
 }
 
-Matrix Matrix::makeShear(float shx, float shy)
-{
-    return Matrix(1, std::tan(shy), std::tan(shx), 1, 0, 0);
-}
+Matrix Matrix::makeShear(float shx, float shy) { return Matrix(1, std::tan(shy), std::tan(shx), 1, 0, 0); }
 
 Matrix Matrix::multiply(const Matrix& m, const Matrix& n)
 {
@@ -88,4 +85,4 @@ Rect Matrix::mapRect(const Rect& r) const
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-} // namespace swgfx
+}  // namespace swgfx

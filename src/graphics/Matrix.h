@@ -19,7 +19,9 @@ struct Matrix {
 
     constexpr Matrix() = default;
     constexpr Matrix(float a_, float b_, float c_, float d_, float e_, float f_)
-        : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_) {}
+        : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_)
+    {
+    }
 
     static constexpr Matrix identity() { return Matrix(); }
     static constexpr Matrix makeTranslate(float tx, float ty) { return Matrix(1, 0, 0, 1, tx, ty); }
@@ -59,4 +61,4 @@ struct Matrix {
     Rect mapRect(const Rect& r) const;
 };
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -16,10 +16,10 @@ enum class SpreadMethod : std::uint8_t { Pad = 0, Reflect = 1, Repeat = 2 };
 
 // How a texture paint covers what lies outside the image.
 enum class TextureType : std::uint8_t {
-    Plain = 0, // transparent outside the image
-    Tiled = 1, // the image repeats in both directions
-    Clamped = 2, // the edge pixels extend outwards: for drawing an image into
-                 // a rectangle, so that filtering does not fade its edges
+    Plain = 0,    // transparent outside the image
+    Tiled = 1,    // the image repeats in both directions
+    Clamped = 2,  // the edge pixels extend outwards: for drawing an image into
+                  // a rectangle, so that filtering does not fade its edges
 };
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -16,8 +16,8 @@ namespace swgfx {
 
 // What a rejected path-data text leaves in the path.
 enum class PathParseFailure {
-    KeepValid,  // the segments read before the error stay (SVG's error rule)
-    AddNothing, // the path is left exactly as it was before the call
+    KeepValid,   // the segments read before the error stay (SVG's error rule)
+    AddNothing,  // the path is left exactly as it was before the call
 };
 
 // Reads SVG path data (SVG 1.1 grammar: M L H V C S Q T A Z, absolute and
@@ -59,4 +59,4 @@ bool lookupNamedColor(std::string_view name, std::uint32_t& rgb);
 // no digits and on results outside the float range.
 bool parseNumber(std::string_view& text, float& out);
 
-} // namespace swgfx
+}  // namespace swgfx

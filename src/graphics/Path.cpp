@@ -9,7 +9,7 @@ namespace swgfx {
 
 namespace {
 
-constexpr float kKappa = 0.55228474983f; // 4/3 * (sqrt(2) - 1)
+constexpr float kKappa = 0.55228474983f;  // 4/3 * (sqrt(2) - 1)
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxFlattenSegments = 1024;
 
@@ -74,7 +74,7 @@ void flattenWalk(const Path& path, float tolerance, OnMove onMove, OnLine onLine
     }
 }
 
-} // namespace
+}  // namespace
 
 Path::Path(const Path& o)
     : commands_(o.commands_), points_(o.points_), contours_(o.contours_), start_(o.start_), closed_(o.closed_)
@@ -268,10 +268,18 @@ void Path::addPath(const Path& other, const Matrix* m)
         if (m)
             m->map(p, p, pointsOf(c));
         switch (c) {
-        case PathCommand::MoveTo: moveTo(p[0].x, p[0].y); break;
-        case PathCommand::LineTo: lineTo(p[0].x, p[0].y); break;
-        case PathCommand::CubicTo: cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
-        case PathCommand::Close: close(); break;
+        case PathCommand::MoveTo:
+            moveTo(p[0].x, p[0].y);
+            break;
+        case PathCommand::LineTo:
+            lineTo(p[0].x, p[0].y);
+            break;
+        case PathCommand::CubicTo:
+            cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            break;
+        case PathCommand::Close:
+            close();
+            break;
         }
     }
 }
@@ -314,15 +322,14 @@ namespace {
 
 // Repeated appends (one glyph after another) reserve a little more each time;
 // growing by at least doubling keeps a long run of them linear.
-template <typename Vector>
-void reserveGrowing(Vector& v, int wanted)
+template <typename Vector> void reserveGrowing(Vector& v, int wanted)
 {
     if (wanted <= 0 || std::size_t(wanted) <= v.capacity())
         return;
     v.reserve(std::max(std::size_t(wanted), v.capacity() * 2));
 }
 
-} // namespace
+}  // namespace
 
 void Path::reserve(int commands, int points)
 {
@@ -556,4 +563,4 @@ void PathIterator::next()
     ++index_;
 }
 
-} // namespace swgfx
+}  // namespace swgfx

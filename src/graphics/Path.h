@@ -44,8 +44,8 @@ constexpr int pointsOf(PathCommand c) { return c == PathCommand::CubicTo ? 3 : 1
 class Path {
 public:
     Path() = default;
-    Path(const Path& other);            // copies geometry; the copy's count is 1
-    Path& operator=(const Path& other); // copies geometry; the count is kept
+    Path(const Path& other);             // copies geometry; the copy's count is 1
+    Path& operator=(const Path& other);  // copies geometry; the count is kept
     ~Path() = default;
 
     static Path* create();
@@ -159,17 +159,35 @@ class PathRef {
 public:
     PathRef() = default;
     // Adopts a reference the caller owns (from create(), clone(), ...).
-    static PathRef adopt(Path* p) { PathRef r; r.p_ = p; return r; }
+    static PathRef adopt(Path* p)
+    {
+        PathRef r;
+        r.p_ = p;
+        return r;
+    }
     static PathRef make() { return adopt(Path::create()); }
     PathRef(const PathRef& o) : p_(o.p_ ? o.p_->retain() : nullptr) {}
     PathRef(PathRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    PathRef& operator=(PathRef o) noexcept { std::swap(p_, o.p_); return *this; }
-    ~PathRef() { if (p_) p_->release(); }
+    PathRef& operator=(PathRef o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~PathRef()
+    {
+        if (p_)
+            p_->release();
+    }
     Path* get() const { return p_; }
     Path* operator->() const { return p_; }
     Path& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    Path* detachRaw() { Path* p = p_; p_ = nullptr; return p; }
+    Path* detachRaw()
+    {
+        Path* p = p_;
+        p_ = nullptr;
+        return p;
+    }
 
 private:
     Path* p_ = nullptr;
@@ -178,4 +196,4 @@ private:
 // Tight box of one cubic segment, widening minX..maxY (passed by reference).
 void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float& minY, float& maxX, float& maxY);
 
-} // namespace swgfx
+}  // namespace swgfx

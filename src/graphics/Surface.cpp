@@ -155,4 +155,4 @@ void Surface::copyToRgba(std::uint8_t* dst, int dstStride) const
     }
 }
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -49,7 +49,10 @@ public:
     int height() const;
     int stride() const;
     std::uint8_t* data() const;
-    std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(data() + std::size_t(y) * std::size_t(stride())); }
+    std::uint32_t* row(int y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(data() + std::size_t(y) * std::size_t(stride()));
+    }
 
     // Sets every pixel to the colour (straight floats 0..1, clamped), stored
     // premultiplied with rounding to the nearest integer.
@@ -74,4 +77,4 @@ private:
     cairo_surface_t* s_ = nullptr;
 };
 
-} // namespace swgfx
+}  // namespace swgfx

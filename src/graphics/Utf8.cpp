@@ -68,4 +68,4 @@ void decodeUtf8(std::string_view text, std::vector<char32_t>& out)
         out.push_back(cp);
 }
 
-} // namespace swgfx
+}  // namespace swgfx

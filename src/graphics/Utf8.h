@@ -16,4 +16,4 @@ bool nextCodepoint(std::string_view text, std::size_t& pos, char32_t& out);
 // Appends every code point of the text to `out`.
 void decodeUtf8(std::string_view text, std::vector<char32_t>& out);
 
-} // namespace swgfx
+}  // namespace swgfx

@@ -21,15 +21,9 @@ struct HandleAccess {
 
 namespace {
 
-std::error_code LastError()
-{
-    return std::error_code(errno, std::generic_category());
-}
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-std::error_code ErrorOf(int value)
-{
-    return std::error_code(value, std::generic_category());
-}
+std::error_code ErrorOf(int value) { return std::error_code(value, std::generic_category()); }
 
 void FillIdentity(const struct stat& st, FileIdentity& identity)
 {
@@ -82,15 +76,9 @@ PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
     return StatusOf(rc, st);
 }
 
-ScopedFileHandle::~ScopedFileHandle()
-{
-    (void)Close();
-}
+ScopedFileHandle::~ScopedFileHandle() { (void)Close(); }
 
-ScopedFileHandle::ScopedFileHandle(ScopedFileHandle&& other) noexcept : fd_(other.fd_)
-{
-    other.fd_ = -1;
-}
+ScopedFileHandle::ScopedFileHandle(ScopedFileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 ScopedFileHandle& ScopedFileHandle::operator=(ScopedFileHandle&& other) noexcept
 {
@@ -142,8 +130,7 @@ std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentit
     return {};
 }
 
-std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity,
-                         std::size_t& got)
+std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity, std::size_t& got)
 {
     got = 0;
     for (;;) {
@@ -157,8 +144,7 @@ std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size
     }
 }
 
-std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions,
-                                ScopedFileHandle& handle)
+std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions, ScopedFileHandle& handle)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                           static_cast<mode_t>(permissions & 0777));
@@ -168,8 +154,7 @@ std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t
     return {};
 }
 
-std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size,
-                          std::size_t& written)
+std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size, std::size_t& written)
 {
     written = 0;
     for (;;) {
@@ -301,8 +286,8 @@ PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name
     return StatusOf(rc, st);
 }
 
-std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name,
-                                  std::uint32_t permissions, ScopedFileHandle& handle)
+std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
+                                  ScopedFileHandle& handle)
 {
     const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
@@ -335,10 +320,7 @@ std::error_code FlushFileSystemOf(const ScopedFileHandle& folder)
     return {};
 }
 
-std::uint64_t CurrentProcessId()
-{
-    return static_cast<std::uint64_t>(::getpid());
-}
+std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 std::string ErrorName(int value)
 {

@@ -86,17 +86,14 @@ std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& iden
 std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentity& identity);
 
 // Reads at most `capacity` bytes; `got` is 0 at the end of the file.
-std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity,
-                         std::size_t& got);
+std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity, std::size_t& got);
 
 // Creates a new file for writing; EEXIST when anything, a dangling link
 // included, is already at the path. `permissions` goes through the umask.
-std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions,
-                                ScopedFileHandle& handle);
+std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t permissions, ScopedFileHandle& handle);
 
 // Writes at most `size` bytes; `written` may be less than asked.
-std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size,
-                          std::size_t& written);
+std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size, std::size_t& written);
 
 // Pushes the file's data and metadata to the storage device.
 std::error_code FlushToDisk(const ScopedFileHandle& handle);
@@ -135,8 +132,8 @@ std::error_code RemoveFile(const std::filesystem::path& path);
 std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
 // The status of the name inside the folder; a final link is not followed.
 PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name);
-std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name,
-                                  std::uint32_t permissions, ScopedFileHandle& handle);
+std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
+                                  ScopedFileHandle& handle);
 std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);
 std::error_code RemoveFileIn(const ScopedFileHandle& folder, const std::string& name);
 // Pushes every file written so far on the folder's file system to the

@@ -40,7 +40,7 @@ bool matchFace(FcConfig* config, bool bold, bool italic, FontFile& out)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<FontFile> builtinFontFiles()
 {
@@ -61,4 +61,4 @@ std::vector<FontFile> builtinFontFiles()
     return files;
 }
 
-} // namespace swplatform
+}  // namespace swplatform

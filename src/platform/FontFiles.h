@@ -8,8 +8,8 @@
 namespace swplatform {
 
 struct FontFile {
-    std::string path; // absolute path of a font file
-    int index = 0;    // face index inside the file
+    std::string path;  // absolute path of a font file
+    int index = 0;     // face index inside the file
     bool bold = false;
     bool italic = false;
 };
@@ -21,4 +21,4 @@ struct FontFile {
 // is no error. Thread-safe; the lookup is made once per process.
 std::vector<FontFile> builtinFontFiles();
 
-} // namespace swplatform
+}  // namespace swplatform

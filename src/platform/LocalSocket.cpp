@@ -163,11 +163,11 @@ std::uint32_t GetLe32(const char* in)
 
 std::runtime_error SocketError(const char* what, const std::string& path, int error)
 {
-    return std::runtime_error(std::string("Cannot ") + what + " the editor message socket '" + path +
-                              "' (errno " + std::to_string(error) + ").");
+    return std::runtime_error(std::string("Cannot ") + what + " the editor message socket '" + path + "' (errno " +
+                              std::to_string(error) + ").");
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string& socketPath,
                                                               LocalRequestHandler handler)
@@ -181,8 +181,7 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
     // renamed into place: a name that others can list always has a listener
     // while its editor lives, so a refused connection means a dead editor.
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string pending =
-        socketPath.substr(0, nameStart) + "." + socketPath.substr(nameStart) + ".new";
+    const std::string pending = socketPath.substr(0, nameStart) + "." + socketPath.substr(nameStart) + ".new";
     SocketAddress address;
     if (!address.Set(pending))
         throw SocketError("name", socketPath, errno);
@@ -191,7 +190,7 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
         throw SocketError("create", socketPath, errno);
     if (::bind(server->listenFd_, address.Get(), address.Size()) != 0)
         throw SocketError("bind", socketPath, errno);
-    server->path_ = pending; // removed by the destructor should a step below fail
+    server->path_ = pending;  // removed by the destructor should a step below fail
     struct stat st {};
     if (::lstat(pending.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
         const int error = errno;
@@ -232,8 +231,8 @@ LocalMessageServer::~LocalMessageServer()
     if (listenFd_ >= 0) {
         struct stat st {};
         // Remove the name only while it is still the socket this server made.
-        if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 &&
-            static_cast<std::uint64_t>(st.st_dev) == device_ && static_cast<std::uint64_t>(st.st_ino) == inode_)
+        if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device_ &&
+            static_cast<std::uint64_t>(st.st_ino) == inode_)
             ::unlink(path_.c_str());
         ::close(listenFd_);
     }
@@ -250,7 +249,7 @@ namespace {
 struct Connection {
     int fd = -1;
     Clock::time_point deadline;
-    std::string in;      // the header, then header and payload
+    std::string in;  // the header, then header and payload
     std::size_t need = 8;
     bool haveHeader = false;
     char out[4] = {};
@@ -302,7 +301,7 @@ bool WriteAvailable(Connection& c)
 // Peers served at once; one beyond this replaces the oldest.
 constexpr std::size_t kMaxOpenConnections = 64;
 
-} // namespace
+}  // namespace
 
 void LocalMessageServer::Serve()
 {
@@ -339,11 +338,10 @@ void LocalMessageServer::Serve()
             if (revents != 0 && !c.answering) {
                 keep = ReadAvailable(c);
                 if (keep && c.haveHeader && c.in.size() == c.need) {
-                    const std::uint32_t tag =
-                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[0])) << 24) |
-                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[1])) << 16) |
-                        (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[2])) << 8) |
-                        static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[3]));
+                    const std::uint32_t tag = (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[0])) << 24) |
+                                              (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[1])) << 16) |
+                                              (static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[2])) << 8) |
+                                              static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[3]));
                     std::int32_t answer = 0;
                     try {
                         answer = handler_ ? handler_(tag, c.in.substr(8)) : 0;
@@ -497,4 +495,4 @@ std::string ProcessExecutableName(int pid)
     return slash == std::string::npos ? target : target.substr(slash + 1);
 }
 
-} // namespace swplatform
+}  // namespace swplatform

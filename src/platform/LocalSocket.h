@@ -60,17 +60,17 @@ private:
 };
 
 enum class LocalSendStatus {
-    Answered,    // value holds the answer
-    NoListener,  // nothing listens at the path (stale or missing socket)
-    ForeignPeer, // the listener runs as another user; nothing was sent
-    TimedOut,    // no complete answer within the time-out
-    Failed,      // any other failure
+    Answered,     // value holds the answer
+    NoListener,   // nothing listens at the path (stale or missing socket)
+    ForeignPeer,  // the listener runs as another user; nothing was sent
+    TimedOut,     // no complete answer within the time-out
+    Failed,       // any other failure
 };
 
 struct LocalAnswer {
     LocalSendStatus status = LocalSendStatus::Failed;
     std::int32_t value = 0;
-    int peerPid = 0; // the listener's process id, when it was learnt
+    int peerPid = 0;  // the listener's process id, when it was learnt
 };
 
 // Sends one request and waits at most timeoutMs in all for the answer.
@@ -93,4 +93,4 @@ bool RemoveStaleSocket(const std::string& socketPath);
 // The file name of the process's executable ("" when it cannot be read).
 std::string ProcessExecutableName(int pid);
 
-} // namespace swplatform
+}  // namespace swplatform

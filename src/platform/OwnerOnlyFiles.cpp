@@ -81,10 +81,7 @@ bool IsSymlinkAt(int dirFd, const std::string& name)
     return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool IsPrivateStat(const struct stat& st)
-{
-    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
+bool IsPrivateStat(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0; }
 
 std::string JoinNames(const std::vector<std::string>& names, std::size_t count)
 {
@@ -159,7 +156,7 @@ WalkResult OpenLeaf(const std::string& path, int flags, mode_t mode, Fd& out, in
     return WalkResult::Ok;
 }
 
-} // namespace
+}  // namespace
 
 std::string GetEnvironmentText(const char* name)
 {
@@ -211,7 +208,7 @@ void RejectSymbolicLinks(const std::string& path)
     for (std::size_t i = 0; i < names.size(); ++i) {
         struct stat st {};
         if (::fstatat(dir.get(), names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return; // nothing below a missing name exists yet
+            return;  // nothing below a missing name exists yet
         if (S_ISLNK(st.st_mode))
             throw std::runtime_error(kSymlinkMessage);
         if (i + 1 == names.size() || !S_ISDIR(st.st_mode))
@@ -337,4 +334,4 @@ std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit)
     return data;
 }
 
-} // namespace swplatform
+}  // namespace swplatform

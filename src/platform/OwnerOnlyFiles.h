@@ -54,4 +54,4 @@ void WritePrivateFile(const std::string& path, std::string_view bytes, bool crea
 // (grew while read, or a read error), or a filesystem_error for "file_size".
 std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit);
 
-} // namespace swplatform
+}  // namespace swplatform

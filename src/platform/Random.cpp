@@ -21,4 +21,4 @@ bool FillSecureRandom(void* buffer, std::size_t length)
     return true;
 }
 
-} // namespace swplatform
+}  // namespace swplatform

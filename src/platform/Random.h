@@ -8,4 +8,4 @@ namespace swplatform {
 // Fills the buffer completely; false when the generator cannot deliver.
 bool FillSecureRandom(void* buffer, std::size_t length);
 
-} // namespace swplatform
+}  // namespace swplatform

@@ -44,7 +44,8 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path)
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return FileIdentity{.device = static_cast<std::uint64_t>(st.st_dev), .inode = static_cast<std::uint64_t>(st.st_ino)};
+    return FileIdentity{.device = static_cast<std::uint64_t>(st.st_dev),
+                        .inode = static_cast<std::uint64_t>(st.st_ino)};
 }
 
-} // namespace swplatform
+}  // namespace swplatform

@@ -23,4 +23,4 @@ std::string ComparablePathForm(const std::string& path);
 // The identity of what the path names (links followed), when it exists.
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
-} // namespace swplatform
+}  // namespace swplatform

@@ -3,8 +3,8 @@
 // sweep cut the edges of that row. Checked by area against an independent
 // scanline measure.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,11 +25,13 @@ namespace {
 using Ring = std::vector<Point>;
 using Polygon = std::vector<Ring>;
 
-std::unique_ptr<Shape> RawShape(const Polygon& polygon) {
+std::unique_ptr<Shape> RawShape(const Polygon& polygon)
+{
     Path path;
     for (const Ring& ring : polygon) {
         path.MoveTo(ring[0]);
-        for (std::size_t i = 1; i < ring.size(); ++i) path.LineTo(ring[i]);
+        for (std::size_t i = 1; i < ring.size(); ++i)
+            path.LineTo(ring[i]);
         path.Close();
     }
     path.Flatten(0.05);
@@ -38,7 +40,8 @@ std::unique_ptr<Shape> RawShape(const Polygon& polygon) {
     return shape;
 }
 
-std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule) {
+std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule)
+{
     auto raw = RawShape(polygon);
     auto shape = std::make_unique<Shape>();
     EXPECT_EQ(shape->BuildFromGraph(raw.get(), rule), 0);
@@ -46,18 +49,22 @@ std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule) {
 }
 
 // Signed so that a result turned inside out shows as a wrong area.
-double SignedArea(const Shape& shape) {
+double SignedArea(const Shape& shape)
+{
     double sum = 0;
-    for (const auto& edge : shape.edges) sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
+    for (const auto& edge : shape.edges)
+        sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
     return sum;
 }
 
-std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) {
+std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y)
+{
     std::vector<std::pair<double, int>> out;
     for (const Ring& ring : polygon) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
             Point a = ring[i], b = ring[(i + 1) % ring.size()];
-            if ((a.y <= y) == (b.y <= y)) continue;
+            if ((a.y <= y) == (b.y <= y))
+                continue;
             out.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
         }
     }
@@ -66,8 +73,8 @@ std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) 
 
 // Area where keep(windingA, windingB) holds. Vertices and contacts here sit on
 // a coarse lattice, so strips centred between lattice rows measure exactly.
-template <typename Keep>
-double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, double step = 1.0 / 64) {
+template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, double step = 1.0 / 64)
+{
     double lo = 1e300, hi = -1e300;
     for (const Polygon* p : {&a, &b}) {
         for (const Ring& ring : *p) {
@@ -80,14 +87,19 @@ double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, double step =
     double area = 0;
     for (double y = lo + step / 2; y < hi; y += step) {
         std::vector<std::pair<double, int>> all;
-        for (auto c : Crossings(a, y)) all.push_back({c.first, c.second});
-        for (auto c : Crossings(b, y)) all.push_back({c.first, c.second * 1000});
+        for (auto c : Crossings(a, y))
+            all.push_back({c.first, c.second});
+        for (auto c : Crossings(b, y))
+            all.push_back({c.first, c.second * 1000});
         std::sort(all.begin(), all.end());
         int wa = 0, wb = 0;
         for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-            if (std::abs(all[i].second) == 1) wa += all[i].second;
-            else wb += all[i].second / 1000;
-            if (keep(wa, wb)) area += (all[i + 1].first - all[i].first) * step;
+            if (std::abs(all[i].second) == 1)
+                wa += all[i].second;
+            else
+                wb += all[i].second / 1000;
+            if (keep(wa, wb))
+                area += (all[i + 1].first - all[i].first) * step;
         }
     }
     return area;
@@ -95,19 +107,25 @@ double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, double step =
 
 Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
-bool KeepFor(int kind, int wa, int wb) {
+bool KeepFor(int kind, int wa, int wb)
+{
     const bool ia = wa != 0, ib = wb != 0;
     switch (kind) {
-        case livarot::kBoolUnion: return ia || ib;
-        case livarot::kBoolIntersection: return ia && ib;
-        case livarot::kBoolDifference: return ia && !ib;
-        default: return ia != ib;
+    case livarot::kBoolUnion:
+        return ia || ib;
+    case livarot::kBoolIntersection:
+        return ia && ib;
+    case livarot::kBoolDifference:
+        return ia && !ib;
+    default:
+        return ia != ib;
     }
 }
 
 }  // namespace
 
-TEST(LivarotContacts, TouchingRectanglesAndASeparateSquare) {
+TEST(LivarotContacts, TouchingRectanglesAndASeparateSquare)
+{
     // A square, a rectangle standing on its bottom edge along the grid row
     // y = 3, and a separate square whose top lies in the same row.
     const Polygon a{Rect(2, 1, 4, 3)};
@@ -115,7 +133,9 @@ TEST(LivarotContacts, TouchingRectanglesAndASeparateSquare) {
     const struct {
         int kind;
         double area;
-    } cases[] = {{livarot::kBoolUnion, 10}, {livarot::kBoolIntersection, 0}, {livarot::kBoolDifference, 4},
+    } cases[] = {{livarot::kBoolUnion, 10},
+                 {livarot::kBoolIntersection, 0},
+                 {livarot::kBoolDifference, 4},
                  {livarot::kBoolExclusion, 10}};
     for (const auto& c : cases) {
         auto sa = Clean(a, livarot::kFillNonZero);
@@ -131,7 +151,8 @@ TEST(LivarotContacts, TouchingRectanglesAndASeparateSquare) {
         // The positive rule keeps one orientation only; use the one it keeps
         // for a lone square.
         if (rule == livarot::kFillPositive && SignedArea(*Clean({Rect(0, 0, 1, 1)}, rule)) == 0) {
-            for (Ring& r : oriented) std::reverse(r.begin(), r.end());
+            for (Ring& r : oriented)
+                std::reverse(r.begin(), r.end());
         }
         auto shape = Clean(oriented, rule);
         EXPECT_NEAR(std::fabs(SignedArea(*shape)), 10, 1e-9) << "rule " << rule;
@@ -142,7 +163,8 @@ TEST(LivarotContacts, TouchingRectanglesAndASeparateSquare) {
     EXPECT_NE(offset.find("8.1 5.1"), std::string::npos) << offset;
 }
 
-TEST(LivarotContacts, RandomRectanglesWithOnGridContactsMatchScanline) {
+TEST(LivarotContacts, RandomRectanglesWithOnGridContactsMatchScanline)
+{
     // Integer corners make contacts along whole grid lines and corners
     // common; each operand is a few such rectangles, touching or overlapping.
     std::mt19937 rng(29);
@@ -159,8 +181,10 @@ TEST(LivarotContacts, RandomRectanglesWithOnGridContactsMatchScanline) {
                     --k;
                     continue;
                 }
-                if (x0 > x1) std::swap(x0, x1);
-                if (y0 > y1) std::swap(y0, y1);
+                if (x0 > x1)
+                    std::swap(x0, x1);
+                if (y0 > y1)
+                    std::swap(y0, y1);
                 p.push_back(Rect(x0, y0, x1, y1));
             }
         }
@@ -174,8 +198,7 @@ TEST(LivarotContacts, RandomRectanglesWithOnGridContactsMatchScanline) {
             ++total;
             if (std::fabs(std::fabs(SignedArea(out)) - expected) > 1e-6) {
                 ++wrong;
-                ADD_FAILURE() << "round " << round << " kind " << kind << ": " << SignedArea(out) << " vs "
-                              << expected;
+                ADD_FAILURE() << "round " << round << " kind " << kind << ": " << SignedArea(out) << " vs " << expected;
             }
         }
         Polygon both = operands[0];
@@ -188,7 +211,8 @@ TEST(LivarotContacts, RandomRectanglesWithOnGridContactsMatchScanline) {
     EXPECT_EQ(wrong, 0) << "of " << total;
 }
 
-TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline) {
+TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline)
+{
     // Vertices on a row, and slanted edges that cross one or two grid cells
     // below it: the crossing and the row round close together.
     const double cell = 1.0 / 512;
@@ -209,23 +233,27 @@ TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline) {
             Shape out;
             ASSERT_EQ(out.Boolean(sa.get(), sb.get(), kind), 0);
             EXPECT_TRUE(out.IsEulerian());
-            const double expected = ScanlineArea(a, b, [kind](int wa, int wb) { return KeepFor(kind, wa, wb); }, cell / 8);
+            const double expected = ScanlineArea(
+                a, b, [kind](int wa, int wb) { return KeepFor(kind, wa, wb); }, cell / 8);
             EXPECT_NEAR(std::fabs(SignedArea(out)), expected, 0.002 * expected + 0.01)
                 << "round " << round << " kind " << kind;
         }
     }
 }
 
-TEST(LivarotContacts, OffsetOfARealIconWithCrossingsNearAVertexRow) {
+TEST(LivarotContacts, OffsetOfARealIconWithCrossingsNearAVertexRow)
+{
     // An icon whose offset crosses itself a grid cell or two below a row of
     // vertices; read from the fetched icon set when it is there.
     const std::string file =
         std::string(SW_SOURCE_DIR) + "/.cache/icons/simple-icons/node_modules/simple-icons/icons/pyscaffold.svg";
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) GTEST_SKIP() << "run scripts/fetch-icons.sh simple-icons";
+    if (!in)
+        GTEST_SKIP() << "run scripts/fetch-icons.sh simple-icons";
     std::string svg;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) svg.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        svg.append(buffer, n);
     std::fclose(in);
     const std::size_t d = svg.find(" d=\"");
     ASSERT_NE(d, std::string::npos);

@@ -36,13 +36,15 @@ constexpr IconSet kSets[] = {
 
 }  // namespace
 
-TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline) {
+TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline)
+{
     const bool all = std::getenv("SW_ICON_AREA_ALL") != nullptr;
     const fs::path root = fs::path(SW_SOURCE_DIR) / ".cache" / "icons";
     int setsFound = 0;
     for (const IconSet& set : kSets) {
         const fs::path folder = root / set.folder;
-        if (!fs::is_directory(folder)) continue;
+        if (!fs::is_directory(folder))
+            continue;
         ++setsFound;
         const std::vector<fs::path> files = swtest::SvgFilesUnder(folder);
         int paths = 0, cleanWrong = 0, outlineWrong = 0;
@@ -51,7 +53,8 @@ TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline) {
             const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (const std::string& d : swtest::PathDataOf(svg)) {
                 const swtest::PathAreaCheck check = swtest::CheckPathArea(d);
-                if (!check.parsed) continue;
+                if (!check.parsed)
+                    continue;
                 ++paths;
                 if (!check.cleanUpAgrees) {
                     ++cleanWrong;
@@ -65,8 +68,8 @@ TEST(LivarotIconArea, CleanUpsAndOutlinesAgreeWithScanline) {
                 }
             }
         }
-        std::printf("%s: %d paths, %d clean-ups and %d outlines disagree\n", set.name, paths, cleanWrong,
-                    outlineWrong);
+        std::printf("%s: %d paths, %d clean-ups and %d outlines disagree\n", set.name, paths, cleanWrong, outlineWrong);
     }
-    if (setsFound == 0) GTEST_SKIP() << "no icon set under " << root << "; run scripts/fetch-icons.sh";
+    if (setsFound == 0)
+        GTEST_SKIP() << "no icon set under " << root << "; run scripts/fetch-icons.sh";
 }

@@ -35,7 +35,7 @@ std::string EditableRoundTrip(const char* text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PathAfterClose, LivarotReaderStartsTheSegmentAtTheClosedStart)
 {

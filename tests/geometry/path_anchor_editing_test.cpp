@@ -14,8 +14,8 @@ TEST(PathAnchorEditingTest, ClassifiesCornersAndSmoothAnchors)
     EXPECT_FALSE(Parse("M-10,0 C-5,0 -2,0 0,0 C3,0 5,0 10,0").points[3].IsCorner());
     EXPECT_TRUE(Parse("M-10,0 C-5,0 -2,0 0,0 C3,0.1 5,0 10,0").points[3].IsCorner());
     const EditablePath open = Parse("M0,0 C0,5 5,10 10,10");
-    EXPECT_FALSE(open.points[0].IsCorner()); // start of an open path
-    EXPECT_TRUE(open.points[3].IsCorner());  // end of an open path
+    EXPECT_FALSE(open.points[0].IsCorner());  // start of an open path
+    EXPECT_TRUE(open.points[3].IsCorner());   // end of an open path
     EXPECT_TRUE(Parse("M0,0 L10,0 L10,10 Z").points[0].IsCorner());
 }
 
@@ -44,13 +44,13 @@ TEST(PathAnchorEditingTest, DragsAnchorsAndHandles)
     }
     PathPoint& out = path.points[4];
     ASSERT_EQ(out.oppositeHandle, &path.points[2]);
-    out.MoveHandle(2.f, 3.f, true, true); // to (3, 4)
+    out.MoveHandle(2.f, 3.f, true, true);  // to (3, 4)
     EXPECT_NEAR(path.points[2].x, -3.f, 1e-5);
     EXPECT_NEAR(path.points[2].y, -4.f, 1e-5);
     out.MoveHandle(2.f, 3.f, true, false);
     EXPECT_NEAR(path.points[2].x, -0.6f, 1e-5);
     EXPECT_NEAR(path.points[2].y, -0.8f, 1e-5);
-    out.MoveHandle(-1.f, -1.f, true, true); // onto the anchor: nothing to follow
+    out.MoveHandle(-1.f, -1.f, true, true);  // onto the anchor: nothing to follow
     EXPECT_NEAR(path.points[2].x, -0.6f, 1e-5);
 }
 
@@ -83,15 +83,15 @@ TEST(PathAnchorEditingTest, MakesAnchorsSmoothAndCorner)
     line.Relink(-1, true);
     ExpectPoints(line, {{0, 0, A}, {0, 0, H}, {10, 2, H}, {10, 0, A}, {10, -2, H}, {20, 0, H}, {20, 0, A}}, "smooth");
     EXPECT_FALSE(line.points[3].IsCorner());
-    EXPECT_FALSE(line.MakeAnchorSmooth(&line.points[3])); // already smooth
-    EXPECT_FALSE(line.MakeAnchorSmooth(&line.points[2])); // a handle
+    EXPECT_FALSE(line.MakeAnchorSmooth(&line.points[3]));  // already smooth
+    EXPECT_FALSE(line.MakeAnchorSmooth(&line.points[2]));  // a handle
 
     ASSERT_TRUE(line.MakeAnchorCorner(&line.points[3]));
     line.Relink(-1, true);
     ExpectPoints(line, {{0, 0, A}, {10, 0, A}, {20, 0, A}}, "corner again");
     EXPECT_FALSE(line.MakeAnchorCorner(&line.points[1]));
     EditablePath other = Parse("M0,0 L10,0 L20,0");
-    EXPECT_FALSE(line.MakeAnchorSmooth(&other.points[1])); // not a point of this path
+    EXPECT_FALSE(line.MakeAnchorSmooth(&other.points[1]));  // not a point of this path
     EXPECT_FALSE(line.RemovePoint(&other.points[1]));
     EXPECT_EQ(line.points.size(), 3u);
 
@@ -99,9 +99,9 @@ TEST(PathAnchorEditingTest, MakesAnchorsSmoothAndCorner)
     ASSERT_TRUE(elbow.MakeAnchorSmooth(&elbow.points[1]));
     elbow.Relink(-1, true);
     ASSERT_EQ(elbow.points.size(), 7u);
-    EXPECT_NEAR(elbow.points[2].x, -1.414214f, 1e-5); // in handle
+    EXPECT_NEAR(elbow.points[2].x, -1.414214f, 1e-5);  // in handle
     EXPECT_NEAR(elbow.points[2].y, -1.414214f, 1e-5);
-    EXPECT_NEAR(elbow.points[4].x, 1.414214f, 1e-5); // out handle
+    EXPECT_NEAR(elbow.points[4].x, 1.414214f, 1e-5);  // out handle
     EXPECT_NEAR(elbow.points[4].y, 1.414214f, 1e-5);
 
     EditablePath square = Parse("M0,0 L10,0 L10,10 L0,10 Z");
@@ -125,7 +125,7 @@ TEST(PathAnchorEditingTest, RemovesPointsAndSeams)
 
     EditablePath handle = Parse("M0,0 C0,5 5,10 10,10");
     ASSERT_TRUE(handle.RemovePoint(&handle.points[1]));
-    EXPECT_FLOAT_EQ(handle.points[1].y, 0.f); // moved onto its anchor
+    EXPECT_FLOAT_EQ(handle.points[1].y, 0.f);  // moved onto its anchor
     EXPECT_FALSE(handle.RemovePoint(nullptr));
 
     EditablePath pair = Parse("M0,0 L10,0 Z");
@@ -158,7 +158,7 @@ TEST(PathAnchorEditingTest, CutsSegments)
     EditablePath lead = Parse("M0,0 C1,1 2,1 3,0 L6,0 L9,0");
     ASSERT_TRUE(lead.CutSegment(0, rest));
     EXPECT_EQ(lead.ToPathData(), "M3,0L6,0L9,0");
-    EXPECT_EQ(lead.points.size(), 3u); // no stray handle left in front
+    EXPECT_EQ(lead.points.size(), 3u);  // no stray handle left in front
 
     EditablePath tail = Parse("M0,0 L3,0 L6,0 C7,1 8,1 9,0");
     ASSERT_TRUE(tail.CutSegment(2, rest));
@@ -169,9 +169,9 @@ TEST(PathAnchorEditingTest, CutsSegments)
     EXPECT_EQ(seamed.ToPathData(), "M10,10L0,0L10,0");
 
     EditablePath shortOpen = Parse("M0,0 L10,0");
-    EXPECT_FALSE(shortOpen.CutSegment(0, rest)); // fewer than three anchors
+    EXPECT_FALSE(shortOpen.CutSegment(0, rest));  // fewer than three anchors
     EditablePath openEnd = Parse("M0,0 L1,0 L2,0");
-    EXPECT_FALSE(openEnd.CutSegment(2, rest)); // an open path has no closing segment
+    EXPECT_FALSE(openEnd.CutSegment(2, rest));  // an open path has no closing segment
 }
 
 TEST(PathAnchorEditingTest, RemovesRedundantPoints)
@@ -182,13 +182,10 @@ TEST(PathAnchorEditingTest, RemovesRedundantPoints)
         const char* expected;
     };
     const Case cases[] = {
-        {"M0,0 L5,0.001 L10,0", 0.01f, "M0,0L10,0"},
-        {"M0,0 L5,0.5 L10,0", 0.01f, "M0,0L5,.5L10,0"},
-        {"M0,0 L5,0 L10,0", 0.0001f, "M0,0L10,0"},
-        {"M0,0 C3,0.001 7,0 10,0 L10,5", 0.01f, "M0,0L10,0L10,5"},
-        {"M0,0 L0.001,0 L5,5", 0.01f, "M0,0L5,5"},
-        {"M0,0 L10,0 L10,10 L0,0.001 Z", 0.01f, "M0,0L10,0L10,10z"},
-        {"M0,0 L10,0 L5,0", 0.01f, "M0,0L10,0L5,0"}, // doubles back: outside the extent
+        {"M0,0 L5,0.001 L10,0", 0.01f, "M0,0L10,0"}, {"M0,0 L5,0.5 L10,0", 0.01f, "M0,0L5,.5L10,0"},
+        {"M0,0 L5,0 L10,0", 0.0001f, "M0,0L10,0"},   {"M0,0 C3,0.001 7,0 10,0 L10,5", 0.01f, "M0,0L10,0L10,5"},
+        {"M0,0 L0.001,0 L5,5", 0.01f, "M0,0L5,5"},   {"M0,0 L10,0 L10,10 L0,0.001 Z", 0.01f, "M0,0L10,0L10,10z"},
+        {"M0,0 L10,0 L5,0", 0.01f, "M0,0L10,0L5,0"},  // doubles back: outside the extent
     };
     for (const Case& c : cases) {
         EditablePath path = Parse(c.text);
@@ -197,4 +194,4 @@ TEST(PathAnchorEditingTest, RemovesRedundantPoints)
     }
 }
 
-} // namespace
+}  // namespace

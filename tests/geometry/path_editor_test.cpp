@@ -127,7 +127,7 @@ TEST(PathEditorTest, LinksAnchorsHandlesAndSeams)
     EXPECT_TRUE(seam.closingDuplicatesStart);
     EXPECT_EQ(seam.SeamTwin(&seam.points[0]), &seam.points[3]);
     EXPECT_EQ(seam.SeamTwin(&seam.points[1]), nullptr);
-    EXPECT_EQ(seam.NeighbourAnchor(0, false), 2); // skips its own twin
+    EXPECT_EQ(seam.NeighbourAnchor(0, false), 2);  // skips its own twin
     EXPECT_EQ(seam.NeighbourAnchor(3, true), 1);
     EXPECT_FALSE(Parse("M0,0 L10,0 L10,10 Z").closingDuplicatesStart);
 
@@ -149,7 +149,8 @@ TEST(PathEditorTest, LinksAnchorsHandlesAndSeams)
 TEST(PathEditorTest, LoadsSubpathsFromElement)
 {
     auto load = [](const char* d) {
-        const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg'><path id='p' d='") + d + "'/></svg>";
+        const std::string svg =
+            std::string("<svg xmlns='http://www.w3.org/2000/svg'><path id='p' d='") + d + "'/></svg>";
         auto document = wxlunasvg::Document::loadFromData(svg);
         EditablePath path;
         EXPECT_TRUE(document);
@@ -195,8 +196,8 @@ TEST(PathEditorTest, PacksPointKeys)
     const PathPointKey subKey = MakePathPointKey(7, 3, 1);
     EXPECT_EQ(subKey >> 32, 100003);
     EXPECT_TRUE(PathPointKeyMatches(subKey, path.points[3]));
-    EXPECT_TRUE(PathPointKeyMatches(MakePathPointKey(7, 3, 0), path.points[3])); // any subpath
+    EXPECT_TRUE(PathPointKeyMatches(MakePathPointKey(7, 3, 0), path.points[3]));  // any subpath
     EXPECT_FALSE(PathPointKeyMatches(MakePathPointKey(7, 3, 2), path.points[3]));
 }
 
-} // namespace
+}  // namespace

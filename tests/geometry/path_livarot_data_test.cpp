@@ -30,7 +30,7 @@ TEST(PathLivarotDataTest, ReadsPathDataIntoCurves)
         {"m10 20 30 40", "M 10 20 L 40 60 "},
         {"M0,0,L,10,10", "M 0 0 L 10 10 "},
         {"M0 0 H5 V5 h-5 v-5 z", "M 0 0 L 5 0 L 5 5 L 0 5 L 0 0 z "},
-        {"M10-5.5.5.5", "M 10 -5.5 L 0.5 0.5 "}, // no separator needed
+        {"M10-5.5.5.5", "M 10 -5.5 L 0.5 0.5 "},  // no separator needed
         // The second cubic reflects the first one's last control point.
         {"M0 0 C 0 10 10 10 10 0 S 20 -10 20 0", "M 0 0 C 0 10 10 10 10 0 C 10 -10 20 -10 20 0 "},
         {"M0 0 Q 0 10 10 0 S 20 -10 20 0", "M 0 0 C 0 6.667 3.333 6.667 10 0 C 10 0 20 -10 20 0 "},
@@ -51,7 +51,7 @@ TEST(PathLivarotDataTest, ReadsPathDataIntoCurves)
         {"M0 0 A 5 5 0 0", "error 14: bad A params"},
         {"M0 0 h", "error 6: bad h coord"},
         {"M", "error 1: bad M coords"},
-        {"M0 0 B 1", "error 5: bad L coords"}, // B repeats the implied L,
+        {"M0 0 B 1", "error 5: bad L coords"},  // B repeats the implied L,
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.text), c.expected) << c.text;
@@ -71,7 +71,7 @@ TEST(PathLivarotDataTest, TurnsArcsIntoCubics)
 
     livarot::Path path;
     ASSERT_TRUE(ReadSvgPathData(&path, "M0 0 A 10 10 0 0 1 20 0 l 1 0", nullptr));
-    ASSERT_EQ(path.commands.size(), 4u); // move, two quarter cubics, line
+    ASSERT_EQ(path.commands.size(), 4u);  // move, two quarter cubics, line
     EXPECT_EQ(path.commands[1]->Kind(), livarot::kDescrCubicTo);
     EXPECT_EQ(path.commands[2]->Kind(), livarot::kDescrCubicTo);
     const auto* top = static_cast<const livarot::PathDescrCubicTo*>(path.commands[1].get());
@@ -129,4 +129,4 @@ TEST(PathLivarotDataTest, IgnoresTheUserLocale)
     EXPECT_EQ(written, "M.5,1.5");
 }
 
-} // namespace
+}  // namespace

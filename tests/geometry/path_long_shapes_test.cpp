@@ -72,10 +72,7 @@ double Stray(const std::string& result, const std::string& input)
     return worst;
 }
 
-int Count(const std::string& text, char c)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), c));
-}
+int Count(const std::string& text, char c) { return static_cast<int>(std::count(text.begin(), text.end(), c)); }
 
 std::string Sawtooth(int teeth)
 {
@@ -103,7 +100,7 @@ TEST(PathLongShapes, SimplifyKeepsShapeAndStraightRuns)
     struct Case {
         std::string data;
         float tolerance;
-        double area; // 0: the input's
+        double area;  // 0: the input's
         double areaSlack;
         double stray;
         bool linesOnly;
@@ -182,10 +179,9 @@ TEST(PathLongShapes, CollinearLinesJoinExceptAtForcedPoints)
             ASSERT_EQ(path.commands[i]->Kind(), livarot::kDescrLineTo) << forced;
             ends.push_back(static_cast<const livarot::PathDescrLineTo&>(*path.commands[i]).p);
         }
-        const std::vector<Point> expected =
-            forced ? std::vector<Point>{{5, 0}, {10, 0}} : std::vector<Point>{{10, 0}};
+        const std::vector<Point> expected = forced ? std::vector<Point>{{5, 0}, {10, 0}} : std::vector<Point>{{10, 0}};
         EXPECT_EQ(ends, expected) << forced;
     }
 }
 
-} // namespace
+}  // namespace

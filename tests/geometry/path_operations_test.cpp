@@ -20,10 +20,7 @@ swgfx::Rect Box(const std::string& data)
     return path.extents(true);
 }
 
-int Subpaths(const std::string& data)
-{
-    return static_cast<int>(std::count(data.begin(), data.end(), 'M'));
-}
+int Subpaths(const std::string& data) { return static_cast<int>(std::count(data.begin(), data.end(), 'M')); }
 
 void ExpectBox(const std::string& data, float x, float y, float w, float h)
 {
@@ -56,9 +53,9 @@ TEST(PathOperationsTest, OffsetsAndSimplifies)
     const std::string square = "M0 0 L10 0 L10 10 L0 10 Z";
     const std::string grown = OffsetPathDataUtf8(square, 1);
     ExpectBox(grown, -1, -1, 12, 12);
-    EXPECT_EQ(grown.find_first_of("mlhvcsqtaHVSQTA"), std::string::npos) << grown; // absolute M, L, C, z only
+    EXPECT_EQ(grown.find_first_of("mlhvcsqtaHVSQTA"), std::string::npos) << grown;  // absolute M, L, C, z only
     ExpectBox(OffsetPathDataUtf8(square, -2), 2, 2, 6, 6);
-    EXPECT_EQ(OffsetPathDataUtf8("M0 0 L10 0", 1), ""); // no area to offset
+    EXPECT_EQ(OffsetPathDataUtf8("M0 0 L10 0", 1), "");  // no area to offset
 
     ExpectBox(SimplifyPathDataUtf8(square, 0.1f), 0, 0, 10, 10);
     ExpectBox(SimplifyPathDataUtf8("M0 0 C 0 10 10 10 10 0", 0), 0, 0, 10, 7.5);
@@ -74,7 +71,7 @@ TEST(PathOperationsTest, OutlinesStrokes)
     EXPECT_EQ(Subpaths(dashed), 2) << dashed;
     ExpectBox(dashed, 0, -1, 10, 2);
     const std::string shifted = OutlineStrokeToPathData("M0 0 L10 0", 2, "", "", "", "4,2", " 4px");
-    EXPECT_EQ(Subpaths(shifted), 2) << shifted; // starts in the gap: dashes at 2-6 and 8-10
+    EXPECT_EQ(Subpaths(shifted), 2) << shifted;  // starts in the gap: dashes at 2-6 and 8-10
     for (const char* undashed : {"none", "", "0 0", "x"}) {
         EXPECT_EQ(OutlineStrokeToPathData("M0 0 L10 0", 2, "", "", "", undashed, ""),
                   OutlineStroke("M0 0 L10 0", 2, "", "", ""))
@@ -100,7 +97,7 @@ TEST(PathOperationsTest, BuildsPolygonGraphs)
     EXPECT_NE(filled->WindingAt(5, 5), 0);
     auto stroked = ToShape(*square, 0.05f, 2, "BUTT", "Round", "");
     ASSERT_NE(stroked, nullptr);
-    EXPECT_EQ(stroked->WindingAt(5, 5), 0); // the stroke's area has a hole
+    EXPECT_EQ(stroked->WindingAt(5, 5), 0);  // the stroke's area has a hole
     EXPECT_NE(stroked->WindingAt(0.5, 5), 0);
 }
 
@@ -122,4 +119,4 @@ TEST(PathOperationsTest, TidiesPathData)
         EXPECT_EQ(TidyPathData(c.data, c.tolerance), c.expected) << c.data;
 }
 
-} // namespace
+}  // namespace

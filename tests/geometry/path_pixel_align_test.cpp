@@ -67,13 +67,15 @@ TEST(PathPixelAlignTest, StretchesCurvesThroughTheirBox)
 TEST(PathPixelAlignTest, ReadsRelativeAndCompactData)
 {
     EXPECT_EQ(Align("m1 1 2 2", 0).substr(0, 1), "M");
-    const std::string compact = AlignPathDataToPixels("M0,0 L1.5.5", 0, [] {
-        PixelAlignOptions o = ElementOptions();
-        o.useBoundingBoxes = false;
-        o.closeOpenSubpaths = false;
-        o.angleToleranceDeg = 0;
-        return o;
-    }()).pathData;
+    const std::string compact = AlignPathDataToPixels("M0,0 L1.5.5", 0,
+                                                      [] {
+                                                          PixelAlignOptions o = ElementOptions();
+                                                          o.useBoundingBoxes = false;
+                                                          o.closeOpenSubpaths = false;
+                                                          o.angleToleranceDeg = 0;
+                                                          return o;
+                                                      }())
+                                    .pathData;
     EXPECT_EQ(compact, "M0,0 L1.5,0.5");
 }
 
@@ -134,11 +136,11 @@ TEST(PathPixelAlignTest, FormatsAlignedNumbers)
         const char* text;
     };
     const Case cases[] = {
-        {2.5, "2.5"}, {10, "10"}, {1.23456, "1.2346"}, {-0.00001, "0"}, {0.5, "0.5"}, {-0.5, "-0.5"},
-        {0.00005, "0"}, {1.99996, "2"}, {-12.0001, "-12.0001"}, {123456789, "123456789"},
+        {2.5, "2.5"},   {10, "10"},     {1.23456, "1.2346"}, {-0.00001, "0"},        {0.5, "0.5"},
+        {-0.5, "-0.5"}, {0.00005, "0"}, {1.99996, "2"},      {-12.0001, "-12.0001"}, {123456789, "123456789"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatAlignedNumber(c.value), c.text) << c.value;
 }
 
-} // namespace
+}  // namespace

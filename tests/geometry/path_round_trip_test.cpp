@@ -3,13 +3,13 @@
 //
 // The folder is SW_ROUND_TRIP_ICONS when set, else the desktop's scalable
 // icon theme; the test is skipped when neither exists.
-#include "svg/writer/ValueText.h"
 #include "geometry/PathEditor.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,10 @@ TEST(PathRoundTripTest, RealIconsRenderTheSame)
             const std::string original = element->getAttribute("d");
             swgfx::Path geometry;
             if (original.empty() || !swgfx::parsePathData(geometry, original) || geometry.empty())
-                continue; // not valid path data in the first place
+                continue;  // not valid path data in the first place
             const swgfx::Rect box = geometry.extents(true);
             if (std::max(box.w, box.h) < 1.f)
-                continue; // too small for two decimals to be exact at this size
+                continue;  // too small for two decimals to be exact at this size
             ++paths;
             const std::string rule(
                 swsvg::GetElementFillRule(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element))).utf8_str());
@@ -125,7 +125,8 @@ TEST(PathRoundTripTest, RealIconsRenderTheSame)
             const wxlunasvg::Bitmap before = Render(original, box, rule);
             const wxlunasvg::Bitmap after = Render(written, box, rule);
             if (before.isNull() || after.isNull() || DifferentShare(before, after) > 0.002)
-                failures.push_back(it->path().string() + ": " + original.substr(0, 120) + " -> " + written.substr(0, 120));
+                failures.push_back(it->path().string() + ": " + original.substr(0, 120) + " -> " +
+                                   written.substr(0, 120));
         }
     }
     RecordProperty("files", static_cast<int>(files));
@@ -136,4 +137,4 @@ TEST(PathRoundTripTest, RealIconsRenderTheSame)
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << paths << " paths in " << files << " files differ";
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "geometry/PathEditor.h"
 #include "geometry/PixelAlign.h"
-#include "geometry/support/PathTestSupport.h"
 #include "geometry/VectorHelpers.h"
+#include "geometry/support/PathTestSupport.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -85,17 +85,17 @@ TEST(PathShapesTest, CreatesPathElements)
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0], "Element type not supported for conversion to path.");
     EXPECT_FALSE(createPathElementFromBasicElement(document.get(), nullptr));
-    EXPECT_EQ(log.messages.size(), 1u); // a missing element logs nothing
+    EXPECT_EQ(log.messages.size(), 1u);  // a missing element logs nothing
 }
 
 TEST(PathShapesTest, MovesAndMapsPoints)
 {
     EXPECT_EQ(TranslatePointsAttribute("0,0 10,0 10,10", 1, 2), "1,2 11,2 11,12");
     EXPECT_EQ(TranslatePointsAttribute("0.5 0.25", 0, 0), ".5,.25");
-    EXPECT_EQ(TranslatePointsAttribute("1e-5", 0, 0), "1,-5"); // exponents are not read
+    EXPECT_EQ(TranslatePointsAttribute("1e-5", 0, 0), "1,-5");  // exponents are not read
     EXPECT_EQ(TranslatePointsAttribute("", 1, 1), "");
     const std::string huge = "1" + std::string(60, '0') + " 1";
-    EXPECT_EQ(TranslatePointsAttribute(huge, 1, 1), huge); // out of float range: unchanged
+    EXPECT_EQ(TranslatePointsAttribute(huge, 1, 1), huge);  // out of float range: unchanged
     for (const char* odd : {"1 2 3", "7"}) {
         try {
             TranslatePointsAttribute(odd, 1, 1);
@@ -106,7 +106,7 @@ TEST(PathShapesTest, MovesAndMapsPoints)
     }
 
     EXPECT_EQ(MapPointsAttribute("0,0 10,10", {0, 0, 10, 10}, {0, 0, 20, 5}), "0,0 20,5");
-    EXPECT_EQ(MapPointsAttribute("3,0 3,10", {3, 0, 3, 10}, {5, 0, 9, 20}), "5,0 5,20"); // zero width: x scale 1
+    EXPECT_EQ(MapPointsAttribute("3,0 3,10", {3, 0, 3, 10}, {5, 0, 9, 20}), "5,0 5,20");  // zero width: x scale 1
     EXPECT_THROW(MapPointsAttribute("1 2 3", {0, 0, 1, 1}, {0, 0, 2, 2}), std::runtime_error);
 }
 
@@ -151,4 +151,4 @@ TEST(PathShapesTest, WritesTheSameUnderACommaLocale)
     EXPECT_EQ(aligned, "M0,0 L1000,0");
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,7 @@ int alphaOf(std::uint32_t p) { return int(p >> 24); }
 
 bool healthy(const Canvas& c) { return cairo_status(c.native()) == CAIRO_STATUS_SUCCESS; }
 
-} // namespace
+}  // namespace
 
 TEST(Surface, SizesRefused)
 {
@@ -33,7 +33,7 @@ TEST(Surface, SizesRefused)
     EXPECT_FALSE(Surface::create(10, -1));
     EXPECT_FALSE(Surface::create(kMaxSurfaceSide + 1, 1));
     EXPECT_FALSE(Surface::create(1, kMaxSurfaceSide + 1));
-    EXPECT_FALSE(Surface::create(32000, 32000)); // over the pixel cap
+    EXPECT_FALSE(Surface::create(32000, 32000));  // over the pixel cap
     const Surface s = Surface::create(3, 2);
     ASSERT_TRUE(s);
     EXPECT_EQ(s.width(), 3);
@@ -58,10 +58,10 @@ TEST(Surface, LuminanceMaskValues)
 {
     Surface s = Surface::create(4, 1);
     s.flush();
-    s.row(0)[0] = 0xFFFF0000u; // red
-    s.row(0)[1] = 0xFF00FF00u; // green
-    s.row(0)[2] = 0xFFFFFFFFu; // white
-    s.row(0)[3] = 0xFF0000FFu; // blue
+    s.row(0)[0] = 0xFFFF0000u;  // red
+    s.row(0)[1] = 0xFF00FF00u;  // green
+    s.row(0)[2] = 0xFFFFFFFFu;  // white
+    s.row(0)[3] = 0xFF0000FFu;  // blue
     s.markDirty();
     s.convertToLuminanceMask();
     EXPECT_EQ(pixel(s, 0, 0), 85u << 24);
@@ -74,7 +74,7 @@ TEST(Surface, CopyToRgbaUnpremultiplies)
 {
     Surface s = Surface::create(3, 1);
     s.flush();
-    s.row(0)[0] = 0x80400000u; // alpha 128, red 64 -> 127
+    s.row(0)[0] = 0x80400000u;  // alpha 128, red 64 -> 127
     s.row(0)[1] = 0;
     s.row(0)[2] = 0xFF102030u;
     s.markDirty();
@@ -108,7 +108,7 @@ TEST(Canvas, MatrixAppliesToTheFill)
     Canvas c(s);
     c.setMatrix(Matrix(2, 0, 0, 2, 1, 1));
     c.setColor(1, 0, 0, 1);
-    c.fillRect(0, 0, 2, 2); // device 1..5
+    c.fillRect(0, 0, 2, 2);  // device 1..5
     EXPECT_EQ(pixel(s, 1, 1), 0xFFFF0000u);
     EXPECT_EQ(pixel(s, 4, 4), 0xFFFF0000u);
     EXPECT_EQ(pixel(s, 5, 5), 0u);
@@ -139,7 +139,7 @@ TEST(Canvas, StrokeWidthFollowsTheMatrix)
     Canvas c(s);
     c.setMatrix(Matrix::makeScale(2, 2));
     c.setColor(0, 0, 0, 1);
-    c.setLineWidth(2); // 4 device pixels: y 8..12
+    c.setLineWidth(2);  // 4 device pixels: y 8..12
     c.stroke(p);
     EXPECT_EQ(alphaOf(pixel(s, 5, 8)), 255);
     EXPECT_EQ(alphaOf(pixel(s, 5, 11)), 255);
@@ -158,7 +158,7 @@ TEST(Canvas, ClipAndSaveRestore)
     c.restore();
     EXPECT_EQ(pixel(s, 4, 0), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(s, 5, 0), 0u);
-    c.restore(); // unbalanced: ignored
+    c.restore();  // unbalanced: ignored
     EXPECT_TRUE(healthy(c));
     c.setColor(1, 0, 0, 1);
     c.fillRect(5, 0, 1, 1);
@@ -184,7 +184,7 @@ TEST(Canvas, GradientMatrixMapsGradientSpace)
     Surface s = Surface::create(100, 1);
     Canvas c(s);
     const GradientStop stops[] = {{0, 1, 0, 0, 1}, {1, 0, 0, 1, 1}};
-    const Matrix bbox(100, 0, 0, 1, 0, 0); // objectBoundingBox of a 100-wide box
+    const Matrix bbox(100, 0, 0, 1, 0, 0);  // objectBoundingBox of a 100-wide box
     c.setLinearGradient(0, 0, 1, 0, SpreadMethod::Pad, stops, 2, &bbox);
     c.fillRect(0, 0, 100, 1);
     EXPECT_GT((pixel(s, 2, 0) >> 16) & 0xFF, 240u);
@@ -226,7 +226,7 @@ TEST(Canvas, TextureTiledAndOpacity)
     c2.setTexture(tile, TextureType::Plain, 0.5f);
     c2.fillRect(0, 0, 4, 4);
     EXPECT_EQ(alphaOf(pixel(t, 0, 0)), 128);
-    EXPECT_EQ(pixel(t, 3, 3), 0u); // plain: nothing outside the image
+    EXPECT_EQ(pixel(t, 3, 3), 0u);  // plain: nothing outside the image
 }
 
 TEST(Canvas, DestinationInKeepsOnlyWhereTheSourceIs)
@@ -253,7 +253,7 @@ TEST(Canvas, InvalidInputNeverSpoilsTheContext)
     p.addRect(0, 0, 10, 10);
     c.setColor(1, 0, 0, 1);
 
-    c.setMatrix(Matrix(0, 0, 0, 0, 0, 0)); // singular
+    c.setMatrix(Matrix(0, 0, 0, 0, 0, 0));  // singular
     c.fill(p);
     c.stroke(p);
     c.paint();
@@ -361,7 +361,7 @@ TEST(Canvas, TinyDashesOnALongPathStayBounded)
     c.setDash(0, dashes, 2);
     c.setLineWidth(2);
     c.setColor(0, 0, 0, 1);
-    c.stroke(p); // would be 2e10 dashes: drawn undashed instead
+    c.stroke(p);  // would be 2e10 dashes: drawn undashed instead
     EXPECT_EQ(pixel(s, 5, 5), 0xFF000000u);
     EXPECT_TRUE(healthy(c));
 }
@@ -376,15 +376,15 @@ TEST(Canvas, ZeroLengthContoursWithSquareCapsDrawASquare)
     c.setLineWidth(10);
     c.setLineCap(LineCap::Square);
     c.stroke(p);
-    EXPECT_EQ(pixel(s, 16, 16), 0xFF000000u); // square 15..25
+    EXPECT_EQ(pixel(s, 16, 16), 0xFF000000u);  // square 15..25
     EXPECT_EQ(pixel(s, 24, 24), 0xFF000000u);
     EXPECT_EQ(pixel(s, 26, 20), 0u);
-    EXPECT_EQ(pixel(s, 5, 5), 0u); // a lone move draws nothing
+    EXPECT_EQ(pixel(s, 5, 5), 0u);  // a lone move draws nothing
     Surface b = Surface::create(40, 40);
     Canvas cb(b);
     cb.setColor(0, 0, 0, 1);
     cb.setLineWidth(10);
-    cb.stroke(p); // butt caps: nothing
+    cb.stroke(p);  // butt caps: nothing
     EXPECT_EQ(pixel(b, 20, 20), 0u);
 }
 
@@ -431,6 +431,6 @@ TEST(Canvas, AntialiasAndTextureSmoothingSwitches)
     const Matrix scale = Matrix::makeScale(4, 1);
     ct.setTexture(tile, TextureType::Clamped, 1.f, &scale);
     ct.fillRect(0, 0, 8, 1);
-    EXPECT_EQ(pixel(t, 3, 0), 0xFF000000u); // nearest: no blend at the seam
+    EXPECT_EQ(pixel(t, 3, 0), 0xFF000000u);  // nearest: no blend at the seam
     EXPECT_EQ(pixel(t, 4, 0), 0xFFFFFFFFu);
 }

@@ -4,8 +4,8 @@
 #include <cairo.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -102,11 +102,11 @@ std::vector<std::uint8_t> makeJpeg(int w, int h, std::uint8_t r, std::uint8_t g,
 
 std::uint32_t be32(const std::uint8_t* p) { return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
-} // namespace
+}  // namespace
 
 TEST(ImageDecoder, PngRoundTripPremultiplied)
 {
-    const auto png = makePng(3, 2, 0x80800000u); // half-transparent red
+    const auto png = makePng(3, 2, 0x80800000u);  // half-transparent red
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(sniffImageFormat(png.data(), png.size()), ImageFormat::Png);
     const Surface s = decodeImage(png.data(), png.size());
@@ -122,9 +122,9 @@ TEST(ImageDecoder, PngRoundTripPremultiplied)
 TEST(ImageDecoder, BmpIsDecoded)
 {
     // 1x1 24-bit BMP, blue pixel.
-    const std::uint8_t bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                                1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0,
-                                0, 0, 0, 0, 0xFF, 0, 0, 0};
+    const std::uint8_t bmp[] = {'B', 'M', 58,   0,    0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40,   0, 0, 0, 1,    0,
+                                0,   0,   1,    0,    0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,    0, 0, 0, 0x13, 0x0B,
+                                0,   0,   0x13, 0x0B, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0xFF, 0, 0, 0};
     EXPECT_EQ(sniffImageFormat(bmp, sizeof bmp), ImageFormat::Bmp);
     const Surface s = decodeImage(bmp, sizeof bmp);
     ASSERT_TRUE(s);
@@ -156,7 +156,7 @@ TEST(ImageDecoder, JpegPixelCapFromTheHeader)
     // The SOF0 marker holds the height and width as big-endian 16-bit numbers.
     for (std::size_t i = 0; i + 9 < jpg.size(); ++i) {
         if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
-            jpg[i + 5] = 0xFF; // height 65535... over kMaxImageSide
+            jpg[i + 5] = 0xFF;  // height 65535... over kMaxImageSide
             jpg[i + 6] = 0xFF;
             break;
         }
@@ -168,8 +168,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedOrDecodedSafely)
 {
     // Mutations of valid images of every accepted format; under the
     // sanitizers this checks that no decoder reads or writes out of bounds.
-    std::vector<std::vector<std::uint8_t>> originals = {makePng(16, 16, 0x80402010u),
-                                                        makeJpeg(16, 16, 1, 2, 3, false),
+    std::vector<std::vector<std::uint8_t>> originals = {makePng(16, 16, 0x80402010u), makeJpeg(16, 16, 1, 2, 3, false),
                                                         makeJpeg(16, 16, 1, 2, 3, true)};
     std::mt19937 rng(1234);
     for (const auto& original : originals) {
@@ -207,7 +206,7 @@ TEST(ImageDecoder, PixelCapCheckedBeforeDecoding)
     auto png = makePng(1, 1, 0xFF000000u);
     // Rewrite the IHDR size to 20000 x 20000 (over the cap); the CRC is then
     // wrong too, but the cap must refuse it from the header alone.
-    ASSERT_EQ(be32(png.data() + 12), 0x49484452u); // "IHDR"
+    ASSERT_EQ(be32(png.data() + 12), 0x49484452u);  // "IHDR"
     auto put = [&](std::size_t at, std::uint32_t v) {
         png[at] = std::uint8_t(v >> 24);
         png[at + 1] = std::uint8_t(v >> 16);
@@ -217,7 +216,7 @@ TEST(ImageDecoder, PixelCapCheckedBeforeDecoding)
     put(16, 20000);
     put(20, 20000);
     EXPECT_FALSE(decodeImage(png.data(), png.size()));
-    put(16, 40000); // over a side
+    put(16, 40000);  // over a side
     put(20, 1);
     EXPECT_FALSE(decodeImage(png.data(), png.size()));
     static_assert(kMaxImagePixels < std::int64_t(20000) * 20000);

@@ -29,19 +29,25 @@ std::string dump(const Path& p)
         if (!out.empty())
             out += ' ';
         switch (it.current(pts)) {
-        case PathCommand::MoveTo: out += "M" + num(pts[0].x) + "," + num(pts[0].y); break;
-        case PathCommand::LineTo: out += "L" + num(pts[0].x) + "," + num(pts[0].y); break;
+        case PathCommand::MoveTo:
+            out += "M" + num(pts[0].x) + "," + num(pts[0].y);
+            break;
+        case PathCommand::LineTo:
+            out += "L" + num(pts[0].x) + "," + num(pts[0].y);
+            break;
         case PathCommand::CubicTo:
             out += "C" + num(pts[0].x) + "," + num(pts[0].y) + " " + num(pts[1].x) + "," + num(pts[1].y) + " " +
                    num(pts[2].x) + "," + num(pts[2].y);
             break;
-        case PathCommand::Close: out += "Z[" + num(pts[0].x) + "," + num(pts[0].y) + "]"; break;
+        case PathCommand::Close:
+            out += "Z[" + num(pts[0].x) + "," + num(pts[0].y) + "]";
+            break;
         }
     }
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ParseNumber, Table)
 {
@@ -51,13 +57,27 @@ TEST(ParseNumber, Table)
         float value;
         const char* rest;
     } cases[] = {
-        {"0", true, 0, ""},          {"1e3", true, 1000, ""},     {"-1.5", true, -1.5f, ""},
-        {".5", true, 0.5f, ""},      {"+2", true, 2, ""},         {"1em", true, 1, "em"},
-        {"1ex", true, 1, "ex"},      {"1e", true, 1, "e"},        {"1e+", true, 1, "e+"},
-        {"3.5e39", false, 0, ""},    {"-3.5e39", false, 0, ""},   {"1e-50", true, 0, ""},
-        {"+", false, 0, ""},         {"-", false, 0, ""},         {".", false, 0, ""},
-        {"", false, 0, ""},          {"abc", false, 0, ""},       {"1.5.5", true, 1.5f, ".5"},
-        {"10px", true, 10, "px"},    {"1E2", true, 100, ""},      {"0.000001", true, 1e-6f, ""},
+        {"0", true, 0, ""},
+        {"1e3", true, 1000, ""},
+        {"-1.5", true, -1.5f, ""},
+        {".5", true, 0.5f, ""},
+        {"+2", true, 2, ""},
+        {"1em", true, 1, "em"},
+        {"1ex", true, 1, "ex"},
+        {"1e", true, 1, "e"},
+        {"1e+", true, 1, "e+"},
+        {"3.5e39", false, 0, ""},
+        {"-3.5e39", false, 0, ""},
+        {"1e-50", true, 0, ""},
+        {"+", false, 0, ""},
+        {"-", false, 0, ""},
+        {".", false, 0, ""},
+        {"", false, 0, ""},
+        {"abc", false, 0, ""},
+        {"1.5.5", true, 1.5f, ".5"},
+        {"10px", true, 10, "px"},
+        {"1E2", true, 100, ""},
+        {"0.000001", true, 1e-6f, ""},
         {"123456789012345678901234", true, 1.2345679e23f, ""},
     };
     for (const Case& c : cases) {
@@ -205,7 +225,7 @@ TEST(ParseColor, Table)
     struct Case {
         const char* text;
         int consumed;
-        int r, g, b, a; // 0..255
+        int r, g, b, a;  // 0..255
     } cases[] = {
         {"#f00", 4, 255, 0, 0, 255},
         {"#F00", 4, 255, 0, 0, 255},
@@ -239,7 +259,7 @@ TEST(ParseColor, Table)
         {"rgb(1,2)", 0, 0, 0, 0, 0},
         {"rgb(1,2,3", 0, 0, 0, 0, 0},
         {"rgb(1,2 3)", 0, 0, 0, 0, 0},
-        {"rgba(0, 50%, 0, 0.5)", 0, 0, 0, 0, 0}, // numbers and percentages mixed
+        {"rgba(0, 50%, 0, 0.5)", 0, 0, 0, 0, 0},  // numbers and percentages mixed
         {"", 0, 0, 0, 0, 0},
         {"#zzz", 0, 0, 0, 0, 0},
     };
@@ -253,15 +273,16 @@ TEST(ParseColor, Table)
             EXPECT_EQ(int(std::lround(col.b * 255)), c.b) << c.text;
             EXPECT_EQ(int(std::lround(col.a * 255)), c.a) << c.text;
         } else {
-            EXPECT_EQ(col.r, 9.f) << c.text; // untouched
+            EXPECT_EQ(col.r, 9.f) << c.text;  // untouched
         }
     }
 }
 
 TEST(ParseColor, AllNamedColoursAreFound)
 {
-    const char* names[] = {"black", "white", "navy", "whitesmoke", "lightgoldenrodyellow", "darkslategrey", "grey",
-                           "gray", "cyan", "aqua", "fuchsia", "magenta"};
+    const char* names[] = {"black",         "white",  "navy", "whitesmoke", "lightgoldenrodyellow",
+                           "darkslategrey", "grey",   "gray", "cyan",       "aqua",
+                           "fuchsia",       "magenta"};
     for (const char* n : names) {
         Color c;
         EXPECT_EQ(parseColor(c, n), int(std::string(n).size())) << n;

@@ -35,7 +35,7 @@ TEST(Path, CommandsPointsAndContours)
     p.lineTo(10, 0);
     p.cubicTo(1, 2, 3, 4, 5, 6);
     p.close();
-    p.lineTo(7, 7); // implicit move to (0, 0)
+    p.lineTo(7, 7);  // implicit move to (0, 0)
     EXPECT_EQ(p.commandCount(), 6);
     EXPECT_EQ(p.pointCount(), 1 + 1 + 3 + 1 + 1 + 1);
     EXPECT_EQ(p.contourCount(), 2);
@@ -47,7 +47,7 @@ TEST(Path, CommandsPointsAndContours)
     for (; !it.done(); it.next(), ++i) {
         EXPECT_EQ(it.current(pts), expected[i]);
         if (expected[i] == PathCommand::Close) {
-            EXPECT_EQ(pts[0].x, 0.f); // the close carries its contour's start
+            EXPECT_EQ(pts[0].x, 0.f);  // the close carries its contour's start
             EXPECT_EQ(pts[0].y, 0.f);
         }
     }
@@ -104,7 +104,7 @@ TEST(Path, ShapesStartWhereSvgSays)
     EXPECT_EQ(e.contourCount(), 1);
 
     Path r;
-    r.addRoundRect(0, 0, 20, 10, 30, 2); // rx clamped to 10
+    r.addRoundRect(0, 0, 20, 10, 30, 2);  // rx clamped to 10
     EXPECT_EQ(r.points()[0].x, 10.f);
     EXPECT_EQ(r.points()[0].y, 0.f);
     const Rect rb = r.extents(true);
@@ -166,12 +166,12 @@ TEST(Path, Dash)
 
     const float odd[] = {2};
     PathRef o = PathRef::adopt(line.cloneDashed(0, odd, 1));
-    EXPECT_NEAR(o->length(), 6.f, 1e-4); // [0,2] [4,6] [8,10]
+    EXPECT_NEAR(o->length(), 6.f, 1e-4);  // [0,2] [4,6] [8,10]
 
     const float dots[] = {0, 4};
     PathRef z = PathRef::adopt(line.cloneDashed(0, dots, 2));
     ASSERT_TRUE(z);
-    EXPECT_EQ(z->contourCount(), 3); // dots at 0, 4 and 8
+    EXPECT_EQ(z->contourCount(), 3);  // dots at 0, 4 and 8
     EXPECT_EQ(z->points()[0].x, 0.f);
 
     const float zeros[] = {0, 0};
@@ -182,7 +182,7 @@ TEST(Path, Dash)
     EXPECT_FALSE(line.cloneDashed(0, nan, 2));
     EXPECT_FALSE(line.cloneDashed(0, nullptr, 0));
     const float tiny[] = {1e-5f, 1e-5f};
-    EXPECT_FALSE(line.cloneDashed(0, tiny, 2)); // a million dashes: refused
+    EXPECT_FALSE(line.cloneDashed(0, tiny, 2));  // a million dashes: refused
 }
 
 TEST(Path, DashRestartsForEverySubpath)
@@ -207,7 +207,7 @@ TEST(Path, IsFinite)
 TEST(Matrix, ComposeInvertMap)
 {
     Matrix m = Matrix::makeScale(2, 2);
-    m.translate(10, 0); // translation first, then scale
+    m.translate(10, 0);  // translation first, then scale
     const Point p = m.map(0, 0);
     EXPECT_EQ(p.x, 20.f);
     const Matrix n = Matrix::multiply(Matrix::makeTranslate(10, 0), Matrix::makeScale(2, 2));

@@ -21,10 +21,12 @@ TEST(Utf8, Decodes)
         {"\xC3\xA9", U"\u00E9"},
         {"\xE2\x82\xAC", U"\u20AC"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
-        {"\xE2\x82", U"\uFFFD\uFFFD"},           // truncated
-        {"a\xFF" "b", U"a\uFFFDb"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xE2\x82", U"\uFFFD\uFFFD"},            // truncated
+        {"a\xFF"
+         "b",
+         U"a\uFFFDb"},
         {"", U""},
     };
     for (const Case& c : cases) {

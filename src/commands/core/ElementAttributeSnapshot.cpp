@@ -9,17 +9,13 @@
 #include "common/settings/SettingsDefaults.h"
 #include "svg/model/Element.h"
 #include "svg/writer/ValueText.h"
-#include "svg/writer/ValueText.h"
 
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
 namespace {
 
-const std::string& Stored(const SVGElement* element, PropertyID id)
-{
-    return element->getAttribute(id);
-}
+const std::string& Stored(const SVGElement* element, PropertyID id) { return element->getAttribute(id); }
 
 // The leading decimal number of the text, 0 when there is none; read without
 // the user's locale.
@@ -44,10 +40,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
         Write(element, id, text);
 }
 
-std::string Number(float value)
-{
-    return swsvg::FormatCompactNumber(value, sw::DecimalPrecision());
-}
+std::string Number(float value) { return swsvg::FormatCompactNumber(value, sw::DecimalPrecision()); }
 
 std::string HtmlColour(unsigned argb)
 {
@@ -56,7 +49,7 @@ std::string HtmlColour(unsigned argb)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void ElementAttributeSnapshot::Capture(const SVGElement* element)
 {
@@ -177,7 +170,8 @@ void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& o
         stroke.clear();
         strokeWidth.clear();
     } else {
-        stroke = options.strokeColor == kDrawingCurrentColor ? std::string("currentColor") : HtmlColour(options.strokeColor);
+        stroke =
+            options.strokeColor == kDrawingCurrentColor ? std::string("currentColor") : HtmlColour(options.strokeColor);
         strokeWidth = swsvg::FormatCompactNumber(static_cast<float>(options.strokeWidth), precision);
     }
 

@@ -3,9 +3,8 @@
 #include <array>
 #include <atomic>
 
-
-#include "platform/FileIo.h"
 #include "common/text/TextConversion.h"
+#include "platform/FileIo.h"
 
 namespace fs = std::filesystem;
 using swplatform::PathStatus;
@@ -33,22 +32,13 @@ bool Fail(std::string* error, const char* message)
     return false;
 }
 
-bool IsNoSuchFile(const std::error_code& error)
-{
-    return error == std::errc::no_such_file_or_directory;
-}
+bool IsNoSuchFile(const std::error_code& error) { return error == std::errc::no_such_file_or_directory; }
 
 // A missing folder along the way shows as "not a directory" when one of the
 // names on the way is a file; both mean the path leads nowhere.
-bool IsPathNotFound(const std::error_code& error)
-{
-    return IsNoSuchFile(error) || error == std::errc::not_a_directory;
-}
+bool IsPathNotFound(const std::error_code& error) { return IsNoSuchFile(error) || error == std::errc::not_a_directory; }
 
-std::string Display(const fs::path& path)
-{
-    return StripExtendedPathPrefix(path.string());
-}
+std::string Display(const fs::path& path) { return StripExtendedPathPrefix(path.string()); }
 
 // The path without its last element and the separators before it; the root
 // stays.
@@ -97,18 +87,11 @@ bool DiskBaseline::Matches(const DiskBaseline& other) const
            lastWriteTime == other.lastWriteTime && bytes == other.bytes;
 }
 
-std::string StripExtendedPathPrefix(const std::string& path)
-{
-    return path;
-}
+std::string StripExtendedPathPrefix(const std::string& path) { return path; }
 
-void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook)
-{
-    g_stepHook.store(hook);
-}
+void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook) { g_stepHook.store(hook); }
 
-bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error,
-                            std::uint64_t byteLimit)
+bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit)
 {
     snapshot = DiskBaseline{};
 
@@ -142,8 +125,8 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
 
     swplatform::FileIdentity after;
     if (swplatform::QueryIdentity(handle, after) || after.size != before.size ||
-        after.modifiedSeconds != before.modifiedSeconds ||
-        after.modifiedNanoseconds != before.modifiedNanoseconds || snapshot.bytes.size() != after.size)
+        after.modifiedSeconds != before.modifiedSeconds || after.modifiedNanoseconds != before.modifiedNanoseconds ||
+        snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
 
     if (handle.Close())
@@ -204,9 +187,8 @@ bool FormatSaveFolderError(std::string* error, const fs::path& destination, std:
     return false;
 }
 
-bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
-                        const DiskBaseline* expectedBaseline, bool createOnly, std::string* error,
-                        const std::function<void()>& beforeCommit)
+bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, const DiskBaseline* expectedBaseline,
+                        bool createOnly, std::string* error, const std::function<void()>& beforeCommit)
 {
     if (destination.empty())
         return Fail(error, "Invalid save destination or policy.");
@@ -215,7 +197,8 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes,
         if (createOnly)
             return Fail(error, "Invalid save destination or policy.");
         if (!expectedBaseline->trusted || !DestinationStillMatches(destination, *expectedBaseline))
-            return Fail(error, "The source file changed or is unavailable. Save explicitly before opening another icon.");
+            return Fail(error,
+                        "The source file changed or is unavailable. Save explicitly before opening another icon.");
     }
 
     // The destination itself, a final link not followed.
@@ -361,4 +344,3 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
         check.message += OsErrorSuffix(own.error);
     return check;
 }
-

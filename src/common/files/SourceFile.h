@@ -55,8 +55,8 @@ constexpr std::uint64_t kDiskCheckByteLimit = 32ull * 1024 * 1024;
 // Symbolic links, folders, FIFOs and devices are refused without blocking; a
 // file larger than `byteLimit` (0: no limit) is refused before it is read, and
 // a file whose size or write time changed during the read is refused.
-bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot,
-                            std::string* error = nullptr, std::uint64_t byteLimit = 0);
+bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot, std::string* error = nullptr,
+                            std::uint64_t byteLimit = 0);
 
 // Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
 // destination, flushes it and moves it over the destination in one step.
@@ -71,8 +71,8 @@ bool SaveFileAtomically(const std::filesystem::path& destination, const std::str
 // Explains an operating-system failure at a save destination (missing folder,
 // a file where a folder should be, no access) and appends the error's name.
 // Always returns false so that callers can return it as their own failure.
-bool FormatSaveFolderError(std::string* error, const std::filesystem::path& destination,
-                           std::error_code osError, const std::string& headline);
+bool FormatSaveFolderError(std::string* error, const std::filesystem::path& destination, std::error_code osError,
+                           const std::string& headline);
 
 // Classifies the file at the document's path against the document's baseline.
 DiskStateCheck CheckDiskState(const std::filesystem::path& documentPath, const DiskBaseline& baseline);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Parsers.h"
 #include "common/text/NumberText.h"
+#include "graphics/Parsers.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool ReadWholeNumber(std::string_view text, double& out)
 int ClampRound(double value)
 {
     value = std::clamp(value, 0.0, 255.0);
-    return static_cast<int>(std::lround(value)); // halves away from zero
+    return static_cast<int>(std::lround(value));  // halves away from zero
 }
 
 // Reads a number, optionally followed by '%', as a byte value: a percentage
@@ -71,17 +71,17 @@ std::vector<std::string_view> SplitComponents(std::string_view text)
     std::vector<std::string_view> pieces;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ',' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
-                                   text[i] == '\n'))
+        while (i < text.size() &&
+               (text[i] == ',' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
             ++i;
         const std::size_t start = i;
-        while (i < text.size() && !(text[i] == ',' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
-                                    text[i] == '\n'))
+        while (i < text.size() &&
+               !(text[i] == ',' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
             ++i;
         if (i > start)
             pieces.push_back(text.substr(start, i - start));
         if (pieces.size() > 4)
-            break; // more than four is already not a colour
+            break;  // more than four is already not a colour
     }
     return pieces;
 }
@@ -152,7 +152,7 @@ bool ReadPlainFunctional(std::string_view text, sw::Colour& out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseColourString(std::string_view text, sw::Colour& out)
 {
@@ -170,15 +170,9 @@ bool ParseColourString(std::string_view text, sw::Colour& out)
     return true;
 }
 
-bool ParseRgbChannel(std::string_view text, int& out)
-{
-    return ReadComponent(text, false, out);
-}
+bool ParseRgbChannel(std::string_view text, int& out) { return ReadComponent(text, false, out); }
 
-bool ParseAlphaChannel(std::string_view text, int& out)
-{
-    return ReadComponent(text, true, out);
-}
+bool ParseAlphaChannel(std::string_view text, int& out) { return ReadComponent(text, true, out); }
 
 bool ParseCssColor(std::string_view text, sw::Colour& out)
 {

@@ -37,7 +37,7 @@ private:
     bool ok_ = false;
 };
 
-} // namespace sw
+}  // namespace sw
 
 // Reserved colours that stand for kinds of paint rather than colours; a
 // colour equals a marker only when all four bytes are equal.

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text/NumberText.h"
 #include "graphics/Matrix.h"
 #include "graphics/Parsers.h"
-#include "common/text/NumberText.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ double WrappedAngle(double dx, double dy)
     return degrees;
 }
 
-} // namespace
+}  // namespace
 
 GradientData::GradientData()
     : stops{GradientStop{0.0, 1.0, sw::Colour(0, 0, 0, 255)}, GradientStop{1.0, 1.0, sw::Colour(255, 255, 255, 255)}}
@@ -133,8 +133,8 @@ bool ParseGradientData(std::string_view text, GradientData& out)
             return false;
     }
 
-    if (const std::size_t at = tag.find("id="); at != std::string_view::npos && at + 3 < tag.size() &&
-                                                tag[at + 3] == '"') {
+    if (const std::size_t at = tag.find("id=");
+        at != std::string_view::npos && at + 3 < tag.size() && tag[at + 3] == '"') {
         const std::size_t end = tag.find('"', at + 4);
         if (end != std::string_view::npos)
             result.id = std::string(tag.substr(at + 4, end - at - 4));
@@ -170,7 +170,7 @@ bool ParseGradientData(std::string_view text, GradientData& out)
         if (close == std::string_view::npos)
             break;
         if (close == at + 5) {
-            pos = at + 1; // "<stop>" is not a stop; look further on
+            pos = at + 1;  // "<stop>" is not a stop; look further on
             continue;
         }
         const std::string_view match = trimmed.substr(at, close - at + 1);

@@ -11,8 +11,8 @@
 #include "common/paint/ColorText.h"
 
 struct GradientStop {
-    double offset = 0.0;  // fraction along the gradient; not clamped
-    double opacity = 1.0; // fraction, 1 opaque; not clamped
+    double offset = 0.0;   // fraction along the gradient; not clamped
+    double opacity = 1.0;  // fraction, 1 opaque; not clamped
     sw::Colour colour{0, 0, 0, 255};
 };
 
@@ -26,14 +26,14 @@ public:
     // then the stops. Numbers always use '.'.
     std::string ToSvg() const;
 
-    int kind = 0; // 0 linear; anything else is written as radial
+    int kind = 0;  // 0 linear; anything else is written as radial
     std::vector<GradientStop> stops;
-    double angle = 0.0; // degrees; 0 runs left to right, 90 top to bottom
-    double cx = 50.0;   // percent of the bounding box
+    double angle = 0.0;  // degrees; 0 runs left to right, 90 top to bottom
+    double cx = 50.0;    // percent of the bounding box
     double cy = 50.0;
     double r = 50.0;
     std::string id;
-    double x1 = 0.0; // as last parsed; not written
+    double x1 = 0.0;  // as last parsed; not written
     double y1 = 0.0;
     double x2 = 100.0;
     double y2 = 100.0;
@@ -50,5 +50,4 @@ bool ParseGradientData(std::string_view text, GradientData& out);
 
 // Reads the attribute `name="..."` of an opening tag as a percentage: a value
 // with '%' is a percentage, one without is a fraction (times 100).
-bool ReadPercentAttribute(std::string_view tag, std::string_view name, double& percent,
-                          bool* hadPercentSign = nullptr);
+bool ReadPercentAttribute(std::string_view tag, std::string_view name, double& percent, bool* hadPercentSign = nullptr);

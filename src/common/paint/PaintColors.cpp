@@ -7,14 +7,11 @@ namespace {
 
 constexpr double kEpsilon = 0.000001;
 
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) < kEpsilon;
-}
+bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
 
 unsigned char ClampByte(double value)
 {
-    if (!(value >= 0.0)) // also NaN
+    if (!(value >= 0.0))  // also NaN
         return 0;
     return static_cast<unsigned char>(std::lround(std::min(value, 255.0)));
 }
@@ -40,12 +37,12 @@ std::string Lower(std::string text)
 
 bool HasPaint(const std::string& tag)
 {
-    static constexpr const char* kPainted[] = {"circle", "ellipse", "line", "path", "polygon", "polyline", "rect",
-                                               "text"};
+    static constexpr const char* kPainted[] = {"circle",  "ellipse",  "line", "path",
+                                               "polygon", "polyline", "rect", "text"};
     return std::any_of(std::begin(kPainted), std::end(kPainted), [&tag](const char* name) { return tag == name; });
 }
 
-} // namespace
+}  // namespace
 
 bool ResolveGradientPaintColor(std::string_view gradientSvg, sw::Colour& out)
 {
@@ -120,9 +117,9 @@ std::vector<GradientData>& RecentGradients()
 void AddRecentGradient(const GradientData& gradient)
 {
     std::vector<GradientData>& recent = RecentGradients();
-    const GradientData copy = gradient; // the argument may be an entry of the list
-    const auto it = std::find_if(recent.begin(), recent.end(),
-                                 [&copy](const GradientData& g) { return GradientsEqual(g, copy); });
+    const GradientData copy = gradient;  // the argument may be an entry of the list
+    const auto it =
+        std::find_if(recent.begin(), recent.end(), [&copy](const GradientData& g) { return GradientsEqual(g, copy); });
     if (it != recent.end())
         recent.erase(it);
     recent.insert(recent.begin(), copy);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/paint/GradientData.h"
 #include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
 
 // What the paint lookup needs of one element of a document. The document
 // model implements it over its element handle; no element is a null pointer.

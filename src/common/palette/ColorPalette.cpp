@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
-#include <string_view>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <wx/string.h>
@@ -41,7 +41,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path)
         return std::nullopt;
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got > kMaxPaletteFileBytes)
-        return std::nullopt; // grew while being read
+        return std::nullopt;  // grew while being read
     data.resize(got);
     return data;
 }
@@ -95,15 +95,9 @@ bool IsNameStart(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || u >= 0x80;
 }
 
-bool IsNameChar(char c)
-{
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // What the palette reader is told as it walks the document: element starts
 // and ends with their depth (the root is 1), and text with the depth of the
@@ -178,7 +172,7 @@ private:
             if (s_[i_] == '>' || s_[i_] == '/' || s_[i_] == '?')
                 return true;
             if (i_ == before)
-                return false; // attributes are separated by blanks
+                return false;  // attributes are separated by blanks
             std::string_view name;
             if (!ReadName(name))
                 return false;
@@ -234,7 +228,7 @@ private:
                 if (!SkipPast("?>"))
                     return false;
             } else {
-                return true; // a DOCTYPE is refused by the element reader
+                return true;  // a DOCTYPE is refused by the element reader
             }
         }
     }
@@ -270,8 +264,7 @@ private:
                 const bool hex = ref[1] == 'x';
                 const std::string_view digits = ref.substr(hex ? 2 : 1);
                 std::uint32_t cp = 0;
-                const auto [end, ec] =
-                    std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+                const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
                 if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
                     return false;
                 const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
@@ -413,15 +406,14 @@ unsigned char TruncatedByte(double channel)
     return static_cast<unsigned char>(std::min(scaled, 255.0));
 }
 
-bool AcoColour(std::uint16_t space, std::uint16_t w, std::uint16_t x, std::uint16_t y, std::uint16_t z,
-               sw::Colour& out)
+bool AcoColour(std::uint16_t space, std::uint16_t w, std::uint16_t x, std::uint16_t y, std::uint16_t z, sw::Colour& out)
 {
     switch (space) {
-    case 0: // RGB: the high byte of each channel
+    case 0:  // RGB: the high byte of each channel
         out = sw::Colour(static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(x >> 8),
                          static_cast<unsigned char>(y >> 8));
         return true;
-    case 1: { // HSB
+    case 1: {  // HSB
         double h = w / 65535.0;
         if (h >= 1.0)
             h = 0.0;
@@ -434,24 +426,48 @@ bool AcoColour(std::uint16_t space, std::uint16_t w, std::uint16_t x, std::uint1
         const double t = v * (1 - s * (1 - f));
         double r = v, g = t, b = p;
         switch (i6) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
         }
         out = sw::Colour(TruncatedByte(r), TruncatedByte(g), TruncatedByte(b));
         return true;
     }
-    case 2: { // CMYK, stored inverted
+    case 2: {  // CMYK, stored inverted
         auto ink = [](std::uint16_t value) { return std::clamp(1.0 - value / 65535.0, 0.0, 1.0); };
         const double c = ink(w), m = ink(x), yy = ink(y), k = ink(z);
         out = sw::Colour(TruncatedByte(1 - (c * (1 - k) + k)), TruncatedByte(1 - (m * (1 - k) + k)),
                          TruncatedByte(1 - (yy * (1 - k) + k)));
         return true;
     }
-    case 8: { // grayscale, 0 white to 10000 black
+    case 8: {  // grayscale, 0 white to 10000 black
         const unsigned char level = TruncatedByte(1 - w / 10000.0);
         out = sw::Colour(level, level, level);
         return true;
@@ -479,10 +495,10 @@ std::string Utf16ToUtf8(const std::vector<std::uint16_t>& units)
 
 bool HasExtension(const fs::path& path, const char* extension)
 {
-    return path.extension().string() == extension; // the file's own extension, letter case included
+    return path.extension().string() == extension;  // the file's own extension, letter case included
 }
 
-} // namespace
+}  // namespace
 
 ColorPalette::ColorPalette(const std::string& paletteName) : name(paletteName) {}
 
@@ -500,8 +516,8 @@ bool ColorPalette::LoadFromXml(const std::string& path)
     // byte-order mark of UTF-16 or UTF-32 (or any NUL byte) is not one of
     // our UTF-8 files, and scanning it as UTF-8 would miss what it holds.
     const std::string_view bytes(*data);
-    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
-        bytes.find('\0') != std::string_view::npos || !IsXmlUtf8(bytes))
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") || bytes.find('\0') != std::string_view::npos ||
+        !IsXmlUtf8(bytes))
         return false;
     // Our own writers never declare a DTD; refusing one keeps entity
     // expansion out of the reader.
@@ -515,7 +531,7 @@ bool ColorPalette::LoadFromXml(const std::string& path)
     std::vector<std::string> readNames;
     bool rootOk = false;
     bool inSwatch = false;
-    std::vector<std::string> texts(kMaxPaletteNestingDepth + 1); // by depth: the open elements' text
+    std::vector<std::string> texts(kMaxPaletteNestingDepth + 1);  // by depth: the open elements' text
     std::string swatchName;
     sw::Colour swatchColour;
     PaletteEvents events;
@@ -648,7 +664,7 @@ std::string& PalettesFolder()
     return folder;
 }
 
-} // namespace
+}  // namespace
 
 void SetPalettesFolder(const std::string& folder)
 {
@@ -658,10 +674,7 @@ void SetPalettesFolder(const std::string& folder)
     PalettesFolder() = f;
 }
 
-const std::string& GetPalettesFolder()
-{
-    return PalettesFolder();
-}
+const std::string& GetPalettesFolder() { return PalettesFolder(); }
 
 std::vector<ColorPalette>& LoadedColorPalettes()
 {

@@ -39,10 +39,10 @@ public:
     bool LoadFromAco(const std::string& path);
 
     std::string name;
-    std::vector<sw::Colour> colors;       // one per swatch or break
-    std::vector<std::string> swatchNames; // parallel to colors; empty for a break
-    std::string filePath;                 // empty for a palette made in memory
-    bool editable = false;                // true for a palette read from `.qvpal`
+    std::vector<sw::Colour> colors;        // one per swatch or break
+    std::vector<std::string> swatchNames;  // parallel to colors; empty for a break
+    std::string filePath;                  // empty for a palette made in memory
+    bool editable = false;                 // true for a palette read from `.qvpal`
 };
 
 // A break entry: opaque black with an empty name.

@@ -61,7 +61,8 @@ public:
     bool Write(const std::string& name, const std::string& data)
     {
         const swplatform::PathStatus status = swplatform::QueryStatusIn(folder_, name);
-        if (status.error || (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
+        if (status.error ||
+            (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
             return false;
         if (suffix_.empty()) {
             try {
@@ -128,7 +129,7 @@ std::uint32_t Le32(const unsigned char* b)
            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -189,13 +190,13 @@ bool Extract(const std::string& packPath, const std::string& targetFolder)
     return read && placed;
 }
 
-} // namespace
+}  // namespace
 
 bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder)
 {
     try {
         return Extract(packPath, targetFolder);
     } catch (const std::bad_alloc&) {
-        return false; // the memory for an entry could not be had
+        return false;  // the memory for an entry could not be had
     }
 }

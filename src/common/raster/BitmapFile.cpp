@@ -55,14 +55,15 @@ bool Flatten(wxImage& image, const wxColour& background, const wxColour* key, in
             continue;
         }
         for (int c = 0; c < 3; ++c)
-            out[i * 3 + std::size_t(c)] = static_cast<unsigned char>(((255 - a) * bg[c] + rgb[i * 3 + std::size_t(c)] * a) / 255);
+            out[i * 3 + std::size_t(c)] =
+                static_cast<unsigned char>(((255 - a) * bg[c] + rgb[i * 3 + std::size_t(c)] * a) / 255);
     }
     image.ClearAlpha();
-    image.SetData(out); // the image takes the malloc'd buffer
+    image.SetData(out);  // the image takes the malloc'd buffer
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool EncodeImageAsBmp(const wxImage& image, int dpi, bool useV4Header, std::string& bytes)
 {
@@ -105,7 +106,7 @@ bool EncodeImageAsBmp(const wxImage& image, int dpi, bool useV4Header, std::stri
         PutLe32(out, 0x0000FF00);
         PutLe32(out, 0x000000FF);
         PutLe32(out, 0xFF000000);
-        out.append(4 + 36 + 12, '\0'); // colour space type, end points, gammas
+        out.append(4 + 36 + 12, '\0');  // colour space type, end points, gammas
     }
     const unsigned char* rgb = image.GetData();
     const unsigned char* a = image.GetAlpha();
@@ -146,10 +147,7 @@ bool SaveImageAsBmp(const wxImage& image, const std::string& path, int dpi, bool
     return ok;
 }
 
-bool FlattenImageOnColour(wxImage& image, const wxColour& background)
-{
-    return Flatten(image, background, nullptr, 0);
-}
+bool FlattenImageOnColour(wxImage& image, const wxColour& background) { return Flatten(image, background, nullptr, 0); }
 
 bool FlattenImageWithKeyColour(wxImage& image, const wxColour& key, const wxColour& background, int threshold)
 {

@@ -1,6 +1,5 @@
 #include "common/raster/ExportGate.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -20,7 +19,6 @@ constexpr const char* kElementRefused = "Batch export does not support image, sc
 constexpr const char* kReferenceRefused = "Batch export does not allow external or escaped resource references.";
 constexpr const char* kStylesheetRefused = "Batch export does not allow external or escaped stylesheet references.";
 
-
 constexpr std::string_view kSvg11PublicId = "-//W3C//DTD SVG 1.1//EN";
 constexpr std::string_view kSvg11SystemId = "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd";
 
@@ -33,15 +31,9 @@ std::string AsciiLower(std::string_view text)
     return out;
 }
 
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsCssSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool IsCssSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view TrimCss(std::string_view s)
 {
@@ -170,23 +162,21 @@ const char* CheckElement(const wxXmlNode* element)
         // Every text and CDATA child: a second one must not slip past.
         for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
             const wxXmlNodeType type = child->GetType();
-            if ((type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE)
-                && !ScanCssImports(std::string(child->GetContent().utf8_str())))
+            if ((type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE) &&
+                !ScanCssImports(std::string(child->GetContent().utf8_str())))
                 return kStylesheetRefused;
         }
     }
     return nullptr;
 }
 
-
-
-} // namespace
+}  // namespace
 
 bool ScanCssImports(const std::string& text)
 {
     const std::string lower = AsciiLower(text);
-    if (lower.find('\\') != std::string::npos || lower.find("/*") != std::string::npos
-        || lower.find("@import") != std::string::npos)
+    if (lower.find('\\') != std::string::npos || lower.find("/*") != std::string::npos ||
+        lower.find("@import") != std::string::npos)
         return false;
     std::size_t pos = 0;
     while ((pos = lower.find("url", pos)) != std::string::npos) {
@@ -232,10 +222,9 @@ void ScanXmlPrologForExport(std::string& text)
         }
     }
     const std::size_t start = pos;
-    if (!Expect(t, pos, "<!DOCTYPE") || !SkipRequiredSpace(t, pos) || !Expect(t, pos, "svg")
-        || !SkipRequiredSpace(t, pos) || !Expect(t, pos, "PUBLIC") || !SkipRequiredSpace(t, pos)
-        || !ExpectQuoted(t, pos, kSvg11PublicId) || !SkipRequiredSpace(t, pos)
-        || !ExpectQuoted(t, pos, kSvg11SystemId))
+    if (!Expect(t, pos, "<!DOCTYPE") || !SkipRequiredSpace(t, pos) || !Expect(t, pos, "svg") ||
+        !SkipRequiredSpace(t, pos) || !Expect(t, pos, "PUBLIC") || !SkipRequiredSpace(t, pos) ||
+        !ExpectQuoted(t, pos, kSvg11PublicId) || !SkipRequiredSpace(t, pos) || !ExpectQuoted(t, pos, kSvg11SystemId))
         return;
     while (pos < t.size() && IsXmlSpace(t[pos]))
         ++pos;
@@ -268,8 +257,8 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
         return parseFailure();
 
     const std::string lower = AsciiLower(accepted);
-    if (lower.find("<!doctype") != std::string::npos || lower.find("<!entity") != std::string::npos
-        || lower.find("<?xml-stylesheet") != std::string::npos) {
+    if (lower.find("<!doctype") != std::string::npos || lower.find("<!entity") != std::string::npos ||
+        lower.find("<?xml-stylesheet") != std::string::npos) {
         message = kDeclarationRefused;
         return false;
     }

@@ -61,6 +61,5 @@ std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, cons
 
 // One straight-alpha image per (width, height) pair, in order. After a
 // failure `images` may hold the earlier sizes; callers discard it.
-bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
-                      const std::vector<std::pair<int, int>>& sizes, std::vector<wxImage>& images,
-                      std::string& message);
+bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
+                      std::vector<wxImage>& images, std::string& message);

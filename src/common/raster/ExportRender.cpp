@@ -31,10 +31,7 @@ bool SizesAreDistinct(const std::vector<std::int32_t>& sorted)
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
-bool IsOpaqueColour(const wxColour& colour)
-{
-    return colour.IsOk() && colour.Alpha() == wxALPHA_OPAQUE;
-}
+bool IsOpaqueColour(const wxColour& colour) { return colour.IsOk() && colour.Alpha() == wxALPHA_OPAQUE; }
 
 std::string TrimSpace(std::string_view s)
 {
@@ -74,7 +71,7 @@ std::string ClassicNumber(double value)
     return s.str();
 }
 
-} // namespace
+}  // namespace
 
 std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, const std::string& property,
                                             const std::string& inherited)
@@ -118,9 +115,8 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
     }
 }
 
-bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
-                      const std::vector<std::pair<int, int>>& sizes, std::vector<wxImage>& images,
-                      std::string& message)
+bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
+                      std::vector<wxImage>& images, std::string& message)
 {
     std::string accepted;
     if (!CheckBatchExportSvgSafety(svgText, accepted, message))
@@ -139,8 +135,8 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour,
     }
 
     const std::string rootColour = AsciiLower(TrimSpace(root->getAttribute("color")));
-    if (!root->hasAttribute("color") || rootColour.empty() || rootColour == "inherit"
-        || rootColour == "currentcolor" || rootColour == "unset")
+    if (!root->hasAttribute("color") || rootColour.empty() || rootColour == "inherit" || rootColour == "currentcolor" ||
+        rootColour == "unset")
         root->setAttribute("color", HexColour(colour));
     if (!root->hasAttribute("viewBox"))
         root->setAttribute("viewBox", "0 0 " + ClassicNumber(width) + " " + ClassicNumber(height));
@@ -181,8 +177,8 @@ bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const
         std::vector<std::int32_t> sorted = sizes;
         std::sort(sorted.begin(), sorted.end());
         const int largest = png ? kMaxBatchPngSide : kMaxBatchIcoSide;
-        if ((!png && !ico) || sorted.empty() || sorted.size() > std::size_t(kMaxBatchSizes) || sorted.front() < 1
-            || sorted.back() > largest || !SizesAreDistinct(sorted) || !IsOpaqueColour(colour)) {
+        if ((!png && !ico) || sorted.empty() || sorted.size() > std::size_t(kMaxBatchSizes) || sorted.front() < 1 ||
+            sorted.back() > largest || !SizesAreDistinct(sorted) || !IsOpaqueColour(colour)) {
             message = "Invalid batch raster format, sizes or currentColor.";
             return false;
         }
@@ -220,8 +216,8 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
         if (format == "icns") {
             std::vector<std::int32_t> sorted = sizes;
             std::sort(sorted.begin(), sorted.end());
-            bool valid = !sorted.empty() && sorted.size() <= std::size_t(kMaxBatchSizes) && sorted.front() >= 1
-                         && sorted.back() <= kMaxIcnsSide && SizesAreDistinct(sorted);
+            bool valid = !sorted.empty() && sorted.size() <= std::size_t(kMaxBatchSizes) && sorted.front() >= 1 &&
+                         sorted.back() <= kMaxIcnsSide && SizesAreDistinct(sorted);
             for (std::int32_t s : sorted)
                 valid = valid && IcnsTypeForSize(s).has_value();
             if (!valid) {
@@ -231,8 +227,8 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
             for (std::int32_t s : sorted)
                 pairs.emplace_back(s, s);
         } else {
-            if (sizes.size() != 2 || sizes[0] < 1 || sizes[0] > kMaxSpriteSide || sizes[1] < 1
-                || sizes[1] > kMaxSpriteSide) {
+            if (sizes.size() != 2 || sizes[0] < 1 || sizes[0] > kMaxSpriteSide || sizes[1] < 1 ||
+                sizes[1] > kMaxSpriteSide) {
                 message = "Enter a bitmap width and height from 1 to 2048 pixels.";
                 return false;
             }

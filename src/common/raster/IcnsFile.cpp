@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace {
 
 // Every element type of the format in file order; the index is the order key.
@@ -70,8 +69,8 @@ std::vector<std::string> EncodePngMembers(const std::vector<wxImage>& images, co
         if (!wanted[i])
             continue;
         const wxImage& image = images[i];
-        tasks.push_back({i, PngPixels{image.GetData(), image.HasAlpha() ? image.GetAlpha() : nullptr,
-                                      image.GetWidth(), image.GetHeight()}});
+        tasks.push_back({i, PngPixels{image.GetData(), image.HasAlpha() ? image.GetAlpha() : nullptr, image.GetWidth(),
+                                      image.GetHeight()}});
     }
     if (tasks.empty())
         return out;
@@ -105,8 +104,7 @@ std::vector<std::string> EncodePngMembers(const std::vector<wxImage>& images, co
 
 // Run-length element plus its mask element. An image without alpha has no
 // classic form: nothing is added for it, as intended.
-void MakeIcnsRleElements(const char* kind, const char* maskKind, const wxImage& image,
-                         std::vector<IcnsElement>& out)
+void MakeIcnsRleElements(const char* kind, const char* maskKind, const wxImage& image, std::vector<IcnsElement>& out)
 {
     if (!image.IsOk() || !image.HasAlpha() || !image.GetData())
         return;
@@ -127,19 +125,27 @@ void MakeIcnsRleElements(const char* kind, const char* maskKind, const wxImage& 
     out.push_back(std::move(mask));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> IcnsTypeForSize(int size)
 {
     switch (size) {
-    case 16: return "icp4";
-    case 32: return "icp5";
-    case 64: return "icp6";
-    case 128: return "ic07";
-    case 256: return "ic08";
-    case 512: return "ic09";
-    case 1024: return "ic10";
-    default: return std::nullopt;
+    case 16:
+        return "icp4";
+    case 32:
+        return "icp5";
+    case 64:
+        return "icp6";
+    case 128:
+        return "ic07";
+    case 256:
+        return "ic08";
+    case 512:
+        return "ic09";
+    case 1024:
+        return "ic10";
+    default:
+        return std::nullopt;
     }
 }
 
@@ -177,7 +183,7 @@ std::string EncodeIcnsRle(const std::uint8_t* plane, std::size_t length)
     // stored reversed (data, then control), and the whole is reversed once.
     std::string rev;
     rev.reserve(length + length / 128 + 256);
-    std::size_t literal = 0; // bytes in the open literal packet
+    std::size_t literal = 0;  // bytes in the open literal packet
     auto closeLiteral = [&] {
         if (literal > 0) {
             rev.push_back(char(literal - 1));
@@ -219,8 +225,7 @@ std::string EncodeIcnsRle(const std::uint8_t* plane, std::size_t length)
     return rev;
 }
 
-bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsElement>& elements,
-                       std::string& message)
+bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsElement>& elements, std::string& message)
 {
     elements.clear();
     std::vector<bool> wanted(images.size(), false);

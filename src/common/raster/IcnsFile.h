@@ -20,13 +20,13 @@ bool WriteIcnsFile(const std::vector<wxImage>& images, std::string& bytes);
 
 // One element of a full ICNS file while it is being built.
 struct IcnsElement {
-    std::int32_t kind = 0; // index into the fixed element-type list
+    std::int32_t kind = 0;  // index into the fixed element-type list
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t depth = 24;
-    std::string data; // PNG bytes or run-length-encoded planes
-    std::int32_t maskDepth = 0; // 8 while the element carries its alpha plane
-    std::string mask; // raw alpha plane, rows from the top
+    std::string data;            // PNG bytes or run-length-encoded planes
+    std::int32_t maskDepth = 0;  // 8 while the element carries its alpha plane
+    std::string mask;            // raw alpha plane, rows from the top
 };
 
 // The four-character type of an element kind ("h8mk", "icp4", ...).
@@ -35,8 +35,7 @@ std::string IcnsKindName(std::int32_t kind);
 // The elements of a full ICNS file for the images, sorted in file order.
 // False when an image of a supported width could not be encoded (its PNG
 // failed, or its run-length planes could not be built); `message` says so.
-bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsElement>& elements,
-                       std::string& message);
+bool BuildIcnsElements(const std::vector<wxImage>& images, std::vector<IcnsElement>& elements, std::string& message);
 
 // The standard ICNS packet scheme for one plane of bytes.
 std::string EncodeIcnsRle(const std::uint8_t* plane, std::size_t length);
@@ -47,5 +46,4 @@ bool EncodeIcnsFile(const std::vector<wxImage>& images, std::string& bytes, std:
 
 // EncodeIcnsFile, then an atomic write to `path` (UTF-8). The target is
 // untouched on every failure; `message`, when given, says what failed.
-bool ExportIcnsFile(const std::vector<wxImage>& images, const std::string& path,
-                    std::string* message = nullptr);
+bool ExportIcnsFile(const std::vector<wxImage>& images, const std::string& path, std::string* message = nullptr);

@@ -142,10 +142,7 @@ void FlushNothing(png_structp) {}
 
 // libpng's default handlers print to stderr; a failure here is reported to
 // the caller as a failed encode instead.
-[[noreturn]] void FailPng(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void FailPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
@@ -241,9 +238,7 @@ bool MarkTiffAlphaUnassociated(std::string& tiff)
         return false;
     auto u8 = [&tiff](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(tiff[at])); };
     auto u16 = [&](std::size_t at) { return little ? u8(at) | u8(at + 1) << 8 : u8(at) << 8 | u8(at + 1); };
-    auto u32 = [&](std::size_t at) {
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
+    auto u32 = [&](std::size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
     const std::size_t directory = u32(4);
     if (directory + 2 > tiff.size())
         return false;
@@ -268,7 +263,7 @@ bool MarkTiffAlphaUnassociated(std::string& tiff)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void EnsureRasterImageHandlers()
 {
@@ -322,7 +317,7 @@ bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& byte
     EnsureRasterImageHandlers();
     wxImage work = image;
     if (type == wxBITMAP_TYPE_PNG) {
-        work.SetOption(wxIMAGE_OPTION_PNG_FORMAT, 0); // colour, alpha when present
+        work.SetOption(wxIMAGE_OPTION_PNG_FORMAT, 0);  // colour, alpha when present
         work.SetOption(wxIMAGE_OPTION_PNG_BITDEPTH, 8);
     }
     wxMemoryOutputStream stream;
@@ -332,8 +327,8 @@ bool EncodeImageBytes(const wxImage& image, wxBitmapType type, std::string& byte
     if (size <= 0)
         return false;
     bytes.resize(std::size_t(size));
-    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size()
-        || (type == wxBITMAP_TYPE_TIFF && work.HasAlpha() && !MarkTiffAlphaUnassociated(bytes))) {
+    if (stream.CopyTo(bytes.data(), bytes.size()) != bytes.size() ||
+        (type == wxBITMAP_TYPE_TIFF && work.HasAlpha() && !MarkTiffAlphaUnassociated(bytes))) {
         bytes.clear();
         return false;
     }
@@ -361,7 +356,7 @@ bool WriteIcoFile(const std::vector<wxImage>& images, std::string& bytes, std::s
             return false;
         }
         if (!copy.HasAlpha())
-            copy.InitAlpha(); // mask-colour pixels become transparent
+            copy.InitAlpha();  // mask-colour pixels become transparent
         copy.SetMask(false);
         if (!copy.GetAlpha() || !copy.GetData()) {
             message = "Unable to allocate ICO alpha channel.";

@@ -26,8 +26,8 @@ bool EncodePngImage(const wxImage& image, std::string& bytes);
 // The pixels of an image as plain pointers, for encoding on another thread
 // without touching the image object (whose sharing is not thread-safe).
 struct PngPixels {
-    const unsigned char* rgb = nullptr;   // width * height * 3 bytes
-    const unsigned char* alpha = nullptr; // width * height bytes, or null
+    const unsigned char* rgb = nullptr;    // width * height * 3 bytes
+    const unsigned char* alpha = nullptr;  // width * height bytes, or null
     int width = 0;
     int height = 0;
 };

@@ -51,7 +51,7 @@ const std::uint8_t* UnpremultiplyTable()
     return table.data();
 }
 
-} // namespace
+}  // namespace
 
 bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
 {
@@ -68,7 +68,7 @@ bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
     unsigned char* plane = static_cast<unsigned char*>(std::malloc(pixels));
     if (!plane)
         return false;
-    out.SetAlpha(plane); // the image owns the malloc'd plane
+    out.SetAlpha(plane);  // the image owns the malloc'd plane
     unsigned char* rgb = out.GetData();
     unsigned char* alpha = out.GetAlpha();
     if (!rgb || !alpha)
@@ -177,8 +177,8 @@ bool EncodeGifImage(const wxImage& image, std::string& bytes)
     if (!image.IsOk())
         return false;
     wxImage reduced;
-    if (!wxQuantize::Quantize(image, reduced, kGifColours, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE)
-        || !reduced.IsOk())
+    if (!wxQuantize::Quantize(image, reduced, kGifColours, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE) ||
+        !reduced.IsOk())
         return false;
     const std::size_t n = std::size_t(image.GetWidth()) * std::size_t(image.GetHeight());
     if (image.HasAlpha()) {

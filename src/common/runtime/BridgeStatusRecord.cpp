@@ -7,7 +7,7 @@ namespace {
 
 bool IsWholeNumber(const nlohmann::json& value)
 {
-    return value.is_number_integer(); // signed or unsigned, never a fraction
+    return value.is_number_integer();  // signed or unsigned, never a fraction
 }
 
 // The integer as a 64-bit signed number; false for values beyond it.
@@ -64,7 +64,7 @@ bool ValidBindError(const nlohmann::json& error)
            message->get_ref<const std::string&>().size() <= kBridgeErrorMessageLimit;
 }
 
-} // namespace
+}  // namespace
 
 bool ValidateBridgeStatusRecord(const nlohmann::json& record)
 {
@@ -102,8 +102,8 @@ bool ValidateBridgeStatusRecord(const nlohmann::json& record)
         if (!ReadInt64(*requested, requestedPort) || !ReadInt64(*actual, actualPort))
             return false;
         const std::string& versionText = version->get_ref<const std::string&>();
-        if (requestedPort < 1 || requestedPort > 65535 || actualPort < 0 || actualPort > 65535 ||
-            versionText.empty() || versionText.size() > 64)
+        if (requestedPort < 1 || requestedPort > 65535 || actualPort < 0 || actualPort > 65535 || versionText.empty() ||
+            versionText.size() > 64)
             return false;
         const std::string& stateText = state->get_ref<const std::string&>();
         if (stateText == "not-started" || stateText == "failed") {

@@ -15,10 +15,7 @@ constexpr const char* kSocketPrefix = "editor-";
 constexpr const char* kSocketSuffix = ".sock";
 constexpr const char* kEditorExecutableName = "Shapewright";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Appends the UTF-16LE units of the UTF-8 text; false on malformed UTF-8.
 bool Utf8ToUtf16Le(const std::string& text, std::string& out)
@@ -164,7 +161,7 @@ void AskOtherEditors(std::uint32_t tag, const std::string& payload, int timeoutM
         const std::string path = folder + "/" + name;
         const swplatform::LocalAnswer answer = swplatform::SendLocalRequest(path, tag, payload, timeoutMs);
         if (answer.status == swplatform::LocalSendStatus::NoListener) {
-            swplatform::RemoveStaleSocket(path); // left by an editor that was killed
+            swplatform::RemoveStaleSocket(path);  // left by an editor that was killed
             continue;
         }
         if (answer.status != swplatform::LocalSendStatus::Answered || answer.peerPid == ownPid)
@@ -174,7 +171,7 @@ void AskOtherEditors(std::uint32_t tag, const std::string& payload, int timeoutM
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string NormalizePathForCompare(const std::string& path)
 {
@@ -288,9 +285,9 @@ void StopEditorMessageService()
         service.socketName.clear();
     }
     {
-        std::lock_guard call(service.calls); // a request in progress ends first
+        std::lock_guard call(service.calls);  // a request in progress ends first
     }
-    server.reset(); // joins the service thread
+    server.reset();  // joins the service thread
 }
 
 bool ActivateInstanceWithDocument(const std::string& path)
@@ -332,7 +329,4 @@ int QueryInstancesForDocument(const std::string& path)
     return best;
 }
 
-bool IsMainProgramProcess(int pid)
-{
-    return swplatform::ProcessExecutableName(pid) == kEditorExecutableName;
-}
+bool IsMainProgramProcess(int pid) { return swplatform::ProcessExecutableName(pid) == kEditorExecutableName; }

@@ -15,15 +15,15 @@
 #include <string>
 
 // Tags: four ASCII letters, the first in the most significant byte.
-inline constexpr std::uint32_t kActivateDocumentTag = 0x53574441; // "SWDA"
-inline constexpr std::uint32_t kQueryDocumentTag = 0x53574451;    // "SWDQ"
+inline constexpr std::uint32_t kActivateDocumentTag = 0x53574441;  // "SWDA"
+inline constexpr std::uint32_t kQueryDocumentTag = 0x53574451;     // "SWDQ"
 inline constexpr int kActivateTimeoutMs = 500;
 inline constexpr int kQueryTimeoutMs = 250;
 
 // Answers.
 inline constexpr int kDocumentNotShown = 0;
-inline constexpr int kDocumentShownSaved = 1;    // SWDQ: shown, no unsaved changes; SWDA: came forward
-inline constexpr int kDocumentShownModified = 2; // SWDQ: shown with unsaved changes
+inline constexpr int kDocumentShownSaved = 1;     // SWDQ: shown, no unsaved changes; SWDA: came forward
+inline constexpr int kDocumentShownModified = 2;  // SWDQ: shown with unsaved changes
 
 // The comparison form of a path: blanks around it and one pair of enclosing
 // double quotes removed, "~" expanded, made absolute against the working

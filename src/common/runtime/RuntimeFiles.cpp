@@ -14,25 +14,16 @@ std::string GetEnvironmentString(const std::string& name)
     return swplatform::GetEnvironmentText(name.c_str());
 }
 
-std::string GetRuntimeBaseDirectory()
-{
-    return swplatform::RuntimeBaseDirectory();
-}
+std::string GetRuntimeBaseDirectory() { return swplatform::RuntimeBaseDirectory(); }
 
 bool IsPrivateOwnedPath(const std::string& path, bool wantDirectory)
 {
     return swplatform::IsPrivateOwnedPath(path, wantDirectory);
 }
 
-void RejectReparsePoints(const std::string& path)
-{
-    swplatform::RejectSymbolicLinks(path);
-}
+void RejectReparsePoints(const std::string& path) { swplatform::RejectSymbolicLinks(path); }
 
-void CreatePrivateRuntimeDirectory(const std::string& path)
-{
-    swplatform::CreatePrivateDirectory(path);
-}
+void CreatePrivateRuntimeDirectory(const std::string& path) { swplatform::CreatePrivateDirectory(path); }
 
 void WritePrivateRuntimeFile(const std::string& path, std::string_view bytes, bool createNew)
 {

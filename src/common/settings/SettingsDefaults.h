@@ -9,9 +9,6 @@ namespace sw {
 // and path data.
 inline constexpr int kDefaultDecimalPrecision = 2;
 
-inline int DecimalPrecision()
-{
-    return kDefaultDecimalPrecision;
-}
+inline int DecimalPrecision() { return kDefaultDecimalPrecision; }
 
-} // namespace sw
+}  // namespace sw

@@ -58,8 +58,7 @@ bool IsTooLarge(std::string_view number)
     return magnitude + exponent > 0;
 }
 
-template <typename T>
-NumberRead ReadAs(std::string_view number, T& value)
+template <typename T> NumberRead ReadAs(std::string_view number, T& value)
 {
     std::string_view digits = number;
     bool negative = false;
@@ -70,8 +69,8 @@ NumberRead ReadAs(std::string_view number, T& value)
     if (digits.empty() || digits.front() == '+' || digits.front() == '-')
         return NumberRead::Invalid;
     T parsed{};
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed,
-                                        std::chars_format::general);
+    const auto result =
+        std::from_chars(digits.data(), digits.data() + digits.size(), parsed, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         if (IsTooLarge(number)) {
             value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
@@ -138,14 +137,8 @@ std::size_t MatchDecimal(std::string_view text)
     return i;
 }
 
-NumberRead ReadDecimal(std::string_view number, double& value)
-{
-    return ReadAs(number, value);
-}
+NumberRead ReadDecimal(std::string_view number, double& value) { return ReadAs(number, value); }
 
-NumberRead ReadDecimal(std::string_view number, float& value)
-{
-    return ReadAs(number, value);
-}
+NumberRead ReadDecimal(std::string_view number, float& value) { return ReadAs(number, value); }
 
 }  // namespace sw

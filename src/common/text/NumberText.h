@@ -10,15 +10,9 @@ namespace sw {
 
 // Classic-locale white space: blank, tab, line feed, vertical tab, form feed,
 // carriage return.
-inline bool IsClassicSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline bool IsClassicSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
 inline int HexDigitValue(char c)

@@ -2,10 +2,7 @@
 
 namespace {
 
-bool IsAsciiSpace(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsAsciiSpace(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Only ASCII white space is trimmed; characters above code 126 never are.
 wxString TrimmedCopy(const wxString& text)
@@ -19,7 +16,7 @@ wxString TrimmedCopy(const wxString& text)
     return text.Mid(begin, end - begin);
 }
 
-} // namespace
+}  // namespace
 
 wxString FindInlineStyleValue(const wxString& styleText, const wxString& propertyName)
 {

@@ -34,17 +34,11 @@ wxString EscapeAttribute(const wxString& text)
     return out;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-wxConfigBase* SettingsOrCurrent(wxConfigBase* config)
-{
-    return config != nullptr ? config : wxConfigBase::Get(false);
-}
+wxConfigBase* SettingsOrCurrent(wxConfigBase* config) { return config != nullptr ? config : wxConfigBase::Get(false); }
 
-} // namespace
+}  // namespace
 
 bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth)
 {
@@ -122,7 +116,7 @@ wxString ReadLeadingComment(const wxString& path)
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return wxString();
-    wxFile file(fd); // owns the descriptor from here
+    wxFile file(fd);  // owns the descriptor from here
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return wxString();
@@ -177,7 +171,7 @@ struct IndentPass {
         bool lastWasText;
     };
     std::vector<Open> open;
-    std::string names;  // names of the open elements, one after another
+    std::string names;     // names of the open elements, one after another
     bool textRun = false;  // later pieces of character data join the text written last
     bool inCdata = false;
 
@@ -225,13 +219,27 @@ struct IndentPass {
              at = text.find_first_of(special, from)) {
             out.append(text, from, at - from);
             switch (text[at]) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '\r': out += "&#xD;"; break;
-            case '"': out += "&quot;"; break;
-            case '\t': out += "&#x9;"; break;
-            default: out += "&#xA;"; break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '\r':
+                out += "&#xD;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += "&#x9;";
+                break;
+            default:
+                out += "&#xA;";
+                break;
             }
             from = at + 1;
         }
@@ -376,7 +384,7 @@ int IndentStep()
     return static_cast<int>(step);
 }
 
-} // namespace
+}  // namespace
 
 bool FormatXmlIndentedUtf8(std::string_view xml, std::string& out)
 {
@@ -468,7 +476,7 @@ wxString LoadTextFileToString(const wxString& path)
     bool opened = false;
     // Only regular files: opening a FIFO would block the interface.
     if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR)) {
-        wxLogNull quiet; // the toolkit's own message is replaced by ours
+        wxLogNull quiet;  // the toolkit's own message is replaced by ours
         opened = file.Open(path, wxFile::read);
     }
     if (!opened) {

@@ -25,10 +25,7 @@ constexpr int kMaxIcoSide = 256;
 constexpr int kGifColours = 236;
 constexpr int kGifAlphaThreshold = 128;
 
-wxString FolderOf(const wxString& path)
-{
-    return wxFileName(path).GetPath();
-}
+wxString FolderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
 std::string Utf8(const wxString& text)
 {
@@ -51,8 +48,8 @@ bool EncodeGifForDocument(const wxImage& image, std::string& bytes, wxString& me
 {
     wxImage reduced;
     if (!wxQuantize::Quantize(image, reduced, kGifColours, nullptr,
-                              wxQUANTIZE_FILL_DESTINATION_IMAGE | wxQUANTIZE_INCLUDE_WINDOWS_COLOURS)
-        || !reduced.IsOk()) {
+                              wxQUANTIZE_FILL_DESTINATION_IMAGE | wxQUANTIZE_INCLUDE_WINDOWS_COLOURS) ||
+        !reduced.IsOk()) {
         message = _("Can't Quantize RGB/A image.");
         return false;
     }
@@ -68,10 +65,10 @@ bool EncodeGifForDocument(const wxImage& image, std::string& bytes, wxString& me
     return EncodeGifWithExactPalette(reduced, bytes);
 }
 
-} // namespace
+}  // namespace
 
-bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportOptions& options,
-                        const wxString& path, wxString& message)
+bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportOptions& options, const wxString& path,
+                        wxString& message)
 {
     message.clear();
     if (!document) {
@@ -114,21 +111,21 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
         encoded = EncodeImageAsBmp(image, options.bmpResolution, options.bmpV4Header, bytes);
         break;
     case kBitmapBmp24:
-        encoded = FlattenImageWithKeyColour(image, options.transparencyColour, options.matteColour,
-                                            options.bmp24Threshold)
-                  && EncodeImageAsBmp(image, options.bmpResolution, options.bmpV4Header, bytes);
+        encoded =
+            FlattenImageWithKeyColour(image, options.transparencyColour, options.matteColour, options.bmp24Threshold) &&
+            EncodeImageAsBmp(image, options.bmpResolution, options.bmpV4Header, bytes);
         break;
     case kBitmapGif:
         encoded = EncodeGifForDocument(image, bytes, message);
         break;
     case kBitmapJpeg:
         image.SetOption(wxIMAGE_OPTION_QUALITY, options.jpegQuality);
-        encoded = FlattenImageOnColour(image, options.backgroundColour)
-                  && EncodeImageBytes(image, wxBITMAP_TYPE_JPEG, bytes);
+        encoded =
+            FlattenImageOnColour(image, options.backgroundColour) && EncodeImageBytes(image, wxBITMAP_TYPE_JPEG, bytes);
         break;
     case kBitmapPcx:
-        encoded = FlattenImageOnColour(image, options.backgroundColour)
-                  && EncodeImageBytes(image, wxBITMAP_TYPE_PCX, bytes);
+        encoded =
+            FlattenImageOnColour(image, options.backgroundColour) && EncodeImageBytes(image, wxBITMAP_TYPE_PCX, bytes);
         break;
     case kBitmapPnm:
         encoded = FlattenImageOnColour(image, options.backgroundColour);
@@ -142,8 +139,8 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
         encoded = EncodeImageBytes(image, wxBITMAP_TYPE_TIFF, bytes);
         break;
     case kBitmapXpm:
-        encoded = FlattenImageOnColour(image, options.backgroundColour)
-                  && EncodeImageBytes(image, wxBITMAP_TYPE_XPM, bytes);
+        encoded =
+            FlattenImageOnColour(image, options.backgroundColour) && EncodeImageBytes(image, wxBITMAP_TYPE_XPM, bytes);
         break;
     default:
         message = _("Unsupported bitmap format.");
@@ -158,8 +155,8 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
     return true;
 }
 
-bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::int32_t>& sizes,
-                   const wxString& path, wxString& message)
+bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::int32_t>& sizes, const wxString& path,
+                   wxString& message)
 {
     message.clear();
     if (!document) {
@@ -176,8 +173,8 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
     }
     std::vector<std::int32_t> sorted = sizes;
     std::sort(sorted.begin(), sorted.end());
-    if (sorted.front() < 1 || sorted.back() > kMaxIcoSide
-        || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    if (sorted.front() < 1 || sorted.back() > kMaxIcoSide ||
+        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
         message = "ICO sizes must be unique and between 1 and 256 pixels.";
         return false;
     }

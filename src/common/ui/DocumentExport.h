@@ -37,27 +37,27 @@ struct BitmapExportOptions {
     std::int32_t format = kBitmapPng;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    wxColour backgroundColour = *wxWHITE;              // jpeg, pcx, pnm, xpm
-    wxColour transparencyColour = wxColour(255, 0, 255); // bmp24 key
-    wxColour matteColour = *wxWHITE;                   // bmp24 background
+    wxColour backgroundColour = *wxWHITE;                 // jpeg, pcx, pnm, xpm
+    wxColour transparencyColour = wxColour(255, 0, 255);  // bmp24 key
+    wxColour matteColour = *wxWHITE;                      // bmp24 background
     std::int32_t bmp24Threshold = 128;
     std::int32_t jpegQuality = 90;
-    std::int32_t bmpResolution = 0; // dpi; 0 = the default of SaveImageAsBmp
+    std::int32_t bmpResolution = 0;  // dpi; 0 = the default of SaveImageAsBmp
     bool bmpV4Header = true;
 };
 
 // `document` is the open document's element-model document (null when no
 // document is loaded). Messages are translated interface texts. The file is
 // encoded whole in memory and written atomically.
-bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportOptions& options,
-                        const wxString& path, wxString& message);
+bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportOptions& options, const wxString& path,
+                        wxString& message);
 
 bool RenderSvgToPngFile(const qvSvgDocument* document, const BitmapExportOptions& options, const wxString& path,
                         wxString& message);
 
 // Renders 1 to 256 distinct square sizes of 1 to 256 pixels and writes them
 // in ascending order as one ICO file. Messages are untranslated.
-bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::int32_t>& sizes,
-                   const wxString& path, wxString& message);
+bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::int32_t>& sizes, const wxString& path,
+                   wxString& message);
 bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t>& sizes, const wxString& path,
                    wxString& message);

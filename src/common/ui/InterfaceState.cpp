@@ -5,22 +5,13 @@
 namespace {
 double g_displayScaleFactor = 1.0;
 int g_effectiveAppearance = kAppearanceLight;
-} // namespace
+}  // namespace
 
-double DisplayScaleFactor()
-{
-    return g_displayScaleFactor;
-}
+double DisplayScaleFactor() { return g_displayScaleFactor; }
 
-void SetDisplayScaleFactor(double factor)
-{
-    g_displayScaleFactor = std::isfinite(factor) && factor > 0 ? factor : 1.0;
-}
+void SetDisplayScaleFactor(double factor) { g_displayScaleFactor = std::isfinite(factor) && factor > 0 ? factor : 1.0; }
 
-int EffectiveAppearance()
-{
-    return g_effectiveAppearance;
-}
+int EffectiveAppearance() { return g_effectiveAppearance; }
 
 void SetEffectiveAppearance(int appearance)
 {

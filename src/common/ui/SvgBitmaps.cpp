@@ -85,7 +85,7 @@ std::unique_ptr<wxlunasvg::Document> ParseSvg(const wxString& svg)
     return wxlunasvg::Document::loadFromData(utf8.data(), utf8.length());
 }
 
-} // namespace
+}  // namespace
 
 wxBitmap BitmapFromRenderedPixels(const RenderedPixels& pixels)
 {
@@ -95,15 +95,9 @@ wxBitmap BitmapFromRenderedPixels(const RenderedPixels& pixels)
     return wxBitmap(image);
 }
 
-wxImage ImageFromSvgBitmap(const wxlunasvg::Bitmap& bitmap)
-{
-    return ImageFromPremultiplied(ViewOf(bitmap));
-}
+wxImage ImageFromSvgBitmap(const wxlunasvg::Bitmap& bitmap) { return ImageFromPremultiplied(ViewOf(bitmap)); }
 
-wxBitmap BitmapFromSvgBitmap(const wxlunasvg::Bitmap& bitmap)
-{
-    return BitmapFromRenderedPixels(ViewOf(bitmap));
-}
+wxBitmap BitmapFromSvgBitmap(const wxlunasvg::Bitmap& bitmap) { return BitmapFromRenderedPixels(ViewOf(bitmap)); }
 
 wxBitmap RenderSvgToBitmap(const wxString& svg, int width, int height, std::uint32_t background)
 {
@@ -180,8 +174,8 @@ wxBitmap RenderDropDownIconBitmap(const wxString& svg, int width, int height, do
 
 wxBitmap ComposeDropDownIconBitmap(const RenderedPixels& square, int width, int height, double entryScale)
 {
-    if (width <= 0 || height <= 0 || square.width <= 0 || square.height <= 0 || !square.data
-        || square.stride < square.width * 4 || width < square.width || height < square.height)
+    if (width <= 0 || height <= 0 || square.width <= 0 || square.height <= 0 || !square.data ||
+        square.stride < square.width * 4 || width < square.width || height < square.height)
         return wxBitmap();
     wxImage image(width, height, true);
     if (!image.IsOk())
@@ -216,8 +210,8 @@ wxBitmap ComposeDropDownIconBitmap(const RenderedPixels& square, int width, int 
     const int half = (a - b) / 2;
     const int x0 = width - a;
     const int y0 = (height - a / t) / 2 + u;
-    const wxColour colour = EffectiveAppearance() == kAppearanceDark ? wxColour(225, 225, 225, 255)
-                                                                      : wxColour(80, 80, 80, 255);
+    const wxColour colour =
+        EffectiveAppearance() == kAppearanceDark ? wxColour(225, 225, 225, 255) : wxColour(80, 80, 80, 255);
     const int penWidth = entryScale <= 1 ? 2 : int(2 * entryScale);
     gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(colour).Width(penWidth).Style(wxPENSTYLE_SOLID)));
     const wxPoint2DDouble points[] = {{double(x0 - 1), double(y0)},
@@ -264,10 +258,7 @@ void ThemeIconSvg(wxString& svg)
     svg.Replace("#FFF", "none");
 }
 
-void MakeDisabledIconSvg(wxString& svg)
-{
-    svg.Replace("opacity=\"1\"", "opacity=\"0.3\"");
-}
+void MakeDisabledIconSvg(wxString& svg) { svg.Replace("opacity=\"1\"", "opacity=\"0.3\""); }
 
 int ScaleForDpi(int length)
 {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include <wx/bmpbndl.h>
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/cursor.h>
 #include <wx/icon.h>
 #include <wx/image.h>

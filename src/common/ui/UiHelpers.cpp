@@ -17,10 +17,9 @@ namespace {
 wxString g_programFolder;
 
 // Lower-case tag prefixes that mark SVG content in pasted text.
-const char* const kSvgContentTags[] = {"<path",     "<g",      "<rect",           "<circle",
-                                       "<ellipse",  "<line",   "<polyline",       "<polygon",
-                                       "<text",     "<defs",   "<lineargradient", "<radialgradient",
-                                       "<symbol",   "<use",    "<clippath",       "<mask"};
+const char* const kSvgContentTags[] = {
+    "<path", "<g",    "<rect",           "<circle",         "<ellipse", "<line", "<polyline", "<polygon",
+    "<text", "<defs", "<lineargradient", "<radialgradient", "<symbol",  "<use",  "<clippath", "<mask"};
 
 // "%g" without the C locale.
 wxString FormatG(double value)
@@ -39,7 +38,7 @@ double MapCoordinate(double v, double fromLow, double fromHigh, double toLow, do
     return v + toLow - fromLow;
 }
 
-} // namespace
+}  // namespace
 
 wxFont MakeSourceCodeFont(int pointSize)
 {
@@ -54,16 +53,13 @@ void ApplyInterfaceFaceName(wxFont& font)
         font.SetFamily(wxFONTFAMILY_DEFAULT);
 }
 
-bool FileExists(const wxString& path)
-{
-    return !path.empty() && wxFileName::FileExists(path);
-}
+bool FileExists(const wxString& path) { return !path.empty() && wxFileName::FileExists(path); }
 
 bool EnsureDirectoryExists(const wxString& path)
 {
     if (!path.empty() && wxFileName::DirExists(path))
         return true;
-    wxLogNull quiet; // the caller reports the failure in its own words
+    wxLogNull quiet;  // the caller reports the failure in its own words
     return wxFileName::Mkdir(path, 0777, wxPATH_MKDIR_FULL);
 }
 
@@ -78,10 +74,7 @@ void SplitProgramPath(const wxString& path, wxString& name)
     name = path.Mid(size_t(slash) + 1);
 }
 
-const wxString& ProgramFolder()
-{
-    return g_programFolder;
-}
+const wxString& ProgramFolder() { return g_programFolder; }
 
 wxString GetClipboardText()
 {
@@ -131,8 +124,8 @@ wxString WrapFragmentInSvg(const wxString& text, float width, float height)
         return wxString();
     const wxString w = FormatG(width > 0 ? width : 24.f);
     const wxString h = FormatG(height > 0 ? height : 24.f);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w
-           + " " + h + "\">" + trimmed + "</svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
+           " " + h + "\">" + trimmed + "</svg>";
 }
 
 std::vector<PointPair> MapPointsBetweenRects(const std::vector<PointPair>& points, const MapRect& from,
@@ -151,10 +144,7 @@ std::vector<PointPair> MapPointsBetweenRects(const std::vector<PointPair>& point
     return out;
 }
 
-wxString PadButtonLabel(const wxString& text)
-{
-    return "   " + text + "   ";
-}
+wxString PadButtonLabel(const wxString& text) { return "   " + text + "   "; }
 
 int GetTextWidth(const wxString& text, const wxWindow* window, const wxFont& font)
 {

@@ -26,7 +26,8 @@ inline Point Rotate(Point v, Point r) { return {v.x * r.x - v.y * r.y, v.y * r.x
 ArcFrame ArcCenterAndAngles(Point a, Point b, double rx, double ry, double rotation, bool large, bool clockwise,
                             bool applyDirection = true);
 
-inline Point ArcPointAt(const ArcFrame& frame, double rx, double ry, double rotation, Point unit) {
+inline Point ArcPointAt(const ArcFrame& frame, double rx, double ry, double rotation, Point unit)
+{
     Point local{rx * unit.x, ry * unit.y};
     return frame.center + Rotate(local, UnitOfAngle(rotation));
 }

@@ -86,8 +86,9 @@ struct PathDescrCubicTo : PathDescr {
     Point p;
     Point startTangent;
     Point endTangent;
-    PathDescrCubicTo(Point pt, Point st, Point et)
-        : PathDescr(kDescrCubicTo), p(pt), startTangent(st), endTangent(et) {}
+    PathDescrCubicTo(Point pt, Point st, Point et) : PathDescr(kDescrCubicTo), p(pt), startTangent(st), endTangent(et)
+    {
+    }
     void WriteSvg(std::ostream& out, Point start) const override;
     std::unique_ptr<PathDescr> Clone() const override;
     void Dump(std::ostream& out) const override;
@@ -102,7 +103,9 @@ struct PathDescrArcTo : PathDescr {
     bool large;
     bool clockwise;
     PathDescrArcTo(Point pt, double rX, double rY, double ang, bool lrg, bool cw)
-        : PathDescr(kDescrArcTo), p(pt), rx(rX), ry(rY), angle(ang), large(lrg), clockwise(cw) {}
+        : PathDescr(kDescrArcTo), p(pt), rx(rX), ry(rY), angle(ang), large(lrg), clockwise(cw)
+    {
+    }
     void WriteSvg(std::ostream& out, Point start) const override;
     std::unique_ptr<PathDescr> Clone() const override;
     void Dump(std::ostream& out) const override;
@@ -202,8 +205,8 @@ public:
     void BuildStrokeOutline(Path* dest, double w, int join, int cap, double miterLimit);
     OutlineSideResult OutlineSide(Path* dest, int first, int count, double tolerance2, double w, int join,
                                   double miterLimit, bool skipMove, OutlineJoinState& state) const;
-    static void OutlineVertexJoin(Path* dest, Point vertex, Point prevNormal, Point nextNormal, double w,
-                                  int join, double miterLimit, int nextKind, OutlineJoinState& state);
+    static void OutlineVertexJoin(Path* dest, Point vertex, Point prevNormal, Point nextNormal, double w, int join,
+                                  double miterLimit, int nextKind, OutlineJoinState& state);
     bool IsDegenerateCommand(int index, Point currentPoint) const;
 
 private:

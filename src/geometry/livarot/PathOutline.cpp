@@ -12,9 +12,11 @@ namespace {
 // To the right of the direction of travel on a y-down screen.
 Point RightNormal(Point d) { return {-d.y, d.x}; }
 
-Point UnitOr(Point v, double minimum) {
+Point UnitOr(Point v, double minimum)
+{
     const double length = std::hypot(v.x, v.y);
-    if (length <= minimum) return {};
+    if (length <= minimum)
+        return {};
     return v / length;
 }
 
@@ -25,7 +27,8 @@ struct CurveSample {
     double radius = 0.0;
 };
 
-CurveSample EvaluateCubic(Point start, const PathDescrCubicTo& cubic, double t, bool atEnd) {
+CurveSample EvaluateCubic(Point start, const PathDescrCubicTo& cubic, double t, bool atEnd)
+{
     const Point s = cubic.startTangent, e = cubic.endTangent, p1 = cubic.p;
     const Point a3 = 2.0 * (start - p1) + s + e;
     const Point a2 = 3.0 * (p1 - start) - 2.0 * s - e;
@@ -50,11 +53,13 @@ CurveSample EvaluateCubic(Point start, const PathDescrCubicTo& cubic, double t, 
         out.tangent = jerk / lj;
         out.radius = 1e8;
     }
-    if (atEnd) out.tangent = -out.tangent;
+    if (atEnd)
+        out.tangent = -out.tangent;
     return out;
 }
 
-CurveSample EvaluateArc(Point start, const PathDescrArcTo& arc, double t) {
+CurveSample EvaluateArc(Point start, const PathDescrArcTo& arc, double t)
+{
     CurveSample out;
     if (arc.rx <= 1e-4 || arc.ry <= 1e-4) {
         out.position = start;
@@ -78,7 +83,8 @@ CurveSample EvaluateArc(Point start, const PathDescrArcTo& arc, double t) {
 
 double CurvatureFactor(double w, double radius) { return std::fabs(radius) <= 0.01 ? 1.0 : 1.0 + w / radius; }
 
-Point HermiteAt(Point p0, Point s, Point p1, Point e, double t) {
+Point HermiteAt(Point p0, Point s, Point p1, Point e, double t)
+{
     const Point a3 = 2.0 * (p0 - p1) + s + e;
     const Point a2 = 3.0 * (p1 - p0) - 2.0 * s - e;
     return t * t * t * a3 + t * t * a2 + t * s + p0;
@@ -90,7 +96,8 @@ struct OutlineWriter {
     double w;
     int pieceIndex;
 
-    void Cubic(Point p0, const PathDescrCubicTo& piece, double t0, double t1, int depth) {
+    void Cubic(Point p0, const PathDescrCubicTo& piece, double t0, double t1, int depth)
+    {
         const CurveSample a = EvaluateCubic(p0, piece, 0, false);
         const CurveSample m = EvaluateCubic(p0, piece, 0.5, false);
         const CurveSample b = EvaluateCubic(p0, piece, 1, true);
@@ -113,7 +120,8 @@ struct OutlineWriter {
         Append(b.position + w * RightNormal(b.tangent), f0 * a.tangent, f1 * b.tangent, t0, t1);
     }
 
-    void Arc(Point start, const PathDescrArcTo& arc, double delta, double t0, double t1, int depth) {
+    void Arc(Point start, const PathDescrArcTo& arc, double delta, double t0, double t1, int depth)
+    {
         const double tm = (t0 + t1) / 2;
         const CurveSample a = EvaluateArc(start, arc, t0);
         const CurveSample m = EvaluateArc(start, arc, tm);
@@ -134,7 +142,8 @@ struct OutlineWriter {
         Append(b.position + w * RightNormal(b.tangent), f0 * a.tangent, f1 * b.tangent, t0, t1);
     }
 
-    void Append(Point end, Point startTangent, Point endTangent, double t0, double t1) {
+    void Append(Point end, Point startTangent, Point endTangent, double t0, double t1)
+    {
         const int index = dest->CubicTo(end, startTangent, endTangent);
         if (index >= 0) {
             PathDescr* command = dest->commands[index].get();
@@ -145,18 +154,23 @@ struct OutlineWriter {
     }
 };
 
-PathDescrLineTo* LastLine(Path* dest) {
-    if (dest->commands.empty() || dest->commands.back()->Kind() != kDescrLineTo) return nullptr;
+PathDescrLineTo* LastLine(Path* dest)
+{
+    if (dest->commands.empty() || dest->commands.back()->Kind() != kDescrLineTo)
+        return nullptr;
     return static_cast<PathDescrLineTo*>(dest->commands.back().get());
 }
 
 }  // namespace
 
-bool Path::IsDegenerateCommand(int index, Point k) const {
-    if (index < 0 || index >= static_cast<int>(commands.size())) return true;
+bool Path::IsDegenerateCommand(int index, Point k) const
+{
+    if (index < 0 || index >= static_cast<int>(commands.size()))
+        return true;
     const PathDescr* command = commands[index].get();
     switch (command->Kind()) {
-    case kDescrLineTo: return LInfinity(static_cast<const PathDescrLineTo*>(command)->p - k) < 1e-5;
+    case kDescrLineTo:
+        return LInfinity(static_cast<const PathDescrLineTo*>(command)->p - k) < 1e-5;
     case kDescrCubicTo: {
         const auto* c = static_cast<const PathDescrCubicTo*>(command);
         const Point a3 = 2.0 * (k - c->p) + c->startTangent + c->endTangent;
@@ -165,21 +179,26 @@ bool Path::IsDegenerateCommand(int index, Point k) const {
     }
     case kDescrArcTo: {
         const auto* a = static_cast<const PathDescrArcTo*>(command);
-        if (LInfinity(a->p - k) >= 1e-5) return false;
+        if (LInfinity(a->p - k) >= 1e-5)
+            return false;
         return !(a->large && a->rx >= 1e-5 && a->ry >= 1e-5);
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
-void Path::OutlineVertexJoin(Path* dest, Point p, Point a, Point b, double w, int join, double miterLimit,
-                             int nextKind, OutlineJoinState& state) {
+void Path::OutlineVertexJoin(Path* dest, Point p, Point a, Point b, double w, int join, double miterLimit, int nextKind,
+                             OutlineJoinState& state)
+{
     const bool same = p == state.previousVertex;
     const bool bit = state.toggle;
-    if (same) state.toggle = !state.toggle;
+    if (same)
+        state.toggle = !state.toggle;
     state.previousVertex = p;
     const double u = a.x * b.y - b.x * a.y;
-    if (std::fabs(u) < 1e-7 && Dot(a, b) > 0) return;
+    if (std::fabs(u) < 1e-7 && Dot(a, b) > 0)
+        return;
     const Point s = UnitOr(Point{b.y - a.y, a.x - b.x}, 0.0);
     const double c = Dot(b, s);
     const bool inside = (u > 0 && w >= 0) || (u < 0 && w < 0);
@@ -208,11 +227,14 @@ void Path::OutlineVertexJoin(Path* dest, Point p, Point a, Point b, double w, in
         return;
     }
     const Point tip = p + m * s;
-    if (PathDescrLineTo* last = LastLine(dest)) last->p = tip;
-    else dest->LineTo(tip);
+    if (PathDescrLineTo* last = LastLine(dest))
+        last->p = tip;
+    else
+        dest->LineTo(tip);
     if (nextKind == kDescrClose) {
         int move = static_cast<int>(dest->commands.size()) - 1;
-        while (move >= 0 && dest->commands[move]->Kind() != kDescrMoveTo) --move;
+        while (move >= 0 && dest->commands[move]->Kind() != kDescrMoveTo)
+            --move;
         if (move >= 0 && move + 1 < static_cast<int>(dest->commands.size()) &&
             dest->commands[move + 1]->Kind() == kDescrLineTo) {
             static_cast<PathDescrMoveTo*>(dest->commands[move].get())->p = tip;
@@ -225,10 +247,12 @@ void Path::OutlineVertexJoin(Path* dest, Point p, Point a, Point b, double w, in
 }
 
 OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tolerance2, double w, int join,
-                                    double miterLimit, bool skipMove, OutlineJoinState& state) const {
+                                    double miterLimit, bool skipMove, OutlineJoinState& state) const
+{
     OutlineSideResult result;
     const int stop = std::min(first + count, static_cast<int>(commands.size()));
-    if (dest == nullptr || first < 0 || first >= stop) return result;
+    if (dest == nullptr || first < 0 || first >= stop)
+        return result;
     Point k;
     int index = first;
     if (commands[first]->Kind() == kDescrMoveTo) {
@@ -245,7 +269,8 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             open = true;
             firstPoint = k;
             firstNormal = normal;
-            if (!(skipMove && firstContour)) dest->MoveTo(k + w * normal);
+            if (!(skipMove && firstContour))
+                dest->MoveTo(k + w * normal);
             firstContour = false;
         } else {
             OutlineVertexJoin(dest, k, lastNormal, normal, w, join, miterLimit, nextKind, state);
@@ -260,7 +285,8 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             const Point e = static_cast<const PathDescrLineTo*>(command)->p;
             Point d;
             if (IsDegenerateCommand(index, k)) {
-                if (commands.size() != 2) break;
+                if (commands.size() != 2)
+                    break;
                 d = dest->commands.empty() ? Point{-1, 0} : Point{1, 0};
             } else {
                 d = UnitOr(e - k, 1e-6);
@@ -279,7 +305,8 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             break;
         }
         case kDescrCubicTo: {
-            if (IsDegenerateCommand(index, k)) break;
+            if (IsDegenerateCommand(index, k))
+                break;
             const auto& cubic = *static_cast<const PathDescrCubicTo*>(command);
             const CurveSample s0 = EvaluateCubic(k, cubic, 0, false);
             const CurveSample s1 = EvaluateCubic(k, cubic, 1, true);
@@ -292,15 +319,17 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             break;
         }
         case kDescrArcTo: {
-            if (IsDegenerateCommand(index, k)) break;
+            if (IsDegenerateCommand(index, k))
+                break;
             const auto& arc = *static_cast<const PathDescrArcTo*>(command);
             const CurveSample s0 = EvaluateArc(k, arc, 0);
             const CurveSample s1 = EvaluateArc(k, arc, 1);
             begin(RightNormal(s0.tangent), kDescrCubicTo);
-            const ArcFrame inverted = ArcCenterAndAngles(k, arc.p, arc.rx, arc.ry, arc.angle * kPi / 180.0, arc.large,
-                                                         !arc.clockwise, false);
+            const ArcFrame inverted =
+                ArcCenterAndAngles(k, arc.p, arc.rx, arc.ry, arc.angle * kPi / 180.0, arc.large, !arc.clockwise, false);
             double delta = inverted.endAngle - inverted.startAngle;
-            if (delta < 0) delta += 2 * kPi;
+            if (delta < 0)
+                delta += 2 * kPi;
             OutlineWriter writer{dest, tolerance2, w, pieceIndex};
             writer.Arc(k, arc, delta, 0, 1, 8);
             k = arc.p;
@@ -309,7 +338,8 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             break;
         }
         case kDescrClose: {
-            if (!open) break;
+            if (!open)
+                break;
             if (LInfinity(k - firstPoint) < 1e-4) {
                 OutlineVertexJoin(dest, firstPoint, lastNormal, firstNormal, w, join, miterLimit, kDescrClose, state);
             } else {
@@ -323,18 +353,22 @@ OutlineSideResult Path::OutlineSide(Path* dest, int first, int count, double tol
             open = false;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return result;
 }
 
-void Path::BuildStrokeOutline(Path* dest, double w, int join, int cap, double miterLimit) {
+void Path::BuildStrokeOutline(Path* dest, double w, int join, int cap, double miterLimit)
+{
     EndSubpath();
-    if (dest == nullptr || dest == this || commands.size() < 2) return;
+    if (dest == nullptr || dest == this || commands.size() < 2)
+        return;
     dest->Clear();
     dest->EnablePolylineBackData(false);
-    if (!std::isfinite(w) || !std::isfinite(miterLimit)) return;
+    if (!std::isfinite(w) || !std::isfinite(miterLimit))
+        return;
     Path reversed;
     const double tolerance2 = w * 0.0025 * w;
     // The join's memory of the previous vertex lives for this outline only,
@@ -358,20 +392,26 @@ void Path::BuildStrokeOutline(Path* dest, double w, int join, int cap, double mi
 
     for (int c = 0; c < n;) {
         int end = c + 1;
-        while (end < n && commands[end]->Kind() != kDescrMoveTo) ++end;
+        while (end < n && commands[end]->Kind() != kDescrMoveTo)
+            ++end;
         const int start = c;
         c = end;
-        if (end - start < 2) continue;
+        if (end - start < 2)
+            continue;
         int last = end - 1;
-        while (last > start && commands[last]->Kind() == kDescrClose) --last;
-        if (last <= start) continue;
+        while (last > start && commands[last]->Kind() == kDescrClose)
+            --last;
+        if (last <= start)
+            continue;
         reversed.Clear();
         reversed.MoveTo(PreviousPoint(last));
         for (int k = last; k > start; --k) {
             const Point b = PreviousPoint(k - 1);
             const PathDescr* command = commands[k].get();
             switch (command->Kind()) {
-            case kDescrLineTo: reversed.LineTo(b); break;
+            case kDescrLineTo:
+                reversed.LineTo(b);
+                break;
             case kDescrCubicTo: {
                 const auto* cubic = static_cast<const PathDescrCubicTo*>(command);
                 reversed.CubicTo(b, -cubic->endTangent, -cubic->startTangent);
@@ -382,7 +422,8 @@ void Path::BuildStrokeOutline(Path* dest, double w, int join, int cap, double mi
                 reversed.ArcTo(b, arc->rx, arc->ry, arc->angle, arc->large, !arc->clockwise);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         const int reversedCount = static_cast<int>(reversed.commands.size());

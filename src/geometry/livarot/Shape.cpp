@@ -15,18 +15,26 @@ Shape::~Shape() = default;
 
 // ---------------------------------------------------------------- storage
 
-void Shape::ResizePointArrays() {
-    if (hasPointSweepData) pointSweepData.resize(pointCapacity);
+void Shape::ResizePointArrays()
+{
+    if (hasPointSweepData)
+        pointSweepData.resize(pointCapacity);
 }
 
-void Shape::ResizeEdgeArrays() {
-    if (hasEdgeGeometry) edgeGeometry.resize(edgeCapacity);
-    if (hasEdgeSweepData) edgeSweepData.resize(edgeCapacity);
-    if (hasEdgeWinding) edgeWinding.resize(edgeCapacity);
-    if (hasBackData) edgeBackData.resize(edgeCapacity);
+void Shape::ResizeEdgeArrays()
+{
+    if (hasEdgeGeometry)
+        edgeGeometry.resize(edgeCapacity);
+    if (hasEdgeSweepData)
+        edgeSweepData.resize(edgeCapacity);
+    if (hasEdgeWinding)
+        edgeWinding.resize(edgeCapacity);
+    if (hasBackData)
+        edgeBackData.resize(edgeCapacity);
 }
 
-void Shape::ClearGraph(int pointCap, int edgeCap) {
+void Shape::ClearGraph(int pointCap, int edgeCap)
+{
     points.clear();
     edges.clear();
     shapeType = 1;
@@ -45,7 +53,8 @@ void Shape::ClearGraph(int pointCap, int edgeCap) {
     roundedValid = false;
 }
 
-void Shape::CopyGraph(const Shape* source) {
+void Shape::CopyGraph(const Shape* source)
+{
     if (source == nullptr) {
         ClearGraph(0, 0);
         return;
@@ -69,7 +78,8 @@ void Shape::CopyGraph(const Shape* source) {
     edges = source->edges;
 }
 
-int Shape::AppendPoint(double x, double y) {
+int Shape::AppendPoint(double x, double y)
+{
     int n = PointCount();
     if (n >= pointCapacity) {
         pointCapacity = 2 * n + 1;
@@ -89,8 +99,10 @@ int Shape::AppendPoint(double x, double y) {
     return n;
 }
 
-int Shape::AppendEdge(int start, int end) {
-    if (start == end || start < 0 || end < 0) return -1;
+int Shape::AppendEdge(int start, int end)
+{
+    if (start == end || start < 0 || end < 0)
+        return -1;
     shapeType = 0;
     int n = EdgeCount();
     if (n >= edgeCapacity) {
@@ -108,26 +120,34 @@ int Shape::AppendEdge(int start, int end) {
         edgeGeometry[n].roundedDx = edge.dx;
         edgeGeometry[n].roundedDy = edge.dy;
     }
-    if (hasEdgeSweepData) edgeSweepData[n] = EdgeSweepData{};
-    if (hasEdgeWinding) edgeWinding[n] = EdgeWinding{};
-    if (hasBackData) edgeBackData[n] = EdgeBackData{};
+    if (hasEdgeSweepData)
+        edgeSweepData[n] = EdgeSweepData{};
+    if (hasEdgeWinding)
+        edgeWinding[n] = EdgeWinding{};
+    if (hasBackData)
+        edgeBackData[n] = EdgeBackData{};
     edgesChanged = true;
     return n;
 }
 
-void Shape::RemoveEdge(int e) {
-    if (e < 0 || e >= EdgeCount()) return;
+void Shape::RemoveEdge(int e)
+{
+    if (e < 0 || e >= EdgeCount())
+        return;
     shapeType = 0;
     UnlinkEdgeStart(e);
     UnlinkEdgeEnd(e);
     int last = EdgeCount() - 1;
-    if (e != last) ExchangeEdges(e, last);
+    if (e != last)
+        ExchangeEdges(e, last);
     edges.pop_back();
     edgesChanged = true;
 }
 
-void Shape::LinkEdgeStart(int p, int e) {
-    if (edges[e].start >= 0) UnlinkEdgeStart(e);
+void Shape::LinkEdgeStart(int p, int e)
+{
+    if (edges[e].start >= 0)
+        UnlinkEdgeStart(e);
     ShapeEdge& edge = edges[e];
     edge.start = p;
     ShapePoint& point = points[p];
@@ -136,15 +156,20 @@ void Shape::LinkEdgeStart(int p, int e) {
     edge.nextAtStart = -1;
     if (point.lastEdge >= 0) {
         ShapeEdge& tail = edges[point.lastEdge];
-        if (tail.start == p) tail.nextAtStart = e;
-        else tail.nextAtEnd = e;
+        if (tail.start == p)
+            tail.nextAtStart = e;
+        else
+            tail.nextAtEnd = e;
     }
-    if (point.firstEdge < 0) point.firstEdge = e;
+    if (point.firstEdge < 0)
+        point.firstEdge = e;
     point.lastEdge = e;
 }
 
-void Shape::LinkEdgeEnd(int p, int e) {
-    if (edges[e].end >= 0) UnlinkEdgeEnd(e);
+void Shape::LinkEdgeEnd(int p, int e)
+{
+    if (edges[e].end >= 0)
+        UnlinkEdgeEnd(e);
     ShapeEdge& edge = edges[e];
     edge.end = p;
     ShapePoint& point = points[p];
@@ -155,56 +180,78 @@ void Shape::LinkEdgeEnd(int p, int e) {
         ShapeEdge& tail = edges[point.lastEdge];
         // An edge whose other end is already linked here cannot exist (no
         // loops), so the tail's role at p is decided by its start.
-        if (tail.start == p) tail.nextAtStart = e;
-        else tail.nextAtEnd = e;
+        if (tail.start == p)
+            tail.nextAtStart = e;
+        else
+            tail.nextAtEnd = e;
     }
-    if (point.firstEdge < 0) point.firstEdge = e;
+    if (point.firstEdge < 0)
+        point.firstEdge = e;
     point.lastEdge = e;
 }
 
 namespace {
 
-void SetNextAt(std::vector<ShapeEdge>& edges, int x, int p, int value) {
-    if (edges[x].start == p) edges[x].nextAtStart = value;
-    else edges[x].nextAtEnd = value;
+void SetNextAt(std::vector<ShapeEdge>& edges, int x, int p, int value)
+{
+    if (edges[x].start == p)
+        edges[x].nextAtStart = value;
+    else
+        edges[x].nextAtEnd = value;
 }
 
-void SetPrevAt(std::vector<ShapeEdge>& edges, int x, int p, int value) {
-    if (edges[x].start == p) edges[x].prevAtStart = value;
-    else edges[x].prevAtEnd = value;
+void SetPrevAt(std::vector<ShapeEdge>& edges, int x, int p, int value)
+{
+    if (edges[x].start == p)
+        edges[x].prevAtStart = value;
+    else
+        edges[x].prevAtEnd = value;
 }
 
 }  // namespace
 
-void Shape::UnlinkEdgeStart(int e) {
+void Shape::UnlinkEdgeStart(int e)
+{
     ShapeEdge& edge = edges[e];
     int p = edge.start;
-    if (p < 0) return;
+    if (p < 0)
+        return;
     ShapePoint& point = points[p];
     point.outDegree--;
-    if (edge.prevAtStart >= 0) SetNextAt(edges, edge.prevAtStart, p, edge.nextAtStart);
-    else point.firstEdge = edge.nextAtStart;
-    if (edge.nextAtStart >= 0) SetPrevAt(edges, edge.nextAtStart, p, edge.prevAtStart);
-    else point.lastEdge = edge.prevAtStart;
+    if (edge.prevAtStart >= 0)
+        SetNextAt(edges, edge.prevAtStart, p, edge.nextAtStart);
+    else
+        point.firstEdge = edge.nextAtStart;
+    if (edge.nextAtStart >= 0)
+        SetPrevAt(edges, edge.nextAtStart, p, edge.prevAtStart);
+    else
+        point.lastEdge = edge.prevAtStart;
     edge.prevAtStart = edge.nextAtStart = -1;
     edge.start = -1;
 }
 
-void Shape::UnlinkEdgeEnd(int e) {
+void Shape::UnlinkEdgeEnd(int e)
+{
     ShapeEdge& edge = edges[e];
     int p = edge.end;
-    if (p < 0) return;
+    if (p < 0)
+        return;
     ShapePoint& point = points[p];
     point.inDegree--;
-    if (edge.prevAtEnd >= 0) SetNextAt(edges, edge.prevAtEnd, p, edge.nextAtEnd);
-    else point.firstEdge = edge.nextAtEnd;
-    if (edge.nextAtEnd >= 0) SetPrevAt(edges, edge.nextAtEnd, p, edge.prevAtEnd);
-    else point.lastEdge = edge.prevAtEnd;
+    if (edge.prevAtEnd >= 0)
+        SetNextAt(edges, edge.prevAtEnd, p, edge.nextAtEnd);
+    else
+        point.firstEdge = edge.nextAtEnd;
+    if (edge.nextAtEnd >= 0)
+        SetPrevAt(edges, edge.nextAtEnd, p, edge.prevAtEnd);
+    else
+        point.lastEdge = edge.prevAtEnd;
     edge.prevAtEnd = edge.nextAtEnd = -1;
     edge.end = -1;
 }
 
-void Shape::Reverse(int e) {
+void Shape::Reverse(int e)
+{
     ShapeEdge& edge = edges[e];
     std::swap(edge.start, edge.end);
     std::swap(edge.nextAtStart, edge.nextAtEnd);
@@ -219,21 +266,32 @@ void Shape::Reverse(int e) {
         points[edge.end].inDegree++;
         points[edge.end].outDegree--;
     }
-    if (hasEdgeGeometry) edgeGeometry[e].weight = -edgeGeometry[e].weight;
-    if (hasEdgeWinding) std::swap(edgeWinding[e].leftWinding, edgeWinding[e].rightWinding);
-    if (hasBackData) std::swap(edgeBackData[e].tStart, edgeBackData[e].tEnd);
+    if (hasEdgeGeometry)
+        edgeGeometry[e].weight = -edgeGeometry[e].weight;
+    if (hasEdgeWinding)
+        std::swap(edgeWinding[e].leftWinding, edgeWinding[e].rightWinding);
+    if (hasBackData)
+        std::swap(edgeBackData[e].tStart, edgeBackData[e].tEnd);
 }
 
-void Shape::ExchangeEdges(int a, int b) {
-    if (a == b) return;
+void Shape::ExchangeEdges(int a, int b)
+{
+    if (a == b)
+        return;
     std::swap(edges[a], edges[b]);
-    if (hasEdgeGeometry) std::swap(edgeGeometry[a], edgeGeometry[b]);
-    if (hasEdgeSweepData) std::swap(edgeSweepData[a], edgeSweepData[b]);
-    if (hasEdgeWinding) std::swap(edgeWinding[a], edgeWinding[b]);
-    if (hasBackData) std::swap(edgeBackData[a], edgeBackData[b]);
+    if (hasEdgeGeometry)
+        std::swap(edgeGeometry[a], edgeGeometry[b]);
+    if (hasEdgeSweepData)
+        std::swap(edgeSweepData[a], edgeSweepData[b]);
+    if (hasEdgeWinding)
+        std::swap(edgeWinding[a], edgeWinding[b]);
+    if (hasBackData)
+        std::swap(edgeBackData[a], edgeBackData[b]);
     auto map = [a, b](int& i) {
-        if (i == a) i = b;
-        else if (i == b) i = a;
+        if (i == a)
+            i = b;
+        else if (i == b)
+            i = a;
     };
     for (int s : {a, b}) {
         ShapeEdge& edge = edges[s];
@@ -245,53 +303,75 @@ void Shape::ExchangeEdges(int a, int b) {
     for (int s : {a, b}) {
         const ShapeEdge edge = edges[s];
         if (edge.start >= 0) {
-            if (edge.prevAtStart >= 0) SetNextAt(edges, edge.prevAtStart, edge.start, s);
-            else points[edge.start].firstEdge = s;
-            if (edge.nextAtStart >= 0) SetPrevAt(edges, edge.nextAtStart, edge.start, s);
-            else points[edge.start].lastEdge = s;
+            if (edge.prevAtStart >= 0)
+                SetNextAt(edges, edge.prevAtStart, edge.start, s);
+            else
+                points[edge.start].firstEdge = s;
+            if (edge.nextAtStart >= 0)
+                SetPrevAt(edges, edge.nextAtStart, edge.start, s);
+            else
+                points[edge.start].lastEdge = s;
         }
         if (edge.end >= 0) {
-            if (edge.prevAtEnd >= 0) SetNextAt(edges, edge.prevAtEnd, edge.end, s);
-            else points[edge.end].firstEdge = s;
-            if (edge.nextAtEnd >= 0) SetPrevAt(edges, edge.nextAtEnd, edge.end, s);
-            else points[edge.end].lastEdge = s;
+            if (edge.prevAtEnd >= 0)
+                SetNextAt(edges, edge.prevAtEnd, edge.end, s);
+            else
+                points[edge.end].firstEdge = s;
+            if (edge.nextAtEnd >= 0)
+                SetPrevAt(edges, edge.nextAtEnd, edge.end, s);
+            else
+                points[edge.end].lastEdge = s;
         }
     }
 }
 
-void Shape::ExchangePoints(int a, int b) {
-    if (a == b) return;
+void Shape::ExchangePoints(int a, int b)
+{
+    if (a == b)
+        return;
     std::vector<int> touched;
     for (int p : {a, b}) {
         for (int e = points[p].firstEdge; e >= 0;) {
             const ShapeEdge& edge = edges[e];
             bool seen = p == b && (edge.start == a || edge.end == a);
-            if (!seen) touched.push_back(e);
+            if (!seen)
+                touched.push_back(e);
             e = edge.start == p ? edge.nextAtStart : edge.nextAtEnd;
         }
     }
     for (int e : touched) {
         ShapeEdge& edge = edges[e];
-        if (edge.start == a) edge.start = b;
-        else if (edge.start == b) edge.start = a;
-        if (edge.end == a) edge.end = b;
-        else if (edge.end == b) edge.end = a;
+        if (edge.start == a)
+            edge.start = b;
+        else if (edge.start == b)
+            edge.start = a;
+        if (edge.end == a)
+            edge.end = b;
+        else if (edge.end == b)
+            edge.end = a;
     }
     std::swap(points[a], points[b]);
-    if (hasPointSweepData) std::swap(pointSweepData[a], pointSweepData[b]);
+    if (hasPointSweepData)
+        std::swap(pointSweepData[a], pointSweepData[b]);
 }
 
 // ---------------------------------------------------------------- switches
 
-void Shape::SwitchBackData(bool on) {
-    if (on == hasBackData) return;
+void Shape::SwitchBackData(bool on)
+{
+    if (on == hasBackData)
+        return;
     hasBackData = on;
-    if (on) edgeBackData.assign(edgeCapacity, EdgeBackData{});
-    else std::vector<EdgeBackData>().swap(edgeBackData);
+    if (on)
+        edgeBackData.assign(edgeCapacity, EdgeBackData{});
+    else
+        std::vector<EdgeBackData>().swap(edgeBackData);
 }
 
-void Shape::SwitchEdgeGeometry(bool on) {
-    if (on == hasEdgeGeometry) return;
+void Shape::SwitchEdgeGeometry(bool on)
+{
+    if (on == hasEdgeGeometry)
+        return;
     hasEdgeGeometry = on;
     if (on) {
         edgeGeometry.assign(edgeCapacity, EdgeGeometry{});
@@ -304,22 +384,32 @@ void Shape::SwitchEdgeGeometry(bool on) {
     }
 }
 
-void Shape::SwitchEdgeSweepData(bool on) {
-    if (on == hasEdgeSweepData) return;
+void Shape::SwitchEdgeSweepData(bool on)
+{
+    if (on == hasEdgeSweepData)
+        return;
     hasEdgeSweepData = on;
-    if (on) edgeSweepData.assign(edgeCapacity, EdgeSweepData{});
-    else std::vector<EdgeSweepData>().swap(edgeSweepData);
+    if (on)
+        edgeSweepData.assign(edgeCapacity, EdgeSweepData{});
+    else
+        std::vector<EdgeSweepData>().swap(edgeSweepData);
 }
 
-void Shape::SwitchEdgeWinding(bool on) {
-    if (on == hasEdgeWinding) return;
+void Shape::SwitchEdgeWinding(bool on)
+{
+    if (on == hasEdgeWinding)
+        return;
     hasEdgeWinding = on;
-    if (on) edgeWinding.assign(edgeCapacity, EdgeWinding{});
-    else std::vector<EdgeWinding>().swap(edgeWinding);
+    if (on)
+        edgeWinding.assign(edgeCapacity, EdgeWinding{});
+    else
+        std::vector<EdgeWinding>().swap(edgeWinding);
 }
 
-void Shape::SwitchPointSweepData(bool on) {
-    if (!on || hasPointSweepData) return;
+void Shape::SwitchPointSweepData(bool on)
+{
+    if (!on || hasPointSweepData)
+        return;
     hasPointSweepData = true;
     roundedValid = false;
     pointSweepData.resize(pointCapacity);
@@ -327,8 +417,10 @@ void Shape::SwitchPointSweepData(bool on) {
 
 // ---------------------------------------------------------------- sweep preparation
 
-void Shape::PreparePointsForSweep() {
-    if (roundedValid) return;
+void Shape::PreparePointsForSweep()
+{
+    if (roundedValid)
+        return;
     for (int i = 0; i < PointCount(); ++i) {
         PointSweepData& data = pointSweepData[i];
         data.pending = 0;
@@ -339,7 +431,8 @@ void Shape::PreparePointsForSweep() {
     roundedValid = true;
 }
 
-void Shape::PrepareEdgesForSweep() {
+void Shape::PrepareEdgesForSweep()
+{
     for (int i = 0; i < EdgeCount(); ++i) {
         const ShapeEdge& edge = edges[i];
         EdgeGeometry& g = edgeGeometry[i];
@@ -362,36 +455,47 @@ void Shape::PrepareEdgesForSweep() {
 namespace {
 
 // Reorders the points lo..hi by `order` (new slot k takes old slot order[k]).
-void ApplyPointOrder(Shape& shape, int lo, const std::vector<int>& order) {
+void ApplyPointOrder(Shape& shape, int lo, const std::vector<int>& order)
+{
     const int n = static_cast<int>(order.size());
     std::vector<int> where(n);
-    for (int k = 0; k < n; ++k) where[order[k] - lo] = lo + k;
+    for (int k = 0; k < n; ++k)
+        where[order[k] - lo] = lo + k;
     for (int e = 0; e < shape.EdgeCount(); ++e) {
         ShapeEdge& edge = shape.edges[e];
-        if (edge.start >= lo && edge.start < lo + n) edge.start = where[edge.start - lo];
-        if (edge.end >= lo && edge.end < lo + n) edge.end = where[edge.end - lo];
+        if (edge.start >= lo && edge.start < lo + n)
+            edge.start = where[edge.start - lo];
+        if (edge.end >= lo && edge.end < lo + n)
+            edge.end = where[edge.end - lo];
     }
     std::vector<ShapePoint> movedPoints(n);
-    for (int k = 0; k < n; ++k) movedPoints[k] = shape.points[order[k]];
+    for (int k = 0; k < n; ++k)
+        movedPoints[k] = shape.points[order[k]];
     std::copy(movedPoints.begin(), movedPoints.end(), shape.points.begin() + lo);
     if (shape.hasPointSweepData) {
         std::vector<PointSweepData> movedData(n);
-        for (int k = 0; k < n; ++k) movedData[k] = shape.pointSweepData[order[k]];
+        for (int k = 0; k < n; ++k)
+            movedData[k] = shape.pointSweepData[order[k]];
         std::copy(movedData.begin(), movedData.end(), shape.pointSweepData.begin() + lo);
     }
 }
 
 }  // namespace
 
-void Shape::SortPointsForSweep(int lo, int hi) {
-    if (hi <= lo) return;
+void Shape::SortPointsForSweep(int lo, int hi)
+{
+    if (hi <= lo)
+        return;
     auto before = [this](int a, int b) {
-        if (points[a].y != points[b].y) return points[a].y < points[b].y;
-        if (points[a].x != points[b].x) return points[a].x < points[b].x;
+        if (points[a].y != points[b].y)
+            return points[a].y < points[b].y;
+        if (points[a].x != points[b].x)
+            return points[a].x < points[b].x;
         return pointSweepData[a].sortIndex < pointSweepData[b].sortIndex;
     };
     bool hasEdges = false;
-    for (int i = lo; i <= hi && !hasEdges; ++i) hasEdges = points[i].firstEdge >= 0;
+    for (int i = lo; i <= hi && !hasEdges; ++i)
+        hasEdges = points[i].firstEdge >= 0;
     // The rows of a sweep are short and carry no edges yet: sort them in
     // place, so that a row costs no allocation.
     if (!hasEdges && hi - lo < 32) {
@@ -420,15 +524,18 @@ void Shape::SortPointsForSweep(int lo, int hi) {
     ApplyPointOrder(*this, lo, order);
 }
 
-void Shape::SortPointsByRoundedPosition() {
+void Shape::SortPointsByRoundedPosition()
+{
     const int n = PointCount();
-    if (n < 2) return;
+    if (n < 2)
+        return;
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
         const PointSweepData& pa = pointSweepData[a];
         const PointSweepData& pb = pointSweepData[b];
-        if (pa.roundedY != pb.roundedY) return pa.roundedY < pb.roundedY;
+        if (pa.roundedY != pb.roundedY)
+            return pa.roundedY < pb.roundedY;
         return pa.roundedX < pb.roundedX;
     });
     ApplyPointOrder(*this, 0, order);
@@ -436,15 +543,24 @@ void Shape::SortPointsByRoundedPosition() {
 
 namespace {
 
-int SectorCode(double x, double y) {
-    if (x == 0 && y < 0) return 0;
-    if (x > 0 && y < 0) return 1;
-    if (x > 0 && y == 0) return 2;
-    if (x > 0 && y > 0) return 3;
-    if (x == 0 && y > 0) return 4;
-    if (x < 0 && y > 0) return 5;
-    if (x < 0 && y == 0) return 6;
-    if (x < 0 && y < 0) return 7;
+int SectorCode(double x, double y)
+{
+    if (x == 0 && y < 0)
+        return 0;
+    if (x > 0 && y < 0)
+        return 1;
+    if (x > 0 && y == 0)
+        return 2;
+    if (x > 0 && y > 0)
+        return 3;
+    if (x == 0 && y > 0)
+        return 4;
+    if (x < 0 && y > 0)
+        return 5;
+    if (x < 0 && y == 0)
+        return 6;
+    if (x < 0 && y < 0)
+        return 7;
     return -1;
 }
 
@@ -457,22 +573,29 @@ struct IncidenceEntry {
 };
 
 // True when a goes before b around the point (clockwise on screen from up).
-bool DirectionBefore(const IncidenceEntry& a, const IncidenceEntry& b) {
-    if (a.sector != b.sector) return a.sector < b.sector;
+bool DirectionBefore(const IncidenceEntry& a, const IncidenceEntry& b)
+{
+    if (a.sector != b.sector)
+        return a.sector < b.sector;
     double cross = a.x * b.y - a.y * b.x;
-    if (cross > 1e-6) return true;
-    if (cross < -1e-6) return false;
+    if (cross > 1e-6)
+        return true;
+    if (cross < -1e-6)
+        return false;
     return a.endsHere && !b.endsHere;
 }
 
 }  // namespace
 
-void Shape::SortIncidenceLists() {
-    if (!edgesChanged) return;
+void Shape::SortIncidenceLists()
+{
+    if (!edgesChanged)
+        return;
     edgesChanged = false;
     std::vector<IncidenceEntry> entries;
     for (int p = 0; p < PointCount(); ++p) {
-        if (points[p].TotalDegree() < 2) continue;
+        if (points[p].TotalDegree() < 2)
+            continue;
         entries.clear();
         for (int e = points[p].firstEdge; e >= 0;) {
             const ShapeEdge& edge = edges[e];
@@ -505,64 +628,84 @@ void Shape::SortIncidenceLists() {
 
 // ---------------------------------------------------------------- queries
 
-int Shape::WindingAt(double px, double py) const {
+int Shape::WindingAt(double px, double py) const
+{
     int sum = 0;
     int firstTally = 0;
     int secondTally = 0;
     for (const ShapeEdge& edge : edges) {
-        if (edge.start < 0 || edge.end < 0) continue;
+        if (edge.start < 0 || edge.end < 0)
+            continue;
         const ShapePoint& s = points[edge.start];
         const ShapePoint& e = points[edge.end];
         double minX = std::min(s.x, e.x);
         double maxX = std::max(s.x, e.x);
-        if (px < minX || px > maxX) continue;
-        if (s.x == px && e.x == px) continue;
+        if (px < minX || px > maxX)
+            continue;
+        if (s.x == px && e.x == px)
+            continue;
         if (px > minX && px < maxX) {
-            if (std::min(s.y, e.y) >= py) continue;
+            if (std::min(s.y, e.y) >= py)
+                continue;
             double f = (py - s.y) * edge.dx - (px - s.x) * edge.dy;
             if (f < 0) {
-                if (px < s.x) sum += 1;
+                if (px < s.x)
+                    sum += 1;
             } else if (f > 0) {
-                if (s.x < px) sum -= 1;
+                if (s.x < px)
+                    sum -= 1;
             }
         } else if (px == e.x) {
             if (e.y < py) {
-                if (s.x < px) firstTally -= 1;
-                else if (s.x > px) secondTally += 1;
+                if (s.x < px)
+                    firstTally -= 1;
+                else if (s.x > px)
+                    secondTally += 1;
             }
         } else if (px == s.x) {
             if (s.y < py) {
-                if (e.x < px) firstTally += 1;
-                else if (e.x > px) secondTally -= 1;
+                if (e.x < px)
+                    firstTally += 1;
+                else if (e.x > px)
+                    secondTally -= 1;
             }
         }
     }
     return sum + (firstTally + secondTally) / 2;
 }
 
-bool Shape::IsEulerian() const {
+bool Shape::IsEulerian() const
+{
     for (const ShapePoint& point : points) {
-        if (point.inDegree != point.outDegree) return false;
+        if (point.inDegree != point.outDegree)
+            return false;
     }
     return true;
 }
 
-bool Shape::AllFinite() const {
+bool Shape::AllFinite() const
+{
     for (const ShapePoint& point : points) {
-        if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            return false;
     }
     return true;
 }
 
 // ---------------------------------------------------------------- filling
 
-void Path::FillShape(Shape* shape, int pathId) const {
-    if (shape == nullptr) return;
+void Path::FillShape(Shape* shape, int pathId) const
+{
+    if (shape == nullptr)
+        return;
     const int n = static_cast<int>(points.size());
     shape->ClearGraph(n, n);
-    if (n < 2) return;
-    if (backData) shape->SwitchBackData(true);
-    for (const PolylinePoint& point : points) shape->AppendPoint(point.position.x, point.position.y);
+    if (n < 2)
+        return;
+    if (backData)
+        shape->SwitchBackData(true);
+    for (const PolylinePoint& point : points)
+        shape->AppendPoint(point.position.x, point.position.y);
 
     int first = 0;
     int lastKept = 0;
@@ -588,7 +731,8 @@ void Path::FillShape(Shape* shape, int pathId) const {
             endsOnFirst = false;
             continue;
         }
-        if (LInfinity(point.position - points[lastKept].position) < 1e-5) continue;
+        if (LInfinity(point.position - points[lastKept].position) < 1e-5)
+            continue;
         int e = shape->AppendEdge(lastKept, i);
         if (e >= 0 && shape->hasBackData) {
             double tStart = points[lastKept].piece == point.piece ? points[lastKept].t : 0.0;

@@ -222,8 +222,8 @@ public:
     // Stroke geometry.
     SidePair AddStrokeCap(double w, int cap, Point point, Point direction);
     StrokeJoinPairs AddStrokeJoin(double w, int join, Point point, Point dirIn, Point dirOut, double miterLimit);
-    void AddArc(int a, int b, Point startPosition, Point endPosition, Point startRadial, Point endRadial,
-                Point center, double w);
+    void AddArc(int a, int b, Point startPosition, Point endPosition, Point startRadial, Point endRadial, Point center,
+                double w);
     OffsetJoinPoints AddOutsideJoin(double d, int join, Point point, Point dirIn, Point dirOut, double miterLimit,
                                     const JoinBackData& backData, double lengthIn = 0, double lengthOut = 0);
     OffsetJoinPoints AddInsideJoin(double d, int join, Point point, Point dirIn, Point dirOut, double miterLimit,

@@ -9,9 +9,11 @@ namespace livarot {
 
 namespace {
 
-Point Unit(Point v) {
+Point Unit(Point v)
+{
     const double length = std::hypot(v.x, v.y);
-    if (length < 1e-7) return {};
+    if (length < 1e-7)
+        return {};
     return v / length;
 }
 
@@ -25,7 +27,8 @@ double Distance2(Point a, Point b) { return Dot(a - b, a - b); }
 // ---------------------------------------------------------------- caps, joins, arcs
 
 void Shape::AddArc(int a, int b, Point startPosition, Point endPosition, Point startRadial, Point endRadial,
-                   Point center, double w) {
+                   Point center, double w)
+{
     const float wf = static_cast<float>(w);
     if (wf < 0.5f || Distance2(startPosition, endPosition) / wf < 2) {
         AppendEdge(a, b);
@@ -56,7 +59,8 @@ void Shape::AddArc(int a, int b, Point startPosition, Point endPosition, Point s
     AppendEdge(previous, b);
 }
 
-SidePair Shape::AddStrokeCap(double w, int cap, Point point, Point direction) {
+SidePair Shape::AddStrokeCap(double w, int cap, Point point, Point direction)
+{
     const Point n = LeftNormal(direction);
     const Point l = point + w * n;
     const Point r = point - w * n;
@@ -72,12 +76,15 @@ SidePair Shape::AddStrokeCap(double w, int cap, Point point, Point direction) {
     }
     const int li = AppendPoint(l);
     const int ri = AppendPoint(r);
-    if (cap == kCapRound) AddArc(ri, li, r, l, -n, n, point, w);
-    else AppendEdge(ri, li);
+    if (cap == kCapRound)
+        AddArc(ri, li, r, l, -n, n, point, w);
+    else
+        AppendEdge(ri, li);
     return {li, ri};
 }
 
-StrokeJoinPairs Shape::AddStrokeJoin(double w, int join, Point p, Point dirIn, Point dirOut, double miterLimit) {
+StrokeJoinPairs Shape::AddStrokeJoin(double w, int join, Point p, Point dirIn, Point dirOut, double miterLimit)
+{
     const Point nIn = LeftNormal(dirIn);
     const Point nOut = LeftNormal(dirOut);
     const double c = Cross(dirIn, dirOut);
@@ -90,8 +97,10 @@ StrokeJoinPairs Shape::AddStrokeJoin(double w, int join, Point p, Point dirIn, P
         const Point pa = p + w * nIn, pb = p - w * nIn;
         const int a = AppendPoint(pa);
         const int b = AppendPoint(pb);
-        if (join == kJoinRound) AddArc(b, a, pb, pa, -nIn, nIn, p, w);
-        else AppendEdge(b, a);
+        if (join == kJoinRound)
+            AddArc(b, a, pb, pa, -nIn, nIn, p, w);
+        else
+            AppendEdge(b, a);
         AppendEdge(b, a);
         return {{a, b}, {b, a}};
     }
@@ -142,13 +151,16 @@ StrokeJoinPairs Shape::AddStrokeJoin(double w, int join, Point p, Point dirIn, P
     return {{leI, reI}, {lsI, rsI}};
 }
 
-void Shape::AddEdgeWithBackData(int a, int b, const JoinBackData& backData) {
+void Shape::AddEdgeWithBackData(int a, int b, const JoinBackData& backData)
+{
     const int e = AppendEdge(a, b);
-    if (e >= 0 && hasBackData) edgeBackData[e] = {backData.pathId, backData.piece, backData.t, backData.t};
+    if (e >= 0 && hasBackData)
+        edgeBackData[e] = {backData.pathId, backData.piece, backData.t, backData.t};
 }
 
 OffsetJoinPoints Shape::AddOutsideJoin(double d, int join, Point p, Point dirIn, Point dirOut, double miterLimit,
-                                       const JoinBackData& backData, double, double) {
+                                       const JoinBackData& backData, double, double)
+{
     const Point nIn = LeftNormal(dirIn);
     const Point nOut = LeftNormal(dirOut);
     const double c = Cross(dirIn, dirOut);
@@ -177,7 +189,8 @@ OffsetJoinPoints Shape::AddOutsideJoin(double d, int join, Point p, Point dirIn,
             const Point perp{b.y, -b.x};
             Point c1 = p - m * b - k * perp;
             Point c2 = p - m * b + k * perp;
-            if (Distance2(c1, qp) > Distance2(c2, qp)) std::swap(c1, c2);
+            if (Distance2(c1, qp) > Distance2(c2, qp))
+                std::swap(c1, c2);
             const int i1 = AppendPoint(c1);
             const int i2 = AppendPoint(c2);
             AddEdgeWithBackData(q, i1, backData);
@@ -193,7 +206,8 @@ OffsetJoinPoints Shape::AddOutsideJoin(double d, int join, Point p, Point dirIn,
 }
 
 OffsetJoinPoints Shape::AddInsideJoin(double d, int join, Point p, Point dirIn, Point dirOut, double miterLimit,
-                                      const JoinBackData& backData, double, double) {
+                                      const JoinBackData& backData, double, double)
+{
     const Point nIn = LeftNormal(dirIn);
     const Point nOut = LeftNormal(dirOut);
     const double c = Cross(dirIn, dirOut);
@@ -222,7 +236,8 @@ OffsetJoinPoints Shape::AddInsideJoin(double d, int join, Point p, Point dirIn, 
             const Point perp{b.y, -b.x};
             Point c1 = p + m * b + k * perp;
             Point c2 = p + m * b - k * perp;
-            if (Distance2(c1, rp) > Distance2(c2, rp)) std::swap(c1, c2);
+            if (Distance2(c1, rp) > Distance2(c2, rp))
+                std::swap(c1, c2);
             const int i1 = AppendPoint(c1);
             const int i2 = AppendPoint(c2);
             AddEdgeWithBackData(r, i1, backData);
@@ -239,15 +254,19 @@ OffsetJoinPoints Shape::AddInsideJoin(double d, int join, Point p, Point dirIn, 
 
 // ---------------------------------------------------------------- stroke of a polyline
 
-void Path::StrokeToShape(Shape* shape, bool closed, double w, int join, int cap, double miterLimit) const {
-    if (shape == nullptr) return;
+void Path::StrokeToShape(Shape* shape, bool closed, double w, int join, int cap, double miterLimit) const
+{
+    if (shape == nullptr)
+        return;
     const int n = static_cast<int>(points.size());
     shape->ClearGraph(3 * n, 3 * n);
     shape->SwitchBackData(false);
-    if (!std::isfinite(w) || !std::isfinite(miterLimit)) return;
+    if (!std::isfinite(w) || !std::isfinite(miterLimit))
+        return;
     for (int first = 0; first < n;) {
         int end = first + 1;
-        while (end < n && points[end].kind != 1) ++end;
+        while (end < n && points[end].kind != 1)
+            ++end;
         const int count = end - first;
         if (count >= 2) {
             const bool meets = LInfinity(points[end - 1].position - points[first].position) < 1e-5;
@@ -264,16 +283,21 @@ void Path::StrokeToShape(Shape* shape, bool closed, double w, int join, int cap,
 }
 
 void Path::StrokeSubpath(int first, int count, Shape* shape, bool closed, double w, int join, int cap,
-                         double miterLimit) const {
-    if (shape == nullptr || count < 2) return;
+                         double miterLimit) const
+{
+    if (shape == nullptr || count < 2)
+        return;
     const Point p0 = points[first].position;
     int last = first + count - 1;
     if (closed) {
-        while (last > first && Distance2(points[last].position, p0) <= 0.001) --last;
-        if (last == first) return;
+        while (last > first && Distance2(points[last].position, p0) <= 0.001)
+            --last;
+        if (last == first)
+            return;
     }
     int i1 = first + 1;
-    while (i1 <= last && Distance2(points[i1].position, p0) <= 0) ++i1;
+    while (i1 <= last && Distance2(points[i1].position, p0) <= 0)
+        ++i1;
     if (i1 > last) {
         if (cap == kCapRound) {
             const SidePair a = shape->AddStrokeCap(w, cap, p0, {1, 0});
@@ -308,10 +332,12 @@ void Path::StrokeSubpath(int first, int count, Shape* shape, bool closed, double
         int next = index + 1;
         while (next <= last) {
             const double limit = next == last ? 0.0 : 0.001;
-            if (Distance2(points[next].position, c) > limit) break;
+            if (Distance2(points[next].position, c) > limit)
+                break;
             ++next;
         }
-        if (next > last) break;
+        if (next > last)
+            break;
         const Point e = Unit(points[next].position - c);
         const StrokeJoinPairs j = shape->AddStrokeJoin(w, join, c, d, e, miterLimit);
         addSides(j.endOfIncoming);
@@ -333,10 +359,13 @@ void Path::StrokeSubpath(int first, int count, Shape* shape, bool closed, double
 
 // ---------------------------------------------------------------- offset
 
-int Shape::Offset(Shape* source, double distance, int join, double miterLimit) {
-    if (source == this) return 5;
+int Shape::Offset(Shape* source, double distance, int join, double miterLimit)
+{
+    if (source == this)
+        return 5;
     ClearGraph(0, 0);
-    if (source == nullptr) return 5;
+    if (source == nullptr)
+        return 5;
     SwitchBackData(source->hasBackData);
     if (!std::isfinite(distance) || !std::isfinite(miterLimit) || !source->AllFinite() ||
         source->EdgeCount() > kMaxShapeEdges) {
@@ -347,16 +376,19 @@ int Shape::Offset(Shape* source, double distance, int join, double miterLimit) {
         edgeCapacity = std::max(edgeCapacity, source->EdgeCount());
         ResizePointArrays();
         ResizeEdgeArrays();
-        if (hasPointSweepData) roundedValid = false;
+        if (hasPointSweepData)
+            roundedValid = false;
         points = source->points;
         edges = source->edges;
         return 0;
     }
-    if (source->PointCount() < 2 || source->EdgeCount() < 2 || source->shapeType != 1) return 5;
+    if (source->PointCount() < 2 || source->EdgeCount() < 2 || source->shapeType != 1)
+        return 5;
     source->SortIncidenceLists();
     source->SwitchEdgeWinding(true);
     source->SwitchEdgeSweepData(true);
-    for (int e = 0; e < source->EdgeCount(); ++e) source->edgeSweepData[e] = EdgeSweepData{};
+    for (int e = 0; e < source->EdgeCount(); ++e)
+        source->edgeSweepData[e] = EdgeSweepData{};
 
     auto direction = [&](int e) {
         const ShapeEdge& edge = source->edges[e];
@@ -366,9 +398,12 @@ int Shape::Offset(Shape* source, double distance, int join, double miterLimit) {
         const ShapeEdge& edge = source->edges[i];
         const int s = edge.start;
         int n;
-        if (distance > 0) n = edge.nextAtStart >= 0 ? edge.nextAtStart : source->points[s].firstEdge;
-        else n = edge.prevAtStart >= 0 ? edge.prevAtStart : source->points[s].lastEdge;
-        if (n < 0) continue;
+        if (distance > 0)
+            n = edge.nextAtStart >= 0 ? edge.nextAtStart : source->points[s].firstEdge;
+        else
+            n = edge.prevAtStart >= 0 ? edge.prevAtStart : source->points[s].lastEdge;
+        if (n < 0)
+            continue;
         JoinBackData back;
         if (source->hasBackData) {
             const EdgeBackData& bi = source->edgeBackData[i];
@@ -387,11 +422,13 @@ int Shape::Offset(Shape* source, double distance, int join, double miterLimit) {
         source->edgeSweepData[n].endResult = joint.q;
     }
     if (distance < 0) {
-        for (int e = 0; e < EdgeCount(); ++e) Reverse(e);
+        for (int e = 0; e < EdgeCount(); ++e)
+            Reverse(e);
     }
     for (int i = 0; i < source->EdgeCount(); ++i) {
         const int e = AppendEdge(source->edgeSweepData[i].startResult, source->edgeSweepData[i].endResult);
-        if (e >= 0 && hasBackData) edgeBackData[e] = source->edgeBackData[i];
+        if (e >= 0 && hasBackData)
+            edgeBackData[e] = source->edgeBackData[i];
     }
     source->SwitchEdgeSweepData(false);
     source->SwitchEdgeWinding(false);

@@ -11,25 +11,27 @@ namespace livarot {
 
 namespace {
 
-bool Touched(const Shape* shape, int edge, int rowStart) {
-    return shape->edgeSweepData[edge].rowFirst >= rowStart;
-}
+bool Touched(const Shape* shape, int edge, int rowStart) { return shape->edgeSweepData[edge].rowFirst >= rowStart; }
 
-bool HasEndPoint(const Shape* shape, int edge, int point) {
+bool HasEndPoint(const Shape* shape, int edge, int point)
+{
     return shape->edges[edge].start == point || shape->edges[edge].end == point;
 }
 
-int NextAt(const Shape& shape, int e, int p) {
+int NextAt(const Shape& shape, int e, int p)
+{
     const ShapeEdge& edge = shape.edges[e];
     return edge.start == p ? edge.nextAtStart : edge.nextAtEnd;
 }
 
-int PrevAt(const Shape& shape, int e, int p) {
+int PrevAt(const Shape& shape, int e, int p)
+{
     const ShapeEdge& edge = shape.edges[e];
     return edge.start == p ? edge.prevAtStart : edge.prevAtEnd;
 }
 
-int OtherEnd(const Shape& shape, int e, int p) {
+int OtherEnd(const Shape& shape, int e, int p)
+{
     const ShapeEdge& edge = shape.edges[e];
     return edge.start == p ? edge.end : edge.start;
 }
@@ -39,7 +41,8 @@ int OtherEnd(const Shape& shape, int e, int p) {
 // ---------------------------------------------------------------- row bookkeeping
 
 void Shape::RecordChange(int point, int rowStart, int kind, Shape* leftShape, int leftEdge, Shape* rightShape,
-                         int rightEdge) {
+                         int rightEdge)
+{
     SweepChange change;
     change.kind = kind;
     change.point = point;
@@ -70,16 +73,21 @@ void Shape::RecordChange(int point, int rowStart, int kind, Shape* leftShape, in
         } else if (points[point].x < points[data.rowFirst].x) {
             data.rowFirst = point;
         }
-        if (data.rowLast < rowStart || points[point].x > points[data.rowLast].x) data.rowLast = point;
+        if (data.rowLast < rowStart || points[point].x > points[data.rowLast].x)
+            data.rowLast = point;
     };
     touch(leftShape, leftEdge);
-    if (rightEdge >= 0) touch(rightShape, rightEdge);
+    if (rightEdge >= 0)
+        touch(rightShape, rightEdge);
 }
 
-int Shape::MergeRowPoints(int first, int end) {
-    for (int i = first; i < end; ++i) pointSweepData[i].sortIndex = i;
+int Shape::MergeRowPoints(int first, int end)
+{
+    for (int i = first; i < end; ++i)
+        pointSweepData[i].sortIndex = i;
     SortPointsForSweep(first, end - 1);
-    for (int i = first; i < end; ++i) pointSweepData[pointSweepData[i].sortIndex].newIndex = i;
+    for (int i = first; i < end; ++i)
+        pointSweepData[pointSweepData[i].sortIndex].newIndex = i;
     int w = first;
     for (int i = first; i < end; ++i) {
         PointSweepData& data = pointSweepData[i];
@@ -110,7 +118,8 @@ int Shape::MergeRowPoints(int first, int end) {
     return w;
 }
 
-void Shape::ExtendRowRanges(int rowEnd, int rowStart) {
+void Shape::ExtendRowRanges(int rowEnd, int rowStart)
+{
     auto near = [&](Shape* shape, int edge, int i) { return PointNearEdge(shape, edge, PointAt(i), i); };
     auto update = [&](Shape* shape, int edge, int i) {
         EdgeSweepData& data = shape->edgeSweepData[edge];
@@ -127,12 +136,15 @@ void Shape::ExtendRowRanges(int rowEnd, int rowStart) {
         for (int side = 0; side < 2; ++side) {
             Shape* shape = side == 0 ? change.leftShape : change.rightShape;
             int edge = side == 0 ? change.leftEdge : change.rightEdge;
-            if (shape == nullptr || edge < 0) continue;
+            if (shape == nullptr || edge < 0)
+                continue;
             EdgeSweepData& data = shape->edgeSweepData[edge];
             lo = std::min({lo, data.rowFirst, data.rowLast});
             hi = std::max({hi, data.rowFirst, data.rowLast});
-            while (data.rowFirst - 1 >= rowStart && near(shape, edge, data.rowFirst - 1)) data.rowFirst--;
-            while (data.rowLast + 1 < rowEnd && near(shape, edge, data.rowLast + 1)) data.rowLast++;
+            while (data.rowFirst - 1 >= rowStart && near(shape, edge, data.rowFirst - 1))
+                data.rowFirst--;
+            while (data.rowLast + 1 < rowEnd && near(shape, edge, data.rowLast + 1))
+                data.rowLast++;
         }
         Shape* shape = change.leftNeighbourShape;
         int edge = change.leftNeighbourEdge;
@@ -148,9 +160,11 @@ void Shape::ExtendRowRanges(int rowEnd, int rowStart) {
                 update(shape, edge, i);
                 any = true;
             }
-            if (!any) break;
+            if (!any)
+                break;
             SweepTree* node = shape->edgeSweepData[edge].node;
-            if (node == nullptr || node->prev == nullptr) break;
+            if (node == nullptr || node->prev == nullptr)
+                break;
             shape = node->prev->shape;
             edge = node->prev->edge;
         }
@@ -168,18 +182,22 @@ void Shape::ExtendRowRanges(int rowEnd, int rowStart) {
                 update(shape, edge, i);
                 any = true;
             }
-            if (!any) break;
+            if (!any)
+                break;
             SweepTree* node = shape->edgeSweepData[edge].node;
-            if (node == nullptr || node->next == nullptr) break;
+            if (node == nullptr || node->next == nullptr)
+                break;
             shape = node->next->shape;
             edge = node->next->edge;
         }
     }
 }
 
-void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kind) {
+void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kind)
+{
     for (const SweepChange& change : changes) {
-        if (change.kind == 0) change.leftShape->edgeSweepData[change.leftEdge].current = change.point;
+        if (change.kind == 0)
+            change.leftShape->edgeSweepData[change.leftEdge].current = change.point;
     }
     for (const SweepChange& change : changes) {
         AdvanceEdge(rowEnd, rowStart, change.leftShape, change.leftEdge, secondOperand, kind);
@@ -196,7 +214,8 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
             shape->edgeSweepData[edge].walkedWest = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
-            if (node == nullptr || node->prev == nullptr) break;
+            if (node == nullptr || node->prev == nullptr)
+                break;
             shape = node->prev->shape;
             edge = node->prev->edge;
         }
@@ -207,14 +226,16 @@ void Shape::EmitRowEdges(int rowEnd, int rowStart, Shape* secondOperand, int kin
             shape->edgeSweepData[edge].walkedEast = rowStart;
             AdvanceEdge(rowEnd, rowStart, shape, edge, secondOperand, kind);
             SweepTree* node = shape->edgeSweepData[edge].node;
-            if (node == nullptr || node->next == nullptr) break;
+            if (node == nullptr || node->next == nullptr)
+                break;
             shape = node->next->shape;
             edge = node->next->edge;
         }
     }
 }
 
-void Shape::AdvanceEdge(int rowEnd, int rowStart, Shape* shape, int edge, Shape* secondOperand, int kind) {
+void Shape::AdvanceEdge(int rowEnd, int rowStart, Shape* shape, int edge, Shape* secondOperand, int kind)
+{
     EdgeSweepData& data = shape->edgeSweepData[edge];
     if (data.advancedTo < rowStart && data.rowFirst >= rowStart) {
         const bool forward = !(shape == secondOperand && (kind == kBoolDifference || kind == kBoolExclusion));
@@ -250,23 +271,28 @@ void Shape::AdvanceEdge(int rowEnd, int rowStart, Shape* shape, int edge, Shape*
             }
         }
         if (ascending) {
-            for (int i = data.rowFirst; i <= data.rowLast; ++i) EmitEdgePiece(shape, edge, i, forward, downward);
+            for (int i = data.rowFirst; i <= data.rowLast; ++i)
+                EmitEdgePiece(shape, edge, i, forward, downward);
         } else {
-            for (int i = data.rowLast; i >= data.rowFirst; --i) EmitEdgePiece(shape, edge, i, forward, downward);
+            for (int i = data.rowLast; i >= data.rowFirst; --i)
+                EmitEdgePiece(shape, edge, i, forward, downward);
         }
     }
     data.advancedTo = rowEnd - 1;
 }
 
-void Shape::EmitEdgePiece(Shape* shape, int edge, int target, bool forward, bool downward) {
+void Shape::EmitEdgePiece(Shape* shape, int edge, int target, bool forward, bool downward)
+{
     EdgeSweepData& data = shape->edgeSweepData[edge];
     const int from = data.current;
     data.current = target;
-    if (from < 0) return;
+    if (from < 0)
+        return;
     const int a = downward == forward ? from : target;
     const int b = downward == forward ? target : from;
     const int added = AppendEdge(a, b);
-    if (added < 0) return;
+    if (added < 0)
+        return;
     if (hasBackData && shape->hasBackData) {
         const EdgeBackData& source = shape->edgeBackData[edge];
         EdgeBackData& out = edgeBackData[added];
@@ -288,17 +314,20 @@ void Shape::EmitEdgePiece(Shape* shape, int edge, int target, bool forward, bool
     }
     int list = data.firstAsking;
     edgeSweepData[added].firstAsking = list;
-    for (int t = list; t >= 0; t = pointSweepData[t].nextAsking) pointSweepData[t].windingEdge = added;
+    for (int t = list; t >= 0; t = pointSweepData[t].nextAsking)
+        pointSweepData[t].windingEdge = added;
     data.firstAsking = -1;
 }
 
 // ---------------------------------------------------------------- the sweep
 
-int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean) {
+int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean)
+{
     Shape* second = isBoolean ? operands[1] : nullptr;
     const bool skip = isBoolean;
     int totalEdges = 0;
-    for (int k = 0; k < operandCount; ++k) totalEdges += operands[k]->EdgeCount();
+    for (int k = 0; k < operandCount; ++k)
+        totalEdges += operands[k]->EdgeCount();
 
     for (int k = 0; k < operandCount; ++k) {
         Shape* s = operands[k];
@@ -313,7 +342,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
     SwitchEdgeSweepData(true);
     SwitchEdgeWinding(true);
     bool backData = true;
-    for (int k = 0; k < operandCount; ++k) backData = backData && operands[k]->hasBackData;
+    for (int k = 0; k < operandCount; ++k)
+        backData = backData && operands[k]->hasBackData;
     SwitchBackData(backData);
     for (int k = 0; k < operandCount; ++k) {
         Shape* s = operands[k];
@@ -328,9 +358,11 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
     double lastY = 0;
     bool haveY = false;
     for (int k = 0; k < operandCount; ++k) {
-        if (operands[k]->PointCount() == 0) continue;
+        if (operands[k]->PointCount() == 0)
+            continue;
         double y = operands[k]->pointSweepData[0].roundedY;
-        if (!haveY || y < lastY) lastY = y;
+        if (!haveY || y < lastY)
+            lastY = y;
         haveY = true;
     }
     lastY -= 1;
@@ -358,18 +390,22 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         }
         for (SweepChange& change : changes) {
             change.point = pointSweepData[change.point].newIndex;
-            if (change.kind == 2) continue;
+            if (change.kind == 2)
+                continue;
             const ShapeEdge& edge = change.leftShape->edges[change.leftEdge];
             EdgeSweepData& data = change.leftShape->edgeSweepData[change.leftEdge];
             const bool startIsTop = edge.start < edge.end;
-            if ((change.kind == 0) == startIsTop) data.startResult = change.point;
-            else data.endResult = change.point;
+            if ((change.kind == 0) == startIsTop)
+                data.startResult = change.point;
+            else
+                data.endResult = change.point;
         }
         ExtendRowRanges(m, rowStart);
         EmitRowEdges(m, rowStart, second, kind);
         for (int t = rowStart; t < m; ++t) {
             PointSweepData& data = pointSweepData[t];
-            if (data.windingShape == nullptr || data.windingEdge < 0) continue;
+            if (data.windingShape == nullptr || data.windingEdge < 0)
+                continue;
             EdgeSweepData& source = data.windingShape->edgeSweepData[data.windingEdge];
             data.nextAsking = source.firstAsking;
             source.firstAsking = t;
@@ -405,7 +441,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         int lowerCount = 0;
         for (int e = s->points[u].firstEdge; e >= 0; e = NextAt(*s, e, u)) {
             int other = OtherEnd(*s, e, u);
-            if (other < u) lastUpper = e;
+            if (other < u)
+                lastUpper = e;
             else if (other > u) {
                 lastLower = e;
                 ++lowerCount;
@@ -413,9 +450,11 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         }
         const bool reuse = lowerCount > 0 && lastUpper >= 0 && s->edgeSweepData[lastUpper].node != nullptr;
         for (int e = s->points[u].firstEdge; e >= 0; e = NextAt(*s, e, u)) {
-            if (OtherEnd(*s, e, u) >= u || (reuse && e == lastUpper)) continue;
+            if (OtherEnd(*s, e, u) >= u || (reuse && e == lastUpper))
+                continue;
             SweepTree* node = s->edgeSweepData[e].node;
-            if (node == nullptr) continue;
+            if (node == nullptr)
+                continue;
             RecordChange(p, rowStart, 1, s, e, nullptr, -1);
             s->edgeSweepData[e].node = nullptr;
             SweepTree* left = node->prev;
@@ -426,11 +465,13 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
                 QueueCrossing(left, 1, skip);
             }
         }
-        if (lastLower < 0) return;
+        if (lastLower < 0)
+            return;
         SweepTree* main = nullptr;
         if (!reuse) {
             main = list.AddNode(s, lastLower);
-            if (main == nullptr) return;
+            if (main == nullptr)
+                return;
             s->edgeSweepData[lastLower].node = main;
             main->InsertAtPoint(list, queue, this, p);
             pointSweepData[p].windingShape = main->prev ? main->prev->shape : nullptr;
@@ -448,9 +489,11 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         s->edgeSweepData[lastLower].current = p;
         RecordChange(p, rowStart, 0, s, lastLower, nullptr, -1);
         for (int e = s->points[u].firstEdge; e >= 0; e = NextAt(*s, e, u)) {
-            if (OtherEnd(*s, e, u) <= u || e == lastLower) continue;
+            if (OtherEnd(*s, e, u) <= u || e == lastLower)
+                continue;
             SweepTree* node = list.AddNode(s, e);
-            if (node == nullptr) continue;
+            if (node == nullptr)
+                continue;
             s->edgeSweepData[e].node = node;
             node->InsertBeside(list, queue, main, u);
             PointSweepData& pd = pointSweepData[p];
@@ -469,20 +512,23 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         int candidate = -1;
         for (int k = 0; k < operandCount; ++k) {
             Shape* s = operands[k];
-            if (next[k] >= s->PointCount()) continue;
+            if (next[k] >= s->PointCount())
+                continue;
             if (candidate < 0) {
                 candidate = k;
                 continue;
             }
             const PointSweepData& a = s->pointSweepData[next[k]];
             const PointSweepData& b = operands[candidate]->pointSweepData[next[candidate]];
-            if (a.roundedY < b.roundedY || (a.roundedY == b.roundedY && a.roundedX <= b.roundedX)) candidate = k;
+            if (a.roundedY < b.roundedY || (a.roundedY == b.roundedY && a.roundedX <= b.roundedX))
+                candidate = k;
         }
         SweepTree* left = nullptr;
         SweepTree* right = nullptr;
         double ex = 0, ey = 0;
         const bool haveEvent = queue.Peek(left, right, ex, ey);
-        if (candidate < 0 && !haveEvent) break;
+        if (candidate < 0 && !haveEvent)
+            break;
         bool takeEvent = haveEvent && candidate < 0;
         if (haveEvent && !takeEvent) {
             const PointSweepData& c = operands[candidate]->pointSweepData[next[candidate]];
@@ -504,7 +550,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         }
         Shape* s = operands[candidate];
         const int u = next[candidate]++;
-        if (s->points[u].firstEdge < 0) continue;
+        if (s->points[u].firstEdge < 0)
+            continue;
         const PointSweepData& rounded = s->pointSweepData[u];
         const int p = createPoint(rounded.roundedX, rounded.roundedY);
         visitPoint(s, u, p);
@@ -524,7 +571,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
     }
 
     MergeDuplicateEdges();
-    for (ShapePoint& point : points) point.degreeBeforeCleanUp = point.inDegree + point.outDegree;
+    for (ShapePoint& point : points)
+        point.degreeBeforeCleanUp = point.inDegree + point.outDegree;
     edgesChanged = true;
     ComputeWindings();
     return 0;
@@ -532,7 +580,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
 
 namespace {
 
-void ApplyKeepRule(Shape& out, int rule, bool isBoolean) {
+void ApplyKeepRule(Shape& out, int rule, bool isBoolean)
+{
     for (int i = 0; i < out.EdgeCount();) {
         EdgeWinding& w = out.edgeWinding[i];
         int left = w.leftWinding;
@@ -566,7 +615,8 @@ void ApplyKeepRule(Shape& out, int rule, bool isBoolean) {
             reverse = left < threshold;
         }
         if (keep) {
-            if (reverse) out.Reverse(i);
+            if (reverse)
+                out.Reverse(i);
             out.edgeGeometry[i].weight = 1;
             ++i;
         } else {
@@ -576,18 +626,24 @@ void ApplyKeepRule(Shape& out, int rule, bool isBoolean) {
     }
 }
 
-bool UsableSize(const Shape* s) {
+bool UsableSize(const Shape* s)
+{
     return s->EdgeCount() <= kMaxShapeEdges && s->PointCount() <= kMaxShapePoints && s->AllFinite();
 }
 
 }  // namespace
 
-int Shape::BuildFromGraph(Shape* input, int rule) {
+int Shape::BuildFromGraph(Shape* input, int rule)
+{
     ClearGraph(0, 0);
-    if (input == nullptr || input == this) return 5;
-    if (input->PointCount() < 2 || input->EdgeCount() < 2) return 0;
-    if (!input->IsEulerian()) return 5;
-    if (!UsableSize(input)) return 5;
+    if (input == nullptr || input == this)
+        return 5;
+    if (input->PointCount() < 2 || input->EdgeCount() < 2)
+        return 0;
+    if (!input->IsEulerian())
+        return 5;
+    if (!UsableSize(input))
+        return 5;
     Shape* operands[1] = {input};
     RunSweep(operands, 1, 0, false);
     ApplyKeepRule(*this, rule, false);
@@ -609,18 +665,21 @@ int Shape::BuildFromGraph(Shape* input, int rule) {
     return 0;
 }
 
-int Shape::Boolean(Shape* first, Shape* second, int kind) {
-    if (first == nullptr || second == nullptr || first == second || first == this || second == this) return 5;
+int Shape::Boolean(Shape* first, Shape* second, int kind)
+{
+    if (first == nullptr || second == nullptr || first == second || first == this || second == this)
+        return 5;
     ClearGraph(0, 0);
     if (first->PointCount() < 2 || first->EdgeCount() < 2 || second->PointCount() < 2 || second->EdgeCount() < 2) {
         return 0;
     }
-    if (first->shapeType != 1 || second->shapeType != 1) return 5;
-    if (!UsableSize(first) || !UsableSize(second) ||
-        first->EdgeCount() + second->EdgeCount() > kMaxShapeEdges) {
+    if (first->shapeType != 1 || second->shapeType != 1)
+        return 5;
+    if (!UsableSize(first) || !UsableSize(second) || first->EdgeCount() + second->EdgeCount() > kMaxShapeEdges) {
         return 5;
     }
-    if (kind < kBoolUnion || kind > kBoolExclusion) return 5;
+    if (kind < kBoolUnion || kind > kBoolExclusion)
+        return 5;
     Shape* operands[2] = {first, second};
     RunSweep(operands, 2, kind, true);
     ApplyKeepRule(*this, kind, true);
@@ -644,7 +703,8 @@ int Shape::Boolean(Shape* first, Shape* second, int kind) {
 
 // ---------------------------------------------------------------- duplicates and windings
 
-void Shape::MergeEdgeInto(int e, int c, int& watchA, int& watchB) {
+void Shape::MergeEdgeInto(int e, int c, int& watchA, int& watchB)
+{
     EdgeGeometry& ge = edgeGeometry[e];
     EdgeGeometry& gc = edgeGeometry[c];
     gc.weight += edges[c].start == edges[e].start ? ge.weight : -ge.weight;
@@ -662,7 +722,8 @@ void Shape::MergeEdgeInto(int e, int c, int& watchA, int& watchB) {
             head = list;
         } else {
             int t = head;
-            while (pointSweepData[t].nextAsking >= 0) t = pointSweepData[t].nextAsking;
+            while (pointSweepData[t].nextAsking >= 0)
+                t = pointSweepData[t].nextAsking;
             pointSweepData[t].nextAsking = list;
         }
         edgeSweepData[e].firstAsking = -1;
@@ -675,14 +736,17 @@ void Shape::MergeEdgeInto(int e, int c, int& watchA, int& watchB) {
             pointSweepData[t].windingEdge = e;
         }
         ExchangeEdges(e, last);
-        if (watchA == last) watchA = e;
-        if (watchB == last) watchB = e;
+        if (watchA == last)
+            watchA = e;
+        if (watchB == last)
+            watchB = e;
     }
     edges.pop_back();
     edgesChanged = true;
 }
 
-void Shape::MergeDuplicateEdges() {
+void Shape::MergeDuplicateEdges()
+{
     for (int p = 0; p < PointCount(); ++p) {
         if (points[p].TotalDegree() == 2) {
             int a = points[p].firstEdge;
@@ -697,14 +761,16 @@ void Shape::MergeDuplicateEdges() {
             const int other = OtherEnd(*this, c, p);
             for (int x = points[p].firstEdge; x >= 0;) {
                 int nx = NextAt(*this, x, p);
-                if (x != c && OtherEnd(*this, x, p) == other) MergeEdgeInto(x, c, c, nx);
+                if (x != c && OtherEnd(*this, x, p) == other)
+                    MergeEdgeInto(x, c, c, nx);
                 x = nx;
             }
             c = NextAt(*this, c, p);
         }
     }
     for (int e = 0; e < EdgeCount(); ++e) {
-        if (edgeGeometry[e].weight < 0) Reverse(e);
+        if (edgeGeometry[e].weight < 0)
+            Reverse(e);
     }
 }
 
@@ -716,28 +782,34 @@ namespace {
 // their top so that each row sees only the edges alive across it.
 class RowWindings {
 public:
-    explicit RowWindings(const Shape& shape) : shape_(shape) {
+    explicit RowWindings(const Shape& shape) : shape_(shape)
+    {
         const int n = shape.EdgeCount();
         byTop_.reserve(n);
         for (int e = 0; e < n; ++e) {
             const Point a = shape.PointAt(shape.edges[e].start);
             const Point b = shape.PointAt(shape.edges[e].end);
-            if (a.y != b.y && shape.edgeGeometry[e].weight != 0) byTop_.push_back(e);
+            if (a.y != b.y && shape.edgeGeometry[e].weight != 0)
+                byTop_.push_back(e);
         }
         std::sort(byTop_.begin(), byTop_.end(), [&](int l, int r) { return Top(l) < Top(r); });
     }
 
-    int At(int point) {
+    int At(int point)
+    {
         const Point t = shape_.PointAt(point);
-        if (!haveRow_ || t.y != rowY_) Load(t.y);
+        if (!haveRow_ || t.y != rowY_)
+            Load(t.y);
         // Crossings west of t: those with x below t.x, found by bisection on
         // the sorted crossings, each compared exactly against t.
         std::size_t lo = 0;
         std::size_t hi = crossings_.size();
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (WestOf(crossings_[mid].edge, t)) lo = mid + 1;
-            else hi = mid;
+            if (WestOf(crossings_[mid].edge, t))
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return lo == 0 ? 0 : crossings_[lo - 1].sum;
     }
@@ -749,26 +821,32 @@ private:
         int sum;
     };
 
-    double Top(int e) const {
+    double Top(int e) const
+    {
         return std::min(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
     }
-    double Bottom(int e) const {
+    double Bottom(int e) const
+    {
         return std::max(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
     }
 
     // Whether the edge crosses the row line strictly west of t. The points lie
     // on the rounding grid, so the products below are exact.
-    bool WestOf(int e, Point t) const {
+    bool WestOf(int e, Point t) const
+    {
         Point a = shape_.PointAt(shape_.edges[e].start);
         Point b = shape_.PointAt(shape_.edges[e].end);
-        if (a.y > b.y) std::swap(a, b);
+        if (a.y > b.y)
+            std::swap(a, b);
         return (t.y - a.y) * (b.x - a.x) < (t.x - a.x) * (b.y - a.y);
     }
 
-    void Load(double y) {
+    void Load(double y)
+    {
         haveRow_ = true;
         rowY_ = y;
-        while (nextTop_ < byTop_.size() && Top(byTop_[nextTop_]) < y) alive_.push_back(byTop_[nextTop_++]);
+        while (nextTop_ < byTop_.size() && Top(byTop_[nextTop_]) < y)
+            alive_.push_back(byTop_[nextTop_++]);
         std::erase_if(alive_, [&](int e) { return Bottom(e) < y; });
         crossings_.clear();
         for (int e : alive_) {
@@ -776,7 +854,8 @@ private:
             Point b = shape_.PointAt(shape_.edges[e].end);
             const int weight = shape_.edgeGeometry[e].weight;
             const int signedWeight = a.y < b.y ? weight : -weight;
-            if (a.y > b.y) std::swap(a, b);
+            if (a.y > b.y)
+                std::swap(a, b);
             const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
             crossings_.push_back({x, e, signedWeight});
         }
@@ -799,7 +878,8 @@ private:
 
 }  // namespace
 
-void Shape::ComputeWindings() {
+void Shape::ComputeWindings()
+{
     for (int e = 0; e < EdgeCount(); ++e) {
         EdgeWinding& w = edgeWinding[e];
         w.visited = 0;
@@ -809,17 +889,21 @@ void Shape::ComputeWindings() {
     RowWindings rowWindings(*this);
     for (int i = 0; i < PointCount(); ++i) {
         const int d = points[i].firstEdge;
-        if (d < 0 || edgeWinding[d].visited) continue;
+        if (d < 0 || edgeWinding[d].visited)
+            continue;
         // The first point of a component sees, west of it and just above,
         // the region that holds the whole component's outside. Counting the
         // edges that cross into that region does not depend on how the sweep
         // happened to cut and attach pieces in the same row.
         int winding = rowWindings.At(i);
         if (points[i].TotalDegree() == 1 && edges[d].end == i) {
-            if (edgeGeometry[d].weight != 0) pointSweepData[edges[d].start].windingEdge = pointSweepData[i].windingEdge;
-            else Reverse(d);
+            if (edgeGeometry[d].weight != 0)
+                pointSweepData[edges[d].start].windingEdge = pointSweepData[i].windingEdge;
+            else
+                Reverse(d);
         }
-        if (edges[d].end == i) winding += edgeGeometry[d].weight;
+        if (edges[d].end == i)
+            winding += edgeGeometry[d].weight;
         edgeWinding[d].leftWinding = winding;
         edgeWinding[d].rightWinding = winding - edgeGeometry[d].weight;
         edgeWinding[d].visited = 1;
@@ -833,8 +917,10 @@ void Shape::ComputeWindings() {
             const int limit = points[pivot].TotalDegree() + 1;
             for (int steps = 0; steps < limit; ++steps) {
                 int x = PrevAt(*this, h, pivot);
-                if (x < 0) x = points[pivot].lastEdge;
-                if (x < 0 || x == f) break;
+                if (x < 0)
+                    x = points[pivot].lastEdge;
+                if (x < 0 || x == f)
+                    break;
                 if (!edgeWinding[x].visited) {
                     g = x;
                     break;
@@ -859,7 +945,8 @@ void Shape::ComputeWindings() {
                 continue;
             }
             const int back = edgeWinding[f].prevEdge;
-            if (back < 0) break;
+            if (back < 0)
+                break;
             pivot = OtherEnd(*this, f, pivot);
             f = back;
         }

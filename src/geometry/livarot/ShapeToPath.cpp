@@ -7,7 +7,8 @@
 
 namespace livarot {
 
-void Shape::PrepareConversion() {
+void Shape::PrepareConversion()
+{
     SwitchPointSweepData(true);
     SwitchEdgeGeometry(true);
     SwitchEdgeWinding(true);
@@ -22,16 +23,19 @@ void Shape::PrepareConversion() {
     }
     edgesChanged = true;
     SortIncidenceLists();
-    for (int e = 0; e < EdgeCount(); ++e) edgeWinding[e] = EdgeWinding{};
+    for (int e = 0; e < EdgeCount(); ++e)
+        edgeWinding[e] = EdgeWinding{};
 }
 
-void Shape::FinishConversion() {
+void Shape::FinishConversion()
+{
     SwitchPointSweepData(false);
     SwitchEdgeGeometry(false);
     SwitchEdgeWinding(false);
 }
 
-int Shape::ChooseNextEdge(int p, int arrivedBy) const {
+int Shape::ChooseNextEdge(int p, int arrivedBy) const
+{
     auto successor = [&](int x) {
         const ShapeEdge& edge = edges[x];
         int next = edge.start == p ? edge.nextAtStart : edge.nextAtEnd;
@@ -41,8 +45,10 @@ int Shape::ChooseNextEdge(int p, int arrivedBy) const {
     int x = arrivedBy;
     for (int steps = 0; steps < limit; ++steps) {
         x = successor(x);
-        if (x < 0 || x == arrivedBy) return -1;
-        if (!edgeWinding[x].visited && edges[x].start == p) return x;
+        if (x < 0 || x == arrivedBy)
+            return -1;
+        if (!edgeWinding[x].visited && edges[x].start == p)
+            return x;
     }
     return -1;
 }
@@ -51,10 +57,12 @@ namespace {
 
 // The first edge of a walk at point p: its first outgoing edge, reached over
 // the incoming ones at the head of its list.
-int WalkStartAt(const Shape& shape, int p) {
+int WalkStartAt(const Shape& shape, int p)
+{
     for (int e = shape.points[p].firstEdge; e >= 0;) {
         const ShapeEdge& edge = shape.edges[e];
-        if (edge.start == p) return e;
+        if (edge.start == p)
+            return e;
         e = edge.nextAtEnd;
     }
     return -1;
@@ -62,15 +70,19 @@ int WalkStartAt(const Shape& shape, int p) {
 
 }  // namespace
 
-void Shape::ConvertToPath(Path* dest) {
-    if (dest == nullptr || PointCount() < 2 || EdgeCount() < 2) return;
+void Shape::ConvertToPath(Path* dest)
+{
+    if (dest == nullptr || PointCount() < 2 || EdgeCount() < 2)
+        return;
     dest->Clear();
     PrepareConversion();
     for (int cursor = 0; cursor < PointCount(); ++cursor) {
         const int head = points[cursor].firstEdge;
-        if (head < 0 || edgeWinding[head].visited) continue;
+        if (head < 0 || edgeWinding[head].visited)
+            continue;
         const int first = WalkStartAt(*this, cursor);
-        if (first < 0) continue;
+        if (first < 0)
+            continue;
         dest->MoveTo(PointAt(edges[first].end));
         edgeWinding[first].visited = 1;
         bool pendingMove = false;
@@ -90,7 +102,8 @@ void Shape::ConvertToPath(Path* dest) {
                 c = n;
                 continue;
             }
-            if (!pendingMove) dest->Close();
+            if (!pendingMove)
+                dest->Close();
             c = edgeWinding[c].prevEdge;
             pendingMove = true;
         }
@@ -98,19 +111,23 @@ void Shape::ConvertToPath(Path* dest) {
     FinishConversion();
 }
 
-void Shape::ConvertToPathNested(Path* dest, int pathCount, Path* const* paths, bool noForced) {
+void Shape::ConvertToPathNested(Path* dest, int pathCount, Path* const* paths, bool noForced)
+{
     if (!hasBackData) {
         ConvertToPath(dest);
         return;
     }
-    if (dest == nullptr || PointCount() < 2 || EdgeCount() < 2) return;
+    if (dest == nullptr || PointCount() < 2 || EdgeCount() < 2)
+        return;
     dest->Clear();
     PrepareConversion();
     for (int cursor = 0; cursor < PointCount(); ++cursor) {
         const int head = points[cursor].firstEdge;
-        if (head < 0 || edgeWinding[head].visited) continue;
+        if (head < 0 || edgeWinding[head].visited)
+            continue;
         const int e = WalkStartAt(*this, cursor);
-        if (e < 0) continue;
+        if (e < 0)
+            continue;
         edgeWinding[e].visited = 1;
         int f = e;
         int s = edges[e].start;
@@ -146,7 +163,8 @@ void Shape::ConvertToPathNested(Path* dest, int pathCount, Path* const* paths, b
     FinishConversion();
 }
 
-void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firstEdge, bool noForced) {
+void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firstEdge, bool noForced)
+{
     dest->MoveTo(PointAt(edges[firstEdge].start));
     // A contour never holds more edges than the shape; the bound keeps a
     // corrupted chain from looping.
@@ -168,9 +186,11 @@ void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firs
                 double t1 = data.tEnd;
                 while (next >= 0 && budget > 0) {
                     const int q = edges[next].start;
-                    if (!noForced && (points[q].TotalDegree() > 2 || points[q].degreeBeforeCleanUp > 2)) break;
+                    if (!noForced && (points[q].TotalDegree() > 2 || points[q].degreeBeforeCleanUp > 2))
+                        break;
                     const EdgeBackData& nd = edgeBackData[next];
-                    if (nd.pathId != k || nd.piece != i || std::fabs(nd.tStart - t1) > 1e-4) break;
+                    if (nd.pathId != k || nd.piece != i || std::fabs(nd.tStart - t1) > 1e-4)
+                        break;
                     t1 = nd.tEnd;
                     last = next;
                     next = edgeWinding[next].nextEdge;
@@ -184,7 +204,8 @@ void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firs
                     const auto* cubic = static_cast<const PathDescrCubicTo*>(command);
                     const Point s = cubic->startTangent, e = cubic->endTangent, p1 = cubic->p;
                     auto derivative = [&](double t) {
-                        return 3 * t * t * (2.0 * p0 - 2.0 * p1 + s + e) + 2 * t * (3.0 * p1 - 3.0 * p0 - 2.0 * s - e) + s;
+                        return 3 * t * t * (2.0 * p0 - 2.0 * p1 + s + e) + 2 * t * (3.0 * p1 - 3.0 * p0 - 2.0 * s - e) +
+                               s;
                     };
                     dest->CubicTo(end, derivative(t0) * (t1 - t0), derivative(t1) * (t1 - t0));
                 } else {
@@ -199,7 +220,8 @@ void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firs
                 dest->LineTo(PointAt(edges[b].end));
             }
         }
-        if (next < 0) break;
+        if (next < 0)
+            break;
         if (!noForced) {
             const int q = edges[next].start;
             const int degree = points[q].TotalDegree();
@@ -211,7 +233,8 @@ void Shape::WriteContour(Path* dest, int pathCount, Path* const* paths, int firs
                     in.pathId == out.pathId && in.piece == out.piece && std::fabs(in.tEnd - out.tStart) <= 0.05;
                 forced = !continues;
             }
-            if (forced) dest->AppendForced();
+            if (forced)
+                dest->AppendForced();
         }
         b = next;
     }

@@ -11,10 +11,7 @@ namespace {
 
 constexpr char kSvgNamespace[] = "http://www.w3.org/2000/svg";
 
-wxString LocalName(const wxString& name)
-{
-    return name.AfterLast(':');
-}
+wxString LocalName(const wxString& name) { return name.AfterLast(':'); }
 
 // Deepest element nesting of the text, found without parsing: the XML tree
 // is freed recursively, so input deeper than the stack allows must never be

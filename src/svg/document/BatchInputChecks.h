@@ -12,12 +12,12 @@ namespace sw {
 
 // The options of the Add Badge Overlays batch.
 struct IconExplorerBatchOverlayOptions {
-    std::int32_t anchor = 0;   // one of nine positions, 0 to 8
-    double sizePercent = 0;    // overlay size as a percentage of the icon
-    double margin = 0;         // distance from the icon's edge
-    bool cutout = false;       // cut a gap around the overlay
-    double clearance = 0;      // width of that gap
-    bool overwrite = false;    // replace existing output files
+    std::int32_t anchor = 0;  // one of nine positions, 0 to 8
+    double sizePercent = 0;   // overlay size as a percentage of the icon
+    double margin = 0;        // distance from the icon's edge
+    bool cutout = false;      // cut a gap around the overlay
+    double clearance = 0;     // width of that gap
+    bool overwrite = false;   // replace existing output files
 
     // Anchor 0 to 8; size finite, above 0 and at most 100; margin and
     // clearance finite and not negative.

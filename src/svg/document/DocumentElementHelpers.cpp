@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "common/paint/GradientData.h"
-#include "svg/model/Element.h"
-#include "svg/model/StructureElements.h"
-#include "svg/document/OutputSerialization.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/DocumentServices.h"
-#include "svg/writer/SvgDomSerializer.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgDomSerializer.h"
 
 using namespace wxlunasvg;
 
@@ -120,8 +120,7 @@ std::unique_ptr<SVGElement> CopyIntoDocument(Document* target, const SVGElement*
 
 // The id inside one url( ... ) starting at `open` (just past "url("), and
 // where the call ends; false when it is not a local reference.
-bool ReadUrlId(const std::string& text, std::size_t open, std::size_t& idStart, std::size_t& idEnd,
-               std::size_t& close)
+bool ReadUrlId(const std::string& text, std::size_t open, std::size_t& idStart, std::size_t& idEnd, std::size_t& close)
 {
     std::size_t i = open;
     while (i < text.size() && isSpace(text[i]))
@@ -132,8 +131,8 @@ bool ReadUrlId(const std::string& text, std::size_t open, std::size_t& idStart, 
     if (i >= text.size() || text[i] != '#')
         return false;
     idStart = ++i;
-    while (i < text.size() && text[i] != ')' && !isSpace(text[i]) && text[i] != quote && text[i] != '"'
-           && text[i] != '\'')
+    while (i < text.size() && text[i] != ')' && !isSpace(text[i]) && text[i] != quote && text[i] != '"' &&
+           text[i] != '\'')
         ++i;
     idEnd = i;
     if (quote) {
@@ -197,7 +196,7 @@ wxString DefinitionId(const wxString& definition)
 
 const PropertyID kPaintReferenceProperties[] = {PropertyID::Fill, PropertyID::Stroke, PropertyID::Style};
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> UrlReferenceIds(const std::string& text)
 {
@@ -333,7 +332,8 @@ std::vector<wxString> PruneGradientDefinitions(Document* document, const std::ve
         const std::unordered_set<std::string> reachable = ReachableFromPaint(document);
         for (const wxString& definition : definitions) {
             const std::string id = sw::ToUtf8(DefinitionId(definition));
-            if (!id.empty() && (reachable.count(id) != 0 || swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, id)))
+            if (!id.empty() &&
+                (reachable.count(id) != 0 || swsvg::CurrentDocumentServices().IsIdReferencedByStyles(document, id)))
                 kept.push_back(definition);
         }
     }

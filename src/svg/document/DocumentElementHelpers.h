@@ -22,8 +22,7 @@ bool ReplaceGradientDefinitions(wxlunasvg::Document* document, const std::vector
 // Keeps the captured definitions that are still referenced (directly, or
 // through the href chain of a referenced gradient), adds `newDefinition`
 // when not empty, installs the list and returns it.
-std::vector<wxString> PruneGradientDefinitions(wxlunasvg::Document* document,
-                                               const std::vector<wxString>& definitions,
+std::vector<wxString> PruneGradientDefinitions(wxlunasvg::Document* document, const std::vector<wxString>& definitions,
                                                const wxString& newDefinition);
 void RemoveDefsAndGradients(wxlunasvg::Document* document);
 

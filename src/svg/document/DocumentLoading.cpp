@@ -6,16 +6,16 @@
 #include <string>
 #include <wx/log.h>
 
-#include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "common/paint/ColorText.h"
-#include "geometry/PathEditor.h"
-#include "svg/model/StructureElements.h"
-#include "svg/writer/ValueText.h"
-#include "svg/document/RootViewport.h"
 #include "common/text/TextConversion.h"
+#include "geometry/PathEditor.h"
+#include "svg/document/RootViewport.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
+#include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"
+#include "svg/writer/ValueText.h"
 
 using namespace wxlunasvg;
 
@@ -39,8 +39,8 @@ void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
     if (colour == kNoPaintColour || colour == kCurrentColorMarker)
         return;
     for (const sw::Colour& known : colours)
-        if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue()
-            && known.Alpha() == colour.Alpha())
+        if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue() &&
+            known.Alpha() == colour.Alpha())
             return;
     colours.push_back(colour);
 }
@@ -105,7 +105,7 @@ float ReadRadius(const std::string& text)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 void qvSvgDocument::ClearIndex()
 {
@@ -224,7 +224,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;
-        swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped, staging.styleCaptureNotes, staging.rootColorText);
+        swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped,
+                                                                 staging.styleCaptureNotes, staging.rootColorText);
 
         swsvg::StyleImportSource ownImport;
         if (!importSource) {
@@ -235,7 +236,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             importSource = &ownImport;
         }
         stripped = std::string();
-        if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles, diagnostic)) {
+        if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles,
+                                                                diagnostic)) {
             LogStylesRejected(diagnostic.message);
             return false;
         }
@@ -270,14 +272,15 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             else
                 NormalizeGradients(staging.document.get());
         }
-        if (!swsvg::CurrentDocumentServices().CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes, staging.rootColorText,
-                                           diagnostic)) {
+        if (!swsvg::CurrentDocumentServices().CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes,
+                                                                  staging.rootColorText, diagnostic)) {
             staging.styleCaptureNotes.clear();
             staging.styleCaptureNotes.emplace(root, diagnostic.message);
         }
 
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
-        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
+                                                                                  {}))
             throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
@@ -365,8 +368,9 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         swsvg::StyleDiagnostic diagnostic;
         if (withStyleSheet) {
             swsvg::StyleImportSource source;
-            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(sw::ToUtf8(text), source)
-                || !swsvg::CurrentDocumentServices().MapImportedStyles(staging, source, staging.embeddedStyles, diagnostic))
+            if (!swsvg::CurrentDocumentServices().ReadDocumentStyles(sw::ToUtf8(text), source) ||
+                !swsvg::CurrentDocumentServices().MapImportedStyles(staging, source, staging.embeddedStyles,
+                                                                    diagnostic))
                 return false;
         }
         SVGRootElement* root = staging.document->rootElement();
@@ -377,7 +381,8 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
-        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic, {}))
+        if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
+                                                                                  {}))
             throw swsvg::StylePreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
@@ -428,8 +433,8 @@ std::string StripRepairMarker(const std::string& bytes, bool& markerFound)
     while (first < text.size() && isBlank(text[first]))
         ++first;
     const std::size_t markerLength = sizeof(kRepairMarker) - 1;
-    if (first < text.size() && text.size() - first >= markerLength
-        && text.compare(first, markerLength, kRepairMarker) == 0) {
+    if (first < text.size() && text.size() - first >= markerLength &&
+        text.compare(first, markerLength, kRepairMarker) == 0) {
         markerFound = true;
         text.erase(0, first + markerLength);
     }

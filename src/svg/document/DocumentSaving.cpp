@@ -7,8 +7,8 @@
 #include <wx/intl.h>
 
 #include "common/runtime/EditorMessages.h"
-#include "common/text/TextHelpers.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OutputValidation.h"
 
@@ -38,7 +38,7 @@ int Ask(const wxString& message, long style, const wxString& caption, std::vecto
     return swsvg::CurrentDocumentServices().MessageBox(message, style, caption, labels);
 }
 
-} // namespace
+}  // namespace
 
 bool ReportWriteFailure(const wxString& detail, const wxString& headline, const wxString& target, wxString* error,
                         bool interactive)
@@ -62,7 +62,7 @@ bool WriteSvgBytes(const wxString& target, const std::string& bytes, wxString* e
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
                   const DiskBaseline* expectedBaseline, bool createOnly)
@@ -84,7 +84,8 @@ bool qvSvgDocument::Save()
     const wxString path = GetFilePath();
     if (!path.empty())
         return SaveDocumentTo(*this, path, nullptr, true, nullptr, false);
-    const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
+    const wxString chosen =
+        swsvg::CurrentDocumentServices().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
     if (chosen.empty()) {
         saveCancelled = true;
         return false;
@@ -180,9 +181,9 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
             } else if (destinationCheck.state == DiskState::Missing) {
                 writeCreateOnly = true;
             } else {
-                const wxString message = _("The save destination cannot be inspected safely. Choose another file.")
-                                       + wxS("\n\n") + target + wxS("\n")
-                                       + wxString::FromUTF8(destinationCheck.message);
+                const wxString message = _("The save destination cannot be inspected safely. Choose another file.") +
+                                         wxS("\n\n") + target + wxS("\n") +
+                                         wxString::FromUTF8(destinationCheck.message);
                 SetError(error, message);
                 if (interactive)
                     Ask(message, kOk | kIconError, _("SVG Save Conflict"));
@@ -197,8 +198,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 const wxString message = _("The original SVG file changed, is unavailable, or cannot be compared "
                                            "with this document.\nSave the icon under another name, or explicitly "
                                            "replace the original file.");
-                const wxString reason = check.message.empty() ? wxString()
-                                                              : wxS("\n\n") + wxString::FromUTF8(check.message);
+                const wxString reason =
+                    check.message.empty() ? wxString() : wxS("\n\n") + wxString::FromUTF8(check.message);
                 if (!interactive) {
                     SetError(error, message + reason);
                     return false;
@@ -206,7 +207,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 const bool canReplace = check.snapshot.trusted || check.state == DiskState::Missing;
                 std::vector<wxString> labels{_("Save As...")};
                 if (canReplace) {
-                    labels.push_back(check.state == DiskState::Missing ? _("Recreate Original") : _("Replace Original"));
+                    labels.push_back(check.state == DiskState::Missing ? _("Recreate Original")
+                                                                       : _("Replace Original"));
                     labels.push_back(_("Cancel"));
                 } else {
                     labels.push_back(_("Cancel"));
@@ -214,9 +216,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 const long style = (canReplace ? (kYes | kNo | kCancel) : (kYes | kNo)) | kIconExclamation;
                 const int answer = Ask(message + wxS("\n\n") + target + reason, style, _("SVG Save Conflict"), labels);
                 if (answer == kYes) {
-                    const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(_("Save SVG As..."),
-                                                                                    FolderPart(target),
-                                                                                    FileNamePart(target));
+                    const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(
+                        _("Save SVG As..."), FolderPart(target), FileNamePart(target));
                     if (chosen.empty()) {
                         document.saveCancelled = true;
                         return false;
@@ -243,8 +244,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
 
     const std::string& written = text;
     DiskBaseline fresh;
-    if (!ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size())
-        || fresh.bytes != written)
+    if (!ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size()) ||
+        fresh.bytes != written)
         fresh = DiskBaseline();
     document.SetFilePath(target);
     document.SetDiskBaseline(std::move(fresh));

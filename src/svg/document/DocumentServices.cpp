@@ -20,7 +20,7 @@ std::unique_ptr<DocumentServices>& InstalledServices()
     return installed;
 }
 
-} // namespace
+}  // namespace
 
 DocumentSettings& CurrentDocumentSettings()
 {
@@ -35,10 +35,7 @@ DocumentServices& CurrentDocumentServices()
     return installed ? *installed : defaults;
 }
 
-void InstallDocumentServices(std::unique_ptr<DocumentServices> services)
-{
-    InstalledServices() = std::move(services);
-}
+void InstallDocumentServices(std::unique_ptr<DocumentServices> services) { InstalledServices() = std::move(services); }
 
 StylePreservationError::StylePreservationError(const std::string& utf8Message)
     : SvgNumericError(wxString::FromUTF8(utf8Message))
@@ -66,7 +63,8 @@ bool DocumentServices::ReadDocumentStyles(std::string_view, StyleImportSource& s
     return true;
 }
 
-bool DocumentServices::BuildRendererCopy(std::string_view svgText, std::string& rendererText, StyleDiagnostic& diagnostic)
+bool DocumentServices::BuildRendererCopy(std::string_view svgText, std::string& rendererText,
+                                         StyleDiagnostic& diagnostic)
 {
     diagnostic = {};
     rendererText = svgText;

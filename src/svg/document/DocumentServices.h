@@ -36,11 +36,11 @@ namespace swsvg {
 
 // Settings the document reads, at their defaults. Tests change them.
 struct DocumentSettings {
-    int decimalPrecision = 2;          // Options/DecimalPrecision
-    int decimalPrecisionMinify = 1;    // Options/DecimalPrecisionMinify
-    bool addGeneratorComment = true;   // Options/SvgCodeAddGeneratorComment
-    bool indent = true;                // Options/SvgCodeIndent
-    int effectiveAppearance = 1;       // 1 light, 2 dark
+    int decimalPrecision = 2;         // Options/DecimalPrecision
+    int decimalPrecisionMinify = 1;   // Options/DecimalPrecisionMinify
+    bool addGeneratorComment = true;  // Options/SvgCodeAddGeneratorComment
+    bool indent = true;               // Options/SvgCodeIndent
+    int effectiveAppearance = 1;      // 1 light, 2 dark
 };
 DocumentSettings& CurrentDocumentSettings();
 

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "svg/validation/OutputValidation.h"
-#include "svg/model/StructureElements.h"
-#include "svg/document/DocumentElementHelpers.h"
 #include "common/text/TextConversion.h"
+#include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 namespace {
@@ -18,7 +18,8 @@ constexpr char kMakerWebAddress[] = "https://quorvel.com/shapewright";
 
 wxString GeneratorText()
 {
-    return wxS("Created with: ") + swsvg::CurrentDocumentServices().ApplicationDisplayName() + wxS(" - ") + wxString::FromUTF8(kMakerWebAddress);
+    return wxS("Created with: ") + swsvg::CurrentDocumentServices().ApplicationDisplayName() + wxS(" - ") +
+           wxString::FromUTF8(kMakerWebAddress);
 }
 
 std::string_view TrimXmlSpace(std::string_view text)
@@ -61,14 +62,15 @@ wxString ReplaceAll(wxString text, const wxString& from, const wxString& to)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) const
 {
     std::string body;
     if (embeddedStyles) {
         swsvg::StyleDiagnostic diagnostic;
-        if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection, precision))
+        if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection,
+                                                              precision))
             throw swsvg::StylePreservationError(diagnostic.message);
         return FromRootOn(sw::FromUtf8(body), "The styled SVG root is missing.");
     }
@@ -123,7 +125,8 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
     // the root, no gradient, no geometry rewrite): its text is done.
     bool innerViewport = false;
     for (const wxlunasvg::SVGNode* c = root.element()->firstChild(); c && !innerViewport; c = c->nextSibling())
-        innerViewport = c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
+        innerViewport =
+            c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
     if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
         body.find("<radialGradient") == std::string::npos)
         return prolog + body;
@@ -180,8 +183,8 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         std::string reason;
         const std::string bytes = session->EffectiveSource(reason);
         if (bytes.empty())
-            throw swsvg::StylePreservationError(reason.empty() ? std::string("The complete sprite could not be preserved safely.")
-                                                                : reason);
+            throw swsvg::StylePreservationError(
+                reason.empty() ? std::string("The complete sprite could not be preserved safely.") : reason);
         return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
     return GetSvgText(nullptr, header);
@@ -213,8 +216,8 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
     std::string body;
     swsvg::StyleDiagnostic diagnostic;
     const swsvg::EmbeddedStyles none;
-    if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body, diagnostic, selection,
-                                      precision))
+    if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body,
+                                                          diagnostic, selection, precision))
         throw swsvg::StylePreservationError(diagnostic.message);
     wxString text = FromRootOn(sw::FromUtf8(body), "The clipboard SVG root is missing.");
     RequireValid(text);

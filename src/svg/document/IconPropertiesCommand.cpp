@@ -6,9 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "svg/model/StructureElements.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"
 
 using namespace wxlunasvg;
@@ -54,7 +54,7 @@ wxString Stripped(const wxString& text)
 
 const char kChangedDocument[] = "The SVG document changed after preparing the responsive command.";
 
-} // namespace
+}  // namespace
 
 bool IconProperties::Equals(const IconProperties& a, const IconProperties& b, bool withContent)
 {
@@ -62,9 +62,9 @@ bool IconProperties::Equals(const IconProperties& a, const IconProperties& b, bo
         return false;
     if (!withContent)
         return true;
-    return a.title == b.title && a.description == b.description
-        && SameEntry(a.rootAttributes, b.rootAttributes, PropertyID::Id)
-        && SameEntry(a.rootAttributes, b.rootAttributes, PropertyID::PreserveAspectRatio);
+    return a.title == b.title && a.description == b.description &&
+           SameEntry(a.rootAttributes, b.rootAttributes, PropertyID::Id) &&
+           SameEntry(a.rootAttributes, b.rootAttributes, PropertyID::PreserveAspectRatio);
 }
 
 IconProperties qvSvgDocument::CaptureIconProperties(bool withContent) const
@@ -179,8 +179,9 @@ bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std:
             continue;
         AttributeList& list = state.rootAttributes;
         if (value[index].empty()) {
-            list.erase(std::remove_if(list.begin(), list.end(), [id = id](const AttributeEntry& e) { return e.id == id; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [id = id](const AttributeEntry& e) { return e.id == id; }),
+                list.end());
             continue;
         }
         AttributeEntry* first = nullptr;
@@ -243,20 +244,15 @@ void qvSvgDocument::ApplyIconProperties(const IconProperties& state, bool withCo
 
 qvSvgDocument::SvgPropertiesCommand::SvgPropertiesCommand(qvSvgDocument& target, IconProperties state,
                                                           std::function<void()> refresh, bool content)
-    : document(&target),
-      elementModel(target.document.get()),
-      documentGeneration(target.documentGeneration),
-      before(target.CaptureIconProperties(content)),
-      after(std::move(state)),
-      onRefresh(std::move(refresh)),
+    : document(&target), elementModel(target.document.get()), documentGeneration(target.documentGeneration),
+      before(target.CaptureIconProperties(content)), after(std::move(state)), onRefresh(std::move(refresh)),
       withContent(content)
 {
 }
 
 void qvSvgDocument::SvgPropertiesCommand::CheckSameDocument() const
 {
-    if (!elementModel || document->document.get() != elementModel
-        || document->documentGeneration != documentGeneration)
+    if (!elementModel || document->document.get() != elementModel || document->documentGeneration != documentGeneration)
         throw std::runtime_error(kChangedDocument);
 }
 

@@ -9,18 +9,18 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/writer/SvgNumericError.h"
-#include "common/settings/SettingsDefaults.h"
-#include "svg/writer/ValueText.h"
-#include "svg/model/StructureElements.h"
-#include "svg/document/RootViewport.h"
 #include "common/files/SourceFile.h"
+#include "common/settings/SettingsDefaults.h"
+#include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
+#include "svg/document/RootViewport.h"
+#include "svg/model/StructureElements.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/writer/NumberFormat.h"
-#include "common/text/NumberText.h"
+#include "svg/writer/SvgNumericError.h"
+#include "svg/writer/ValueText.h"
 
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;
@@ -32,10 +32,7 @@ namespace {
 
 constexpr int kProgramSpecificity = 4096;
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -507,10 +504,7 @@ wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view eleme
     return content;
 }
 
-wxString ExtractLeadingComments(const wxString& svgText)
-{
-    return ExtractLeadingCommentsUtf8(sw::ToUtf8(svgText));
-}
+wxString ExtractLeadingComments(const wxString& svgText) { return ExtractLeadingCommentsUtf8(sw::ToUtf8(svgText)); }
 
 wxString ExtractLeadingCommentsUtf8(std::string_view text)
 {
@@ -613,10 +607,33 @@ wxString WriteRootPresentationAttributes(const wxString& svgText, wxlunasvg::Ele
 bool WriteRootPresentationAttributesUtf8(std::string& text, wxlunasvg::Element root)
 {
     static constexpr std::array<std::string_view, 27> kNames = {
-        "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
-        "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "overflow",
-        "visibility", "clip-rule", "shape-rendering", "display", "clip-path", "mask", "marker-start",
-        "marker-mid", "marker-end", "font-family", "font-size", "font-style", "font-weight", "text-anchor",
+        "fill",
+        "fill-opacity",
+        "fill-rule",
+        "stroke",
+        "stroke-opacity",
+        "stroke-width",
+        "stroke-linecap",
+        "stroke-linejoin",
+        "stroke-miterlimit",
+        "stroke-dasharray",
+        "stroke-dashoffset",
+        "opacity",
+        "overflow",
+        "visibility",
+        "clip-rule",
+        "shape-rendering",
+        "display",
+        "clip-path",
+        "mask",
+        "marker-start",
+        "marker-mid",
+        "marker-end",
+        "font-family",
+        "font-size",
+        "font-style",
+        "font-weight",
+        "text-anchor",
     };
     std::size_t start = 0;
     std::size_t end = 0;
@@ -664,11 +681,13 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
 
             for (double& length : lengths)
                 length /= strokeWidth;
-            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray, sw::ToUtf8(swsvg::FormatDashArray(lengths)));
+            current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dasharray,
+                                  sw::ToUtf8(swsvg::FormatDashArray(lengths)));
 
             std::string offset;
             double offsetValue = 0;
-            const std::string offsetText(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
+            const std::string offsetText(
+                sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
                 offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
@@ -676,7 +695,8 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
             // The shared reader returns a value as stored, and a value from a
             // style declaration can keep its leading blank; the cap is written
             // back trimmed, like the offset above.
-            const std::string lineCap(sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-linecap"))));
+            const std::string lineCap(
+                sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-linecap"))));
             if (!lineCap.empty())
                 current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Linecap, lineCap);
         }

@@ -94,12 +94,12 @@ wxString ExtractLeadingCommentsUtf8(std::string_view svgText);
 
 // The document's own size, aspect ratio, title and description on the root.
 wxString WriteRootAttributes(const wxString& svgText, const wxString& width, const wxString& height,
-                             const wxString& preserveAspectRatio, const wxString& title,
-                             const wxString& description, bool compact);
+                             const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
+                             bool compact);
 // The same on UTF-8 text, edited in place (for whole documents).
 void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
-                             const wxString& preserveAspectRatio, const wxString& title,
-                             const wxString& description, bool compact);
+                             const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
+                             bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
 // The same on UTF-8 text in place; false (text unchanged) without a root tag.
 bool WriteRootColorUtf8(std::string& text, const std::string& color);

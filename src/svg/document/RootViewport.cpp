@@ -83,7 +83,8 @@ bool IsValidPreserveAspectRatio(std::string_view text)
     if (parts.empty() || parts.size() > 2)
         return false;
     static constexpr std::array<std::string_view, 10> kAlignments = {
-        "none", "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
+        "none",     "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid",
+        "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
     };
     if (std::find(kAlignments.begin(), kAlignments.end(), parts[0]) == kAlignments.end())
         return false;

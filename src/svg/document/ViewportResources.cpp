@@ -1,5 +1,5 @@
-#include "svg/validation/OutputValidation.h"
 #include "svg/document/ViewportResources.h"
+#include "svg/validation/OutputValidation.h"
 
 #include <array>
 #include <map>
@@ -11,12 +11,12 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/writer/SvgNumericError.h"
-#include "svg/model/Element.h"
-#include "svg/document/RootViewport.h"
 #include "common/files/SourceFile.h"
-#include "common/text/TextConversion.h"
 #include "common/text/NumberText.h"
+#include "common/text/TextConversion.h"
+#include "svg/document/RootViewport.h"
+#include "svg/model/Element.h"
+#include "svg/writer/SvgNumericError.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
@@ -25,15 +25,35 @@ using wxlunasvg::SVGNode;
 namespace {
 
 constexpr std::array<const char*, 24> kViewportAttributes = {
-    "x", "y", "width", "height", "viewBox", "preserveAspectRatio", "overflow", "transform",
-    "fill", "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-linecap",
-    "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "opacity", "color",
-    "clip-rule", "visibility", "shape-rendering",
+    "x",
+    "y",
+    "width",
+    "height",
+    "viewBox",
+    "preserveAspectRatio",
+    "overflow",
+    "transform",
+    "fill",
+    "fill-opacity",
+    "fill-rule",
+    "stroke",
+    "stroke-opacity",
+    "stroke-width",
+    "stroke-linecap",
+    "stroke-linejoin",
+    "stroke-miterlimit",
+    "stroke-dasharray",
+    "stroke-dashoffset",
+    "opacity",
+    "color",
+    "clip-rule",
+    "visibility",
+    "shape-rendering",
 };
 
 constexpr std::array<const char*, 15> kGradientAttributes = {
-    "x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy", "fr",
-    "gradientUnits", "gradientTransform", "spreadMethod", "href", "xlink:href",
+    "x1",           "y1",   "x2",         "y2", "cx", "cy", "r", "fx", "fy", "fr", "gradientUnits", "gradientTransform",
+    "spreadMethod", "href", "xlink:href",
 };
 
 // The model's value: the element's own attribute text, empty when absent or
@@ -54,8 +74,7 @@ std::vector<const SVGElement*> ChildElements(const SVGElement* element)
 }
 
 // Every element of the tree, depth first (an element's children in order).
-template <typename Visit>
-void WalkModel(const SVGElement* root, Visit&& visit)
+template <typename Visit> void WalkModel(const SVGElement* root, Visit&& visit)
 {
     std::vector<const SVGElement*> stack{root};
     while (!stack.empty()) {
@@ -68,8 +87,7 @@ void WalkModel(const SVGElement* root, Visit&& visit)
 }
 
 // Every XML element below `root` (not `root` itself), in document order.
-template <typename Visit>
-bool WalkXml(wxXmlNode* root, Visit&& visit)
+template <typename Visit> bool WalkXml(wxXmlNode* root, Visit&& visit)
 {
     wxXmlNode* current = root->GetChildren();
     while (current) {
@@ -163,8 +181,8 @@ wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root
             hasSvgChild = hasSvgChild || child->id() == ElementID::Svg;
         swsvg::ViewBox box;
         const std::string transform(sw::TrimClassicSpace(ModelValue(root, "transform")));
-        if (!hasSvgChild || !swsvg::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 ||
-            box.y != 0 || (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
+        if (!hasSvgChild || !swsvg::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 || box.y != 0 ||
+            (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
             return svgText;
         WalkModel(root, [&](const SVGElement* element) {
             const std::string id = ModelValue(element, "id");

@@ -5,13 +5,13 @@
 #include <limits>
 #include <memory>
 
-#include "svg/writer/SvgNumericError.h"
-#include "svg/model/Element.h"
-#include "svg/model/StructureElements.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace swsvg {
 
@@ -33,7 +33,7 @@ int TruncatedSize(float value)
 
 void CheckOutput(const std::string& text) { swsvg::CheckVectorOutput(wxString::FromUTF8(text.data(), text.size())); }
 
-} // namespace
+}  // namespace
 
 std::string MakeXamlCanvasHeader(const XamlTextSource& source, bool generatorAsked)
 {
@@ -101,4 +101,4 @@ std::string GetXamlDrawingImageText(const XamlTextSource& source, int precision)
     return text;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

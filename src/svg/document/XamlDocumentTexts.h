@@ -42,4 +42,4 @@ std::string GetXamlCanvasText(const XamlTextSource& source, const std::vector<st
                               bool generatorAsked, int precision = kDefaultXamlPrecision);
 std::string GetXamlDrawingImageText(const XamlTextSource& source, int precision = kDefaultXamlPrecision);
 
-} // namespace swsvg
+}  // namespace swsvg

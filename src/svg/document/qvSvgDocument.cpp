@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "svg/model/StructureElements.h"
 #include "common/text/TextConversion.h"
+#include "svg/model/StructureElements.h"
 
 using namespace wxlunasvg;
 
@@ -25,7 +25,7 @@ wxString RootAttributeText(const Document* document, std::string_view name)
 
 void ResetBaseline(DiskBaseline& baseline) { baseline = DiskBaseline(); }
 
-} // namespace
+}  // namespace
 
 qvSvgDocument::~qvSvgDocument() { swsvg::CurrentDocumentServices().ForgetDocument(document.get()); }
 
@@ -234,8 +234,8 @@ wxString qvSvgDocument::GetPreserveAspectRatio() const
 }
 
 bool qvSvgDocument::PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
-                                     std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
-                                     std::function<void()> callback)
+                                      std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
+                                      std::function<void()> callback)
 {
     slot.reset();
     targetCount = 0;

@@ -21,11 +21,11 @@
 #include <wx/string.h>
 
 #include "commands/core/Command.h"
-#include "common/paint/ColorText.h"
-#include "svg/model/Element.h"
-#include "svg/document/OutputSerialization.h"
 #include "common/files/SourceFile.h"
+#include "common/paint/ColorText.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };

@@ -73,7 +73,8 @@ void ReadStops(const SVGElement* element, GradientInfo& info)
         if (stop->id() != ElementID::Stop)
             continue;
         GradientStopInfo s;
-        const std::string* offset = stop->hasAttribute(PropertyID::Offset) ? &stop->getAttribute(PropertyID::Offset) : nullptr;
+        const std::string* offset =
+            stop->hasAttribute(PropertyID::Offset) ? &stop->getAttribute(PropertyID::Offset) : nullptr;
         s.offset = ParseUnitInterval(offset ? std::string_view(*offset) : std::string_view("0"), 0.f);
         ArgbColor colour = ParseColor(stop->hasAttribute(PropertyID::Stop_Color)
                                           ? std::string_view(stop->getAttribute(PropertyID::Stop_Color))
@@ -129,7 +130,7 @@ void CollectChain(const wxlunasvg::Document& document, const SVGElement* element
     ReadStops(element, info);
 }
 
-} // namespace
+}  // namespace
 
 wxlunasvg::SVGElement* RawElement(wxlunasvg::Element element)
 {
@@ -170,10 +171,7 @@ std::string ToLowerAscii(std::string_view text)
     return out;
 }
 
-bool IsClassicSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsClassicSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string CollapseWhitespaceRuns(std::string_view text)
 {
@@ -314,8 +312,8 @@ bool CollectGradient(const wxlunasvg::Document& document, const SVGElement* elem
     return true;
 }
 
-std::optional<float> ReadGradientCoordinate(const SVGElement* element, const GradientInfo& info,
-                                            std::string_view name, float current)
+std::optional<float> ReadGradientCoordinate(const SVGElement* element, const GradientInfo& info, std::string_view name,
+                                            float current)
 {
     if (!element || !element->hasAttribute(name))
         return std::nullopt;
@@ -353,8 +351,8 @@ std::string EllipseToPathData(float cx, float cy, float rx, float ry, int precis
 {
     const int p = precision;
     const std::string radii = F(rx, p) + "," + F(ry, p) + " 0 1,0 ";
-    return "M" + F(cx - rx, p) + "," + F(cy, p) + "a" + radii + F(rx + rx, p) + ",0" + "a" + radii +
-           F(rx * -2.f, p) + ",0z";
+    return "M" + F(cx - rx, p) + "," + F(cy, p) + "a" + radii + F(rx + rx, p) + ",0" + "a" + radii + F(rx * -2.f, p) +
+           ",0z";
 }
 
 std::string CircleToPathData(float cx, float cy, float r, int precision)
@@ -378,4 +376,4 @@ std::string PointsToPathData(std::string_view points, bool closed, int precision
     return d;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

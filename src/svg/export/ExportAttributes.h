@@ -50,7 +50,7 @@ struct GradientInfo {
     float x1 = 0.f, y1 = 0.f, x2 = 0.f, y2 = 0.f;
     float cx = 0.f, cy = 0.f, r = 0.f;
     std::vector<GradientStopInfo> stops;
-    std::string spread = "clamp"; // "clamp", "repeat" or "mirror"
+    std::string spread = "clamp";  // "clamp", "repeat" or "mirror"
     bool userSpaceOnUse = false;
 };
 
@@ -112,4 +112,4 @@ bool IsClassicSpace(char c);
 // Every run of classic white space replaced by one blank; nothing trimmed.
 std::string CollapseWhitespaceRuns(std::string_view text);
 
-} // namespace swsvg
+}  // namespace swsvg

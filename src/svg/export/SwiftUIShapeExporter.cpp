@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text/NumberText.h"
 #include "graphics/Parsers.h"
-#include "svg/model/StructureElements.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "common/text/NumberText.h"
+#include "svg/model/StructureElements.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -58,7 +58,7 @@ const char* GeometryAttributeName(ElementID kind)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool IsHiddenForSwiftUI(const SVGElement* e)
 {
@@ -202,17 +202,18 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
     std::string data;
     switch (kind) {
     case ElementID::Circle:
-        data = CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), AttributeLength(e, PropertyID::R), p);
+        data = CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy),
+                                AttributeLength(e, PropertyID::R), p);
         break;
     case ElementID::Ellipse: {
         auto radius = [&](PropertyID own) { return AttributeLength(e, e->hasAttribute(own) ? own : PropertyID::R); };
-        data = EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), radius(PropertyID::Rx),
-                                 radius(PropertyID::Ry), p);
+        data = EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy),
+                                 radius(PropertyID::Rx), radius(PropertyID::Ry), p);
         break;
     }
     case ElementID::Line:
-        data = LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1), AttributeLength(e, PropertyID::X2),
-                              AttributeLength(e, PropertyID::Y2), p);
+        data = LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1),
+                              AttributeLength(e, PropertyID::X2), AttributeLength(e, PropertyID::Y2), p);
         break;
     case ElementID::Path:
         data = e->getAttribute(PropertyID::D);
@@ -224,8 +225,9 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
         data = PointsToPathData(e->getAttribute(PropertyID::Points), false, p);
         break;
     case ElementID::Rect:
-        data = RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y), AttributeLength(e, PropertyID::Width),
-                              AttributeLength(e, PropertyID::Height), AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry), p);
+        data = RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y),
+                              AttributeLength(e, PropertyID::Width), AttributeLength(e, PropertyID::Height),
+                              AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry), p);
         break;
     default:
         return;
@@ -240,7 +242,8 @@ void SwiftUIShapeExporter::WriteShape(const SVGElement* e, ElementID kind, const
         // Finite source numbers that overflow only once mapped came from
         // the transforms on the way to the element.
         const char* attribute = m_sourceNonFinite ? GeometryAttributeName(kind) : "transform";
-        m_error = "<" + std::string(wxlunasvg::elementNameFromId(kind)) + "> attribute '" + attribute + "' gives a number that is not finite";
+        m_error = "<" + std::string(wxlunasvg::elementNameFromId(kind)) + "> attribute '" + attribute +
+                  "' gives a number that is not finite";
         m_body.resize(before);
     }
 }
@@ -293,8 +296,8 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
                 }
             }
             if (quadratic)
-                lines += "path.addQuadCurve(to: " + FormatPoint(end.x, end.y) + ", control: " +
-                         FormatPoint(control.x, control.y) + ")";
+                lines += "path.addQuadCurve(to: " + FormatPoint(end.x, end.y) +
+                         ", control: " + FormatPoint(control.x, control.y) + ")";
             else
                 lines += "path.addCurve(to: " + FormatPoint(end.x, end.y) + ", control1: " + FormatPoint(c1.x, c1.y) +
                          ", control2: " + FormatPoint(c2.x, c2.y) + ")";
@@ -383,4 +386,4 @@ std::string SwiftUIShapeExporter::Export(const wxlunasvg::Document* document, in
     return source;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -67,4 +67,4 @@ private:
     std::string m_error;
 };
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/model/StructureElements.h"
 #include "svg/export/XamlCanvasExporter.h"
+#include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 
@@ -51,7 +51,7 @@ void ReadPaint(const std::string& text, std::string& gradientId, ArgbColor& colo
         colour = c;
 }
 
-} // namespace
+}  // namespace
 
 PathPaint ReadPathPaint(const SVGElement* e, float o)
 {
@@ -83,8 +83,8 @@ PathPaint ReadPathPaint(const SVGElement* e, float o)
 std::string WriteGradientAttr(const GradientInfo& info, const wxlunasvg::Box& box, bool stroke, int precision)
 {
     auto F = [&](float v) { return FormatTrimmedNumber(v, precision); };
-    std::string out = stroke ? "    <aapt:attr name=\"android:strokeColor\">\n"
-                             : "    <aapt:attr name=\"android:fillColor\">\n";
+    std::string out =
+        stroke ? "    <aapt:attr name=\"android:strokeColor\">\n" : "    <aapt:attr name=\"android:fillColor\">\n";
     out += "      <gradient";
     if (info.isLinear) {
         float sx = info.x1, sy = info.y1, ex = info.x2, ey = info.y2;
@@ -201,15 +201,33 @@ std::string VectorDrawableExporter::WriteElement(const SVGElement* e, float o)
     m_active.push_back(e);
     std::string out;
     switch (e->id()) {
-    case ElementID::G: out = WriteGroup(e, o); break;
-    case ElementID::Path: out = WritePathElement(e, o); break;
-    case ElementID::Rect: out = WriteRect(e, o); break;
-    case ElementID::Circle: out = WriteCircle(e, o); break;
-    case ElementID::Ellipse: out = WriteEllipse(e, o); break;
-    case ElementID::Line: out = WriteLine(e, o); break;
-    case ElementID::Polygon: out = WritePolygon(e, o); break;
-    case ElementID::Polyline: out = WritePolyline(e, o); break;
-    case ElementID::Use: out = WriteUse(e, o); break;
+    case ElementID::G:
+        out = WriteGroup(e, o);
+        break;
+    case ElementID::Path:
+        out = WritePathElement(e, o);
+        break;
+    case ElementID::Rect:
+        out = WriteRect(e, o);
+        break;
+    case ElementID::Circle:
+        out = WriteCircle(e, o);
+        break;
+    case ElementID::Ellipse:
+        out = WriteEllipse(e, o);
+        break;
+    case ElementID::Line:
+        out = WriteLine(e, o);
+        break;
+    case ElementID::Polygon:
+        out = WritePolygon(e, o);
+        break;
+    case ElementID::Polyline:
+        out = WritePolyline(e, o);
+        break;
+    case ElementID::Use:
+        out = WriteUse(e, o);
+        break;
     case ElementID::ClipPath:
     case ElementID::Defs:
     case ElementID::LinearGradient:
@@ -219,7 +237,9 @@ std::string VectorDrawableExporter::WriteElement(const SVGElement* e, float o)
     case ElementID::Stop:
     case ElementID::Style:
         break;
-    default: out = WriteChildren(e, o); break;
+    default:
+        out = WriteChildren(e, o);
+        break;
     }
     m_active.pop_back();
     return out;
@@ -282,33 +302,34 @@ std::string VectorDrawableExporter::WritePathElement(const SVGElement* e, float 
 std::string VectorDrawableExporter::WriteRect(const SVGElement* e, float o)
 {
     return WritePath(e,
-                     RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y), AttributeLength(e, PropertyID::Width),
-                                    AttributeLength(e, PropertyID::Height), AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry),
-                                    precision),
+                     RectToPathData(AttributeLength(e, PropertyID::X), AttributeLength(e, PropertyID::Y),
+                                    AttributeLength(e, PropertyID::Width), AttributeLength(e, PropertyID::Height),
+                                    AttributeLength(e, PropertyID::Rx), AttributeLength(e, PropertyID::Ry), precision),
                      o);
 }
 
 std::string VectorDrawableExporter::WriteCircle(const SVGElement* e, float o)
 {
-    return WritePath(
-        e, CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), AttributeLength(e, PropertyID::R), precision),
-        o);
+    return WritePath(e,
+                     CircleToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy),
+                                      AttributeLength(e, PropertyID::R), precision),
+                     o);
 }
 
 std::string VectorDrawableExporter::WriteEllipse(const SVGElement* e, float o)
 {
     auto radius = [&](PropertyID own) { return AttributeLength(e, e->hasAttribute(own) ? own : PropertyID::R); };
     return WritePath(e,
-                     EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy), radius(PropertyID::Rx),
-                                       radius(PropertyID::Ry), precision),
+                     EllipseToPathData(AttributeLength(e, PropertyID::Cx), AttributeLength(e, PropertyID::Cy),
+                                       radius(PropertyID::Rx), radius(PropertyID::Ry), precision),
                      o);
 }
 
 std::string VectorDrawableExporter::WriteLine(const SVGElement* e, float o)
 {
     return WritePath(e,
-                     LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1), AttributeLength(e, PropertyID::X2),
-                                    AttributeLength(e, PropertyID::Y2), precision),
+                     LineToPathData(AttributeLength(e, PropertyID::X1), AttributeLength(e, PropertyID::Y1),
+                                    AttributeLength(e, PropertyID::X2), AttributeLength(e, PropertyID::Y2), precision),
                      o);
 }
 
@@ -377,7 +398,7 @@ GradientUse ResolveGradient(const wxlunasvg::Document* document, const std::stri
     return GradientUse::Gradient;
 }
 
-} // namespace
+}  // namespace
 
 std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::string& pathData, float o)
 {
@@ -442,4 +463,4 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
     return out;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

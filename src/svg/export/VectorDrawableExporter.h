@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace swsvg {
@@ -74,4 +74,4 @@ private:
     int m_expanded = 0;
 };
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -7,18 +7,18 @@
 #include <optional>
 #include <stdexcept>
 
-#include "graphics/Parsers.h"
-#include "svg/model/Element.h"
-#include "svg/export/ExportAttributes.h"
-#include "svg/writer/NumberFormat.h"
 #include "common/text/NumberText.h"
+#include "graphics/Parsers.h"
+#include "svg/export/ExportAttributes.h"
+#include "svg/model/Element.h"
+#include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using sw::TrimClassicSpace;
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
-using sw::TrimClassicSpace;
 
 namespace swsvg {
 
@@ -52,7 +52,6 @@ constexpr std::array<NamePair, 4> kTextNames{{
     {"visibility", "Visibility"},
 }};
 
-
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string EscapeCharacterData(std::string_view text)
@@ -61,10 +60,17 @@ std::string EscapeCharacterData(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -99,8 +105,7 @@ std::string_view KindName(const SVGElement* e)
 // The leading number of the text, as the standard string-to-number
 // conversion reads it: leading white space skipped, the longest decimal
 // prefix taken, anything after it ignored.
-template <typename T>
-T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string_view text)
+template <typename T> T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string_view text)
 {
     std::string_view rest = text;
     while (!rest.empty() && IsClassicSpace(rest.front()))
@@ -154,8 +159,8 @@ std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
 bool IsColourFunction(std::string_view text)
 {
     const std::string lower = ToLowerAscii(TrimClassicSpace(text));
-    return lower == "currentcolor" || ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) &&
-                                       lower.find('(') != std::string::npos);
+    return lower == "currentcolor" ||
+           ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) && lower.find('(') != std::string::npos);
 }
 
 // A paint for a shape or text: XAML has no opacity of its own on a brush
@@ -237,9 +242,9 @@ void WriteId(std::string& out, const SVGElement* e, bool compact)
 }
 
 struct Paints {
-    std::string fill;   // attribute text, empty when none
+    std::string fill;  // attribute text, empty when none
     std::string stroke;
-    double factor = 1.0; // for the element's opacity
+    double factor = 1.0;  // for the element's opacity
 };
 
 // The fill and stroke with their opacities folded in. An opacity that
@@ -266,7 +271,6 @@ Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke)
     }
     return paints;
 }
-
 
 void WriteNumberAttr(std::string& out, const SVGElement* e, PropertyID id, std::string_view name, bool compact,
                      int precision)
@@ -354,8 +358,7 @@ void CanvasWriter::Resource(std::string& out, const SVGElement* e, int depth)
     (m_resources ? *m_resources : out) += text;
 }
 
-std::string CanvasWriter::Fraction(const SVGElement* e, PropertyID id, std::string_view name,
-                                   std::string_view fallback)
+std::string CanvasWriter::Fraction(const SVGElement* e, PropertyID id, std::string_view name, std::string_view fallback)
 {
     const std::string text = ValueOr(e, id, fallback);
     try {
@@ -423,8 +426,10 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
     case ElementID::LinearGradient:
         out += "<LinearGradientBrush";
         AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        AppendXmlAttribute(out, "StartPoint", Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
-        AppendXmlAttribute(out, "EndPoint", Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
+        AppendXmlAttribute(out, "StartPoint",
+                           Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
+        AppendXmlAttribute(out, "EndPoint",
+                           Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
         out += ">\n";
         Stops(out, e);
         out += "</LinearGradientBrush>\n";
@@ -433,7 +438,8 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
         const std::string r = Fraction(e, PropertyID::R, "r", "50%");
         out += "<RadialGradientBrush";
         AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        AppendXmlAttribute(out, "Center", Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
+        AppendXmlAttribute(out, "Center",
+                           Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
         AppendXmlAttribute(out, "RadiusX", r);
         AppendXmlAttribute(out, "RadiusY", r);
         out += ">\n";
@@ -498,8 +504,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         return;
     }
     case ElementID::G:
-    case ElementID::Symbol:
-    {
+    case ElementID::Symbol: {
         std::string open = "<Canvas";
         AppendXamlAttributes(open, WriteXamlGroupAttributes(handle, c, p), false);
         open += ">\n";
@@ -639,7 +644,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string XamlCanvasExporter(wxlunasvg::Element element, const std::vector<std::uint32_t>* selection, bool compact,
                                int precision)
@@ -840,8 +845,7 @@ std::string PercentToXamlFraction(std::string_view text)
     if (percent)
         value /= 100.0;
     std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
     std::string out(buffer.data(), result.ptr);
     if (out.find('.') != std::string::npos) {
         while (!out.empty() && out.back() == '0')
@@ -877,7 +881,8 @@ std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::st
         t = "#000";
         for (const SVGElement* at = e; at; at = at->parentElement()) {
             const std::string* v = FindAttribute(at, PropertyID::Color);
-            if (v && ToLowerAscii(TrimClassicSpace(*v)) != "currentcolor" && ToLowerAscii(TrimClassicSpace(*v)) != "inherit") {
+            if (v && ToLowerAscii(TrimClassicSpace(*v)) != "currentcolor" &&
+                ToLowerAscii(TrimClassicSpace(*v)) != "inherit") {
                 t = TrimClassicSpace(*v);
                 break;
             }
@@ -896,4 +901,4 @@ std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::st
     return out;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -43,8 +43,7 @@ void WriteXamlChildren(wxlunasvg::Element element, std::string& out, const std::
 // Paint opacities are folded into the colours (XAML brushes given as
 // attributes have no opacity); `withFillRule` false leaves the fill rule out
 // for the shapes that have no such property.
-std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision,
-                                     bool withFillRule = true);
+std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, int precision, bool withFillRule = true);
 std::string WriteXamlGroupAttributes(wxlunasvg::Element element, bool compact, int precision);
 std::string WriteXamlTextBlockAttributes(wxlunasvg::Element element, bool compact, int precision);
 std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int precision);
@@ -77,4 +76,4 @@ std::string CssHexToXamlHex(std::string_view text);
 // Nothing for text that is no colour (none, a url, a misspelling).
 std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::string_view text, double opacity);
 
-} // namespace swsvg
+}  // namespace swsvg

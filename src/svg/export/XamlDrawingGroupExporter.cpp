@@ -6,11 +6,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "svg/model/Element.h"
+#include "common/text/NumberText.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/export/XamlCanvasExporter.h"
+#include "svg/model/Element.h"
 #include "svg/writer/NumberFormat.h"
-#include "common/text/NumberText.h"
 #include "svg/writer/SvgDomSerializer.h"
 
 using wxlunasvg::ElementID;
@@ -23,7 +23,6 @@ namespace swsvg {
 namespace {
 
 using Selection = std::vector<std::uint32_t>;
-
 
 std::string_view TrimClassic(std::string_view t)
 {
@@ -67,7 +66,8 @@ std::string RadiusValue(const SVGElement* e, PropertyID own, bool minify, int pr
     return minify ? ReformatNumberText(text, precision) : text;
 }
 
-std::string MapKeyword(const std::string* text, std::initializer_list<std::pair<std::string_view, std::string_view>> table)
+std::string MapKeyword(const std::string* text,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> table)
 {
     if (!text)
         return {};
@@ -166,8 +166,9 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         const std::string ry = ValueOrZero(e, PropertyID::Ry, minify, p);
         geometry = "<RectangleGeometry";
         AppendXmlAttribute(geometry, "Rect",
-             ValueOrZero(e, PropertyID::X, minify, p) + "," + ValueOrZero(e, PropertyID::Y, minify, p) + "," +
-                 ValueOrZero(e, PropertyID::Width, minify, p) + "," + ValueOrZero(e, PropertyID::Height, minify, p));
+                           ValueOrZero(e, PropertyID::X, minify, p) + "," + ValueOrZero(e, PropertyID::Y, minify, p) +
+                               "," + ValueOrZero(e, PropertyID::Width, minify, p) + "," +
+                               ValueOrZero(e, PropertyID::Height, minify, p));
         if (rx != "0")
             AppendXmlAttribute(geometry, "RadiusX", rx);
         if (ry != "0")
@@ -177,20 +178,23 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     case ElementID::Circle:
     case ElementID::Ellipse:
         geometry = "<EllipseGeometry";
-        AppendXmlAttribute(geometry, "Center", ValueOrZero(e, PropertyID::Cx, minify, p) + "," + ValueOrZero(e, PropertyID::Cy, minify, p));
+        AppendXmlAttribute(geometry, "Center",
+                           ValueOrZero(e, PropertyID::Cx, minify, p) + "," + ValueOrZero(e, PropertyID::Cy, minify, p));
         AppendXmlAttribute(geometry, "RadiusX", RadiusValue(e, PropertyID::Rx, minify, p));
         AppendXmlAttribute(geometry, "RadiusY", RadiusValue(e, PropertyID::Ry, minify, p));
         break;
     case ElementID::Line:
         geometry = "<LineGeometry";
-        AppendXmlAttribute(geometry, "StartPoint", ValueOrZero(e, PropertyID::X1, minify, p) + "," + ValueOrZero(e, PropertyID::Y1, minify, p));
-        AppendXmlAttribute(geometry, "EndPoint", ValueOrZero(e, PropertyID::X2, minify, p) + "," + ValueOrZero(e, PropertyID::Y2, minify, p));
+        AppendXmlAttribute(geometry, "StartPoint",
+                           ValueOrZero(e, PropertyID::X1, minify, p) + "," + ValueOrZero(e, PropertyID::Y1, minify, p));
+        AppendXmlAttribute(geometry, "EndPoint",
+                           ValueOrZero(e, PropertyID::X2, minify, p) + "," + ValueOrZero(e, PropertyID::Y2, minify, p));
         break;
     case ElementID::Polygon:
     case ElementID::Polyline: {
         const std::string* points = FindAttribute(e, PropertyID::Points);
-        const std::string figures =
-            PointsToPathFigures(points ? std::string_view(*points) : std::string_view(), kind == ElementID::Polygon, minify, p);
+        const std::string figures = PointsToPathFigures(points ? std::string_view(*points) : std::string_view(),
+                                                        kind == ElementID::Polygon, minify, p);
         if (figures.empty())
             return;
         geometry = "<PathGeometry";
@@ -228,10 +232,10 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     if (const std::string* w = FindAttribute(e, PropertyID::Stroke_Width))
         if (std::optional<double> v = ParseLengthNumber(*w))
             thickness = FormatXamlNumber(*v, minify, p);
-    const std::string lineCap =
-        MapKeyword(FindAttribute(e, PropertyID::Stroke_Linecap), {{"butt", "Flat"}, {"round", "Round"}, {"square", "Square"}});
-    const std::string lineJoin =
-        MapKeyword(FindAttribute(e, PropertyID::Stroke_Linejoin), {{"miter", "Miter"}, {"round", "Round"}, {"bevel", "Bevel"}});
+    const std::string lineCap = MapKeyword(FindAttribute(e, PropertyID::Stroke_Linecap),
+                                           {{"butt", "Flat"}, {"round", "Round"}, {"square", "Square"}});
+    const std::string lineJoin = MapKeyword(FindAttribute(e, PropertyID::Stroke_Linejoin),
+                                            {{"miter", "Miter"}, {"round", "Round"}, {"bevel", "Bevel"}});
     const double pen = PenThickness(e);
     const std::string dashes = XamlDashArray(handle, minify, p, pen);
     std::string dashOffset;
@@ -283,7 +287,7 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         out += "</DrawingGroup.Children>\n</DrawingGroup>\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string XamlDrawingGroupExporter(wxlunasvg::Element element, const std::vector<std::uint32_t>* selection,
                                      bool minify, int precision)
@@ -303,9 +307,8 @@ void WriteDrawingGroupChildren(std::string& out, wxlunasvg::Element element,
     }
 }
 
-void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness,
-                  std::string_view lineCap, std::string_view lineJoin, std::string_view dashes,
-                  std::string_view dashOffset)
+void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness, std::string_view lineCap,
+                  std::string_view lineJoin, std::string_view dashes, std::string_view dashOffset)
 {
     if (strokeBrush.empty())
         return;
@@ -514,8 +517,8 @@ void FoldBrushOpacity(wxlunasvg::Element element, std::string& brush, std::strin
         return;
     }
     const std::string lower = ToLowerAscii(TrimClassic(brush));
-    const bool function = lower == "currentcolor" ||
-                          ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) && lower.find('(') != std::string::npos);
+    const bool function = lower == "currentcolor" || ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) &&
+                                                      lower.find('(') != std::string::npos);
     if (function || !opacity.empty()) {
         double value = 1.0;
         if (!opacity.empty())
@@ -557,7 +560,9 @@ std::optional<ArgbBytes> ParseArgbHex(std::string_view text)
         if (sw::HexDigitValue(text[i]) < 0)
             return std::nullopt;
     auto digit = [&](std::size_t i) { return static_cast<std::uint8_t>(17 * sw::HexDigitValue(text[i])); };
-    auto pair = [&](std::size_t i) { return static_cast<std::uint8_t>(16 * sw::HexDigitValue(text[i]) + sw::HexDigitValue(text[i + 1])); };
+    auto pair = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(16 * sw::HexDigitValue(text[i]) + sw::HexDigitValue(text[i + 1]));
+    };
     ArgbBytes c;
     if (n == 4 || n == 5) {
         c.red = digit(1);
@@ -586,4 +591,4 @@ std::string FormatArgbHex(std::uint8_t alpha, std::uint8_t red, std::uint8_t gre
     return minify ? ShortenHexColor(out) : out;
 }
 
-} // namespace swsvg
+}  // namespace swsvg

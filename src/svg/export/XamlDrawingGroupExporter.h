@@ -29,9 +29,8 @@ std::string XamlDrawingGroupExporter(wxlunasvg::Element element, const std::vect
 void WriteDrawingGroupChildren(std::string& out, wxlunasvg::Element element,
                                const std::vector<std::uint32_t>* selection, bool minify, int precision);
 
-void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness,
-                  std::string_view lineCap, std::string_view lineJoin, std::string_view dashes,
-                  std::string_view dashOffset);
+void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_view thickness, std::string_view lineCap,
+                  std::string_view lineJoin, std::string_view dashes, std::string_view dashOffset);
 
 bool IsHiddenForXaml(wxlunasvg::Element element);
 
@@ -73,4 +72,4 @@ std::optional<ArgbBytes> ParseArgbHex(std::string_view text);
 // "#AARRGGBB" in upper-case digits (XAML order), shortened when minifying.
 std::string FormatArgbHex(std::uint8_t alpha, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool minify);
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -198,7 +198,7 @@ Rect computeBox(const SVGElement* e, int depth)
     return e->localTransform().transformRect(u);
 }
 
-} // namespace
+}  // namespace
 
 Rect SVGElement::pathDataBoundingBox() const
 {
@@ -214,4 +214,4 @@ Box Element::computeBoundingBox() const
     return Box(computeBox(element(), 0));
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

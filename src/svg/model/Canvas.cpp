@@ -16,7 +16,7 @@ constexpr float kMaxCanvasSide = 16777216.f;
 
 swgfx::Matrix toMatrix(const Transform& t) { return swgfx::Matrix(t.a, t.b, t.c, t.d, t.e, t.f); }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<Canvas> Canvas::create(float x, float y, float width, float height)
 {
@@ -27,8 +27,8 @@ std::shared_ptr<Canvas> Canvas::create(float x, float y, float width, float heig
         const double w = right - left, h = bottom - top;
         // The device origin must fit an int; the size must be one the layer
         // accepts (Surface::create refuses the rest and gives null).
-        if (std::fabs(left) < 2147483647.0 - w && std::fabs(top) < 2147483647.0 - h &&
-            w <= swgfx::kMaxSurfaceSide && h <= swgfx::kMaxSurfaceSide) {
+        if (std::fabs(left) < 2147483647.0 - w && std::fabs(top) < 2147483647.0 - h && w <= swgfx::kMaxSurfaceSide &&
+            h <= swgfx::kMaxSurfaceSide) {
             swgfx::Surface s = swgfx::Surface::create(int(w), int(h));
             if (s)
                 return std::make_shared<Canvas>(s, int(left), int(top));
@@ -258,7 +258,7 @@ std::string_view trimSpaces(std::string_view s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 FontFaceRegistry& fontFaceRegistry()
 {
@@ -295,4 +295,4 @@ TextFont selectFontFace(std::string_view fontFamily, bool bold, bool italic, flo
     return TextFont{std::move(face), size};
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

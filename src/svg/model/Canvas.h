@@ -22,9 +22,9 @@
 
 namespace wxlunasvg {
 
-class Path;      // holds a swgfx::Path
-class Transform; // a, b, c, d, e, f
-struct Rect;     // x, y, w, h
+class Path;       // holds a swgfx::Path
+class Transform;  // a, b, c, d, e, f
+struct Rect;      // x, y, w, h
 
 // The stroke record made by resolveStroke.
 // lineCap / lineJoin carry the stored bytes (0 butt, 1 round, 2 square;
@@ -153,4 +153,4 @@ FontFaceRegistry& fontFaceRegistry();
 // calls it with its font family text, bold, italic and size.
 TextFont selectFontFace(std::string_view fontFamily, bool bold, bool italic, float size);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

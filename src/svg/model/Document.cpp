@@ -34,10 +34,7 @@ Box::Box(const Rect& r) : x(r.x), y(r.y), w(r.w), h(r.h) {}
 
 bool Node::isElement() const { return m_node && m_node->isElement(); }
 
-Element Node::toElement() const
-{
-    return isElement() ? Element(static_cast<SVGElement*>(m_node)) : Element();
-}
+Element Node::toElement() const { return isElement() ? Element(static_cast<SVGElement*>(m_node)) : Element(); }
 
 Element Node::parentElement() const { return m_node ? Element(m_node->parentElement()) : Element(); }
 
@@ -107,7 +104,7 @@ void deriveSize(int& width, int& height, float w, float h)
     }
 }
 
-} // namespace
+}  // namespace
 
 void Element::render(Bitmap& bitmap, const Matrix& matrix) const
 {
@@ -239,4 +236,4 @@ Element Document::getElementById(std::string_view id) const
     return Element(m_rootElement->findElementById(id));
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -57,7 +57,7 @@ const std::string& emptyString()
     return empty;
 }
 
-} // namespace
+}  // namespace
 
 ElementID elementIdFromName(std::string_view name)
 {
@@ -111,10 +111,7 @@ SVGElement* SVGNode::nextSiblingElement() const
     return nullptr;
 }
 
-std::unique_ptr<SVGNode> SVGTextNode::clone(bool) const
-{
-    return std::make_unique<SVGTextNode>(document(), m_text);
-}
+std::unique_ptr<SVGNode> SVGTextNode::clone(bool) const { return std::make_unique<SVGTextNode>(document(), m_text); }
 
 SVGElement::SVGElement(Document* document, ElementID id) : SVGNode(document), m_id(id) {}
 
@@ -184,8 +181,8 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
 
 bool SVGElement::removeAttribute(PropertyID id)
 {
-    auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
-                           [id](const AttributeEntry& e) { return e.id == id; });
+    auto it =
+        std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
     if (it == m_attributes.end())
         return false;
     m_attributes.erase(it);
@@ -283,11 +280,10 @@ namespace {
 
 bool isChildOf(const SVGElement* parent, const SVGNode* node)
 {
-    return node && node->parentElement() == parent
-        && (node->previousSibling() || parent->firstChild() == node);
+    return node && node->parentElement() == parent && (node->previousSibling() || parent->firstChild() == node);
 }
 
-} // namespace
+}  // namespace
 
 SVGNode* SVGElement::insertChildAfter(SVGNode* reference, std::unique_ptr<SVGNode> node)
 {
@@ -424,7 +420,7 @@ struct BoxDepthGuard {
     bool tooDeep() const { return t_boxDepth > kMaxSvgDepth; }
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -449,17 +445,11 @@ Rect mergeChildBoxes(const SVGElement* element, Rect (SVGElement::*childBox)() c
     return box.isValid() ? box : Rect::empty();
 }
 
-} // namespace
+}  // namespace
 
-Rect SVGElement::fillBoundingBox() const
-{
-    return mergeChildBoxes(this, &SVGElement::fillBoundingBox);
-}
+Rect SVGElement::fillBoundingBox() const { return mergeChildBoxes(this, &SVGElement::fillBoundingBox); }
 
-Rect SVGElement::strokeBoundingBox() const
-{
-    return mergeChildBoxes(this, &SVGElement::strokeBoundingBox);
-}
+Rect SVGElement::strokeBoundingBox() const { return mergeChildBoxes(this, &SVGElement::strokeBoundingBox); }
 
 Size SVGElement::currentViewportSize() const
 {
@@ -546,4 +536,4 @@ void SVGElement::renderChildren(const DrawContext& context) const
             static_cast<const SVGElement*>(n)->render(context);
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -35,9 +35,29 @@ class StyleRuleList;
 enum class ElementID : std::uint8_t {
     Unknown = 0,
     Star = 1,
-    Circle = 2, ClipPath = 3, Defs = 4, Ellipse = 5, G = 6, Image = 7, Line = 8, LinearGradient = 9,
-    Marker = 10, Mask = 11, Path = 12, Pattern = 13, Polygon = 14, Polyline = 15, RadialGradient = 16,
-    Rect = 17, Stop = 18, Style = 19, Svg = 20, Symbol = 21, Text = 22, Tspan = 23, Use = 24,
+    Circle = 2,
+    ClipPath = 3,
+    Defs = 4,
+    Ellipse = 5,
+    G = 6,
+    Image = 7,
+    Line = 8,
+    LinearGradient = 9,
+    Marker = 10,
+    Mask = 11,
+    Path = 12,
+    Pattern = 13,
+    Polygon = 14,
+    Polyline = 15,
+    RadialGradient = 16,
+    Rect = 17,
+    Stop = 18,
+    Style = 19,
+    Svg = 20,
+    Symbol = 21,
+    Text = 22,
+    Tspan = 23,
+    Use = 24,
 };
 
 // Tag name to kind ("a" gives G); Unknown when not listed. Case-sensitive.
@@ -134,9 +154,19 @@ public:
         using reference = SVGNode*;
         explicit iterator(SVGNode* n) : m_node(n) {}
         SVGNode* operator*() const { return m_node; }
-        iterator& operator++() { m_node = m_node->nextSibling(); return *this; }
-        iterator operator++(int) { iterator t = *this; ++*this; return t; }
+        iterator& operator++()
+        {
+            m_node = m_node->nextSibling();
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator t = *this;
+            ++*this;
+            return t;
+        }
         bool operator==(const iterator& o) const { return m_node == o.m_node; }
+
     private:
         SVGNode* m_node;
     };
@@ -262,4 +292,4 @@ private:
 // counts from its own top).
 int nodeDepth(const SVGNode* node);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -59,4 +59,4 @@ std::unique_ptr<SVGElement> SVGElement::create(Document* document, ElementID id)
     }
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -22,7 +22,7 @@ const SVGMarkerElement* findMarker(const SVGElement* element, const std::string&
     return (e && e->id() == ElementID::Marker) ? static_cast<const SVGMarkerElement*>(e) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- shared behaviour ----
 
@@ -48,7 +48,8 @@ Rect SVGGeometryElement::strokeBoundingBox() const
     if (m_stroke.isVisible()) {
         const float half = m_strokeStyle.lineWidth * 0.5f;
         const float capExtent = m_strokeStyle.lineCap == swgfx::LineCap::Square ? half * 1.4142135f : half;
-        const float joinExtent = m_strokeStyle.lineJoin == swgfx::LineJoin::Miter ? half * m_strokeStyle.miterLimit : half;
+        const float joinExtent =
+            m_strokeStyle.lineJoin == swgfx::LineJoin::Miter ? half * m_strokeStyle.miterLimit : half;
         const float e = std::max(capExtent, joinExtent);
         box = Rect(box.x - e, box.y - e, box.w + 2 * e, box.h + 2 * e);
     }
@@ -311,4 +312,4 @@ Rect SVGPathElement::updateShape(Path& path)
     return path.boundingBox();
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -104,4 +104,4 @@ private:
     SVGPath m_d;
 };
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

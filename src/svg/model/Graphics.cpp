@@ -48,11 +48,7 @@ Transform Transform::makeRotation(float degrees, float cx, float cy)
 
 Transform Transform::multiply(const Transform& o) const
 {
-    return Transform(o.a * a + o.b * c,
-                     o.a * b + o.b * d,
-                     o.c * a + o.d * c,
-                     o.c * b + o.d * d,
-                     o.e * a + o.f * c + e,
+    return Transform(o.a * a + o.b * c, o.a * b + o.b * d, o.c * a + o.d * c, o.c * b + o.d * d, o.e * a + o.f * c + e,
                      o.e * b + o.f * d + f);
 }
 
@@ -60,8 +56,8 @@ Rect Transform::transformRect(const Rect& r) const
 {
     if (r.isInvalid())
         return Rect::invalid();
-    const Point p[4] = {transformPoint(r.x, r.y), transformPoint(r.right(), r.y),
-                        transformPoint(r.right(), r.bottom()), transformPoint(r.x, r.bottom())};
+    const Point p[4] = {transformPoint(r.x, r.y), transformPoint(r.right(), r.y), transformPoint(r.right(), r.bottom()),
+                        transformPoint(r.x, r.bottom())};
     float l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
     for (int i = 1; i < 4; ++i) {
         l = std::min(l, p[i].x);
@@ -176,8 +172,8 @@ void PathIterator::next()
     }
 }
 
-void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3,
-                      float& minX, float& minY, float& maxX, float& maxY)
+void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3, float& minX, float& minY,
+                      float& maxX, float& maxY)
 {
     auto widen = [&](float x, float y) {
         minX = std::min(minX, x);
@@ -217,4 +213,4 @@ void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const P
     axis(p0.y, p1.y, p2.y, p3.y);
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

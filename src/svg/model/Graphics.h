@@ -55,7 +55,9 @@ public:
 
     constexpr Transform() = default;
     constexpr Transform(float a_, float b_, float c_, float d_, float e_, float f_)
-        : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_) {}
+        : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_)
+    {
+    }
     explicit constexpr Transform(const swgfx::Matrix& m) : a(m.a), b(m.b), c(m.c), d(m.d), e(m.e), f(m.f) {}
 
     constexpr swgfx::Matrix toMatrix() const { return swgfx::Matrix(a, b, c, d, e, f); }
@@ -104,10 +106,16 @@ public:
 
     void moveTo(float x, float y) { detach()->moveTo(x, y); }
     void lineTo(float x, float y) { detach()->lineTo(x, y); }
-    void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3) { detach()->cubicTo(x1, y1, x2, y2, x3, y3); }
+    void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3)
+    {
+        detach()->cubicTo(x1, y1, x2, y2, x3, y3);
+    }
     void close() { detach()->close(); }
     void addRect(float x, float y, float w, float h) { detach()->addRect(x, y, w, h); }
-    void addRoundRect(float x, float y, float w, float h, float rx, float ry) { detach()->addRoundRect(x, y, w, h, rx, ry); }
+    void addRoundRect(float x, float y, float w, float h, float rx, float ry)
+    {
+        detach()->addRoundRect(x, y, w, h, rx, ry);
+    }
     void addEllipse(float cx, float cy, float rx, float ry) { detach()->addEllipse(cx, cy, rx, ry); }
     // Empties the path (keeps shared data of other holders untouched).
     void reset();
@@ -143,7 +151,7 @@ private:
 };
 
 // Widens the running extremes so they cover the cubic segment exactly.
-void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3,
-                      float& minX, float& minY, float& maxX, float& maxY);
+void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3, float& minX, float& minY,
+                      float& maxX, float& maxY);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

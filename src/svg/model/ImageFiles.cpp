@@ -33,7 +33,7 @@ bool readRegularFile(const std::filesystem::path& path, std::size_t limit, std::
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Bitmap loadImageReference(std::string_view href, std::string_view baseFolder)
 {
@@ -50,4 +50,4 @@ Bitmap loadImageReference(std::string_view href, std::string_view baseFolder)
     return Bitmap(swgfx::decodeImage(bytes.data(), bytes.size()));
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -15,4 +15,4 @@ namespace wxlunasvg {
 // decoder's pixel cap. A null bitmap on any failure.
 Bitmap loadImageReference(std::string_view href, std::string_view baseFolder);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -16,8 +16,7 @@ struct Keyword {
     std::uint8_t code;
 };
 
-template <std::size_t N>
-std::uint8_t keywordCode(const Keyword (&table)[N], std::string_view text)
+template <std::size_t N> std::uint8_t keywordCode(const Keyword (&table)[N], std::string_view text)
 {
     for (const Keyword& k : table)
         if (k.name == text)
@@ -37,7 +36,7 @@ constexpr Keyword kLineCaps[] = {{"butt", 0}, {"round", 1}, {"square", 2}};
 constexpr Keyword kLineJoins[] = {{"miter", 0}, {"round", 1}, {"bevel", 2}};
 constexpr Keyword kTextAnchors[] = {{"start", 0}, {"middle", 1}, {"end", 2}};
 constexpr Keyword kVisibilities[] = {{"visible", 0}, {"hidden", 1}, {"collapse", 2}};
-constexpr Keyword kWhiteSpaces[] = {{"default", 0}, {"preserve", 1}, {"normal", 0}, {"nowrap", 0},
+constexpr Keyword kWhiteSpaces[] = {{"default", 0},  {"preserve", 1}, {"normal", 0}, {"nowrap", 0},
                                     {"pre-line", 0}, {"pre-wrap", 1}, {"pre", 1}};
 
 std::uint32_t toByte(float c)
@@ -68,7 +67,7 @@ std::string readReferenceOnly(std::string_view text)
     return std::string();
 }
 
-} // namespace
+}  // namespace
 
 std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::uint32_t& argb)
 {
@@ -340,4 +339,4 @@ TextFont InheritedStyleState::selectFont() const
     return selectFontFace(m_fontFamily, m_fontWeight == 1, m_fontStyle == 1, m_fontSize);
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

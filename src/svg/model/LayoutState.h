@@ -122,4 +122,4 @@ std::vector<LengthValue> readDashArray(std::string_view text);
 // the number of characters read, 0 when none.
 std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::uint32_t& argb);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -24,8 +24,7 @@ bool hasChildElementOfKind(const SVGElement* e, ElementID kind)
 
 // Walks the href chain of `start`, calling `visit` on each element, as long
 // as `accept` takes the next element and no element repeats.
-template <typename Accept, typename Visit>
-void walkHrefChain(const SVGElement* start, Accept&& accept, Visit&& visit)
+template <typename Accept, typename Visit> void walkHrefChain(const SVGElement* start, Accept&& accept, Visit&& visit)
 {
     std::vector<const SVGElement*> visited;
     const SVGElement* current = start;
@@ -53,7 +52,7 @@ void setSolidColorOf(const DrawContext& context, const swgfx::GradientStop& stop
     context.canvas().setSolidColor(stop.r, stop.g, stop.b, stop.a);
 }
 
-} // namespace
+}  // namespace
 
 // ---- stop ----
 
@@ -73,9 +72,7 @@ void SVGStopElement::layoutElement(const InheritedStyleState& state)
 // ---- gradients ----
 
 SVGGradientElement::SVGGradientElement(Document* document, ElementID id)
-    : SVGPaintElement(document, id),
-      SVGURIReference(this),
-      m_gradientTransform(PropertyID::GradientTransform),
+    : SVGPaintElement(document, id), SVGURIReference(this), m_gradientTransform(PropertyID::GradientTransform),
       m_gradientUnits(PropertyID::GradientUnits, Units::ObjectBoundingBox),
       m_spreadMethod(PropertyID::SpreadMethod, SpreadMethod::Pad)
 {
@@ -184,7 +181,7 @@ Transform gradientMatrix(const GradientCommonSources& s, const DrawContext& cont
     return m;
 }
 
-} // namespace
+}  // namespace
 
 bool SVGLinearGradientElement::setCanvasPaint(const DrawContext& context, float opacity) const
 {
@@ -277,9 +274,7 @@ bool SVGRadialGradientElement::setCanvasPaint(const DrawContext& context, float 
 // ---- pattern ----
 
 SVGPatternElement::SVGPatternElement(Document* document)
-    : SVGPaintElement(document, ElementID::Pattern),
-      SVGURIReference(this),
-      SVGFitToViewBox(this),
+    : SVGPaintElement(document, ElementID::Pattern), SVGURIReference(this), SVGFitToViewBox(this),
       m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_y(PropertyID::Y, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_width(PropertyID::Width, LengthAxis::Horizontal, NegativeLengthRule::Forbid),
@@ -319,9 +314,9 @@ PatternSources SVGPatternElement::gatherAttributes() const
         if (!s.contentHolder && p->firstChildElement())
             s.contentHolder = p;
     });
-    for (const SVGPatternElement** field : {&s.x, &s.y, &s.width, &s.height, &s.patternTransform, &s.patternUnits,
-                                            &s.patternContentUnits, &s.viewBox, &s.preserveAspectRatio,
-                                            &s.contentHolder})
+    for (const SVGPatternElement** field :
+         {&s.x, &s.y, &s.width, &s.height, &s.patternTransform, &s.patternUnits, &s.patternContentUnits, &s.viewBox,
+          &s.preserveAspectRatio, &s.contentHolder})
         if (!*field)
             *field = this;
     return s;
@@ -387,4 +382,4 @@ bool SVGPatternElement::setCanvasPaint(const DrawContext& context, float opacity
     return true;
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

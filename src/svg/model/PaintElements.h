@@ -157,4 +157,4 @@ private:
     SVGEnumeration<Units> m_patternContentUnits;
 };
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -265,7 +265,7 @@ void SvgParser::appendCharacterData(std::string_view text, bool verbatim)
     m_current->appendChild(std::make_unique<SVGTextNode>(m_document, m_value));
 }
 
-} // namespace
+}  // namespace
 
 bool scanUnsigned(std::string_view& text, std::uint32_t& value, int base)
 {
@@ -338,4 +338,4 @@ bool parseSvgText(Document* document, const char* data, std::size_t length)
     return SvgParser(document, std::string_view(data, length)).run();
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -23,4 +23,4 @@ bool decodeXmlText(std::string_view text, std::string& out);
 // Reads an unsigned 32-bit integer in base 10 or 16.
 bool scanUnsigned(std::string_view& text, std::uint32_t& value, int base);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

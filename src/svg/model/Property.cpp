@@ -103,8 +103,7 @@ static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNam
 static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byName));
 static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 32);
 
-template <std::size_t N>
-PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
+template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
 {
     auto it = std::lower_bound(std::begin(table), std::end(table), name,
                                [](const PropertyName& e, std::string_view n) { return e.name < n; });
@@ -117,7 +116,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr double kFloatMax = 3.4028235e38;
 
-} // namespace
+}  // namespace
 
 PropertyID propertyIdFromName(std::string_view name)
 {
@@ -248,15 +247,9 @@ bool LengthValue::parse(std::string_view text, NegativeLengthRule rule)
         LengthUnit unit;
     };
     static constexpr UnitEntry kUnits[] = {
-        {"%", 1.f, LengthUnit::Percent},
-        {"px", 1.f, LengthUnit::Px},
-        {"in", 96.f, LengthUnit::Px},
-        {"cm", 96.f / 2.54f, LengthUnit::Px},
-        {"mm", 96.f / 25.4f, LengthUnit::Px},
-        {"pt", 96.f / 72.f, LengthUnit::Px},
-        {"pc", 96.f / 6.f, LengthUnit::Px},
-        {"em", 1.f, LengthUnit::Em},
-        {"ex", 1.f, LengthUnit::Ex},
+        {"%", 1.f, LengthUnit::Percent},      {"px", 1.f, LengthUnit::Px},          {"in", 96.f, LengthUnit::Px},
+        {"cm", 96.f / 2.54f, LengthUnit::Px}, {"mm", 96.f / 25.4f, LengthUnit::Px}, {"pt", 96.f / 72.f, LengthUnit::Px},
+        {"pc", 96.f / 6.f, LengthUnit::Px},   {"em", 1.f, LengthUnit::Em},          {"ex", 1.f, LengthUnit::Ex},
     };
     for (const UnitEntry& u : kUnits) {
         if (skipString(text, u.text)) {
@@ -302,18 +295,17 @@ bool SVGString::parse(std::string_view text)
 
 namespace {
 
-template <typename Enum>
-struct EnumKeyword {
+template <typename Enum> struct EnumKeyword {
     std::string_view name;
     Enum value;
 };
 
 constexpr EnumKeyword<SpreadMethod> kSpreadMethods[] = {
     {"pad", SpreadMethod::Pad}, {"reflect", SpreadMethod::Reflect}, {"repeat", SpreadMethod::Repeat}};
-constexpr EnumKeyword<Units> kUnitsKeywords[] = {
-    {"userSpaceOnUse", Units::UserSpaceOnUse}, {"objectBoundingBox", Units::ObjectBoundingBox}};
-constexpr EnumKeyword<MarkerUnits> kMarkerUnits[] = {
-    {"strokeWidth", MarkerUnits::StrokeWidth}, {"userSpaceOnUse", MarkerUnits::UserSpaceOnUse}};
+constexpr EnumKeyword<Units> kUnitsKeywords[] = {{"userSpaceOnUse", Units::UserSpaceOnUse},
+                                                 {"objectBoundingBox", Units::ObjectBoundingBox}};
+constexpr EnumKeyword<MarkerUnits> kMarkerUnits[] = {{"strokeWidth", MarkerUnits::StrokeWidth},
+                                                     {"userSpaceOnUse", MarkerUnits::UserSpaceOnUse}};
 
 template <typename Enum, std::size_t N>
 bool matchKeyword(const EnumKeyword<Enum> (&table)[N], std::string_view text, Enum& out)
@@ -328,14 +320,20 @@ bool matchKeyword(const EnumKeyword<Enum> (&table)[N], std::string_view text, En
     return false;
 }
 
-} // namespace
+}  // namespace
 
-template <>
-bool SVGEnumeration<SpreadMethod>::parse(std::string_view text) { return matchKeyword(kSpreadMethods, text, m_value); }
-template <>
-bool SVGEnumeration<Units>::parse(std::string_view text) { return matchKeyword(kUnitsKeywords, text, m_value); }
-template <>
-bool SVGEnumeration<MarkerUnits>::parse(std::string_view text) { return matchKeyword(kMarkerUnits, text, m_value); }
+template <> bool SVGEnumeration<SpreadMethod>::parse(std::string_view text)
+{
+    return matchKeyword(kSpreadMethods, text, m_value);
+}
+template <> bool SVGEnumeration<Units>::parse(std::string_view text)
+{
+    return matchKeyword(kUnitsKeywords, text, m_value);
+}
+template <> bool SVGEnumeration<MarkerUnits>::parse(std::string_view text)
+{
+    return matchKeyword(kMarkerUnits, text, m_value);
+}
 
 bool SVGAngle::parse(std::string_view text)
 {
@@ -437,8 +435,8 @@ bool SVGRect::parse(std::string_view text)
 {
     text = trimSpaces(text);
     float x, y, w, h;
-    if (!scanNumber(text, x) || !skipSeparator(text, ',') || !scanNumber(text, y) || !skipSeparator(text, ',')
-        || !scanNumber(text, w) || !skipSeparator(text, ',') || !scanNumber(text, h))
+    if (!scanNumber(text, x) || !skipSeparator(text, ',') || !scanNumber(text, y) || !skipSeparator(text, ',') ||
+        !scanNumber(text, w) || !skipSeparator(text, ',') || !scanNumber(text, h))
         return false;
     if (!text.empty() || w < 0 || h < 0)
         return false;
@@ -528,4 +526,4 @@ Transform SVGPreserveAspectRatio::viewBoxTransform(const Rect& viewBox, float wi
     return wxlunasvg::viewBoxTransform(viewBox, width, height, m_align, m_meetOrSlice);
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -20,14 +20,81 @@ class SVGElement;
 // twice: "href"/"xlink:href" and "xml:space"/"white-space".
 enum class PropertyID : std::uint8_t {
     Unknown = 0,
-    Class, ClipPathUnits, Clip_Path, Clip_Rule, Color, Cx, Cy, D, Direction, Display,
-    Dx, Dy, Fill, Fill_Opacity, Fill_Rule, Font_Family, Font_Size, Font_Style, Font_Weight, Fx,
-    Fy, GradientTransform, GradientUnits, Height, Href, Id, MarkerHeight, MarkerUnits, MarkerWidth, Marker_End,
-    Marker_Mid, Marker_Start, Mask, MaskContentUnits, MaskUnits, Mask_Type, Offset, Opacity, Orient, Overflow,
-    PatternContentUnits, PatternTransform, PatternUnits, Points, PreserveAspectRatio, R, RefX, RefY, Rotate, Rx,
-    Ry, SpreadMethod, Stop_Color, Stop_Opacity, Stroke, Stroke_Dasharray, Stroke_Dashoffset, Stroke_Linecap, Stroke_Linejoin, Stroke_Miterlimit,
-    Stroke_Opacity, Stroke_Width, Style, Text_Anchor, Transform, ViewBox, Visibility, White_Space, Width, X,
-    X1, X2, Y, Y1, Y2,
+    Class,
+    ClipPathUnits,
+    Clip_Path,
+    Clip_Rule,
+    Color,
+    Cx,
+    Cy,
+    D,
+    Direction,
+    Display,
+    Dx,
+    Dy,
+    Fill,
+    Fill_Opacity,
+    Fill_Rule,
+    Font_Family,
+    Font_Size,
+    Font_Style,
+    Font_Weight,
+    Fx,
+    Fy,
+    GradientTransform,
+    GradientUnits,
+    Height,
+    Href,
+    Id,
+    MarkerHeight,
+    MarkerUnits,
+    MarkerWidth,
+    Marker_End,
+    Marker_Mid,
+    Marker_Start,
+    Mask,
+    MaskContentUnits,
+    MaskUnits,
+    Mask_Type,
+    Offset,
+    Opacity,
+    Orient,
+    Overflow,
+    PatternContentUnits,
+    PatternTransform,
+    PatternUnits,
+    Points,
+    PreserveAspectRatio,
+    R,
+    RefX,
+    RefY,
+    Rotate,
+    Rx,
+    Ry,
+    SpreadMethod,
+    Stop_Color,
+    Stop_Opacity,
+    Stroke,
+    Stroke_Dasharray,
+    Stroke_Dashoffset,
+    Stroke_Linecap,
+    Stroke_Linejoin,
+    Stroke_Miterlimit,
+    Stroke_Opacity,
+    Stroke_Width,
+    Style,
+    Text_Anchor,
+    Transform,
+    ViewBox,
+    Visibility,
+    White_Space,
+    Width,
+    X,
+    X1,
+    X2,
+    Y,
+    Y1,
+    Y2,
 };
 constexpr int kPropertyIdCount = 76;
 
@@ -126,8 +193,7 @@ private:
 };
 
 // One keyword out of a table of the enumeration's codes.
-template <typename Enum>
-class SVGEnumeration final : public SVGProperty {
+template <typename Enum> class SVGEnumeration final : public SVGProperty {
 public:
     SVGEnumeration(PropertyID id, Enum value) : SVGProperty(id), m_value(value), m_default(value) {}
     bool parse(std::string_view text) override;
@@ -160,8 +226,11 @@ private:
 
 class SVGLength final : public SVGProperty {
 public:
-    SVGLength(PropertyID id, LengthAxis axis, NegativeLengthRule rule, float value = 0.f, LengthUnit unit = LengthUnit::None)
-        : SVGProperty(id), m_axis(axis), m_rule(rule), m_value(value, unit), m_default(value, unit) {}
+    SVGLength(PropertyID id, LengthAxis axis, NegativeLengthRule rule, float value = 0.f,
+              LengthUnit unit = LengthUnit::None)
+        : SVGProperty(id), m_axis(axis), m_rule(rule), m_value(value, unit), m_default(value, unit)
+    {
+    }
     bool parse(std::string_view text) override;
     void reset() override { m_value = m_default; }
     const LengthValue& value() const { return m_value; }
@@ -177,7 +246,9 @@ private:
 
 class SVGLengthList final : public SVGProperty {
 public:
-    SVGLengthList(PropertyID id, LengthAxis axis, NegativeLengthRule rule) : SVGProperty(id), m_axis(axis), m_rule(rule) {}
+    SVGLengthList(PropertyID id, LengthAxis axis, NegativeLengthRule rule) : SVGProperty(id), m_axis(axis), m_rule(rule)
+    {
+    }
     bool parse(std::string_view text) override;
     void reset() override { m_values.clear(); }
     const std::vector<LengthValue>& values() const { return m_values; }
@@ -258,7 +329,16 @@ private:
 };
 
 enum class AlignType : std::uint8_t {
-    None = 0, xMinYMin, xMidYMin, xMaxYMin, xMinYMid, xMidYMid, xMaxYMid, xMinYMax, xMidYMax, xMaxYMax,
+    None = 0,
+    xMinYMin,
+    xMidYMin,
+    xMaxYMin,
+    xMinYMid,
+    xMidYMid,
+    xMaxYMid,
+    xMinYMax,
+    xMidYMax,
+    xMaxYMax,
 };
 enum class MeetOrSlice : std::uint8_t { Meet = 0, Slice = 1 };
 
@@ -285,4 +365,4 @@ private:
 // viewport under the given alignment.
 Transform viewBoxTransform(const Rect& viewBox, float width, float height, AlignType align, MeetOrSlice meetOrSlice);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -9,14 +9,9 @@ namespace wxlunasvg {
 
 DrawContext::DrawContext(const SVGElement* element, const DrawContext* parent, const Transform& transform,
                          RenderMode mode, std::shared_ptr<Canvas> canvas)
-    : m_element(element),
-      m_parent(parent),
-      m_transform(transform),
-      m_mode(mode),
-      m_depth(parent ? parent->m_depth + 1 : 0),
-      m_budget(parent ? parent->m_budget : &m_rendered),
-      m_layerPixels(parent ? parent->m_layerPixels : &m_layerPixelsDrawn),
-      m_canvas(canvas),
+    : m_element(element), m_parent(parent), m_transform(transform), m_mode(mode),
+      m_depth(parent ? parent->m_depth + 1 : 0), m_budget(parent ? parent->m_budget : &m_rendered),
+      m_layerPixels(parent ? parent->m_layerPixels : &m_layerPixelsDrawn), m_canvas(canvas),
       m_parentCanvas(std::move(canvas))
 {
     ++*m_budget;
@@ -88,10 +83,7 @@ void DrawContext::closeGroup(const GroupEffects& effects)
     m_parentCanvas->composite(*m_canvas, swgfx::Operator::SrcOver, opacity);
 }
 
-bool PaintSource::isVisible() const
-{
-    return m_opacity > 0 && (m_element != nullptr || (m_color >> 24) != 0);
-}
+bool PaintSource::isVisible() const { return m_opacity > 0 && (m_element != nullptr || (m_color >> 24) != 0); }
 
 bool PaintSource::apply(const DrawContext& context) const
 {
@@ -109,4 +101,4 @@ bool PaintSource::apply(const DrawContext& context) const
     return true;
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -99,7 +99,9 @@ class PaintSource {
 public:
     PaintSource() = default;
     PaintSource(const SVGPaintElement* element, std::uint32_t color, float opacity)
-        : m_element(element), m_color(color), m_opacity(opacity) {}
+        : m_element(element), m_color(color), m_opacity(opacity)
+    {
+    }
 
     // Sets the paint on the context's canvas; false when nothing should be
     // drawn with it.
@@ -117,4 +119,4 @@ private:
     float m_opacity = 0.f;
 };
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -66,7 +66,7 @@ void measureSubtree(const SVGElement* element, int& count, int& depth, std::size
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---- base paint box (shared by every element kind) ----
 
@@ -216,8 +216,7 @@ StrokeStyle SVGGraphicsElement::resolveStroke(const InheritedStyleState& state) 
 // ---- svg ----
 
 SVGSVGElement::SVGSVGElement(Document* document, ElementID id)
-    : SVGGraphicsElement(document, id),
-      SVGFitToViewBox(this),
+    : SVGGraphicsElement(document, id), SVGFitToViewBox(this),
       m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_y(PropertyID::Y, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_width(PropertyID::Width, LengthAxis::Horizontal, NegativeLengthRule::Forbid, 100.f, LengthUnit::Percent),
@@ -325,18 +324,14 @@ void renderAsPlainGroup(const SVGGraphicsElement* element, const DrawContext& pa
                      [&](const DrawContext& context) { renderChildElements(element, context); });
 }
 
-} // namespace
+}  // namespace
 
-void SVGGElement::render(const DrawContext& parent) const
-{
-    renderAsPlainGroup(this, parent);
-}
+void SVGGElement::render(const DrawContext& parent) const { renderAsPlainGroup(this, parent); }
 
 // ---- use ----
 
 SVGUseElement::SVGUseElement(Document* document)
-    : SVGGraphicsElement(document, ElementID::Use),
-      SVGURIReference(this),
+    : SVGGraphicsElement(document, ElementID::Use), SVGURIReference(this),
       m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_y(PropertyID::Y, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_width(PropertyID::Width, LengthAxis::Horizontal, NegativeLengthRule::Forbid, 100.f, LengthUnit::Percent),
@@ -432,16 +427,12 @@ std::unique_ptr<SVGElement> SVGUseElement::makeCopy(const SVGElement* target) co
     return copy;
 }
 
-void SVGUseElement::render(const DrawContext& parent) const
-{
-    renderAsPlainGroup(this, parent);
-}
+void SVGUseElement::render(const DrawContext& parent) const { renderAsPlainGroup(this, parent); }
 
 // ---- image ----
 
 SVGImageElement::SVGImageElement(Document* document)
-    : SVGGraphicsElement(document, ElementID::Image),
-      SVGURIReference(this),
+    : SVGGraphicsElement(document, ElementID::Image), SVGURIReference(this),
       m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_y(PropertyID::Y, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_width(PropertyID::Width, LengthAxis::Horizontal, NegativeLengthRule::Forbid, 100.f, LengthUnit::Percent),
@@ -525,14 +516,12 @@ void SVGImageElement::render(const DrawContext& parent) const
 // ---- marker ----
 
 SVGMarkerElement::SVGMarkerElement(Document* document)
-    : SVGElement(document, ElementID::Marker),
-      SVGFitToViewBox(this),
+    : SVGElement(document, ElementID::Marker), SVGFitToViewBox(this),
       m_refX(PropertyID::RefX, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_refY(PropertyID::RefY, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_markerWidth(PropertyID::MarkerWidth, LengthAxis::Horizontal, NegativeLengthRule::Forbid, 3.f),
       m_markerHeight(PropertyID::MarkerHeight, LengthAxis::Vertical, NegativeLengthRule::Forbid, 3.f),
-      m_markerUnits(PropertyID::MarkerUnits, MarkerUnits::StrokeWidth),
-      m_orient(PropertyID::Orient)
+      m_markerUnits(PropertyID::MarkerUnits, MarkerUnits::StrokeWidth), m_orient(PropertyID::Orient)
 {
     addProperty(m_refX);
     addProperty(m_refY);
@@ -582,7 +571,8 @@ void SVGMarkerElement::drawInstance(const DrawContext& parent, const Point& orig
 // ---- clipPath ----
 
 SVGClipPathElement::SVGClipPathElement(Document* document)
-    : SVGGraphicsElement(document, ElementID::ClipPath), m_clipPathUnits(PropertyID::ClipPathUnits, Units::UserSpaceOnUse)
+    : SVGGraphicsElement(document, ElementID::ClipPath),
+      m_clipPathUnits(PropertyID::ClipPathUnits, Units::UserSpaceOnUse)
 {
     addProperty(m_clipPathUnits);
 }
@@ -735,4 +725,4 @@ void SVGMaskElement::maskLayer(const DrawContext& context) const
     context.canvas().composite(*maskCanvas, swgfx::Operator::DstIn, 1.f);
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

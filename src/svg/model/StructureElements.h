@@ -144,7 +144,9 @@ public:
 class SVGSymbolElement final : public SVGGraphicsElement, public SVGFitToViewBox {
 public:
     explicit SVGSymbolElement(Document* document)
-        : SVGGraphicsElement(document, ElementID::Symbol), SVGFitToViewBox(this) {}
+        : SVGGraphicsElement(document, ElementID::Symbol), SVGFitToViewBox(this)
+    {
+    }
 };
 
 class SVGStyleElement final : public SVGElement {
@@ -247,4 +249,4 @@ private:
 // Maps a unit box into `box` (scale by its size, then move to its origin).
 inline Transform boxMapping(const Rect& box) { return Transform(box.w, 0, 0, box.h, box.x, box.y); }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

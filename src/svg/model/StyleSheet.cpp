@@ -138,7 +138,7 @@ bool hasWord(std::string_view text, std::string_view word)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool readSelectorStep(std::string_view& in, SelectorStep& step, int nesting)
 {
@@ -315,8 +315,8 @@ bool AttributeCondition::matches(const SVGElement* element) const
     case Kind::EndsWith:
         return !value.empty() && t.size() >= value.size() && t.substr(t.size() - value.size()) == value;
     case Kind::DashMatch:
-        return !value.empty() && t.substr(0, value.size()) == value
-            && (t.size() == value.size() || t[value.size()] == '-');
+        return !value.empty() && t.substr(0, value.size()) == value &&
+               (t.size() == value.size() || t[value.size()] == '-');
     }
     return false;
 }
@@ -462,4 +462,4 @@ std::string removeCssComments(std::string_view text)
     return out;
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -39,7 +39,16 @@ using SelectorList = std::vector<Selector>;
 
 struct PseudoClass {
     enum class Kind : std::uint8_t {
-        Unknown, Empty, Root, Not, FirstChild, LastChild, OnlyChild, FirstOfType, LastOfType, OnlyOfType,
+        Unknown,
+        Empty,
+        Root,
+        Not,
+        FirstChild,
+        LastChild,
+        OnlyChild,
+        FirstOfType,
+        LastOfType,
+        OnlyOfType,
     };
     Kind kind = Kind::Unknown;
     SelectorList arguments;
@@ -103,4 +112,4 @@ void applyStyleRules(const StyleRuleList& rules, SVGElement* root);
 // Deletes every "/* ... */" comment (an unterminated one to the end).
 std::string removeCssComments(std::string_view text);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

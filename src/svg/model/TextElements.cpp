@@ -10,12 +10,10 @@
 namespace wxlunasvg {
 
 SVGTextPositioningElement::SVGTextPositioningElement(Document* document, ElementID id)
-    : SVGGraphicsElement(document, id),
-      m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
+    : SVGGraphicsElement(document, id), m_x(PropertyID::X, LengthAxis::Horizontal, NegativeLengthRule::Allow),
       m_y(PropertyID::Y, LengthAxis::Vertical, NegativeLengthRule::Allow),
       m_dx(PropertyID::Dx, LengthAxis::Horizontal, NegativeLengthRule::Allow),
-      m_dy(PropertyID::Dy, LengthAxis::Vertical, NegativeLengthRule::Allow),
-      m_rotate(PropertyID::Rotate)
+      m_dy(PropertyID::Dy, LengthAxis::Vertical, NegativeLengthRule::Allow), m_rotate(PropertyID::Rotate)
 {
     addProperty(m_x);
     addProperty(m_y);
@@ -114,7 +112,7 @@ float runAdvance(const SVGTextPositioningElement* element, const char32_t* text,
     return font.face->textAdvance(text, int(count), font.size);
 }
 
-} // namespace
+}  // namespace
 
 void SVGTextElement::layout(const InheritedStyleState& state)
 {
@@ -180,8 +178,8 @@ void SVGTextElement::layout(const InheritedStyleState& state)
         for (std::size_t o = range.start; o < range.end; ++o) {
             const Placement& p = placements[o];
             const float rotate = p.hasRotate ? p.rotate : 0.f;
-            const bool startsRun = p.hasX || p.hasY || p.dx != 0 || p.dy != 0 || rotate != 0
-                || rotate != previousRotate || o == range.start;
+            const bool startsRun = p.hasX || p.hasY || p.dx != 0 || p.dy != 0 || rotate != 0 ||
+                                   rotate != previousRotate || o == range.start;
             if (startsRun) {
                 closeRun(o);
                 penX = (p.hasX ? p.x : penX) + p.dx;
@@ -264,4 +262,4 @@ void SVGTextElement::render(const DrawContext& parent) const
     });
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

@@ -76,4 +76,4 @@ private:
     std::vector<TextRun> m_runs;
 };
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

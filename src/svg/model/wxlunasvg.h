@@ -142,7 +142,8 @@ public:
     // kMaxSvgElements elements or nests deeper than kMaxSvgDepth).
     // `baseFolder`, when not empty, is the folder that relative image file
     // references are resolved against; without it only "data:" images load.
-    static std::unique_ptr<Document> loadFromData(const char* data, std::size_t length, std::string_view baseFolder = {});
+    static std::unique_ptr<Document> loadFromData(const char* data, std::size_t length,
+                                                  std::string_view baseFolder = {});
     static std::unique_ptr<Document> loadFromData(const std::string& data, std::string_view baseFolder = {});
     static std::unique_ptr<Document> loadFromData(const char* data);
 
@@ -174,4 +175,4 @@ private:
     std::string m_baseFolder;
 };
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

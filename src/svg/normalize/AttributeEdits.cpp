@@ -14,17 +14,11 @@ namespace {
 // The model offers removal but no way to install a whole list in a given
 // order; the list is an ordinary member of a non-const element, so editing it
 // through the accessor is sound as long as the parsed values are re-read.
-AttributeList& MutableAttributes(SVGElement* element)
-{
-    return const_cast<AttributeList&>(element->attributes());
-}
+AttributeList& MutableAttributes(SVGElement* element) { return const_cast<AttributeList&>(element->attributes()); }
 
-} // namespace
+}  // namespace
 
-bool RemoveAttribute(SVGElement* element, PropertyID id)
-{
-    return element && element->removeAttribute(id);
-}
+bool RemoveAttribute(SVGElement* element, PropertyID id) { return element && element->removeAttribute(id); }
 
 void ReplaceAttributeList(SVGElement* element, const AttributeList& attributes)
 {
@@ -34,8 +28,8 @@ void ReplaceAttributeList(SVGElement* element, const AttributeList& attributes)
     // properties fall back to the values they have without the attribute.
     std::vector<PropertyID> dropped;
     for (const AttributeEntry& e : element->attributes()) {
-        const bool kept = std::any_of(attributes.begin(), attributes.end(),
-                                      [&](const AttributeEntry& n) { return n.id == e.id; });
+        const bool kept =
+            std::any_of(attributes.begin(), attributes.end(), [&](const AttributeEntry& n) { return n.id == e.id; });
         if (!kept)
             dropped.push_back(e.id);
     }
@@ -65,4 +59,4 @@ void RegisterSubtreeIds(SVGElement* element)
     }
 }
 
-} // namespace swsvg
+}  // namespace swsvg

@@ -21,4 +21,4 @@ void ReplaceAttributeList(wxlunasvg::SVGElement* element, const wxlunasvg::Attri
 // (the first registration of an id wins).
 void RegisterSubtreeIds(wxlunasvg::SVGElement* element);
 
-} // namespace swsvg
+}  // namespace swsvg

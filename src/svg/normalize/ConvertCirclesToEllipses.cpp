@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "svg/writer/SvgNumericError.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/writer/SvgNumericError.h"
 
 using namespace wxlunasvg;
 
@@ -36,8 +36,8 @@ void CircleOriginSet::MarkClones(const CircleOriginSet& sourceSet, CircleOriginS
     while (!work.empty()) {
         auto [s, c] = work.back();
         work.pop_back();
-        if ((c->id() == ElementID::Ellipse || c->id() == ElementID::Circle)
-            && (s->id() == ElementID::Circle || sourceSet.Contains(s)))
+        if ((c->id() == ElementID::Ellipse || c->id() == ElementID::Circle) &&
+            (s->id() == ElementID::Circle || sourceSet.Contains(s)))
             target.Insert(c);
         SVGNode* sc = s->firstChild();
         SVGNode* cc = c->firstChild();
@@ -75,8 +75,8 @@ float ResolveRadius(const SVGElement* circle)
 void ReplaceCircle(CircleConversionContext& context, SVGElement* parent, SVGElement* circle)
 {
     const std::string radius = FormatRadius(ResolveRadius(circle));
-    std::unique_ptr<SVGElement> ellipse = SVGElement::create(context.document ? context.document : circle->document(),
-                                                             ElementID::Ellipse);
+    std::unique_ptr<SVGElement> ellipse =
+        SVGElement::create(context.document ? context.document : circle->document(), ElementID::Ellipse);
     if (!ellipse)
         return;
     AttributeList kept;
@@ -132,7 +132,7 @@ void ReplaceCircle(CircleConversionContext& context, SVGElement* parent, SVGElem
     ++context.converted;
 }
 
-} // namespace
+}  // namespace
 
 void ConvertCirclesToEllipses(CircleConversionContext& context, SVGElement* parent)
 {

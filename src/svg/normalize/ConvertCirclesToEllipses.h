@@ -12,7 +12,7 @@ class Document;
 class SVGElement;
 class SVGNode;
 class SVGRootElement;
-} // namespace wxlunasvg
+}  // namespace wxlunasvg
 
 // An ellipse that was a circle, with the serial it had when recorded; an
 // entry counts only while the element still carries that serial.
@@ -33,11 +33,9 @@ private:
     std::unordered_map<const wxlunasvg::SVGElement*, int> entries_;
 };
 
-template <typename Value>
-using ElementKeyedMap = std::unordered_map<const wxlunasvg::SVGElement*, Value>;
+template <typename Value> using ElementKeyedMap = std::unordered_map<const wxlunasvg::SVGElement*, Value>;
 
-template <typename Value>
-struct CircleConversionContextT {
+template <typename Value> struct CircleConversionContextT {
     wxlunasvg::Document* document = nullptr;
     std::function<void(wxlunasvg::SVGElement* circle, wxlunasvg::SVGElement* ellipse)> onReplaced;
     wxlunasvg::SVGRootElement* root = nullptr;

@@ -85,10 +85,7 @@ bool CanMoveTransform(const SVGElement* group)
     return true;
 }
 
-bool IsInherit(std::string_view value)
-{
-    return trimSpaces(value) == "inherit";
-}
+bool IsInherit(std::string_view value) { return trimSpaces(value) == "inherit"; }
 
 bool HasRelativeFontSizeChild(const std::vector<SVGElement*>& children)
 {
@@ -160,7 +157,7 @@ void PushDown(SVGElement* group, const std::unordered_set<std::string>& useTarge
     }
 }
 
-} // namespace
+}  // namespace
 
 void PushGroupAttributesDown(SVGElement* element)
 {

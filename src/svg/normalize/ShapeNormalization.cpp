@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <unordered_map>
 
 #include "geometry/VectorHelpers.h"
 #include "svg/model/StructureElements.h"
@@ -52,8 +52,8 @@ bool IsShape(ElementID id)
 
 bool IsNearIdentity(const Transform& m)
 {
-    return std::fabs(m.a - 1) < 1e-6f && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f
-        && std::fabs(m.d - 1) < 1e-6f && std::fabs(m.e) < 1e-6f && std::fabs(m.f) < 1e-6f;
+    return std::fabs(m.a - 1) < 1e-6f && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f &&
+           std::fabs(m.d - 1) < 1e-6f && std::fabs(m.e) < 1e-6f && std::fabs(m.f) < 1e-6f;
 }
 
 bool IsTranslation(const Transform& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
@@ -78,8 +78,8 @@ bool Mentions(const SVGElement* e, PropertyID id, std::string_view needle)
 
 bool UsesPaintServer(const SVGElement* e)
 {
-    return Mentions(e, PropertyID::Fill, "url(") || Mentions(e, PropertyID::Stroke, "url(")
-        || Mentions(e, PropertyID::Style, "url(");
+    return Mentions(e, PropertyID::Fill, "url(") || Mentions(e, PropertyID::Stroke, "url(") ||
+           Mentions(e, PropertyID::Style, "url(");
 }
 
 bool HasCoordinateDependentEffects(const SVGElement* e)
@@ -218,10 +218,22 @@ std::string BakePathData(const Path& path, const Transform& n)
 bool IsShapeGeometry(PropertyID id)
 {
     switch (id) {
-    case PropertyID::X: case PropertyID::Y: case PropertyID::Width: case PropertyID::Height:
-    case PropertyID::Cx: case PropertyID::Cy: case PropertyID::R: case PropertyID::Rx: case PropertyID::Ry:
-    case PropertyID::X1: case PropertyID::Y1: case PropertyID::X2: case PropertyID::Y2:
-    case PropertyID::Points: case PropertyID::D: case PropertyID::Transform:
+    case PropertyID::X:
+    case PropertyID::Y:
+    case PropertyID::Width:
+    case PropertyID::Height:
+    case PropertyID::Cx:
+    case PropertyID::Cy:
+    case PropertyID::R:
+    case PropertyID::Rx:
+    case PropertyID::Ry:
+    case PropertyID::X1:
+    case PropertyID::Y1:
+    case PropertyID::X2:
+    case PropertyID::Y2:
+    case PropertyID::Points:
+    case PropertyID::D:
+    case PropertyID::Transform:
         return true;
     default:
         return false;
@@ -308,7 +320,7 @@ bool ReadLengthText(std::string_view text, bool allowTrailing, double& value, bo
     return std::isfinite(value);
 }
 
-} // namespace
+}  // namespace
 
 void ConvertShapesToTransformedPaths(Document* document, SVGElement* element, const Transform& parentMatrix,
                                      bool isRoot)
@@ -341,8 +353,8 @@ void NormalizeLinearGradientUnits(SVGElement* gradient, const GradientBox* box)
         bool horizontal;
         double fallback;
     };
-    const Item items[] = {{PropertyID::X1, true, 0}, {PropertyID::Y1, false, 0}, {PropertyID::X2, true, 100},
-                          {PropertyID::Y2, false, 0}};
+    const Item items[] = {
+        {PropertyID::X1, true, 0}, {PropertyID::Y1, false, 0}, {PropertyID::X2, true, 100}, {PropertyID::Y2, false, 0}};
     for (const Item& item : items) {
         const std::string text = gradient->getAttribute(item.id);
         double number = item.fallback;
@@ -448,4 +460,4 @@ void NormalizeGradientsToViewBox(Document* document)
     }
 }
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

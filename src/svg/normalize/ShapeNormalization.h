@@ -43,4 +43,4 @@ void CollectGradientReferences(const Document* document, SVGElement* element, st
 // an empty result or a lone "-" becomes "0".
 std::string FormatNormalizedNumber(double value);
 
-} // namespace wxlunasvg
+}  // namespace wxlunasvg

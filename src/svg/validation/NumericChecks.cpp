@@ -7,8 +7,8 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/writer/SvgNumericError.h"
 #include "common/text/NumberText.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace swsvg {
 
@@ -35,8 +35,7 @@ std::string LocalName(const wxString& name)
 
 bool IsSkippedSubtree(const std::string& localName)
 {
-    return localName == "metadata" || localName == "title" || localName == "desc" ||
-           localName == "foreignObject";
+    return localName == "metadata" || localName == "title" || localName == "desc" || localName == "foreignObject";
 }
 
 bool HasOnlyFiniteNumbersLowered(const std::string& lowered)
@@ -86,21 +85,20 @@ wxString ElementText(const wxXmlNode* element)
 
 bool CheckElement(const wxXmlNode* element, const std::string& localName, wxString* message, bool xaml)
 {
-    for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute;
-         attribute = attribute->GetNext()) {
+    for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute; attribute = attribute->GetNext()) {
         const wxString& name = attribute->GetName();
         if (name == "style") {
             if (!CheckStyleNumbers(attribute->GetValue(), message))
                 return false;
             continue;
         }
-        const bool numeric = IsNumericAttribute(name) ||
-                             (xaml && XamlNumericAttributeNames().count(name.utf8_string()) != 0);
+        const bool numeric =
+            IsNumericAttribute(name) || (xaml && XamlNumericAttributeNames().count(name.utf8_string()) != 0);
         if (numeric && !HasOnlyFiniteNumbers(attribute->GetValue())) {
             if (message) {
-                *message = wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + localName +
-                                              " @") +
-                           name + ".";
+                *message =
+                    wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + localName + " @") +
+                    name + ".";
             }
             return false;
         }
@@ -115,33 +113,123 @@ bool CheckElement(const wxXmlNode* element, const std::string& localName, wxStri
 const std::unordered_set<std::string>& NumericAttributeNames()
 {
     static const std::unordered_set<std::string> names = {
-        "d", "points", "transform", "gradientTransform", "patternTransform", "viewBox", "x", "y",
-        "x1", "y1", "x2", "y2", "dx", "dy", "cx", "cy", "r", "rx", "ry", "fx", "fy", "fr", "width",
-        "height", "pathLength", "opacity", "fill-opacity", "stroke-opacity", "stroke-width",
-        "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "offset", "stop-opacity",
-        "flood-opacity", "font-size", "font-size-adjust", "letter-spacing", "word-spacing",
-        "baseline-shift", "textLength", "rotate", "startOffset", "markerWidth", "markerHeight", "refX",
-        "refY", "orient", "filterRes", "stdDeviation", "baseFrequency", "numOctaves", "seed",
-        "surfaceScale", "diffuseConstant", "specularConstant", "specularExponent", "limitingConeAngle",
-        "scale", "azimuth", "elevation", "pointsAtX", "pointsAtY", "pointsAtZ", "z", "kernelMatrix",
-        "kernelUnitLength", "order", "divisor", "bias", "targetX", "targetY", "tableValues", "slope",
-        "intercept", "amplitude", "exponent", "k1", "k2", "k3", "k4",
+        "d",
+        "points",
+        "transform",
+        "gradientTransform",
+        "patternTransform",
+        "viewBox",
+        "x",
+        "y",
+        "x1",
+        "y1",
+        "x2",
+        "y2",
+        "dx",
+        "dy",
+        "cx",
+        "cy",
+        "r",
+        "rx",
+        "ry",
+        "fx",
+        "fy",
+        "fr",
+        "width",
+        "height",
+        "pathLength",
+        "opacity",
+        "fill-opacity",
+        "stroke-opacity",
+        "stroke-width",
+        "stroke-miterlimit",
+        "stroke-dasharray",
+        "stroke-dashoffset",
+        "offset",
+        "stop-opacity",
+        "flood-opacity",
+        "font-size",
+        "font-size-adjust",
+        "letter-spacing",
+        "word-spacing",
+        "baseline-shift",
+        "textLength",
+        "rotate",
+        "startOffset",
+        "markerWidth",
+        "markerHeight",
+        "refX",
+        "refY",
+        "orient",
+        "filterRes",
+        "stdDeviation",
+        "baseFrequency",
+        "numOctaves",
+        "seed",
+        "surfaceScale",
+        "diffuseConstant",
+        "specularConstant",
+        "specularExponent",
+        "limitingConeAngle",
+        "scale",
+        "azimuth",
+        "elevation",
+        "pointsAtX",
+        "pointsAtY",
+        "pointsAtZ",
+        "z",
+        "kernelMatrix",
+        "kernelUnitLength",
+        "order",
+        "divisor",
+        "bias",
+        "targetX",
+        "targetY",
+        "tableValues",
+        "slope",
+        "intercept",
+        "amplitude",
+        "exponent",
+        "k1",
+        "k2",
+        "k3",
+        "k4",
     };
     return names;
 }
 
-bool IsNumericAttribute(const wxString& name)
-{
-    return NumericAttributeNames().count(name.utf8_string()) != 0;
-}
+bool IsNumericAttribute(const wxString& name) { return NumericAttributeNames().count(name.utf8_string()) != 0; }
 
 const std::unordered_set<std::string>& XamlNumericAttributeNames()
 {
     static const std::unordered_set<std::string> names = {
-        "Data", "Geometry", "Points", "Matrix", "Rect", "Width", "Height", "Canvas.Left", "Canvas.Top",
-        "X1", "Y1", "X2", "Y2", "RadiusX", "RadiusY", "Center", "StartPoint", "EndPoint",
-        "GradientOrigin", "Offset", "Opacity", "Thickness", "StrokeThickness", "StrokeDashArray",
-        "StrokeDashOffset", "StrokeMiterLimit", "Dashes",
+        "Data",
+        "Geometry",
+        "Points",
+        "Matrix",
+        "Rect",
+        "Width",
+        "Height",
+        "Canvas.Left",
+        "Canvas.Top",
+        "X1",
+        "Y1",
+        "X2",
+        "Y2",
+        "RadiusX",
+        "RadiusY",
+        "Center",
+        "StartPoint",
+        "EndPoint",
+        "GradientOrigin",
+        "Offset",
+        "Opacity",
+        "Thickness",
+        "StrokeThickness",
+        "StrokeDashArray",
+        "StrokeDashOffset",
+        "StrokeMiterLimit",
+        "Dashes",
     };
     return names;
 }

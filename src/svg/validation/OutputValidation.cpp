@@ -87,8 +87,8 @@ void XMLCALL OnScanStart(void* data, const XML_Char* name, const XML_Char** attr
         }
         if (swsvg::NumericAttributeNames().count(std::string(attribute)) != 0 &&
             !swsvg::HasOnlyFiniteNumbersUtf8(at[1])) {
-            scan.Fail(wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " +
-                                         std::string(local) + " @" + std::string(attribute) + "."));
+            scan.Fail(wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + std::string(local) +
+                                         " @" + std::string(attribute) + "."));
             return;
         }
     }

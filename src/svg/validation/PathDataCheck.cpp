@@ -9,8 +9,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCommand(char c)
 {
     switch (c) {
-    case 'A': case 'C': case 'H': case 'L': case 'M': case 'Q': case 'S': case 'T': case 'V': case 'Z':
-    case 'a': case 'c': case 'h': case 'l': case 'm': case 'q': case 's': case 't': case 'v': case 'z':
+    case 'A':
+    case 'C':
+    case 'H':
+    case 'L':
+    case 'M':
+    case 'Q':
+    case 'S':
+    case 'T':
+    case 'V':
+    case 'Z':
+    case 'a':
+    case 'c':
+    case 'h':
+    case 'l':
+    case 'm':
+    case 'q':
+    case 's':
+    case 't':
+    case 'v':
+    case 'z':
         return true;
     default:
         return false;
@@ -20,12 +38,22 @@ bool IsCommand(char c)
 std::size_t OperandCount(char command)
 {
     switch (command | 0x20) {
-    case 'm': case 'l': case 't': return 2;
-    case 'h': case 'v': return 1;
-    case 'q': case 's': return 4;
-    case 'c': return 6;
-    case 'a': return 7;
-    default: return 0;
+    case 'm':
+    case 'l':
+    case 't':
+        return 2;
+    case 'h':
+    case 'v':
+        return 1;
+    case 'q':
+    case 's':
+        return 4;
+    case 'c':
+        return 6;
+    case 'a':
+        return 7;
+    default:
+        return 0;
     }
 }
 

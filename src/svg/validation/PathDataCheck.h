@@ -17,8 +17,8 @@ struct PathOperand {
     std::uint64_t end = 0;
 };
 
-using PathOperandCallback = std::function<bool(char command, const std::array<PathOperand, 7>& operands,
-                                               std::size_t count)>;
+using PathOperandCallback =
+    std::function<bool(char command, const std::array<PathOperand, 7>& operands, std::size_t count)>;
 
 inline constexpr std::size_t kMaxPathDataBytes = 1048576;
 inline constexpr std::size_t kMaxPathOperands = 500000;

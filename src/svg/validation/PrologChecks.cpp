@@ -84,9 +84,9 @@ bool IsSvg11DocumentType(std::string_view d)
     p += 6;
     if (!SkipSpaces(d, p, true) || !ReadQuoted(d, p, {"-//W3C//DTD SVG 1.1//EN"}))
         return false;
-    if (!SkipSpaces(d, p, true) ||
-        !ReadQuoted(d, p, {"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd",
-                           "https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"}))
+    if (!SkipSpaces(d, p, true) || !ReadQuoted(d, p,
+                                               {"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd",
+                                                "https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"}))
         return false;
     SkipSpaces(d, p, false);
     return p + 1 == d.size() && d[p] == '>';

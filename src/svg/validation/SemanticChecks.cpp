@@ -140,8 +140,7 @@ ValueCheck MatchKeyword(bool cssSyntax, std::string_view lowered, std::string_vi
     return found ? ValueCheck::Valid : ValueCheck::Invalid;
 }
 
-ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, std::string_view rawValue,
-                               bool css)
+ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, std::string_view rawValue, bool css)
 {
     const std::string_view value = TrimCssWhitespace(rawValue);
     if (value.find('\\') != std::string_view::npos)
@@ -203,8 +202,8 @@ ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, 
     if (name == "mask-type")
         return keywords("luminance alpha", false);
     if (name == "pointer-events")
-        return keywords("none auto bounding-box visiblepainted visiblefill visiblestroke visible painted fill stroke all",
-                        false);
+        return keywords(
+            "none auto bounding-box visiblepainted visiblefill visiblestroke visible painted fill stroke all", false);
     if (name == "paint-order")
         return CheckPaintOrder(value);
     if (name == "preserveAspectRatio")
@@ -251,8 +250,7 @@ ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, 
         if (keywords("normal bold bolder lighter", false) == ValueCheck::Valid)
             return ValueCheck::Valid;
         double number = 0;
-        return IsNumberAlone(value, &number) && number >= 1 && number <= 1000 ? ValueCheck::Valid
-                                                                               : ValueCheck::Invalid;
+        return IsNumberAlone(value, &number) && number >= 1 && number <= 1000 ? ValueCheck::Valid : ValueCheck::Invalid;
     }
     if (name == "font-style") {
         if (keywords("normal italic oblique", false) == ValueCheck::Valid)
@@ -403,8 +401,8 @@ void CheckInlineCss(const wxXmlNode* element, const SemanticFindingSink& sink, c
             continue;
         const std::string_view declaration(text.data() + a, b - a);
         const std::size_t colonAt = declaration.find(':');
-        const std::string_view rawName = colonAt == std::string_view::npos ? std::string_view()
-                                                                          : declaration.substr(0, colonAt);
+        const std::string_view rawName =
+            colonAt == std::string_view::npos ? std::string_view() : declaration.substr(0, colonAt);
         const std::string_view trimmedName = TrimCssWhitespace(rawName);
         if (colonAt == std::string_view::npos || trimmedName.empty()) {
             malformed();

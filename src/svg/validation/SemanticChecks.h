@@ -20,8 +20,7 @@ namespace swsvg {
 using SemanticFindingSink = std::function<void(detail::SvgSemanticFinding)>;
 
 // The grammar of one attribute (attribute syntax) or inline CSS declaration.
-ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, std::string_view value,
-                               bool cssSyntax);
+ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, std::string_view value, bool cssSyntax);
 ValueCheck MatchKeyword(bool cssSyntax, std::string_view lowered, std::string_view trimmed, std::string_view list,
                         bool attributeExact);
 

@@ -30,10 +30,10 @@ void AppendUtf8(std::string& out, std::uint32_t cp)
 }
 
 // Code points of bytes 0x80..0x9F; 0 marks the five undefined bytes.
-constexpr std::uint16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool Fail(SvgSourceDiagnostic& diagnostic, const char* code, const char* message, bool unsupported = false)
 {
@@ -92,8 +92,7 @@ bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, Svg
 
 // UTF-8 needs no transcoding: `asIs` is then set and `out` left empty, so a
 // large file is not copied once more.
-bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSourceDiagnostic& diagnostic,
-                    bool& asIs)
+bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSourceDiagnostic& diagnostic, bool& asIs)
 {
     asIs = false;
     const SourceEncoding declared = NormalizeEncodingName(FindDeclaredEncoding(body).value);
@@ -274,8 +273,7 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
         if (starts("\xEF\xBB\xBF", 3)) {
             ok = DecodeEightBit(all.substr(3), true, out, diagnostic, asIs);
             asIsText = all.substr(3);
-        }
-        else if (starts("\xFF\xFE", 2))
+        } else if (starts("\xFF\xFE", 2))
             ok = DecodeUtf16(all.substr(2), true, out, diagnostic);
         else if (starts("\xFE\xFF", 2))
             ok = DecodeUtf16(all.substr(2), false, out, diagnostic);

@@ -21,8 +21,8 @@ struct DeclaredEncoding {
     std::size_t valueLength = 0;
 };
 
-inline constexpr std::size_t kMaxSourceFileBytes = 33554432;   // 32 MiB
-inline constexpr std::size_t kMaxSourceTextBytes = 16777216;   // 16 MiB
+inline constexpr std::size_t kMaxSourceFileBytes = 33554432;  // 32 MiB
+inline constexpr std::size_t kMaxSourceTextBytes = 16777216;  // 16 MiB
 
 // Refuses NUL, bad lead or continuation bytes, cut sequences, overlong forms,
 // surrogates and code points beyond U+10FFFF.

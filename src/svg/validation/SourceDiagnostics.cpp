@@ -47,8 +47,7 @@ void DiagnosticSink::Add(SvgSourceDiagnostic diagnostic)
     const bool isError = diagnostic.severity == SvgSourceSeverity::Error;
     if (isError)
         m_result.valid = false;
-    if (m_result.diagnostic.code.empty() ||
-        (isError && m_result.diagnostic.severity == SvgSourceSeverity::Warning))
+    if (m_result.diagnostic.code.empty() || (isError && m_result.diagnostic.severity == SvgSourceSeverity::Warning))
         m_result.diagnostic = diagnostic;
     if (m_result.diagnostics.size() < m_cap) {
         m_result.diagnostics.push_back(std::move(diagnostic));

@@ -101,9 +101,10 @@ SvgSourceValidationResult Validate(const wxString& source, const CancelCallback&
 
     const DeclaredEncoding declared = FindDeclaredEncoding(text);
     if (!declared.value.empty() && NormalizeEncodingName(declared.value) == SourceEncoding::Unknown) {
-        SvgSourceDiagnostic diagnostic = MakeDiagnosticAt(
-            wxS("svg.source.encoding"), wxS("The XML encoding declaration is not supported by the source repair editor."),
-            &text, static_cast<std::int64_t>(declared.valueOffset), declared.valueLength);
+        SvgSourceDiagnostic diagnostic =
+            MakeDiagnosticAt(wxS("svg.source.encoding"),
+                             wxS("The XML encoding declaration is not supported by the source repair editor."), &text,
+                             static_cast<std::int64_t>(declared.valueOffset), declared.valueLength);
         diagnostic.unsupportedEncoding = true;
         return Stop(diagnostic);
     }
@@ -283,8 +284,8 @@ SvgSourceValidationResult Validate(const wxString& source, const CancelCallback&
                 auto atTag = [&](const char* code, const char* message) {
                     return record ? MakeDiagnosticAt(wxString::FromUTF8(code), wxString::FromUTF8(message), &text,
                                                      static_cast<std::int64_t>(record->offset), record->name.size() + 1)
-                                  : MakeDiagnosticAt(wxString::FromUTF8(code), wxString::FromUTF8(message), nullptr,
-                                                     -1, 0);
+                                  : MakeDiagnosticAt(wxString::FromUTF8(code), wxString::FromUTF8(message), nullptr, -1,
+                                                     0);
                 };
                 if (utf8.size() > kMaxPathDataBytes)
                     return Stop(atTag("svg.source.resource_limit", kBlockLimitMessage));

@@ -48,8 +48,8 @@ bool CheckEntityReferences(const std::string& source, std::size_t start, std::si
             ++stop;
         if (stop < end && data[stop] == ';') {
             const std::string_view name(data + amp + 1, stop - amp - 1);
-            const bool accepted = (!name.empty() && name[0] == '#') || name == "amp" || name == "lt" ||
-                                  name == "gt" || name == "quot" || name == "apos";
+            const bool accepted = (!name.empty() && name[0] == '#') || name == "amp" || name == "lt" || name == "gt" ||
+                                  name == "quot" || name == "apos";
             if (!accepted) {
                 diagnostic = MakeDiagnosticAt(
                     wxS("svg.source.entity"),
@@ -185,10 +185,10 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 }
             } else {
                 if (recorded >= kMaxScannedElements || depth >= kMaxScannedDepth) {
-                    diagnostic = MakeDiagnosticAt(
-                        wxS("svg.source.resource_limit"),
-                        wxS("Source checks are limited to 100,000 elements and 256 nested levels."), &source,
-                        static_cast<std::int64_t>(lt), p - lt);
+                    diagnostic =
+                        MakeDiagnosticAt(wxS("svg.source.resource_limit"),
+                                         wxS("Source checks are limited to 100,000 elements and 256 nested levels."),
+                                         &source, static_cast<std::int64_t>(lt), p - lt);
                     return false;
                 }
                 const bool selfClosing = element.selfClosing;

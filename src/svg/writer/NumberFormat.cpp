@@ -19,19 +19,33 @@ constexpr int kMaxUsefulPrecision = 1100;
 bool IsPathCommand(char c)
 {
     switch (c) {
-    case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v':
-    case 'C': case 'c': case 'S': case 's': case 'Q': case 'q': case 'T': case 't':
-    case 'A': case 'a': case 'Z': case 'z':
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+    case 'C':
+    case 'c':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+    case 'T':
+    case 't':
+    case 'A':
+    case 'a':
+    case 'Z':
+    case 'z':
         return true;
     default:
         return false;
     }
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -97,8 +111,8 @@ bool ReadWholeNumber(std::string_view text, double& value)
 std::string FormatGeneralSixDigits(double value)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 6);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -188,8 +202,8 @@ std::string NormalizeNumberAttribute(std::string_view text, bool minify, int pre
     if (number.empty() || !TryParseSvgNumber(number, value))
         return std::string(trimmed);
 
-    std::string result = minify ? FormatTrimmedNumber(static_cast<float>(value), precision)
-                                : FormatGeneralSixDigits(value);
+    std::string result =
+        minify ? FormatTrimmedNumber(static_cast<float>(value), precision) : FormatGeneralSixDigits(value);
     if (percent)
         result += '%';
     return result;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "common/text/NumberText.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
-#include "common/text/NumberText.h"
 
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;
@@ -78,15 +78,9 @@ const std::array<PropertyID, kPresentationAttributes.size()>& PresentationIds()
     return ids;
 }
 
-const std::string& Stored(const SVGElement* element, PropertyID id)
-{
-    return element->getAttribute(id);
-}
+const std::string& Stored(const SVGElement* element, PropertyID id) { return element->getAttribute(id); }
 
-bool Has(const SVGElement* element, PropertyID id)
-{
-    return id != PropertyID::Unknown && element->hasAttribute(id);
-}
+bool Has(const SVGElement* element, PropertyID id) { return id != PropertyID::Unknown && element->hasAttribute(id); }
 
 void AppendEscaped(std::string& out, std::string_view text)
 {
@@ -94,12 +88,23 @@ void AppendEscaped(std::string& out, std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* entity = nullptr;
         switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = "&apos;"; break;
-        default: continue;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&apos;";
+            break;
+        default:
+            continue;
         }
         out.append(text, plain, i - plain);
         out += entity;
@@ -158,15 +163,15 @@ std::string Coordinate(const SVGElement* element, PropertyID id, bool minify, in
     return minify ? ReformatNumberText(text, precision) : text;
 }
 
-void WriteCoordinate(std::string& out, const SVGElement* element, std::string_view name, PropertyID id,
-                     bool minify, int precision)
+void WriteCoordinate(std::string& out, const SVGElement* element, std::string_view name, PropertyID id, bool minify,
+                     int precision)
 {
     WriteAttributeText(out, name, Coordinate(element, id, minify, precision));
 }
 
 // Stored text reformatted in minify mode, written only when present.
-void WriteOptionalNumber(std::string& out, const SVGElement* element, std::string_view name, PropertyID id,
-                         bool minify, int precision)
+void WriteOptionalNumber(std::string& out, const SVGElement* element, std::string_view name, PropertyID id, bool minify,
+                         int precision)
 {
     if (!Has(element, id))
         return;
@@ -203,7 +208,8 @@ void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify,
         WriteAttributeText(out, "width", width);
     }
     if (Has(element, PropertyID::Height) && !Stored(element, PropertyID::Height).empty()) {
-        height = minify ? ReformatNumberText(Stored(element, PropertyID::Height), 0) : Stored(element, PropertyID::Height);
+        height =
+            minify ? ReformatNumberText(Stored(element, PropertyID::Height), 0) : Stored(element, PropertyID::Height);
         WriteAttributeText(out, "height", height);
     }
     if (Has(element, PropertyID::ViewBox) && !Stored(element, PropertyID::ViewBox).empty())
@@ -228,8 +234,7 @@ void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify,
                 if (kPresentationAttributes[i].rule == ValueRule::Number)
                     WriteAttributeText(out, kPresentationAttributes[i].name,
                                        NormalizeNumberAttribute(entry->value, minify, precision));
-                else if (kPresentationAttributes[i].rule == ValueRule::Stored ||
-                         IsNonDefaultVisibility(entry->value))
+                else if (kPresentationAttributes[i].rule == ValueRule::Stored || IsNonDefaultVisibility(entry->value))
                     WriteAttributeText(out, kPresentationAttributes[i].name, entry->value);
             }
         }
@@ -340,8 +345,9 @@ private:
             if (!StartShape("<path", e, selection, withId))
                 return;
             if (Has(e, PropertyID::D) && !Stored(e, PropertyID::D).empty()) {
-                WriteAttributeText(out_, "d", minify_ ? wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_)
-                                                      : Stored(e, PropertyID::D));
+                WriteAttributeText(out_, "d",
+                                   minify_ ? wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_)
+                                           : Stored(e, PropertyID::D));
             }
             out_ += "/>\n";
             return;

@@ -39,8 +39,7 @@ void WritePresentationAttributes(std::string& out, wxlunasvg::Element element, b
 
 // The stored text of a coordinate, "0" when absent; reformatted in minify
 // mode.
-std::string ReadCoordinateAttribute(wxlunasvg::Element element, std::string_view name, bool minify,
-                                    int precision);
+std::string ReadCoordinateAttribute(wxlunasvg::Element element, std::string_view name, bool minify, int precision);
 
 void WriteAttributeOrDefault(std::string& out, wxlunasvg::Element element, std::string_view name,
                              std::string_view fallback);

@@ -1,6 +1,3 @@
 #include "svg/writer/SvgNumericError.h"
 
-SvgNumericError::SvgNumericError(const wxString& message)
-    : std::runtime_error(message.utf8_string())
-{
-}
+SvgNumericError::SvgNumericError(const wxString& message) : std::runtime_error(message.utf8_string()) {}

@@ -1,11 +1,11 @@
 #include "svg/writer/ValueText.h"
 
-#include "common/text/StyleHelpers.h"
 #include "common/settings/SettingsDefaults.h"
+#include "common/text/NumberText.h"
+#include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
-#include "common/text/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,22 +24,13 @@ namespace {
 // cap also keeps a corrupt setting from asking for a huge text.
 constexpr int kMaxDecimals = 17;
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string ToNarrow(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
+std::string ToNarrow(const wxString& text) { return std::string(text.utf8_str()); }
 
-double RoundHalfAway(double v)
-{
-    return std::round(v);
-}
+double RoundHalfAway(double v) { return std::round(v); }
 
-} // namespace
+}  // namespace
 
 LeadingNumber ReadLeadingNumber(std::string_view text)
 {
@@ -141,8 +132,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
         return true;
     {
         std::string lowered(trimmed);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](char c) { return AsciiLower(c); });
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) { return AsciiLower(c); });
         if (lowered == "none")
             return true;
     }
@@ -193,10 +183,7 @@ wxString FormatDashArray(const std::vector<double>& dashes)
 
 namespace {
 
-double UsableWidth(double width)
-{
-    return (std::isfinite(width) && width > 0.0) ? width : 1.0;
-}
+double UsableWidth(double width) { return (std::isfinite(width) && width > 0.0) ? width : 1.0; }
 
 std::vector<double> PresetList(DashPreset preset, double width)
 {
@@ -216,15 +203,14 @@ std::vector<double> PresetList(DashPreset preset, double width)
     }
 }
 
-} // namespace
+}  // namespace
 
 wxString DashPresetDashArray(int preset, double strokeWidth)
 {
     return FormatDashArray(PresetList(static_cast<DashPreset>(preset), UsableWidth(strokeWidth)));
 }
 
-int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, double strokeWidth,
-                    const wxString& lineCap)
+int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, double strokeWidth, const wxString& lineCap)
 {
     const std::string offsetText = ToNarrow(dashOffset);
     const std::string_view offset = sw::TrimClassicSpace(offsetText);
@@ -292,15 +278,11 @@ bool IsEvenOddRule(const wxString& text)
 {
     const std::string narrow = ToNarrow(text);
     std::string lowered(sw::TrimClassicSpace(narrow));
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](char c) { return AsciiLower(c); });
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) { return AsciiLower(c); });
     return lowered == "evenodd";
 }
 
-wxString FillRuleName(int rule)
-{
-    return rule == 1 ? wxString("evenodd") : wxString("nonzero");
-}
+wxString FillRuleName(int rule) { return rule == 1 ? wxString("evenodd") : wxString("nonzero"); }
 
 wxString GetElementFillRule(const wxlunasvg::Element& handle)
 {

@@ -65,8 +65,7 @@ wxString DashPresetDashArray(int preset, double strokeWidth);
 
 // Classifies a dash array, dash offset, width and line cap as one of the
 // presets; anything not recognised is Custom.
-int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, double strokeWidth,
-                    const wxString& lineCap);
+int MatchDashPreset(const wxString& dashArray, const wxString& dashOffset, double strokeWidth, const wxString& lineCap);
 
 wxString LineCapName(int cap);
 wxString LineJoinName(int join);
@@ -92,8 +91,8 @@ int ParseOpacityPercent(std::string_view text);
 // the start (sign, digits, point, exponent, or inf/infinity/nan).
 struct LeadingNumber {
     double value = 0.0;
-    std::size_t length = 0; // characters consumed including leading blanks; 0 when none
-    bool outOfRange = false; // overflow or underflow; value is then 0
+    std::size_t length = 0;   // characters consumed including leading blanks; 0 when none
+    bool outOfRange = false;  // overflow or underflow; value is then 0
 };
 LeadingNumber ReadLeadingNumber(std::string_view text);
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "common/paint/GradientData.h"
 #include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 
 using sw::Colour;
@@ -23,14 +23,14 @@ TEST(ColourText, ParseCssColor)
 {
     const struct {
         const char* text;
-        const char* expected; // "false" when the parse fails
+        const char* expected;  // "false" when the parse fails
     } cases[] = {
         {"#abc", "170,187,204,255"},
         {"  #abc\t", "170,187,204,255"},
         {"#abcd", "170,187,204,221"},
         {"#AABBCC80", "170,187,204,128"},
         {"#aabbcc", "170,187,204,255"},
-        {"#abcdefa", "false"}, // seven digits: not for either reader
+        {"#abcdefa", "false"},  // seven digits: not for either reader
         {"#ggg", "false"},
         {"rgba(255, 0, 0, 0.5)", "255,0,0,128"},
         {"rgb(100%, 0%, 50%)", "255,0,128,255"},
@@ -64,11 +64,11 @@ TEST(ColourText, Channels)
 {
     const struct {
         const char* text;
-        int rgb;   // -1 when refused
-        int alpha; // -1 when refused
+        int rgb;    // -1 when refused
+        int alpha;  // -1 when refused
     } cases[] = {
-        {"1", 1, 255}, {"1.5", 2, 2}, {"0.5", 1, 128}, {"50%", 128, 128}, {"-3", 0, 0},
-        {"999", 255, 255}, {" 7 ", 7, 7}, {"12px", -1, -1}, {"", -1, -1}, {"%", -1, -1}, {"nan", -1, -1},
+        {"1", 1, 255}, {"1.5", 2, 2},    {"0.5", 1, 128}, {"50%", 128, 128}, {"-3", 0, 0},    {"999", 255, 255},
+        {" 7 ", 7, 7}, {"12px", -1, -1}, {"", -1, -1},    {"%", -1, -1},     {"nan", -1, -1},
     };
     for (const auto& c : cases) {
         int rgb = -1;
@@ -81,9 +81,11 @@ TEST(ColourText, Channels)
 TEST(ColourText, UrlReferences)
 {
     const std::map<std::string, std::string> cases = {
-        {"url(#g)", "g"}, {" url( # 'grad-1' )", "grad-1"}, {"url(\"#a\")", "a"},
-        {"url(#)", ""},   {"url(g)", ""},                    {"URL(#g)", ""},
-        {"url(#g", ""},   {"x url(#g)", ""},                 {"url()#g", ""},
+        {"url(#g)", "g"},     {" url( # 'grad-1' )", "grad-1"},
+        {"url(\"#a\")", "a"}, {"url(#)", ""},
+        {"url(g)", ""},       {"URL(#g)", ""},
+        {"url(#g", ""},       {"x url(#g)", ""},
+        {"url()#g", ""},
     };
     for (const auto& [text, id] : cases) {
         std::string out = "unchanged";
@@ -134,17 +136,19 @@ TEST(GradientText, WritesDefaultAndVariants)
     radial.cy = 40;
     radial.r = 75;
     radial.id = "r1";
-    EXPECT_EQ(radial.ToSvg().substr(0, radial.ToSvg().find(">") + 1),
-              "<radialGradient id=\"r1\" gradientUnits=\"objectBoundingBox\" cx=\"50.00%\" cy=\"40.00%\" r=\"75.00%\">");
+    EXPECT_EQ(
+        radial.ToSvg().substr(0, radial.ToSvg().find(">") + 1),
+        "<radialGradient id=\"r1\" gradientUnits=\"objectBoundingBox\" cx=\"50.00%\" cy=\"40.00%\" r=\"75.00%\">");
 }
 
 TEST(GradientText, ReadsAndRefuses)
 {
     GradientData g;
-    ASSERT_TRUE(ParseGradientData("  <linearGradient id=\"g1\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">"
-                                  "<stop offset=\"1\" stop-color=\"#0000ff\"/><stop offset=\"0\" stop-color=\"ff8000\"/>"
-                                  "<stop offset=\"50%\" stop-opacity=\"0.25\"/></linearGradient>\n",
-                                  g));
+    ASSERT_TRUE(
+        ParseGradientData("  <linearGradient id=\"g1\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">"
+                          "<stop offset=\"1\" stop-color=\"#0000ff\"/><stop offset=\"0\" stop-color=\"ff8000\"/>"
+                          "<stop offset=\"50%\" stop-opacity=\"0.25\"/></linearGradient>\n",
+                          g));
     EXPECT_EQ(g.id, "g1");
     EXPECT_DOUBLE_EQ(g.angle, 0);
     EXPECT_DOUBLE_EQ(g.x2, 100);
@@ -276,7 +280,7 @@ TEST(PaintColours, RecentGradients)
     EXPECT_DOUBLE_EQ(RecentGradients()[0].angle, 2.0000001);
     EXPECT_DOUBLE_EQ(RecentGradients()[1].angle, 4);
 
-    AddRecentGradient(RecentGradients()[3]); // an entry of the list itself
+    AddRecentGradient(RecentGradients()[3]);  // an entry of the list itself
     EXPECT_EQ(RecentGradients().size(), 5u);
     for (int i = 10; i < 40; ++i)
         AddRecentGradient(make(i));
@@ -293,4 +297,4 @@ TEST(PaintColours, RecentGradients)
     EXPECT_TRUE(GradientsEqual(a, b));
 }
 
-} // namespace
+}  // namespace

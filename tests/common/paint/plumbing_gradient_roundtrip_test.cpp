@@ -43,7 +43,8 @@ TEST(GradientRoundTrip, WriterOutputReadsBack)
     radial.cx = 40;
     radial.cy = 60;
     radial.r = 75;
-    radial.stops = {GradientStop{0.0, 0.75, sw::Colour(1, 2, 3, 255)}, GradientStop{1.0, 1.0, sw::Colour(0, 0, 0, 255)}};
+    radial.stops = {GradientStop{0.0, 0.75, sw::Colour(1, 2, 3, 255)},
+                    GradientStop{1.0, 1.0, sw::Colour(0, 0, 0, 255)}};
 
     for (const GradientData& source : {linear, radial}) {
         GradientData expected;
@@ -65,7 +66,7 @@ TEST(GradientRoundTrip, WriterOutputReadsBack)
 TEST(GradientRoundTrip, DocumentGradientsReadThroughTheWriter)
 {
     const struct {
-        const char* element; // as a user's file may hold it
+        const char* element;  // as a user's file may hold it
         const char* expected;
     } cases[] = {
         {"<linearGradient id='a' x1='0' y1='0.5' x2='1' y2='.5'><stop offset='0' stop-color='#FFFFFF'/>"
@@ -95,4 +96,4 @@ TEST(GradientRoundTrip, DocumentGradientsReadThroughTheWriter)
     }
 }
 
-} // namespace
+}  // namespace

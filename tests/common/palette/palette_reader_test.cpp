@@ -99,7 +99,8 @@ TEST_F(PaletteReader, ReadsTheXmlOurFilesUse)
                                     "  <Break />\n"
                                     "  <Swatch><Name>Outer<Skip>inner</Skip></Name><Color>#000000</Color></Swatch>\n"
                                     "</QuorvelPalette>\n<!-- after -->\n")));
-    EXPECT_EQ(p.name, "R&D \xE2\x98\xBA" "A");
+    EXPECT_EQ(p.name, "R&D \xE2\x98\xBA"
+                      "A");
     ASSERT_EQ(p.colors.size(), 3u);
     EXPECT_EQ(p.swatchNames[0], "<raw> & more");
     EXPECT_EQ(p.colors[0], Colour(0xa1, 0xb2, 0xc3));
@@ -152,4 +153,4 @@ TEST_F(PaletteReader, ReadsLargestFiles)
     EXPECT_EQ(lots.colors.back(), Colour(0x12, 0x34, 0x56));
 }
 
-} // namespace
+}  // namespace

@@ -112,8 +112,8 @@ TEST_F(PaletteFiles, RefusesBadQvpal)
     EXPECT_TRUE(missing.filePath.empty());
 
     ColorPalette big;
-    EXPECT_FALSE(big.LoadFromXml(Write("big.qvpal", "<QuorvelPalette>" + std::string(kMaxPaletteFileBytes, ' ') +
-                                                          "</QuorvelPalette>")));
+    EXPECT_FALSE(big.LoadFromXml(
+        Write("big.qvpal", "<QuorvelPalette>" + std::string(kMaxPaletteFileBytes, ' ') + "</QuorvelPalette>")));
 }
 
 TEST_F(PaletteFiles, ReadsAcoSections)
@@ -152,16 +152,16 @@ TEST_F(PaletteFiles, ConvertsAcoColourSpaces)
         std::uint16_t space, w, x, y, z;
         Colour expected;
     } cases[] = {
-        {1, 0, 65535, 65535, 0, Colour(255, 0, 0)},       // HSB pure red
-        {1, 65535, 65535, 65535, 0, Colour(255, 0, 0)},   // a hue of 1 is 0
-        {1, 21845, 65535, 65535, 0, Colour(0, 255, 0)},   // a third of the way round
-        {1, 0, 0, 32768, 0, Colour(127, 127, 127)},       // no saturation
-        {2, 0, 65535, 65535, 65535, Colour(0, 255, 255)}, // CMYK: full cyan
-        {2, 65535, 65535, 65535, 0, Colour(0, 0, 0)},     // full black ink
-        {8, 0, 0, 0, 0, Colour(255, 255, 255)},           // grayscale 0 is white
-        {8, 10000, 0, 0, 0, Colour(0, 0, 0)},             // 10000 is black
+        {1, 0, 65535, 65535, 0, Colour(255, 0, 0)},        // HSB pure red
+        {1, 65535, 65535, 65535, 0, Colour(255, 0, 0)},    // a hue of 1 is 0
+        {1, 21845, 65535, 65535, 0, Colour(0, 255, 0)},    // a third of the way round
+        {1, 0, 0, 32768, 0, Colour(127, 127, 127)},        // no saturation
+        {2, 0, 65535, 65535, 65535, Colour(0, 255, 255)},  // CMYK: full cyan
+        {2, 65535, 65535, 65535, 0, Colour(0, 0, 0)},      // full black ink
+        {8, 0, 0, 0, 0, Colour(255, 255, 255)},            // grayscale 0 is white
+        {8, 10000, 0, 0, 0, Colour(0, 0, 0)},              // 10000 is black
         {8, 5000, 0, 0, 0, Colour(127, 127, 127)},
-        {8, 20000, 0, 0, 0, Colour(0, 0, 0)},             // beyond black stays black
+        {8, 20000, 0, 0, 0, Colour(0, 0, 0)},  // beyond black stays black
     };
     for (const auto& c : cases) {
         Aco file;
@@ -187,7 +187,7 @@ TEST_F(PaletteFiles, RefusesBadAco)
     hugeCount.n(1).n(65535).entry(0, 0, 0, 0);
     Aco zeroCount;
     zeroCount.n(1).n(0);
-    Aco shortName; // the name claims 50 units, the file holds 2
+    Aco shortName;  // the name claims 50 units, the file holds 2
     shortName.n(2).n(1).entry(0, 0, 0, 0).n(0).n(50).n('a').n('b');
     Aco badVersion;
     badVersion.n(3).n(1).entry(0, 0, 0, 0);
@@ -197,9 +197,14 @@ TEST_F(PaletteFiles, RefusesBadAco)
         const char* name;
         std::string bytes;
     } refused[] = {
-        {"truncated", truncated.bytes}, {"huge count", hugeCount.bytes}, {"zero count", zeroCount.bytes},
-        {"short name", shortName.bytes}, {"bad version", badVersion.bytes}, {"zero v2 count", zeroV2.bytes},
-        {"empty", ""}, {"one byte", std::string(1, '\0')},
+        {"truncated", truncated.bytes},
+        {"huge count", hugeCount.bytes},
+        {"zero count", zeroCount.bytes},
+        {"short name", shortName.bytes},
+        {"bad version", badVersion.bytes},
+        {"zero v2 count", zeroV2.bytes},
+        {"empty", ""},
+        {"one byte", std::string(1, '\0')},
     };
     for (const auto& c : refused) {
         ColorPalette q;
@@ -226,8 +231,8 @@ TEST_F(PaletteFiles, LoadsFolderOnce)
     Aco aco;
     aco.n(1).n(1).entry(0, 0, 0, 0);
     Write("adobe.aco", aco.bytes);
-    Write("adobe.aco.bak", aco.bytes);   // its own extension is .bak
-    Write("UPPER.ACO", aco.bytes);       // extensions compare exactly
+    Write("adobe.aco.bak", aco.bytes);  // its own extension is .bak
+    Write("UPPER.ACO", aco.bytes);      // extensions compare exactly
     Write(".hidden.qvpal", "<QuorvelPalette><Name>Hidden</Name></QuorvelPalette>");
     Write("broken.qvpal", "<nope/>");
     fs::create_directory(dir_ + "/folder.qvpal");
@@ -248,4 +253,4 @@ TEST_F(PaletteFiles, LoadsFolderOnce)
     EXPECT_EQ(LoadedColorPalettes().size(), 3u) << "only the first call reads the folder";
 }
 
-} // namespace
+}  // namespace

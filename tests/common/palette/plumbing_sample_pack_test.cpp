@@ -81,8 +81,12 @@ TEST_F(SamplePacks, ExtractsEntries)
 {
     std::ofstream(out_ + "/b.svg") << "old";
     const std::string longName = std::string(251, 'n') + ".svg";
-    const std::string pack = WritePack(Pack().entry("a.svg", "<svg/>").entry("b.svg", "<svg id='b'/>")
-                                           .entry(longName, "x").end().raw("ignored after the end"));
+    const std::string pack = WritePack(Pack()
+                                           .entry("a.svg", "<svg/>")
+                                           .entry("b.svg", "<svg id='b'/>")
+                                           .entry(longName, "x")
+                                           .end()
+                                           .raw("ignored after the end"));
     ASSERT_TRUE(ExtractPackFile(pack, out_));
     EXPECT_EQ(Written(), (std::vector<std::string>{"a.svg", "b.svg", longName}));
     EXPECT_EQ(Read(out_ + "/a.svg"), "<svg/>");
@@ -103,13 +107,43 @@ TEST_F(SamplePacks, FailuresKeepEarlierFilesAndWriteNoPartialOne)
         {"short magic", Pack{"QVP"}, {}},
         {"no end marker", Pack().entry("a.svg", "x").entry("b.svg", "y"), {"a.svg", "b.svg"}},
         {"size zero", Pack().entry("a.svg", "x").entry("b.svg", "").end(), {"a.svg"}},
-        {"truncated data", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg", 6)).size(100).raw("short"),
+        {"truncated data",
+         Pack()
+             .entry("a.svg", "x")
+             .raw(std::string("\x05"
+                              "b.svg",
+                              6))
+             .size(100)
+             .raw("short"),
          {"a.svg"}},
-        {"truncated size", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg\x01", 7)), {"a.svg"}},
-        {"truncated name", Pack().raw(std::string("\x09" "ab", 3)), {}},
-        {"oversized entry", Pack().entry("a.svg", "x").raw(std::string("\x05" "b.svg", 6)).size(kMaxPackEntryBytes + 1),
+        {"truncated size",
+         Pack()
+             .entry("a.svg", "x")
+             .raw(std::string("\x05"
+                              "b.svg\x01",
+                              7)),
          {"a.svg"}},
-        {"size beyond pack", Pack().raw(std::string("\x05" "b.svg", 6)).size(0xFFFFFFFF).raw("tiny"), {}},
+        {"truncated name",
+         Pack().raw(std::string("\x09"
+                                "ab",
+                                3)),
+         {}},
+        {"oversized entry",
+         Pack()
+             .entry("a.svg", "x")
+             .raw(std::string("\x05"
+                              "b.svg",
+                              6))
+             .size(kMaxPackEntryBytes + 1),
+         {"a.svg"}},
+        {"size beyond pack",
+         Pack()
+             .raw(std::string("\x05"
+                              "b.svg",
+                              6))
+             .size(0xFFFFFFFF)
+             .raw("tiny"),
+         {}},
     };
     for (const auto& c : cases) {
         fs::remove_all(out_);
@@ -123,8 +157,8 @@ TEST_F(SamplePacks, FailuresKeepEarlierFilesAndWriteNoPartialOne)
 
 TEST_F(SamplePacks, RefusesNamesThatLeaveTheFolder)
 {
-    for (const std::string& name : std::vector<std::string>{"../a.svg", "sub/a.svg", "/etc/x", "back\\slash.svg", "c:a.svg", ".", "..",
-                                   std::string("nul\0.svg", 8)}) {
+    for (const std::string& name : std::vector<std::string>{"../a.svg", "sub/a.svg", "/etc/x", "back\\slash.svg",
+                                                            "c:a.svg", ".", "..", std::string("nul\0.svg", 8)}) {
         fs::remove_all(out_);
         fs::create_directory(out_);
         EXPECT_FALSE(ExtractPackFile(WritePack(Pack().entry("first.svg", "1").entry(name, "evil").end()), out_))
@@ -151,4 +185,4 @@ TEST_F(SamplePacks, RefusesSymbolicLinks)
     EXPECT_FALSE(ExtractPackFile(root_ + "/link.qvp", out_));
 }
 
-} // namespace
+}  // namespace

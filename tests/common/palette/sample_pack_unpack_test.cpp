@@ -113,4 +113,4 @@ TEST_F(PackUnpacking, RefusesTargetsReachedThroughALink)
     EXPECT_TRUE(fs::exists(root_ + "/real/a.svg"));
 }
 
-} // namespace
+}  // namespace

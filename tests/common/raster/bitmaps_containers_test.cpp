@@ -56,7 +56,7 @@ std::vector<std::uint8_t> DecodeIcnsRle(const std::string& data)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IcoFile, ThreeSizesLayoutAndOutsideReader)
 {
@@ -66,7 +66,7 @@ TEST(IcoFile, ThreeSizesLayoutAndOutsideReader)
     EXPECT_EQ(Le16(ico, 0), 0u);
     EXPECT_EQ(Le16(ico, 2), 1u);
     EXPECT_EQ(Le16(ico, 4), 3u);
-    EXPECT_EQ(Le32(ico, 6 + 12), 54u); // first payload offset
+    EXPECT_EQ(Le32(ico, 6 + 12), 54u);  // first payload offset
     const int widthBytes[] = {16, 32, 0};
     std::uint32_t expectOffset = 54;
     for (int i = 0; i < 3; ++i) {
@@ -129,9 +129,16 @@ TEST(IcoFile, ThreeSizesLayoutAndOutsideReader)
 
 TEST(IcoFile, PayloadKindFollowsWidth)
 {
-    struct Case { int width, height; bool png; std::uint8_t wByte, hByte; };
-    const Case cases[] = {{255, 255, false, 255, 255}, {256, 256, true, 0, 0}, {16, 256, false, 16, 0},
-                          {300, 16, true, 0, 0}, {1, 1, false, 1, 1}};
+    struct Case {
+        int width, height;
+        bool png;
+        std::uint8_t wByte, hByte;
+    };
+    const Case cases[] = {{255, 255, false, 255, 255},
+                          {256, 256, true, 0, 0},
+                          {16, 256, false, 16, 0},
+                          {300, 16, true, 0, 0},
+                          {1, 1, false, 1, 1}};
     for (const Case& c : cases) {
         const std::string ico = WriteIcoOrFail({MakeTestImage(c.width, c.height)});
         ASSERT_GT(ico.size(), 22u);
@@ -156,7 +163,7 @@ TEST(IcoFile, TransparentPixelsAndMaskBits)
     EXPECT_EQ(ico.substr(colour, 4), std::string(4, '\0'));
     EXPECT_EQ(ico.substr(colour + 4, 4), std::string("\x3c\x32\x28\x01", 4));
     const std::uint8_t maskByte = std::uint8_t(ico[colour + 8]);
-    EXPECT_EQ(maskByte, 0x80); // first pixel masked, second not
+    EXPECT_EQ(maskByte, 0x80);  // first pixel masked, second not
     EXPECT_EQ(ico.size(), colour + 8 + 4);
 }
 
@@ -173,7 +180,10 @@ TEST(IcoFile, MaskColourBecomesTransparentWithoutAlpha)
 
 TEST(IcoFile, Refusals)
 {
-    struct Case { std::vector<wxImage> images; const char* message; };
+    struct Case {
+        std::vector<wxImage> images;
+        const char* message;
+    };
     const Case cases[] = {
         {{}, "ICO requires between 1 and 65535 images."},
         {{MakeTestImage(16, 300)}, "ICO bitmap dimensions are not representable."},
@@ -201,7 +211,7 @@ TEST(IcoFile, SaveIsAtomicAndKeepsTargetOnFailure)
     EXPECT_TRUE(message.empty());
     const std::string written = ReadBytes(path);
     EXPECT_EQ(Le16(written, 4), 2u);
-    EXPECT_EQ(std::uint8_t(written[6]), 32); // order as given
+    EXPECT_EQ(std::uint8_t(written[6]), 32);  // order as given
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++files;
@@ -218,8 +228,8 @@ TEST(EncodeImageBytes, PngKeepsAlphaAtEightBits)
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(Be32(png, 16), 5u);
     EXPECT_EQ(Be32(png, 20), 3u);
-    EXPECT_EQ(std::uint8_t(png[24]), 8); // bit depth
-    EXPECT_EQ(std::uint8_t(png[25]), 6); // RGBA
+    EXPECT_EQ(std::uint8_t(png[24]), 8);  // bit depth
+    EXPECT_EQ(std::uint8_t(png[25]), 6);  // RGBA
     EXPECT_FALSE(EncodeImageBytes(wxImage(), wxBITMAP_TYPE_PNG, png));
     EXPECT_TRUE(png.empty());
 }
@@ -252,9 +262,8 @@ TEST(IcnsFile, FullFileOrderAndOutsideReader)
         types.push_back(type);
         total += length;
     }
-    const std::vector<std::string> expected = {"h8mk", "icp4", "icp5", "icp6", "ic07", "ic08",
-                                               "ic09", "ic10", "ic13", "ic14", "ih32", "il32",
-                                               "is32", "it32", "l8mk", "s8mk", "t8mk"};
+    const std::vector<std::string> expected = {"h8mk", "icp4", "icp5", "icp6", "ic07", "ic08", "ic09", "ic10", "ic13",
+                                               "ic14", "ih32", "il32", "is32", "it32", "l8mk", "s8mk", "t8mk"};
     EXPECT_EQ(types, expected);
     EXPECT_EQ(total, icns.size());
     EXPECT_EQ(Be32(icns, 4), icns.size());

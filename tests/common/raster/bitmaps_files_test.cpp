@@ -7,9 +7,14 @@ using namespace bitmaps_test;
 
 TEST(LimitImageSize, LongerSideCappedAt1200)
 {
-    struct Case { int w, h, expectW, expectH; };
-    const Case cases[] = {{2400, 600, 1200, 300}, {1000, 1300, 923, 1200}, {1200, 1200, 1200, 1200},
-                          {5000, 2, 1200, 1}, {10, 20, 10, 20}};
+    struct Case {
+        int w, h, expectW, expectH;
+    };
+    const Case cases[] = {{2400, 600, 1200, 300},
+                          {1000, 1300, 923, 1200},
+                          {1200, 1200, 1200, 1200},
+                          {5000, 2, 1200, 1},
+                          {10, 20, 10, 20}};
     for (const Case& c : cases) {
         wxImage image(c.w, c.h, true);
         LimitImageSize(image);
@@ -50,7 +55,7 @@ TEST(SaveImageAsBmp, Layouts)
     ASSERT_TRUE(EncodeImageAsBmp(rgba, 0, false, bmp));
     EXPECT_EQ(Le32(bmp, 14), 40u);
     EXPECT_EQ(Le16(bmp, 28), 32u);
-    EXPECT_EQ(bmp.substr(54 + 8, 4), std::string(4, '\0')); // image (0, 0) is transparent
+    EXPECT_EQ(bmp.substr(54 + 8, 4), std::string(4, '\0'));  // image (0, 0) is transparent
 
     EXPECT_FALSE(EncodeImageAsBmp(wxImage(), 0, true, bmp));
 }
@@ -89,7 +94,11 @@ TEST(FlattenImage, OnColourAndWithKey)
     EXPECT_EQ(image.GetRed(0, 0), 128);
 
     const wxColour key(1, 2, 3), matte(200, 200, 200);
-    struct Case { unsigned char a; int threshold; bool keyed; };
+    struct Case {
+        unsigned char a;
+        int threshold;
+        bool keyed;
+    };
     const Case cases[] = {{128, 128, true}, {129, 128, false}, {0, 0, true}, {1, 0, false}, {255, 255, true}};
     for (const Case& c : cases) {
         wxImage p = pixel(0, c.a);

@@ -11,8 +11,8 @@ const std::string kDoctype =
 
 std::string Svg(const std::string& inner, const std::string& rootAttributes = "")
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-           + rootAttributes + " width=\"24\" height=\"24\">" + inner + "</svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"" + rootAttributes +
+           " width=\"24\" height=\"24\">" + inner + "</svg>";
 }
 
 constexpr const char* kParse = "Unable to parse SVG for batch export.";
@@ -21,7 +21,7 @@ constexpr const char* kElement = "Batch export does not support image, script or
 constexpr const char* kReference = "Batch export does not allow external or escaped resource references.";
 constexpr const char* kStylesheet = "Batch export does not allow external or escaped stylesheet references.";
 
-} // namespace
+}  // namespace
 
 TEST(ExportGate, StandardDoctypeIsRemoved)
 {
@@ -34,13 +34,19 @@ TEST(ExportGate, StandardDoctypeIsRemoved)
     EXPECT_EQ(accepted, "<?xml version=\"1.0\"?>\n<!-- icon -->\n\n" + body);
 
     // Quotes may be apostrophes, but must match; other declarations stay.
-    std::string text = "<!DOCTYPE  svg\tPUBLIC '-//W3C//DTD SVG 1.1//EN'\n'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' >x";
+    std::string text =
+        "<!DOCTYPE  svg\tPUBLIC '-//W3C//DTD SVG 1.1//EN'\n'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' >x";
     ScanXmlPrologForExport(text);
     EXPECT_EQ(text, "x");
-    for (std::string kept : {std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
-                             std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
-                             std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [<!ENTITY a \"b\">]>"),
-                             std::string("<!-- open <!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">")}) {
+    for (std::string kept :
+         {std::string(
+              "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
+          std::string(
+              "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"),
+          std::string("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                      "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [<!ENTITY a \"b\">]>"),
+          std::string("<!-- open <!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                      "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">")}) {
         const std::string before = kept;
         ScanXmlPrologForExport(kept);
         EXPECT_EQ(kept, before);
@@ -49,7 +55,10 @@ TEST(ExportGate, StandardDoctypeIsRemoved)
 
 TEST(ExportGate, Verdicts)
 {
-    struct Case { std::string svg; const char* message; };
+    struct Case {
+        std::string svg;
+        const char* message;
+    };
     const Case cases[] = {
         {Svg("<path fill=\"url(#g)\" d=\"M0 0\"/>"), nullptr},
         {Svg("<path fill=\"url( '#g' )\" d=\"M0 0\"/>"), nullptr},
@@ -57,7 +66,9 @@ TEST(ExportGate, Verdicts)
         {Svg("<g id=\"curl\" class=\"url-ish\"/>"), nullptr},
         {Svg("<style>.a{fill:url(#g)}</style>"), nullptr},
         {Svg("<path fill=\"currentColor\" d=\"M0 0\"/>", " color=\"red\""), nullptr},
-        {"<!doctype svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" + Svg(""), kDeclaration},
+        {"<!doctype svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" +
+             Svg(""),
+         kDeclaration},
         {"<!DOCTYPE svg [<!ENTITY x \"y\">]>" + Svg("<text>&x;</text>"), kDeclaration},
         {"<?xml-stylesheet href=\"a.css\"?>" + Svg(""), kDeclaration},
         {Svg("<path fill=\"url(other.svg#a)\" d=\"M0 0\"/>"), kReference},

@@ -12,10 +12,7 @@ using namespace bitmaps_test;
 namespace {
 
 // One premultiplied pixel in the element model's native layout.
-std::uint32_t Argb(unsigned a, unsigned r, unsigned g, unsigned b)
-{
-    return a << 24 | r << 16 | g << 8 | b;
-}
+std::uint32_t Argb(unsigned a, unsigned r, unsigned g, unsigned b) { return a << 24 | r << 16 | g << 8 | b; }
 
 wxImage FromPixels(const std::vector<std::uint32_t>& pixels, int width, int height)
 {
@@ -38,11 +35,14 @@ wxImage OnePixel(unsigned char r, unsigned char g, unsigned char b, unsigned cha
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ImageFromRenderedBitmap, UnpremultipliesWithRemainderDropped)
 {
-    struct Case { std::uint32_t pixel; unsigned char r, g, b, a; };
+    struct Case {
+        std::uint32_t pixel;
+        unsigned char r, g, b, a;
+    };
     const Case cases[] = {
         {Argb(128, 64, 0, 128), 127, 0, 255, 128},
         {Argb(0, 10, 20, 30), 0, 0, 0, 0},
@@ -69,9 +69,13 @@ TEST(ImageFromRenderedBitmap, UnpremultipliesWithRemainderDropped)
 
 TEST(FlattenAlphaForOpaqueFormat, PlainAndKeyModes)
 {
-    struct Case { unsigned char c, a; bool key; unsigned char r, g, b; };
+    struct Case {
+        unsigned char c, a;
+        bool key;
+        unsigned char r, g, b;
+    };
     const Case cases[] = {
-        {0, 128, false, 127, 127, 127}, {0, 128, true, 112, 112, 112}, {200, 255, false, 200, 200, 200},
+        {0, 128, false, 127, 127, 127},  {0, 128, true, 112, 112, 112}, {200, 255, false, 200, 200, 200},
         {200, 255, true, 200, 200, 200}, {50, 63, true, 255, 0, 255},   {0, 64, true, 169, 169, 169},
         {9, 0, false, 255, 255, 255},
     };
@@ -105,7 +109,7 @@ TEST(EncodeRasterFormat, OwnWritersLayout)
     ASSERT_TRUE(EncodeRasterFormat({six}, "pnm", bytes, message));
     EXPECT_EQ(bytes.size(), 29u);
     EXPECT_EQ(bytes.substr(0, 11), "P6\n3 2\n255\n");
-    EXPECT_EQ(bytes.substr(11), std::string(18, '\xff')); // transparent becomes white
+    EXPECT_EQ(bytes.substr(11), std::string(18, '\xff'));  // transparent becomes white
 
     for (const char* name : {"PNG", "Png", "webp", ""}) {
         EXPECT_FALSE(EncodeRasterFormat({six}, name, bytes, message)) << name;
@@ -120,7 +124,11 @@ TEST(EncodeRasterFormat, TransparentPixelsPerFormat)
 {
     EnsureRasterImageHandlers();
     const wxImage clear = OnePixel(0, 0, 0, 0);
-    struct Case { const char* format; wxBitmapType type; unsigned char r, g, b; };
+    struct Case {
+        const char* format;
+        wxBitmapType type;
+        unsigned char r, g, b;
+    };
     const Case cases[] = {{"pcx", wxBITMAP_TYPE_PCX, 255, 255, 255},
                           {"xpm", wxBITMAP_TYPE_XPM, 255, 255, 255},
                           {"bmp24", wxBITMAP_TYPE_BMP, 255, 0, 255},
@@ -150,7 +158,7 @@ TEST(EncodeRasterFormat, TransparentPixelsPerFormat)
     ASSERT_TRUE(back.HasMask());
     EXPECT_TRUE(back.IsTransparent(0, 0));
     EXPECT_FALSE(back.IsTransparent(1, 0));
-    EXPECT_NEAR(back.GetRed(1, 0), 200, 8); // the quantiser keeps 5 to 6 bits
+    EXPECT_NEAR(back.GetRed(1, 0), 200, 8);  // the quantiser keeps 5 to 6 bits
 }
 
 // Every format opens in an outside reader with the expected size and alpha.
@@ -160,11 +168,14 @@ TEST(EncodeRasterFormat, OutsideReaders)
         GTEST_SKIP() << "identify not installed";
     TempDir dir;
     const wxImage image = MakeTestImage(64, 40);
-    struct Case { const char* format; const char* extension; bool alpha; };
-    const Case cases[] = {{"png", "png", true},   {"bmp", "bmp", true},   {"bmp24", "bmp", false},
-                          {"jpeg", "jpg", false}, {"gif", "gif", true},   {"pcx", "pcx", false},
-                          {"pnm", "ppm", false},  {"tga", "tga", true},   {"tiff", "tif", true},
-                          {"xpm", "xpm", false}};
+    struct Case {
+        const char* format;
+        const char* extension;
+        bool alpha;
+    };
+    const Case cases[] = {{"png", "png", true},  {"bmp", "bmp", true},  {"bmp24", "bmp", false}, {"jpeg", "jpg", false},
+                          {"gif", "gif", true},  {"pcx", "pcx", false}, {"pnm", "ppm", false},   {"tga", "tga", true},
+                          {"tiff", "tif", true}, {"xpm", "xpm", false}};
     for (const Case& c : cases) {
         std::string bytes, message;
         ASSERT_TRUE(EncodeRasterFormat({image}, c.format, bytes, message)) << c.format << ": " << message;

@@ -18,8 +18,8 @@ const wxColour kRed(255, 0, 0);
 
 std::string Svg(const std::string& inner, const std::string& rootAttributes = "")
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\""
-           + rootAttributes + ">" + inner + "</svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"" +
+           rootAttributes + ">" + inner + "</svg>";
 }
 
 wxImage RenderOne(const std::string& svg, int w, int h, const wxColour& colour = kRed)
@@ -34,8 +34,8 @@ std::string Rgb(const wxImage& image, int x, int y)
 {
     if (!image.IsOk())
         return "invalid";
-    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + ","
-           + std::to_string(image.GetBlue(x, y)) + "/" + std::to_string(image.GetAlpha(x, y));
+    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
+           std::to_string(image.GetBlue(x, y)) + "/" + std::to_string(image.GetAlpha(x, y));
 }
 
 wxImage Decode(const std::string& bytes, wxBitmapType type)
@@ -47,11 +47,14 @@ wxImage Decode(const std::string& bytes, wxBitmapType type)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RenderSvgAtSizes, CurrentColorReachesInheritingElements)
 {
-    struct Case { std::string svg; std::string pixel; };
+    struct Case {
+        std::string svg;
+        std::string pixel;
+    };
     const Case cases[] = {
         {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>"), "255,0,0/255"},
         {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"CurrentColor \""), "255,0,0/255"},
@@ -112,11 +115,16 @@ TEST(EncodeBatchRaster, SizeAndFormatRules)
     std::vector<std::int32_t> many;
     for (int i = 1; i <= 33; ++i)
         many.push_back(i);
-    struct Case { const char* format; std::vector<std::int32_t> sizes; wxColour colour; };
+    struct Case {
+        const char* format;
+        std::vector<std::int32_t> sizes;
+        wxColour colour;
+    };
     const Case refused[] = {
-        {"png", {2049}, kRed}, {"png", {16, 32}, kRed}, {"png", {0}, kRed}, {"ico", {16, 16}, kRed},
-        {"ico", many, kRed},   {"ico", {257}, kRed}, {"ico", {}, kRed}, {"bmp", {16}, kRed},
-        {"png", {16}, wxColour(255, 0, 0, 254)}, {"ico", {16}, wxColour()},
+        {"png", {2049}, kRed},     {"png", {16, 32}, kRed}, {"png", {0}, kRed},
+        {"ico", {16, 16}, kRed},   {"ico", many, kRed},     {"ico", {257}, kRed},
+        {"ico", {}, kRed},         {"bmp", {16}, kRed},     {"png", {16}, wxColour(255, 0, 0, 254)},
+        {"ico", {16}, wxColour()},
     };
     for (const Case& c : refused) {
         bytes = "stale";
@@ -147,7 +155,12 @@ TEST(ExportSpriteEntryBitmap, FormatsAndSizeRules)
     EXPECT_EQ(bytes.substr(0, 4), "icns");
     EXPECT_EQ(bytes.substr(8, 4), "icp4");
 
-    struct Case { const char* format; std::vector<std::int32_t> sizes; wxColour colour; const char* message; };
+    struct Case {
+        const char* format;
+        std::vector<std::int32_t> sizes;
+        wxColour colour;
+        const char* message;
+    };
     const Case refused[] = {
         {"jpeg", {640}, kRed, "Enter a bitmap width and height from 1 to 2048 pixels."},
         {"gif", {0, 16}, kRed, "Enter a bitmap width and height from 1 to 2048 pixels."},

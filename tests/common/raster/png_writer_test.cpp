@@ -90,4 +90,4 @@ TEST(PngWriter, LibraryRefusalIsAFailedEncode)
     EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1A\n", 8), 0);
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,7 @@ TEST(TiffAlpha, StraightAlphaIsMarkedUnassociated)
         TempDir dir;
         WriteBytes(dir.file("p.tif"), bytes);
         bool ok = false;
-        const std::string out =
-            RunTool(dir, "convert '" + dir.file("p.tif") + "' -format '%[pixel:p{0,0}]' info:", ok);
+        const std::string out = RunTool(dir, "convert '" + dir.file("p.tif") + "' -format '%[pixel:p{0,0}]' info:", ok);
         EXPECT_TRUE(ok) << out;
         EXPECT_NE(out.find("(200,100,50,0.50"), std::string::npos) << out;
     }
@@ -62,4 +61,4 @@ TEST(TiffAlpha, StraightAlphaIsMarkedUnassociated)
     EXPECT_EQ(ExtraSamplesValue(bytes), -1);
 }
 
-} // namespace
+}  // namespace

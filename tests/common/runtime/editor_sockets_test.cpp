@@ -96,8 +96,8 @@ TEST_F(EditorSockets, LongHomeFolderStillTalks)
     ASSERT_EQ(names.size(), 1u);
     const std::string path = folder + "/" + names[0];
     ASSERT_GE(path.size(), sizeof(sockaddr_un{}.sun_path));
-    const auto answer = swplatform::SendLocalRequest(path, kQueryDocumentTag,
-                                                     EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
+    const auto answer =
+        swplatform::SendLocalRequest(path, kQueryDocumentTag, EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
     EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
     EXPECT_EQ(answer.value, kDocumentShownModified);
     StopEditorMessageService();
@@ -119,7 +119,7 @@ TEST_F(EditorSockets, SilentPeersDelayNobody)
         address.sun_family = AF_UNIX;
         std::copy(path.begin(), path.end(), address.sun_path);
         ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::send(fd, "SW", 2, 0), 2); // a request that never completes
+        ASSERT_EQ(::send(fd, "SW", 2, 0), 2);  // a request that never completes
         silent.push_back(fd);
     }
     for (int i = 0; i < 5; ++i) {
@@ -165,4 +165,4 @@ TEST_F(EditorSockets, StaleSocketsAreRemovedAndNeverHideALiveOne)
     EXPECT_FALSE(swplatform::RemoveStaleSocket(folder + "/editor-0-10000.sock")) << "a plain file";
 }
 
-} // namespace
+}  // namespace

@@ -39,7 +39,7 @@ public:
     std::string path;
     bool modified = false;
     std::atomic<int> forwardCalls{0};
-    int forwardFd = -1; // when set, each call writes a line to it
+    int forwardFd = -1;  // when set, each call writes a line to it
 
     bool IsWindowShown() override { return shown; }
     bool HasLoadedDocument() override { return loaded; }
@@ -243,11 +243,11 @@ TEST_F(EditorMessagesTest, SamePathDecisions)
         bool same;
     } cases[] = {
         {doc_, "\"" + doc_ + "\"", true},
-        {doc_, dir + "/link.svg", true},         // a link resolves to its target
-        {doc_, dir + "/hard.svg", true},         // same file through another name
-        {doc_, dir + "/icon.svg", false},        // letter case matters here
+        {doc_, dir + "/link.svg", true},   // a link resolves to its target
+        {doc_, dir + "/hard.svg", true},   // same file through another name
+        {doc_, dir + "/icon.svg", false},  // letter case matters here
         {doc_, other_, false},
-        {dir + "/dirlink/new.svg", dir + "/real/new.svg", true}, // not on disk yet
+        {dir + "/dirlink/new.svg", dir + "/real/new.svg", true},  // not on disk yet
         {dir + "/missing.svg", dir + "/./missing.svg", true},
         {"", "", false},
         {doc_, "  ", false},
@@ -274,15 +274,15 @@ TEST_F(EditorMessagesTest, ReceiverRules)
     EXPECT_EQ(HandleEditorDocumentMessage(r, kActivateDocumentTag, good), 1);
     EXPECT_EQ(r.forwardCalls, 1);
 
-    for (const std::string& bad : {std::string(), std::string(1, 'a'), good.substr(0, good.size() - 1),
-                                   EncodeDocumentPayload(other_)}) {
+    for (const std::string& bad :
+         {std::string(), std::string(1, 'a'), good.substr(0, good.size() - 1), EncodeDocumentPayload(other_)}) {
         EXPECT_EQ(HandleEditorDocumentMessage(r, kQueryDocumentTag, bad), 0) << bad.size();
         EXPECT_EQ(HandleEditorDocumentMessage(r, kActivateDocumentTag, bad), 0) << bad.size();
     }
     EXPECT_EQ(HandleEditorDocumentMessage(r, 0x53574458, good), 0) << "other tag";
     EXPECT_EQ(r.forwardCalls, 1);
 
-    FakeReceiver unsaved; // a document never saved has no path
+    FakeReceiver unsaved;  // a document never saved has no path
     EXPECT_EQ(HandleEditorDocumentMessage(unsaved, kQueryDocumentTag, EncodeDocumentPayload(doc_)), 0);
     FakeReceiver hidden;
     hidden.path = doc_;
@@ -399,11 +399,13 @@ TEST_F(EditorMessagesTest, TransportLimitsAndStaleSockets)
     const std::string folder = temp_.path() + "/t";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     std::string seen;
-    auto server = swplatform::LocalMessageServer::Start(folder + "/s.sock", [&seen](std::uint32_t tag, const std::string& p) {
-        seen = p;
-        return static_cast<std::int32_t>(tag == kQueryDocumentTag ? -7 : 0);
-    });
-    const auto answer = swplatform::SendLocalRequest(folder + "/s.sock", kQueryDocumentTag, std::string("a\0b", 3), 500);
+    auto server =
+        swplatform::LocalMessageServer::Start(folder + "/s.sock", [&seen](std::uint32_t tag, const std::string& p) {
+            seen = p;
+            return static_cast<std::int32_t>(tag == kQueryDocumentTag ? -7 : 0);
+        });
+    const auto answer =
+        swplatform::SendLocalRequest(folder + "/s.sock", kQueryDocumentTag, std::string("a\0b", 3), 500);
     EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
     EXPECT_EQ(answer.value, -7);
     EXPECT_EQ(answer.peerPid, ::getpid());
@@ -425,7 +427,7 @@ TEST_F(EditorMessagesTest, TransportLimitsAndStaleSockets)
     EXPECT_FALSE(IsMainProgramProcess(0));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

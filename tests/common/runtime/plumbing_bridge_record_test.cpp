@@ -50,29 +50,78 @@ TEST(BridgeStatusRecord, Validation)
         {"id 31", [](json& r) { r["instanceId"] = std::string(31, 'a'); }, false},
         {"id 33", [](json& r) { r["instanceId"] = std::string(33, 'a'); }, false},
         {"configured mismatch", [](json& r) { r["actualPort"] = 1; }, false},
-        {"fallback 0", [](json& r) { r["state"] = "listening-fallback"; r["actualPort"] = 0; }, false},
-        {"fallback other", [](json& r) { r["state"] = "listening-fallback"; r["actualPort"] = 7; }, true},
+        {"fallback 0",
+         [](json& r) {
+             r["state"] = "listening-fallback";
+             r["actualPort"] = 0;
+         },
+         false},
+        {"fallback other",
+         [](json& r) {
+             r["state"] = "listening-fallback";
+             r["actualPort"] = 7;
+         },
+         true},
         {"failed nonzero", [](json& r) { r["state"] = "failed"; }, false},
-        {"failed zero", [](json& r) { r["state"] = "failed"; r["actualPort"] = 0; }, true},
+        {"failed zero",
+         [](json& r) {
+             r["state"] = "failed";
+             r["actualPort"] = 0;
+         },
+         true},
         {"requested 0 not-started",
-         [](json& r) { r["state"] = "not-started"; r["requestedPort"] = 0; r["actualPort"] = 0; }, false},
-        {"negative actual", [](json& r) { r["state"] = "listening-fallback"; r["actualPort"] = -1; }, false},
+         [](json& r) {
+             r["state"] = "not-started";
+             r["requestedPort"] = 0;
+             r["actualPort"] = 0;
+         },
+         false},
+        {"negative actual",
+         [](json& r) {
+             r["state"] = "listening-fallback";
+             r["actualPort"] = -1;
+         },
+         false},
         {"unknown state", [](json& r) { r["state"] = "running"; }, false},
         {"empty version", [](json& r) { r["version"] = ""; }, false},
         {"long version", [](json& r) { r["version"] = std::string(65, '1'); }, false},
         {"no bindError", [](json& r) { r.erase("bindError"); }, false},
         {"bindError object", [](json& r) { r["bindError"] = GoodBindError(); }, true},
-        {"bindError winsock", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"]["source"] = "winsock"; },
+        {"bindError winsock",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"]["source"] = "winsock";
+         },
          true},
-        {"bindError bad source", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"]["source"] = "x"; },
+        {"bindError bad source",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"]["source"] = "x";
+         },
          false},
-        {"bindError no message", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"].erase("message"); },
+        {"bindError no message",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"].erase("message");
+         },
          false},
-        {"bindError 4096", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"]["message"] = std::string(4096, 'm'); },
+        {"bindError 4096",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"]["message"] = std::string(4096, 'm');
+         },
          true},
-        {"bindError 4097", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"]["message"] = std::string(4097, 'm'); },
+        {"bindError 4097",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"]["message"] = std::string(4097, 'm');
+         },
          false},
-        {"bindError code 2^31", [](json& r) { r["bindError"] = GoodBindError(); r["bindError"]["code"] = 2147483648LL; },
+        {"bindError code 2^31",
+         [](json& r) {
+             r["bindError"] = GoodBindError();
+             r["bindError"]["code"] = 2147483648LL;
+         },
          false},
         {"bindError array", [](json& r) { r["bindError"] = json::array(); }, false},
     };
@@ -93,4 +142,4 @@ TEST(BridgeStatusRecord, FileBaseName)
     EXPECT_THROW(BuildRuntimeRecordFileName(missing), nlohmann::json::exception);
 }
 
-} // namespace
+}  // namespace

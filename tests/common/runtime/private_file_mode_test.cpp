@@ -36,4 +36,4 @@ TEST(PrivateFileMode, RewriteNarrowsALooseFile)
     fs::remove_all(dir, ec);
 }
 
-} // namespace
+}  // namespace

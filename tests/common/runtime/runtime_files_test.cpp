@@ -85,8 +85,7 @@ TEST_F(RuntimeFilesTest, RefusesUnsafeFolders)
     EXPECT_EQ(MessageOf([&] { CreatePrivateRuntimeDirectory(Path("link/inner")); }),
               "Runtime path contains a symbolic link.");
     EXPECT_FALSE(fs::exists(real + "/inner"));
-    EXPECT_EQ(MessageOf([&] { RejectReparsePoints(Path("link/not/yet")); }),
-              "Runtime path contains a symbolic link.");
+    EXPECT_EQ(MessageOf([&] { RejectReparsePoints(Path("link/not/yet")); }), "Runtime path contains a symbolic link.");
     EXPECT_NO_THROW(RejectReparsePoints(Path("real/not/yet")));
     EXPECT_FALSE(IsPrivateOwnedPath(Path("link"), true));
 
@@ -231,4 +230,4 @@ TEST(RuntimeBase, FollowsXdgRuntimeDirElseHomeCache)
     EXPECT_EQ(GetRuntimeBaseDirectory(), "/home/someone/.cache/shapewright/runtime");
 }
 
-} // namespace
+}  // namespace

@@ -46,13 +46,13 @@ TEST_F(SamePathLinks, DotDotAfterALinkLeavesItsTarget)
     } cases[] = {
         {x + "/link/../f", x + "/f", false},
         {x + "/link/../f", root_ + "/elsewhere/f", true},
-        {x + "/link/../new.svg", root_ + "/elsewhere/new.svg", true}, // not on disk: the resolved folder counts
+        {x + "/link/../new.svg", root_ + "/elsewhere/new.svg", true},  // not on disk: the resolved folder counts
         {x + "/link/../new.svg", x + "/new.svg", false},
-        {x + "/sub/../f", x + "/f", true}, // nothing there: cleaned up by its text
+        {x + "/sub/../f", x + "/f", true},  // nothing there: cleaned up by its text
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSamePath(c.a, c.b), c.same) << c.a << " vs " << c.b;
     EXPECT_EQ(swplatform::ComparablePathForm(x + "/link/../f"), fs::canonical(root_ + "/elsewhere/f").string());
 }
 
-} // namespace
+}  // namespace

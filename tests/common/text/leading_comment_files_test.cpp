@@ -38,4 +38,4 @@ TEST(LeadingCommentFiles, OnlyRegularFilesAreOpened)
     fs::remove_all(dir, ec);
 }
 
-} // namespace
+}  // namespace

@@ -201,4 +201,4 @@ TEST(TextHelpers, LoadTextFileToString)
     EXPECT_EQ(log.errors, "Cannot open file '" + wxString::FromUTF8(fifo) + "'.\n");
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "common/raster/support/bitmaps_test_support.h"
 #include "bitmaps_wx_app.h"
+#include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
 #include "common/ui/DocumentExport.h"
@@ -27,12 +27,9 @@ BitmapExportOptions Options(std::int32_t format, int w, int h)
     return o;
 }
 
-wxString Path(const TempDir& dir, const std::string& name)
-{
-    return wxString::FromUTF8(dir.file(name));
-}
+wxString Path(const TempDir& dir, const std::string& name) { return wxString::FromUTF8(dir.file(name)); }
 
-} // namespace
+}  // namespace
 
 TEST(RenderSvgToPngFile, EveryFormatOpensWithItsAlphaRule)
 {
@@ -40,7 +37,12 @@ TEST(RenderSvgToPngFile, EveryFormatOpensWithItsAlphaRule)
     ASSERT_TRUE(document);
     EnsureRasterImageHandlers();
     TempDir dir;
-    struct Case { std::int32_t format; const char* file; wxBitmapType type; bool alpha; };
+    struct Case {
+        std::int32_t format;
+        const char* file;
+        wxBitmapType type;
+        bool alpha;
+    };
     const Case cases[] = {
         {kBitmapPng, "a.png", wxBITMAP_TYPE_PNG, true},    {kBitmapBmp32, "a.bmp", wxBITMAP_TYPE_BMP, true},
         {kBitmapBmp24, "b.bmp", wxBITMAP_TYPE_BMP, false}, {kBitmapGif, "a.gif", wxBITMAP_TYPE_GIF, true},
@@ -62,12 +64,12 @@ TEST(RenderSvgToPngFile, EveryFormatOpensWithItsAlphaRule)
             EXPECT_EQ(alpha, c.alpha) << c.file << ": " << info;
         }
         if (c.format == kBitmapBmp32 || c.format == kBitmapBmp24 || c.format == kBitmapPnm)
-            continue; // the toolkit's readers differ on these headers; identify covers them
+            continue;  // the toolkit's readers differ on these headers; identify covers them
         wxImage back;
         ASSERT_TRUE(back.LoadFile(path, c.type)) << c.file;
         EXPECT_NEAR(back.GetGreen(2, 2), 255, 3) << c.file;
         if (!c.alpha) {
-            EXPECT_NEAR(back.GetRed(14, 2), 10, 3) << c.file; // the background colour
+            EXPECT_NEAR(back.GetRed(14, 2), 10, 3) << c.file;  // the background colour
             EXPECT_NEAR(back.GetBlue(14, 2), 30, 3) << c.file;
         } else if (back.HasAlpha()) {
             EXPECT_EQ(back.GetAlpha(14, 2), 0) << c.file;
@@ -101,7 +103,8 @@ TEST(RenderSvgToPngFile, Refusals)
     const auto document = HalfIcon();
     TempDir dir;
     wxString message;
-    EXPECT_FALSE(RenderSvgToPngFile(static_cast<const qvSvgDocument*>(nullptr), Options(kBitmapPng, 4, 4), Path(dir, "a.png"), message));
+    EXPECT_FALSE(RenderSvgToPngFile(static_cast<const qvSvgDocument*>(nullptr), Options(kBitmapPng, 4, 4),
+                                    Path(dir, "a.png"), message));
     EXPECT_EQ(message, "No document loaded.");
     EXPECT_FALSE(RenderSvgToPngFile(document.get(), Options(kBitmapPng, 4, 4), "", message));
     EXPECT_EQ(message, "Output path is empty.");
@@ -142,13 +145,19 @@ TEST(ExportIcoFile, SizesAndMessages)
     for (int i = 1; i <= 257; ++i)
         tooMany.push_back(i);
     WriteBytes(dir.file("keep.ico"), "keep");
-    struct Case { const wxlunasvg::Document* doc; std::vector<std::int32_t> sizes; wxString path; const char* message; };
+    struct Case {
+        const wxlunasvg::Document* doc;
+        std::vector<std::int32_t> sizes;
+        wxString path;
+        const char* message;
+    };
     const Case cases[] = {
         {nullptr, {16}, Path(dir, "keep.ico"), "No document loaded."},
         {document.get(), {16}, "", "Invalid ICO output path."},
         {document.get(), {16}, wxString("a\0b.ico", 7), "Invalid ICO output path."},
         {document.get(), {}, Path(dir, "keep.ico"), "ICO sizes must contain between 1 and 256 unique pixel sizes."},
-        {document.get(), tooMany, Path(dir, "keep.ico"), "ICO sizes must contain between 1 and 256 unique pixel sizes."},
+        {document.get(), tooMany, Path(dir, "keep.ico"),
+         "ICO sizes must contain between 1 and 256 unique pixel sizes."},
         {document.get(), {16, 16}, Path(dir, "keep.ico"), "ICO sizes must be unique and between 1 and 256 pixels."},
         {document.get(), {0}, Path(dir, "keep.ico"), "ICO sizes must be unique and between 1 and 256 pixels."},
         {document.get(), {257}, Path(dir, "keep.ico"), "ICO sizes must be unique and between 1 and 256 pixels."},

@@ -1,5 +1,5 @@
-#include "common/raster/support/bitmaps_test_support.h"
 #include "bitmaps_wx_app.h"
+#include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
 #include "common/ui/ClipboardImage.h"
@@ -31,7 +31,7 @@ struct AppearanceGuard {
     ~AppearanceGuard() { SetEffectiveAppearance(kAppearanceLight); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(SvgBitmaps, StraightAlphaConversion)
 {
@@ -87,7 +87,10 @@ TEST(SvgBitmaps, BundleSizesFollowTheScales)
     EXPECT_EQ(square.GetDefaultSize(), wxSize(20, 20));
     const wxBitmapBundle wide = MakeSvgBitmapBundle(kSquare, 25, 14);
     ASSERT_TRUE(wide.IsOk());
-    struct Case { double scale; wxSize size; };
+    struct Case {
+        double scale;
+        wxSize size;
+    };
     const Case cases[] = {{1.0, {25, 14}}, {1.25, {31, 18}}, {1.5, {38, 21}}, {2.0, {50, 28}}, {3.0, {75, 42}}};
     for (const Case& c : cases) {
         const wxBitmap b = wide.GetBitmap(c.size);
@@ -104,7 +107,7 @@ TEST(SvgBitmaps, DropDownChevron)
     ASSERT_TRUE(bitmap.IsOk());
     const wxImage image = bitmap.ConvertToImage();
     ASSERT_TRUE(image.HasAlpha());
-    EXPECT_GT(image.GetAlpha(24, 10), 128); // the chevron's tip
+    EXPECT_GT(image.GetAlpha(24, 10), 128);  // the chevron's tip
     EXPECT_NEAR(image.GetRed(24, 10), 80, 2);
     EXPECT_EQ(image.GetAlpha(10, 10), 0);
     EXPECT_EQ(image.GetAlpha(24, 3), 0);
@@ -114,7 +117,7 @@ TEST(SvgBitmaps, DropDownChevron)
     ASSERT_TRUE(bundle.IsOk());
     EXPECT_EQ(bundle.GetDefaultSize(), wxSize(32, 18));
     const wxImage entry = RenderDropDownIconBitmap(kSquare, 32, 18, 1.0).ConvertToImage();
-    EXPECT_EQ(entry.GetBlue(5, 5), 255); // the icon sits at the left
+    EXPECT_EQ(entry.GetBlue(5, 5), 255);  // the icon sits at the left
 }
 
 TEST(SvgBitmaps, ScaleThemeAndDisabledLook)
@@ -154,7 +157,7 @@ TEST(UiHelpers, SvgFragments)
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"32\" viewBox=\"0 0 24 32\">"
               "<path d=\"M0 0\"/></svg>");
     EXPECT_EQ(WrapFragmentInSvg("<PATH/>", 16.5f, 8), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16.5\" "
-                                                       "height=\"8\" viewBox=\"0 0 16.5 8\"><PATH/></svg>");
+                                                      "height=\"8\" viewBox=\"0 0 16.5 8\"><PATH/></svg>");
     EXPECT_EQ(WrapFragmentInSvg(" <svg></svg> ", 1, 1), "<svg></svg>");
     EXPECT_EQ(WrapFragmentInSvg("<svg width=\"1\">", 1, 1), "");
     EXPECT_EQ(WrapFragmentInSvg("plain prose", 1, 1), "");
@@ -201,7 +204,7 @@ TEST(UiHelpers, FontsAndTextWidth)
     const wxFont font = MakeSourceCodeFont(11);
     ASSERT_TRUE(font.IsOk());
     EXPECT_EQ(font.GetPointSize(), 11);
-    EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_TELETYPE); // the toolkit reports the modern family so
+    EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_TELETYPE);  // the toolkit reports the modern family so
     wxFont ui = *wxNORMAL_FONT;
     ApplyInterfaceFaceName(ui);
     EXPECT_TRUE(ui.IsOk());
@@ -213,7 +216,7 @@ TEST(UiHelpers, FontsAndTextWidth)
 
 TEST(ClipboardImage, BitmapOnClipboard)
 {
-    EnsureRasterImageHandlers(); // the bitmap data travels as PNG
+    EnsureRasterImageHandlers();  // the bitmap data travels as PNG
     if (!wxTheClipboard->Open())
         GTEST_SKIP() << "no clipboard";
     wxImage source(5, 4, true);

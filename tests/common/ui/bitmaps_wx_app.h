@@ -19,11 +19,11 @@ public:
     void SetUp() override
     {
         // An assertion must fail the test, never open a dialog that waits.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "toolkit assertion " << cond.utf8_string() << " " << msg.utf8_string() << " at "
-                          << file.utf8_string() << ":" << line << " in " << func.utf8_string();
-        });
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+                ADD_FAILURE() << "toolkit assertion " << cond.utf8_string() << " " << msg.utf8_string() << " at "
+                              << file.utf8_string() << ":" << line << " in " << func.utf8_string();
+            });
         wxApp::SetInstance(new TestApp);
         static char name[] = "bitmaps-test";
         static char* argv[] = {name, nullptr};
@@ -42,4 +42,4 @@ public:
 
 inline ::testing::Environment* const g_wxGui = ::testing::AddGlobalTestEnvironment(new WxGuiEnvironment);
 
-} // namespace bitmaps_test
+}  // namespace bitmaps_test

@@ -11,13 +11,15 @@ using livarot::Point;
 
 namespace {
 
-std::string Number(double x) {
+std::string Number(double x)
+{
     auto out = livarot::InitPathTextStream();
     livarot::WritePathNumber(out, x);
     return out.str();
 }
 
-std::string SvgText(const Path& path) {
+std::string SvgText(const Path& path)
+{
     auto out = livarot::InitPathTextStream();
     path.WriteSvgData(out);
     return out.str();
@@ -25,19 +27,21 @@ std::string SvgText(const Path& path) {
 
 }  // namespace
 
-TEST(LivarotPathText, NumbersAtPrecisionFour) {
+TEST(LivarotPathText, NumbersAtPrecisionFour)
+{
     struct Case {
         double value;
         const char* text;
     } cases[] = {
-        {0.5, "0.5"},        {1.23456, "1.235"},     {0.000025, "2.5e-05"}, {12345.6, "1.235e+04"},
-        {3.0, "3"},          {-0.0, "0"},            {-7.0, "-7"},          {-0.5, "-0.5"},
-        {1e10, "1e+10"},     {100.25, "100.2"},      {2.5, "2.5"},
+        {0.5, "0.5"}, {1.23456, "1.235"}, {0.000025, "2.5e-05"}, {12345.6, "1.235e+04"}, {3.0, "3"},   {-0.0, "0"},
+        {-7.0, "-7"}, {-0.5, "-0.5"},     {1e10, "1e+10"},       {100.25, "100.2"},      {2.5, "2.5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(Number(c.value), c.text) << c.value;
 }
 
-TEST(LivarotPathText, TrimKeepsExponentAndDropsBarePoint) {
+TEST(LivarotPathText, TrimKeepsExponentAndDropsBarePoint)
+{
     struct Case {
         const char* in;
         const char* out;
@@ -49,7 +53,8 @@ TEST(LivarotPathText, TrimKeepsExponentAndDropsBarePoint) {
     }
 }
 
-TEST(LivarotPathText, WritesAbsoluteCommandsEachFollowedByBlank) {
+TEST(LivarotPathText, WritesAbsoluteCommandsEachFollowedByBlank)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({10, 0});
@@ -60,7 +65,8 @@ TEST(LivarotPathText, WritesAbsoluteCommandsEachFollowedByBlank) {
     EXPECT_EQ(SvgText(path), "M 0 0 L 10 0 C 10 1 10 9 10 10 A 5 5 0 0 0 0 10 z ");
 }
 
-TEST(LivarotPathBuild, DrawingWithoutSubpathStartsOne) {
+TEST(LivarotPathBuild, DrawingWithoutSubpathStartsOne)
+{
     Path line, cubic, arc;
     EXPECT_EQ(line.LineTo({1, 2}), 0);
     EXPECT_EQ(cubic.CubicTo({1, 2}, {1, 0}, {1, 0}), 0);
@@ -72,7 +78,8 @@ TEST(LivarotPathBuild, DrawingWithoutSubpathStartsOne) {
     }
 }
 
-TEST(LivarotPathBuild, RefusalsReturnMinusOne) {
+TEST(LivarotPathBuild, RefusalsReturnMinusOne)
+{
     Path path;
     EXPECT_EQ(path.Close(), -1);
     EXPECT_EQ(path.AppendForced(), -1);
@@ -92,7 +99,8 @@ TEST(LivarotPathBuild, RefusalsReturnMinusOne) {
     EXPECT_EQ(path.commands.size(), 3u);
 }
 
-TEST(LivarotPathBuild, PreviousPointSkipsCloseAndForced) {
+TEST(LivarotPathBuild, PreviousPointSkipsCloseAndForced)
+{
     Path path;
     path.MoveTo({1, 1});
     path.LineTo({4, 5});
@@ -103,7 +111,8 @@ TEST(LivarotPathBuild, PreviousPointSkipsCloseAndForced) {
     EXPECT_EQ(p.y, 5);
 }
 
-TEST(LivarotPathBuild, ClearKeepsPolyline) {
+TEST(LivarotPathBuild, ClearKeepsPolyline)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({1, 0});
@@ -115,11 +124,12 @@ TEST(LivarotPathBuild, ClearKeepsPolyline) {
     EXPECT_EQ(path.points.size(), 2u);
 }
 
-TEST(LivarotPolyline, RepeatsAndForcedPoints) {
+TEST(LivarotPolyline, RepeatsAndForcedPoints)
+{
     Path path;
     EXPECT_EQ(path.AppendForcedPolylinePoint(), -1);
     EXPECT_EQ(path.AppendPolylinePoint({1, 1}, true), 0);
-    EXPECT_EQ(path.AppendForcedPolylinePoint(), -1);  // right after a move
+    EXPECT_EQ(path.AppendForcedPolylinePoint(), -1);       // right after a move
     EXPECT_EQ(path.AppendPolylinePoint({1, 1}, true), 1);  // a move is always added
     EXPECT_EQ(path.AppendPolylinePoint({2, 1}, false), 2);
     EXPECT_EQ(path.AppendPolylinePoint({2, 1}, false), -1);
@@ -128,19 +138,22 @@ TEST(LivarotPolyline, RepeatsAndForcedPoints) {
     EXPECT_EQ(path.points[3].position.x, 2);
 }
 
-TEST(LivarotFlatten, TrackedCutsLinesAtThreshold) {
+TEST(LivarotFlatten, TrackedCutsLinesAtThreshold)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({0.25, 0});
     path.FlattenTracked(0.1);
     ASSERT_EQ(path.points.size(), 4u);
     const double xs[] = {0, 0.1, 0.2, 0.25};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(path.points[i].position.x, xs[i], 1e-12);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(path.points[i].position.x, xs[i], 1e-12);
     EXPECT_EQ(path.points[0].kind, 1);
     EXPECT_EQ(path.commands[1]->polylineIndex, 3);
 }
 
-TEST(LivarotFlatten, ZeroLengthLineAndRedundantClose) {
+TEST(LivarotFlatten, ZeroLengthLineAndRedundantClose)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({5, 0});
@@ -156,25 +169,30 @@ TEST(LivarotFlatten, ZeroLengthLineAndRedundantClose) {
 
     path.Flatten(0.1);
     ASSERT_EQ(path.points.size(), 4u);
-    for (const auto& point : path.points) EXPECT_FALSE(point.closed);
+    for (const auto& point : path.points)
+        EXPECT_FALSE(point.closed);
     EXPECT_EQ(path.points[3].piece, 4);
     EXPECT_EQ(path.points[3].t, 1.0);
 }
 
-TEST(LivarotFlatten, CircleOfTwoArcsStaysWithinThreshold) {
+TEST(LivarotFlatten, CircleOfTwoArcsStaysWithinThreshold)
+{
     Path path;
     path.MoveTo({10, 0});
     path.ArcTo({-10, 0}, 10, 10, 0, false, false);
     path.ArcTo({10, 0}, 10, 10, 0, false, false);
     path.Close();
     for (int mode = 0; mode < 2; ++mode) {
-        if (mode == 0) path.Flatten(0.03);
-        else path.FlattenSimple(0.03);
+        if (mode == 0)
+            path.Flatten(0.03);
+        else
+            path.FlattenSimple(0.03);
         ASSERT_GT(path.points.size(), 20u);
         for (std::size_t i = 0; i < path.points.size(); ++i) {
             const Point p = path.points[i].position;
             EXPECT_NEAR(std::hypot(p.x, p.y), 10.0, 1e-9);
-            if (i == 0) continue;
+            if (i == 0)
+                continue;
             const Point q = path.points[i - 1].position;
             const Point mid = (p + q) / 2.0;
             EXPECT_LE(10.0 - std::hypot(mid.x, mid.y), 0.03 + 1e-9);
@@ -182,7 +200,8 @@ TEST(LivarotFlatten, CircleOfTwoArcsStaysWithinThreshold) {
     }
 }
 
-TEST(LivarotFlatten, CubicWithBackDataCarriesParameters) {
+TEST(LivarotFlatten, CubicWithBackDataCarriesParameters)
+{
     Path path;
     path.MoveTo({0, 0});
     path.CubicTo({100, 0}, {0, 300}, {0, -300});
@@ -197,7 +216,8 @@ TEST(LivarotFlatten, CubicWithBackDataCarriesParameters) {
     EXPECT_EQ(path.points.back().t, 1.0);
 }
 
-TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds) {
+TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds)
+{
     Path line;
     line.MoveTo({0, 0});
     line.LineTo({1e300, 0});
@@ -215,7 +235,8 @@ TEST(LivarotFlatten, HugeGeometryWithTinyThresholdEnds) {
     EXPECT_GT(arc.points.size(), 1000u);
 }
 
-TEST(LivarotSimplify, TwoPointsGiveMoveAndLine) {
+TEST(LivarotSimplify, TwoPointsGiveMoveAndLine)
+{
     Path path;
     path.AppendPolylinePoint({0, 0}, true);
     path.AppendPolylinePoint({3, 4}, false);
@@ -225,7 +246,8 @@ TEST(LivarotSimplify, TwoPointsGiveMoveAndLine) {
     EXPECT_EQ(path.commands[1]->Kind(), livarot::kDescrLineTo);
 }
 
-TEST(LivarotSimplify, RunBackToStartCloses) {
+TEST(LivarotSimplify, RunBackToStartCloses)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({10, 0});
@@ -238,7 +260,8 @@ TEST(LivarotSimplify, RunBackToStartCloses) {
     EXPECT_EQ(path.commands.back()->Kind(), livarot::kDescrClose);
 }
 
-TEST(LivarotSimplify, CircleRefitsIntoFewCurvesNearTheCircle) {
+TEST(LivarotSimplify, CircleRefitsIntoFewCurvesNearTheCircle)
+{
     Path path;
     path.MoveTo({10, 0});
     path.ArcTo({-10, 0}, 10, 10, 0, false, false);
@@ -255,17 +278,21 @@ TEST(LivarotSimplify, CircleRefitsIntoFewCurvesNearTheCircle) {
     }
 }
 
-TEST(LivarotSimplify, ForcedPointSurvivesAsCurveEnd) {
+TEST(LivarotSimplify, ForcedPointSurvivesAsCurveEnd)
+{
     Path path;
     path.AppendPolylinePoint({0, 0}, true);
-    for (int i = 1; i <= 20; ++i) path.AppendPolylinePoint({i * 1.0, 0.01 * (i % 2)}, false);
+    for (int i = 1; i <= 20; ++i)
+        path.AppendPolylinePoint({i * 1.0, 0.01 * (i % 2)}, false);
     path.AppendForcedPolylinePoint();
-    for (int i = 21; i <= 40; ++i) path.AppendPolylinePoint({20.0, (i - 20) * 1.0}, false);
+    for (int i = 21; i <= 40; ++i)
+        path.AppendPolylinePoint({20.0, (i - 20) * 1.0}, false);
     path.Simplify(0.5);
     bool foundCorner = false;
     for (int i = 0; i < static_cast<int>(path.commands.size()); ++i) {
         Point p = path.PreviousPoint(i);
-        if (p.x == 20 && p.y == 0) foundCorner = true;
+        if (p.x == 20 && p.y == 0)
+            foundCorner = true;
     }
     EXPECT_TRUE(foundCorner);
 }

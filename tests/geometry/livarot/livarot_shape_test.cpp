@@ -19,7 +19,8 @@ namespace {
 
 // Checks that every incidence list is a consistent doubly linked list that
 // holds exactly the edges touching the point.
-void ExpectConsistentLinks(const Shape& shape) {
+void ExpectConsistentLinks(const Shape& shape)
+{
     std::vector<int> seen(shape.EdgeCount(), 0);
     for (int p = 0; p < shape.PointCount(); ++p) {
         int in = 0, out = 0, previous = -1;
@@ -37,15 +38,19 @@ void ExpectConsistentLinks(const Shape& shape) {
         EXPECT_EQ(shape.points[p].inDegree, in);
         EXPECT_EQ(shape.points[p].outDegree, out);
     }
-    for (int count : seen) EXPECT_EQ(count, 2);
+    for (int count : seen)
+        EXPECT_EQ(count, 2);
 }
 
 // A shape of the given points (already in sweep order) and edges, prepared
 // for the sweep predicates.
-std::unique_ptr<Shape> Prepared(const std::vector<Point>& points, const std::vector<std::pair<int, int>>& edges) {
+std::unique_ptr<Shape> Prepared(const std::vector<Point>& points, const std::vector<std::pair<int, int>>& edges)
+{
     auto shape = std::make_unique<Shape>();
-    for (Point p : points) shape->AppendPoint(p);
-    for (auto [a, b] : edges) shape->AppendEdge(a, b);
+    for (Point p : points)
+        shape->AppendPoint(p);
+    for (auto [a, b] : edges)
+        shape->AppendEdge(a, b);
     shape->SwitchPointSweepData(true);
     shape->SwitchEdgeGeometry(true);
     shape->SwitchEdgeSweepData(true);
@@ -56,9 +61,11 @@ std::unique_ptr<Shape> Prepared(const std::vector<Point>& points, const std::vec
 
 }  // namespace
 
-TEST(LivarotGraph, AppendRemoveAndReverse) {
+TEST(LivarotGraph, AppendRemoveAndReverse)
+{
     Shape shape;
-    for (int i = 0; i < 4; ++i) shape.AppendPoint(i, i % 2);
+    for (int i = 0; i < 4; ++i)
+        shape.AppendPoint(i, i % 2);
     EXPECT_EQ(shape.shapeType, 1);
     EXPECT_EQ(shape.AppendEdge(3, 3), -1);
     EXPECT_EQ(shape.AppendEdge(-1, 2), -1);
@@ -66,7 +73,8 @@ TEST(LivarotGraph, AppendRemoveAndReverse) {
     shape.SwitchEdgeGeometry(true);
     shape.SwitchBackData(true);
     shape.SwitchEdgeWinding(true);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shape.AppendEdge(i, (i + 1) % 4), i);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shape.AppendEdge(i, (i + 1) % 4), i);
     shape.AppendEdge(0, 2);
     EXPECT_EQ(shape.shapeType, 0);
     ExpectConsistentLinks(shape);
@@ -98,9 +106,11 @@ TEST(LivarotGraph, AppendRemoveAndReverse) {
     ExpectConsistentLinks(shape);
 }
 
-TEST(LivarotGraph, ExchangeKeepsTheGraph) {
+TEST(LivarotGraph, ExchangeKeepsTheGraph)
+{
     Shape shape;
-    for (int i = 0; i < 3; ++i) shape.AppendPoint(i * 3, i * i);
+    for (int i = 0; i < 3; ++i)
+        shape.AppendPoint(i * 3, i * i);
     shape.AppendEdge(0, 1);
     shape.AppendEdge(1, 2);
     shape.AppendEdge(2, 0);
@@ -115,7 +125,8 @@ TEST(LivarotGraph, ExchangeKeepsTheGraph) {
     ExpectConsistentLinks(shape);
 }
 
-TEST(LivarotGraph, CopyDropsPerEdgeData) {
+TEST(LivarotGraph, CopyDropsPerEdgeData)
+{
     Shape source;
     source.AppendPoint(0, 0);
     source.AppendPoint(1, 0);
@@ -132,7 +143,8 @@ TEST(LivarotGraph, CopyDropsPerEdgeData) {
     EXPECT_EQ(copy.PointCount(), 0);
 }
 
-TEST(LivarotGraph, IncidenceOrderClockwiseFromUp) {
+TEST(LivarotGraph, IncidenceOrderClockwiseFromUp)
+{
     Shape shape;
     shape.AppendPoint(0, 0);
     shape.AppendPoint(1, 0);   // right
@@ -155,7 +167,8 @@ TEST(LivarotGraph, IncidenceOrderClockwiseFromUp) {
     ExpectConsistentLinks(shape);
 }
 
-TEST(LivarotGraph, FillShapeClosesEverySubpath) {
+TEST(LivarotGraph, FillShapeClosesEverySubpath)
+{
     Path path;
     path.MoveTo({0, 0});
     path.LineTo({10, 0});
@@ -183,7 +196,8 @@ TEST(LivarotGraph, FillShapeClosesEverySubpath) {
     EXPECT_EQ(none.EdgeCount(), 0);
 }
 
-TEST(LivarotEvents, FullQueueAndPendingCounts) {
+TEST(LivarotEvents, FullQueueAndPendingCounts)
+{
     auto shape = Prepared({{0, 0}, {4, 0}, {0, 4}, {4, 4}}, {{0, 3}, {1, 2}});
     SweepTreeList list(2);
     SweepEventQueue queue(1);
@@ -209,28 +223,36 @@ TEST(LivarotEvents, FullQueueAndPendingCounts) {
     EXPECT_EQ(b->leftEvent, -1);
 }
 
-TEST(LivarotEvents, OrderBySweepPosition) {
+TEST(LivarotEvents, OrderBySweepPosition)
+{
     std::vector<Point> points;
     std::vector<std::pair<int, int>> edges;
-    for (int i = 0; i < 12; ++i) points.push_back({double(i), double(i / 6)});
-    for (int i = 0; i < 6; ++i) edges.push_back({i, i + 6});
+    for (int i = 0; i < 12; ++i)
+        points.push_back({double(i), double(i / 6)});
+    for (int i = 0; i < 6; ++i)
+        edges.push_back({i, i + 6});
     auto shape = Prepared(points, edges);
     SweepTreeList list(6);
     std::vector<SweepTree*> nodes;
-    for (int i = 0; i < 6; ++i) nodes.push_back(list.AddNode(shape.get(), i));
+    for (int i = 0; i < 6; ++i)
+        nodes.push_back(list.AddNode(shape.get(), i));
     SweepEventQueue queue(8);
     const double positions[][2] = {{5, 2}, {1, 3}, {3, 2}, {2, 2}, {4, 1}};
-    for (int i = 0; i < 5; ++i) queue.Push(nodes[i], nodes[i + 1], positions[i][0], positions[i][1]);
+    for (int i = 0; i < 5; ++i)
+        queue.Push(nodes[i], nodes[i + 1], positions[i][0], positions[i][1]);
     queue.Remove(nodes[0]->rightEvent);  // an event in the middle of the pool
     std::vector<double> xs;
     SweepTree *left, *right;
     double x, y;
-    while (queue.Pop(left, right, x, y)) xs.push_back(x);
+    while (queue.Pop(left, right, x, y))
+        xs.push_back(x);
     EXPECT_EQ(xs, (std::vector<double>{4, 2, 3, 1}));
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(shape->pointSweepData[i].pending, 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(shape->pointSweepData[i].pending, 0);
 }
 
-TEST(LivarotCrossing, SharedEndsSameShapeAndDirection) {
+TEST(LivarotCrossing, SharedEndsSameShapeAndDirection)
+{
     // 0 (0,0) top of a and b; a goes down-right, b down-left would diverge.
     auto shape = Prepared({{0, 0}, {-4, 4}, {4, 4}, {0, 8}}, {{0, 2}, {0, 1}, {1, 3}, {2, 3}, {1, 2}});
     Shape output;
@@ -259,7 +281,8 @@ TEST(LivarotCrossing, SharedEndsSameShapeAndDirection) {
     EXPECT_FALSE(output.TestCrossing(a, b, true).found);
 }
 
-TEST(LivarotCrossing, PointNearEdgeTolerance) {
+TEST(LivarotCrossing, PointNearEdgeTolerance)
+{
     auto shape = Prepared({{0, 0}, {10, 10}}, {{0, 1}});
     shape->edgeSweepData[0].startResult = 0;
     shape->edgeSweepData[0].endResult = 1;
@@ -267,12 +290,13 @@ TEST(LivarotCrossing, PointNearEdgeTolerance) {
     const double g = 1.0 / 512;
     EXPECT_TRUE(output.PointNearEdge(shape.get(), 0, {5, 5}, 7));
     EXPECT_TRUE(output.PointNearEdge(shape.get(), 0, {5 + g, 5}, 7));
-    EXPECT_FALSE(output.PointNearEdge(shape.get(), 0, {5, 5}, 0));   // its own end
+    EXPECT_FALSE(output.PointNearEdge(shape.get(), 0, {5, 5}, 0));    // its own end
     EXPECT_FALSE(output.PointNearEdge(shape.get(), 0, {10, 10}, 7));  // projects onto the end
     EXPECT_FALSE(output.PointNearEdge(shape.get(), 0, {5 + 5 * g, 5 - 5 * g}, 7));
 }
 
-TEST(LivarotWindings, MergedDuplicatesAndOutlineWindings) {
+TEST(LivarotWindings, MergedDuplicatesAndOutlineWindings)
+{
     struct Case {
         bool sameDirection;
         int weight;
@@ -287,15 +311,18 @@ TEST(LivarotWindings, MergedDuplicatesAndOutlineWindings) {
         shape.AppendPoint(10, 0);
         shape.AppendPoint(5, 5);
         shape.AppendEdge(0, 1);
-        if (c.sameDirection) shape.AppendEdge(0, 1);
-        else shape.AppendEdge(1, 0);
+        if (c.sameDirection)
+            shape.AppendEdge(0, 1);
+        else
+            shape.AppendEdge(1, 0);
         shape.AppendEdge(1, 2);
         shape.AppendEdge(2, 0);
         shape.MergeDuplicateEdges();
         EXPECT_EQ(shape.EdgeCount(), 3);
         int weight = -99;
         for (int e = 0; e < 3; ++e) {
-            if (shape.edges[e].start + shape.edges[e].end == 1) weight = shape.edgeGeometry[e].weight;
+            if (shape.edges[e].start + shape.edges[e].end == 1)
+                weight = shape.edgeGeometry[e].weight;
         }
         EXPECT_EQ(weight, c.weight);
         ExpectConsistentLinks(shape);
@@ -308,8 +335,10 @@ TEST(LivarotWindings, MergedDuplicatesAndOutlineWindings) {
     shape.SwitchEdgeSweepData(true);
     shape.SwitchEdgeWinding(true);
     const Point corners[] = {{0, 0}, {10, 0}, {3, 3}, {6, 3}, {3, 6}, {6, 6}, {0, 10}, {10, 10}};
-    for (Point p : corners) shape.AppendPoint(p);
-    for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 6}, {6, 7}, {7, 1}, {1, 0}, {2, 3}, {3, 5}, {5, 4}, {4, 2}}) {
+    for (Point p : corners)
+        shape.AppendPoint(p);
+    for (auto [a, b] :
+         std::vector<std::pair<int, int>>{{0, 6}, {6, 7}, {7, 1}, {1, 0}, {2, 3}, {3, 5}, {5, 4}, {4, 2}}) {
         shape.AppendEdge(a, b);
     }
     shape.pointSweepData[2].windingEdge = 0;  // the outline's left side lies left of the hole

@@ -17,27 +17,34 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string SvgText(const Path& path) {
+std::string SvgText(const Path& path)
+{
     auto out = livarot::InitPathTextStream();
     path.WriteSvgData(out);
     return out.str();
 }
 
-std::unique_ptr<Path> Polyline(const std::vector<Point>& points, bool close) {
+std::unique_ptr<Path> Polyline(const std::vector<Point>& points, bool close)
+{
     auto path = std::make_unique<Path>();
     path->MoveTo(points[0]);
-    for (std::size_t i = 1; i < points.size(); ++i) path->LineTo(points[i]);
-    if (close) path->Close();
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path->LineTo(points[i]);
+    if (close)
+        path->Close();
     return path;
 }
 
-double Area(const Shape& shape) {
+double Area(const Shape& shape)
+{
     double sum = 0;
-    for (const auto& edge : shape.edges) sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
+    for (const auto& edge : shape.edges)
+        sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
     return std::fabs(sum);
 }
 
-std::unique_ptr<Shape> StrokeAndClean(Path& path, double w, int join, int cap, double miter) {
+std::unique_ptr<Shape> StrokeAndClean(Path& path, double w, int join, int cap, double miter)
+{
     path.FlattenSimple(0.05);
     Shape raw;
     path.StrokeToShape(&raw, path.hasClose, w, join, cap, miter);
@@ -46,7 +53,8 @@ std::unique_ptr<Shape> StrokeAndClean(Path& path, double w, int join, int cap, d
     return clean;
 }
 
-std::unique_ptr<Shape> CleanFill(Path& path, int rule = livarot::kFillNonZero) {
+std::unique_ptr<Shape> CleanFill(Path& path, int rule = livarot::kFillNonZero)
+{
     path.Flatten(0.05);
     Shape raw;
     path.FillShape(&raw, 0);
@@ -57,21 +65,25 @@ std::unique_ptr<Shape> CleanFill(Path& path, int rule = livarot::kFillNonZero) {
 
 // Area of a circular sector of angle t drawn as the stroke draws arcs: chords
 // every 10 / (r + 10) + 0.02 radians and a last shorter one.
-double ArcFanArea(double r, double t) {
+double ArcFanArea(double r, double t)
+{
     const double step = 10.0 / (r + 10.0) + 0.02;
     const int k = static_cast<int>(std::floor(t / step));
     return 0.5 * r * r * (k * std::sin(step) + std::sin(t - k * step));
 }
 
-int CountKind(const Path& path, int kind) {
+int CountKind(const Path& path, int kind)
+{
     int n = 0;
-    for (const auto& command : path.commands) n += command->Kind() == kind;
+    for (const auto& command : path.commands)
+        n += command->Kind() == kind;
     return n;
 }
 
 }  // namespace
 
-TEST(LivarotStroke, OpenSegmentCaps) {
+TEST(LivarotStroke, OpenSegmentCaps)
+{
     struct Case {
         int cap;
         int points;
@@ -92,7 +104,8 @@ TEST(LivarotStroke, OpenSegmentCaps) {
     }
 }
 
-TEST(LivarotStroke, ButtSegmentRunsRightSideForward) {
+TEST(LivarotStroke, ButtSegmentRunsRightSideForward)
+{
     auto path = Polyline({{0, 0}, {10, 0}}, false);
     path->FlattenSimple(0.05);
     Shape raw;
@@ -100,7 +113,8 @@ TEST(LivarotStroke, ButtSegmentRunsRightSideForward) {
     // Follow the single loop from the point below the start (the right side).
     int start = -1;
     for (int i = 0; i < raw.PointCount(); ++i) {
-        if (raw.points[i].x == 0 && raw.points[i].y == 1) start = i;
+        if (raw.points[i].x == 0 && raw.points[i].y == 1)
+            start = i;
     }
     ASSERT_GE(start, 0);
     const Point expected[] = {{10, 1}, {10, -1}, {0, -1}, {0, 1}};
@@ -108,7 +122,8 @@ TEST(LivarotStroke, ButtSegmentRunsRightSideForward) {
     for (Point e : expected) {
         int edge = -1;
         for (int k = 0; k < raw.EdgeCount(); ++k) {
-            if (raw.edges[k].start == p) edge = k;
+            if (raw.edges[k].start == p)
+                edge = k;
         }
         ASSERT_GE(edge, 0);
         p = raw.edges[edge].end;
@@ -117,7 +132,8 @@ TEST(LivarotStroke, ButtSegmentRunsRightSideForward) {
     }
 }
 
-TEST(LivarotStroke, DotsAndRoundCaps) {
+TEST(LivarotStroke, DotsAndRoundCaps)
+{
     auto dot = Polyline({{5, 5}, {5, 5}, {5, 5}}, false);
     auto round = StrokeAndClean(*dot, 2, livarot::kJoinRound, livarot::kCapRound, 4);
     EXPECT_NEAR(Area(*round), 2 * ArcFanArea(2, kPi), 0.02);
@@ -128,7 +144,8 @@ TEST(LivarotStroke, DotsAndRoundCaps) {
     EXPECT_NEAR(Area(*rounded), 40 + 2 * ArcFanArea(2, kPi), 0.02);
 }
 
-TEST(LivarotStroke, MiterTipAndLimit) {
+TEST(LivarotStroke, MiterTipAndLimit)
+{
     // Right then down on screen: a clockwise turn with the outside on the left.
     for (double limit : {5.0, 1.0}) {
         auto path = Polyline({{0, 0}, {10, 0}, {10, 10}}, false);
@@ -136,14 +153,16 @@ TEST(LivarotStroke, MiterTipAndLimit) {
         Shape raw;
         path->StrokeToShape(&raw, false, 1, livarot::kJoinMiter, livarot::kCapButt, limit);
         bool tip = false;
-        for (const auto& point : raw.points) tip = tip || (point.x == 11 && point.y == -1);
+        for (const auto& point : raw.points)
+            tip = tip || (point.x == 11 && point.y == -1);
         EXPECT_EQ(tip, limit == 5.0) << limit;
         auto clean = StrokeAndClean(*path, 1, livarot::kJoinMiter, livarot::kCapButt, limit);
         EXPECT_NEAR(Area(*clean), limit == 5.0 ? 40 : 39.5, 1e-6);
     }
 }
 
-TEST(LivarotStroke, ClosedSquareGivesRing) {
+TEST(LivarotStroke, ClosedSquareGivesRing)
+{
     auto path = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
     auto clean = StrokeAndClean(*path, 1, livarot::kJoinMiter, livarot::kCapButt, 4);
     EXPECT_NEAR(Area(*clean), 144 - 64, 1e-9);
@@ -151,7 +170,8 @@ TEST(LivarotStroke, ClosedSquareGivesRing) {
     EXPECT_EQ(clean->WindingAt(-0.5, 5), 1);
 }
 
-TEST(LivarotOffset, ZeroCopiesAndRawIsRefused) {
+TEST(LivarotOffset, ZeroCopiesAndRawIsRefused)
+{
     auto path = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
     auto clean = CleanFill(*path);
     Shape copy;
@@ -169,17 +189,16 @@ TEST(LivarotOffset, ZeroCopiesAndRawIsRefused) {
     EXPECT_EQ(out.EdgeCount(), 0);
 }
 
-TEST(LivarotOffset, GrowAndShrinkSquare) {
+TEST(LivarotOffset, GrowAndShrinkSquare)
+{
     struct Case {
         double distance;
         int join;
         double area;
         double tolerance;
     } cases[] = {
-        {1, livarot::kJoinMiter, 144, 1e-9},
-        {-1, livarot::kJoinMiter, 64, 1e-9},
-        {1, livarot::kJoinBevel, 144 - 2, 1e-9},
-        {1, livarot::kJoinRound, 140 + 4 * ArcFanArea(1, kPi / 2), 0.01},
+        {1, livarot::kJoinMiter, 144, 1e-9},     {-1, livarot::kJoinMiter, 64, 1e-9},
+        {1, livarot::kJoinBevel, 144 - 2, 1e-9}, {1, livarot::kJoinRound, 140 + 4 * ArcFanArea(1, kPi / 2), 0.01},
         {-6, livarot::kJoinMiter, 0, 1e-9},
     };
     for (const Case& c : cases) {
@@ -193,7 +212,8 @@ TEST(LivarotOffset, GrowAndShrinkSquare) {
     }
 }
 
-TEST(LivarotOutline, OpenLineWithEachCap) {
+TEST(LivarotOutline, OpenLineWithEachCap)
+{
     struct Case {
         int cap;
         const char* text;
@@ -211,7 +231,8 @@ TEST(LivarotOutline, OpenLineWithEachCap) {
     }
 }
 
-TEST(LivarotOutline, ClosedRectangleHasTwoContours) {
+TEST(LivarotOutline, ClosedRectangleHasTwoContours)
+{
     auto path = Polyline({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
     Path out;
     path->BuildStrokeOutline(&out, 1, livarot::kJoinMiter, livarot::kCapButt, 4);
@@ -225,7 +246,8 @@ TEST(LivarotOutline, ClosedRectangleHasTwoContours) {
     EXPECT_NEAR(Area(clean), 12 * 7 - 8 * 3, 1e-6);
 }
 
-TEST(LivarotOutline, OutputDoesNotDependOnEarlierOutlines) {
+TEST(LivarotOutline, OutputDoesNotDependOnEarlierOutlines)
+{
     // A path that turns back on itself exercises the join's memory of the
     // previous vertex; an outline built before must not change the result.
     auto turnBack = Polyline({{0, 0}, {10, 0}, {0, 0}}, false);
@@ -239,7 +261,8 @@ TEST(LivarotOutline, OutputDoesNotDependOnEarlierOutlines) {
     }
 }
 
-TEST(LivarotOutline, CurvesAndDegenerateInput) {
+TEST(LivarotOutline, CurvesAndDegenerateInput)
+{
     Path circle;
     circle.MoveTo({10, 0});
     circle.ArcTo({-10, 0}, 10, 10, 0, false, false);
@@ -269,7 +292,8 @@ TEST(LivarotOutline, CurvesAndDegenerateInput) {
     EXPECT_EQ(nothing.commands.size(), 1u);  // too short: the destination is left alone
 }
 
-TEST(LivarotToPath, TriangleBecomesLines) {
+TEST(LivarotToPath, TriangleBecomesLines)
+{
     Shape shape;
     shape.AppendPoint(0, 0);
     shape.AppendPoint(10, 0);
@@ -289,7 +313,8 @@ TEST(LivarotToPath, TriangleBecomesLines) {
     EXPECT_EQ(untouched.commands.size(), 1u);
 }
 
-TEST(LivarotToPath, NestedRebuildsSourceCurves) {
+TEST(LivarotToPath, NestedRebuildsSourceCurves)
+{
     Path circle;
     circle.MoveTo({10, 0});
     circle.ArcTo({-10, 0}, 10, 10, 0, false, false);
@@ -302,7 +327,8 @@ TEST(LivarotToPath, NestedRebuildsSourceCurves) {
     ASSERT_GE(CountKind(out, livarot::kDescrArcTo), 2);
     EXPECT_EQ(CountKind(out, livarot::kDescrLineTo), 0);
     for (const auto& command : out.commands) {
-        if (command->Kind() != livarot::kDescrArcTo) continue;
+        if (command->Kind() != livarot::kDescrArcTo)
+            continue;
         const auto* arc = static_cast<const livarot::PathDescrArcTo*>(command.get());
         EXPECT_EQ(arc->rx, 10);
         EXPECT_EQ(arc->ry, 10);
@@ -316,7 +342,8 @@ TEST(LivarotToPath, NestedRebuildsSourceCurves) {
     EXPECT_EQ(CountKind(lines, livarot::kDescrLineTo), 4);
 }
 
-TEST(LivarotToPath, ForcedPointsAtJunctions) {
+TEST(LivarotToPath, ForcedPointsAtJunctions)
+{
     auto eight = Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
     auto clean = CleanFill(*eight);
     Path* sources[] = {eight.get()};

@@ -22,17 +22,20 @@ namespace {
 using Ring = std::vector<Point>;
 using Polygon = std::vector<Ring>;
 
-std::unique_ptr<Path> PathOf(const Polygon& polygon) {
+std::unique_ptr<Path> PathOf(const Polygon& polygon)
+{
     auto path = std::make_unique<Path>();
     for (const Ring& ring : polygon) {
         path->MoveTo(ring[0]);
-        for (std::size_t i = 1; i < ring.size(); ++i) path->LineTo(ring[i]);
+        for (std::size_t i = 1; i < ring.size(); ++i)
+            path->LineTo(ring[i]);
         path->Close();
     }
     return path;
 }
 
-std::unique_ptr<Shape> RawShape(const Polygon& polygon) {
+std::unique_ptr<Shape> RawShape(const Polygon& polygon)
+{
     auto path = PathOf(polygon);
     path->Flatten(0.05);
     auto shape = std::make_unique<Shape>();
@@ -40,15 +43,18 @@ std::unique_ptr<Shape> RawShape(const Polygon& polygon) {
     return shape;
 }
 
-std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule, int* result = nullptr) {
+std::unique_ptr<Shape> Clean(const Polygon& polygon, int rule, int* result = nullptr)
+{
     auto raw = RawShape(polygon);
     auto shape = std::make_unique<Shape>();
     int r = shape->BuildFromGraph(raw.get(), rule);
-    if (result) *result = r;
+    if (result)
+        *result = r;
     return shape;
 }
 
-double Area(const Shape& shape) {
+double Area(const Shape& shape)
+{
     double sum = 0;
     for (const auto& edge : shape.edges) {
         Point a = shape.PointAt(edge.start), b = shape.PointAt(edge.end);
@@ -57,13 +63,16 @@ double Area(const Shape& shape) {
     return std::fabs(sum);
 }
 
-Ring Square(double x, double y, double size, bool clockwiseOnScreen = false) {
+Ring Square(double x, double y, double size, bool clockwiseOnScreen = false)
+{
     Ring ring{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
-    if (!clockwiseOnScreen) std::reverse(ring.begin() + 1, ring.end());
+    if (!clockwiseOnScreen)
+        std::reverse(ring.begin() + 1, ring.end());
     return ring;
 }
 
-Ring Star(Point centre, double outer, double inner, int spikes, double phase) {
+Ring Star(Point centre, double outer, double inner, int spikes, double phase)
+{
     Ring ring;
     for (int i = 0; i < 2 * spikes; ++i) {
         double a = phase + i * 3.14159265358979 / spikes;
@@ -73,20 +82,24 @@ Ring Star(Point centre, double outer, double inner, int spikes, double phase) {
     return ring;
 }
 
-Ring RandomRing(std::mt19937& rng, int count, double extent) {
+Ring RandomRing(std::mt19937& rng, int count, double extent)
+{
     std::uniform_real_distribution<double> d(0, extent);
     Ring ring;
-    for (int i = 0; i < count; ++i) ring.push_back({d(rng), d(rng)});
+    for (int i = 0; i < count; ++i)
+        ring.push_back({d(rng), d(rng)});
     return ring;
 }
 
 // Winding numbers along a horizontal line: sorted crossings with their signs.
-std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) {
+std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y)
+{
     std::vector<std::pair<double, int>> out;
     for (const Ring& ring : polygon) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
             Point a = ring[i], b = ring[(i + 1) % ring.size()];
-            if ((a.y <= y) == (b.y <= y)) continue;
+            if ((a.y <= y) == (b.y <= y))
+                continue;
             double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
             out.push_back({x, b.y > a.y ? 1 : -1});
         }
@@ -96,8 +109,8 @@ std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y) 
 }
 
 // Area where keep(windingA, windingB) holds, by thin horizontal strips.
-template <typename Keep>
-double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 6000) {
+template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 6000)
+{
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (const Polygon* p : {&a, &b}) {
         for (const Ring& ring : *p) {
@@ -113,14 +126,19 @@ double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 60
         const double y = lo + (k + 0.5) * dy;
         auto ca = Crossings(a, y), cb = Crossings(b, y);
         std::vector<std::pair<double, int>> all;
-        for (auto c : ca) all.push_back({c.first, c.second * 1});
-        for (auto c : cb) all.push_back({c.first, c.second * 1000});
+        for (auto c : ca)
+            all.push_back({c.first, c.second * 1});
+        for (auto c : cb)
+            all.push_back({c.first, c.second * 1000});
         std::sort(all.begin(), all.end());
         int wa = 0, wb = 0;
         for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-            if (std::abs(all[i].second) == 1) wa += all[i].second;
-            else wb += all[i].second / 1000;
-            if (keep(wa, wb)) area += (all[i + 1].first - all[i].first) * dy;
+            if (std::abs(all[i].second) == 1)
+                wa += all[i].second;
+            else
+                wb += all[i].second / 1000;
+            if (keep(wa, wb))
+                area += (all[i + 1].first - all[i].first) * dy;
         }
     }
     return area;
@@ -129,12 +147,14 @@ double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 60
 bool OnGrid(double v) { return std::floor(v * 512) == v * 512; }
 
 // Every edge must have the figure on its left and the outside on its right.
-void ExpectInsideOnLeft(const Shape& result, const std::function<bool(Point)>& inside) {
+void ExpectInsideOnLeft(const Shape& result, const std::function<bool(Point)>& inside)
+{
     for (const auto& edge : result.edges) {
         Point a = result.PointAt(edge.start), b = result.PointAt(edge.end);
         Point d = b - a;
         double length = std::hypot(d.x, d.y);
-        if (length < 0.05) continue;
+        if (length < 0.05)
+            continue;
         Point m = (a + b) / 2.0;
         Point left{d.y / length, -d.x / length};
         EXPECT_TRUE(inside(m + 0.01 * left)) << m.x << "," << m.y;
@@ -144,7 +164,8 @@ void ExpectInsideOnLeft(const Shape& result, const std::function<bool(Point)>& i
 
 }  // namespace
 
-TEST(LivarotCleanUp, TooSmallOrUnbalancedInput) {
+TEST(LivarotCleanUp, TooSmallOrUnbalancedInput)
+{
     Shape one;
     one.AppendPoint(0, 0);
     one.AppendPoint(1, 0);
@@ -156,14 +177,16 @@ TEST(LivarotCleanUp, TooSmallOrUnbalancedInput) {
     EXPECT_EQ(out.EdgeCount(), 0);
 
     Shape fork;
-    for (int i = 0; i < 3; ++i) fork.AppendPoint(i, i * i);
+    for (int i = 0; i < 3; ++i)
+        fork.AppendPoint(i, i * i);
     fork.AppendEdge(0, 1);
     fork.AppendEdge(0, 2);
     EXPECT_EQ(out.BuildFromGraph(&fork, livarot::kFillNonZero), 5);
     EXPECT_EQ(out.EdgeCount(), 0);
 }
 
-TEST(LivarotCleanUp, RefusesNonFiniteCoordinates) {
+TEST(LivarotCleanUp, RefusesNonFiniteCoordinates)
+{
     auto raw = RawShape({Square(0, 0, 10)});
     raw->points[1].x = std::numeric_limits<double>::quiet_NaN();
     Shape out;
@@ -171,7 +194,8 @@ TEST(LivarotCleanUp, RefusesNonFiniteCoordinates) {
     EXPECT_EQ(out.EdgeCount(), 0);
 }
 
-TEST(LivarotCleanUp, SquareOrientationAgainstEachRule) {
+TEST(LivarotCleanUp, SquareOrientationAgainstEachRule)
+{
     struct Case {
         bool clockwise;
         int rule;
@@ -192,7 +216,8 @@ TEST(LivarotCleanUp, SquareOrientationAgainstEachRule) {
     }
 }
 
-TEST(LivarotCleanUp, WindingOfRawSquares) {
+TEST(LivarotCleanUp, WindingOfRawSquares)
+{
     auto cw = RawShape({Square(0, 0, 10, true)});
     auto ccw = RawShape({Square(0, 0, 10, false)});
     EXPECT_EQ(cw->WindingAt(5, 5), -1);
@@ -201,7 +226,8 @@ TEST(LivarotCleanUp, WindingOfRawSquares) {
     EXPECT_EQ(ccw->WindingAt(5, -3), 0);
 }
 
-TEST(LivarotCleanUp, FigureEightKeepsBothLoopsUnderNonZero) {
+TEST(LivarotCleanUp, FigureEightKeepsBothLoopsUnderNonZero)
+{
     const Polygon eight{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}};
     auto raw = RawShape(eight);
     auto shape = Clean(eight, livarot::kFillNonZero);
@@ -209,15 +235,17 @@ TEST(LivarotCleanUp, FigureEightKeepsBothLoopsUnderNonZero) {
     EXPECT_NEAR(Area(*shape), 50.0, 1e-9);
     int crossingDegree = 0;
     for (int i = 0; i < shape->PointCount(); ++i) {
-        if (shape->points[i].x == 5 && shape->points[i].y == 5) crossingDegree = shape->points[i].TotalDegree();
+        if (shape->points[i].x == 5 && shape->points[i].y == 5)
+            crossingDegree = shape->points[i].TotalDegree();
     }
     EXPECT_EQ(crossingDegree, 4);
     ExpectInsideOnLeft(*shape, [&](Point p) { return raw->WindingAt(p.x, p.y) != 0; });
 }
 
-TEST(LivarotCleanUp, OutputLiesOnGridAndMergesClosePoints) {
-    const Polygon shapes{Star({10.1234567, 10.7654321}, 9.3, 3.1, 7, 0.3), {{0.0001, 0.0001}, {20.00003, 0.0002},
-                                                                            {0.0002, 20.0001}}};
+TEST(LivarotCleanUp, OutputLiesOnGridAndMergesClosePoints)
+{
+    const Polygon shapes{Star({10.1234567, 10.7654321}, 9.3, 3.1, 7, 0.3),
+                         {{0.0001, 0.0001}, {20.00003, 0.0002}, {0.0002, 20.0001}}};
     auto raw = RawShape(shapes);
     auto shape = Clean(shapes, livarot::kFillNonZero);
     ASSERT_GT(shape->EdgeCount(), 0);
@@ -233,16 +261,19 @@ TEST(LivarotCleanUp, OutputLiesOnGridAndMergesClosePoints) {
     ExpectInsideOnLeft(*shape, [&](Point p) { return raw->WindingAt(p.x, p.y) != 0; });
 }
 
-TEST(LivarotCleanUp, DoubledOutlineAndCancellingEdges) {
+TEST(LivarotCleanUp, DoubledOutlineAndCancellingEdges)
+{
     const Polygon twice{Square(0, 0, 10), Square(0, 0, 10)};
     EXPECT_EQ(Clean(twice, livarot::kFillNonZero)->EdgeCount(), 4);
     EXPECT_EQ(Clean(twice, livarot::kFillPositive)->EdgeCount(), 4);
     EXPECT_EQ(Clean(twice, livarot::kFillEvenOdd)->EdgeCount(), 0);
     const Polygon opposite{Square(0, 0, 10, false), Square(0, 0, 10, true)};
-    for (int rule = 0; rule < 3; ++rule) EXPECT_EQ(Clean(opposite, rule)->EdgeCount(), 0);
+    for (int rule = 0; rule < 3; ++rule)
+        EXPECT_EQ(Clean(opposite, rule)->EdgeCount(), 0);
 }
 
-TEST(LivarotCleanUp, RandomSelfCrossingPolygonsMatchScanline) {
+TEST(LivarotCleanUp, RandomSelfCrossingPolygonsMatchScanline)
+{
     std::mt19937 rng(12345);
     for (int round = 0; round < 6; ++round) {
         Polygon polygon{RandomRing(rng, 12 + round * 3, 100)};
@@ -252,12 +283,14 @@ TEST(LivarotCleanUp, RandomSelfCrossingPolygonsMatchScanline) {
                 return rule == livarot::kFillEvenOdd ? (wa % 2) != 0 : wa != 0;
             });
             EXPECT_NEAR(Area(*shape), expected, 0.005 * expected) << "round " << round << " rule " << rule;
-            for (const auto& point : shape->points) EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
+            for (const auto& point : shape->points)
+                EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
         }
     }
 }
 
-TEST(LivarotBoolean, DisjointSquares) {
+TEST(LivarotBoolean, DisjointSquares)
+{
     struct Case {
         int kind;
         int edges;
@@ -280,7 +313,8 @@ TEST(LivarotBoolean, DisjointSquares) {
     }
 }
 
-TEST(LivarotBoolean, RefusalsAndEmptyOperands) {
+TEST(LivarotBoolean, RefusalsAndEmptyOperands)
+{
     auto a = Clean({Square(0, 0, 10)}, 1);
     Shape out;
     EXPECT_EQ(out.Boolean(a.get(), a.get(), 0), 5);
@@ -292,7 +326,8 @@ TEST(LivarotBoolean, RefusalsAndEmptyOperands) {
     EXPECT_EQ(out.Boolean(a.get(), raw.get(), 0), 5);
 }
 
-TEST(LivarotBoolean, IdenticalOperandsAndSharedEdge) {
+TEST(LivarotBoolean, IdenticalOperandsAndSharedEdge)
+{
     auto a = Clean({Square(0, 0, 10)}, 1);
     auto b = Clean({Square(0, 0, 10)}, 1);
     const int expectedEdges[] = {4, 4, 0, 0};
@@ -314,14 +349,16 @@ TEST(LivarotBoolean, IdenticalOperandsAndSharedEdge) {
     EXPECT_EQ(meet.EdgeCount(), 0);
 }
 
-TEST(LivarotBoolean, OverlappingShapesMatchScanlineAreas) {
+TEST(LivarotBoolean, OverlappingShapesMatchScanlineAreas)
+{
     std::mt19937 rng(777);
     std::vector<std::pair<Polygon, Polygon>> inputs = {
         {{Square(0, 0, 10)}, {Square(5.3, 4.7, 10)}},
         {{Star({50, 50}, 40, 15, 9, 0.1)}, {Star({60, 45}, 35, 20, 6, 0.7)}},
         {{Square(0, 0, 100), Square(25, 25, 50, true)}, {Star({50, 50}, 45, 10, 5, 0)}},
     };
-    for (int i = 0; i < 3; ++i) inputs.push_back({{RandomRing(rng, 15, 100)}, {RandomRing(rng, 15, 100)}});
+    for (int i = 0; i < 3; ++i)
+        inputs.push_back({{RandomRing(rng, 15, 100)}, {RandomRing(rng, 15, 100)}});
     auto nonZero = [](int w) { return w != 0; };
     for (const auto& [pa, pb] : inputs) {
         auto a = Clean(pa, 1);
@@ -333,20 +370,26 @@ TEST(LivarotBoolean, OverlappingShapesMatchScanlineAreas) {
             double expected = ScanlineArea(pa, pb, [&](int wa, int wb) {
                 bool ia = nonZero(wa), ib = nonZero(wb);
                 switch (kind) {
-                case 0: return ia || ib;
-                case 1: return ia && ib;
-                case 2: return ia && !ib;
-                default: return ia != ib;
+                case 0:
+                    return ia || ib;
+                case 1:
+                    return ia && ib;
+                case 2:
+                    return ia && !ib;
+                default:
+                    return ia != ib;
                 }
             });
             EXPECT_NEAR(Area(out), expected, 0.005 * covered) << "kind " << kind;
             EXPECT_TRUE(out.IsEulerian());
-            for (const auto& point : out.points) EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
+            for (const auto& point : out.points)
+                EXPECT_TRUE(OnGrid(point.x) && OnGrid(point.y));
         }
     }
 }
 
-TEST(LivarotBoolean, DegenerateContactsMatchScanline) {
+TEST(LivarotBoolean, DegenerateContactsMatchScanline)
+{
     // Shared partial edges, a vertex on another edge, collinear overlaps,
     // horizontal runs and near-coincident points that round together.
     std::vector<std::pair<Polygon, Polygon>> inputs = {
@@ -375,7 +418,8 @@ TEST(LivarotBoolean, DegenerateContactsMatchScanline) {
     }
 }
 
-TEST(LivarotBoolean, ManyRandomOperandsStayConsistent) {
+TEST(LivarotBoolean, ManyRandomOperandsStayConsistent)
+{
     std::mt19937 rng(2024);
     for (int round = 0; round < 25; ++round) {
         Polygon pa{RandomRing(rng, 8 + round, 50), RandomRing(rng, 5, 50)};
@@ -395,7 +439,8 @@ TEST(LivarotBoolean, ManyRandomOperandsStayConsistent) {
     }
 }
 
-TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
+TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline)
+{
     // Points on a coarse lattice give coincident points, overlapping collinear
     // edges, vertices lying on other edges and crossings sharing a grid row in
     // almost every case; the lattice step is off the 1/512 grid.
@@ -403,7 +448,8 @@ TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
     std::uniform_int_distribution<int> coordinate(0, 20);
     auto ring = [&](int count) {
         Ring r;
-        for (int i = 0; i < count; ++i) r.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
+        for (int i = 0; i < count; ++i)
+            r.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
         return r;
     };
     for (int round = 0; round < 200; ++round) {
@@ -435,7 +481,8 @@ TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline) {
     }
 }
 
-TEST(LivarotCleanUp, CoarseLatticePolygonsMatchScanline) {
+TEST(LivarotCleanUp, CoarseLatticePolygonsMatchScanline)
+{
     // Lattice points off the 1/512 grid make crossings that round into the
     // corners of one grid cell; pieces there must not cross each other.
     std::mt19937 rng(7);
@@ -446,35 +493,45 @@ TEST(LivarotCleanUp, CoarseLatticePolygonsMatchScanline) {
         for (int k = 0; k < rings; ++k) {
             Ring ring;
             const int count = 3 + static_cast<int>(rng() % 30);
-            for (int i = 0; i < count; ++i) ring.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
+            for (int i = 0; i < count; ++i)
+                ring.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
             polygon.push_back(ring);
         }
-        const double covered = ScanlineArea(polygon, Polygon{}, [](int wa, int) { return wa != 0; }, 1500);
+        const double covered = ScanlineArea(
+            polygon, Polygon{}, [](int wa, int) { return wa != 0; }, 1500);
         for (int rule = 0; rule < 3; ++rule) {
             int result = -1;
             auto shape = Clean(polygon, rule, &result);
             ASSERT_EQ(result, 0);
-            const double expected = ScanlineArea(polygon, Polygon{}, [rule](int wa, int) {
-                return rule == livarot::kFillEvenOdd ? (wa % 2) != 0 : rule == livarot::kFillNonZero ? wa != 0 : wa > 0;
-            }, 1500);
+            const double expected = ScanlineArea(
+                polygon, Polygon{},
+                [rule](int wa, int) {
+                    return rule == livarot::kFillEvenOdd   ? (wa % 2) != 0
+                           : rule == livarot::kFillNonZero ? wa != 0
+                                                           : wa > 0;
+                },
+                1500);
             EXPECT_NEAR(Area(*shape), expected, 0.005 * covered + 1e-9) << "round " << round << " rule " << rule;
             EXPECT_TRUE(shape->IsEulerian());
         }
     }
 }
 
-TEST(LivarotBoolean, CrossingInTheRowOfAHoleTop) {
+TEST(LivarotBoolean, CrossingInTheRowOfAHoleTop)
+{
     // The top of the union's hole and a crossing just left of it round into
     // the same grid row; the hole's winding must come from the region east of
     // that crossing, not from the piece below it.
     auto scaled = [](std::vector<Point> points) {
-        for (Point& p : points) p = 1.37 * p;
+        for (Point& p : points)
+            p = 1.37 * p;
         return points;
     };
-    const Polygon pa{scaled({{20, 15}, {15, 20}, {19, 12}, {16, 17}, {8, 14}, {15, 1}, {12, 0}, {13, 3},
-                             {4, 15},  {8, 17},  {19, 18}, {19, 5}, {11, 17}, {12, 1}, {4, 14}, {8, 12},
-                             {8, 16},  {9, 0},   {19, 16}, {0, 5},  {16, 4},  {10, 17}, {9, 7}})};
-    const Polygon pb{scaled({{19, 14}, {13, 9}, {6, 10}, {14, 19}, {19, 2}}), scaled({{8, 16}, {0, 7}, {6, 3}, {5, 11}})};
+    const Polygon pa{scaled({{20, 15}, {15, 20}, {19, 12}, {16, 17}, {8, 14},  {15, 1},  {12, 0}, {13, 3},
+                             {4, 15},  {8, 17},  {19, 18}, {19, 5},  {11, 17}, {12, 1},  {4, 14}, {8, 12},
+                             {8, 16},  {9, 0},   {19, 16}, {0, 5},   {16, 4},  {10, 17}, {9, 7}})};
+    const Polygon pb{scaled({{19, 14}, {13, 9}, {6, 10}, {14, 19}, {19, 2}}),
+                     scaled({{8, 16}, {0, 7}, {6, 3}, {5, 11}})};
     auto a = Clean(pa, 1);
     auto b = Clean(pb, 1);
     Shape out;

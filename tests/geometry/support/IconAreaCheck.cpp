@@ -19,11 +19,13 @@ struct Segment {
     Point a, b;
 };
 
-std::vector<Segment> Segments(const livarot::Path& path) {
+std::vector<Segment> Segments(const livarot::Path& path)
+{
     std::vector<Segment> out;
     std::size_t first = 0;
     auto close = [&](std::size_t end) {
-        if (end > first + 1) out.push_back({path.points[end - 1].position, path.points[first].position});
+        if (end > first + 1)
+            out.push_back({path.points[end - 1].position, path.points[first].position});
     };
     for (std::size_t i = 0; i < path.points.size(); ++i) {
         if (path.points[i].kind == 1) {
@@ -31,7 +33,8 @@ std::vector<Segment> Segments(const livarot::Path& path) {
             first = i;
             continue;
         }
-        if (i > first) out.push_back({path.points[i - 1].position, path.points[i].position});
+        if (i > first)
+            out.push_back({path.points[i - 1].position, path.points[i].position});
     }
     close(path.points.size());
     return out;
@@ -39,8 +42,8 @@ std::vector<Segment> Segments(const livarot::Path& path) {
 
 // Area where keep(winding) holds: slabs between the distinct vertex heights,
 // each measured in thin strips, with only the edges alive there.
-template <typename Keep>
-double ScanlineArea(std::vector<Segment> segments, Keep keep) {
+template <typename Keep> double ScanlineArea(std::vector<Segment> segments, Keep keep)
+{
     std::erase_if(segments, [](const Segment& s) { return s.a.y == s.b.y; });
     std::vector<double> ys;
     for (const Segment& s : segments) {
@@ -70,43 +73,52 @@ double ScanlineArea(std::vector<Segment> segments, Keep keep) {
             const double y = y0 + (step + 0.5) * dy;
             crossings.clear();
             for (const Segment* s : alive) {
-                if ((s->a.y < y) == (s->b.y < y)) continue;
-                crossings.push_back({s->a.x + (y - s->a.y) * (s->b.x - s->a.x) / (s->b.y - s->a.y),
-                                     s->b.y > s->a.y ? 1 : -1});
+                if ((s->a.y < y) == (s->b.y < y))
+                    continue;
+                crossings.push_back(
+                    {s->a.x + (y - s->a.y) * (s->b.x - s->a.x) / (s->b.y - s->a.y), s->b.y > s->a.y ? 1 : -1});
             }
             std::sort(crossings.begin(), crossings.end());
             int winding = 0;
             for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
                 winding += crossings[i].second;
-                if (keep(winding)) area += (crossings[i + 1].first - crossings[i].first) * dy;
+                if (keep(winding))
+                    area += (crossings[i + 1].first - crossings[i].first) * dy;
             }
         }
     }
     return area;
 }
 
-double GraphArea(const livarot::Shape& shape) {
+double GraphArea(const livarot::Shape& shape)
+{
     double sum = 0;
-    for (const auto& edge : shape.edges) sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
+    for (const auto& edge : shape.edges)
+        sum += livarot::Cross(shape.PointAt(edge.start), shape.PointAt(edge.end)) / 2;
     return std::fabs(sum);
 }
 
-bool Agrees(double got, double expected, double relative, const std::vector<Segment>& segments) {
+bool Agrees(double got, double expected, double relative, const std::vector<Segment>& segments)
+{
     double perimeter = 0;
-    for (const Segment& s : segments) perimeter += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+    for (const Segment& s : segments)
+        perimeter += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
     return std::fabs(got - expected) <= std::max(relative * expected, perimeter / 1024);
 }
 
 }  // namespace
 
-std::vector<std::string> PathDataOf(const std::string& svg) {
+std::vector<std::string> PathDataOf(const std::string& svg)
+{
     std::vector<std::string> out;
     for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
         const std::size_t end = svg.find('>', at);
         const std::size_t d = svg.find(" d=\"", at);
-        if (d == std::string::npos || d > end) continue;
+        if (d == std::string::npos || d > end)
+            continue;
         const std::size_t close = svg.find('"', d + 4);
-        if (close != std::string::npos) out.push_back(svg.substr(d + 4, close - d - 4));
+        if (close != std::string::npos)
+            out.push_back(svg.substr(d + 4, close - d - 4));
     }
     return out;
 }
@@ -137,7 +149,8 @@ PathAreaCheck CheckPathArea(const std::string& pathData)
     check.cleanUpExpected = ScanlineArea(Segments(filled), [](int w) { return w != 0; });
     check.cleanUpAgrees = clean.BuildFromGraph(&raw, livarot::kFillNonZero) == 0;
     check.cleanUpArea = GraphArea(clean);
-    check.cleanUpAgrees = check.cleanUpAgrees && Agrees(check.cleanUpArea, check.cleanUpExpected, 0.005, Segments(filled));
+    check.cleanUpAgrees =
+        check.cleanUpAgrees && Agrees(check.cleanUpArea, check.cleanUpExpected, 0.005, Segments(filled));
     // Stroke outline of width 1, kept where the outline winds positively.
     livarot::Path outline;
     source->BuildStrokeOutline(&outline, 0.5, livarot::kJoinRound, livarot::kCapRound, 4);
@@ -147,7 +160,8 @@ PathAreaCheck CheckPathArea(const std::string& pathData)
     check.outlineExpected = ScanlineArea(Segments(outline), [](int w) { return w > 0; });
     check.outlineAgrees = cleanOutline.BuildFromGraph(&rawOutline, livarot::kFillPositive) == 0;
     check.outlineArea = GraphArea(cleanOutline);
-    check.outlineAgrees = check.outlineAgrees && Agrees(check.outlineArea, check.outlineExpected, 0.005, Segments(outline));
+    check.outlineAgrees =
+        check.outlineAgrees && Agrees(check.outlineArea, check.outlineExpected, 0.005, Segments(outline));
     return check;
 }
 

@@ -19,9 +19,9 @@ TEST(OverlayOptions, Validity)
         double clearance;
         bool valid;
     } cases[] = {
-        {0, 50, 0, 0, true},   {8, 100, 2, 1, true},  {-1, 50, 0, 0, false}, {9, 50, 0, 0, false},
-        {4, 0, 0, 0, false},   {4, 100.5, 0, 0, false}, {4, nan, 0, 0, false}, {4, 50, nan, 0, false},
-        {4, 50, -0.1, 0, false}, {4, 50, 0, -1, false}, {4, 50, 0, inf, false}, {4, 50, inf, 0, false},
+        {0, 50, 0, 0, true},     {8, 100, 2, 1, true},    {-1, 50, 0, 0, false},  {9, 50, 0, 0, false},
+        {4, 0, 0, 0, false},     {4, 100.5, 0, 0, false}, {4, nan, 0, 0, false},  {4, 50, nan, 0, false},
+        {4, 50, -0.1, 0, false}, {4, 50, 0, -1, false},   {4, 50, 0, inf, false}, {4, 50, inf, 0, false},
     };
     for (const auto& c : cases) {
         sw::IconExplorerBatchOverlayOptions options;

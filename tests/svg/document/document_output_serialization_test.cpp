@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "svg/writer/SvgNumericError.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/document/support/NumericErrorSupport.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
-#include "svg/document/OutputSerialization.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
-#include "svg/document/support/NumericErrorSupport.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ std::unique_ptr<wxlunasvg::Document> Load(const std::string& body, const std::st
     return document;
 }
 
-wxlunasvg::Element Root(const wxlunasvg::Document& document)
-{
-    return wxlunasvg::Element(document.rootElement());
-}
+wxlunasvg::Element Root(const wxlunasvg::Document& document) { return wxlunasvg::Element(document.rootElement()); }
 
 using documenttest::ThrownMessage;
 
@@ -35,7 +32,8 @@ TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
         const char* body;
         const char* message;
     } cases[] = {
-        {"<g><rect x='1' stroke-width='1e39'/></g>", "SVG geometry contains a non-finite or out-of-range numeric attribute."},
+        {"<g><rect x='1' stroke-width='1e39'/></g>",
+         "SVG geometry contains a non-finite or out-of-range numeric attribute."},
         {"<path d='M0 0L inf 1'/>", "SVG geometry contains a non-finite or out-of-range numeric attribute."},
         {"<rect x='1' width='1e38' fill='nan-colour'/>", "<nothing thrown>"},
     };
@@ -49,7 +47,8 @@ TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
     // A style attribute written by the program keeps its declarations.
     const auto styled = Load("<g><rect/></g>");
     ASSERT_TRUE(styled);
-    styled->rootElement()->firstChildElement()->firstChildElement()->setAttribute("style", "fill:red; Stroke-Width : 1e40");
+    styled->rootElement()->firstChildElement()->firstChildElement()->setAttribute("style",
+                                                                                  "fill:red; Stroke-Width : 1e40");
     EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*styled)); }),
               "SVG contains a non-finite or out-of-range number in style property stroke-width.");
 }
@@ -166,8 +165,9 @@ TEST(RootAttributeWriters, PresentationAttributesComeFromTheModel)
 {
     const auto document = Load("", "fill='red' stroke='blue' opacity='.5'");
     ASSERT_TRUE(document);
-    EXPECT_EQ(WriteRootPresentationAttributes("<svg xmlns=\"n\" fill=\"green\" shape-rendering=\"crisp\">", Root(*document)),
-              "<svg opacity=\".5\" stroke=\"blue\" fill=\"red\" xmlns=\"n\">");
+    EXPECT_EQ(
+        WriteRootPresentationAttributes("<svg xmlns=\"n\" fill=\"green\" shape-rendering=\"crisp\">", Root(*document)),
+        "<svg opacity=\".5\" stroke=\"blue\" fill=\"red\" xmlns=\"n\">");
 }
 
 TEST(TextExtraction, CommentsTitlesAndEscapes)

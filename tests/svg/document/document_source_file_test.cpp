@@ -181,8 +181,9 @@ TEST_F(SourceFileTest, MissingFolderAndFileInThePathAreExplained)
     std::string error;
     const fs::path missing = Path("New") / "a.svg";
     EXPECT_FALSE(SaveFileAtomically(missing, "x", nullptr, false, &error));
-    EXPECT_EQ(error, "The save folder does not exist: '" + (Path("New")).string() +
-                         "'. Create this folder or choose an existing folder, then retry. (OS error 2 ENOENT, generic).");
+    EXPECT_EQ(error,
+              "The save folder does not exist: '" + (Path("New")).string() +
+                  "'. Create this folder or choose an existing folder, then retry. (OS error 2 ENOENT, generic).");
 
     Write(Path("file"), "x");
     const fs::path throughFile = Path("file") / "sub" / "a.svg";

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "svg/writer/SvgNumericError.h"
+#include "svg/document/ViewportResources.h"
+#include "svg/document/support/NumericErrorSupport.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
-#include "svg/document/ViewportResources.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
-#include "svg/document/support/NumericErrorSupport.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ Written Load(const std::string& source)
     written.document = wxlunasvg::Document::loadFromData(source);
     EXPECT_TRUE(written.document) << source;
     if (written.document) {
-        written.text = wxString::FromUTF8(
-            SvgDomSerializer(written.document.get(), written.root(), nullptr, false, 2));
+        written.text = wxString::FromUTF8(SvgDomSerializer(written.document.get(), written.root(), nullptr, false, 2));
     }
     return written;
 }
@@ -88,11 +87,10 @@ TEST(NestedViewports, StrictRequiresUniqueSurvivingIds)
 
 TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
 {
-    const Written chained = Load(
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
-        "<radialGradient id='base' fr='0.2' cx='1'/>"
-        "<linearGradient id='derived' xlink:href='#base'/>"
-        "<linearGradient id='alone' x1='5'/></svg>");
+    const Written chained = Load("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                                 "<radialGradient id='base' fr='0.2' cx='1'/>"
+                                 "<linearGradient id='derived' xlink:href='#base'/>"
+                                 "<linearGradient id='alone' x1='5'/></svg>");
     ASSERT_TRUE(chained.document);
     const wxString restored = RestoreGradientResources(chained.text, chained.root(), GradientResourcesFileText);
     EXPECT_EQ(restored.Find("fr="), wxNOT_FOUND) << restored;
@@ -109,8 +107,9 @@ TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
     const Written shared = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
                                 "<linearGradient id='g'/><path id='g' d='M0 0'/></svg>");
     ASSERT_TRUE(shared.document);
-    EXPECT_EQ(ThrownMessage([&] { RestoreGradientResources(shared.text, shared.root(), GradientResourcesClipboardText); }),
-              "Clipboard gradient resources require unique SVG IDs.");
+    EXPECT_EQ(
+        ThrownMessage([&] { RestoreGradientResources(shared.text, shared.root(), GradientResourcesClipboardText); }),
+        "Clipboard gradient resources require unique SVG IDs.");
 }
 
 }  // namespace

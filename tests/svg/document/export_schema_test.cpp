@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "svg/model/Elements.h"
+#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +33,9 @@ using Schema = std::map<std::string_view, std::set<std::string_view>>;
 
 // Attributes every presentation element may carry as written here.
 const std::set<std::string_view> kXamlCommon = {"x:Name", "x:Key", "Opacity", "Visibility"};
-const std::set<std::string_view> kShape = {"Fill", "Stroke", "StrokeThickness", "StrokeDashArray",
-                                           "StrokeStartLineCap", "StrokeEndLineCap", "StrokeLineJoin",
-                                           "Canvas.Left", "Canvas.Top"};
+const std::set<std::string_view> kShape = {
+    "Fill",           "Stroke",      "StrokeThickness", "StrokeDashArray", "StrokeStartLineCap", "StrokeEndLineCap",
+    "StrokeLineJoin", "Canvas.Left", "Canvas.Top"};
 
 std::set<std::string_view> Join(std::set<std::string_view> a, const std::set<std::string_view>& b)
 {
@@ -232,7 +232,7 @@ std::vector<std::string> CheckExports(const std::string& svg)
     return problems;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ExportSchema, TheWalkFindsWhatTheSchemaLacks)
 {
@@ -241,10 +241,9 @@ TEST(ExportSchema, TheWalkFindsWhatTheSchemaLacks)
                  "<VisualBrush><VisualBrush.Visual><Path/><Path/></VisualBrush.Visual></VisualBrush>"
                  "<LinearGradientBrush x:Key=\"g\"/></Canvas>",
                  kXaml, true);
-    EXPECT_EQ(xaml, (std::vector<std::string>{"Path Fill.Opacity", "Path Fill=\"rgb(1,2,3)\"",
-                                              "Canvas.Resources is not first in Canvas",
-                                              "VisualBrush.Visual holds 2 elements",
-                                              "keyed LinearGradientBrush outside resources"}));
+    EXPECT_EQ(xaml, (std::vector<std::string>{
+                        "Path Fill.Opacity", "Path Fill=\"rgb(1,2,3)\"", "Canvas.Resources is not first in Canvas",
+                        "VisualBrush.Visual holds 2 elements", "keyed LinearGradientBrush outside resources"}));
     EXPECT_EQ(Problems("<vector android:width=\"1\"><shape android:x=\"1\"/><path android:fillColour=\"1\"/></vector>",
                        kVectorDrawable, false),
               (std::vector<std::string>{"element shape", "path android:fillColour"}));

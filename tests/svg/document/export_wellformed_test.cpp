@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "svg/model/Elements.h"
+#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
-#include "svg/document/XamlDocumentTexts.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 extern char** environ;
@@ -120,7 +120,7 @@ std::vector<fs::path> Fixtures()
     return files;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
 {
@@ -145,7 +145,8 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
             {stem + ".drawing.xaml",
              "<DrawingImage xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
              "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" x:Key=\"icon_name\">\n<DrawingImage.Drawing>\n" +
-                 swsvg::XamlDrawingGroupExporter(root, nullptr, false, 1) + "</DrawingImage.Drawing>\n</DrawingImage>\n"},
+                 swsvg::XamlDrawingGroupExporter(root, nullptr, false, 1) +
+                 "</DrawingImage.Drawing>\n</DrawingImage>\n"},
             {stem + ".vd.xml",
              [&] {
                  swsvg::VectorDrawableExporter vd;

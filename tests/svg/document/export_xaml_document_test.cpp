@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "svg/writer/SvgNumericError.h"
+#include "svg/document/XamlDocumentTexts.h"
 #include "svg/model/Element.h"
 #include "svg/model/Elements.h"
-#include "svg/document/XamlDocumentTexts.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
 
 using namespace swsvg;
 
@@ -39,7 +39,7 @@ private:
 
 const char* kSvgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">";
 
-} // namespace
+}  // namespace
 
 TEST(XamlDocument, CanvasHeaderTruncatesTheSize)
 {
@@ -100,7 +100,7 @@ TEST(XamlDocument, CanvasExportLeavesTheTreeUntouched)
         const char* name;
         const char* body;
         bool fails;
-        const char* expected; // in the text of a successful export
+        const char* expected;  // in the text of a successful export
     };
     const Case cases[] = {
         // No offset or cap on the dashed path: they must stay absent, not
@@ -157,9 +157,8 @@ TEST(XamlDocument, TrialSvgFailureExportsNothing)
 TEST(XamlDocument, DrawingImageText)
 {
     TestSource hidden(std::string(kSvgOpen) + "<rect width=\"1\" height=\"1\" display=\"none\"/></svg>");
-    EXPECT_EQ(GetXamlDrawingImageText(hidden),
-              "<DrawingImage x:Key=\"icon_name\">\n  <DrawingImage.Drawing>\n"
-              "  </DrawingImage.Drawing>\n</DrawingImage>\n");
+    EXPECT_EQ(GetXamlDrawingImageText(hidden), "<DrawingImage x:Key=\"icon_name\">\n  <DrawingImage.Drawing>\n"
+                                               "  </DrawingImage.Drawing>\n</DrawingImage>\n");
     TestSource one(std::string(kSvgOpen) + "<rect width=\"1\" height=\"1\"/></svg>");
     const std::string text = GetXamlDrawingImageText(one);
     EXPECT_NE(text.find("  <DrawingImage.Drawing>\n<DrawingGroup>\n"), std::string::npos) << text;

@@ -16,30 +16,30 @@
 #include <string_view>
 #include <vector>
 
-#include "common/palette/ColorPalette.h"
+#include "common/files/SourceFile.h"
 #include "common/paint/ColorText.h"
+#include "common/palette/ColorPalette.h"
 #include "common/palette/SamplePack.h"
-#include "svg/writer/ValueText.h"
+#include "common/text/NumberText.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
 #include "geometry/PathOperations.h"
 #include "geometry/PixelAlign.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
-#include "svg/model/Element.h"
 #include "graphics/ImageDecoder.h"
-#include "svg/model/StructureElements.h"
-#include "common/files/SourceFile.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/validation/OutputValidation.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/NumberFormat.h"
-#include "common/text/NumberText.h"
 #include "svg/writer/SvgDomSerializer.h"
+#include "svg/writer/ValueText.h"
 
 namespace fs = std::filesystem;
 
@@ -48,10 +48,7 @@ namespace {
 const char* const kSvgOpen = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                              "width='64' height='64' viewBox='0 0 64 64'>";
 
-std::string Wrap(const std::string& body)
-{
-    return std::string(kSvgOpen) + body + "</svg>";
-}
+std::string Wrap(const std::string& body) { return std::string(kSvgOpen) + body + "</svg>"; }
 
 std::string Repeat(std::string_view piece, std::size_t count)
 {
@@ -158,7 +155,7 @@ void RunDocumentCases(const std::vector<DocumentCase>& cases)
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---- the element model, the writer and the exporters ----
 
@@ -192,7 +189,8 @@ TEST(HostileDocuments, UseReferences)
     const std::vector<DocumentCase> cases = {
         {"use of itself", Wrap("<use id='a' href='#a'/>"), Load::Either},
         {"two uses naming each other", Wrap("<use id='a' href='#b'/><use id='b' href='#a'/>"), Load::Either},
-        {"use of its own group", Wrap("<g id='g'><rect width='4' height='4'/><use href='#g' x='5'/></g>"), Load::Either},
+        {"use of its own group", Wrap("<g id='g'><rect width='4' height='4'/><use href='#g' x='5'/></g>"),
+         Load::Either},
         {"use of the root", Wrap("<use href='#r'/>").replace(4, 0, " id='r'"), Load::Either},
         {"long use chain",
          [] {
@@ -205,7 +203,8 @@ TEST(HostileDocuments, UseReferences)
         {"ten levels of ten uses", UseFanOut(10, 10, "<rect width='1' height='1'/>"), Load::Either},
         {"thirty levels of two uses", UseFanOut(30, 2, "<circle r='1'/>"), Load::Either},
         {"use of a missing id", Wrap("<use href='#nothing'/><use href='#'/><use href=''/>"), Load::Accepted},
-        {"use of an external file", Wrap("<use href='other.svg#a'/><use href='file:///etc/passwd#x'/>"), Load::Accepted},
+        {"use of an external file", Wrap("<use href='other.svg#a'/><use href='file:///etc/passwd#x'/>"),
+         Load::Accepted},
         {"use of a gradient", Wrap("<linearGradient id='l'/><use href='#l'/>"), Load::Accepted},
     };
     RunDocumentCases(cases);
@@ -218,8 +217,8 @@ TEST(HostileDocuments, FanOutOfLongPath)
 {
     GTEST_SKIP() << "code exporters: their own use expansion is capped in elements but not in bytes; 20,000 copies "
                     "of a 40 KB path take about 40 s to export (the element model caps copied bytes)";
-    RunDocumentCases({{"fan-out of a long path",
-                       UseFanOut(6, 10, "<path d='M0 0" + Repeat(" L1 1 L2 0", 2000) + "'/>"), Load::Either}});
+    RunDocumentCases({{"fan-out of a long path", UseFanOut(6, 10, "<path d='M0 0" + Repeat(" L1 1 L2 0", 2000) + "'/>"),
+                       Load::Either}});
 }
 
 // Sound behaviour: drawing a text costs time in proportion to its length.
@@ -232,21 +231,26 @@ TEST(HostileDocuments, LongText)
 TEST(HostileDocuments, NumbersAndSizes)
 {
     const std::vector<DocumentCase> cases = {
-        {"huge root size", "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1e9'><rect width='1e9' "
-                           "height='1e9'/></svg>",
+        {"huge root size",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1e9'><rect width='1e9' "
+         "height='1e9'/></svg>",
          Load::Accepted},
-        {"root size past float", "<svg xmlns='http://www.w3.org/2000/svg' width='3.5e39' height='1e38'/>", Load::Either},
-        {"tiny root size", "<svg xmlns='http://www.w3.org/2000/svg' width='1e-45' height='1e-45'><rect width='1' "
-                           "height='1'/></svg>",
+        {"root size past float", "<svg xmlns='http://www.w3.org/2000/svg' width='3.5e39' height='1e38'/>",
+         Load::Either},
+        {"tiny root size",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='1e-45' height='1e-45'><rect width='1' "
+         "height='1'/></svg>",
          Load::Either},
         {"negative zero size", "<svg xmlns='http://www.w3.org/2000/svg' width='-0' height='-0'/>", Load::Either},
         {"negative size", "<svg xmlns='http://www.w3.org/2000/svg' width='-10' height='-10'/>", Load::Either},
         {"nan and inf size", "<svg xmlns='http://www.w3.org/2000/svg' width='nan' height='inf'/>", Load::Either},
-        {"huge view box", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='-1e38 -1e38 3.5e39 "
-                          "1e-45'><rect width='1' height='1'/></svg>",
+        {"huge view box",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='-1e38 -1e38 3.5e39 "
+         "1e-45'><rect width='1' height='1'/></svg>",
          Load::Either},
-        {"zero view box", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 0 0'><rect "
-                          "width='1' height='1'/></svg>",
+        {"zero view box",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 0 0'><rect "
+         "width='1' height='1'/></svg>",
          Load::Either},
         {"shape numbers",
          Wrap("<rect x='1e38' y='-1e38' width='3.5e39' height='1e-45' rx='nan' ry='inf'/>"
@@ -269,11 +273,11 @@ TEST(HostileDocuments, NumbersAndSizes)
          Load::Accepted},
         {"text positions", Wrap("<text x='1e38 nan inf -1e38' y='3.5e39' dx='1e38' rotate='nan 1e38'>abcd</text>"),
          Load::Accepted},
-        {"very long number", Wrap("<rect width='" + std::string(100000, '9') + "' height='0." +
-                                  std::string(100000, '0') + "1'/>"),
+        {"very long number",
+         Wrap("<rect width='" + std::string(100000, '9') + "' height='0." + std::string(100000, '0') + "1'/>"),
          Load::Accepted},
-        {"very long exponent", Wrap("<rect width='1e" + std::string(5000, '9') + "' height='1e-" +
-                                    std::string(5000, '9') + "'/>"),
+        {"very long exponent",
+         Wrap("<rect width='1e" + std::string(5000, '9') + "' height='1e-" + std::string(5000, '9') + "'/>"),
          Load::Accepted},
     };
     RunDocumentCases(cases);
@@ -282,8 +286,7 @@ TEST(HostileDocuments, NumbersAndSizes)
 TEST(HostileDocuments, PathData)
 {
     const std::vector<DocumentCase> cases = {
-        {"200,000 line commands", Wrap("<path stroke='red' d='M0 0" + Repeat(" L1 1", 200000) + "'/>"),
-         Load::Accepted},
+        {"200,000 line commands", Wrap("<path stroke='red' d='M0 0" + Repeat(" L1 1", 200000) + "'/>"), Load::Accepted},
         {"200,000 implicit pairs", Wrap("<path d='M0 0 " + Repeat("1 1 ", 200000) + "z'/>"), Load::Accepted},
         {"200,000 closes", Wrap("<path stroke='red' d='M0 0" + Repeat("z", 200000) + "'/>"), Load::Accepted},
         {"100,000 moves", Wrap("<path d='" + Repeat("M1 1", 100000) + "'/>"), Load::Accepted},
@@ -333,9 +336,10 @@ TEST(HostileDocuments, PaintServersAndEffects)
               "<rect width='64' height='64' fill='url(#p)'/>"),
          Load::Accepted},
         {"5,000 gradient stops",
-         Wrap("<linearGradient id='l'>" + Repeat("<stop offset='0.5' stop-color='red'/><stop offset='nan' "
-                                                 "stop-color='#00f' stop-opacity='1e38'/>",
-                                                 2500) +
+         Wrap("<linearGradient id='l'>" +
+              Repeat("<stop offset='0.5' stop-color='red'/><stop offset='nan' "
+                     "stop-color='#00f' stop-opacity='1e38'/>",
+                     2500) +
               "</linearGradient><rect width='64' height='64' fill='url(#l)' stroke='url(#l)'/>"),
          Load::Accepted},
         {"gradient href cycle",
@@ -369,18 +373,21 @@ TEST(HostileDocuments, PaintServersAndEffects)
          Load::Accepted},
         {"markers on 200,000 vertices",
          Wrap("<marker id='m' markerWidth='2' markerHeight='2'><circle r='1'/></marker><path marker-mid='url(#m)' "
-              "d='M0 0" + Repeat(" L1 1", 20000) + "'/>"),
+              "d='M0 0" +
+              Repeat(" L1 1", 20000) + "'/>"),
          Load::Accepted},
-        {"huge marker", Wrap("<marker id='m' markerWidth='1e38' markerHeight='1e38' viewBox='0 0 1e-45 1e-45'>"
-                             "<rect width='1' height='1'/></marker><path d='M0 0L10 10' marker-end='url(#m)' "
-                             "stroke-width='1e38'/>"),
+        {"huge marker",
+         Wrap("<marker id='m' markerWidth='1e38' markerHeight='1e38' viewBox='0 0 1e-45 1e-45'>"
+              "<rect width='1' height='1'/></marker><path d='M0 0L10 10' marker-end='url(#m)' "
+              "stroke-width='1e38'/>"),
          Load::Accepted},
         {"mask of itself",
          Wrap("<mask id='m'><rect width='64' height='64' fill='white' mask='url(#m)'/></mask>"
               "<rect width='64' height='64' mask='url(#m)'/>"),
          Load::Accepted},
-        {"mask on itself", Wrap("<mask id='m' mask='url(#m)'><rect width='64' height='64' fill='white'/></mask>"
-                                "<rect width='64' height='64' mask='url(#m)'/>"),
+        {"mask on itself",
+         Wrap("<mask id='m' mask='url(#m)'><rect width='64' height='64' fill='white'/></mask>"
+              "<rect width='64' height='64' mask='url(#m)'/>"),
          Load::Accepted},
         {"masks of each other",
          Wrap("<mask id='a' mask='url(#b)'><rect width='9' height='9' fill='white'/></mask><mask id='b' "
@@ -414,19 +421,22 @@ TEST(HostileDocuments, TextEncodingAndImages)
         {"invalid UTF-8 in text",
          Wrap("<text x='1' y='10'>\xff\xfe\xc3\x28\xe2\x82\xf0\x9f\x98 \xed\xa0\x80 \xf4\x90\x80\x80</text>"),
          Load::Either},
-        {"invalid UTF-8 in names", Wrap("<rect id='\xff\xfe' class='\xc0\xaf' fill='\xe2\x82' width='1' height='1'/>"
-                                        "<\xff\xfe/>"),
+        {"invalid UTF-8 in names",
+         Wrap("<rect id='\xff\xfe' class='\xc0\xaf' fill='\xe2\x82' width='1' height='1'/>"
+              "<\xff\xfe/>"),
          Load::Either},
         {"NUL bytes", Wrap("<rect width='5" + nul + "' height='5'/>" + nul + "<text>a" + nul + "b</text>"),
          Load::Either},
         {"NUL before the root", nul + Wrap("<rect/>"), Load::Either},
         {"long attribute values",
          Wrap("<rect id='" + std::string(1 << 20, 'i') + "' class='" + std::string(1 << 20, 'c') + "' fill='" +
-              std::string(1 << 20, 'f') + "' transform='" + Repeat("translate(1) ", 50000) + "' width='5' "
+              std::string(1 << 20, 'f') + "' transform='" + Repeat("translate(1) ", 50000) +
+              "' width='5' "
               "height='5'/>"),
          Load::Accepted},
-        {"long style sheet", Wrap("<style>" + Repeat("rect.a > g + text ~ * { fill: red; stroke: url(#x) } ", 20000) +
-                                  "</style><rect class='a' width='4' height='4'/>"),
+        {"long style sheet",
+         Wrap("<style>" + Repeat("rect.a > g + text ~ * { fill: red; stroke: url(#x) } ", 20000) +
+              "</style><rect class='a' width='4' height='4'/>"),
          Load::Either},
         {"deep style selector", Wrap("<style>" + Repeat("g ", 20000) + "{ fill: red }</style><g><rect/></g>"),
          Load::Either},
@@ -435,7 +445,9 @@ TEST(HostileDocuments, TextEncodingAndImages)
               "<image width='10' height='10' href='data:'/><image width='10' height='10' href='data:,'/>"
               "<image width='10' height='10' href='data:image/png;base64,iVBORw0KGgo='/>"
               "<image width='10' height='10' href='data:image/jpeg;base64,/9j/4AAQ'/>"
-              "<image width='10' height='10' href='data:image/png;base64," + std::string(100000, 'A') + "'/>"
+              "<image width='10' height='10' href='data:image/png;base64," +
+              std::string(100000, 'A') +
+              "'/>"
               "<image width='10' height='10' href='data:image/gif;base64,R0lGODlh'/>"
               "<image width='1e9' height='1e9' href='data:image/png,%89PNG'/>"),
          Load::Accepted},
@@ -443,8 +455,9 @@ TEST(HostileDocuments, TextEncodingAndImages)
          Wrap("<image width='10' height='10' href=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'>"
               "<image href='data:image/svg+xml,x' width='5' height='5'/></svg>\"/>"),
          Load::Either},
-        {"image files", Wrap("<image width='10' height='10' href='/dev/zero'/><image width='10' height='10' "
-                             "href='/dev/urandom'/><image width='10' height='10' href='../../../../etc/passwd'/>"),
+        {"image files",
+         Wrap("<image width='10' height='10' href='/dev/zero'/><image width='10' height='10' "
+              "href='/dev/urandom'/><image width='10' height='10' href='../../../../etc/passwd'/>"),
          Load::Accepted},
         {"entity expansion",
          "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
@@ -470,7 +483,8 @@ TEST(HostileDocuments, TransformsAndDashes)
               "<g transform='rotate(1e38 nan inf)'><line x2='9' stroke='red'/></g>"),
          Load::Accepted},
         {"transform lists",
-         Wrap("<g transform='" + Repeat("scale(2)", 2000) + "'><rect width='1' height='1'/></g>"
+         Wrap("<g transform='" + Repeat("scale(2)", 2000) +
+              "'><rect width='1' height='1'/></g>"
               "<g transform='matrix(1 2 3'><rect width='1' height='1'/></g><g transform='(((((('/>"),
          Load::Accepted},
         {"degenerate use and symbol",
@@ -487,7 +501,8 @@ TEST(HostileDocuments, TransformsAndDashes)
               "<path d='M0 0L60 60' stroke='red' stroke-dasharray='nan inf'/>"
               "<path d='M0 0L60 60' stroke='red' stroke-dasharray='1e38 1e38' stroke-dashoffset='-1e38'/>"
               "<path d='M0 0L1e30 1e30' stroke='red' stroke-dasharray='1 1'/>"
-              "<path d='M0 0L60 60' stroke='red' stroke-dasharray='" + Repeat("1 ", 20000) + "'/>"),
+              "<path d='M0 0L60 60' stroke='red' stroke-dasharray='" +
+              Repeat("1 ", 20000) + "'/>"),
          Load::Accepted},
         {"dashes in a scaled-down group",
          Wrap("<g transform='scale(1e-20)'><path d='M0 0L1e21 1e21' stroke='red' stroke-width='1e20' "
@@ -542,10 +557,17 @@ TEST(HostileDocuments, OversizedSource)
 
 TEST(HostileNumberText, FormatAndReformat)
 {
-    const float values[] = {0.f, -0.f, 1e38f, -1e38f, std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::min(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float values[] = {0.f,
+                            -0.f,
+                            1e38f,
+                            -1e38f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
     const int precisions[] = {std::numeric_limits<int>::min(), -1, 0, 6, 80, 81, 1100, 5000,
                               std::numeric_limits<int>::max()};
     for (float value : values) {
@@ -559,12 +581,41 @@ TEST(HostileNumberText, FormatAndReformat)
     const struct {
         std::string text;
     } texts[] = {
-        {""}, {"-"}, {"+"}, {"."}, {"e5"}, {"1e"}, {"1e+"}, {"nan"}, {"-nan(abc_1)"}, {"nan("}, {"nan(((("},
-        {"inf"}, {"-Infinity"}, {"infinit"}, {"1e38"}, {"3.5e39"}, {"-3.5e39"}, {"1e-45"}, {"1e-46"},
-        {"-0"}, {"0x1p3"}, {std::string(100000, '9')}, {"0." + std::string(100000, '0') + "1"},
-        {"1e" + std::string(1000, '9')}, {"1e-" + std::string(1000, '9')}, {std::string("1\0 2", 4)},
-        {"\xff\xfe"}, {std::string(100000, ' ') + "5"}, {"\"'\"'"}, {"'1,5'"}, {"1,5"}, {",,,"}, {"%"},
-        {" 50 % "}, {"1e38%"},
+        {""},
+        {"-"},
+        {"+"},
+        {"."},
+        {"e5"},
+        {"1e"},
+        {"1e+"},
+        {"nan"},
+        {"-nan(abc_1)"},
+        {"nan("},
+        {"nan(((("},
+        {"inf"},
+        {"-Infinity"},
+        {"infinit"},
+        {"1e38"},
+        {"3.5e39"},
+        {"-3.5e39"},
+        {"1e-45"},
+        {"1e-46"},
+        {"-0"},
+        {"0x1p3"},
+        {std::string(100000, '9')},
+        {"0." + std::string(100000, '0') + "1"},
+        {"1e" + std::string(1000, '9')},
+        {"1e-" + std::string(1000, '9')},
+        {std::string("1\0 2", 4)},
+        {"\xff\xfe"},
+        {std::string(100000, ' ') + "5"},
+        {"\"'\"'"},
+        {"'1,5'"},
+        {"1,5"},
+        {",,,"},
+        {"%"},
+        {" 50 % "},
+        {"1e38%"},
     };
     for (const auto& t : texts) {
         for (int precision : precisions) {
@@ -645,7 +696,7 @@ const std::vector<std::string>& HostilePathData()
     return cases;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HostilePathData, ReadersAndWriters)
 {
@@ -705,11 +756,23 @@ TEST(HostilePathData, EditablePaths)
 TEST(HostilePathData, Operations)
 {
     const std::vector<std::string> shapes = {
-        "", "M0 0", "M0 0 L", "M0 0 L10 0 L10 10 Z", "M1e38 1e38 L-1e38 -1e38 L1e38 -1e38 Z",
-        "M1e-45 1e-45 L2e-45 0 L0 2e-45 Z", "M nan nan L inf inf L -inf 0 Z",
-        "M0 0" + Repeat(" L1 1 L2 0", 50) + " Z", "M0 0 A1e38 1e-45 nan 1 1 10 10 Z",
+        "",
+        "M0 0",
+        "M0 0 L",
+        "M0 0 L10 0 L10 10 Z",
+        "M1e38 1e38 L-1e38 -1e38 L1e38 -1e38 Z",
+        "M1e-45 1e-45 L2e-45 0 L0 2e-45 Z",
+        "M nan nan L inf inf L -inf 0 Z",
+        "M0 0" + Repeat(" L1 1 L2 0", 50) + " Z",
+        "M0 0 A1e38 1e-45 nan 1 1 10 10 Z",
     };
-    const float amounts[] = {0.f, -0.f, 1e-45f, 1.f, -1.f, 1e38f, std::numeric_limits<float>::quiet_NaN(),
+    const float amounts[] = {0.f,
+                             -0.f,
+                             1e-45f,
+                             1.f,
+                             -1.f,
+                             1e38f,
+                             std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()};
     for (const std::string& data : shapes) {
         SCOPED_TRACE(data.substr(0, 60));
@@ -755,10 +818,7 @@ TEST(HostilePathData, GaplessDashesOutlineThePlainStroke)
 
 // Sound behaviour: simplifying a path whose numbers lie beyond the single
 // precision range ends quickly (refused or returned as it is).
-TEST(HostilePathData, SimplifyBeyondFloatRange)
-{
-    (void)SimplifyPathDataUtf8("M3.5e39 0 L0 3.5e39 Z", 0.5f);
-}
+TEST(HostilePathData, SimplifyBeyondFloatRange) { (void)SimplifyPathDataUtf8("M3.5e39 0 L0 3.5e39 Z", 0.5f); }
 
 // Sound behaviour: a tolerance below any representable distance simplifies
 // in about the time of a sensible one.
@@ -769,11 +829,17 @@ TEST(HostilePathData, SimplifyAtTinyTolerance)
 
 TEST(HostilePathData, PixelAlignment)
 {
-    const double odd[] = {0.0, -0.0, -1.0, 1e-300, 1e38, 1e300, std::numeric_limits<double>::quiet_NaN(),
+    const double odd[] = {0.0,
+                          -0.0,
+                          -1.0,
+                          1e-300,
+                          1e38,
+                          1e300,
+                          std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()};
     for (const std::string& data : HostilePathData()) {
         if (std::count(data.begin(), data.end(), 'M') > 1000)
-            continue; // see ManySubpaths below
+            continue;  // see ManySubpaths below
         SCOPED_TRACE(data.substr(0, 60));
         for (double value : odd) {
             PixelAlignOptions options;
@@ -814,12 +880,44 @@ TEST(HostilePathData, PixelAlignManySubpaths)
 TEST(HostileValueText, ColoursAndValues)
 {
     const std::string texts[] = {
-        "", "#", "#f", "#ff", "#fff", "#ffff", "#fffff", "#ffffff", "#fffffff", "#ffffffff", "#fffffffff",
-        "#gggggg", "rgb(", "rgb()", "rgb(,,)", "rgba(1,2,3,", "rgb(1e38,3.5e39,-1e38)", "rgb(nan,inf,-inf)",
-        "rgb(1e-45%,-0%,1e38%)", "rgba(0,0,0,1e38)", "rgba(0,0,0,nan)", "rgba(0,0,0,-0)", "RGB(256,255,255)",
-        "rgb(" + Repeat("1,", 100000) + "1)", "url(", "url(#", "url(#)", "url(#'\")", "url(#" + std::string(5000, 'a') + ")",
-        std::string(kMaxColourTextLength + 1, 'a'), std::string("red\0blue", 8), "\xff\xfe", "none", "currentColor",
-        "CURRENTCOLOR", "transparent", "rebeccapurple", "  red  ",
+        "",
+        "#",
+        "#f",
+        "#ff",
+        "#fff",
+        "#ffff",
+        "#fffff",
+        "#ffffff",
+        "#fffffff",
+        "#ffffffff",
+        "#fffffffff",
+        "#gggggg",
+        "rgb(",
+        "rgb()",
+        "rgb(,,)",
+        "rgba(1,2,3,",
+        "rgb(1e38,3.5e39,-1e38)",
+        "rgb(nan,inf,-inf)",
+        "rgb(1e-45%,-0%,1e38%)",
+        "rgba(0,0,0,1e38)",
+        "rgba(0,0,0,nan)",
+        "rgba(0,0,0,-0)",
+        "RGB(256,255,255)",
+        "rgb(" + Repeat("1,", 100000) + "1)",
+        "url(",
+        "url(#",
+        "url(#)",
+        "url(#'\")",
+        "url(#" + std::string(5000, 'a') + ")",
+        std::string(kMaxColourTextLength + 1, 'a'),
+        std::string("red\0blue", 8),
+        "\xff\xfe",
+        "none",
+        "currentColor",
+        "CURRENTCOLOR",
+        "transparent",
+        "rebeccapurple",
+        "  red  ",
     };
     for (const std::string& text : texts) {
         sw::Colour colour;
@@ -852,9 +950,26 @@ TEST(HostileValueText, ColoursAndValues)
         }
     }
 
-    const std::string numbers[] = {"1e38", "3.5e39", "-3.5e39", "1e-45", "1e-400", "nan", "-nan", "inf", "-0",
-                                   "9223372036854775808%", "-9223372036854775808%", "1e38%", "nan%", "%", "-%",
-                                   std::string(100000, '9'), std::string(100000, '9') + "%", "0x10", "+-1", "++1"};
+    const std::string numbers[] = {"1e38",
+                                   "3.5e39",
+                                   "-3.5e39",
+                                   "1e-45",
+                                   "1e-400",
+                                   "nan",
+                                   "-nan",
+                                   "inf",
+                                   "-0",
+                                   "9223372036854775808%",
+                                   "-9223372036854775808%",
+                                   "1e38%",
+                                   "nan%",
+                                   "%",
+                                   "-%",
+                                   std::string(100000, '9'),
+                                   std::string(100000, '9') + "%",
+                                   "0x10",
+                                   "+-1",
+                                   "++1"};
     for (const std::string& text : numbers) {
         const int opacity = swsvg::ParseOpacityPercent(text);
         EXPECT_GE(opacity, 0) << text;
@@ -866,8 +981,15 @@ TEST(HostileValueText, ColoursAndValues)
         }
     }
 
-    const double doubles[] = {0.0, -0.0, 1e38, 1e308, -1e308, 1e-320, std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1e38,
+                              1e308,
+                              -1e308,
+                              1e-320,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     for (double value : doubles) {
         for (int decimals : {std::numeric_limits<int>::min(), -1, 0, 2, 17, 1000, std::numeric_limits<int>::max()}) {
             EXPECT_FALSE(swsvg::FormatFixedNumber(value, decimals).empty());
@@ -883,8 +1005,20 @@ TEST(HostileValueText, ColoursAndValues)
         (void)swsvg::FormatDashArray({value, value});
     }
 
-    const std::string dashes[] = {"0 0", "0", "-1 2", "-5 -5", "1e-30 1e-30", "nan inf", "1e38 3.5e39", "1e-400 1",
-                                  Repeat("1 ", 100000), Repeat(",", 100000), "none", "NONE", "1,,2", "\xff 1",
+    const std::string dashes[] = {"0 0",
+                                  "0",
+                                  "-1 2",
+                                  "-5 -5",
+                                  "1e-30 1e-30",
+                                  "nan inf",
+                                  "1e38 3.5e39",
+                                  "1e-400 1",
+                                  Repeat("1 ", 100000),
+                                  Repeat(",", 100000),
+                                  "none",
+                                  "NONE",
+                                  "1,,2",
+                                  "\xff 1",
                                   std::string("1\0 2", 4)};
     for (const std::string& text : dashes) {
         std::vector<double> values;
@@ -942,7 +1076,7 @@ std::string Le32(std::uint32_t value)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(HostileFiles, Palettes)
 {
@@ -959,8 +1093,8 @@ TEST_F(HostileFiles, Palettes)
         {"invalid UTF-8", "<QuorvelPalette><Name>\xff\xfe</Name><Swatch><Name>\xc3\x28</Name><Color>\xff"
                           "</Color></Swatch></QuorvelPalette>"},
         {"NUL bytes", std::string("<QuorvelPalette><Name>a\0b</Name></QuorvelPalette>", 47)},
-        {"many swatches", "<QuorvelPalette>" + Repeat("<Swatch><Name>n</Name><Color>#zzzzzz</Color></Swatch><Break/>",
-                                                      20000) +
+        {"many swatches", "<QuorvelPalette>" +
+                              Repeat("<Swatch><Name>n</Name><Color>#zzzzzz</Color></Swatch><Break/>", 20000) +
                               "</QuorvelPalette>"},
     };
     for (const auto& c : xmlCases) {
@@ -978,10 +1112,10 @@ TEST_F(HostileFiles, Palettes)
         {"header only", Be16(1) + Be16(5)},
         {"count past the end", Be16(1) + Be16(65535) + Be16(0) + Be16(1) + Be16(2) + Be16(3) + Be16(4)},
         {"unknown colour space", Be16(1) + Be16(1) + Be16(77) + Be16(1) + Be16(2) + Be16(3) + Be16(4)},
-        {"name length past the end", Be16(2) + Be16(1) + Be16(0) + Be16(1) + Be16(2) + Be16(3) + Be16(4) + Be16(0) +
-                                         Be16(65535) + Be16('a')},
-        {"lone surrogates", Be16(2) + Be16(1) + Be16(1) + Be16(65535) + Be16(65535) + Be16(65535) + Be16(0) +
-                                Be16(0) + Be16(3) + Be16(0xD800) + Be16(0xDC00 - 1) + Be16(0xDFFF)},
+        {"name length past the end",
+         Be16(2) + Be16(1) + Be16(0) + Be16(1) + Be16(2) + Be16(3) + Be16(4) + Be16(0) + Be16(65535) + Be16('a')},
+        {"lone surrogates", Be16(2) + Be16(1) + Be16(1) + Be16(65535) + Be16(65535) + Be16(65535) + Be16(0) + Be16(0) +
+                                Be16(3) + Be16(0xD800) + Be16(0xDC00 - 1) + Be16(0xDFFF)},
         {"extreme values", Be16(1) + Be16(4) + Be16(1) + Be16(65535) + Be16(65535) + Be16(65535) + Be16(65535) +
                                Be16(2) + Be16(0) + Be16(0) + Be16(0) + Be16(0) + Be16(8) + Be16(65535) + Be16(0) +
                                Be16(0) + Be16(0) + Be16(8) + Be16(10001) + Be16(0) + Be16(0) + Be16(0)},
@@ -1007,17 +1141,60 @@ TEST_F(HostileFiles, SamplePacks)
         {"empty", "", false},
         {"magic only", "QVPK", false},
         {"wrong magic", "QVPX\0", false},
-        {"cut in a name", "QVPK\x05" "ab", false},
-        {"cut in a size", "QVPK\x01" "a\x01\x00", false},
-        {"size past the end", "QVPK\x01" "a" + Le32(0xFFFFFFFFu) + "x", false},
-        {"zero size", "QVPK\x01" "a" + Le32(0) + std::string(1, '\0'), false},
-        {"name with NUL", std::string("QVPK\x03" "a\0b", 8) + Le32(1) + "x" + std::string(1, '\0'), false},
-        {"name with a folder", "QVPK\x06" "../a.s" + Le32(1) + "x" + std::string(1, '\0'), false},
-        {"name dot dot", "QVPK\x02" ".." + Le32(1) + "x" + std::string(1, '\0'), false},
-        {"absolute name", "QVPK\x04" "/etc" + Le32(1) + "x" + std::string(1, '\0'), false},
-        {"invalid UTF-8 name", "QVPK\x02" "\xff\xfe" + Le32(1) + "x" + std::string(1, '\0'), true},
-        {"no end marker", "QVPK\x01" "a" + Le32(1) + "x", false},
-        {"good", "QVPK\x01" "a" + Le32(2) + "xy" + std::string(1, '\0'), true},
+        {"cut in a name",
+         "QVPK\x05"
+         "ab",
+         false},
+        {"cut in a size",
+         "QVPK\x01"
+         "a\x01\x00",
+         false},
+        {"size past the end",
+         "QVPK\x01"
+         "a" +
+             Le32(0xFFFFFFFFu) + "x",
+         false},
+        {"zero size",
+         "QVPK\x01"
+         "a" +
+             Le32(0) + std::string(1, '\0'),
+         false},
+        {"name with NUL",
+         std::string("QVPK\x03"
+                     "a\0b",
+                     8) +
+             Le32(1) + "x" + std::string(1, '\0'),
+         false},
+        {"name with a folder",
+         "QVPK\x06"
+         "../a.s" +
+             Le32(1) + "x" + std::string(1, '\0'),
+         false},
+        {"name dot dot",
+         "QVPK\x02"
+         ".." +
+             Le32(1) + "x" + std::string(1, '\0'),
+         false},
+        {"absolute name",
+         "QVPK\x04"
+         "/etc" +
+             Le32(1) + "x" + std::string(1, '\0'),
+         false},
+        {"invalid UTF-8 name",
+         "QVPK\x02"
+         "\xff\xfe" +
+             Le32(1) + "x" + std::string(1, '\0'),
+         true},
+        {"no end marker",
+         "QVPK\x01"
+         "a" +
+             Le32(1) + "x",
+         false},
+        {"good",
+         "QVPK\x01"
+         "a" +
+             Le32(2) + "xy" + std::string(1, '\0'),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -1100,8 +1277,7 @@ TEST(HostileDocumentOpen, RefusedOrLoadedWithoutCrashing)
         {"200,000 attributes", attributes, Expect::Either},
         {"a billion laughs", laughs, Expect::Refused},
         {"a PNG claiming 2 GiB",
-         Wrap("<image width='8' height='8' href='data:image/png;base64," + Base64(LyingPng()) + "'/>"),
-         Expect::Either},
+         Wrap("<image width='8' height='8' href='data:image/png;base64," + Base64(LyingPng()) + "'/>"), Expect::Either},
         {"100,001 elements", Wrap(Repeat("<g/>", 100001)), Expect::Refused},
     };
     for (const OpenCase& c : cases) {

@@ -65,7 +65,7 @@ struct ServicesScope {
     ~ServicesScope() { swsvg::InstallDocumentServices(nullptr); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(QvDocumentApplyStyle, WithoutAnIconNothingIsPrepared)
 {

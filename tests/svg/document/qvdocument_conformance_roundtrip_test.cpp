@@ -40,14 +40,13 @@ std::string ReadText(const fs::path& path)
 bool OutsideTheModel(const std::string& rel, const std::string& src)
 {
     auto has = [&](const char* s) { return src.find(s) != std::string::npos; };
-    if (has("<filter") || has("filter=\"") || has("filter:") || has("<script") || has("onload=") ||
-        has("<animate") || has("<set ") || has("<text") || has("<textPath") || has("simple-text.svg") ||
-        has("mix-blend-mode") || has("isolation") || rel.rfind("painting/mix-blend-mode", 0) == 0 ||
-        rel.rfind("painting/isolation", 0) == 0)
+    if (has("<filter") || has("filter=\"") || has("filter:") || has("<script") || has("onload=") || has("<animate") ||
+        has("<set ") || has("<text") || has("<textPath") || has("simple-text.svg") || has("mix-blend-mode") ||
+        has("isolation") || rel.rfind("painting/mix-blend-mode", 0) == 0 || rel.rfind("painting/isolation", 0) == 0)
         return true;
     const bool images = has("<image");
-    return images && (has(".svg\"") || has(".svgz\"") || has("image/svg+xml") || has(".webp\"") ||
-                      has("image/webp") || has("href=\"http"));
+    return images && (has(".svg\"") || has(".svgz\"") || has("image/svg+xml") || has(".webp\"") || has("image/webp") ||
+                      has("href=\"http"));
 }
 
 swgfx::Surface LoadReference(const fs::path& png)
@@ -181,16 +180,18 @@ TEST(QvDocumentConformanceRoundTrip, SymbolSpriteKeepsEverySymbol)
     std::string sprite = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                          "viewBox='0 0 48 24'><defs>";
     for (int i = 0; i < 12; ++i)
-        sprite += "<symbol id='icon-" + std::to_string(i) + "' viewBox='0 0 " + std::to_string(16 + i) + " 24'>"
-                  "<path d='M2 2h" + std::to_string(4 + i) + "v12z'/></symbol>";
+        sprite += "<symbol id='icon-" + std::to_string(i) + "' viewBox='0 0 " + std::to_string(16 + i) +
+                  " 24'>"
+                  "<path d='M2 2h" +
+                  std::to_string(4 + i) + "v12z'/></symbol>";
     sprite += "</defs><use href='#icon-3' x='0' y='0' width='24' height='24'/>"
               "<use xlink:href='#icon-7' x='24' y='0' width='24' height='24'/></svg>";
     qvSvgDocument document;
     ASSERT_TRUE(document.LoadFromData(wxString::FromUTF8(sprite), wxString(), true));
     const std::string saved = document.GetSvgTextForSave(true).utf8_string();
     for (int i = 0; i < 12; ++i) {
-        const std::string tag = "<symbol id=\"icon-" + std::to_string(i) + "\" viewBox=\"0 0 " + std::to_string(16 + i) +
-                                " 24\">";
+        const std::string tag =
+            "<symbol id=\"icon-" + std::to_string(i) + "\" viewBox=\"0 0 " + std::to_string(16 + i) + " 24\">";
         EXPECT_NE(saved.find(tag), std::string::npos) << tag << "\n" << saved;
     }
     EXPECT_NE(saved.find("href=\"#icon-3\""), std::string::npos) << saved;

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "commands/core/ElementAttributeSnapshot.h"
-#include "svg/writer/SvgNumericError.h"
-#include "svg/model/StructureElements.h"
 #include "svg/document/DocumentElementHelpers.h"
+#include "svg/model/StructureElements.h"
+#include "svg/normalize/ConvertCirclesToEllipses.h"
+#include "svg/writer/SvgNumericError.h"
 
 using namespace wxlunasvg;
 
@@ -19,7 +19,8 @@ std::unique_ptr<Document> Load(const std::string& text)
     return doc;
 }
 
-const std::string kHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 10 10\">";
+const std::string kHead =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 10 10\">";
 
 TEST(QvDocumentHelpers, GradientReferencesInEveryForm)
 {
@@ -42,9 +43,10 @@ TEST(QvDocumentHelpers, GradientReferencesInEveryForm)
 
 TEST(QvDocumentHelpers, PruneFollowsHrefChains)
 {
-    auto doc = Load(kHead + "<defs><linearGradient id=\"stops\"><stop offset=\"0\" stop-color=\"#f00\"/></linearGradient>"
-                            "<linearGradient id=\"user\" xlink:href=\"#stops\"/><linearGradient id=\"unused\"/></defs>"
-                            "<rect width=\"5\" height=\"5\" fill=\"url(#user)\"/></svg>");
+    auto doc =
+        Load(kHead + "<defs><linearGradient id=\"stops\"><stop offset=\"0\" stop-color=\"#f00\"/></linearGradient>"
+                     "<linearGradient id=\"user\" xlink:href=\"#stops\"/><linearGradient id=\"unused\"/></defs>"
+                     "<rect width=\"5\" height=\"5\" fill=\"url(#user)\"/></svg>");
     const std::vector<wxString> captured = CaptureGradientDefinitions(doc.get());
     ASSERT_EQ(captured.size(), 3u);
     const std::vector<wxString> kept = PruneGradientDefinitions(doc.get(), captured, wxString());
@@ -81,10 +83,11 @@ TEST(QvDocumentHelpers, ReplaceAndInstallDefinitions)
 
 TEST(QvDocumentHelpers, RenameRewritesEveryReferenceForm)
 {
-    auto doc = Load(kHead + "<linearGradient id=\"a\"/><linearGradient id=\"chain\" xlink:href=\"#a\"/>"
-                            "<rect id=\"r1\" fill=\"url(#a)\"/><rect id=\"r2\" fill=\"url(#a) red\"/>"
-                            "<rect id=\"r3\" fill=\"url('#a')\"/><rect id=\"r4\" style=\"fill:url(#a);stroke:url(#ab)\"/>"
-                            "<g id=\"g\" stroke=\"url(#a)\"/></svg>");
+    auto doc =
+        Load(kHead + "<linearGradient id=\"a\"/><linearGradient id=\"chain\" xlink:href=\"#a\"/>"
+                     "<rect id=\"r1\" fill=\"url(#a)\"/><rect id=\"r2\" fill=\"url(#a) red\"/>"
+                     "<rect id=\"r3\" fill=\"url('#a')\"/><rect id=\"r4\" style=\"fill:url(#a);stroke:url(#ab)\"/>"
+                     "<g id=\"g\" stroke=\"url(#a)\"/></svg>");
     ReplaceGradientReferences(doc.get(), wxS("a"), wxS("b"));
     auto attr = [&](const char* id, const char* name) { return doc->getElementById(id).getAttribute(name); };
     EXPECT_EQ(attr("r1", "fill"), "url(#b)");
@@ -99,7 +102,7 @@ TEST(QvDocumentHelpers, RenameRewritesEveryReferenceForm)
 
 TEST(QvDocumentHelpers, BooleanTextAndRows)
 {
-    const std::pair<const char*, bool> cases[] = {{"TRUE", true}, {"Yes", true}, {"ON", true}, {"1", true},
+    const std::pair<const char*, bool> cases[] = {{"TRUE", true}, {"Yes", true},    {"ON", true}, {"1", true},
                                                   {"2", false},   {" true", false}, {"", false}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseBooleanText(text), expected) << text;
@@ -162,4 +165,4 @@ TEST(QvDocumentCommands, SnapshotRestoresPaint)
     EXPECT_EQ(drawing.opacity, ".4");
 }
 
-} // namespace
+}  // namespace

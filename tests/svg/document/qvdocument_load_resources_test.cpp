@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "svg/model/StructureElements.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +32,8 @@ TEST(QvDocumentLoadResources, ImageBesideTheFileShowsInTheEditor)
     const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'>"
                              "<image id='i' width='8' height='8' href='pic.png'/></svg>";
     qvSvgDocument document;
-    ASSERT_TRUE(document.LoadFromData(wxString::FromUTF8(text), wxString::FromUTF8((folder / "icon.svg").string()),
-                                      true));
+    ASSERT_TRUE(
+        document.LoadFromData(wxString::FromUTF8(text), wxString::FromUTF8((folder / "icon.svg").string()), true));
     const auto* image =
         static_cast<const wxlunasvg::SVGImageElement*>(document.GetElementModel()->getElementById("i").element());
     ASSERT_NE(image, nullptr);

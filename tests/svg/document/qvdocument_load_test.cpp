@@ -2,8 +2,8 @@
 
 #include <wx/log.h>
 
-#include "svg/model/StructureElements.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 
 namespace {
 
@@ -38,9 +38,8 @@ private:
     wxLog* previous_ = nullptr;
 };
 
-const char kSquare[] =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"
-    "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></svg>";
+const char kSquare[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"
+                       "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></svg>";
 
 TEST(QvDocumentLoad, KeepsExplicitSizeTextsAndWritesThemBack)
 {
@@ -121,13 +120,14 @@ TEST(QvDocumentLoad, PathRulesForFileIdentity)
 TEST(QvDocumentLoad, RootColourAndDisplayColour)
 {
     qvSvgDocument doc;
-    ASSERT_TRUE(doc.LoadFromData(
-        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\" color=\"#123456\"><rect width=\"4\" height=\"4\" fill=\"currentColor\"/></svg>"),
-        wxString(), true));
+    ASSERT_TRUE(doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\" "
+                                     "color=\"#123456\"><rect width=\"4\" height=\"4\" fill=\"currentColor\"/></svg>"),
+                                 wxString(), true));
     EXPECT_EQ(doc.GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color), "#123456");
     EXPECT_TRUE(doc.GetSvgText().Contains(wxS("color=\"#123456\"")));
 
-    ASSERT_TRUE(doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"/>"), wxString(), true));
+    ASSERT_TRUE(
+        doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"/>"), wxString(), true));
     EXPECT_EQ(doc.GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color), "#000");
     // The display colour is not part of the icon.
     EXPECT_FALSE(doc.GetSvgText().Contains(wxS("color=")));
@@ -136,9 +136,9 @@ TEST(QvDocumentLoad, RootColourAndDisplayColour)
 TEST(QvDocumentLoad, IndexColoursAndEllipseRadii)
 {
     qvSvgDocument doc;
-    ASSERT_TRUE(doc.LoadFromData(
-        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><defs><rect width=\"1\" height=\"1\"/></defs></svg>"),
-        wxString(), true));
+    ASSERT_TRUE(doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><defs><rect "
+                                     "width=\"1\" height=\"1\"/></defs></svg>"),
+                                 wxString(), true));
     EXPECT_EQ(doc.GetElements().size(), 1u);
     EXPECT_FALSE(doc.HasShapes());
     ASSERT_EQ(doc.GetUsedColors().size(), 1u);
@@ -157,9 +157,9 @@ TEST(QvDocumentLoad, IndexColoursAndEllipseRadii)
 TEST(QvDocumentLoad, CirclesBecomeEllipsesAndAreWrittenBackAsCircles)
 {
     qvSvgDocument doc;
-    ASSERT_TRUE(doc.LoadFromData(
-        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><circle id=\"c\" cx=\"10\" cy=\"10\" r=\"5\" fill=\"blue\"/></svg>"),
-        wxString(), true));
+    ASSERT_TRUE(doc.LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><circle id=\"c\" "
+                                     "cx=\"10\" cy=\"10\" r=\"5\" fill=\"blue\"/></svg>"),
+                                 wxString(), true));
     const wxlunasvg::Element found = doc.GetElementModel()->getElementById("c");
     ASSERT_FALSE(found.isNull());
     EXPECT_EQ(found.element()->id(), wxlunasvg::ElementID::Ellipse);
@@ -269,4 +269,4 @@ TEST(QvDocumentState, ModifiedStateAndPixelSize)
     EXPECT_TRUE(plain.RenderToCanvasBitmap(1.f, false));
 }
 
-} // namespace
+}  // namespace

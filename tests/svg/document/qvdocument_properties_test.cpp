@@ -2,12 +2,13 @@
 
 #include <stdexcept>
 
-#include "svg/model/StructureElements.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 
 namespace {
 
-const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"icon\" viewBox=\"0 0 32 32\"><rect width=\"8\" height=\"8\"/></svg>";
+const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"icon\" viewBox=\"0 0 32 32\"><rect width=\"8\" "
+                     "height=\"8\"/></svg>";
 
 std::string ErrorOf(Command& command)
 {
@@ -110,4 +111,4 @@ TEST(QvDocumentProperties, CommandsRefuseAChangedDocument)
     EXPECT_EQ(error, "No SVG icon is open.");
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,8 @@ long DifferentPixels(const wxlunasvg::Bitmap& a, const wxlunasvg::Bitmap& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             for (int c = 0; c < 4; ++c)
-                if (std::abs(int(a.data()[y * a.stride() + x * 4 + c]) - int(b.data()[y * b.stride() + x * 4 + c])) > 48) {
+                if (std::abs(int(a.data()[y * a.stride() + x * 4 + c]) - int(b.data()[y * b.stride() + x * 4 + c])) >
+                    48) {
                     ++different;
                     break;
                 }
@@ -61,4 +62,4 @@ TEST(QvDocumentRoundTrip, SavedTextRendersLikeTheSource)
     EXPECT_GE(checked, 5);
 }
 
-} // namespace
+}  // namespace

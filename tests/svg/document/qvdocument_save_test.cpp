@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect width=\"8\" height=\"8\" fill=\"#f00\"/></svg>";
+const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect width=\"8\" height=\"8\" "
+                     "fill=\"#f00\"/></svg>";
 const char kConflict[] = "The original SVG file changed, is unavailable, or cannot be compared with this document.";
 
 std::string ReadAll(const fs::path& path)
@@ -182,7 +183,8 @@ TEST_F(QvDocumentSave, SaveAsRules)
     const fs::path folder = dir_ / "folder.svg";
     fs::create_directory(folder);
     EXPECT_FALSE(SaveDocumentTo(doc, wxString::FromUTF8(folder.string()), &error, false));
-    EXPECT_TRUE(error.StartsWith(wxS("The save destination cannot be inspected safely. Choose another file."))) << error;
+    EXPECT_TRUE(error.StartsWith(wxS("The save destination cannot be inspected safely. Choose another file.")))
+        << error;
     EXPECT_EQ(doc.GetFileName(), "existing.svg");
 
     // An unsaved document asked to save interactively without a dialog is cancelled.
@@ -192,4 +194,4 @@ TEST_F(QvDocumentSave, SaveAsRules)
     EXPECT_TRUE(unsaved.WasSaveCancelled());
 }
 
-} // namespace
+}  // namespace

@@ -47,7 +47,9 @@ TEST(QvDocumentText, GeneratorCommentAppearsOnceWhenOnAndNeverWhenOff)
     for (const Case& c : cases) {
         swsvg::CurrentDocumentSettings().addGeneratorComment = c.switchOn;
         qvSvgDocument doc;
-        const wxString source = c.prolog + wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"2\" height=\"2\"/></svg>");
+        const wxString source =
+            c.prolog +
+            wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><rect width=\"2\" height=\"2\"/></svg>");
         ASSERT_TRUE(doc.LoadFromData(source, wxString(), true)) << source;
         const wxString saved = doc.GetSvgTextForSave(true);
         EXPECT_TRUE(saved.StartsWith(wxS("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"))) << saved;
@@ -66,7 +68,8 @@ TEST(QvDocumentText, CleanAndClipboardTexts)
     qvSvgDocument doc;
     ASSERT_TRUE(doc.LoadFromData(
         wxS("<!-- note -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
-            "<title>Tick</title><g fill=\"#00ff00\"><path d=\"M2 12 L9 19 L22 5\"/><rect x=\"1\" y=\"1\" width=\"3.25\" height=\"3\"/></g></svg>"),
+            "<title>Tick</title><g fill=\"#00ff00\"><path d=\"M2 12 L9 19 L22 5\"/><rect x=\"1\" y=\"1\" "
+            "width=\"3.25\" height=\"3\"/></g></svg>"),
         wxString(), true));
 
     const wxString clean = doc.GetCleanSvgText();
@@ -109,4 +112,4 @@ TEST(QvDocumentText, EmptyWithoutDocumentAndGradientTexts)
     EXPECT_TRUE(GetGradientSvgById(doc.GetElementModel(), wxS("r")).empty());
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,7 @@ std::string ReadAll(const std::filesystem::path& path)
     return out.str();
 }
 
-} // namespace
+}  // namespace
 
 TEST(SavedTextIndent, SameLayoutAsTheToolkitWriter)
 {
@@ -55,7 +55,8 @@ TEST(SavedTextIndent, SameLayoutAsTheToolkitWriter)
         "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use xlink:href=\"#a\"/>tail</svg>",
         "<?xml version=\"1.0\"?><svg>\xC3\xA9\xE2\x80\x94<g id=\"\xE2\x9C\x93\"/></svg>",
     };
-    const std::filesystem::path fixtures = std::filesystem::path(SW_SOURCE_DIR) / "tests/svg/document/qvdocument_fixtures";
+    const std::filesystem::path fixtures =
+        std::filesystem::path(SW_SOURCE_DIR) / "tests/svg/document/qvdocument_fixtures";
     for (const auto& entry : std::filesystem::directory_iterator(fixtures))
         if (entry.path().extension() == ".svg")
             cases.push_back(ReadAll(entry.path()));

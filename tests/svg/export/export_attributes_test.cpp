@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "svg/model/Element.h"
 #include "svg/export/ExportAttributes.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace swsvg;
@@ -20,12 +20,9 @@ std::unique_ptr<wxlunasvg::Document> Load(const std::string& text)
     return doc;
 }
 
-wxlunasvg::SVGElement* ById(const wxlunasvg::Document& doc, const char* id)
-{
-    return doc.getElementById(id).element();
-}
+wxlunasvg::SVGElement* ById(const wxlunasvg::Document& doc, const char* id) { return doc.getElementById(id).element(); }
 
-} // namespace
+}  // namespace
 
 TEST(ExportAttributes, TrimKeepsFormFeed)
 {
@@ -43,8 +40,8 @@ TEST(ExportAttributes, NumberReaders)
         float unit;
     };
     const Case cases[] = {
-        {" 12PX ", 5, 12, 1},  {"12 px", 5, 12, 1}, {"12pt", 5, 5, 1},   {"px", 5, 5, 1},
-        {"", 5, 5, 5},         {"1,5", 0, 1.5, 1},  {"-0.5", 0.7f, -0.5f, 0}, {"abc", 0.7f, 0.7f, 0.7f},
+        {" 12PX ", 5, 12, 1},    {"12 px", 5, 12, 1}, {"12pt", 5, 5, 1},        {"px", 5, 5, 1},
+        {"", 5, 5, 5},           {"1,5", 0, 1.5, 1},  {"-0.5", 0.7f, -0.5f, 0}, {"abc", 0.7f, 0.7f, 0.7f},
         {"150%", 0.7f, 0.7f, 1}, {"50%", 0, 0, 0.5f},
     };
     for (const Case& c : cases) {
@@ -75,8 +72,9 @@ TEST(ExportAttributes, Colours)
 TEST(ExportAttributes, UrlIds)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"url(#a)", "a"},       {"URL(#a)", "a"},    {"  url( #grad )", "grad "}, {"url('#grad')", ""},
-        {"url(#a) red", ""},    {"url(#)", ""},      {"#a", ""},                 {"url(#a", ""},
+        {"url(#a)", "a"},     {"URL(#a)", "a"},    {"  url( #grad )", "grad "},
+        {"url('#grad')", ""}, {"url(#a) red", ""}, {"url(#)", ""},
+        {"#a", ""},           {"url(#a", ""},
     };
     for (const auto& [text, id] : cases)
         EXPECT_EQ(ExtractUrlId(text), id) << text;
@@ -118,9 +116,9 @@ TEST(ExportAttributes, GradientChains)
     EXPECT_EQ(l.spread, "mirror");
     ASSERT_EQ(l.stops.size(), 3u);
     EXPECT_FLOAT_EQ(l.stops[0].offset, 0.25f);
-    EXPECT_EQ(l.stops[0].A, 128u); // 127.5 rounds away from zero
+    EXPECT_EQ(l.stops[0].A, 128u);  // 127.5 rounds away from zero
     EXPECT_EQ(l.stops[0].R, 255u);
-    EXPECT_EQ(l.stops[1].A, 255u); // no stop-color: opaque black
+    EXPECT_EQ(l.stops[1].A, 255u);  // no stop-color: opaque black
     EXPECT_EQ(l.stops[1].R, 0u);
     EXPECT_EQ(l.stops[2].A, 0u);
     // User space: "50%" cannot be read and keeps the default.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "svg/model/Elements.h"
 #include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 using swsvg::VectorDrawableExporter;
@@ -33,7 +33,7 @@ std::string Icon(const std::string& defs, const std::string& fill)
            "</defs><rect width=\"10\" height=\"10\" fill=\"" + fill + "\"/></svg>";
 }
 
-} // namespace
+}  // namespace
 
 TEST(VectorDrawableLoadable, GradientsThatCannotInflateBecomeFlatPaint)
 {
@@ -62,7 +62,8 @@ TEST(VectorDrawableLoadable, GradientsThatCannotInflateBecomeFlatPaint)
     for (const auto& c : cases) {
         const std::string out = ExportText(Icon(c.defs, "url(#g)"), 2);
         EXPECT_NE(out.find(std::string("android:fillColor=\"") + c.fillColor + "\""), std::string::npos)
-            << c.what << "\n" << out;
+            << c.what << "\n"
+            << out;
         EXPECT_EQ(out.find("<gradient") != std::string::npos, c.gradient) << c.what << "\n" << out;
         EXPECT_EQ(out.find("gradientRadius=\"0\""), std::string::npos) << c.what;
         EXPECT_EQ(out.find("gradientRadius=\"-"), std::string::npos) << c.what;
@@ -72,9 +73,9 @@ TEST(VectorDrawableLoadable, GradientsThatCannotInflateBecomeFlatPaint)
 TEST(VectorDrawableLoadable, TinyDocumentKeepsAPositiveViewport)
 {
     std::vector<std::string> messages;
-    const std::string out = ExportText(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.001\" height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>",
-        1, &messages);
+    const std::string out = ExportText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.001\" "
+                                       "height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>",
+                                       1, &messages);
     EXPECT_EQ(out.find("viewportWidth=\"0\""), std::string::npos) << out;
     EXPECT_EQ(out.find("viewportHeight=\"0\""), std::string::npos) << out;
     EXPECT_NE(out.find("viewportWidth=\".1\""), std::string::npos) << out;

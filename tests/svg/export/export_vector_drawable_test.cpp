@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "svg/model/Elements.h"
 #include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace swsvg;
@@ -28,8 +28,8 @@ std::string ExportText(const std::string& svg, int precision = 1)
 
 std::string Body(const std::string& body, int precision = 1)
 {
-    const std::string out =
-        ExportText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">" + body + "</svg>", precision);
+    const std::string out = ExportText(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">" + body + "</svg>", precision);
     const std::size_t start = out.find(">\n");
     const std::size_t end = out.rfind("</vector>");
     return start == std::string::npos || end == std::string::npos ? out : out.substr(start + 2, end - start - 2);
@@ -45,7 +45,7 @@ std::string Value(const std::string& text, const std::string& name)
     return text.substr(start, text.find('"', start) - start);
 }
 
-} // namespace
+}  // namespace
 
 TEST(VectorDrawable, HeaderSizeAndAlpha)
 {
@@ -69,10 +69,11 @@ TEST(VectorDrawable, HeaderSizeAndAlpha)
 
 TEST(VectorDrawable, SkippedElements)
 {
-    EXPECT_EQ(Body(R"svg(<rect width="1" height="1" display="NONE"/><g visibility=" hidden "><rect width="1" height="1"/></g>
+    EXPECT_EQ(
+        Body(R"svg(<rect width="1" height="1" display="NONE"/><g visibility=" hidden "><rect width="1" height="1"/></g>
                    <defs><rect width="1" height="1"/></defs><linearGradient/><clipPath><rect/></clipPath>
                    <mask/><pattern/><style>rect{}</style><text>hi</text>)svg"),
-              "");
+        "");
 }
 
 TEST(VectorDrawable, GroupTransforms)
@@ -88,8 +89,8 @@ TEST(VectorDrawable, GroupTransforms)
         {"scale(2 3)", R"svg(  <group android:scaleX="2" android:scaleY="3">)svg"},
     };
     for (const Case& c : cases) {
-        const std::string out =
-            Body(std::string("<g id=\"ignored\" transform=\"") + c.transform + "\"><rect x=\"2\" width=\"4\" height=\"4\"/></g>");
+        const std::string out = Body(std::string("<g id=\"ignored\" transform=\"") + c.transform +
+                                     "\"><rect x=\"2\" width=\"4\" height=\"4\"/></g>");
         EXPECT_EQ(out.substr(0, out.find('\n')), std::string(c.groupLine).insert(8, " android:name=\"ignored\""))
             << c.transform;
     }
@@ -99,8 +100,10 @@ TEST(VectorDrawable, GroupTransforms)
 // written attributes must map points exactly as the SVG matrix does.
 TEST(VectorDrawable, RotatedAndFlippedGroupsStayInPlace)
 {
-    for (const char* transform : {"rotate(90)", "rotate(30 12 12)", "scale(-1 1) translate(-24 0)", "matrix(0 -2 2 0 3 4)"}) {
-        const std::string out = Body(std::string("<g transform=\"") + transform + "\"><rect x=\"2\" y=\"3\" width=\"4\" height=\"5\"/></g>", 4);
+    for (const char* transform :
+         {"rotate(90)", "rotate(30 12 12)", "scale(-1 1) translate(-24 0)", "matrix(0 -2 2 0 3 4)"}) {
+        const std::string out = Body(
+            std::string("<g transform=\"") + transform + "\"><rect x=\"2\" y=\"3\" width=\"4\" height=\"5\"/></g>", 4);
         const std::string line = out.substr(0, out.find('\n'));
         auto num = [&](const char* name, float def) {
             const std::string v = Value(line, name);
@@ -198,7 +201,8 @@ TEST(VectorDrawable, Gradients)
 
 TEST(VectorDrawable, UseAndCycles)
 {
-    const std::string out = Body(R"svg(<defs><circle id="c" cx="1" cy="1" r="1"/></defs><use id="u" href="#c" x="5"/>)svg");
+    const std::string out =
+        Body(R"svg(<defs><circle id="c" cx="1" cy="1" r="1"/></defs><use id="u" href="#c" x="5"/>)svg");
     EXPECT_EQ(out, "  <group android:name=\"u\" android:translateX=\"5\">\n"
                    "  <path android:pathData=\"M0,1a1,1 0 1,0 2,0a1,1 0 1,0 -2,0z\" android:name=\"c\" "
                    "android:fillColor=\"#FF000000\" />\n"
@@ -232,7 +236,8 @@ TEST(VectorDrawable, Shapes)
 {
     EXPECT_EQ(Value(Body(R"svg(<rect width="10" height="10"/>)svg"), "android:pathData"), "M0,0h10v10h-10z");
     EXPECT_EQ(Value(Body(R"svg(<line x1="1" y1="2" x2="3" y2="4"/>)svg"), "android:pathData"), "M1,2L3,4");
-    EXPECT_EQ(Value(Body(R"svg(<ellipse rx="2" r="1"/>)svg"), "android:pathData"), "M-2,0a2,1 0 1,0 4,0a2,1 0 1,0 -4,0z");
+    EXPECT_EQ(Value(Body(R"svg(<ellipse rx="2" r="1"/>)svg"), "android:pathData"),
+              "M-2,0a2,1 0 1,0 4,0a2,1 0 1,0 -4,0z");
     EXPECT_EQ(Value(Body(R"svg(<polygon points="1,1 2,2"/>)svg"), "android:pathData"), "M1 1 2 2 Z");
     EXPECT_EQ(Body(R"svg(<path/>)svg"), "");
 }

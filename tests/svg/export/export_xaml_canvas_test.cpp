@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "svg/model/Elements.h"
 #include "svg/export/XamlCanvasExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace swsvg;
@@ -42,7 +42,7 @@ std::string Compact(const std::string& body, int precision = 2)
     return d.doc ? XamlCanvasExporter(d.byId("e"), nullptr, true, precision) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 TEST(XamlCanvas, CircleAndEllipseInBothForms)
 {
@@ -68,7 +68,7 @@ TEST(XamlCanvas, ShapeAttributeMapping)
 {
     struct Case {
         const char* attributes;
-        const char* expected; // in the compact form; empty: nothing written
+        const char* expected;  // in the compact form; empty: nothing written
     };
     const Case cases[] = {
         {R"svg(fill="none" stroke="none")svg", R"svg( Fill="Transparent" Stroke="Transparent")svg"},
@@ -234,8 +234,7 @@ TEST(XamlCanvas, PaintsAndFillRulesInSchemaForms)
          R"svg(<TextBlock Foreground="#80000000">a</TextBlock>)svg"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Compact(c.element), std::string(c.expected) + "\n")
-            << c.element;
+        EXPECT_EQ(Compact(c.element), std::string(c.expected) + "\n") << c.element;
 }
 
 TEST(XamlCanvas, ResourcesComeFirstInTheCanvas)
@@ -248,7 +247,7 @@ TEST(XamlCanvas, ResourcesComeFirstInTheCanvas)
     const std::string out = XamlCanvasExporter(d.root(), nullptr, true, 2);
     const std::size_t resources = out.find("<Canvas.Resources>");
     ASSERT_NE(resources, std::string::npos) << out;
-    EXPECT_EQ(out.find("\n"), resources - 1) << out; // right after the opening tag
+    EXPECT_EQ(out.find("\n"), resources - 1) << out;  // right after the opening tag
     EXPECT_EQ(out.find("<Canvas.Resources>", resources + 1), std::string::npos) << out;
     const std::size_t end = out.find("</Canvas.Resources>");
     for (const char* key : {"x:Key=\"a\"", "x:Key=\"b\"", "x:Key=\"m\""}) {

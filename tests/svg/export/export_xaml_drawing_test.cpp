@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "svg/model/Elements.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace swsvg;
@@ -34,16 +34,15 @@ std::string Between(const std::string& text, const std::string& from, const std:
     return text.substr(a + from.size(), b - a - from.size());
 }
 
-} // namespace
+}  // namespace
 
 TEST(XamlDrawing, PlainRectWithDefaults)
 {
-    EXPECT_EQ(Export(R"svg(<rect id="e" width="4" height="3"/>)svg"),
-              "<GeometryDrawing Brush=\"Black\">\n"
-              "<GeometryDrawing.Geometry>\n"
-              "<RectangleGeometry Rect=\"0,0,4,3\"/>\n"
-              "</GeometryDrawing.Geometry>\n"
-              "</GeometryDrawing>\n");
+    EXPECT_EQ(Export(R"svg(<rect id="e" width="4" height="3"/>)svg"), "<GeometryDrawing Brush=\"Black\">\n"
+                                                                      "<GeometryDrawing.Geometry>\n"
+                                                                      "<RectangleGeometry Rect=\"0,0,4,3\"/>\n"
+                                                                      "</GeometryDrawing.Geometry>\n"
+                                                                      "</GeometryDrawing>\n");
     EXPECT_EQ(Export(R"svg(<rect id="e" width="4" height="3" fill="none"/>)svg"), "");
 }
 
@@ -84,16 +83,17 @@ TEST(XamlDrawing, OpacityGroup)
     const std::string gradient =
         Export(R"svg(<rect id="e" width="1" height="1" fill="url(#g)" fill-opacity="0.5" opacity="0.5"/>)svg");
     EXPECT_EQ(gradient.rfind("<DrawingGroup Opacity=\"0.25\">\n<DrawingGroup.Children>\n"
-                             "<GeometryDrawing Brush=\"{StaticResource g}\">", 0),
+                             "<GeometryDrawing Brush=\"{StaticResource g}\">",
+                             0),
               0u)
         << gradient;
-    const std::string pen = Export(
-        R"svg(<line id="e" x2="5" stroke="blue" stroke-opacity="0.5"/>)svg");
+    const std::string pen = Export(R"svg(<line id="e" x2="5" stroke="blue" stroke-opacity="0.5"/>)svg");
     EXPECT_NE(pen.find("<Pen Brush=\"#800000FF\" Thickness=\"1\"/>"), std::string::npos) << pen;
     EXPECT_EQ(pen.find("Opacity"), std::string::npos) << pen;
 
     for (const char* opacity : {"1", "100%"}) {
-        const std::string out = Export(std::string("<rect id=\"e\" width=\"1\" height=\"1\" opacity=\"") + opacity + "\"/>");
+        const std::string out =
+            Export(std::string("<rect id=\"e\" width=\"1\" height=\"1\" opacity=\"") + opacity + "\"/>");
         EXPECT_EQ(out.rfind("<GeometryDrawing", 0), 0u) << opacity;
     }
     const std::string out = Export(R"svg(<rect id="e" width="1" height="1" opacity="0.5"/>)svg");
@@ -107,12 +107,11 @@ TEST(XamlDrawing, Pens)
         Export(R"svg(<rect id="e" width="1" height="1" fill="none" stroke="red" stroke-width="0"/>)svg");
     EXPECT_EQ(zero.find("Pen"), std::string::npos) << zero;
     const std::string plain = Export(R"svg(<line id="e" x2="5" stroke="red" stroke-linecap="round"/>)svg");
-    EXPECT_EQ(plain,
-              "<GeometryDrawing>\n<GeometryDrawing.Pen>\n"
-              "<Pen Brush=\"red\" Thickness=\"1\" StartLineCap=\"Round\" EndLineCap=\"Round\"/>\n"
-              "</GeometryDrawing.Pen>\n<GeometryDrawing.Geometry>\n"
-              "<LineGeometry StartPoint=\"0,0\" EndPoint=\"5,0\"/>\n"
-              "</GeometryDrawing.Geometry>\n</GeometryDrawing>\n");
+    EXPECT_EQ(plain, "<GeometryDrawing>\n<GeometryDrawing.Pen>\n"
+                     "<Pen Brush=\"red\" Thickness=\"1\" StartLineCap=\"Round\" EndLineCap=\"Round\"/>\n"
+                     "</GeometryDrawing.Pen>\n<GeometryDrawing.Geometry>\n"
+                     "<LineGeometry StartPoint=\"0,0\" EndPoint=\"5,0\"/>\n"
+                     "</GeometryDrawing.Geometry>\n</GeometryDrawing>\n");
     const std::string dashed =
         Export(R"svg(<line id="e" x2="5" stroke="red" stroke-dasharray="5, 3px 2%" stroke-dashoffset="1"/>)svg");
     EXPECT_NE(dashed.find("<Pen.DashStyle><DashStyle Dashes=\"5,3,2\" Offset=\"1\"/></Pen.DashStyle>\n</Pen>\n"),
@@ -153,7 +152,8 @@ TEST(XamlDrawing, KindsAndSkipping)
     EXPECT_EQ(Export(R"svg(<rect id="e" width="1" height="1" display="NONE"/>)svg"), "");
     EXPECT_EQ(Export(R"svg(<g id="e"><text>hi</text><image width="1" height="1"/></g>)svg"), "");
     const std::string group = Export(R"svg(<g id="e" opacity="0.2"><circle r="1"/></g>)svg");
-    EXPECT_EQ(group.rfind("<DrawingGroup>\n<DrawingGroup.Children>\n<GeometryDrawing Brush=\"Black\">", 0), 0u) << group;
+    EXPECT_EQ(group.rfind("<DrawingGroup>\n<DrawingGroup.Children>\n<GeometryDrawing Brush=\"Black\">", 0), 0u)
+        << group;
 }
 
 TEST(XamlDrawing, MinifyAndEscaping)

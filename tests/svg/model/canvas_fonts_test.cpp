@@ -17,7 +17,7 @@ std::uint32_t pixel(const Canvas& c, int x, int y)
     return c.surface().row(y)[x];
 }
 
-} // namespace
+}  // namespace
 
 TEST(Canvas, CreationSizesAndOrigins)
 {
@@ -25,14 +25,10 @@ TEST(Canvas, CreationSizesAndOrigins)
         float x, y, w, h;
         int ex, ey, ew, eh;
     } cases[] = {
-        {0.5f, 0.5f, 10, 10, 0, 0, 11, 11},
-        {-2.5f, 3, 4, 1, -3, 3, 5, 1},
-        {0, 0, 0, 10, 0, 0, 1, 1},
-        {0, 0, 20000000, 10, 0, 0, 1, 1},
-        {0, 0, -5, 10, 0, 0, 1, 1},
-        {0, 0, 40000, 10, 0, 0, 1, 1}, // over the layer's side limit
-        {0, 0, NAN, 10, 0, 0, 1, 1},
-        {NAN, 0, 10, 10, 0, 0, 1, 1},
+        {0.5f, 0.5f, 10, 10, 0, 0, 11, 11}, {-2.5f, 3, 4, 1, -3, 3, 5, 1},
+        {0, 0, 0, 10, 0, 0, 1, 1},          {0, 0, 20000000, 10, 0, 0, 1, 1},
+        {0, 0, -5, 10, 0, 0, 1, 1},         {0, 0, 40000, 10, 0, 0, 1, 1},  // over the layer's side limit
+        {0, 0, NAN, 10, 0, 0, 1, 1},        {NAN, 0, 10, 10, 0, 0, 1, 1},
         {100, 200, 16, 8, 100, 200, 16, 8},
     };
     for (const Case& c : cases) {
@@ -67,7 +63,7 @@ TEST(Canvas, DrawingLandsAtTheDeviceOrigin)
 {
     const auto canvas = Canvas::create(10, 20, 10, 10);
     Path p;
-    p.addRect(10, 20, 2, 2); // device coordinates
+    p.addRect(10, 20, 2, 2);  // device coordinates
     canvas->setSolidColor(0, 0, 1, 1);
     canvas->fill(p, swgfx::FillRule::NonZero, Transform());
     EXPECT_EQ(pixel(*canvas, 0, 0), 0xFF0000FFu);
@@ -86,10 +82,10 @@ TEST(Canvas, StrokeStyle)
     style.dashArray = {4, 4};
     canvas->setSolidColor(0, 0, 0, 1);
     canvas->stroke(p, style, Transform());
-    EXPECT_EQ(pixel(*canvas, 3, 10) >> 24, 255u);  // first dash 2..6
-    EXPECT_EQ(pixel(*canvas, 8, 10) >> 24, 0u);    // gap 6..10
-    EXPECT_EQ(pixel(*canvas, 11, 10) >> 24, 255u); // dash 10..14
-    EXPECT_EQ(pixel(*canvas, 3, 7) >> 24, 0u);     // width 4: y 8..12
+    EXPECT_EQ(pixel(*canvas, 3, 10) >> 24, 255u);   // first dash 2..6
+    EXPECT_EQ(pixel(*canvas, 8, 10) >> 24, 0u);     // gap 6..10
+    EXPECT_EQ(pixel(*canvas, 11, 10) >> 24, 255u);  // dash 10..14
+    EXPECT_EQ(pixel(*canvas, 3, 7) >> 24, 0u);      // width 4: y 8..12
 }
 
 TEST(Canvas, DrawBitmapScalesSourceIntoDestination)
@@ -142,7 +138,7 @@ TEST(Canvas, ClipsAndSavedState)
     EXPECT_EQ(pixel(*canvas, 4, 4) >> 24, 255u);
     EXPECT_EQ(pixel(*canvas, 6, 6), 0u);
     canvas->save();
-    canvas->clipToRect(Rect(0, 0, 0, 0), Transform()); // empty: nothing shows
+    canvas->clipToRect(Rect(0, 0, 0, 0), Transform());  // empty: nothing shows
     canvas->fill(all, swgfx::FillRule::NonZero, Transform());
     canvas->restore();
     EXPECT_EQ(pixel(*canvas, 6, 6), 0u);
@@ -171,9 +167,9 @@ TEST(FontFaceRegistry, ScoresAndOrder)
     EXPECT_FALSE(registry.add("Fam", false, false, nullptr));
     EXPECT_TRUE(registry.add("Fam", false, false, regular));
     EXPECT_TRUE(registry.add("Fam", false, true, italic));
-    EXPECT_EQ(registry.find("Fam", true, true), italic); // score 1 beats 0
+    EXPECT_EQ(registry.find("Fam", true, true), italic);  // score 1 beats 0
     EXPECT_EQ(registry.find("Fam", false, false), regular);
-    EXPECT_EQ(registry.find("fam", false, false), nullptr); // case-sensitive
+    EXPECT_EQ(registry.find("fam", false, false), nullptr);  // case-sensitive
     EXPECT_EQ(registry.find("Other", false, false), nullptr);
     // Equal scores: the later entry wins.
     FontFaceRegistry tie;
@@ -216,7 +212,7 @@ TEST(Canvas, Glyphs)
     const auto canvas = Canvas::create(0, 0, 100, 40);
     const char32_t text[] = {U'H', U'H'};
     canvas->setSolidColor(0, 0, 0, 1);
-    canvas->fillGlyphs(text, 2, TextFont{}, 5, 30, Transform()); // no face: nothing
+    canvas->fillGlyphs(text, 2, TextFont{}, 5, 30, Transform());  // no face: nothing
     canvas->surface().flush();
     int inked = 0;
     for (int y = 0; y < 40; ++y)

@@ -6,9 +6,9 @@
 // a pixel differs when one of its four premultiplied channels differs by
 // more than kChannelTolerance and no pixel next to it in the other picture is
 // within that tolerance either (so edges a fraction of a pixel apart pass);
-// a case passes when at most kMaxDifferingShare of its pixels differ. Cases that use what the element model does not claim
-// (filters, scripting, animation, text, blend modes, SVG or WebP images,
-// network references) are listed as not applicable with the reason.
+// a case passes when at most kMaxDifferingShare of its pixels differ. Cases that use what the element model does not
+// claim (filters, scripting, animation, text, blend modes, SVG or WebP images, network references) are listed as not
+// applicable with the reason.
 //
 // The pass rate of each group is printed and compared with the record in
 // tests/svg/model/conformance/rates.txt (lines "group rate"); the test fails when a
@@ -168,7 +168,7 @@ std::map<std::string, double> readRates()
     return rates;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Conformance, PassRatesDoNotDrop)
 {

@@ -22,7 +22,7 @@ std::string fillOf(const std::string& svg, const char* id = "t")
     return doc->getElementById(id).getAttribute("fill");
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModelParser, AcceptsAndRejects)
 {

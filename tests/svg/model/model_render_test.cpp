@@ -27,7 +27,7 @@ Rgba pixelAt(const Bitmap& bitmap, int x, int y)
 
 std::unique_ptr<Document> load(const std::string& text) { return Document::loadFromData(text); }
 
-} // namespace
+}  // namespace
 
 TEST(ModelRender, DrawsRectPathAndGroup)
 {
@@ -182,8 +182,8 @@ TEST(ModelRender, LuminanceMasks)
     };
     for (const Case& c : {Case{"#ff0000", 85}, Case{"#00ff00", 127}, Case{"#ffffff", 255}}) {
         const std::string svg = std::string("<svg width='4' height='4'><mask id='m' maskUnits='userSpaceOnUse' "
-                                            "x='0' y='0' width='4' height='4'><rect width='4' height='4' fill='")
-            + c.color + "'/></mask><rect width='4' height='4' fill='black' mask='url(#m)'/></svg>";
+                                            "x='0' y='0' width='4' height='4'><rect width='4' height='4' fill='") +
+                                c.color + "'/></mask><rect width='4' height='4' fill='black' mask='url(#m)'/></svg>";
         auto doc = load(svg);
         ASSERT_TRUE(doc);
         Bitmap bitmap = doc->renderToBitmap();
@@ -207,7 +207,7 @@ TEST(ModelRender, PaintServersAndEffects)
     Bitmap bitmap = doc->renderToBitmap();
     ASSERT_FALSE(bitmap.isNull());
     EXPECT_EQ(pixelAt(bitmap, 5, 5).b, 255);
-    EXPECT_EQ(pixelAt(bitmap, 15, 5).a, 0); // gradients without stops paint nothing
+    EXPECT_EQ(pixelAt(bitmap, 15, 5).a, 0);  // gradients without stops paint nothing
     EXPECT_NEAR(pixelAt(bitmap, 25, 5).a, 128, 2);
     EXPECT_EQ(pixelAt(bitmap, 35, 5).r, 255);
 }
@@ -269,8 +269,8 @@ TEST(ModelRender, HostileInputsStayBounded)
         vertices += " L" + std::to_string(i % 7) + " " + std::to_string(i % 5);
     std::string nested = "<svg width='8' height='8'>";
     for (int level = 0; level < 4; ++level)
-        nested += "<marker id='m" + std::to_string(level) + "' markerWidth='4' markerHeight='4'><path d='" + vertices
-            + "' stroke='black' marker-mid='url(#m" + std::to_string(level + 1) + ")'/></marker>";
+        nested += "<marker id='m" + std::to_string(level) + "' markerWidth='4' markerHeight='4'><path d='" + vertices +
+                  "' stroke='black' marker-mid='url(#m" + std::to_string(level + 1) + ")'/></marker>";
     nested += "<path d='" + vertices + "' stroke='black' marker-mid='url(#m0)'/></svg>";
     auto markers = load(nested);
     ASSERT_TRUE(markers);
@@ -309,7 +309,8 @@ TEST(ModelRender, PlainClipHonoursTheShapesTransform)
     for (const char* opacity : {"1", "0.99"}) {
         auto doc = load(std::string(R"svg(<svg width="20" height="10">
             <clipPath id="c"><rect width="10" height="10" transform="translate(10 0)"/></clipPath>
-            <rect width="20" height="10" fill="red" clip-path="url(#c)" opacity=")svg") + opacity + "\"/></svg>");
+            <rect width="20" height="10" fill="red" clip-path="url(#c)" opacity=")svg") +
+                        opacity + "\"/></svg>");
         ASSERT_TRUE(doc);
         Bitmap bitmap = doc->renderToBitmap();
         ASSERT_FALSE(bitmap.isNull());

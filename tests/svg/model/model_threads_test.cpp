@@ -65,14 +65,14 @@ class ImageFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("sw-model-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-               + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("sw-model-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(m_dir);
         // A 1 by 1 opaque green BMP (24 bits, bottom-up).
-        const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0,
-                                     1,   0,   0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 4,  0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     0,   0,   0,  0, 0, 0, 0,  0, 0, 0, 0, 0xFF, 0, 0, 0};
+        const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0,    0, 0, 1, 0,
+                                     0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0,    0, 0, 0, 0,
+                                     0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0xFF, 0, 0, 0};
         std::ofstream(m_dir / "dot.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -86,7 +86,7 @@ protected:
     std::filesystem::path m_dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ImageFolder, RelativeImagesNeedTheDocumentsFolder)
 {
@@ -109,8 +109,8 @@ TEST_F(ImageFolder, OnlyRegularFilesAreRead)
     ASSERT_EQ(::mkfifo((m_dir / "pipe.png").c_str(), 0600), 0);
     std::filesystem::create_symlink(m_dir / "dot.bmp", m_dir / "link.bmp");
     for (const char* name : {"pipe.png", "link.bmp", "missing.png", "."}) {
-        const std::string svg = std::string("<svg width='4' height='4'><image href='") + name
-            + "' width='4' height='4'/></svg>";
+        const std::string svg =
+            std::string("<svg width='4' height='4'><image href='") + name + "' width='4' height='4'/></svg>";
         // A FIFO must neither block the load nor be read.
         auto doc = Document::loadFromData(svg, m_dir.string());
         ASSERT_TRUE(doc) << name;

@@ -21,7 +21,7 @@ std::vector<PropertyID> attributeOrder(const SVGElement* e)
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModelTree, NameTables)
 {
@@ -110,7 +110,7 @@ TEST(ModelTree, CloneReversesAttributesAndTakesFreshSerials)
     EXPECT_EQ(reversed, original);
     EXPECT_EQ(copy->parentElement(), nullptr);
     EXPECT_NE(copy->serial(), g->serial());
-    ASSERT_EQ(copy->childCount(), 2); // text outside text elements is not kept
+    ASSERT_EQ(copy->childCount(), 2);  // text outside text elements is not kept
     for (SVGNode *a = g->firstChild(), *b = copy->firstChild(); a; a = a->nextSibling(), b = b->nextSibling()) {
         EXPECT_NE(a->serial(), b->serial());
         EXPECT_EQ(b->parentElement(), copy);

@@ -13,7 +13,8 @@ TEST(ModelUseCopies, FanOutOfLongPathDataIsCappedInBytes)
     for (int i = 0; i < 2000; ++i)
         d += " L1 1 L2 0";
     std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                      "width='100' height='100'><defs><path id='l0' d='" + d + "'/>";
+                      "width='100' height='100'><defs><path id='l0' d='" +
+                      d + "'/>";
     for (int level = 1; level <= 6; ++level) {
         svg += "<g id='l" + std::to_string(level) + "'>";
         for (int i = 0; i < 10; ++i)

@@ -17,11 +17,21 @@ TEST(ModelValues, NumberReader)
         const char* rest;
     };
     const Case cases[] = {
-        {"1e3", true, 1000.f, ""},     {"1em", true, 1.f, "em"},   {"1ex", true, 1.f, "ex"},
-        {"1e", true, 1.f, "e"},        {"1e+", false, 0, ""},      {".5", true, 0.5f, ""},
-        {"5.", false, 0, ""},          {"+", false, 0, ""},        {"-", false, 0, ""},
-        {"3.5e39", false, 0, ""},      {"-2.5e-1x", true, -0.25f, "x"}, {"", false, 0, ""},
-        {"1e-50", true, 0.f, ""},      {"12px", true, 12.f, "px"}, {"e5", false, 0, ""},
+        {"1e3", true, 1000.f, ""},
+        {"1em", true, 1.f, "em"},
+        {"1ex", true, 1.f, "ex"},
+        {"1e", true, 1.f, "e"},
+        {"1e+", false, 0, ""},
+        {".5", true, 0.5f, ""},
+        {"5.", false, 0, ""},
+        {"+", false, 0, ""},
+        {"-", false, 0, ""},
+        {"3.5e39", false, 0, ""},
+        {"-2.5e-1x", true, -0.25f, "x"},
+        {"", false, 0, ""},
+        {"1e-50", true, 0.f, ""},
+        {"12px", true, 12.f, "px"},
+        {"e5", false, 0, ""},
     };
     for (const Case& c : cases) {
         std::string_view text(c.text);
@@ -169,7 +179,7 @@ InheritedStyleState stateOf(const std::string& svg)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModelValues, InheritedStyleValues)
 {
@@ -196,10 +206,10 @@ TEST(ModelValues, InheritedStyleValues)
         const char* value;
         float size;
     };
-    for (const FontCase& c : {FontCase{"150%", 15}, FontCase{"2em", 20}, FontCase{"1ex", 5}, FontCase{"large", 12},
-                              FontCase{"-3", 12}}) {
-        const std::string svg = std::string("<svg><g font-size='10'><text id='t' font-size='") + c.value
-            + "'/></g></svg>";
+    for (const FontCase& c :
+         {FontCase{"150%", 15}, FontCase{"2em", 20}, FontCase{"1ex", 5}, FontCase{"large", 12}, FontCase{"-3", 12}}) {
+        const std::string svg =
+            std::string("<svg><g font-size='10'><text id='t' font-size='") + c.value + "'/></g></svg>";
         EXPECT_FLOAT_EQ(stateOf(svg).fontSize(), c.size) << c.value;
     }
 

@@ -40,11 +40,13 @@ TEST(QvDocumentNormalizeInherited, RotatedShapeUnderAnInheritedPaintServerKeepsI
         const char* name;
         std::string text;
     } cases[] = {
-        {"group", std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>") + kGradient +
-                      "<g fill='url(#g)'><rect id='r' x='10' y='5' width='20' height='10' transform='rotate(30 20 10)'/>"
-                      "</g></svg>"},
+        {"group",
+         std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>") + kGradient +
+             "<g fill='url(#g)'><rect id='r' x='10' y='5' width='20' height='10' transform='rotate(30 20 10)'/>"
+             "</g></svg>"},
         {"root", std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40' fill='url(#g)'>") +
-                     kGradient + "<rect id='r' x='10' y='5' width='20' height='10' transform='rotate(30 20 10)'/></svg>"},
+                     kGradient +
+                     "<rect id='r' x='10' y='5' width='20' height='10' transform='rotate(30 20 10)'/></svg>"},
         {"class", std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>") + kGradient +
                       "<style>.paint { fill: url(#g) }</style><g class='paint'>"
                       "<rect id='r' x='10' y='5' width='20' height='10' transform='rotate(30 20 10)'/></g></svg>"},
@@ -65,15 +67,13 @@ TEST(QvDocumentNormalizeInherited, PushDownKeepsWhatChildrenTakeFromTheGroup)
         const char* name;
         const char* text;
     } cases[] = {
-        {"inherit",
-         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g fill='black'>"
-         "<g fill='red'><rect width='20' height='20' fill='inherit'/><rect x='20' width='20' height='20'/></g></g></svg>"},
-        {"percent font size",
-         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g font-size='40'>"
-         "<text x='2' y='30' font-size='50%'>W</text><text x='20' y='30'>W</text></g></svg>"},
-        {"em font size",
-         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g font-size='40'>"
-         "<text x='2' y='30' font-size='0.5em'>W</text></g></svg>"},
+        {"inherit", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g fill='black'>"
+                    "<g fill='red'><rect width='20' height='20' fill='inherit'/><rect x='20' width='20' "
+                    "height='20'/></g></g></svg>"},
+        {"percent font size", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g font-size='40'>"
+                              "<text x='2' y='30' font-size='50%'>W</text><text x='20' y='30'>W</text></g></svg>"},
+        {"em font size", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><g font-size='40'>"
+                         "<text x='2' y='30' font-size='0.5em'>W</text></g></svg>"},
     };
     for (const auto& c : cases) {
         auto before = Document::loadFromData(c.text);

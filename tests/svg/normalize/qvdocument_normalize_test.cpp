@@ -47,8 +47,9 @@ int MaxDifference(const Bitmap& a, const Bitmap& b)
 
 TEST(QvDocumentNormalize, PathUnderScaleIsBakedAndTheTransformCleared)
 {
-    auto doc = Load("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\"><g id=\"g\" transform=\"scale(2)\">"
-                    "<path id=\"p\" d=\"M0 0 h10\"/></g></svg>");
+    auto doc =
+        Load("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\"><g id=\"g\" transform=\"scale(2)\">"
+             "<path id=\"p\" d=\"M0 0 h10\"/></g></svg>");
     Bake(doc.get());
     EXPECT_EQ(ById(doc.get(), "p")->getAttribute(PropertyID::D), "M0,0L20,0");
     EXPECT_FALSE(ById(doc.get(), "g")->hasAttribute(PropertyID::Transform));
@@ -89,13 +90,18 @@ TEST(QvDocumentNormalize, ShapesAndIdentities)
 TEST(QvDocumentNormalize, BakingDrawsTheSame)
 {
     const char* sources[] = {
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><g transform=\"translate(4 4) rotate(30 20 20)\">"
-        "<rect x=\"8\" y=\"8\" width=\"20\" height=\"12\" fill=\"#0a0\"/><g transform=\"scale(0.5)\"><ellipse cx=\"40\" cy=\"40\" rx=\"12\" ry=\"6\" fill=\"#00f\"/>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><g transform=\"translate(4 4) rotate(30 20 "
+        "20)\">"
+        "<rect x=\"8\" y=\"8\" width=\"20\" height=\"12\" fill=\"#0a0\"/><g transform=\"scale(0.5)\"><ellipse "
+        "cx=\"40\" cy=\"40\" rx=\"12\" ry=\"6\" fill=\"#00f\"/>"
         "<path transform=\"translate(2 2)\" d=\"M10 10 l20 0 l0 20z\" fill=\"#f00\"/></g></g></svg>",
         // Kept as they are: a stroke under a rotation, a clipped shape, text.
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath id=\"c\"><rect width=\"20\" height=\"20\"/></clipPath></defs>"
-        "<g transform=\"rotate(20 24 24)\"><line x1=\"4\" y1=\"4\" x2=\"40\" y2=\"30\" stroke=\"#000\" stroke-width=\"3\"/></g>"
-        "<g transform=\"translate(5 5)\"><rect width=\"30\" height=\"30\" clip-path=\"url(#c)\" fill=\"#f0f\"/></g></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath id=\"c\"><rect width=\"20\" "
+        "height=\"20\"/></clipPath></defs>"
+        "<g transform=\"rotate(20 24 24)\"><line x1=\"4\" y1=\"4\" x2=\"40\" y2=\"30\" stroke=\"#000\" "
+        "stroke-width=\"3\"/></g>"
+        "<g transform=\"translate(5 5)\"><rect width=\"30\" height=\"30\" clip-path=\"url(#c)\" "
+        "fill=\"#f0f\"/></g></svg>",
     };
     for (const char* source : sources) {
         auto reference = Load(source);
@@ -110,8 +116,10 @@ TEST(QvDocumentNormalize, BakingDrawsTheSame)
 
 TEST(QvDocumentNormalize, ClippedShapeKeepsItsTransformAndAttributes)
 {
-    auto doc = Load("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath id=\"c\"><rect width=\"20\" height=\"20\"/></clipPath></defs>"
-                    "<rect id=\"r\" transform=\"translate(5 5)\" width=\"30\" height=\"30\" clip-path=\"url(#c)\"/></svg>");
+    auto doc =
+        Load("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath id=\"c\"><rect "
+             "width=\"20\" height=\"20\"/></clipPath></defs>"
+             "<rect id=\"r\" transform=\"translate(5 5)\" width=\"30\" height=\"30\" clip-path=\"url(#c)\"/></svg>");
     Bake(doc.get());
     SVGElement* r = ById(doc.get(), "r");
     ASSERT_NE(r, nullptr);
@@ -139,8 +147,9 @@ TEST(QvDocumentNormalize, LinearGradientEndPoints)
         {"gradientUnits=\"userSpaceOnUse\" x1=\"6\"", "6", "", "", ""},
     };
     for (const GradientCase& c : cases) {
-        const std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><linearGradient id=\"g\" ")
-                                + c.attributes + "/></svg>";
+        const std::string text =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><linearGradient id=\"g\" ") +
+            c.attributes + "/></svg>";
         auto doc = Load(text.c_str());
         NormalizeGradients(doc.get());
         SVGElement* g = ById(doc.get(), "g");
@@ -153,9 +162,10 @@ TEST(QvDocumentNormalize, LinearGradientEndPoints)
 
 TEST(QvDocumentNormalize, GradientsToViewBoxAndHrefChains)
 {
-    auto doc = Load("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0,0,24,24\">"
-                    "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" x1=\"6\" x2=\"24\"/>"
-                    "<linearGradient id=\"base\" x1=\"0.5\"/><linearGradient id=\"user\" xlink:href=\"#base\" x1=\"0.2\"/></svg>");
+    auto doc = Load(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0,0,24,24\">"
+        "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" x1=\"6\" x2=\"24\"/>"
+        "<linearGradient id=\"base\" x1=\"0.5\"/><linearGradient id=\"user\" xlink:href=\"#base\" x1=\"0.2\"/></svg>");
     NormalizeGradients(doc.get());
     EXPECT_EQ(ById(doc.get(), "base")->getAttribute(PropertyID::X1), "0.5");
     EXPECT_EQ(ById(doc.get(), "user")->getAttribute(PropertyID::X1), "0.2");
@@ -175,11 +185,13 @@ TEST(QvDocumentNormalize, NumberText)
 
 TEST(QvDocumentGroupPushDown, ComposesTransformsAndKeepsWhatDoesNotInherit)
 {
-    const char* source =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath id=\"c\"><rect width=\"30\" height=\"30\"/></clipPath></defs>"
-        "<g id=\"outer\" transform=\"translate(10 0)\" fill=\"#f00\" opacity=\"0.5\">"
-        "<rect id=\"own\" transform=\"scale(2)\" width=\"5\" height=\"5\"/><rect id=\"bare\" y=\"20\" width=\"5\" height=\"5\" fill=\"#00f\"/></g>"
-        "<g id=\"clipped\" transform=\"translate(0 10)\" clip-path=\"url(#c)\"><rect id=\"inner\" width=\"40\" height=\"40\"/></g></svg>";
+    const char* source = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><defs><clipPath "
+                         "id=\"c\"><rect width=\"30\" height=\"30\"/></clipPath></defs>"
+                         "<g id=\"outer\" transform=\"translate(10 0)\" fill=\"#f00\" opacity=\"0.5\">"
+                         "<rect id=\"own\" transform=\"scale(2)\" width=\"5\" height=\"5\"/><rect id=\"bare\" y=\"20\" "
+                         "width=\"5\" height=\"5\" fill=\"#00f\"/></g>"
+                         "<g id=\"clipped\" transform=\"translate(0 10)\" clip-path=\"url(#c)\"><rect id=\"inner\" "
+                         "width=\"40\" height=\"40\"/></g></svg>";
     auto reference = Load(source);
     auto doc = Load(source);
     PushGroupAttributesDown(doc->rootElement());
@@ -202,7 +214,7 @@ TEST(QvDocumentGroupPushDown, ComposesTransformsAndKeepsWhatDoesNotInherit)
     EXPECT_LE(MaxDifference(reference->renderToBitmap(96, 96), doc->renderToBitmap(96, 96)), 2);
 }
 
-} // namespace
+}  // namespace
 
 // Removing a length or a viewBox must give the value an element without the
 // attribute has, not leave the old one in force.
@@ -223,8 +235,9 @@ TEST(QvDocumentAttributeEdits, RemovedAttributesFallBackToTheirDefaults)
 
     SVGElement* rect = ById(doc.get(), "r");
     AttributeList list = rect->attributes();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const AttributeEntry& e) { return e.id == PropertyID::Height; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const AttributeEntry& e) { return e.id == PropertyID::Height; }),
+        list.end());
     swsvg::ReplaceAttributeList(rect, list);
     EXPECT_FALSE(rect->hasAttribute(PropertyID::Height));
 }

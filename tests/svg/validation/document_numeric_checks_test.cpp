@@ -6,8 +6,8 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/writer/SvgNumericError.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace {
 
@@ -17,10 +17,23 @@ TEST(NumericChecks, FiniteNumbersInAttributeText)
         const char* value;
         bool ok;
     } cases[] = {
-        {"3.4028234663852886e38", true}, {"3.5e38", false}, {"-3.5e38", false}, {"1e-50", true},
-        {"1e", true},  {"1e+", true},  {"e5", true},  {"NaN", false}, {"-Inf", false}, {"1.#IND", false},
-        {"12px", true}, {"rotate(45 10 10)", true}, {"1e3px", true}, {"1e39", false}, {"Infinity", false},
-        {"M0 0L1e400 2", false}, {"", true},
+        {"3.4028234663852886e38", true},
+        {"3.5e38", false},
+        {"-3.5e38", false},
+        {"1e-50", true},
+        {"1e", true},
+        {"1e+", true},
+        {"e5", true},
+        {"NaN", false},
+        {"-Inf", false},
+        {"1.#IND", false},
+        {"12px", true},
+        {"rotate(45 10 10)", true},
+        {"1e3px", true},
+        {"1e39", false},
+        {"Infinity", false},
+        {"M0 0L1e400 2", false},
+        {"", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;

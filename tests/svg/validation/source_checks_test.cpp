@@ -49,7 +49,8 @@ SvgSourceDiagnostic Warning(const char* code)
 
 TEST(SourceDiagnostics, PositionsCountLinesAndCodePoints)
 {
-    const std::string text = "a\r\nb\xC3\xA9" "c\rd\ne";
+    const std::string text = "a\r\nb\xC3\xA9"
+                             "c\rd\ne";
     const struct {
         std::int64_t offset;
         int line, column;
@@ -175,9 +176,16 @@ TEST(SourceDecoding, StrictUtf8AndDeclarations)
     const struct {
         std::string bytes;
         bool ok;
-    } utf8[] = {{"", true}, {"a\xC3\xA9", true}, {std::string("a\0", 2), false}, {"\xC0\x80", false},
-                {"\xE0\x9F\xBF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE2\x82", false},
-                {"\xF0\x9F\x98\x80", true}, {"\x80", false}};
+    } utf8[] = {{"", true},
+                {"a\xC3\xA9", true},
+                {std::string("a\0", 2), false},
+                {"\xC0\x80", false},
+                {"\xE0\x9F\xBF", false},
+                {"\xED\xA0\x80", false},
+                {"\xF4\x90\x80\x80", false},
+                {"\xE2\x82", false},
+                {"\xF0\x9F\x98\x80", true},
+                {"\x80", false}};
     for (const auto& c : utf8)
         EXPECT_EQ(swsvg::IsStrictUtf8(c.bytes), c.ok) << c.bytes;
     EXPECT_EQ(swsvg::FindDeclaredEncoding("<?xml version='1.0' encoding='latin1'?>").value, "latin1");
@@ -282,10 +290,22 @@ TEST(PathData, Grammar)
     const struct {
         const char* d;
         bool ok;
-    } cases[] = {{"M0,0L10,10", true}, {"M0 0 10 10", true}, {"M0,,0", false}, {"M,0 0", false},
-                 {"L10 10", false},    {"  \t", true},         {"M0 0A5 5 0 0110 10", true}, {"M0 0A5 5 0 2 1 10 10", false},
-                 {"M0 0L1 1,", false}, {"M0 0L1 -", false},   {"M0 0L1 1e", false},          {"M0 0Z M1 1", true},
-                 {"M0 0Z1", false},    {"M0,0L10", false},    {"m1.5.5-2e-3,4Z", true},      {"M0 0h1v1H0z", true}};
+    } cases[] = {{"M0,0L10,10", true},
+                 {"M0 0 10 10", true},
+                 {"M0,,0", false},
+                 {"M,0 0", false},
+                 {"L10 10", false},
+                 {"  \t", true},
+                 {"M0 0A5 5 0 0110 10", true},
+                 {"M0 0A5 5 0 2 1 10 10", false},
+                 {"M0 0L1 1,", false},
+                 {"M0 0L1 -", false},
+                 {"M0 0L1 1e", false},
+                 {"M0 0Z M1 1", true},
+                 {"M0 0Z1", false},
+                 {"M0,0L10", false},
+                 {"m1.5.5-2e-3,4Z", true},
+                 {"M0 0h1v1H0z", true}};
     for (const auto& c : cases) {
         bool limit = true;
         EXPECT_EQ(swsvg::ValidatePathData(c.d, limit), c.ok) << c.d;
@@ -444,7 +464,8 @@ TEST(SourceValidation, Cancellation)
         });
         SvgSourceValidationOptions options;
         options.checkSemantics = true;
-        const SvgSourceValidationResult c = swsvg::ValidateSvgSource(text, [&] { return stop.load(); }, options);
+        const SvgSourceValidationResult c = swsvg::ValidateSvgSource(
+            text, [&] { return stop.load(); }, options);
         const auto done = std::chrono::steady_clock::now();
         canceller.join();
         if (c.diagnostic.code != "svg.source.cancelled")
@@ -536,8 +557,7 @@ TEST(QuickFix, EditsByFindingKind)
     // The suggested name already exists: no edit.
     EXPECT_TRUE(Check(Svg("<rect fil=\"red\" fill=\"red\"/>"), true).diagnostics[0].edits.empty());
     // A prefixed unknown element: edits at the local names only.
-    const std::string prefixed =
-        "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:rectt></s:rectt></s:svg>";
+    const std::string prefixed = "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:rectt></s:rectt></s:svg>";
     const SvgSourceValidationResult p = Check(prefixed, true);
     ASSERT_EQ(p.diagnostics.size(), 1u);
     ASSERT_EQ(p.diagnostics[0].edits.size(), 2u);

@@ -49,8 +49,8 @@ TEST(Vocabulary, Grammars)
     const struct {
         const char* value;
         ValueCheck length;  // non-negative, no auto
-    } lengths[] = {{"1 px", I}, {"1PX", V}, {"50%", V}, {"2rem", U}, {"calc(1px + 2px)", U}, {"calc(1px", I},
-                   {"-1", I},   {"-0", V},  {"1e999", I}, {"1e", I}};
+    } lengths[] = {{"1 px", I},     {"1PX", V}, {"50%", V}, {"2rem", U},  {"calc(1px + 2px)", U},
+                   {"calc(1px", I}, {"-1", I},  {"-0", V},  {"1e999", I}, {"1e", I}};
     for (const auto& c : lengths)
         EXPECT_EQ(swsvg::CheckLength(c.value, true, false), c.length) << c.value;
 
@@ -70,9 +70,9 @@ TEST(Vocabulary, Grammars)
     const struct {
         const char* value;
         ValueCheck attribute, css;
-    } transforms[] = {{"translate(1 2) rotate(3)", V, V}, {"rotate(45deg)", U, U}, {"rotate(1 2)", I, I},
-                      {"Rotate(4)", I, V},                {"translateX(5px)", U, U}, {"scale(2),", I, I},
-                      {"scale(2)rotate(3)", V, V}};
+    } transforms[] = {
+        {"translate(1 2) rotate(3)", V, V}, {"rotate(45deg)", U, U}, {"rotate(1 2)", I, I},      {"Rotate(4)", I, V},
+        {"translateX(5px)", U, U},          {"scale(2),", I, I},     {"scale(2)rotate(3)", V, V}};
     for (const auto& c : transforms) {
         EXPECT_EQ(swsvg::CheckTransformList(c.value, false), c.attribute) << c.value;
         EXPECT_EQ(swsvg::CheckTransformList(c.value, true), c.css) << c.value;
@@ -81,18 +81,31 @@ TEST(Vocabulary, Grammars)
     const struct {
         const char* value;
         ValueCheck verdict;
-    } colors[] = {{"#abc", V},  {"#ABCD", V}, {"#a1b2c3", V}, {"#a1b2c3d4", V}, {"#abcde", I},
-                  {"RED", V},   {"Transparent", V}, {"Canvas", U}, {"rgb(1 2 3 / 50%)", V},
-                  {"rgb(1,2,3,0.5)", V}, {"rgb(1 2 3 4)", I}, {"rgb(1, 2 3)", I}, {"hsl(120deg 50% 50%)", V},
-                  {"rgb(1deg 2 3)", I}, {"hwb(1 2% 3%)", U}, {"oklch()", I}, {"rgb(from red r g b)", U}};
+    } colors[] = {{"#abc", V},
+                  {"#ABCD", V},
+                  {"#a1b2c3", V},
+                  {"#a1b2c3d4", V},
+                  {"#abcde", I},
+                  {"RED", V},
+                  {"Transparent", V},
+                  {"Canvas", U},
+                  {"rgb(1 2 3 / 50%)", V},
+                  {"rgb(1,2,3,0.5)", V},
+                  {"rgb(1 2 3 4)", I},
+                  {"rgb(1, 2 3)", I},
+                  {"hsl(120deg 50% 50%)", V},
+                  {"rgb(1deg 2 3)", I},
+                  {"hwb(1 2% 3%)", U},
+                  {"oklch()", I},
+                  {"rgb(from red r g b)", U}};
     for (const auto& c : colors)
         EXPECT_EQ(swsvg::CheckColor(c.value), c.verdict) << c.value;
 
     const struct {
         const char* value;
         ValueCheck verdict;
-    } paints[] = {{"url(#a)", V}, {"url('#a') red", V}, {"url(#a) bogus", I}, {"url(#a b)", I}, {"url()", I},
-                  {"none", V}};
+    } paints[] = {{"url(#a)", V},   {"url('#a') red", V}, {"url(#a) bogus", I},
+                  {"url(#a b)", I}, {"url()", I},         {"none", V}};
     for (const auto& c : paints)
         EXPECT_EQ(swsvg::CheckPaint(c.value), c.verdict) << c.value;
 }
@@ -105,28 +118,48 @@ TEST(Vocabulary, AttributeValueRules)
         const char* value;
         ValueCheck attribute, css;
     } cases[] = {
-        {"animate", "fill", "freeze", V, V},      {"animate", "fill", "Freeze", I, I},
-        {"rect", "fill", "freeze", I, I},         {"rect", "stroke-linecap", "ROUND", V, V},
+        {"animate", "fill", "freeze", V, V},
+        {"animate", "fill", "Freeze", I, I},
+        {"rect", "fill", "freeze", I, I},
+        {"rect", "stroke-linecap", "ROUND", V, V},
         {"g", "gradientUnits", "userspaceonuse", I, V},
-        {"g", "display", "block flow", U, U},     {"g", "display", "inline list-item", U, U},
-        {"g", "display", "list-item table", I, I}, {"g", "display", "block block", I, I},
-        {"g", "display", "compact", U, U},        {"g", "display", "Inline-Block", V, V},
-        {"svg", "viewBox", "0 0 -1 1", I, I},     {"svg", "viewBox", "0 0 0 0", V, V},
-        {"svg", "viewBox", "0 0 1", I, I},        {"polygon", "points", "1 2 3", I, I},
-        {"polygon", "points", "", V, V},          {"rect", "width", "auto", V, V},
-        {"rect", "stroke-width", "auto", I, I},   {"text", "x", "1 2", V, V},
-        {"rect", "x", "1 2", I, I},               {"marker", "refX", "center", U, U},
-        {"marker", "refX", "3", V, V},            {"text", "font-weight", "1000", V, V},
-        {"text", "font-weight", "1001", I, I},    {"text", "font-weight", "0", I, I},
-        {"text", "font-weight", "bold", V, V},    {"text", "font-style", "oblique 10deg", U, U},
-        {"marker", "orient", "45deg", V, V},      {"marker", "orient", "45DEG", I, I},
-        {"rect", "opacity", "2", V, V},           {"rect", "opacity", "50%", V, V},
-        {"rect", "stroke-miterlimit", "0.5", I, I}, {"rect", "pathLength", "0", V, V},
-        {"g", "transform", "inherit", V, V},      {"g", "gradientTransform", "inherit", I, V},
+        {"g", "display", "block flow", U, U},
+        {"g", "display", "inline list-item", U, U},
+        {"g", "display", "list-item table", I, I},
+        {"g", "display", "block block", I, I},
+        {"g", "display", "compact", U, U},
+        {"g", "display", "Inline-Block", V, V},
+        {"svg", "viewBox", "0 0 -1 1", I, I},
+        {"svg", "viewBox", "0 0 0 0", V, V},
+        {"svg", "viewBox", "0 0 1", I, I},
+        {"polygon", "points", "1 2 3", I, I},
+        {"polygon", "points", "", V, V},
+        {"rect", "width", "auto", V, V},
+        {"rect", "stroke-width", "auto", I, I},
+        {"text", "x", "1 2", V, V},
+        {"rect", "x", "1 2", I, I},
+        {"marker", "refX", "center", U, U},
+        {"marker", "refX", "3", V, V},
+        {"text", "font-weight", "1000", V, V},
+        {"text", "font-weight", "1001", I, I},
+        {"text", "font-weight", "0", I, I},
+        {"text", "font-weight", "bold", V, V},
+        {"text", "font-style", "oblique 10deg", U, U},
+        {"marker", "orient", "45deg", V, V},
+        {"marker", "orient", "45DEG", I, I},
+        {"rect", "opacity", "2", V, V},
+        {"rect", "opacity", "50%", V, V},
+        {"rect", "stroke-miterlimit", "0.5", I, I},
+        {"rect", "pathLength", "0", V, V},
+        {"g", "transform", "inherit", V, V},
+        {"g", "gradientTransform", "inherit", I, V},
         {"rect", "fill", "inherit", V, V},
-        {"rect", "fill", "a\\62 c", U, U},        {"rect", "fill", "var(--x)", U, U},
-        {"rect", "fill", "var(--x", I, I},        {"path", "d", "none", U, V},
-        {"path", "d", "M0 0", V, V},              {"text", "paint-order", "stroke fill", V, V},
+        {"rect", "fill", "a\\62 c", U, U},
+        {"rect", "fill", "var(--x)", U, U},
+        {"rect", "fill", "var(--x", I, I},
+        {"path", "d", "none", U, V},
+        {"path", "d", "M0 0", V, V},
+        {"text", "paint-order", "stroke fill", V, V},
         {"text", "paint-order", "fill fill", I, I},
         {"svg", "preserveAspectRatio", "defer xMidYMid slice", V, V},
         {"svg", "preserveAspectRatio", "xMidYMid  meet", V, V},
@@ -143,7 +176,7 @@ TEST(Vocabulary, AttributeValueRules)
 // The findings of the semantic pass for the first element child of the root
 // of `svg`, or for the root itself when `root` is set.
 std::vector<swsvg::detail::SvgSemanticFinding> Findings(const std::string& svg, bool root = false,
-                                                         std::size_t budgetStart = 100)
+                                                        std::size_t budgetStart = 100)
 {
     wxMemoryInputStream input(svg.data(), svg.size());
     wxXmlDocument document;

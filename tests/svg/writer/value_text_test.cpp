@@ -1,6 +1,6 @@
 #include "common/text/StyleHelpers.h"
-#include "svg/writer/ValueText.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,7 @@
 
 namespace {
 
-constexpr int Preset(swsvg::DashPreset preset)
-{
-    return static_cast<int>(preset);
-}
+constexpr int Preset(swsvg::DashPreset preset) { return static_cast<int>(preset); }
 
 struct CompactCase {
     double value;
@@ -25,8 +22,8 @@ struct CompactCase {
 TEST(ValueTextTest, FormatsNumbersCompactly)
 {
     const CompactCase cases[] = {
-        {0.5, 2, ".5"},     {-0.5, 2, "-.5"},    {2.0, 2, "2"},      {100.0, 2, "100"},  {0.0, 2, "0"},
-        {-0.001, 2, "-0"},  {1.0, 2, "1"},       {12.3456, 2, "12.35"}, {-0.25, 2, "-.25"}, {3.14159, 0, "3"},
+        {0.5, 2, ".5"},      {-0.5, 2, "-.5"},   {2.0, 2, "2"},         {100.0, 2, "100"},  {0.0, 2, "0"},
+        {-0.001, 2, "-0"},   {1.0, 2, "1"},      {12.3456, 2, "12.35"}, {-0.25, 2, "-.25"}, {3.14159, 0, "3"},
         {1000.0, 0, "1000"}, {0.125, 3, ".125"}, {10.10, 2, "10.1"},
     };
     for (const CompactCase& c : cases)
@@ -43,20 +40,10 @@ TEST(ValueTextTest, ParsesDashArrays)
         std::vector<double> list;
     };
     const Case cases[] = {
-        {"", true, {}},
-        {"NONE", true, {}},
-        {"  none ", true, {}},
-        {"4,2", true, {4, 2}},
-        {"4 2", true, {4, 2}},
-        {"4,,2", true, {4, 2}},
-        {"3", true, {3}},
-        {"1.5\t0.5\n", true, {1.5, 0.5}},
-        {"0 0", false, {}},
-        {"4 -2", false, {}},
-        {"4 dash", false, {}},
-        {", ,", false, {}},
-        {"4 inf", false, {}},
-        {"4 nan", false, {}},
+        {"", true, {}},        {"NONE", true, {}},     {"  none ", true, {}}, {"4,2", true, {4, 2}},
+        {"4 2", true, {4, 2}}, {"4,,2", true, {4, 2}}, {"3", true, {3}},      {"1.5\t0.5\n", true, {1.5, 0.5}},
+        {"0 0", false, {}},    {"4 -2", false, {}},    {"4 dash", false, {}}, {", ,", false, {}},
+        {"4 inf", false, {}},  {"4 nan", false, {}},
     };
     for (const Case& c : cases) {
         std::vector<double> list{99};
@@ -66,7 +53,7 @@ TEST(ValueTextTest, ParsesDashArrays)
         EXPECT_EQ(message, c.ok ? wxString() : wxString("Invalid dash pattern.")) << c.text;
     }
     std::vector<double> list;
-    EXPECT_FALSE(swsvg::ParseDashArray("0 0", list)); // no message holder
+    EXPECT_FALSE(swsvg::ParseDashArray("0 0", list));  // no message holder
 }
 
 TEST(ValueTextTest, MatchesDashPresets)
@@ -106,7 +93,9 @@ TEST(ValueTextTest, WritesDashPresets)
     EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::RoundedDash), 3), "6 6");
     EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::ShortDash), 7), "2.5 3.5");
     EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::LongDash), -1), "9 4.5");
-    EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::RoundedDash), std::numeric_limits<double>::quiet_NaN()), "2 2");
+    EXPECT_EQ(
+        swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::RoundedDash), std::numeric_limits<double>::quiet_NaN()),
+        "2 2");
     EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Solid), 1), "");
     EXPECT_EQ(swsvg::DashPresetDashArray(Preset(swsvg::DashPreset::Custom), 1), "");
     EXPECT_EQ(swsvg::FormatDashArray({}), "");
@@ -120,9 +109,8 @@ TEST(ValueTextTest, ParsesOpacityPercentages)
         int expected;
     };
     const Case cases[] = {
-        {"", 100}, {"0.5", 50}, {"1", 100}, {"50", 50},   {"1.5", 2},   {"40%", 40}, {"12.7%", 12},
-        {"word", 100}, {"150", 100}, {"-5", 0}, {"0", 0}, {" 25%", 25}, {"%", 100}, {"1e999", 100},
-        {"0.5px", 50},
+        {"", 100},    {"0.5", 50}, {"1", 100}, {"50", 50},   {"1.5", 2}, {"40%", 40},    {"12.7%", 12}, {"word", 100},
+        {"150", 100}, {"-5", 0},   {"0", 0},   {" 25%", 25}, {"%", 100}, {"1e999", 100}, {"0.5px", 50},
     };
     for (const Case& c : cases)
         EXPECT_EQ(swsvg::ParseOpacityPercent(c.text), c.expected) << c.text;
@@ -186,8 +174,8 @@ TEST(ValueTextTest, ReadsPresentationValuesAndFillRules)
     EXPECT_EQ(swsvg::GetPresentationValue(document->getElementById("styled"), "stroke"), "");
     EXPECT_EQ(swsvg::GetPresentationValue(wxlunasvg::Element(), "fill"), "");
 
-    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("inner")), "evenodd"); // from the outer style
-    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("shape")), "evenodd"); // as laid out
+    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("inner")), "evenodd");  // from the outer style
+    EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("shape")), "evenodd");  // as laid out
     EXPECT_EQ(swsvg::GetElementFillRule(document->getElementById("plain")), "nonzero");
     EXPECT_EQ(swsvg::GetElementFillRule(wxlunasvg::Element()), "nonzero");
 }
@@ -247,4 +235,4 @@ TEST_F(CommaLocaleTest, NumbersKeepTheirPoint)
     EXPECT_EQ(swsvg::MatchDashPreset("2.52 3.5", "0.00001", 1, ""), Preset(swsvg::DashPreset::ShortDash));
 }
 
-} // namespace
+}  // namespace

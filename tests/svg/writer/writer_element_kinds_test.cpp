@@ -128,7 +128,8 @@ TEST(SvgWriterElementKinds, WrittenTextDrawsLikeTheSource)
         {"image",
          std::string("<image x='4' y='6' width='20' height='20' preserveAspectRatio='none' href='") + RedPngDataUrl() +
              "'/>",
-         {"<image xlink:href=\"data:image/png", "x=\"4\" y=\"6\" width=\"20\" height=\"20\" preserveAspectRatio=\"none\"/>"}},
+         {"<image xlink:href=\"data:image/png",
+          "x=\"4\" y=\"6\" width=\"20\" height=\"20\" preserveAspectRatio=\"none\"/>"}},
         {"text",
          "<text x='4' y='30' font-size='20' fill='black'>Ab<tspan dy='-4' fill='red'>c</tspan></text>",
          {"<text fill=\"black\" font-size=\"20\" x=\"4\" y=\"30\">Ab<tspan fill=\"red\" dy=\"-4\">c</tspan></text>"}},

@@ -17,10 +17,9 @@ struct FormatCase {
 TEST(FormatTrimmedNumber, TrimsZerosAndLeadingZero)
 {
     const FormatCase cases[] = {
-        {0.5f, 2, ".5"},      {-0.25f, 2, "-.25"},  {3.f, 2, "3"},       {1.5f, 2, "1.5"},
-        {0.f, 2, "0"},        {-0.001f, 2, "-0"},   {12.3456f, 2, "12.35"}, {0.4f, 0, "0"},
-        {-0.0001f, 3, "-0"},  {0.0001f, 3, "0"},    {100.f, 2, "100"},   {2.7f, -1, "3"},
-        {-1.f, 0, "-1"},      {10.6f, 0, "11"},
+        {0.5f, 2, ".5"},    {-0.25f, 2, "-.25"},    {3.f, 2, "3"},   {1.5f, 2, "1.5"},    {0.f, 2, "0"},
+        {-0.001f, 2, "-0"}, {12.3456f, 2, "12.35"}, {0.4f, 0, "0"},  {-0.0001f, 3, "-0"}, {0.0001f, 3, "0"},
+        {100.f, 2, "100"},  {2.7f, -1, "3"},        {-1.f, 0, "-1"}, {10.6f, 0, "11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatTrimmedNumber(c.value, c.precision), c.expected) << c.value << " @" << c.precision;
@@ -42,9 +41,9 @@ TEST(ReformatNumberText, ReadsLeadingNumberOnly)
         int precision;
         const char* expected;
     } cases[] = {
-        {"12.50px", 2, "12.5"}, {"50%", 2, "50"},   {"", 2, ""},        {"abc", 2, "abc"},
-        {"  .500", 2, ".5"},    {"1e3", 2, "1000"}, {"1e", 2, "1"},     {"+2.25", 1, "2.2"}, {"+2.26", 1, "2.3"},
-        {"1e39", 2, "1e39"},    {"1e-50", 2, "1e-50"}, {"1e-40", 2, "1e-40"}, {"1e-30", 2, "0"}, {"-inf", 2, "-inf"}, {"10.6", 0, "11"},
+        {"12.50px", 2, "12.5"}, {"50%", 2, "50"},      {"", 2, ""},         {"abc", 2, "abc"},   {"  .500", 2, ".5"},
+        {"1e3", 2, "1000"},     {"1e", 2, "1"},        {"+2.25", 1, "2.2"}, {"+2.26", 1, "2.3"}, {"1e39", 2, "1e39"},
+        {"1e-50", 2, "1e-50"},  {"1e-40", 2, "1e-40"}, {"1e-30", 2, "0"},   {"-inf", 2, "-inf"}, {"10.6", 0, "11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReformatNumberText(c.in, c.precision), c.expected) << "'" << c.in << "'";
@@ -57,10 +56,20 @@ TEST(NormalizeNumberAttribute, PlainAndMinified)
         bool minify;
         const char* expected;
     } cases[] = {
-        {" .50 ", false, "0.5"}, {"50%", false, "50%"}, {"1", false, "1"},       {"'0.5'", false, "0.5"},
-        {"0,5", false, "0.5"},   {"abc", false, "abc"}, {"%", false, "%"},       {"  ", false, ""},
-        {"5 %", false, "5%"},    {"0.1234567", false, "0.123457"}, {"0.0000001", false, "1e-07"},
-        {"0.50", true, ".5"},    {"12.345%", true, "12.35%"}, {" abc ", true, "abc"},
+        {" .50 ", false, "0.5"},
+        {"50%", false, "50%"},
+        {"1", false, "1"},
+        {"'0.5'", false, "0.5"},
+        {"0,5", false, "0.5"},
+        {"abc", false, "abc"},
+        {"%", false, "%"},
+        {"  ", false, ""},
+        {"5 %", false, "5%"},
+        {"0.1234567", false, "0.123457"},
+        {"0.0000001", false, "1e-07"},
+        {"0.50", true, ".5"},
+        {"12.345%", true, "12.35%"},
+        {" abc ", true, "abc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeNumberAttribute(c.in, c.minify, 2), c.expected) << "'" << c.in << "'";
@@ -73,9 +82,9 @@ TEST(TryParseSvgNumber, AcceptsWholeNumbersOnly)
         bool ok;
         double value;
     } cases[] = {
-        {"1.5 ", true, 1.5}, {"1.5x", false, 0}, {"\"2\"", true, 2}, {"1,5", true, 1.5},
-        {"1,5.0", false, 0}, {"", false, 0},     {"''", false, 0},   {"-.25", true, -0.25},
-        {"1e400", false, 0}, {"1e-400", true, 0}, {"inf", false, 0}, {"1e", false, 0},
+        {"1.5 ", true, 1.5}, {"1.5x", false, 0},  {"\"2\"", true, 2}, {"1,5", true, 1.5},
+        {"1,5.0", false, 0}, {"", false, 0},      {"''", false, 0},   {"-.25", true, -0.25},
+        {"1e400", false, 0}, {"1e-400", true, 0}, {"inf", false, 0},  {"1e", false, 0},
     };
     for (const auto& c : cases) {
         double value = -99;

@@ -21,10 +21,7 @@ std::unique_ptr<wxlunasvg::Document> Load(const std::string& text)
     return document;
 }
 
-wxlunasvg::Element Root(const wxlunasvg::Document& document)
-{
-    return wxlunasvg::Element(document.rootElement());
-}
+wxlunasvg::Element Root(const wxlunasvg::Document& document) { return wxlunasvg::Element(document.rootElement()); }
 
 std::string Write(const std::string& text, bool minify = false, int precision = 2,
                   const std::vector<std::uint32_t>* selection = nullptr)
@@ -97,9 +94,8 @@ TEST(SvgDomSerializer, EllipseRadiusFallsBackToR)
 
 TEST(SvgDomSerializer, HrefIsWrittenUnderBothNames)
 {
-    const std::string text = Write(
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
-        "<linearGradient id='b' xlink:href='#a'/></svg>");
+    const std::string text = Write("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                                   "<linearGradient id='b' xlink:href='#a'/></svg>");
     EXPECT_NE(text.find("<linearGradient id=\"b\" xlink:href=\"#a\" href=\"#a\" "), std::string::npos) << text;
 }
 
@@ -127,22 +123,20 @@ TEST(SvgDomSerializer, MinifyRewritesNumbersPathsAndColours)
         "<linearGradient x1='0.123'><stop offset='0.5' stop-color='#AABBCC' stop-opacity='0.75'/></linearGradient>"
         "</svg>",
         true, 1);
-    EXPECT_EQ(text,
-              "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
-              "<path fill-opacity=\".5\" d=\"M.5-.2 L1.2 5\"/>\n"
-              "<rect x=\"1.2\" y=\"0\" width=\"12.5\" height=\"0\" rx=\".3\"/>\n"
-              "<linearGradient x1=\"0.123\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
-              "<stop offset=\"0.5\" stop-color=\"#abc\" stop-opacity=\".8\"/>\n"
-              "</linearGradient>\n</svg>\n");
+    EXPECT_EQ(text, "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+                    "<path fill-opacity=\".5\" d=\"M.5-.2 L1.2 5\"/>\n"
+                    "<rect x=\"1.2\" y=\"0\" width=\"12.5\" height=\"0\" rx=\".3\"/>\n"
+                    "<linearGradient x1=\"0.123\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
+                    "<stop offset=\"0.5\" stop-color=\"#abc\" stop-opacity=\".8\"/>\n"
+                    "</linearGradient>\n</svg>\n");
 }
 
 TEST(SvgDomSerializer, Selection)
 {
-    const auto document = Load(
-        "<svg xmlns='http://www.w3.org/2000/svg'>"
-        "<g id='outer'><rect id='a' width='1'/><rect id='b' width='2'/></g>"
-        "<g id='whole'><rect id='c' width='3'/><text>t</text></g>"
-        "<linearGradient id='l'><stop offset='1'/></linearGradient></svg>");
+    const auto document = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
+                               "<g id='outer'><rect id='a' width='1'/><rect id='b' width='2'/></g>"
+                               "<g id='whole'><rect id='c' width='3'/><text>t</text></g>"
+                               "<linearGradient id='l'><stop offset='1'/></linearGradient></svg>");
     ASSERT_TRUE(document);
 
     // An unselected group writes no tag, only its selected children; a
@@ -178,16 +172,14 @@ std::size_t Count(const std::string& text, const std::string& what)
 // moved by its x and y, without repeating the target's ids.
 TEST(SvgDomSerializer, UseKeepsItsReferenceOrItsPlace)
 {
-    const std::string source =
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
-        "<defs><g id='shape'><path id='inner' d='M0 0L1 1'/></g></defs>"
-        "<use id='u' xlink:href='#shape' x='12' y='12'/><use href='#shape' fill='red'/></svg>";
+    const std::string source = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                               "<defs><g id='shape'><path id='inner' d='M0 0L1 1'/></g></defs>"
+                               "<use id='u' xlink:href='#shape' x='12' y='12'/><use href='#shape' fill='red'/></svg>";
     const std::string text = Write(source);
     EXPECT_EQ(Count(text, "id=\"shape\""), 1u) << text;
     EXPECT_EQ(Count(text, "id=\"inner\""), 1u) << text;
     EXPECT_EQ(Count(text, "d=\"M0 0L1 1\""), 1u) << text;
-    EXPECT_NE(text.find("<use id=\"u\" xlink:href=\"#shape\" href=\"#shape\" x=\"12\" y=\"12\"/>\n"),
-              std::string::npos)
+    EXPECT_NE(text.find("<use id=\"u\" xlink:href=\"#shape\" href=\"#shape\" x=\"12\" y=\"12\"/>\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("<use fill=\"red\" xlink:href=\"#shape\" href=\"#shape\"/>\n"), std::string::npos) << text;
 
