@@ -3,6 +3,7 @@
 #include "common/settings/SettingsDefaults.h"
 #include "geometry/livarot/Path.h"
 #include "graphics/Arc.h"
+#include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/writer/ValueText.h"
 
@@ -64,28 +65,6 @@ const char* ErrorFor(char letter)
         return "bad A params";
     default:
         return "bad a params";
-    }
-}
-
-int NumberCount(char upper)
-{
-    switch (upper) {
-    case 'M':
-    case 'L':
-    case 'T':
-        return 2;
-    case 'H':
-    case 'V':
-        return 1;
-    case 'C':
-        return 6;
-    case 'S':
-    case 'Q':
-        return 4;
-    case 'A':
-        return 7;
-    default:
-        return 0;
     }
 }
 
@@ -166,7 +145,7 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
         const char upper = (command >= 'a' && command <= 'z') ? static_cast<char>(command - 'a' + 'A') : command;
         const bool relative = command != upper;
         double v[7] = {};
-        const int count = NumberCount(upper);
+        const int count = swgfx::pathCommandArgumentCount(upper);
         for (int i = 0; i < count; ++i) {
             skip();
             if (pos >= length)

@@ -1,6 +1,7 @@
 #include "geometry/PixelAlign.h"
 
 #include "graphics/Arc.h"
+#include "graphics/Parsers.h"
 
 #include <algorithm>
 #include <array>
@@ -66,28 +67,6 @@ bool IsAlignSeparator(char c) { return c == '\t' || c == '\n' || c == '\f' || c 
 bool IsAlignDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::string_view kCommands = "MmLlHhVvCcSsQqTtAaZz";
-
-int ArgumentCount(char upper)
-{
-    switch (upper) {
-    case 'M':
-    case 'L':
-    case 'T':
-        return 2;
-    case 'H':
-    case 'V':
-        return 1;
-    case 'C':
-        return 6;
-    case 'S':
-    case 'Q':
-        return 4;
-    case 'A':
-        return 7;
-    default:
-        return 0;
-    }
-}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -177,7 +156,7 @@ std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
         PathToken token;
         token.letter = letter;
         const char upper = Upper(letter);
-        const int count = ArgumentCount(upper);
+        const int count = swgfx::pathCommandArgumentCount(upper);
         for (int i = 0; i < count; ++i) {
             if (upper == 'A' && (i == 3 || i == 4))
                 token.args.push_back(reader.ReadFlag());

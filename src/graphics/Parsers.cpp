@@ -706,4 +706,35 @@ bool lookupNamedColor(std::string_view name, std::uint32_t& rgb)
     return true;
 }
 
+int pathCommandArgumentCount(char command)
+{
+    switch (command) {
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'T':
+    case 't':
+        return 2;
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+        return 1;
+    case 'C':
+    case 'c':
+        return 6;
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+        return 4;
+    case 'A':
+    case 'a':
+        return 7;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace swgfx
