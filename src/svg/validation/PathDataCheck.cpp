@@ -207,8 +207,8 @@ bool RoundPathNumber(std::string_view token, int precision, double& unrounded, d
     if (!excess && exponent == std::string_view::npos)
         return true;
 
-    // Fixed notation of a finite double within the float range of path data
-    // fits well inside this buffer; a value that does not is refused.
+    // Fixed notation of the largest finite double at five decimals takes
+    // some 316 characters.
     char buffer[400];
     const auto [ptr, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, unrounded, std::chars_format::fixed, precision);
