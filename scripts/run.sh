@@ -8,5 +8,5 @@ bash "$root/scripts/build.sh"
 icons=$(bash "$root/scripts/fetch-icons.sh" lucide-static)
 out="$root/out/png"
 mkdir -p "$out"
-"${SW_BUILD_DIR:-$root/build}/bench/render_bench" "$icons" --width 256 --out "$out"
+"${SW_BUILD_DIR:-$root/build}/render_bench" "$icons" --width 256 --out "$out"
 echo "PNG files written to $out"
