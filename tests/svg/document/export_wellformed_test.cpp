@@ -2,10 +2,7 @@
 // and use cycles end in every exporter.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/support/Programs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +19,6 @@
 #include "svg/export/XamlDrawingGroupExporter.h"
 #include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -58,42 +53,6 @@ void WriteFile(const fs::path& path, const std::string& text)
     out << text;
 }
 
-std::string FindProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const fs::path candidate = fs::path(dir) / name;
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
-
-// Runs the program with the arguments, its error output going to `errors`;
-// gives the exit status, or -1 when it could not run.
-int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& errors)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 struct TempFolder {
     fs::path path;
     TempFolder()
@@ -124,7 +83,7 @@ std::vector<fs::path> Fixtures()
 
 TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
 {
-    const std::string xmllint = FindProgram("xmllint");
+    const std::string xmllint = swtest::FindProgram("xmllint");
     if (xmllint.empty())
         GTEST_SKIP() << "xmllint is not installed";
     TempFolder folder;
@@ -164,7 +123,7 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
     }
 
     const fs::path errors = folder.path / "xmllint.err";
-    EXPECT_EQ(RunProgram(xmllint, outputs, errors), 0);
+    EXPECT_EQ(swtest::RunProgram(xmllint, outputs, errors), 0);
     EXPECT_EQ(ReadFile(errors), "");
 }
 

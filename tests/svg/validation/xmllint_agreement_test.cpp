@@ -2,10 +2,7 @@
 // checker on real icons broken in the ways hand-edited files break.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/support/Programs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,49 +22,11 @@
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kIconFolder = fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
-
-std::string FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const fs::path candidate = fs::path(dir) / name;
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
-
-// Exit status of the program, its error output going to `errors`; -1 when it
-// could not run.
-int RunWithErrorsTo(const std::string& program, const std::vector<std::string>& arguments, const fs::path& errors)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -184,7 +143,7 @@ std::vector<std::pair<std::string, std::string>> Mutations(const std::string& ic
 
 TEST(XmllintAgreement, WellFormedVerdictsOnBrokenIcons)
 {
-    const std::string xmllint = FindOnPath("xmllint");
+    const std::string xmllint = swtest::FindProgram("xmllint");
     if (xmllint.empty())
         GTEST_SKIP() << "xmllint is not installed";
     if (!fs::is_directory(kIconFolder))
@@ -217,7 +176,7 @@ TEST(XmllintAgreement, WellFormedVerdictsOnBrokenIcons)
                 std::ofstream out(file, std::ios::binary | std::ios::trunc);
                 out << bytes;
             }
-            const int status = RunWithErrorsTo(xmllint, {"--noout", file.string()}, errors);
+            const int status = swtest::RunProgram(xmllint, {"--noout", file.string()}, errors);
             ASSERT_GE(status, 0) << "xmllint did not run";
             const bool lintWellFormed = status == 0;
             const Verdict ours = CheckSource(bytes);
