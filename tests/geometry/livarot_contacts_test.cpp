@@ -15,6 +15,7 @@
 #include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "geometry/livarot/support/ScanlineStrip.h"
 
 using livarot::Path;
 using livarot::Point;
@@ -22,8 +23,8 @@ using livarot::Shape;
 
 namespace {
 
-using Ring = std::vector<Point>;
-using Polygon = std::vector<Ring>;
+using swtest::Polygon;
+using swtest::Ring;
 
 std::unique_ptr<Shape> RawShape(const Polygon& polygon)
 {
@@ -57,20 +58,6 @@ double SignedArea(const Shape& shape)
     return sum;
 }
 
-std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y)
-{
-    std::vector<std::pair<double, int>> out;
-    for (const Ring& ring : polygon) {
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            Point a = ring[i], b = ring[(i + 1) % ring.size()];
-            if ((a.y <= y) == (b.y <= y))
-                continue;
-            out.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
-        }
-    }
-    return out;
-}
-
 // Area where keep(windingA, windingB) holds. Vertices and contacts here sit on
 // a coarse lattice, so strips centred between lattice rows measure exactly.
 template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, double step = 1.0 / 64)
@@ -86,21 +73,7 @@ template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b,
     }
     double area = 0;
     for (double y = lo + step / 2; y < hi; y += step) {
-        std::vector<std::pair<double, int>> all;
-        for (auto c : Crossings(a, y))
-            all.push_back({c.first, c.second});
-        for (auto c : Crossings(b, y))
-            all.push_back({c.first, c.second * 1000});
-        std::sort(all.begin(), all.end());
-        int wa = 0, wb = 0;
-        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-            if (std::abs(all[i].second) == 1)
-                wa += all[i].second;
-            else
-                wb += all[i].second / 1000;
-            if (keep(wa, wb))
-                area += (all[i + 1].first - all[i].first) * step;
-        }
+        area += swtest::StripArea(a, b, keep, y, step);
     }
     return area;
 }

@@ -12,6 +12,7 @@
 
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "geometry/livarot/support/ScanlineStrip.h"
 
 using livarot::Path;
 using livarot::Point;
@@ -19,8 +20,8 @@ using livarot::Shape;
 
 namespace {
 
-using Ring = std::vector<Point>;
-using Polygon = std::vector<Ring>;
+using swtest::Polygon;
+using swtest::Ring;
 
 std::unique_ptr<Path> PathOf(const Polygon& polygon)
 {
@@ -92,22 +93,6 @@ Ring RandomRing(std::mt19937& rng, int count, double extent)
 }
 
 // Winding numbers along a horizontal line: sorted crossings with their signs.
-std::vector<std::pair<double, int>> Crossings(const Polygon& polygon, double y)
-{
-    std::vector<std::pair<double, int>> out;
-    for (const Ring& ring : polygon) {
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            Point a = ring[i], b = ring[(i + 1) % ring.size()];
-            if ((a.y <= y) == (b.y <= y))
-                continue;
-            double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-            out.push_back({x, b.y > a.y ? 1 : -1});
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Area where keep(windingA, windingB) holds, by thin horizontal strips.
 template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b, Keep keep, int rows = 6000)
 {
@@ -124,22 +109,7 @@ template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b,
     double area = 0;
     for (int k = 0; k < rows; ++k) {
         const double y = lo + (k + 0.5) * dy;
-        auto ca = Crossings(a, y), cb = Crossings(b, y);
-        std::vector<std::pair<double, int>> all;
-        for (auto c : ca)
-            all.push_back({c.first, c.second * 1});
-        for (auto c : cb)
-            all.push_back({c.first, c.second * 1000});
-        std::sort(all.begin(), all.end());
-        int wa = 0, wb = 0;
-        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-            if (std::abs(all[i].second) == 1)
-                wa += all[i].second;
-            else
-                wb += all[i].second / 1000;
-            if (keep(wa, wb))
-                area += (all[i + 1].first - all[i].first) * dy;
-        }
+        area += swtest::StripArea(a, b, keep, y, dy);
     }
     return area;
 }
