@@ -1,0 +1,412 @@
+// Presentation style helpers on toolkit XML nodes and the normalisation of
+// presentation attributes of imported trees.
+#include <array>
+#include <cmath>
+
+#include "common/settings/SettingsDefaults.h"
+#include "common/text/StyleHelpers.h"
+#include "svg/sanitize/SanitizerText.h"
+#include "svg/sanitize/SvgSanitizer.h"
+
+namespace swsvg {
+
+using namespace sanitize_text;
+
+namespace {
+
+// The model's own font size before any font-size applies.
+constexpr double kDefaultFontSize = 12.0;
+
+const std::array<const char*, 8> kGroupInheritedProperties = {
+    "fill",           "fill-rule",       "stroke",           "stroke-width",
+    "stroke-linecap", "stroke-linejoin", "stroke-dasharray", "stroke-dashoffset",
+};
+
+bool IsNullPaintWord(const std::string& lower) { return lower == "null" || lower == "undefined" || lower == "nan"; }
+
+// Absolute units as the element model converts them (96 per inch).
+bool AbsoluteUnitFactor(std::string_view unit, double& factor)
+{
+    struct Entry {
+        std::string_view unit;
+        double factor;
+    };
+    static constexpr Entry kUnits[] = {
+        {"px", 1.0}, {"in", 96.0}, {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}, {"pt", 96.0 / 72.0}, {"pc", 96.0 / 6.0},
+    };
+    for (const Entry& entry : kUnits) {
+        if (entry.unit == unit) {
+            factor = entry.factor;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A number directly followed by a unit; an exponent is not taken from the
+// start of "em" or "ex".
+bool SplitNumberAndUnit(std::string_view text, double& number, std::string_view& unit)
+{
+    const std::size_t length = sw::MatchDecimal(text);
+    if (length == 0)
+        return false;
+    // MatchDecimal takes "e" only before a digit, so "1em" reads 1.
+    const std::string_view rest = text.substr(length);
+    double value = 0;
+    if (sw::ReadDecimal(text.substr(0, length), value) != sw::NumberRead::Ok || !std::isfinite(value))
+        return false;
+    number = value;
+    unit = rest;
+    return true;
+}
+
+std::string PresentationValue(const wxXmlNode* element, const char* property)
+{
+    std::string value = Utf8(FindInlineStyleValue(element->GetAttribute("style", wxString()), property));
+    if (value.empty())
+        value = Trimmed(Attr(element, property));
+    return value;
+}
+
+// The font size em and ex lengths of the element refer to: its own
+// font-size where one applies, relative sizes taken against the parent's.
+double ResolvedFontSize(const wxXmlNode* element)
+{
+    double factor = 1.0;
+    for (const wxXmlNode* node = element; node; node = node->GetParent()) {
+        if (!IsElement(node))
+            continue;
+        const std::string size = PresentationValue(node, "font-size");
+        double number = 0;
+        std::string_view unit;
+        if (size.empty() || !SplitNumberAndUnit(size, number, unit) || number < 0)
+            continue;
+        double absolute = 1.0;
+        if (unit.empty() || AbsoluteUnitFactor(unit, absolute))
+            return factor * number * absolute;
+        if (unit == "em")
+            factor *= number;
+        else if (unit == "ex")
+            factor *= number / 2.0;
+        else if (unit == "%")
+            factor *= number / 100.0;
+    }
+    return factor * kDefaultFontSize;
+}
+
+// A length with a unit other than px or %, in user units.
+bool ConvertUnitLength(const wxXmlNode* element, std::string_view text, double& value)
+{
+    double number = 0;
+    std::string_view unit;
+    if (!SplitNumberAndUnit(text, number, unit) || unit.empty())
+        return false;
+    double factor = 1.0;
+    if (AbsoluteUnitFactor(unit, factor)) {
+        value = number * factor;
+    } else if (unit == "em") {
+        value = number * ResolvedFontSize(element);
+    } else if (unit == "ex") {
+        value = number * ResolvedFontSize(element) / 2.0;
+    } else {
+        return false;
+    }
+    return std::isfinite(value);
+}
+
+}  // namespace
+
+// ---- Presentation style helpers ----
+
+void SetNodeAttribute(wxXmlNode* element, const wxString& name, const wxString& value)
+{
+    if (!element || name.empty())
+        return;
+    for (wxXmlAttribute* attribute = element->GetAttributes(); attribute; attribute = attribute->GetNext()) {
+        if (attribute->GetName() == name) {
+            attribute->SetValue(value);
+            return;
+        }
+    }
+    element->AddAttribute(name, value);
+}
+
+wxString FormatStyleNumber(double value) { return Wide(FixedDecimals(value, 6)); }
+
+void ClampUnitAttribute(wxXmlNode* element, const wxString& name)
+{
+    wxString value;
+    if (!IsElement(element) || !element->GetAttribute(name, &value))
+        return;
+    double number = 0;
+    if (ParseFiniteNumber(TrimSvgValue(value), number))
+        SetNodeAttribute(element, name, FormatStyleNumber(std::clamp(number, 0.0, 1.0)));
+    else
+        SetNodeAttribute(element, name, "1");
+}
+
+void NormalizePresentationStyle(wxXmlNode* element)
+{
+    wxString styleText;
+    if (!IsElement(element) || !element->GetAttribute("style", &styleText))
+        return;
+    const std::string style = Utf8(styleText);
+    if (LowerAscii(style).find("animation") != std::string::npos) {
+        DeleteAllAttributes(element, "style");
+        return;
+    }
+    std::string rewritten;
+    auto keep = [&](const std::string& name, const std::string& value) {
+        if (!rewritten.empty())
+            rewritten += ';';
+        rewritten += name + ":" + value;
+    };
+    for (std::string_view piece : SplitPieces(style, [](char c) { return c == ';'; })) {
+        const std::string declaration = Trimmed(piece);
+        const std::size_t colon = declaration.find(':');
+        if (declaration.empty() || colon == std::string::npos)
+            continue;
+        const std::string name = LowerAscii(Trimmed(std::string_view(declaration).substr(0, colon)));
+        std::string value = Trimmed(std::string_view(declaration).substr(colon + 1));
+        double number = 0;
+        if (value == "inherit") {
+            keep(name, value);
+        } else if (name == "opacity" || name == "fill-opacity" || name == "stroke-opacity") {
+            if (ParseFiniteNumber(Wide(value), number))
+                keep(name, FixedDecimals(std::clamp(number, 0.0, 1.0), 6));
+        } else if (name == "stroke-width" || name == "stroke-dashoffset" || name == "stroke-miterlimit") {
+            if (name != "stroke-miterlimit" && EndsWith(value, "px"))
+                value.resize(value.size() - 2);
+            if (ParseFiniteNumber(Wide(value), number)) {
+                if (name != "stroke-dashoffset" && number < 0)
+                    number = 0;
+                keep(name, FixedDecimals(number, 6));
+            }
+        } else if (name == "stroke-dasharray") {
+            std::string numbers;
+            for (std::string_view token : ScanNumberTokens(value)) {
+                if (!ParseFiniteNumber(Wide(token), number) || number < 0)
+                    continue;
+                if (!numbers.empty())
+                    numbers += ' ';
+                numbers += FixedDecimals(number, 6);
+            }
+            if (!numbers.empty())
+                keep(name, numbers);
+        } else if (name == "fill" || name == "stroke") {
+            keep(name, IsNullPaintWord(LowerAscii(value)) ? std::string("none") : value);
+        } else if (name == "fill-rule") {
+            std::string rule = LowerAscii(value);
+            bool important = false;
+            if (EndsWith(rule, "!important")) {
+                rule = Trimmed(std::string_view(rule).substr(0, rule.size() - 10));
+                important = true;
+            }
+            if (rule == "nonzero" || rule == "evenodd")
+                keep(name, important ? rule + " !important" : rule);
+        } else {
+            keep(name, value);
+        }
+    }
+    if (rewritten.empty())
+        DeleteAllAttributes(element, "style");
+    else
+        SetNodeAttribute(element, "style", Wide(rewritten));
+}
+
+void PushGroupPresentationDown(wxXmlNode* node)
+{
+    if (!IsElement(node))
+        return;
+    const std::string name = LowerNameOf(node);
+    if (name != "svg" && name != "g")
+        return;
+    std::vector<std::pair<const char*, wxString>> collected;
+    for (const char* property : kGroupInheritedProperties) {
+        wxString value;
+        if (std::string_view(property) == "fill-rule")
+            value = FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
+        if (value.empty())
+            value = node->GetAttribute(property, wxString());
+        if (!value.empty())
+            collected.emplace_back(property, value);
+    }
+    if (collected.empty()) {
+        for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            PushGroupPresentationDown(child);
+        return;
+    }
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        for (const auto& [property, value] : collected) {
+            if (child->HasAttribute(property))
+                continue;
+            if (std::string_view(property) == "fill-rule" &&
+                IsValidFillRule(FindInlineStyleValue(child->GetAttribute("style", wxString()), "fill-rule")))
+                continue;
+            SetNodeAttribute(child, property, value);
+        }
+        PushGroupPresentationDown(child);
+    }
+    for (const char* property : kGroupInheritedProperties)
+        DeleteAllAttributes(node, property);
+}
+
+// ---- Presentation attribute normalisation ----
+
+wxString FormatPresentationNumber(double value, int decimals, bool percent)
+{
+    std::string text = FixedDecimals(value, decimals < 1 ? 0 : decimals);
+    if (decimals > 0 && text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    if (percent)
+        text += '%';
+    return Wide(text);
+}
+
+void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, double fallback, bool clamp, double lowerBound)
+{
+    wxString raw;
+    if (!IsElement(element) || !element->GetAttribute(name, &raw))
+        return;
+    std::string value = Utf8(TrimSvgValue(raw));
+    if (value == "inherit")
+        return;
+    const bool miterLimit = name == "stroke-miterlimit";
+    bool percent = false;
+    if (EndsWith(value, "%")) {
+        value = Trimmed(std::string_view(value).substr(0, value.size() - 1));
+        percent = true;
+    } else if (EndsWith(value, "px") && !miterLimit) {
+        value = Trimmed(std::string_view(value).substr(0, value.size() - 2));
+    }
+    double number = 0;
+    if (ParseFiniteNumber(Wide(value), number) ||
+        (!percent && !miterLimit && ConvertUnitLength(element, value, number))) {
+        if (clamp && number < lowerBound)
+            number = lowerBound;
+    } else {
+        number = fallback;
+    }
+    SetNodeAttribute(element, name, FormatPresentationNumber(number, sw::DecimalPrecision(), percent));
+}
+
+void NormalizeNullPaint(wxXmlNode* element, const wxString& name)
+{
+    wxString value;
+    if (!IsElement(element) || !element->GetAttribute(name, &value))
+        return;
+    if (IsNullPaintWord(LowerAscii(Utf8(TrimSvgValue(value)))))
+        SetNodeAttribute(element, name, "none");
+}
+
+void NormalizeFillRule(wxXmlNode* element)
+{
+    wxString value;
+    if (!IsElement(element) || !element->GetAttribute("fill-rule", &value))
+        return;
+    const std::string rule = LowerAscii(Utf8(TrimSvgValue(value)));
+    if (rule == "nonzero" || rule == "evenodd")
+        SetNodeAttribute(element, "fill-rule", Wide(rule));
+    else
+        DeleteAllAttributes(element, "fill-rule");
+}
+
+void NormalizeDashArray(wxXmlNode* element, const wxString& name)
+{
+    wxString value;
+    if (!IsElement(element) || !element->GetAttribute(name, &value))
+        return;
+    std::string numbers;
+    const std::string text = Utf8(value);
+    for (std::string_view token : ScanNumberTokens(text)) {
+        double number = 0;
+        if (!ParseFiniteNumber(Wide(token), number) || number < 0)
+            continue;
+        if (!numbers.empty())
+            numbers += ' ';
+        numbers += FixedDecimals(number, 6);
+    }
+    if (numbers.empty())
+        DeleteAllAttributes(element, Utf8(name).c_str());
+    else
+        SetNodeAttribute(element, name, Wide(numbers));
+}
+
+void NormalizePointList(wxXmlNode* element, const wxString& name, bool /*polygon*/)
+{
+    wxString value;
+    if (!IsElement(element) || !element->GetAttribute(name, &value))
+        return;
+    std::vector<double> numbers;
+    const std::string text = Utf8(value);
+    for (std::string_view token : ScanNumberTokens(text)) {
+        double number = 0;
+        if (ParseFiniteNumber(Wide(token), number))
+            numbers.push_back(number);
+    }
+    // Fewer than two points draw nothing, as the source did: an empty list
+    // says so without inventing geometry.
+    if (numbers.size() < 4) {
+        SetNodeAttribute(element, name, wxString());
+        return;
+    }
+    if (numbers.size() % 2 != 0)
+        numbers.pop_back();
+    std::string points;
+    for (std::size_t i = 0; i < numbers.size(); i += 2) {
+        if (!points.empty())
+            points += ' ';
+        points += FixedDecimals(numbers[i], 6) + "," + FixedDecimals(numbers[i + 1], 6);
+    }
+    SetNodeAttribute(element, name, Wide(points));
+}
+
+void NormalizeElementPresentation(wxXmlNode* node)
+{
+    if (!IsElement(node))
+        return;
+    const std::string name = LowerNameOf(node);
+    const bool isSvg = name == "svg";
+    NormalizePresentationStyle(node);
+    NormalizeNullPaint(node, "fill");
+    NormalizeNullPaint(node, "stroke");
+    NormalizeFillRule(node);
+    ClampUnitAttribute(node, "opacity");
+    ClampUnitAttribute(node, "fill-opacity");
+    ClampUnitAttribute(node, "stroke-opacity");
+    NormalizeDashArray(node, "stroke-dasharray");
+    constexpr double kNoBound = 0.0;
+    NormalizeLengthAttribute(node, "stroke-dashoffset", 0, false, kNoBound);
+    if (!isSvg) {
+        NormalizeLengthAttribute(node, "width", 0, true, 0);
+        NormalizeLengthAttribute(node, "height", 0, true, 0);
+    }
+    for (const char* attribute : {"rx", "ry", "r", "stroke-width"})
+        NormalizeLengthAttribute(node, attribute, 0, true, 0);
+    NormalizeLengthAttribute(node, "stroke-miterlimit", 4, true, 0);
+    for (const char* attribute : {"x", "y", "cx", "cy", "x1", "y1", "x2", "y2"})
+        NormalizeLengthAttribute(node, attribute, 0, false, kNoBound);
+    if (name == "polyline")
+        NormalizePointList(node, "points", false);
+    else if (name == "polygon")
+        NormalizePointList(node, "points", true);
+}
+
+void NormalizePresentationTree(wxXmlNode* node)
+{
+    if (!IsElement(node))
+        return;
+    NormalizeElementPresentation(node);
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        NormalizePresentationTree(child);
+}
+
+}  // namespace swsvg

@@ -1,0 +1,190 @@
+// Style sheets resolved into presentation attributes, and inherited paint
+// written onto the shapes that stand under a transform.
+#include <atomic>
+#include <memory>
+
+#include <wx/xml/xml.h>
+
+#include "common/text/StyleHelpers.h"
+#include "svg/model/Element.h"
+#include "svg/model/Property.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/sanitize/SanitizerText.h"
+#include "svg/sanitize/SvgSanitizer.h"
+
+namespace swsvg {
+
+using namespace sanitize_text;
+
+namespace {
+
+const char* const kInlinedStyleProperties[] = {
+    "clip-path",      "clip-rule",        "color",
+    "direction",      "display",          "fill",
+    "fill-opacity",   "fill-rule",        "font-family",
+    "font-size",      "font-style",       "font-weight",
+    "marker-end",     "marker-mid",       "marker-start",
+    "mask",           "mask-type",        "opacity",
+    "overflow",       "stop-color",       "stop-opacity",
+    "stroke",         "stroke-dasharray", "stroke-dashoffset",
+    "stroke-linecap", "stroke-linejoin",  "stroke-miterlimit",
+    "stroke-opacity", "stroke-width",     "text-anchor",
+    "visibility",     "white-space",
+};
+
+const char* const kInheritedPaintProperties[] = {
+    "fill",           "stroke",          "stroke-width",      "stroke-dasharray", "stroke-dashoffset",
+    "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+};
+
+const StyleSheetResolver& DefaultStyleSheetResolver()
+{
+    static const StyleSheetResolver resolver;
+    return resolver;
+}
+
+std::atomic<const StyleSheetResolver*> g_styleSheetResolver{nullptr};
+
+const StyleSheetResolver& CurrentStyleSheetResolver()
+{
+    const StyleSheetResolver* installed = g_styleSheetResolver.load();
+    return installed ? *installed : DefaultStyleSheetResolver();
+}
+
+bool IsPaintWalkElement(const std::string& name)
+{
+    return name == "svg" || name == "g" || IsGeometryElementName(Wide(name));
+}
+
+wxString StyleOrAttribute(const wxXmlNode* element, const char* property)
+{
+    wxString value = FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    if (value.empty())
+        value = element->GetAttribute(property, wxString());
+    return value;
+}
+
+}  // namespace
+
+bool StyleSheetResolver::BuildRendererCopy(const wxString& svgText, wxString& rendererCopy) const
+{
+    rendererCopy = svgText;
+    return true;
+}
+
+void SetStyleSheetResolver(const StyleSheetResolver* resolver) { g_styleSheetResolver.store(resolver); }
+
+void SetPresentationAttribute(wxXmlNode* element, const wxString& property, const wxString& value)
+{
+    if (!IsElement(element))
+        return;
+    wxString style;
+    if (element->GetAttribute("style", &style)) {
+        const std::string name = Utf8(property);
+        std::string kept;
+        const std::string declarations = Utf8(style);
+        for (std::string_view piece : SplitPieces(declarations, [](char c) { return c == ';'; })) {
+            const std::size_t colon = piece.find(':');
+            if (colon != std::string_view::npos && LowerAscii(Trimmed(piece.substr(0, colon))) == name)
+                continue;
+            if (!kept.empty())
+                kept += ';';
+            kept += piece;
+        }
+        DeleteAllAttributes(element, "style");
+        if (!kept.empty())
+            element->AddAttribute("style", Wide(kept));
+    }
+    SetNodeAttribute(element, property, value);
+}
+
+void PushDownInheritedPaint(wxXmlNode* node, bool transformedAncestor, std::map<wxString, wxString> inherited)
+{
+    if (!IsElement(node))
+        return;
+    const std::string name = LowerNameOf(node);
+    if (!IsPaintWalkElement(name))
+        return;
+    if (name == "svg" && inherited.empty()) {
+        inherited["fill"] = "black";
+        inherited["stroke"] = "none";
+        inherited["stroke-width"] = "1";
+        inherited["stroke-dasharray"] = "none";
+        inherited["stroke-dashoffset"] = "0";
+    }
+    const bool transformed = transformedAncestor || node->HasAttribute("transform");
+    for (const char* property : kInheritedPaintProperties) {
+        const wxString value = StyleOrAttribute(node, property);
+        if (!value.empty() && value != "inherit")
+            inherited[property] = value;
+    }
+    if (transformed && IsGeometryElementName(Wide(name))) {
+        for (const auto& [property, value] : inherited)
+            SetPresentationAttribute(node, property, value);
+    }
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        PushDownInheritedPaint(child, transformed, inherited);
+}
+
+bool ResolveStopCurrentColor(wxXmlNode* target, const wxXmlNode* source, std::uint64_t& budget)
+{
+    if (!IsElement(target) || !IsElement(source))
+        return true;
+    wxString color;
+    for (const wxXmlNode* node = source; node; node = node->GetParent()) {
+        if (!IsElement(node))
+            continue;
+        const wxString value = StyleOrAttribute(node, "color");
+        if (value.empty() || value == "inherit" || value == "currentColor")
+            continue;
+        color = value;
+        break;
+    }
+    if (StyleOrAttribute(source, "stop-color") != "currentColor" || color.empty())
+        return true;
+    const std::uint64_t length = Utf8(color).size();
+    if (length > kMaxStopColourBytes || budget > kMaxStopColourBytes - length)
+        return false;
+    budget += length;
+    SetPresentationAttribute(target, "stop-color", color);
+    return true;
+}
+
+bool InlineStyleSheets(wxXmlNode* root)
+{
+    bool found = false;
+    TreeHasStyleElement(found, root);
+    if (!found)
+        return true;
+    if (!IsElement(root))
+        return false;
+    wxString rendererCopy;
+    std::unique_ptr<wxlunasvg::Document> model;
+    {
+        wxXmlDocument copy;
+        copy.SetRoot(new wxXmlNode(*root));
+        StripExternalHrefs(copy.GetRoot());
+        const wxString text = SerializeXmlDocumentToString(copy);
+        if (text.empty() || !CurrentStyleSheetResolver().BuildRendererCopy(text, rendererCopy))
+            return false;
+    }
+    model = wxlunasvg::Document::loadFromData(Utf8(rendererCopy));
+    if (!model || !model->rootElement())
+        return false;
+    RenderedPairs pairs;
+    if (!PairRenderedElements(pairs, root, model->rootElement()))
+        return false;
+    for (const auto& [xml, rendered] : pairs) {
+        for (const char* property : kInlinedStyleProperties) {
+            const wxlunasvg::PropertyID id = wxlunasvg::propertyIdFromName(property);
+            if (id == wxlunasvg::PropertyID::Unknown)
+                continue;
+            if (const wxlunasvg::AttributeEntry* entry = rendered->findAttribute(id))
+                SetPresentationAttribute(xml, property, Wide(entry->value));
+        }
+    }
+    RemoveStyleElements(root);
+    return true;
+}
+
+}  // namespace swsvg
