@@ -9,7 +9,6 @@
 #include "common/paint/ColorText.h"
 #include "common/text/TextConversion.h"
 #include "geometry/PathEditor.h"
-#include "svg/document/RootViewport.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"

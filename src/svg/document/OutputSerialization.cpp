@@ -14,8 +14,8 @@
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
-#include "svg/document/RootViewport.h"
 #include "svg/model/StructureElements.h"
+#include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/writer/NumberFormat.h"
@@ -436,8 +436,8 @@ bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
     ReadRootAttribute(tag, "width", width);
     ReadRootAttribute(tag, "height", height);
     wxString viewBoxText;
-    swsvg::ViewBox box;
-    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(sw::ToUtf8(viewBoxText), box))
+    swsvg::ViewBoxRect box;
+    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(viewBoxText, box))
         return false;
     const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
     text.replace(start, end - start, newTag);

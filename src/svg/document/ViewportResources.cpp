@@ -14,8 +14,8 @@
 #include "common/files/SourceFile.h"
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
-#include "svg/document/RootViewport.h"
 #include "svg/model/Element.h"
+#include "svg/sanitize/SvgSanitizer.h"
 #include "svg/writer/SvgNumericError.h"
 
 using wxlunasvg::ElementID;
@@ -158,7 +158,7 @@ bool IsPlainViewport(const SVGElement* child)
         if (!value.empty())
             probe.AddAttribute(name, sw::FromUtf8(value));
     }
-    return swsvg::NormalizeSvgRoot(&probe);
+    return swsvg::IsPlainSvgViewport(&probe);
 }
 
 bool IsGradient(const SVGElement* element)
@@ -179,10 +179,10 @@ wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root
         bool hasSvgChild = false;
         for (const SVGElement* child : ChildElements(root))
             hasSvgChild = hasSvgChild || child->id() == ElementID::Svg;
-        swsvg::ViewBox box;
+        swsvg::ViewBoxRect box;
         const std::string transform(sw::TrimClassicSpace(ModelValue(root, "transform")));
-        if (!hasSvgChild || !swsvg::ParseViewBoxValue(ModelValue(root, "viewBox"), box) || box.x != 0 || box.y != 0 ||
-            (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
+        if (!hasSvgChild || !swsvg::ParseViewBoxValue(sw::FromUtf8(ModelValue(root, "viewBox")), box) || box.x != 0 ||
+            box.y != 0 || (!transform.empty() && transform != "none") || !ModelValue(root, "style").empty())
             return svgText;
         WalkModel(root, [&](const SVGElement* element) {
             const std::string id = ModelValue(element, "id");
