@@ -114,14 +114,14 @@ TEST(SanitizeWalkers, RenamingAndRemappingCopiedIds)
     EXPECT_FALSE(swsvg::RenameSubtreeIds(ids, own, repeated->GetRoot()->GetChildren()));
 
     auto refs = ParseTree(R"~(<g fill="URL( '#a' )" stroke="url(#b) url(&quot;#a&quot;)" href=" #a" )~"
-                          R"~(mask="url(#a')" clip-path="url(#c)"><use xlink:href="#b"/></g>)~");
+                          R"~(mask="url(#a')" clip-path="URL( '#z' )"><use xlink:href="#b"/></g>)~");
     swsvg::RemapSubtreeReferences({{"a", "new"}}, refs->GetRoot());
     const wxXmlNode* g = refs->GetRoot();
     EXPECT_EQ(AttrOf(g, "fill"), "url(#new)");
     EXPECT_EQ(AttrOf(g, "stroke"), "url(#b) url(#new)");
     EXPECT_EQ(AttrOf(g, "href"), "#new");
     EXPECT_EQ(AttrOf(g, "mask"), "url(#a')") << "an unmatched quote is no reference";
-    EXPECT_EQ(AttrOf(g, "clip-path"), "url(#c)");
+    EXPECT_EQ(AttrOf(g, "clip-path"), "URL( '#z' )") << "an unmapped reference stays byte for byte";
     EXPECT_EQ(AttrOf(g->GetChildren(), "xlink:href"), "#b");
 }
 
