@@ -261,9 +261,9 @@ bool ScaleStrokeMetrics(const FlatteningRun& run, wxXmlNode* source, double scal
     const std::string dashes = Utf8(DrawnValue(source, "stroke-dasharray"));
     if (!dashes.empty() && dashes != "none") {
         std::string scaled;
-        for (std::string_view piece : SplitPieces(dashes, IsViewBoxSeparator)) {
+        for (std::string_view field : SplitFields(dashes, IsViewBoxSeparator)) {
             double value = 0;
-            if (!ParseLengthOrPercent(Wide(piece), run.diagonal, value))
+            if (!ParseLengthOrPercent(Wide(field), run.diagonal, value))
                 return false;
             if (!scaled.empty())
                 scaled += ' ';
@@ -348,9 +348,9 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
     run.width = model->rootElement()->intrinsicWidth();
     run.height = model->rootElement()->intrinsicHeight();
     const std::string viewBox = Attr(root, "viewBox");
-    const auto pieces = SplitPieces(viewBox, IsViewBoxSeparator);
-    if (pieces.size() == 4) {
-        if (!ReadWholeNumber(pieces[2], run.width) || !ReadWholeNumber(pieces[3], run.height))
+    const auto fields = SplitFields(viewBox, IsViewBoxSeparator);
+    if (fields.size() == 4) {
+        if (!ReadWholeNumber(fields[2], run.width) || !ReadWholeNumber(fields[3], run.height))
             return false;
     }
     run.diagonal = std::hypot(run.width, run.height) / 1.4142135623730951;

@@ -161,8 +161,8 @@ void NormalizePresentationStyle(wxXmlNode* element)
             rewritten += ';';
         rewritten += name + ":" + value;
     };
-    for (std::string_view piece : SplitPieces(style, [](char c) { return c == ';'; })) {
-        const std::string declaration = Trimmed(piece);
+    for (std::string_view field : SplitFields(style, [](char c) { return c == ';'; })) {
+        const std::string declaration = Trimmed(field);
         const std::size_t colon = declaration.find(':');
         if (declaration.empty() || colon == std::string::npos)
             continue;

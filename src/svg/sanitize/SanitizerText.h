@@ -1,4 +1,4 @@
-// Text pieces the sanitiser's stages share: conversions, trimming, number
+// Text helpers the sanitiser's stages share: conversions, trimming, number
 // scanning and attribute access on toolkit XML nodes. Internal to the
 // sanitiser.
 #pragma once
@@ -61,10 +61,10 @@ inline void DeleteAllAttributes(wxXmlNode* node, const char* name)
     }
 }
 
-// Pieces of the text between separators, empty pieces dropped.
-template <typename IsSeparator> std::vector<std::string_view> SplitPieces(std::string_view text, IsSeparator separator)
+// The runs of text between separators; empty runs are dropped.
+template <typename IsSeparator> std::vector<std::string_view> SplitFields(std::string_view text, IsSeparator separator)
 {
-    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> fields;
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && separator(text[i]))
@@ -73,14 +73,14 @@ template <typename IsSeparator> std::vector<std::string_view> SplitPieces(std::s
         while (j < text.size() && !separator(text[j]))
             ++j;
         if (j > i)
-            pieces.push_back(text.substr(i, j - i));
+            fields.push_back(text.substr(i, j - i));
         i = j;
     }
-    return pieces;
+    return fields;
 }
 
 // Views into a temporary would dangle.
-template <typename IsSeparator> std::vector<std::string_view> SplitPieces(std::string&&, IsSeparator) = delete;
+template <typename IsSeparator> std::vector<std::string_view> SplitFields(std::string&&, IsSeparator) = delete;
 
 // Every number the pattern [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? finds,
 // left to right, without separators needed between them.

@@ -226,10 +226,10 @@ bool IsPlainSvgViewport(const wxXmlNode* element)
     if (x != box.x || y != box.y || width != box.width || height != box.height)
         return false;
     const std::string aspect = Utf8(element->GetAttribute("preserveAspectRatio", "xMidYMid meet"));
-    const auto parts = SplitPieces(aspect, IsXmlSpace);
-    if (parts.empty() || parts.size() > 2 || !IsAspectAlignmentName(parts[0]))
+    const auto words = SplitFields(aspect, IsXmlSpace);
+    if (words.empty() || words.size() > 2 || !IsAspectAlignmentName(words[0]))
         return false;
-    if (parts.size() == 2 && parts[1] != "meet" && parts[1] != "slice")
+    if (words.size() == 2 && words[1] != "meet" && words[1] != "slice")
         return false;
     const std::string overflow = Trimmed(Attr(element, "overflow"));
     return overflow.empty() || overflow == "hidden" || overflow == "visible";
@@ -444,13 +444,13 @@ bool ComputeViewportTransform(const wxXmlNode* root, const SvgCanvasInfo& info, 
     if (info.hasDeclaredSize) {
         const std::string aspect =
             root ? Utf8(root->GetAttribute("preserveAspectRatio", "xMidYMid meet")) : std::string("xMidYMid meet");
-        const auto parts = SplitPieces(aspect, IsXmlSpace);
-        if (parts.empty() || parts.size() > 2)
+        const auto words = SplitFields(aspect, IsXmlSpace);
+        if (words.empty() || words.size() > 2)
             return false;
-        if (parts[0] == "none") {
+        if (words[0] == "none") {
             none = true;
         } else {
-            const std::string_view name = parts[0];
+            const std::string_view name = words[0];
             if (name.size() != 8 || name[0] != 'x' || name[4] != 'Y')
                 return false;
             alignX = AlignmentFraction(name.substr(1, 3));
@@ -458,10 +458,10 @@ bool ComputeViewportTransform(const wxXmlNode* root, const SvgCanvasInfo& info, 
             if (alignX < 0 || alignY < 0)
                 return false;
         }
-        if (parts.size() == 2) {
-            if (parts[1] != "meet" && parts[1] != "slice")
+        if (words.size() == 2) {
+            if (words[1] != "meet" && words[1] != "slice")
                 return false;
-            slice = parts[1] == "slice";
+            slice = words[1] == "slice";
         }
     }
     if (!none) {

@@ -83,13 +83,13 @@ void SetPresentationAttribute(wxXmlNode* element, const wxString& property, cons
         const std::string name = Utf8(property);
         std::string kept;
         const std::string declarations = Utf8(style);
-        for (std::string_view piece : SplitPieces(declarations, [](char c) { return c == ';'; })) {
-            const std::size_t colon = piece.find(':');
-            if (colon != std::string_view::npos && LowerAscii(Trimmed(piece.substr(0, colon))) == name)
+        for (std::string_view field : SplitFields(declarations, [](char c) { return c == ';'; })) {
+            const std::size_t colon = field.find(':');
+            if (colon != std::string_view::npos && LowerAscii(Trimmed(field.substr(0, colon))) == name)
                 continue;
             if (!kept.empty())
                 kept += ';';
-            kept += piece;
+            kept += field;
         }
         DeleteAllAttributes(element, "style");
         if (!kept.empty())

@@ -174,10 +174,10 @@ bool ParseTransformList(const wxString& text, TransformMatrix& out)
         const std::string name = Trimmed(std::string_view(item).substr(0, open));
         const std::string argumentText = Trimmed(std::string_view(item).substr(open + 1));
         std::vector<TransformArgument> args;
-        for (std::string_view piece : SplitPieces(argumentText, IsTransformSeparator)) {
+        for (std::string_view field : SplitFields(argumentText, IsTransformSeparator)) {
             TransformArgument argument;
-            if (sw::MatchDecimal(piece) > 0) {
-                argument.value = NumericPrefix(piece, 0.0);
+            if (sw::MatchDecimal(field) > 0) {
+                argument.value = NumericPrefix(field, 0.0);
                 argument.readable = true;
             }
             args.push_back(argument);
@@ -352,12 +352,12 @@ bool TransformPointList(wxXmlNode* element, const wxString& name, const Transfor
     const std::string value = Utf8(element->GetAttribute(name, wxString()));
     if (value.empty())
         return true;
-    const auto pieces = SplitPieces(value, IsTransformSeparator);
-    if (pieces.size() % 2 != 0)
+    const auto fields = SplitFields(value, IsTransformSeparator);
+    if (fields.size() % 2 != 0)
         return false;
     std::string points;
-    for (std::size_t i = 0; i < pieces.size(); i += 2) {
-        const double x = NumericPrefix(pieces[i], 0.0), y = NumericPrefix(pieces[i + 1], 0.0);
+    for (std::size_t i = 0; i < fields.size(); i += 2) {
+        const double x = NumericPrefix(fields[i], 0.0), y = NumericPrefix(fields[i + 1], 0.0);
         if (!points.empty())
             points += ' ';
         points += TwoDecimals(m.a * x + m.c * y + m.e) + "," + TwoDecimals(m.b * x + m.d * y + m.f);

@@ -192,8 +192,8 @@ void CollectIdUsage(IdReferenceScan& scan, const RemovalCandidates& candidates, 
             const wxString name = attribute->GetName();
             if (name == "aria-labelledby" || name == "aria-describedby") {
                 const std::string ids = Utf8(attribute->GetValue());
-                for (std::string_view piece : SplitPieces(ids, IsXmlSpace))
-                    NoteIdReferences(scan, candidates, Wide("#" + std::string(piece)), own);
+                for (std::string_view field : SplitFields(ids, IsXmlSpace))
+                    NoteIdReferences(scan, candidates, Wide("#" + std::string(field)), own);
             }
         }
         CollectIdUsage(scan, candidates, node->GetChildren(), own);
