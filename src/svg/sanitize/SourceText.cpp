@@ -52,13 +52,13 @@ bool IsAspectAlignmentName(std::string_view name)
 int RoundUpPixels(double value) { return int(std::min(std::ceil(value), kMaxPixelDimension)); }
 
 // Fraction 0, 0.5 or 1 for "Min", "Mid" or "Max"; -1 for anything else.
-double AlignmentFraction(std::string_view part)
+double AlignmentFraction(std::string_view name)
 {
-    if (part == "Min")
+    if (name == "Min")
         return 0.0;
-    if (part == "Mid")
+    if (name == "Mid")
         return 0.5;
-    if (part == "Max")
+    if (name == "Max")
         return 1.0;
     return -1.0;
 }

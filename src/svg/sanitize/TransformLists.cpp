@@ -325,7 +325,7 @@ bool TransformPathData(wxXmlNode* element, const TransformMatrix& matrix)
     if (data.empty())
         return true;
     swgfx::Path path;
-    // A path read only in part would lose its tail here: it stays as written.
+    // A path that does not read whole would lose its tail here: it stays as written.
     if (!swgfx::parsePathData(path, data, swgfx::PathParseFailure::AddNothing))
         return false;
     path.transform(ToSinglePrecision(matrix));
