@@ -124,6 +124,34 @@ TEST(SanitizeFlatten, GradientPaintsBecomeUserSpaceCopies)
     EXPECT_EQ(AttrOf(ById(*capitals, "r"), "fill"), "URL(#g)");
 }
 
+TEST(SanitizeFlatten, RadialCoordinatesBecomePlainNumbers)
+{
+    const struct {
+        const char* gradient;
+        const char* cx;
+        const char* r;
+        const char* fx;
+    } cases[] = {
+        {R"~(<radialGradient id="g"/>)~", "0.5", "0.5", "0.5"},
+        {R"~(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="50%" r="10px" fx="20"/>)~", "50", "10", "20"},
+        {R"~(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="30"/>)~", "30", "50", "30"},
+    };
+    for (const auto& c : cases) {
+        auto document = Icon(std::string("<defs>") + c.gradient +
+                             R"~(</defs><rect id="r" width="10" height="20" fill="url(#g)" transform="scale(2)"/>)~");
+        ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot())) << c.gradient;
+        const wxXmlNode* copy = FindById(document->GetRoot(), "sw-import-2");
+        ASSERT_NE(copy, nullptr) << c.gradient;
+        EXPECT_EQ(AttrOf(copy, "cx"), c.cx) << c.gradient;
+        EXPECT_EQ(AttrOf(copy, "r"), c.r) << c.gradient;
+        EXPECT_EQ(AttrOf(copy, "fx"), c.fx) << c.gradient;
+    }
+
+    auto unreadable = Icon(R"~(<defs><radialGradient id="g" r="wide"/></defs>)~"
+                           R"~(<rect width="10" height="20" fill="url(#g)" transform="scale(2)"/>)~");
+    EXPECT_FALSE(swsvg::FlattenGeometryTransforms(unreadable->GetRoot()));
+}
+
 TEST(SanitizeFlatten, GradientChains)
 {
     auto document =
