@@ -14,7 +14,7 @@ namespace sw {
 
 namespace {
 
-bool IsInSubtreeOf(const wxlunasvg::SVGElement* element, const wxlunasvg::SVGElement* ancestor)
+bool ArrangeReferenceInside(const wxlunasvg::SVGElement* element, const wxlunasvg::SVGElement* ancestor)
 {
     for (const wxlunasvg::SVGElement* e = element; e; e = e->parentElement())
         if (e == ancestor)
@@ -59,9 +59,8 @@ void TransferArrangedCopyStyles(qvSvgDocument& document, wxlunasvg::SVGElement* 
     }
 }
 
-}  // namespace
-
-wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, int serial)
+// The element of the document with that serial, depth first.
+wxlunasvg::SVGElement* FindArrangeReference(const wxlunasvg::Document* document, int serial)
 {
     if (!document || !document->rootElement())
         return nullptr;
@@ -78,6 +77,8 @@ wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, 
     }
     return nullptr;
 }
+
+}  // namespace
 
 ArrangeCommand::ArrangeCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets, int kind,
                                int referenceSerial, bool copy)
@@ -143,7 +144,7 @@ void ArrangeCommand::execute()
     for (const wxlunasvg::SVGElement* target : m_targets)
         if (!target || !target->parentElement())
             return;
-    wxlunasvg::SVGElement* reference = FindElementBySerial(m_document, m_referenceSerial);
+    wxlunasvg::SVGElement* reference = FindArrangeReference(m_document, m_referenceSerial);
     if (!reference)
         return;
     const bool referencePlacement = m_kind >= kArrangeAfterReference;
@@ -154,7 +155,7 @@ void ArrangeCommand::execute()
         throw std::runtime_error("The elements cannot be placed before an element that has no parent.");
     if (referencePlacement && !m_copy)
         for (const wxlunasvg::SVGElement* target : m_targets)
-            if (IsInSubtreeOf(reference, target))
+            if (ArrangeReferenceInside(reference, target))
                 throw std::runtime_error("An element cannot be moved next to or into itself or its own contents.");
 
     m_resultSerials.clear();

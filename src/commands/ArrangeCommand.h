@@ -78,8 +78,4 @@ std::unique_ptr<ArrangeCommand> MakeArrangeCommand(wxlunasvg::Document* document
                                                    std::vector<wxlunasvg::SVGElement*> targets, int kind,
                                                    int referenceSerial, bool copy);
 
-// The element of the document's tree with that serial, depth first; null
-// when absent.
-wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, int serial);
-
 }  // namespace sw

@@ -24,7 +24,7 @@ CapturedAttributeText CaptureRootText(const wxlunasvg::SVGElement* root, wxlunas
 }
 
 // The canvas size the document reports now, and the root texts behind it.
-void CaptureCanvasSize(wxlunasvg::Document* document, float& width, float& height, CanvasSizeTexts& texts)
+void CaptureCanvasSizeTexts(wxlunasvg::Document* document, float& width, float& height, CanvasSizeTexts& texts)
 {
     const wxlunasvg::SVGRootElement* root = document->rootElement();
     if (!root)
@@ -36,7 +36,7 @@ void CaptureCanvasSize(wxlunasvg::Document* document, float& width, float& heigh
     texts.viewBox = CaptureRootText(root, wxlunasvg::PropertyID::ViewBox);
 }
 
-void RestoreRootText(wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id, const CapturedAttributeText& text)
+void RestoreRootSizeText(wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id, const CapturedAttributeText& text)
 {
     if (text.present)
         root->setAttribute(wxlunasvg::kSpecificityProgram, id, text.text);
@@ -44,14 +44,14 @@ void RestoreRootText(wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id, cons
         root->removeAttribute(id);
 }
 
-void RestoreCanvasSize(wxlunasvg::Document* document, const CanvasSizeTexts& texts)
+void RestoreCanvasSizeTexts(wxlunasvg::Document* document, const CanvasSizeTexts& texts)
 {
     wxlunasvg::SVGElement* root = document->rootElement();
     if (!root)
         return;
-    RestoreRootText(root, wxlunasvg::PropertyID::Width, texts.width);
-    RestoreRootText(root, wxlunasvg::PropertyID::Height, texts.height);
-    RestoreRootText(root, wxlunasvg::PropertyID::ViewBox, texts.viewBox);
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::Width, texts.width);
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::Height, texts.height);
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::ViewBox, texts.viewBox);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void ResizeCanvasCommand::execute()
     if (!m_document)
         return;
     if (!m_captured) {
-        CaptureCanvasSize(m_document, m_oldWidth, m_oldHeight, m_before);
+        CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
         m_captured = true;
     }
     m_document->setCanvasSize(m_newWidth, m_newHeight, !m_rootHasWidth);
@@ -77,7 +77,7 @@ void ResizeCanvasCommand::undo()
 {
     if (!m_document || !m_captured)
         return;
-    RestoreCanvasSize(m_document, m_before);
+    RestoreCanvasSizeTexts(m_document, m_before);
     m_document->updateLayout();
 }
 
@@ -97,7 +97,7 @@ void ResizeIconCommand::execute()
     if (!m_document)
         return;
     if (!m_captured) {
-        CaptureCanvasSize(m_document, m_oldWidth, m_oldHeight, m_before);
+        CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
         m_captured = true;
     }
     if (!m_elements.empty() && !m_resize) {
@@ -117,7 +117,7 @@ void ResizeIconCommand::undo()
 {
     if (!m_document || !m_captured)
         return;
-    RestoreCanvasSize(m_document, m_before);
+    RestoreCanvasSizeTexts(m_document, m_before);
     if (m_resize)
         m_resize->undo();
     m_document->updateLayout();

@@ -8,7 +8,7 @@ namespace sw {
 namespace {
 
 // The element index first: the layers list is rebuilt from it.
-qvSvgDocument* UpdateActiveDocumentIndex(EditorHost& host)
+qvSvgDocument* UpdateIndexBeforeGeometryRefresh(EditorHost& host)
 {
     qvSvgDocument* document = host.ActiveDocument();
     if (document)
@@ -21,7 +21,7 @@ qvSvgDocument* UpdateActiveDocumentIndex(EditorHost& host)
 void RefreshAfterGeometryEdit()
 {
     EditorHost& host = CurrentEditorHost();
-    if (qvSvgDocument* document = UpdateActiveDocumentIndex(host))
+    if (qvSvgDocument* document = UpdateIndexBeforeGeometryRefresh(host))
         host.PopulateLayers(document->GetElementModel());
     host.RepaintCanvas();
     host.CollectSelection();
@@ -31,7 +31,7 @@ void RefreshAfterGeometryEdit()
 void RefreshAfterResize()
 {
     EditorHost& host = CurrentEditorHost();
-    if (qvSvgDocument* document = UpdateActiveDocumentIndex(host))
+    if (qvSvgDocument* document = UpdateIndexBeforeGeometryRefresh(host))
         host.PopulateLayers(document->GetElementModel());
     host.RepaintCanvas();
     host.CollectSelection();
@@ -55,7 +55,7 @@ void RefreshAfterCanvasResize()
 void RefreshAfterArrange(const std::vector<std::uint32_t>& selectedSerials)
 {
     EditorHost& host = CurrentEditorHost();
-    qvSvgDocument* document = UpdateActiveDocumentIndex(host);
+    qvSvgDocument* document = UpdateIndexBeforeGeometryRefresh(host);
     host.RefreshSelectionInfo();
     host.RepaintCanvas();
     if (document)

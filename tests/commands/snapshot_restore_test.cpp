@@ -73,6 +73,17 @@ TEST(SnapshotRestore, ApplyPaintOfADefaultSnapshot)
     ElementAttributeSnapshot().ApplyPaint(element);
     EXPECT_EQ(AttributeDump(element), "id=e;stroke-linecap=round;style;stroke-width=1;stroke-dasharray;"
                                       "stroke-dashoffset;fill=none;");
+
+    // A captured text goes back as it was, a full opacity included.
+    auto captured = LoadIcon("<rect id=\"e\" opacity=\"100%\" stroke=\"red\"/>");
+    wxlunasvg::SVGElement* rect = ById(*captured, "e");
+    ElementAttributeSnapshot snapshot;
+    snapshot.CapturePaint(rect);
+    rect->setAttribute("opacity", ".5");
+    rect->setAttribute("stroke", "blue");
+    snapshot.ApplyPaint(rect);
+    EXPECT_EQ(rect->getAttribute("opacity"), "100%");
+    EXPECT_EQ(rect->getAttribute("stroke"), "red");
 }
 
 }  // namespace

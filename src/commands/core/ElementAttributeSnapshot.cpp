@@ -148,8 +148,7 @@ void ElementAttributeSnapshot::ApplyPaint(SVGElement* element) const
     WriteIfSet(element, PropertyID::Fill, fill);
     WriteIfSet(element, PropertyID::Fill_Opacity, fillOpacity);
     WriteIfSet(element, PropertyID::Fill_Rule, fillRule);
-    // A full opacity is the default and is not written out.
-    WriteIfSet(element, PropertyID::Opacity, opacity == "100%" ? std::string() : opacity);
+    WriteIfSet(element, PropertyID::Opacity, opacity);
     WriteIfSet(element, PropertyID::Color, color);
 }
 
