@@ -94,11 +94,10 @@ bool ArrangeCommand::HandlesLastTargetFirst() const
     return m_kind == kArrangeBringToTop || m_kind == kArrangeSendDown || m_kind == kArrangeBeforeReference;
 }
 
-void ArrangeCommand::Place(wxlunasvg::SVGElement* target, std::unique_ptr<wxlunasvg::SVGNode> element,
-                           wxlunasvg::SVGElement* reference, wxlunasvg::SVGElement* nextSibling,
-                           wxlunasvg::SVGElement* previousSibling, wxlunasvg::SVGElement* parent)
+void ArrangeCommand::Place(std::unique_ptr<wxlunasvg::SVGNode> element, wxlunasvg::SVGElement* reference,
+                           wxlunasvg::SVGElement* nextSibling, wxlunasvg::SVGElement* previousSibling,
+                           wxlunasvg::SVGElement* parent)
 {
-    (void)target;
     wxlunasvg::SVGNode* placed = nullptr;
     switch (m_kind) {
     case kArrangeBringToTop:
@@ -191,7 +190,7 @@ void ArrangeCommand::execute()
                 break;
         }
         m_resultSerials.push_back(static_cast<std::uint32_t>(element->serial()));
-        Place(target, std::move(element), reference, next, previous, parent);
+        Place(std::move(element), reference, next, previous, parent);
     }
     if (firstCopyRun)
         m_copiesMade = true;

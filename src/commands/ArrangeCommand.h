@@ -56,9 +56,9 @@ private:
     };
 
     bool HandlesLastTargetFirst() const;
-    void Place(wxlunasvg::SVGElement* target, std::unique_ptr<wxlunasvg::SVGNode> element,
-               wxlunasvg::SVGElement* reference, wxlunasvg::SVGElement* nextSibling,
-               wxlunasvg::SVGElement* previousSibling, wxlunasvg::SVGElement* parent);
+    void Place(std::unique_ptr<wxlunasvg::SVGNode> element, wxlunasvg::SVGElement* reference,
+               wxlunasvg::SVGElement* nextSibling, wxlunasvg::SVGElement* previousSibling,
+               wxlunasvg::SVGElement* parent);
 
     wxlunasvg::Document* m_document;
     std::vector<wxlunasvg::SVGElement*> m_targets;

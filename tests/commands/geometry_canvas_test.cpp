@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "commands/CanvasResizeCommands.h"
 #include "support/GeometryCommandFixtures.h"
 #include "svg/document/qvSvgDocument.h"
@@ -75,6 +77,17 @@ TEST(GeometryCanvas, IconResizeScalesArtworkAndStrokes)
     EXPECT_EQ(Root(*document)->getAttribute("width"), "24");
     resize.execute();
     EXPECT_EQ(AttributeDump(elements[0]), "id=r;x=4;y=2;width=20;height=4;stroke-width=2.00;");
+}
+
+// The artwork is scaled before the canvas changes, so artwork that cannot be
+// scaled leaves the canvas as it was too.
+TEST(GeometryCanvas, IconResizeThatFailsLeavesTheCanvas)
+{
+    auto document = LoadIcon("<polygon id=\"q\" points=\"0,0 1\"/>", "width=\"24\" height=\"24\"");
+    const std::string root = AttributeDump(Root(*document));
+    sw::ResizeIconCommand resize(document.get(), {ById(*document, "q")}, 48, 48);
+    EXPECT_THROW(resize.execute(), std::runtime_error);
+    EXPECT_EQ(AttributeDump(Root(*document)), root);
 }
 
 TEST(GeometryCanvas, RefreshFitsAndCentresTheNewCanvas)
