@@ -60,6 +60,9 @@ public:
     // Extra space kept around the document, in document units.
     virtual float CanvasMargin() const { return 0.0f; }
     virtual void SetCanvasMargin(float /*margin*/) {}
+
+    // Empties the editor selection: elements, layer ids, edited paths.
+    virtual void ClearSelection() {}
 };
 
 // The installed host, or the default one.
