@@ -60,6 +60,11 @@ public:
     // Extra space kept around the document, in document units.
     virtual float CanvasMargin() const { return 0.0f; }
     virtual void SetCanvasMargin(float /*margin*/) {}
+    // Empties the editor selection (elements, layer ids, edited paths and
+    // selected path points).
+    virtual void ClearSelection() {}
+    // Adds every element below each selected element to the selection.
+    virtual void ExtendSelectionWithDescendants() {}
 };
 
 // The installed host, or the default one.

@@ -115,6 +115,7 @@ public:
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
     const RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
+    RememberedCircleMap& GetCircleOrigins() { return circleOrigins; }
     const wxString& GetPrologComments() const { return prologComments; }
 
     // --- loading and creating ------------------------------------------
