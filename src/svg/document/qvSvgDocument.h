@@ -70,6 +70,13 @@ public:
     // --- state and identity -------------------------------------------
     std::shared_ptr<swsvg::SpriteSession> GetSpriteSession() const;
     bool IsActiveSpriteEntry() const;
+    // Makes the document the editing workspace of a sprite entry; the
+    // session is not kept alive by the document.
+    void AttachSpriteWorkspace(const std::shared_ptr<swsvg::SpriteSession>& session, std::uint64_t entry)
+    {
+        workspaceSession = session;
+        entryIndex = entry;
+    }
 
     wxString GetFileName() const;
     void SetFileName(const wxString& name);
