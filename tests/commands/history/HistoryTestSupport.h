@@ -110,8 +110,9 @@ public:
     }
     void refresh() override { m_log.push_back(m_name + "!"); }
 
-    // From now on undo throws, as if its context went away.
-    void FailUndo() { m_failure = Failure::NumericOnUndo; }
+    // Changes how later steps fail (undo refused, as if its context went
+    // away, or execute failing on redo).
+    void SetFailure(Failure failure) { m_failure = failure; }
 
 private:
     wxlunasvg::SVGElement* m_element;

@@ -155,7 +155,7 @@ TEST_F(StepsFixture, UndoThatLeavesTheDocumentUnwritableIsTakenBack)
     history.Submit(Write("p", "a", "x", "2"));
     auto* command = new WriteAttributeCommand(doc, "u", log, "c", "width", "3");
     history.Submit(std::unique_ptr<Command>(command));
-    command->FailUndo();
+    command->SetFailure(Failure::NumericOnUndo);
     log.clear();
     EXPECT_EQ(WhatOf([&] { history.Undo(); }), "undo refused");
     EXPECT_EQ(doc.Attribute("c", "width"), "3");
