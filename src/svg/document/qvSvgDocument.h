@@ -93,6 +93,10 @@ public:
     void SetModified(bool modified);
     void NoteChange();
     void MarkSaved();
+    // The change count of a plain document; the command history keeps it in
+    // step with its undo stack.
+    std::int32_t GetChangeCount() const { return changeCount; }
+    void SetChangeCount(std::int32_t count) { changeCount = count; }
 
     wxString GetDisplayTitle() const;
     void AdoptInlineBindingFrom(const qvSvgDocument& other);
