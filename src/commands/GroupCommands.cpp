@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "commands/EditorHost.h"
+#include "commands/TreeIndex.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -19,67 +20,6 @@ using wxlunasvg::SVGNode;
 namespace sw {
 
 namespace {
-
-// The live tree: every element reachable from the root, the rendered ones,
-// and every node (text nodes included) under a reachable element.
-struct GroupTreeIndex {
-    std::vector<SVGElement*> order;
-    std::unordered_set<const SVGNode*> reachable;
-    std::unordered_set<const SVGNode*> rendered;
-    std::unordered_set<const SVGNode*> nodes;
-};
-
-bool GroupRendersKind(ElementID kind)
-{
-    switch (kind) {
-    case ElementID::Unknown:
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::G:
-    case ElementID::Image:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-    case ElementID::Svg:
-    case ElementID::Text:
-    case ElementID::Tspan:
-    case ElementID::Use:
-        return true;
-    default:
-        return false;
-    }
-}
-
-GroupTreeIndex GroupIndexTree(const wxlunasvg::Document* document)
-{
-    GroupTreeIndex index;
-    if (!document || !document->rootElement())
-        return index;
-    std::vector<std::pair<SVGElement*, bool>> stack{{document->rootElement(), true}};
-    while (!stack.empty()) {
-        auto [element, context] = stack.back();
-        stack.pop_back();
-        if (!element || index.reachable.count(element))
-            continue;
-        index.reachable.insert(element);
-        index.order.push_back(element);
-        index.nodes.insert(element);
-        bool childContext = false;
-        if (context && GroupRendersKind(element->id())) {
-            index.rendered.insert(element);
-            childContext = element->id() != ElementID::Use;
-        }
-        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling()) {
-            if (c->isElement())
-                stack.emplace_back(static_cast<SVGElement*>(c), childContext);
-            else
-                index.nodes.insert(c);
-        }
-    }
-    return index;
-}
 
 bool GroupIsChildOf(const SVGElement* parent, const SVGNode* node)
 {
@@ -231,7 +171,7 @@ UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<
 {
     if (!document || !elements)
         throw std::invalid_argument("Ungroup requires a document and explicit groups.");
-    GroupTreeIndex index = GroupIndexTree(document);
+    DocumentTreeIndex index = IndexDocumentTree(document);
     std::unordered_set<const SVGElement*> candidates;
     for (SVGElement* element : *elements)
         if (element && index.reachable.count(element) && index.rendered.count(element) &&
@@ -250,9 +190,7 @@ UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<
     if (groups.empty())
         throw std::invalid_argument("There are no live groups to ungroup.");
 
-    // The embedded-style veto of an ungroup passes for an icon without
-    // style bindings, the only kind the document holds until the style
-    // engine is installed.
+    GuardStructuralEditStyles(document, "ungroup", groups);
 
     EditorHost& host = CurrentEditorHost();
     if (ActiveDocumentFor(document) && host.HasLayersList())
@@ -297,7 +235,7 @@ UngroupCommand::~UngroupCommand() = default;
 
 void UngroupCommand::CheckBeforeApply() const
 {
-    GroupTreeIndex index = GroupIndexTree(document_);
+    DocumentTreeIndex index = IndexDocumentTree(document_);
     for (const Record& record : records_) {
         if (!index.reachable.count(record.group) || !index.reachable.count(record.parent) ||
             record.group->parentElement() != record.parent || record.detached)
@@ -318,7 +256,7 @@ void UngroupCommand::CheckBeforeApply() const
 
 void UngroupCommand::CheckBeforeRevert() const
 {
-    GroupTreeIndex index = GroupIndexTree(document_);
+    DocumentTreeIndex index = IndexDocumentTree(document_);
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const Record& record = records_[i];
         if (!index.reachable.count(record.parent) || record.detached.get() != record.group ||

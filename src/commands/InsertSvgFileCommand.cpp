@@ -5,6 +5,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/PasteCommand.h"
+#include "commands/TreeIndex.h"
 #include "common/text/TextHelpers.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
@@ -36,7 +37,7 @@ InsertSvgFileCommand::InsertSvgFileCommand(const wxString& text, const wxString&
     : document_(document), name_(name), text_(text), badgeOverlay_(badgeOverlay), keepContentAsIs_(keepContentAsIs),
       centre_(centre)
 {
-    GuardPastedEmbeddedStyles(text_);
+    GuardPastedEmbeddedStyles(text_.utf8_string());
 }
 
 InsertSvgFileCommand::~InsertSvgFileCommand() = default;

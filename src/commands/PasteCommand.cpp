@@ -9,6 +9,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/SpritePasteQualification.h"
+#include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 #include "svg/document/DocumentElementHelpers.h"
@@ -37,12 +38,6 @@ std::string PasteLowered(const wxString& text)
     return out;
 }
 
-bool PasteIsNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
-}
-
 // The style libraries prepare the paint resources of artwork pasted into a
 // sprite entry; until they are installed there is nothing to prepare.
 bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
@@ -52,23 +47,6 @@ bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
 }
 
 }  // namespace
-
-void GuardPastedEmbeddedStyles(const wxString& svgText)
-{
-    const std::string text = svgText.utf8_string();
-    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-        std::size_t end = at + 1;
-        while (end < text.size() && PasteIsNameChar(text[end]))
-            ++end;
-        std::string_view name(text.data() + at + 1, end - at - 1);
-        if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
-            name = name.substr(colon + 1);
-        if (name == "style" && (end == text.size() || !PasteIsNameChar(text[end])))
-            throw swsvg::StylePreservationError(
-                "Pasting embedded styles requires an explicit appearance-only conversion. Copy a flattened "
-                "version, or cancel and edit the source instead.");
-    }
-}
 
 wxString WrapFragmentInSvg(const wxString& text, float width, float height)
 {
@@ -179,7 +157,7 @@ PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, 
     : document_(document), target_(target), text_(text), fitToCanvas_(fitToCanvas), selectPaths_(selectPaths),
       paintResourceMode_(paintResourceMode)
 {
-    GuardPastedEmbeddedStyles(text_);
+    GuardPastedEmbeddedStyles(text_.utf8_string());
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     if (active && active->GetSpriteSession())
         paintResourceMode_ = true;

@@ -25,10 +25,6 @@ class SVGNode;
 
 namespace sw {
 
-// Refuses SVG text that carries its own style sheet (a `style` element)
-// with swsvg::StylePreservationError.
-void GuardPastedEmbeddedStyles(const wxString& svgText);
-
 // A complete svg text as it is; a fragment of SVG elements wrapped in an svg
 // root of the size (24 for a side that is not positive); anything else the
 // empty text.
