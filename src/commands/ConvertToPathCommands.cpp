@@ -2,7 +2,12 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "commands/EditorHost.h"
+#include "commands/GeometryEdits.h"
+#include "commands/RotateCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "geometry/VectorHelpers.h"
 #include "svg/document/qvSvgDocument.h"
@@ -152,5 +157,96 @@ void ConvertToPathCommand::undo()
 }
 
 void ConvertToPathCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+
+RotateWithConvertCommand::RotateWithConvertCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets,
+                                                   double degrees, bool pivotGiven, float pivotX, float pivotY)
+    : document_(document), targets_(std::move(targets)), degrees_(degrees), pivotGiven_(pivotGiven), pivotX_(pivotX),
+      pivotY_(pivotY)
+{
+    for (SVGElement* target : targets_)
+        if (target)
+            targetSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+}
+
+RotateWithConvertCommand::~RotateWithConvertCommand() = default;
+
+void RotateWithConvertCommand::execute()
+{
+    if (!document_ || targets_.empty())
+        return;
+    if (!conversion_)
+        conversion_ = std::make_unique<ConvertToPathCommand>(document_, targets_);
+    conversion_->execute();
+    resultSerials_ = conversion_->SelectionSerials();
+
+    std::vector<SVGElement*> found;
+    for (std::uint32_t serial : resultSerials_)
+        if (SVGElement* element = FindElementBySerial(document_, serial))
+            found.push_back(element);
+    if (found.empty())
+        return;
+    std::vector<ElementAttributeSnapshot> snapshots;
+    std::vector<GeometryBox> boxes;
+    GeometryBox all;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        ElementAttributeSnapshot snapshot;
+        snapshot.Capture(found[i]);
+        snapshots.push_back(snapshot);
+        const wxlunasvg::Box box = wxlunasvg::Element(found[i]).computeBoundingBox();
+        const GeometryBox b{box.x, box.y, box.x + box.w, box.y + box.h};
+        boxes.push_back(b);
+        if (i == 0) {
+            all = b;
+        } else {
+            all.left = std::min(all.left, b.left), all.top = std::min(all.top, b.top);
+            all.right = std::max(all.right, b.right), all.bottom = std::max(all.bottom, b.bottom);
+        }
+    }
+    const double px = pivotGiven_ ? pivotX_ : (double(all.right) - all.left) * 0.5 + all.left;
+    const double py = pivotGiven_ ? pivotY_ : (double(all.bottom) - all.top) * 0.5 + all.top;
+    const double theta = degrees_ * 3.141592653589793 / 180.0;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    rotation_ = std::make_unique<MatrixTransformCommand>(found, std::move(snapshots), std::move(boxes), c, s, -s, c,
+                                                         px - px * c + py * s, py - px * s - py * c);
+    rotation_->execute();
+}
+
+void RotateWithConvertCommand::undo()
+{
+    if (rotation_)
+        rotation_->undo();
+    if (conversion_)
+        conversion_->undo();
+}
+
+void RotateWithConvertCommand::refresh()
+{
+    EditorHost& host = CurrentEditorHost();
+    qvSvgDocument* active = host.ActiveDocument();
+    host.PopulateLayers(active ? active->GetElementModel() : document_);
+    host.RefreshSelectionInfo();
+    host.RepaintCanvas();
+    if (host.HasLayersList()) {
+        host.ClearLayerSelection();
+        ElementSerials collected;
+        auto add = [&collected](std::uint32_t serial) {
+            if (std::find(collected.begin(), collected.end(), serial) == collected.end())
+                collected.push_back(serial);
+        };
+        for (std::uint32_t serial : resultSerials_)
+            add(serial);
+        for (std::uint32_t serial : targetSerials_)
+            if (!document_ || FindElementBySerial(document_, serial))
+                add(serial);
+        if (!collected.empty())
+            host.SelectElementIds(collected);
+        host.CollectSelection();
+    }
+    host.RefreshSelectionInfo();
+    host.RepaintCanvas();
+    host.RefreshSelectionInfo();
+    host.UpdateStatusText();
+}
 
 }  // namespace sw

@@ -45,4 +45,33 @@ private:
     ElementSerials selectionSerials_;
 };
 
+class MatrixTransformCommand;
+
+// One undo step that converts the targets to paths and then turns the
+// resulting elements by an angle about a pivot (the centre of their union
+// box when none is given). Redo reinserts the same converted paths.
+class RotateWithConvertCommand : public Command {
+public:
+    RotateWithConvertCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets, double degrees,
+                             bool pivotGiven = false, float pivotX = 0.f, float pivotY = 0.f);
+    ~RotateWithConvertCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const ElementSerials& ResultSerials() const { return resultSerials_; }
+
+private:
+    wxlunasvg::Document* document_;
+    std::vector<wxlunasvg::SVGElement*> targets_;
+    double degrees_;
+    bool pivotGiven_;
+    float pivotX_;
+    float pivotY_;
+    std::unique_ptr<ConvertToPathCommand> conversion_;
+    std::unique_ptr<MatrixTransformCommand> rotation_;
+    ElementSerials targetSerials_;
+    ElementSerials resultSerials_;
+};
+
 }  // namespace sw

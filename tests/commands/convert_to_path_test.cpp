@@ -100,3 +100,32 @@ TEST(ConvertToPath, PathsAndGroupsOnlyLeaveTheDocumentAlone)
     EXPECT_EQ(icon.Text(), before);
     EXPECT_EQ(command.SelectionSerials(), (sw::ElementSerials{SerialOf(icon.byId("g")), SerialOf(icon.byId("p"))}));
 }
+
+TEST(ConvertToPath, RotateWithConvertTurnsAboutTheUnionCentreOrThePivot)
+{
+    struct Case {
+        bool pivot;
+        float left, top, right, bottom;
+    };
+    const Case cases[] = {{false, 1, -1, 3, 3}, {true, -2, 0, 0, 4}};
+    for (const Case& c : cases) {
+        LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                        "<rect id='r' x='0' y='0' width='4' height='2'/></svg>");
+        wxlunasvg::SVGElement* rect = icon.byId("r");
+        sw::RotateWithConvertCommand command(icon.model(), {rect}, 90.0, c.pivot, 0.f, 0.f);
+        command.execute();
+        wxlunasvg::SVGElement* path = icon.byId("r");
+        ASSERT_EQ(path->id(), ElementID::Path);
+        const wxlunasvg::Box box = wxlunasvg::Element(path).computeBoundingBox();
+        EXPECT_NEAR(box.x, c.left, 1e-3) << c.pivot;
+        EXPECT_NEAR(box.y, c.top, 1e-3) << c.pivot;
+        EXPECT_NEAR(box.x + box.w, c.right, 1e-3) << c.pivot;
+        EXPECT_NEAR(box.y + box.h, c.bottom, 1e-3) << c.pivot;
+
+        command.undo();
+        EXPECT_EQ(icon.byId("r"), rect);
+        EXPECT_EQ(rect->getAttribute(PropertyID::Width), "4");
+        command.execute();
+        EXPECT_EQ(icon.byId("r"), path) << "redo reinserts the same path";
+    }
+}
