@@ -158,3 +158,15 @@ TEST(StructureReparent, RefusesADestinationInsideTheMovedElement)
         EXPECT_EQ(icon.Text(), before) << destination;
     }
 }
+
+TEST(StructureDelete, TheFirstChildSelectsNothingALaterOneItsPredecessor)
+{
+    LoadedIcon icon(kSiblings);
+    sw::DeleteCommand first({icon.byId("a")});
+    first.execute();
+    EXPECT_TRUE(first.SelectionSerials().empty());
+    first.undo();
+    sw::DeleteCommand later({icon.byId("c")});
+    later.execute();
+    EXPECT_EQ(later.SelectionSerials(), (sw::ElementSerials{SerialOf(icon.byId("b"))}));
+}

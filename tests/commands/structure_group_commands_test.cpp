@@ -120,3 +120,20 @@ TEST(StructureUngroup, NoLiveGroupAndAVanishedChildAreRefused)
     }
     EXPECT_EQ(icon.Text(), before);
 }
+
+TEST(StructureUngroup, TheGroupIdLeavesTheMapAndComesBackOnUndo)
+{
+    LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg'>text<g id='g' data-x='1'>a<rect id='r' width='1' "
+                    "height='1'/>b</g></svg>");
+    auto* group = icon.byId("g");
+    std::vector<wxlunasvg::SVGElement*> targets{icon.byId("r")};
+    std::vector<wxlunasvg::SVGElement*> groups{group};
+    sw::UngroupCommand command(icon.model(), &groups, &targets);
+    command.execute();
+    EXPECT_EQ(icon.byId("g"), nullptr);
+    EXPECT_EQ(LoadedIcon::Children(icon.root()), (Names{"rect#r"}));
+    command.undo();
+    EXPECT_EQ(icon.byId("g"), group);
+    EXPECT_EQ(LoadedIcon::Children(group), (Names{"rect#r"}));
+    EXPECT_EQ(command.SelectionSerials(), (sw::ElementSerials{SerialOf(icon.byId("r"))}));
+}
