@@ -176,6 +176,17 @@ CanvasFit FitRectIntoCanvas(double x, double y, double width, double height, dou
     return fit;
 }
 
+GeometryBox BoxFromRect(float x, float y, float width, float height)
+{
+    return GeometryBox{x, y, x + width, y + height};
+}
+
+void BoxCentre(const GeometryBox& box, float& x, float& y)
+{
+    x = box.left + (box.right - box.left) / 2;
+    y = box.top + (box.bottom - box.top) / 2;
+}
+
 wxXmlNode* NewGroupXmlNode(wxXmlNodeType type) { return new wxXmlNode(nullptr, type, wxS("g"), wxEmptyString); }
 
 SVGElement* FindElementBySerial(const wxlunasvg::Document* document, std::uint32_t serial)

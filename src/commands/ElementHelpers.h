@@ -13,6 +13,8 @@
 
 #include <wx/xml/xml.h>
 
+#include "commands/GeometryEdits.h"
+
 class qvSvgDocument;
 class CircleOriginSet;
 class RememberedCircleMap;
@@ -51,6 +53,10 @@ struct CanvasFit {
 // without `force` a rectangle already inside gives scale 1 and no offset.
 CanvasFit FitRectIntoCanvas(double x, double y, double width, double height, double canvasWidth, double canvasHeight,
                             bool force);
+
+// The box of a rectangle given as origin and size, and a box's centre.
+GeometryBox BoxFromRect(float x, float y, float width, float height);
+void BoxCentre(const GeometryBox& box, float& x, float& y);
 
 // A new heap node named "g", without content.
 wxXmlNode* NewGroupXmlNode(wxXmlNodeType type);

@@ -91,3 +91,17 @@ TEST(StructureHelpers, PointListsReadInEveryForm)
         }
     }
 }
+
+TEST(StructureHelpers, BoxesFromRectanglesAndTheirCentres)
+{
+    const sw::GeometryBox box = sw::BoxFromRect(2, 3, 4, 10);
+    EXPECT_FLOAT_EQ(box.right, 6);
+    EXPECT_FLOAT_EQ(box.bottom, 13);
+    float x = 0, y = 0;
+    sw::BoxCentre(box, x, y);
+    EXPECT_FLOAT_EQ(x, 4);
+    EXPECT_FLOAT_EQ(y, 8);
+    std::unique_ptr<wxXmlNode> group(sw::NewGroupXmlNode(wxXML_ELEMENT_NODE));
+    EXPECT_EQ(group->GetName(), "g");
+    EXPECT_TRUE(group->GetContent().empty());
+}
