@@ -139,7 +139,7 @@ void InsertSvgFileCommand::Position()
         const wxlunasvg::Rect box = element->pathDataBoundingBox();
         // An element without a box (an empty group, a title) would pull the
         // union to the origin; it takes no part.
-        if (!box.isValid())
+        if (!box.isValid() || !ComputeRenderedBounds(element).valid)
             continue;
         if (!any) {
             left = box.x, top = box.y, right = box.right(), bottom = box.bottom();

@@ -127,3 +127,15 @@ TEST(PositionImportedSvg, PrefixesATranslationOnceAndUndoRestoresTheText)
         EXPECT_EQ(icon.Text().find("translate"), std::string::npos);
     }
 }
+
+TEST(InsertSvgFile, BoxlessElementsDoNotPullTheUnionToTheOrigin)
+{
+    LoadedIcon icon(kCanvas24);
+    sw::InsertSvgFileCommand command("<svg xmlns='http://www.w3.org/2000/svg'><title>t</title><g id='empty'/>"
+                                     "<rect id='r' x='20' y='20' width='40' height='40'/></svg>",
+                                     "n", false, icon.model(), true);
+    command.execute();
+    ASSERT_TRUE(command.Placed());
+    EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::X), "1");
+    EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::Width), "22");
+}
