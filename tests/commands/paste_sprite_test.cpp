@@ -37,7 +37,8 @@ const char kEntry[] = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 2
                       "<path id='a' d='M0 0L1 1'/>"
                       "<g id='grp'><defs><linearGradient id='g1'><stop offset='0'/></linearGradient></defs>"
                       "<path id='inner' fill='url(#g1)' stroke=\"URL( '#g1' )\" d='M0 0L2 2'/>"
-                      "<path id='shared' fill='url(#s)' d='M0 0L2 2'/></g></svg>";
+                      "<path id='shared' fill='url(#s)' d='M0 0L2 2'/>"
+                      "<use id='u' href='#g1'/><use id='v' href='g1'/><path d='M0 0'/></g></svg>";
 
 const char kSprite[] = "<svg xmlns='http://www.w3.org/2000/svg'><symbol id='one'><path id='a-copy'/>"
                        "<path id='a-copy-2'/></symbol></svg>";
@@ -66,6 +67,8 @@ TEST(PasteSpriteDuplicate, CopiesTakeIdsFreeInTheSpriteAndFollowCopiedReferences
     EXPECT_EQ(sprite.icon.byId("inner-copy")->getAttribute(PropertyID::Stroke), "url(#g1-copy)");
     EXPECT_EQ(sprite.icon.byId("shared-copy")->getAttribute(PropertyID::Fill), "url(#s)");
     EXPECT_NE(sprite.icon.byId("g1-copy"), nullptr);
+    EXPECT_EQ(sprite.icon.byId("u-copy")->getAttribute(PropertyID::Href), "#g1-copy");
+    EXPECT_EQ(sprite.icon.byId("v-copy")->getAttribute(PropertyID::Href), "g1");
 }
 
 TEST(PasteSpriteDuplicate, RefusesWhatCannotBeCopiedSafely)
