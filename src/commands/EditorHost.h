@@ -12,6 +12,7 @@
 #include <vector>
 
 class qvSvgDocument;
+class EditablePath;
 
 namespace wxlunasvg {
 class Document;
@@ -19,6 +20,8 @@ class SVGElement;
 }  // namespace wxlunasvg
 
 namespace sw {
+
+class SpriteEditingSession;
 
 class EditorHost {
 public:
@@ -61,8 +64,41 @@ public:
     virtual float CanvasMargin() const { return 0.0f; }
     virtual void SetCanvasMargin(float /*margin*/) {}
 
-    // Empties the editor selection: elements, layer ids, edited paths.
+    // Layers list rows, in list order: the element each row shows and
+    // whether the row is selected.
+    virtual int LayerRowCount() const { return 0; }
+    virtual wxlunasvg::SVGElement* LayerRowElement(int /*row*/) const { return nullptr; }
+    virtual bool IsLayerRowSelected(int /*row*/) const { return false; }
+    // Locked, counting locked descendants of groups and the root.
+    virtual bool IsLockedForEditing(const wxlunasvg::SVGElement* /*element*/) const { return false; }
+    // Selects the rows of the listed elements that are not locked, then
+    // collects the selection again.
+    virtual void SelectElements(const std::vector<wxlunasvg::SVGElement*>& /*elements*/) {}
+    // Selects the rows of these serials as the editor selection; false with
+    // the reason when there is no layers list or a serial has no row.
+    virtual bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& /*serials*/, std::string& error)
+    {
+        error = "Element list panel not available.";
+        return false;
+    }
+    virtual void UpdateControlBar() {}
+
+    // Canvas view: zoom step and scroll position.
+    virtual int CanvasZoom() const { return 0; }
+    virtual void CanvasScrollPosition(int& x, int& y) const { x = y = 0; }
+    // Offers a restored path to the pen tool, which continues it when it is
+    // drawing the same element.
+    virtual void SetPenWorkingPath(const EditablePath& /*path*/) {}
+
+    // The sprite editing session the document belongs to; none for a plain
+    // icon (and always none without the sprite workspace).
+    virtual std::shared_ptr<SpriteEditingSession> SpriteSessionOf(const qvSvgDocument& /*document*/) { return nullptr; }
+
+    // Empties the editor selection (elements, layer ids, edited paths and
+    // selected path points).
     virtual void ClearSelection() {}
+    // Adds every element below each selected element to the selection.
+    virtual void ExtendSelectionWithDescendants() {}
 };
 
 // The installed host, or the default one.

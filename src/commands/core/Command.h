@@ -13,6 +13,14 @@ public:
     // Changes no document content.
     virtual void refresh() = 0;
 
+    // Executes the command as one step of the history: the active document
+    // must be writable before it runs, and an edit after which it no longer
+    // is gets undone. A numeric or preservation failure is always undone,
+    // any other failure only with `undoOnAnyFailure`; the exception is
+    // rethrown either way. Defined with the commands above the document,
+    // which is what it checks; this library never calls it.
+    void Run(bool undoOnAnyFailure);
+
     Command() = default;
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;

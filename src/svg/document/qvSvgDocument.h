@@ -70,6 +70,13 @@ public:
     // --- state and identity -------------------------------------------
     std::shared_ptr<swsvg::SpriteSession> GetSpriteSession() const;
     bool IsActiveSpriteEntry() const;
+    // Makes the document the editing workspace of a sprite entry; the
+    // session is not kept alive by the document.
+    void AttachSpriteWorkspace(const std::shared_ptr<swsvg::SpriteSession>& session, std::uint64_t entry)
+    {
+        workspaceSession = session;
+        entryIndex = entry;
+    }
 
     wxString GetFileName() const;
     void SetFileName(const wxString& name);
@@ -86,6 +93,10 @@ public:
     void SetModified(bool modified);
     void NoteChange();
     void MarkSaved();
+    // The change count of a plain document; the command history keeps it in
+    // step with its undo stack.
+    std::int32_t GetChangeCount() const { return changeCount; }
+    void SetChangeCount(std::int32_t count) { changeCount = count; }
 
     wxString GetDisplayTitle() const;
     void AdoptInlineBindingFrom(const qvSvgDocument& other);
@@ -115,6 +126,7 @@ public:
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
     const RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
+    RememberedCircleMap& GetCircleOrigins() { return circleOrigins; }
     const wxString& GetPrologComments() const { return prologComments; }
 
     // --- loading and creating ------------------------------------------

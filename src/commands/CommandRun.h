@@ -1,0 +1,31 @@
+// The one execution step of the history and the source check around it.
+#pragma once
+
+#include "commands/core/Command.h"
+
+namespace sw {
+
+// Serialises the active document as saving would and discards the text, to
+// prove it can still be written; throws what the serialisation throws. With
+// no active document (or no element model) it does nothing.
+void SnapshotActiveDocumentSource();
+
+// Command::Run: the check before, execute, check after, refresh; a failed
+// edit is undone (see Command::Run) and the exception rethrown.
+void RunCommand(Command& command, bool undoOnAnyFailure);
+
+// The source check of a history step, kept cheap for large icons. A plain
+// document proven writable by an earlier check is compared element by element
+// with that proven tree, and only the changed elements are written (with all
+// the checks of the saved text); an unchanged tree needs no writing at all.
+// Sprite documents and documents not proven yet are serialised whole, as
+// SnapshotActiveDocumentSource does. Either way an edit that leaves the
+// document unwritable is refused.
+void CheckActiveSourceBeforeStep();
+void CheckActiveSourceAfterStep();
+// Forgets the proven state (tests, and whatever replaces documents).
+void ForgetProvenSource();
+// How many whole-document serialisations the checks ran (benchmarks).
+unsigned long long SourceSerialisationCount();
+
+}  // namespace sw

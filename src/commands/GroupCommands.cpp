@@ -1,0 +1,367 @@
+#include "commands/GroupCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "commands/EditorHost.h"
+#include "commands/TreeIndex.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace sw {
+
+namespace {
+
+bool GroupIsChildOf(const SVGElement* parent, const SVGNode* node)
+{
+    if (!parent || !node)
+        return false;
+    for (SVGNode* c = parent->firstChild(); c; c = c->nextSibling())
+        if (c == node)
+            return true;
+    return false;
+}
+
+// Presentation properties that children inherit; a group's value moves to
+// the children that have none of their own without changing the drawing.
+bool GroupInheritedProperty(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::Clip_Rule:
+    case PropertyID::Color:
+    case PropertyID::Direction:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Fill_Rule:
+    case PropertyID::Font_Family:
+    case PropertyID::Font_Size:
+    case PropertyID::Font_Style:
+    case PropertyID::Font_Weight:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Dasharray:
+    case PropertyID::Stroke_Dashoffset:
+    case PropertyID::Stroke_Linecap:
+    case PropertyID::Stroke_Linejoin:
+    case PropertyID::Stroke_Miterlimit:
+    case PropertyID::Stroke_Opacity:
+    case PropertyID::Stroke_Width:
+    case PropertyID::Text_Anchor:
+    case PropertyID::Visibility:
+    case PropertyID::White_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string_view GroupTrimmed(const std::string& text) { return wxlunasvg::trimSpaces(text); }
+
+// True when the group draws its children differently from how they would
+// draw on their own in its place, in a way no child attribute can carry.
+bool GroupHasUnmovableEffect(const SVGElement* group)
+{
+    for (const wxlunasvg::AttributeEntry& entry : group->attributes()) {
+        const std::string_view value = GroupTrimmed(entry.value);
+        switch (entry.id) {
+        case PropertyID::Opacity: {
+            if (value.empty())
+                break;
+            double opacity = 1;
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), opacity);
+            if (error != std::errc() || end != value.data() + value.size() || opacity != 1.0)
+                return true;
+            break;
+        }
+        case PropertyID::Clip_Path:
+        case PropertyID::Mask:
+            if (!value.empty() && value != "none")
+                return true;
+            break;
+        case PropertyID::Display:
+            if (value == "none")
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- group -------------------------------------------------------------
+
+GroupCommand::GroupCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : document_(document), targets_(std::move(targets))
+{
+}
+
+GroupCommand::~GroupCommand() = default;
+
+bool GroupCommand::TargetsLive() const
+{
+    for (SVGElement* target : targets_)
+        if (!target || !target->parentElement())
+            return false;
+    return !targets_.empty();
+}
+
+void GroupCommand::execute()
+{
+    if (!TargetsLive())
+        return;
+    std::unique_ptr<SVGNode> group = std::move(ownedGroup_);
+    if (!group)
+        group = SVGElement::create(document_ ? document_ : targets_.front()->document(), ElementID::G);
+    SVGElement* first = targets_.front();
+    group_ = static_cast<SVGElement*>(first->parentElement()->insertChildAfter(first, std::move(group)));
+    selectionSerials_.clear();
+    previousSiblings_.assign(targets_.size(), nullptr);
+    for (std::size_t i = targets_.size(); i-- > 0;) {
+        SVGElement* target = targets_[i];
+        previousSiblings_[i] = PreviousElementSibling(target);
+        parent_ = target->parentElement();
+        selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+        SVGNode* placed = group_->insertChildBefore(nullptr, parent_->removeChild(target));
+        RegisterSubtreeIds(static_cast<SVGElement*>(placed));
+    }
+    RegisterSubtreeIds(group_);
+    if (document_)
+        document_->updateLayout();
+}
+
+void GroupCommand::undo()
+{
+    if (!TargetsLive() || !group_ || !parent_)
+        return;
+    selectionSerials_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        SVGElement* target = targets_[i];
+        selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+        std::unique_ptr<SVGNode> node = DetachFromParent(target);
+        SVGElement* previous = i < previousSiblings_.size() ? previousSiblings_[i] : nullptr;
+        SVGNode* placed = previous ? parent_->insertChildAfter(previous, std::move(node))
+                                   : parent_->insertChildBefore(nullptr, std::move(node));
+        RegisterSubtreeIds(static_cast<SVGElement*>(placed));
+    }
+    previousSiblings_.clear();
+    ownedGroup_ = DetachFromParent(group_);
+    CurrentEditorHost().ClearSelection();
+    if (document_)
+        document_->updateLayout();
+}
+
+void GroupCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+
+// --- ungroup -----------------------------------------------------------
+
+UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<SVGElement*>* elements,
+                               const std::vector<SVGElement*>* restoreSelection)
+    : document_(document)
+{
+    if (!document || !elements)
+        throw std::invalid_argument("Ungroup requires a document and explicit groups.");
+    DocumentTreeIndex index = IndexDocumentTree(document);
+    std::unordered_set<const SVGElement*> candidates;
+    for (SVGElement* element : *elements)
+        if (element && index.reachable.count(element) && index.rendered.count(element) &&
+            element->id() == ElementID::G && element->parentElement())
+            candidates.insert(element);
+    std::vector<SVGElement*> groups;
+    for (SVGElement* element : index.order) {
+        if (!candidates.count(element))
+            continue;
+        bool nested = false;
+        for (const SVGElement* p = element->parentElement(); p && !nested; p = p->parentElement())
+            nested = candidates.count(p) > 0;
+        if (!nested)
+            groups.push_back(element);
+    }
+    if (groups.empty())
+        throw std::invalid_argument("There are no live groups to ungroup.");
+
+    GuardStructuralEditStyles(document, "ungroup", groups);
+
+    EditorHost& host = CurrentEditorHost();
+    if (ActiveDocumentFor(document) && host.HasLayersList())
+        for (SVGElement* group : groups)
+            if (host.IsElementLocked(group) || host.HasLockedDescendant(group))
+                throw std::runtime_error("A selected group or one of its children is locked.");
+    for (SVGElement* group : groups)
+        if (GroupHasUnmovableEffect(group))
+            throw std::runtime_error("A selected group has an opacity, clip path, mask or hidden display that "
+                                     "cannot move to its children without changing the drawing.");
+
+    const std::vector<SVGElement*>& restore = restoreSelection ? *restoreSelection : *elements;
+    for (SVGElement* element : restore) {
+        if (!element || !index.reachable.count(element))
+            continue;
+        const auto serial = static_cast<std::uint32_t>(element->serial());
+        if (std::find(beforeSerials_.begin(), beforeSerials_.end(), serial) == beforeSerials_.end())
+            beforeSerials_.push_back(serial);
+    }
+
+    wxlunasvg::SVGRootElement* root = document->rootElement();
+    for (SVGElement* group : groups) {
+        SVGElement* parent = group->parentElement();
+        if (!GroupIsChildOf(parent, group))
+            throw std::logic_error("The group is not owned by its expected parent.");
+        Record record;
+        record.group = group;
+        record.parent = parent;
+        record.nextSibling = group->nextSibling();
+        for (SVGNode* c = group->firstChild(); c; c = c->nextSibling()) {
+            record.children.push_back(c);
+            if (c->isElement())
+                childSerials_.push_back(static_cast<std::uint32_t>(c->serial()));
+        }
+        record.id = group->getAttribute(PropertyID::Id);
+        record.idRegistered = !record.id.empty() && root && root->findElementById(record.id) == group;
+        records_.push_back(std::move(record));
+    }
+}
+
+UngroupCommand::~UngroupCommand() = default;
+
+void UngroupCommand::CheckBeforeApply() const
+{
+    DocumentTreeIndex index = IndexDocumentTree(document_);
+    for (const Record& record : records_) {
+        if (!index.reachable.count(record.group) || !index.reachable.count(record.parent) ||
+            record.group->parentElement() != record.parent || record.detached)
+            throw std::logic_error("A prepared group no longer belongs to the live document.");
+        std::vector<SVGNode*> now;
+        for (SVGNode* c = record.group->firstChild(); c; c = c->nextSibling())
+            now.push_back(c);
+        if (now.size() != record.children.size())
+            throw std::logic_error("A prepared group's children changed.");
+        if (now != record.children)
+            throw std::logic_error("A prepared group's child order changed.");
+        if (!GroupIsChildOf(record.parent, record.group))
+            throw std::logic_error("A prepared group is not in its expected parent.");
+        if (record.group->nextSibling() != record.nextSibling)
+            throw std::logic_error("A prepared group's sibling order changed.");
+    }
+}
+
+void UngroupCommand::CheckBeforeRevert() const
+{
+    DocumentTreeIndex index = IndexDocumentTree(document_);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const Record& record = records_[i];
+        if (!index.reachable.count(record.parent) || record.detached.get() != record.group ||
+            record.group->firstChild())
+            throw std::logic_error("An ungrouped wrapper or parent changed before Undo.");
+        for (SVGNode* child : record.children)
+            if (!index.nodes.count(child) || child->parentElement() != record.parent)
+                throw std::logic_error("An ungrouped child is no longer in its expected parent.");
+        if (record.nextSibling) {
+            bool available =
+                index.nodes.count(record.nextSibling) && record.nextSibling->parentElement() == record.parent;
+            for (std::size_t k = i + 1; k < records_.size() && !available; ++k)
+                available = records_[k].group == record.nextSibling && records_[k].parent == record.parent &&
+                            records_[k].detached;
+            if (!available)
+                throw std::logic_error("The saved Undo insertion point is no longer available.");
+        }
+    }
+}
+
+void UngroupCommand::execute()
+{
+    if (!applied_ && !records_.empty()) {
+        CheckBeforeApply();
+        wxlunasvg::SVGRootElement* root = document_->rootElement();
+        for (Record& record : records_) {
+            SVGElement* group = record.group;
+            const bool hasTransform = !GroupTrimmed(group->getAttribute(PropertyID::Transform)).empty();
+            const std::string groupTransform = group->getAttribute(PropertyID::Transform);
+            record.changes.clear();
+            for (SVGNode* node : record.children) {
+                if (!node->isElement())
+                    continue;
+                auto* child = static_cast<SVGElement*>(node);
+                ChildChange change{child, {}};
+                auto save = [&](PropertyID id) {
+                    SavedAttribute saved;
+                    if (const wxlunasvg::AttributeEntry* entry = child->findAttribute(id))
+                        saved = SavedAttribute{true, entry->specificity, entry->value};
+                    change.before.emplace_back(id, saved);
+                };
+                if (hasTransform) {
+                    save(PropertyID::Transform);
+                    const std::string& own = child->getAttribute(PropertyID::Transform);
+                    const std::string composed =
+                        GroupTrimmed(own).empty() ? groupTransform : groupTransform + " " + own;
+                    child->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform, composed);
+                }
+                for (const wxlunasvg::AttributeEntry& entry : group->attributes()) {
+                    if (!GroupInheritedProperty(entry.id) || child->findAttribute(entry.id))
+                        continue;
+                    save(entry.id);
+                    child->setAttribute(entry.specificity, entry.id, entry.value);
+                }
+                record.changes.push_back(std::move(change));
+            }
+            for (SVGNode* node : record.children) {
+                std::unique_ptr<SVGNode> owned = group->removeChild(node);
+                SVGNode* placed = record.parent->insertChildBefore(group, std::move(owned));
+                if (placed->isElement())
+                    RegisterSubtreeIds(static_cast<SVGElement*>(placed));
+            }
+            record.detached = record.parent->removeChild(group);
+            if (record.idRegistered && root && root->findElementById(record.id) == group)
+                root->removeElementById(record.id, group);
+        }
+        applied_ = true;
+    }
+    selectionSerials_ = childSerials_;
+    if (document_)
+        document_->updateLayout();
+}
+
+void UngroupCommand::undo()
+{
+    if (applied_) {
+        CheckBeforeRevert();
+        wxlunasvg::SVGRootElement* root = document_->rootElement();
+        for (std::size_t i = records_.size(); i-- > 0;) {
+            Record& record = records_[i];
+            SVGElement* group = record.group;
+            if (record.nextSibling && GroupIsChildOf(record.parent, record.nextSibling))
+                record.parent->insertChildBefore(record.nextSibling, std::move(record.detached));
+            else
+                record.parent->appendChild(std::move(record.detached));
+            for (SVGNode* node : record.children)
+                group->appendChild(record.parent->removeChild(node));
+            for (ChildChange& change : record.changes)
+                for (const auto& [id, saved] : change.before) {
+                    change.child->removeAttribute(id);
+                    if (saved.present)
+                        change.child->setAttribute(saved.specificity, id, saved.text);
+                }
+            record.changes.clear();
+            RegisterSubtreeIds(group);
+            if (record.idRegistered && root)
+                root->addElementById(record.id, group);
+        }
+        applied_ = false;
+    }
+    selectionSerials_ = beforeSerials_;
+    if (document_)
+        document_->updateLayout();
+}
+
+void UngroupCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+
+}  // namespace sw

@@ -1,0 +1,91 @@
+// Wrapping sibling elements into a new group, and dissolving groups into
+// their parents. Both move the element objects themselves, so serials,
+// selections and references stay valid across undo and redo.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "commands/ElementHelpers.h"
+#include "commands/core/Command.h"
+#include "svg/model/Property.h"
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+class SVGNode;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+class GroupCommand : public Command {
+public:
+    // The targets share one parent (callers check); their order becomes the
+    // order inside the group.
+    GroupCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
+    ~GroupCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+    wxlunasvg::SVGElement* Group() const { return group_; }
+
+private:
+    bool TargetsLive() const;
+
+    wxlunasvg::Document* document_;
+    std::vector<wxlunasvg::SVGElement*> targets_;
+    wxlunasvg::SVGElement* group_ = nullptr;
+    std::unique_ptr<wxlunasvg::SVGNode> ownedGroup_;
+    std::vector<wxlunasvg::SVGElement*> previousSiblings_;
+    wxlunasvg::SVGElement* parent_ = nullptr;
+    ElementSerials selectionSerials_;
+};
+
+// Dissolves the outermost rendered groups among the given elements. What
+// the group gave its children goes to them: its transform is put in front
+// of each child's own, its inherited presentation attributes go to the
+// children that lack them. A group whose opacity, clip path, mask or
+// hidden display cannot move to its children without changing the drawing
+// is refused at construction.
+class UngroupCommand : public Command {
+public:
+    // Throws std::invalid_argument, std::runtime_error (locked or not
+    // movable) or swsvg::StylePreservationError; no command exists then.
+    UngroupCommand(wxlunasvg::Document* document, const std::vector<wxlunasvg::SVGElement*>* elements,
+                   const std::vector<wxlunasvg::SVGElement*>* restoreSelection = nullptr);
+    ~UngroupCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+
+private:
+    struct ChildChange {
+        wxlunasvg::SVGElement* child;
+        std::vector<std::pair<wxlunasvg::PropertyID, SavedAttribute>> before;
+    };
+    struct Record {
+        wxlunasvg::SVGElement* group;
+        wxlunasvg::SVGElement* parent;
+        wxlunasvg::SVGNode* nextSibling;
+        std::vector<wxlunasvg::SVGNode*> children;
+        std::unique_ptr<wxlunasvg::SVGNode> detached;
+        std::string id;
+        bool idRegistered = false;
+        std::vector<ChildChange> changes;
+    };
+    void CheckBeforeApply() const;
+    void CheckBeforeRevert() const;
+
+    wxlunasvg::Document* document_;
+    std::vector<Record> records_;
+    ElementSerials childSerials_;
+    bool applied_ = false;
+    ElementSerials beforeSerials_;
+    ElementSerials selectionSerials_;
+};
+
+}  // namespace sw

@@ -1,0 +1,351 @@
+#include "commands/PasteCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+#include <wx/log.h>
+
+#include "commands/EditorHost.h"
+#include "commands/SpritePasteQualification.h"
+#include "commands/TreeIndex.h"
+#include "common/paint/GradientData.h"
+#include "common/paint/PaintColors.h"
+#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/normalize/ConvertCirclesToEllipses.h"
+#include "svg/writer/SvgNumericError.h"
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+namespace sw {
+
+namespace {
+
+char PasteLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string PasteLowered(const wxString& text)
+{
+    std::string out = text.utf8_string();
+    std::transform(out.begin(), out.end(), out.begin(), PasteLower);
+    return out;
+}
+
+// The style libraries prepare the paint resources of artwork pasted into a
+// sprite entry; until they are installed there is nothing to prepare.
+bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
+{
+    command.reset();
+    return true;
+}
+
+}  // namespace
+
+wxString WrapFragmentInSvg(const wxString& text, float width, float height)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    if (trimmed.empty())
+        return wxString();
+    const std::string lower = PasteLowered(trimmed);
+    if (lower.find("<svg") != std::string::npos && lower.find("</svg>") != std::string::npos)
+        return trimmed;
+    static const char* const kTags[] = {
+        "<path",    "<g",    "<rect",           "<circle",         "<ellipse",  "<line", "<polyline",
+        "<polygon", "<defs", "<lineargradient", "<radialgradient", "<clippath", "<mask", "<symbol",
+        "<text",    "<use"};
+    bool fragment = false;
+    for (const char* tag : kTags)
+        fragment = fragment || lower.find(tag) != std::string::npos;
+    if (!fragment)
+        return wxString();
+    const float w = width > 0 ? width : 24.f;
+    const float h = height > 0 ? height : 24.f;
+    char size[128];
+    std::snprintf(size, sizeof size, "width=\"%g\" height=\"%g\" viewBox=\"0 0 %g %g\"", double(w), double(h),
+                  double(w), double(h));
+    return wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + wxString::FromUTF8(size) + wxS(">") + trimmed +
+           wxS("</svg>");
+}
+
+std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
+                                           const std::vector<wxString>& pastedGradients)
+{
+    std::vector<wxString> merged;
+    if (targetGradients.empty()) {
+        for (const wxString& text : pastedGradients) {
+            GradientData data;
+            if (ParseGradientData(text.utf8_string(), data))
+                merged.push_back(wxString::FromUTF8(data.ToSvg()));
+        }
+        return merged;
+    }
+    merged = targetGradients;
+    std::vector<GradientData> targets;
+    std::set<std::string> taken;
+    for (const wxString& text : targetGradients) {
+        GradientData data;
+        if (ParseGradientData(text.utf8_string(), data)) {
+            taken.insert(data.id);
+            targets.push_back(std::move(data));
+        } else {
+            targets.emplace_back();
+            targets.back().id.clear();
+        }
+    }
+    for (const wxString& text : pastedGradients) {
+        GradientData data;
+        if (!ParseGradientData(text.utf8_string(), data))
+            continue;
+        const std::string oldId = data.id;
+        auto equal = std::find_if(targets.begin(), targets.end(),
+                                  [&](const GradientData& t) { return GradientsEqual(t, data); });
+        if (equal != targets.end() && !equal->id.empty()) {
+            if (!oldId.empty() && oldId != equal->id)
+                ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(equal->id));
+            continue;
+        }
+        // The search runs past 100 until an id is free, so two gradients
+        // never share one.
+        std::string id;
+        for (int n = 1;; ++n) {
+            id = "SVGID_" + std::to_string(n) + "_";
+            if (!taken.count(id))
+                break;
+        }
+        taken.insert(id);
+        data.id = id;
+        if (!oldId.empty())
+            ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(id));
+        merged.push_back(wxString::FromUTF8(data.ToSvg()));
+    }
+    return merged;
+}
+
+std::vector<std::unique_ptr<SVGNode>> CopyPastedTopLevel(const wxlunasvg::Document* pasted, wxlunasvg::Document* target,
+                                                         const CircleOriginSet& convertedCircles)
+{
+    std::vector<std::unique_ptr<SVGNode>> out;
+    if (!pasted || !pasted->rootElement())
+        return out;
+    qvSvgDocument* active = ActiveDocumentFor(target);
+    for (SVGNode* node = pasted->rootElement()->firstChild(); node; node = node->nextSibling()) {
+        if (!node->isElement())
+            continue;
+        const auto* child = static_cast<const SVGElement*>(node);
+        if (child->id() == ElementID::Defs)
+            continue;
+        std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(child, target);
+        if (!copy)
+            continue;
+        if (active)
+            MarkClonedCircleOrigins(convertedCircles, active->GetCircleOrigins(), child, copy.get());
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, SVGElement* target, bool fitToCanvas,
+                           bool selectPaths, bool paintResourceMode)
+    : document_(document), target_(target), text_(text), fitToCanvas_(fitToCanvas), selectPaths_(selectPaths),
+      paintResourceMode_(paintResourceMode)
+{
+    GuardPastedEmbeddedStyles(text_.utf8_string());
+    qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+    if (active && active->GetSpriteSession())
+        paintResourceMode_ = true;
+}
+
+PasteCommand::~PasteCommand() = default;
+
+bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
+{
+    wxString wrapped = wrappedText;
+    qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+    std::set<std::string> inventory;
+    if (active && active->GetSpriteSession()) {
+        if (active->GetElementModel() != document_)
+            throw swsvg::StylePreservationError("The sprite insertion context is no longer active.");
+        wrapped = QualifySpritePaste(wrapped, *active, inventory);
+        paintResourceMode_ = true;
+    }
+    if (!paintResourceMode_) {
+        targetGradients_ = CaptureGradientDefinitions(active ? active->GetElementModel() : document_);
+        documentHadGradients_ = !targetGradients_.empty();
+    }
+    const std::string utf8 = wrapped.utf8_string();
+    std::unique_ptr<wxlunasvg::Document> pasted = wxlunasvg::Document::loadFromData(utf8);
+    if (!pasted || !pasted->rootElement())
+        return false;
+    CircleOriginSet converted;
+    CircleConversionContext context;
+    context.document = pasted.get();
+    context.root = pasted->rootElement();
+    context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
+    try {
+        ConvertCirclesToEllipses(context, pasted->rootElement());
+    } catch (const SvgNumericError& error) {
+        wxLogDebug("SVG paste rejected: %s", error.what());
+        return false;
+    }
+    if (context.converted > 0)
+        pasted->updateLayout();
+
+    if (paintResourceMode_) {
+        if (!PastePrepareDrawingResources(paintResources_))
+            throw std::runtime_error("The paint resources of the pasted artwork could not be prepared.");
+    } else {
+        pastedGradients_ = CaptureGradientDefinitions(pasted.get());
+        pastedHasGradients_ = !pastedGradients_.empty();
+        if (pastedHasGradients_) {
+            mergedGradients_ = MergePastedGradients(pasted.get(), targetGradients_, pastedGradients_);
+            ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+        }
+        UnregisterDefinitionIds(pasted.get());
+    }
+    detached_ = CopyPastedTopLevel(pasted.get(), document_, converted);
+    return true;
+}
+
+void PasteCommand::execute()
+{
+    if (!document_)
+        return;
+    qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+    float canvasWidth = 24.f, canvasHeight = 24.f;
+    if (active) {
+        wxlunasvg::Document* model = active->GetElementModel();
+        const auto* root = model ? model->rootElement() : nullptr;
+        canvasWidth = root ? root->intrinsicWidth() : 0.f;
+        canvasHeight = root ? root->intrinsicHeight() : 0.f;
+    }
+    const wxString wrapped = WrapFragmentInSvg(text_, canvasWidth, canvasHeight);
+    if (wrapped.empty())
+        return;
+    const bool empty =
+        std::none_of(detached_.begin(), detached_.end(), [](const auto& node) { return node != nullptr; });
+    if (empty) {
+        if (!BuildDetached(wrapped, canvasWidth, canvasHeight))
+            return;
+    } else if (pastedHasGradients_) {
+        ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+    }
+    if (paintResources_)
+        paintResources_->execute();
+    SVGElement* root = document_->rootElement();
+    if (!root)
+        return;
+
+    inserted_.clear();
+    selectionSerials_.clear();
+    const bool container = target_ && (target_->id() == ElementID::G || target_->id() == ElementID::Svg);
+    if (target_ && !container && target_->parentElement()) {
+        SVGElement* parent = target_->parentElement();
+        for (std::size_t i = detached_.size(); i-- > 0;)
+            if (detached_[i])
+                inserted_.insert(inserted_.begin(),
+                                 static_cast<SVGElement*>(parent->insertChildAfter(target_, std::move(detached_[i]))));
+    } else {
+        SVGElement* parent = container ? target_ : root;
+        for (auto& node : detached_)
+            if (node)
+                inserted_.push_back(static_cast<SVGElement*>(parent->appendChild(std::move(node))));
+    }
+    for (SVGElement* element : inserted_) {
+        RegisterSubtreeIds(element);
+        selectionSerials_.push_back(static_cast<std::uint32_t>(element->serial()));
+    }
+    if (selectPaths_) {
+        ElementSerials paths;
+        for (SVGElement* element : inserted_) {
+            std::vector<SVGElement*> stack{element};
+            while (!stack.empty()) {
+                SVGElement* e = stack.back();
+                stack.pop_back();
+                if (e->id() == ElementID::Path)
+                    paths.push_back(static_cast<std::uint32_t>(e->serial()));
+                for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                    if (c->isElement())
+                        stack.push_back(static_cast<SVGElement*>(c));
+            }
+        }
+        if (!paths.empty())
+            selectionSerials_ = std::move(paths);
+    }
+    document_->updateLayout();
+    if (fitToCanvas_ && !fitted_)
+        Fit(canvasWidth, canvasHeight);
+}
+
+void PasteCommand::Fit(float canvasWidth, float canvasHeight)
+{
+    bool any = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (SVGElement* element : inserted_) {
+        const RenderedBounds b = ComputeRenderedBounds(element);
+        // An element without a box takes no part in the union.
+        if (!b.valid || b.width < 0 || b.height < 0)
+            continue;
+        if (!any) {
+            left = b.x, top = b.y, right = b.x + b.width, bottom = b.y + b.height;
+            any = true;
+        } else {
+            left = std::min(left, b.x), top = std::min(top, b.y);
+            right = std::max(right, b.x + b.width), bottom = std::max(bottom, b.y + b.height);
+        }
+    }
+    if (!any)
+        return;
+    const CanvasFit fit =
+        FitRectIntoCanvas(left, top, double(right) - left, double(bottom) - top, canvasWidth, canvasHeight, false);
+    if (!fit.ok)
+        throw SvgNumericError("The pasted elements cannot be placed within finite canvas bounds.");
+    if (fit.scale == 1.f && fit.offsetX == 0.f && fit.offsetY == 0.f) {
+        fitted_ = true;
+        return;
+    }
+    GeometryRewriteOptions options;
+    options.scaleStroke = true;
+    options.sizesOnlyWhenScaled = true;
+    options.resolveUnits = true;
+    for (SVGElement* element : inserted_)
+        ScaleAndOffsetGeometry(element, fit.scale, fit.offsetX, fit.offsetY, options);
+    document_->updateLayout();
+    EditorHost& host = CurrentEditorHost();
+    if (qvSvgDocument* active = host.ActiveDocument())
+        active->UpdateAfterEdit();
+    host.RepaintCanvas();
+    fitted_ = true;
+}
+
+void PasteCommand::undo()
+{
+    if (!document_)
+        return;
+    detached_.clear();
+    for (SVGElement* element : inserted_)
+        detached_.push_back(DetachFromParent(element));
+    if (pastedHasGradients_) {
+        qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+        ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, targetGradients_);
+    }
+    if (paintResources_)
+        paintResources_->undo();
+    inserted_.clear();
+    CurrentEditorHost().ClearSelection();
+    selectionSerials_.clear();
+    if (target_)
+        selectionSerials_.push_back(static_cast<std::uint32_t>(target_->serial()));
+    document_->updateLayout();
+}
+
+void PasteCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+
+}  // namespace sw

@@ -1,0 +1,82 @@
+// SVG text put into the open icon as one undo step: a bare fragment is
+// wrapped in an svg root the size of the canvas, gradients merge into the
+// document's definitions (an equal one is reused, a new one gets a free
+// "SVGID_n_" id), circles arrive as ellipses that are written back as
+// circles, and the top-level elements go after the target, into the target
+// group or to the end of the root, optionally shrunk to fit the canvas.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "commands/ElementHelpers.h"
+#include "commands/core/Command.h"
+
+class CircleOriginSet;
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+class SVGNode;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+// A complete svg text as it is; a fragment of SVG elements wrapped in an svg
+// root of the size (24 for a side that is not positive); anything else the
+// empty text.
+wxString WrapFragmentInSvg(const wxString& text, float width, float height);
+
+// The gradient texts the document ends with when the pasted gradients join
+// `targetGradients`: an equal gradient with an id is reused, any other takes
+// the lowest free "SVGID_n_" id; references in the pasted document follow.
+// Without target gradients the pasted ones keep their ids.
+std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
+                                           const std::vector<wxString>& pastedGradients);
+
+// Copies of the pasted root's element children other than defs, owned by
+// `target`; copies of elements that were circles are recorded in the
+// active document when it edits `target`.
+std::vector<std::unique_ptr<wxlunasvg::SVGNode>> CopyPastedTopLevel(const wxlunasvg::Document* pasted,
+                                                                    wxlunasvg::Document* target,
+                                                                    const CircleOriginSet& convertedCircles);
+
+class PasteCommand : public Command {
+public:
+    // Throws swsvg::StylePreservationError for text with a style sheet.
+    PasteCommand(const wxString& text, wxlunasvg::Document* document, wxlunasvg::SVGElement* target, bool fitToCanvas,
+                 bool selectPaths, bool paintResourceMode = false);
+    ~PasteCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+    const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return inserted_; }
+
+private:
+    bool BuildDetached(const wxString& wrapped, float canvasWidth, float canvasHeight);
+    void Fit(float canvasWidth, float canvasHeight);
+
+    wxlunasvg::Document* document_;
+    wxlunasvg::SVGElement* target_;
+    wxString text_;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> detached_;
+    std::vector<wxlunasvg::SVGElement*> inserted_;
+    ElementSerials selectionSerials_;
+    std::vector<wxString> targetGradients_;
+    std::vector<wxString> pastedGradients_;
+    std::vector<wxString> mergedGradients_;
+    bool pastedHasGradients_ = false;
+    bool documentHadGradients_ = false;
+    bool fitToCanvas_;
+    bool selectPaths_;
+    bool fitted_ = false;
+    bool paintResourceMode_;
+    std::unique_ptr<Command> paintResources_;
+};
+
+}  // namespace sw

@@ -1,0 +1,34 @@
+// Copies of elements of a sprite entry whose ids are free in the whole
+// sprite, with references between the copies following the new ids.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class qvSvgDocument;
+
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+// Old id to new id.
+using SpriteRenameTable = std::map<std::string, std::string, std::less<>>;
+
+// One copy per element, in order, not in any tree. Throws
+// swsvg::StylePreservationError (nothing is changed) when the sprite's ids
+// cannot be read, two copied elements share an id, or a url( reference
+// has no closing parenthesis. The document must belong to a sprite session.
+std::vector<std::unique_ptr<wxlunasvg::SVGElement>>
+PrepareSpriteDuplicates(const std::vector<wxlunasvg::SVGElement*>& elements, qvSvgDocument& document);
+
+// The url( references of a copied attribute text rewritten through the
+// rename table (id to new id); the text as given when nothing changed.
+// Throws swsvg::StylePreservationError for a url( without ")".
+std::string RemapCopiedReferences(std::string_view text, const SpriteRenameTable& renames);
+
+}  // namespace sw

@@ -1,0 +1,115 @@
+// Edits of a sprite: the session as the commands see it and the two wrappers
+// that confine a submitted edit to the sprite entry it was made for.
+//
+// The sprite workspace implements SpriteEditingSession when it is built and
+// hands it out through the editor host; until then no document has a
+// session and the history never builds these wrappers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/core/Command.h"
+
+class qvSvgDocument;
+
+namespace sw {
+
+// A snapshot of the sprite's structure (entries, keys, sources); commands only
+// hold it and hand it back.
+class SpriteStructureState {
+public:
+    virtual ~SpriteStructureState() = default;
+};
+
+using SpriteEntryKey = std::uint64_t;
+
+class SpriteEditingSession {
+public:
+    virtual ~SpriteEditingSession() = default;
+
+    // One identity per entry, in entry order; the index of a key is the
+    // entry index.
+    virtual std::vector<SpriteEntryKey> EntryKeys() const = 0;
+    // The entry whose editing workspace the document still is; none when it
+    // is no entry's workspace (any more).
+    virtual std::optional<std::size_t> EntryIndexOf(const qvSvgDocument& workspace) const = 0;
+    virtual bool IsEntryEditable(std::size_t index) const = 0;
+    virtual bool IsSharedEditingEntry(std::size_t index) const = 0;
+    virtual std::shared_ptr<qvSvgDocument> PrepareEntryWorkspace(std::size_t index) = 0;
+    virtual bool IsEntryViewAvailable(std::size_t index) const = 0;
+    // Writes the shared symbol edited in the retained workspace into every
+    // user of it; false with the reason when it cannot.
+    virtual bool CommitSharedSymbolEdit(std::shared_ptr<const SpriteStructureState>& before,
+                                        std::shared_ptr<const SpriteStructureState>& after, std::string& error) = 0;
+    virtual bool RestoreStructureState(const std::shared_ptr<const SpriteStructureState>& state, bool inventory,
+                                       std::string& error) = 0;
+
+    // Revisions: the sprite counts as modified while the current revision
+    // differs from the saved one.
+    virtual std::uint64_t CurrentRevision() const = 0;
+    virtual void SetCurrentRevision(std::uint64_t revision) = 0;
+    // A fresh number from the session's revision counter.
+    virtual std::uint64_t NewRevision() = 0;
+    // Adds one to the session's change count.
+    virtual void CountChange() = 0;
+};
+
+// The entry index of the document when it is an entry the session lets edit;
+// none otherwise.
+std::optional<std::size_t> EditableEntryIndex(const SpriteEditingSession& session, const qvSvgDocument& document);
+
+// An edit of one sprite entry: refuses to run once the entry is gone, its
+// view closed or the entry protected, and moves the session's revision with
+// the edit.
+class SpriteEntryCommand : public Command {
+public:
+    SpriteEntryCommand(std::shared_ptr<SpriteEditingSession> session, std::size_t entryIndex,
+                       std::unique_ptr<Command> inner);
+
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    // The index of the entry now; throws when its context is gone.
+    std::size_t CheckContext() const;
+
+    std::shared_ptr<SpriteEditingSession> m_session;
+    std::optional<SpriteEntryKey> m_entryKey;
+    std::unique_ptr<Command> m_inner;
+    std::uint64_t m_previousRevision = 0;
+    std::uint64_t m_newRevision = 0;
+    bool m_executed = false;
+};
+
+// An edit made while a shared symbol is edited in its retained workspace,
+// with the sprite states before and after the symbol was written into its
+// users.
+class SpriteSharedGeometryCommand : public Command {
+public:
+    SpriteSharedGeometryCommand(std::shared_ptr<SpriteEditingSession> session, std::size_t entryIndex,
+                                std::shared_ptr<qvSvgDocument> workspace, std::unique_ptr<Command> inner);
+
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    std::size_t CheckWorkspace() const;
+    void Restore(const std::shared_ptr<const SpriteStructureState>& state);
+
+    std::shared_ptr<SpriteEditingSession> m_session;
+    std::optional<SpriteEntryKey> m_entryKey;
+    std::shared_ptr<qvSvgDocument> m_workspace;
+    std::unique_ptr<Command> m_inner;
+    std::shared_ptr<const SpriteStructureState> m_before;
+    std::shared_ptr<const SpriteStructureState> m_after;
+    bool m_executed = false;
+};
+
+}  // namespace sw

@@ -1,0 +1,82 @@
+// Which elements belong to the live document, in which order, and which of
+// them are rendered; and the embedded-style vetoes on structural edits and
+// on pasting SVG text with its own style sheet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class qvSvgDocument;
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+class SVGNode;
+}  // namespace wxlunasvg
+
+namespace swsvg {
+struct StyleDiagnostic;
+}
+
+namespace sw {
+
+// One walk over the tree, made for one call and discarded: the index is
+// never cached, because commands change the tree between calls.
+struct DocumentTreeIndex {
+    // Every element reachable from the root once, an element before its
+    // children, children in document order.
+    std::vector<wxlunasvg::SVGElement*> order;
+    // Membership in the live tree (each element maps to itself).
+    std::unordered_map<const wxlunasvg::SVGElement*, wxlunasvg::SVGElement*> reachable;
+    // Elements in the rendered part of the tree: not inside definitions,
+    // gradients, clip paths, masks, markers, patterns, symbols or below a
+    // `use`.
+    std::unordered_set<const wxlunasvg::SVGElement*> rendered;
+    // Every reachable element and every text child of one.
+    std::unordered_set<const wxlunasvg::SVGNode*> nodes;
+};
+
+DocumentTreeIndex IndexDocumentTree(const wxlunasvg::Document* document);
+
+// The serials of the given elements still in the document, in input order,
+// each once.
+std::vector<std::uint32_t> CollectLiveElementSerials(const wxlunasvg::Document* document,
+                                                     const std::vector<wxlunasvg::SVGElement*>& elements);
+
+// The embedded-style engine's judgement of a structural edit; the engine
+// installs its own. The default allows every edit, as for a document
+// without style bindings.
+class StructuralEditCheck {
+public:
+    virtual ~StructuralEditCheck() = default;
+    // True when the named edit keeps the document's style bindings; false
+    // with the code and message in `diagnostic`.
+    virtual bool CheckStructuralEdit(qvSvgDocument& document, const std::string& editName,
+                                     const std::vector<wxlunasvg::SVGElement*>& elements,
+                                     swsvg::StyleDiagnostic& diagnostic);
+};
+StructuralEditCheck& CurrentStructuralEditCheck();
+// Installs a check for the rest of the run (null restores the default) and
+// returns the previous one.
+std::unique_ptr<StructuralEditCheck> InstallStructuralEditCheck(std::unique_ptr<StructuralEditCheck> check);
+
+// Throws the preservation error when the style engine refuses the named edit
+// ("resize", "compound", "ungroup", "release", "outline", "union",
+// "difference", "intersection", "exclusion") on the elements. Only the
+// active document's element model is checked; others pass.
+void GuardStructuralEditStyles(const wxlunasvg::Document* document, const std::string& editName,
+                               const std::vector<wxlunasvg::SVGElement*>& elements);
+
+// Whether the SVG text holds a `style` element (in any namespace prefix),
+// outside comments, character data and processing instructions.
+bool SvgTextHasStyleElement(std::string_view svgText);
+// Throws the preservation error for SVG text to be pasted or inserted that
+// brings its own style sheet.
+void GuardPastedEmbeddedStyles(std::string_view svgText);
+
+}  // namespace sw

@@ -1,0 +1,72 @@
+// The main window's record of edits to the active document: undo and redo
+// stacks of owned commands, at most one open named transaction and the depth
+// of running single-step actions. Submit is the only way an edit enters the
+// document: it wraps the command (styles, sprite entry), runs it through
+// Command::Run and records it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/core/Command.h"
+
+namespace sw {
+
+class CommandHistory {
+public:
+    // The transaction a single-step action opens when none is open.
+    static constexpr char kSingleStepTransaction[] = "icon-action";
+
+    CommandHistory() = default;
+    ~CommandHistory();
+    CommandHistory(const CommandHistory&) = delete;
+    CommandHistory& operator=(const CommandHistory&) = delete;
+
+    // Takes ownership in every case; a failed command is destroyed and the
+    // history is unchanged. Throws what the command threw.
+    void Submit(std::unique_ptr<Command> command);
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    std::size_t UndoCount() const { return m_undo.size(); }
+    std::size_t RedoCount() const { return m_redo.size(); }
+    // Drops every command and the open transaction without undoing anything.
+    void Clear();
+
+    bool BeginTransaction(const std::string& name, const std::string& label);
+    bool CommitTransaction(const std::string& name);
+    // Undoes the transaction's commands, newest first, and drops them. When an
+    // undo fails, what was already undone is executed again, the transaction
+    // stays open with all its commands executed, and the failure propagates.
+    bool RollbackTransaction(const std::string& name);
+    bool HasOpenTransaction() const { return m_transaction != nullptr; }
+    std::string GetTransactionName() const;
+    std::string GetTransactionLabel() const;
+
+    // Runs an action that submits any number of commands and records them as
+    // one step; a failed action (false or an exception) has all of them
+    // undone, the change count and the layer selection restored. Rethrows
+    // what the action threw.
+    bool RunAsSingleStep(const std::string& label, const std::function<bool()>& action);
+    int SingleStepDepth() const { return m_singleStepDepth; }
+
+private:
+    struct Transaction {
+        std::string name;
+        std::string label;
+        std::vector<std::unique_ptr<Command>> commands;
+    };
+
+    void PushUndoDroppingRedo(std::unique_ptr<Command> command);
+
+    std::vector<std::unique_ptr<Command>> m_undo;
+    std::vector<std::unique_ptr<Command>> m_redo;
+    std::unique_ptr<Transaction> m_transaction;
+    int m_singleStepDepth = 0;
+};
+
+}  // namespace sw

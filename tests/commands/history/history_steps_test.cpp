@@ -1,0 +1,213 @@
+// Submit, undo and redo through the history, with the execution step's
+// source check and failure handling.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "HistoryTestSupport.h"
+#include "commands/history/CommandHistory.h"
+
+using historytest::Failure;
+using historytest::HostedDocument;
+using historytest::WhatOf;
+using historytest::WriteAttributeCommand;
+
+namespace {
+
+const char kStepsIcon[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+    R"(<rect id="a" x="1" y="1" width="4" height="4"/><rect id="b" x="50%" width="4" height="4"/>)"
+    R"(<rect id="c" x="9" y="9" width="2" height="2"/></svg>)";
+
+struct StepsFixture : ::testing::Test {
+    HostedDocument doc{kStepsIcon};
+    sw::CommandHistory history;
+    std::vector<std::string> log;
+
+    std::unique_ptr<Command> Write(const char* name, const char* id, const char* attribute, const char* value,
+                                   Failure failure = Failure::None)
+    {
+        return std::make_unique<WriteAttributeCommand>(doc, name, log, id, attribute, value, failure);
+    }
+};
+
+TEST_F(StepsFixture, SubmitsAreStepsAndANewSubmitDropsTheRedoStack)
+{
+    history.Submit(Write("p", "a", "x", "2"));
+    history.Submit(Write("q", "a", "y", "3"));
+    history.Submit(Write("r", "c", "width", "4"));
+    EXPECT_EQ(history.UndoCount(), 3u);
+    EXPECT_EQ(doc.document.GetChangeCount(), 3);
+    EXPECT_EQ(doc.host->titleUpdates, 3);
+    EXPECT_EQ(doc.host->viewRefreshes, 3);
+
+    history.Undo();
+    EXPECT_EQ(doc.Attribute("c", "width"), "2");
+    EXPECT_EQ(doc.document.GetChangeCount(), 2);
+    EXPECT_TRUE(history.CanRedo());
+
+    history.Redo();
+    EXPECT_EQ(doc.Attribute("c", "width"), "4");
+    EXPECT_EQ(doc.document.GetChangeCount(), 3);
+    history.Undo();
+
+    history.Submit(Write("s", "a", "width", "6"));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.UndoCount(), 3u);
+    EXPECT_EQ(log, (std::vector<std::string>{"p+", "p!", "q+", "q!", "r+", "r!", "r-", "r!", "r+", "r!", "r-", "r!",
+                                             "s+", "s!"}));
+}
+
+TEST_F(StepsFixture, UndoAndRedoOnEmptyStacksDoNothing)
+{
+    history.Undo();
+    history.Redo();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(doc.host->titleUpdates, 0);
+    EXPECT_EQ(doc.document.GetChangeCount(), 0);
+}
+
+// How the execution step treats a command whose execute throws after writing.
+struct FailedRunCase {
+    const char* name;
+    Failure failure;
+    bool singleStep;  // run inside a single-step action (undo on any failure)
+    bool undone;
+    const char* message;
+};
+
+TEST_F(StepsFixture, AFailedExecuteIsUndoneAsItsKindAndFlagSay)
+{
+    const FailedRunCase cases[] = {
+        {"numeric", Failure::Numeric, false, true, "numbers went wrong"},
+        {"numeric in step", Failure::Numeric, true, true, "numbers went wrong"},
+        {"other", Failure::Runtime, false, false, "something else went wrong"},
+        {"other in step", Failure::Runtime, true, true, "something else went wrong"},
+    };
+    for (const FailedRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        doc.Element("a")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::X, "1");
+        const int before = doc.document.GetChangeCount();
+        std::string message;
+        auto submit = [&] { history.Submit(Write("f", "a", "x", "7", c.failure)); };
+        if (c.singleStep) {
+            message = WhatOf([&] {
+                history.RunAsSingleStep("label", [&] {
+                    submit();
+                    return true;
+                });
+            });
+        } else {
+            message = WhatOf(submit);
+        }
+        EXPECT_EQ(message, c.message);
+        // The style wrapper always takes back its own failed edit; the
+        // execution step then undoes (a no-op on the wrapper) and refreshes
+        // only when the failure calls for it.
+        EXPECT_EQ(doc.Attribute("a", "x"), "1");
+        EXPECT_EQ(log.front(), "f+");
+        EXPECT_EQ(log[1], "f-");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "f-"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "f!"), c.undone ? 1 : 0);
+        EXPECT_EQ(history.UndoCount(), 0u);
+        EXPECT_EQ(doc.document.GetChangeCount(), before);
+    }
+}
+
+TEST_F(StepsFixture, AnEditThatLeavesTheDocumentUnwritableIsUndone)
+{
+    history.Submit(Write("p", "a", "x", "2"));
+    log.clear();
+    const std::string message = WhatOf([&] { history.Submit(Write("n", "c", "x", "1e39")); });
+    EXPECT_NE(message, "<nothing thrown>");
+    EXPECT_EQ(doc.Attribute("c", "x"), "9");
+    EXPECT_EQ(log, (std::vector<std::string>{"n+", "n-", "n!"}));
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(doc.document.GetChangeCount(), 1);
+    // The document is writable again and takes further edits.
+    history.Submit(Write("q", "c", "x", "3"));
+    EXPECT_EQ(history.UndoCount(), 2u);
+}
+
+TEST_F(StepsFixture, ADocumentThatCannotBeWrittenBeforehandIsNotEdited)
+{
+    // Once after a proven step (the check then compares with the proven
+    // tree) and once on a fresh history.
+    for (bool proven : {true, false}) {
+        SCOPED_TRACE(proven ? "after a proven step" : "first step");
+        if (proven)
+            history.Submit(Write("p", "a", "x", "2"));
+        else
+            sw::ForgetProvenSource();
+        doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "nan");
+        log.clear();
+        EXPECT_THROW(history.Submit(Write("q", "a", "y", "5")), SvgNumericError);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(doc.Attribute("a", "y"), "1");
+        doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "4");
+    }
+}
+
+TEST_F(StepsFixture, UndoThatLeavesTheDocumentUnwritableIsTakenBack)
+{
+    history.Submit(Write("p", "a", "x", "2"));
+    auto* command = new WriteAttributeCommand(doc, "u", log, "c", "width", "3");
+    history.Submit(std::unique_ptr<Command>(command));
+    command->SetFailure(Failure::NumericOnUndo);
+    log.clear();
+    EXPECT_EQ(WhatOf([&] { history.Undo(); }), "undo refused");
+    EXPECT_EQ(doc.Attribute("c", "width"), "3");
+    EXPECT_EQ(history.UndoCount(), 2u);
+    EXPECT_EQ(history.RedoCount(), 0u);
+    EXPECT_EQ(doc.document.GetChangeCount(), 2);
+}
+
+TEST_F(StepsFixture, ARedoThatFailsStaysOnTheRedoStack)
+{
+    history.Submit(Write("p", "a", "x", "2"));
+    history.Undo();
+    // Something outside the history made the document unwritable.
+    doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Height, "inf");
+    EXPECT_THROW(history.Redo(), SvgNumericError);
+    EXPECT_EQ(history.RedoCount(), 1u);
+    EXPECT_EQ(history.UndoCount(), 0u);
+    EXPECT_EQ(doc.Attribute("a", "x"), "1");
+    EXPECT_EQ(doc.document.GetChangeCount(), 0);
+}
+
+TEST_F(StepsFixture, ClearDropsEverythingWithoutUndoing)
+{
+    history.Submit(Write("p", "a", "x", "2"));
+    history.Submit(Write("q", "a", "x", "3"));
+    history.Undo();
+    ASSERT_TRUE(history.BeginTransaction("t", "label"));
+    history.Submit(Write("r", "a", "y", "4"));
+    history.Clear();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_FALSE(history.HasOpenTransaction());
+    EXPECT_EQ(doc.Attribute("a", "x"), "2");
+    EXPECT_EQ(doc.Attribute("a", "y"), "4");
+}
+
+TEST(HistoryWithoutDocument, CommandsRunHeadless)
+{
+    // The default host has no document: nothing is checked or counted.
+    sw::CommandHistory history;
+    std::vector<std::string> log;
+    struct Plain : Command {
+        std::vector<std::string>& log;
+        explicit Plain(std::vector<std::string>& l) : log(l) {}
+        void execute() override { log.push_back("+"); }
+        void undo() override { log.push_back("-"); }
+        void refresh() override { log.push_back("!"); }
+    };
+    history.Submit(std::make_unique<Plain>(log));
+    history.Undo();
+    history.Redo();
+    EXPECT_EQ(log, (std::vector<std::string>{"+", "!", "-", "!", "+", "!"}));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "commands/PasteCommand.h"
+#include "commands/support/StructureCommandTestSupport.h"
+#include "svg/document/DocumentElementHelpers.h"
+
+using structure_test::LoadedIcon;
+using structure_test::SerialOf;
+using wxlunasvg::PropertyID;
+using Names = std::vector<std::string>;
+
+namespace {
+
+const char kPlainCanvas[] = "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+                            "<path id='p' d='M1 1L2 2'/><g id='g'><rect id='in' width='1' height='1'/></g></svg>";
+
+std::string GradientIds(const wxlunasvg::Document* document)
+{
+    std::string out;
+    for (const wxString& text : CaptureGradientDefinitions(document)) {
+        const std::string t = text.utf8_string();
+        const auto at = t.find("id=\"");
+        out += t.substr(at + 4, t.find('"', at + 4) - at - 4) + " ";
+    }
+    return out;
+}
+
+std::string GradientSvg(const std::string& id, const char* colour)
+{
+    return "<linearGradient id='" + id + "' x1='0' y1='0' x2='1' y2='0'><stop offset='0' stop-color='" + colour +
+           "'/><stop offset='1' stop-color='#FFFFFF'/></linearGradient>";
+}
+
+}  // namespace
+
+TEST(PasteCommand, RefusesTextWithAStyleSheet)
+{
+    LoadedIcon icon(kPlainCanvas);
+    for (const char* text : {"<svg xmlns='http://www.w3.org/2000/svg'><style>.a{}</style><path d='M0 0'/></svg>",
+                             "<svg:style/><path d='M0 0'/>"}) {
+        try {
+            sw::PasteCommand command(text, icon.model(), nullptr, false, false);
+            ADD_FAILURE() << text;
+        } catch (const swsvg::StylePreservationError& error) {
+            EXPECT_STREQ(error.what(), "Pasting embedded styles requires an explicit appearance-only conversion. "
+                                       "Copy a flattened version, or cancel and edit the source instead.");
+        }
+    }
+    EXPECT_NO_THROW(
+        sw::PasteCommand("<path d='M0 0' data-style='x'/><stylesheet/>", icon.model(), nullptr, false, false));
+}
+
+TEST(PasteCommand, PlacesAfterAShapeInsideAGroupOrAtTheEnd)
+{
+    struct Case {
+        const char* target;
+        Names root;
+        Names group;
+    };
+    const Case cases[] = {
+        {"p", {"path#p", "rect#x", "rect#y", "g#g"}, {"rect#in"}},
+        {"g", {"path#p", "g#g"}, {"rect#in", "rect#x", "rect#y"}},
+        {"", {"path#p", "g#g", "rect#x", "rect#y"}, {"rect#in"}},
+    };
+    for (const Case& c : cases) {
+        LoadedIcon icon(kPlainCanvas);
+        wxlunasvg::SVGElement* target = *c.target ? icon.byId(c.target) : nullptr;
+        sw::PasteCommand command("<rect id='x' width='1' height='1'/><rect id='y' width='1' height='1'/>", icon.model(),
+                                 target, false, false);
+        command.execute();
+        EXPECT_EQ(LoadedIcon::Children(icon.root()), c.root) << c.target;
+        EXPECT_EQ(LoadedIcon::Children(icon.byId("g")), c.group) << c.target;
+        ASSERT_EQ(command.InsertedElements().size(), 2u);
+        auto* x = command.InsertedElements()[0];
+        command.undo();
+        EXPECT_EQ(icon.byId("x"), nullptr);
+        EXPECT_EQ(command.SelectionSerials(), target ? sw::ElementSerials{SerialOf(target)} : sw::ElementSerials{});
+        command.execute();
+        EXPECT_EQ(icon.byId("x"), x) << "redo puts the same element back";
+    }
+}
+
+TEST(PasteCommand, MergesGradientsReusingEqualOnesAndTakingFreeIds)
+{
+    std::string defs;
+    for (int n = 1; n <= 2; ++n)
+        defs += GradientSvg("SVGID_" + std::to_string(n) + "_", n == 1 ? "#FF0000" : "#00FF00");
+    LoadedIcon icon(std::string("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><defs>") + defs +
+                    "</defs><rect fill='url(#SVGID_1_)' width='1' height='1'/>"
+                    "<rect fill='url(#SVGID_2_)' width='1' height='1'/></svg>");
+    const std::string before = GradientIds(icon.model());
+    sw::PasteCommand command("<svg xmlns='http://www.w3.org/2000/svg'><defs>" + GradientSvg("same", "#FF0000") +
+                                 GradientSvg("fresh", "#0000FF") +
+                                 "</defs><rect id='s' fill='url(#same)' width='1' height='1'/>"
+                                 "<rect id='f' fill='url(#fresh)' width='1' height='1'/></svg>",
+                             icon.model(), nullptr, false, false);
+    command.execute();
+    EXPECT_EQ(icon.byId("s")->getAttribute(PropertyID::Fill), "url(#SVGID_1_)");
+    EXPECT_EQ(icon.byId("f")->getAttribute(PropertyID::Fill), "url(#SVGID_3_)");
+    EXPECT_EQ(GradientIds(icon.model()), "SVGID_1_ SVGID_2_ SVGID_3_ ");
+    command.undo();
+    EXPECT_EQ(GradientIds(icon.model()), before);
+}
+
+TEST(PasteCommand, GradientIdsAreSoughtPastOneHundred)
+{
+    std::string defs, users;
+    for (int n = 1; n <= 100; ++n) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X0000", n);
+        defs += GradientSvg("SVGID_" + std::to_string(n) + "_", colour);
+        users += "<rect fill='url(#SVGID_" + std::to_string(n) + "_)' width='1' height='1'/>";
+    }
+    LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><defs>" + defs + "</defs>" + users +
+                    "</svg>");
+    sw::PasteCommand command("<svg xmlns='http://www.w3.org/2000/svg'><defs>" + GradientSvg("n", "#0000FF") +
+                                 "</defs><rect id='f' fill='url(#n)' width='1' height='1'/></svg>",
+                             icon.model(), nullptr, false, false);
+    command.execute();
+    EXPECT_EQ(icon.byId("f")->getAttribute(PropertyID::Fill), "url(#SVGID_101_)");
+}
+
+TEST(PasteCommand, FitHalvesArtworkTwiceTheCanvasAndCentresIt)
+{
+    LoadedIcon icon(kPlainCanvas);
+    sw::PasteCommand command("<rect id='r' x='0' y='0' width='48' height='12' stroke-width='4'/>"
+                             "<polygon id='q' points='0 0 48,12  24 , 6'/><line id='l' x1='0' y1='0' x2='4' "
+                             "y2='4' stroke-width='thick'/>",
+                             icon.model(), nullptr, true, false);
+    command.execute();
+    auto* rect = icon.byId("r");
+    EXPECT_EQ(rect->getAttribute(PropertyID::Width), "24");
+    EXPECT_EQ(rect->getAttribute(PropertyID::Height), "6");
+    EXPECT_EQ(rect->getAttribute(PropertyID::Y), "9");
+    EXPECT_EQ(rect->getAttribute(PropertyID::X), "0");
+    EXPECT_EQ(rect->getAttribute(PropertyID::Stroke_Width), "2");
+    // Every pair is kept whatever its separators.
+    EXPECT_EQ(icon.byId("q")->getAttribute(PropertyID::Points), "0,9 24,15 12,12");
+    // A width that does not begin with a number is left as written.
+    EXPECT_EQ(icon.byId("l")->getAttribute(PropertyID::Stroke_Width), "thick");
+}
+
+TEST(PasteCommand, FitLeavesArtworkInsideTheCanvasUntouched)
+{
+    LoadedIcon icon(kPlainCanvas);
+    sw::PasteCommand command("<rect id='r' x='2' y='3' width='4' height='5' stroke-width='4'/><title>t</title>",
+                             icon.model(), nullptr, true, false);
+    command.execute();
+    EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::X), "2");
+    EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::Stroke_Width), "4");
+}
+
+TEST(PasteCommand, CirclesArriveAsEllipsesAndSaveAsCircles)
+{
+    LoadedIcon icon(kPlainCanvas);
+    sw::PasteCommand command("<circle id='c' cx='5' cy='5' r='3'/>", icon.model(), nullptr, false, false);
+    command.execute();
+    EXPECT_EQ(icon.byId("c")->id(), wxlunasvg::ElementID::Ellipse);
+    EXPECT_NE(icon.Text().find("<circle"), std::string::npos) << icon.Text();
+}
+
+TEST(PasteCommand, SelectPathsAndNonSvgText)
+{
+    LoadedIcon icon(kPlainCanvas);
+    sw::PasteCommand glyphs("<g id='word'><path id='g1' d='M0 0L1 1'/><path id='g2' d='M2 2L3 3'/></g>", icon.model(),
+                            nullptr, false, true);
+    glyphs.execute();
+    EXPECT_EQ(glyphs.SelectionSerials(), (sw::ElementSerials{SerialOf(icon.byId("g1")), SerialOf(icon.byId("g2"))}));
+
+    const std::string before = icon.Text();
+    sw::PasteCommand plain("just words", icon.model(), nullptr, true, false);
+    plain.execute();
+    plain.undo();
+    EXPECT_EQ(icon.Text(), before);
+}
