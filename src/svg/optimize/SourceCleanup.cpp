@@ -14,6 +14,7 @@
 #include "common/text/StyleHelpers.h"
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
+#include "svg/optimize/PathDataOptimizer.h"
 #include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
@@ -393,22 +394,28 @@ std::string FormatPathNumber(std::string_view token, int decimals)
     return text;
 }
 
-// Every number rewritten by FormatPathNumber. The flags of an arc are single
-// digits that may touch what follows ("0110" is two flags and 10), so in flag
-// position a lone "0" or "1" is kept as a flag, with a separator behind it,
-// rather than read as part of a number.
+// Every number rewritten by FormatPathNumber. Two numbers may touch in the
+// source ("11.46.033", "1.9995.99"), and rewritten they could run into one
+// ("11.50", "21"): a comma goes between them wherever the new texts would
+// merge. The flags of an arc are single digits that may touch what follows
+// ("0110" is two flags and 10), so in flag position a lone "0" or "1" is
+// kept as a flag, with a separator behind it, rather than read as part of a
+// number.
 std::string ReplacePathNumbers(std::string_view d, int decimals)
 {
     std::string out;
     out.reserve(d.size());
     char command = 0;
     std::size_t argument = 0;
+    std::string lastNumber;
+    std::size_t lastNumberEnd = std::string_view::npos;
     std::size_t i = 0;
     while (i < d.size()) {
         const char c = d[i];
         if (IsPathLetter(c)) {
             command = c;
             argument = 0;
+            lastNumberEnd = std::string_view::npos;
             out += c;
             ++i;
             continue;
@@ -420,12 +427,18 @@ std::string ReplacePathNumbers(std::string_view d, int decimals)
             out += c;
             out += ',';
             ++argument;
+            lastNumberEnd = std::string_view::npos;
             ++i;
             continue;
         }
         const std::size_t end = MatchPathNumberAt(d, i);
         if (end > i) {
-            out += FormatPathNumber(d.substr(i, end - i), decimals);
+            std::string number = FormatPathNumber(d.substr(i, end - i), decimals);
+            if (i == lastNumberEnd && NeedsNumberSeparator(lastNumber, number))
+                out += ',';
+            out += number;
+            lastNumber = std::move(number);
+            lastNumberEnd = end;
             ++argument;
             i = end;
             continue;

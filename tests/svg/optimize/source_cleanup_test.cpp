@@ -139,7 +139,8 @@ TEST(SourceCleanup, UnusableInputComesBackUnchanged)
 // properties keep a repeated initial value where an ancestor, a style sheet
 // or a reuse elsewhere gives the element another one; a definition referred
 // to from a style sheet or with quotes stays; a namespace declaration stays
-// while its prefix is in use.
+// while its prefix is in use; rewritten numbers that touched in the source
+// do not run into one.
 TEST(SourceCleanup, KeepsWhatTheRenderingStillDependsOn)
 {
     const CleanupCase cases[] = {
@@ -160,6 +161,7 @@ TEST(SourceCleanup, KeepsWhatTheRenderingStillDependsOn)
          "<linearGradient id=\"gone\"/></defs><rect class=\"a\" stroke=\"url('#quoted')\"/>",
          "<style>.a{fill:url(#sheet)}</style><defs><linearGradient id=\"sheet\"/><linearGradient id=\"quoted\"/>"
          "</defs><rect class=\"a\" stroke=\"url('#quoted')\"/>"},
+        {"numbers that touched stay apart", "<path d=\"M10.9995.999512 11.46.033\"/>", "<path d=\"M11,1,11.5,0\"/>"},
     };
     for (const CleanupCase& c : cases)
         EXPECT_EQ(Clean(kOpen + c.body + "</svg>"), kOpen + c.expected + "</svg>\n") << c.name;
