@@ -1,14 +1,14 @@
 #include "svg/optimize/OptimizerScan.h"
 
 #include <algorithm>
+#include <unordered_map>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
 #include "svg/optimize/OptimizerText.h"
+#include "svg/optimize/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"
@@ -76,13 +76,19 @@ bool HasWordThen(std::string_view copy, std::string_view word, char follow)
 // "animation" or "transition", blanks, a run of "-" and letters, blanks, ":".
 bool HasPropertyFamily(std::string_view copy, std::string_view word)
 {
-    for (std::size_t at = copy.find(word); at != std::string_view::npos; at = copy.find(word, at + 1)) {
+    std::size_t at = copy.find(word);
+    while (at != std::string_view::npos) {
         std::size_t p = SkipPatternSpace(copy, at + word.size());
         while (p < copy.size() && (copy[p] == '-' || (copy[p] >= 'a' && copy[p] <= 'z')))
             ++p;
+        const std::size_t runEnd = p;
         p = SkipPatternSpace(copy, p);
         if (p < copy.size() && copy[p] == ':')
             return true;
+        // A later occurrence inside the same run of letters reaches the same
+        // end, so the search goes on behind it (else long runs of the word
+        // would be scanned again for every occurrence).
+        at = copy.find(word, std::max(at + 1, runEnd));
     }
     return false;
 }
@@ -341,13 +347,9 @@ bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std:
     }
     if (!CheckXmlLimits(parserCopy))
         return false;
-    {
-        wxLogNull quiet;
-        wxMemoryInputStream stream(parserCopy.data(), parserCopy.size());
-        scan.tree = std::make_unique<wxXmlDocument>();
-        if (!scan.tree->Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES))
-            return false;
-    }
+    scan.tree = std::make_unique<wxXmlDocument>();
+    if (!LoadXmlTreeInOnePass(parserCopy, *scan.tree, true))
+        return false;
     wxXmlNode* root = scan.tree->GetRoot();
     if (!root)
         return false;
@@ -370,9 +372,53 @@ bool CheckOptimizableSvg(std::string_view text)
     return ScanAndParseForOptimizer(text, scan, message, invalidUtf8);
 }
 
+namespace {
+
+// The namespace declarations of every tag, so that resolving a name costs
+// one look-up per ancestor however many attributes the ancestors carry.
+class TagNamespaces {
+public:
+    explicit TagNamespaces(const std::vector<MarkupTag>& tags) : m_tags(tags), m_declared(tags.size())
+    {
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (!tags[i].element)
+                continue;
+            for (const wxXmlAttribute* a = tags[i].element->GetAttributes(); a; a = a->GetNext()) {
+                const std::string name = sw::ToUtf8(a->GetName());
+                if (name == "xmlns")
+                    m_declared[i].emplace("", sw::ToUtf8(a->GetValue()));
+                else if (name.rfind("xmlns:", 0) == 0)
+                    m_declared[i].emplace(name.substr(6), sw::ToUtf8(a->GetValue()));
+            }
+        }
+    }
+
+    // As ResolveElementNamespace answers on the tree.
+    std::string Resolve(std::size_t index, std::string_view qualifiedName) const
+    {
+        const std::size_t colon = qualifiedName.find(':');
+        const bool prefixed = colon != std::string_view::npos;
+        const std::string prefix(prefixed ? qualifiedName.substr(0, colon) : std::string_view());
+        for (std::int64_t i = static_cast<std::int64_t>(index); i >= 0;
+             i = m_tags[static_cast<std::size_t>(i)].parent) {
+            const auto& declared = m_declared[static_cast<std::size_t>(i)];
+            if (const auto found = declared.find(prefix); found != declared.end())
+                return found->second;
+        }
+        return prefixed ? "#unbound" : "";
+    }
+
+private:
+    const std::vector<MarkupTag>& m_tags;
+    std::vector<std::unordered_map<std::string, std::string>> m_declared;
+};
+
+}  // namespace
+
 bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std::string& message)
 {
     cssObserves = false;
+    const TagNamespaces namespaces(tags);
     // Whether each tag's own name resolves to no namespace at all.
     std::vector<bool> unqualified(tags.size(), false);
     for (std::size_t i = 0; i < tags.size(); ++i) {
@@ -380,7 +426,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         MarkupTag* parent = tag.parent >= 0 ? &tags[static_cast<std::size_t>(tag.parent)] : nullptr;
         const std::string_view local = XmlLocalName(tag.name);
 
-        const std::string uri = ResolveElementNamespace(tag.element, tag.name);
+        const std::string uri = namespaces.Resolve(i, tag.name);
         unqualified[i] = uri.empty();
         if (uri == kSvgNamespaceUri)
             tag.inSvgNamespace = true;

@@ -1,7 +1,7 @@
 // The markup scanner and content checks of the batch optimiser. The
 // optimiser edits SVG source by replacing byte ranges, so it needs the exact
 // offsets of every tag, attribute, value, white-space run and end-tag gap; it
-// parses the same bytes with the toolkit's XML parser only to make sure the
+// parses the same bytes into the toolkit's XML tree only to make sure the
 // scan read them as the parser does, and it refuses beforehand whatever it
 // cannot rewrite safely (scripts, animation, foreign content, references out
 // of the file, active CSS).

@@ -15,6 +15,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
+#include "svg/optimize/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
@@ -598,12 +599,8 @@ wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
     if (!CheckXmlLimits(text))
         return svgText;
     wxXmlDocument document;
-    {
-        wxLogNull quiet;
-        wxMemoryInputStream stream(text.data(), text.size());
-        if (!document.Load(stream, "UTF-8"))
-            return svgText;
-    }
+    if (!LoadXmlTreeInOnePass(text, document, false))
+        return svgText;
     wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "svg")
         return svgText;
