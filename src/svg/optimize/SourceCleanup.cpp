@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct CleanupContext {
     bool hasStyleSheet = false;           // CSS may set inherited properties anywhere
     std::set<std::string> referencedIds;  // content that may be drawn in another context
     std::set<std::string> usedPrefixes;   // namespace prefixes that stay in use
+    // What each ancestor's style attribute gives the inherited properties,
+    // read once per element however many descendants ask.
+    std::map<std::pair<const wxXmlNode*, std::string>, wxString> styleValues;
 };
 
 std::string Utf8Of(const wxString& text) { return sw::ToUtf8(text); }
@@ -142,6 +146,10 @@ bool IsZeroNumberText(std::string_view text)
 // that no definition in use is taken for unused.
 void CollectUrlReferences(std::string_view text, std::set<std::string>& ids)
 {
+    // The first ")" at or behind a position, found once for all the
+    // references that share it.
+    std::size_t nextClose = 0;
+    bool closeKnown = false;
     for (std::size_t at = text.find("url("); at != std::string_view::npos; at = text.find("url(", at + 1)) {
         std::size_t p = at + 4;
         while (p < text.size() && IsPatternSpace(text[p]))
@@ -152,8 +160,14 @@ void CollectUrlReferences(std::string_view text, std::set<std::string>& ids)
         if (p >= text.size() || text[p] != '#')
             continue;
         const std::size_t idStart = p + 1;
-        const std::size_t close = text.find(')', idStart);
-        if (close == std::string_view::npos || close == idStart)
+        if (!closeKnown || (nextClose != std::string_view::npos && nextClose < idStart)) {
+            nextClose = text.find(')', idStart);
+            closeKnown = true;
+        }
+        const std::size_t close = nextClose;
+        if (close == std::string_view::npos)
+            return;
+        if (close == idStart)
             continue;
         std::string_view id = text.substr(idStart, close - idStart);
         ids.insert(std::string(id));
@@ -213,8 +227,7 @@ void CollectTreeFacts(const wxXmlNode* node, CleanupContext& context)
 // True when dropping `property` from `element` leaves it inheriting
 // `initial`: no style sheet, no ancestor giving the property another value,
 // and nothing on the way up that another element draws in its own context.
-bool InheritsInitialValue(const wxXmlNode* element, const char* property, const char* initial,
-                          const CleanupContext& context)
+bool InheritsInitialValue(const wxXmlNode* element, const char* property, const char* initial, CleanupContext& context)
 {
     using namespace sw;  // the inline-style reader, wherever it is declared
     if (context.hasStyleSheet)
@@ -226,13 +239,18 @@ bool InheritsInitialValue(const wxXmlNode* element, const char* property, const 
     }
     const wxString name = wxString::FromUTF8(property);
     for (const wxXmlNode* a = element->GetParent(); IsElement(a); a = a->GetParent()) {
-        wxString style;
-        if (a->GetAttribute("style", &style)) {
-            wxString styled = FindInlineStyleValue(style, name);
-            styled.Trim(true).Trim(false);
-            if (!styled.empty())
-                return styled == initial;
+        const auto key = std::make_pair(a, std::string(property));
+        auto cached = context.styleValues.find(key);
+        if (cached == context.styleValues.end()) {
+            wxString style, styled;
+            if (a->GetAttribute("style", &style)) {
+                styled = FindInlineStyleValue(style, name);
+                styled.Trim(true).Trim(false);
+            }
+            cached = context.styleValues.emplace(key, styled).first;
         }
+        if (!cached->second.empty())
+            return cached->second == initial;
         wxString value;
         if (a->GetAttribute(name, &value))
             return value == initial;
@@ -241,7 +259,7 @@ bool InheritsInitialValue(const wxXmlNode* element, const char* property, const 
 }
 
 bool IsRemovableAttribute(const wxXmlNode* element, const std::string& elementName, const std::string& name,
-                          const std::string& value, const CleanupContext& context)
+                          const std::string& value, CleanupContext& context)
 {
     if (name.rfind("inkscape:", 0) == 0 || name.rfind("sodipodi:", 0) == 0)
         return true;
@@ -270,7 +288,7 @@ bool IsRemovableAttribute(const wxXmlNode* element, const std::string& elementNa
     return false;
 }
 
-void RemoveEditorAndDefaultAttributes(wxXmlNode* element, const CleanupContext& context)
+void RemoveEditorAndDefaultAttributes(wxXmlNode* element, CleanupContext& context)
 {
     if (!IsElement(element))
         return;
