@@ -7,6 +7,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceCleanup.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/writer/SvgDomSerializer.h"
 
@@ -155,7 +156,10 @@ std::optional<InlineSvgContext> DocumentServices::FindInlineSvgContextForFile(co
 
 wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8("Inline SVG \xE2\x80\x94 %s"); }
 
-wxString DocumentServices::CleanupSvgSource(const wxString& svgText) { return svgText; }
+wxString DocumentServices::CleanupSvgSource(const wxString& svgText)
+{
+    return swsvg::CleanupSvgSource(svgText, CurrentDocumentSettings().decimalPrecisionMinify);
+}
 
 bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
 {

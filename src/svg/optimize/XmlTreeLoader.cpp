@@ -1,0 +1,155 @@
+#include "svg/optimize/XmlTreeLoader.h"
+
+#include <climits>
+#include <vector>
+
+#include <expat.h>
+#include <wx/xml/xml.h>
+
+namespace swsvg {
+
+namespace {
+
+struct TreeBuilder {
+    XML_Parser parser = nullptr;
+    bool keepWhitespace = false;
+    wxXmlNode* document = nullptr;
+    std::vector<wxXmlNode*> open;       // the document node, then open elements
+    std::vector<wxXmlNode*> lastChild;  // per entry of `open`
+    wxXmlNode* text = nullptr;          // the text or CDATA node being filled
+    bool inCdata = false;
+    std::string pending;  // character data not yet in `text`
+
+    wxXmlNode* Parent() const { return open.back(); }
+
+    // Appends in constant time (the toolkit's own append walks the list).
+    void Append(wxXmlNode* node)
+    {
+        wxXmlNode*& last = lastChild.back();
+        if (last)
+            Parent()->InsertChildAfter(node, last);
+        else
+            Parent()->AddChild(node);
+        last = node;
+    }
+
+    void FlushText()
+    {
+        if (pending.empty())
+            return;
+        if (!inCdata && !keepWhitespace && pending.find_first_not_of(" \t\r\n") == std::string::npos) {
+            pending.clear();
+            return;
+        }
+        // Text outside the root is not kept, as the toolkit does not keep it.
+        if (!inCdata && open.size() == 1) {
+            pending.clear();
+            return;
+        }
+        auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
+                                   inCdata ? wxS("cdata") : wxS("text"), wxString::FromUTF8(pending));
+        Append(node);
+        pending.clear();
+    }
+};
+
+void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    b.FlushText();
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, wxString::FromUTF8(name));
+    wxXmlAttribute* first = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+        auto* attribute = new wxXmlAttribute(wxString::FromUTF8(a[0]), wxString::FromUTF8(a[1]));
+        if (last)
+            last->SetNext(attribute);
+        else
+            first = attribute;
+        last = attribute;
+    }
+    node->SetAttributes(first);
+    b.Append(node);
+    b.open.push_back(node);
+    b.lastChild.push_back(nullptr);
+}
+
+void XMLCALL OnTreeEnd(void* data, const XML_Char*)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    b.FlushText();
+    b.open.pop_back();
+    b.lastChild.pop_back();
+}
+
+void XMLCALL OnTreeText(void* data, const XML_Char* text, int length)
+{
+    static_cast<TreeBuilder*>(data)->pending.append(text, static_cast<std::size_t>(length));
+}
+
+void XMLCALL OnTreeCdataStart(void* data)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    b.FlushText();
+    b.inCdata = true;
+}
+
+void XMLCALL OnTreeCdataEnd(void* data)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    // An empty section is still a section.
+    if (b.pending.empty())
+        b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString()));
+    else
+        b.FlushText();
+    b.inCdata = false;
+}
+
+void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    b.FlushText();
+    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), wxString::FromUTF8(comment)));
+}
+
+void XMLCALL OnTreeInstruction(void* data, const XML_Char* target, const XML_Char* content)
+{
+    auto& b = *static_cast<TreeBuilder*>(data);
+    b.FlushText();
+    b.Append(new wxXmlNode(wxXML_PI_NODE, wxString::FromUTF8(target), wxString::FromUTF8(content)));
+}
+
+}  // namespace
+
+bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace)
+{
+    document.SetDocumentNode(nullptr);
+    if (utf8.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser)
+        return false;
+    TreeBuilder builder;
+    builder.parser = parser;
+    builder.keepWhitespace = keepWhitespace;
+    builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
+    builder.open.push_back(builder.document);
+    builder.lastChild.push_back(nullptr);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, OnTreeStart, OnTreeEnd);
+    XML_SetCharacterDataHandler(parser, OnTreeText);
+    XML_SetCdataSectionHandler(parser, OnTreeCdataStart, OnTreeCdataEnd);
+    XML_SetCommentHandler(parser, OnTreeComment);
+    XML_SetProcessingInstructionHandler(parser, OnTreeInstruction);
+    const bool parsed = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed) {
+        delete builder.document;
+        return false;
+    }
+    builder.FlushText();
+    document.SetDocumentNode(builder.document);
+    return document.GetRoot() != nullptr;
+}
+
+}  // namespace swsvg

@@ -1,0 +1,21 @@
+// Builds the toolkit's XML tree from UTF-8 text in one parser pass. The
+// toolkit's own loader feeds the parser in small pieces, and this system's
+// parser scans a token that spans pieces again for every piece, so one long
+// attribute value (a path, a style) made loading quadratic in its length;
+// handing the parser the whole text at once keeps it linear.
+#pragma once
+
+#include <string_view>
+
+class wxXmlDocument;
+
+namespace swsvg {
+
+// The same tree the toolkit's loader gives (elements, attributes, text,
+// CDATA sections, comments and processing instructions; text of white space
+// only dropped unless `keepWhitespace`). False, with `document` left empty,
+// when the text is not well-formed XML. The caller checks the nesting and
+// element limits first: the tree is freed recursively.
+bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace);
+
+}  // namespace swsvg

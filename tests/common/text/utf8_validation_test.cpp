@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text/Utf8Validation.h"
+
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    long badOffset;  // -1 for valid text
+};
+
+TEST(ValidateUtf8, AcceptsWellFormedTextAndNamesTheFirstBadLeadByte)
+{
+    const Utf8Case cases[] = {
+        {"empty", "", -1},
+        {"ascii with NUL", std::string("a\0b", 3), -1},
+        {"two-byte", "\xC3\xA9", -1},
+        {"three-byte", "\xE2\x82\xAC", -1},
+        {"four-byte", "\xF0\x9F\x98\x80", -1},
+        {"largest code point", "\xF4\x8F\xBF\xBF", -1},
+        {"bad continuation", "A\xC3\x28", 1},
+        {"cut off at the end", "ab\xE2\x82", 2},
+        {"encoded surrogate", "\xED\xA0\x80", 0},
+        {"overlong two-byte", "\xC0\xAF", 0},
+        {"overlong three-byte", "\xE0\x80\xAF", 0},
+        {"overlong four-byte", "\xF0\x80\x80\x80", 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"lead byte F5", "x\xF5\x80\x80\x80", 1},
+        {"lone continuation", "ok\x80", 2},
+        {"bad third byte", "\xE2\x82\x41", 0},
+        {"bad fourth byte", "\xF0\x9F\x98\x41", 0},
+        {"second sequence bad", "\xC3\xA9\xC3", 2},
+    };
+    for (const Utf8Case& c : cases) {
+        std::string message = "untouched";
+        const bool valid = sw::ValidateUtf8(c.bytes, message);
+        EXPECT_EQ(valid, c.badOffset < 0) << c.name;
+        if (c.badOffset < 0) {
+            EXPECT_EQ(message, "untouched") << c.name;
+        } else {
+            EXPECT_EQ(message, "Invalid UTF-8 byte sequence at zero-based byte offset " + std::to_string(c.badOffset) +
+                                   ". Re-save or export the file as UTF-8; changing only its encoding "
+                                   "declaration is not sufficient.")
+                << c.name;
+        }
+    }
+}
+
+}  // namespace

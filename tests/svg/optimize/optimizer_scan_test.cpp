@@ -1,0 +1,366 @@
+// The optimiser's markup scanner, its structural checks and its content rules.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/xml/xml.h>
+
+#include "svg/optimize/OptimizerScan.h"
+
+namespace {
+
+using swsvg::MarkupTag;
+using swsvg::OptimizerScan;
+
+std::string Slice(const std::string& source, std::size_t start, std::size_t end)
+{
+    return source.substr(start, end - start);
+}
+
+TEST(OptimizerScan, RecordsTheExactBytesOfTagsAttributesAndGaps)
+{
+    const std::string source = "<?xml version=\"1.0\"?>\n"
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\"  width = '24'>\n"
+                               "  <g><path d=\"M0 0\"/></g >\n"
+                               "  <text>a &amp; b</text>\n"
+                               "</svg>\n";
+    OptimizerScan scan;
+    std::string message;
+    bool invalidUtf8 = false;
+    ASSERT_TRUE(swsvg::ScanAndParseForOptimizer(source, scan, message, invalidUtf8)) << message;
+    ASSERT_EQ(scan.tags.size(), 4u);
+
+    const MarkupTag& svg = scan.tags[0];
+    EXPECT_EQ(svg.name, "svg");
+    EXPECT_EQ(source[svg.start], '<');
+    EXPECT_EQ(Slice(source, svg.start, svg.nameEnd), "<svg");
+    EXPECT_EQ(source[svg.closeOffset], '>');
+    EXPECT_EQ(svg.end, svg.closeOffset + 1);
+    EXPECT_EQ(svg.parent, -1);
+    ASSERT_EQ(svg.attributes.size(), 2u);
+    const swsvg::MarkupAttribute& width = svg.attributes[1];
+    EXPECT_EQ(Slice(source, width.nameStart, width.nameEnd), "width");
+    EXPECT_EQ(Slice(source, width.nameEnd, width.valueStart), " = '");
+    EXPECT_EQ(Slice(source, width.valueStart, width.valueEnd), "24");
+    EXPECT_EQ(width.end, width.valueEnd + 1);
+    EXPECT_FALSE(svg.hasText);
+
+    const MarkupTag& path = scan.tags[2];
+    EXPECT_EQ(path.parent, 1);
+    EXPECT_EQ(Slice(source, path.closeOffset, path.end), "/>");
+    EXPECT_EQ(path.element, scan.tags[1].element->GetChildren());
+    EXPECT_TRUE(scan.tags[3].hasText);
+
+    // The white space between the children of svg, none inside g.
+    ASSERT_EQ(scan.whitespaceRuns.size(), 3u);
+    for (const swsvg::WhitespaceRun& run : scan.whitespaceRuns) {
+        EXPECT_EQ(run.tag, 0u);
+        EXPECT_EQ(Slice(source, run.start, run.end).find_first_not_of(" \n"), std::string::npos);
+    }
+    ASSERT_EQ(scan.endTagGaps.size(), 3u);
+    EXPECT_EQ(scan.endTagGaps[0].tag, 1u);
+    EXPECT_EQ(Slice(source, scan.endTagGaps[0].start, scan.endTagGaps[0].end), " ");
+    EXPECT_EQ(scan.endTagGaps[2].tag, 0u);
+    EXPECT_EQ(scan.endTagGaps[2].start, scan.endTagGaps[2].end);
+}
+
+TEST(OptimizerScan, DocumentTypeIsHiddenFromTheParserOnly)
+{
+    const std::string doctype = "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                                "'https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' >";
+    const std::string source = doctype + "<svg/>";
+    std::string copy, message;
+    std::vector<MarkupTag> tags;
+    std::vector<swsvg::WhitespaceRun> runs;
+    std::vector<swsvg::EndTagGap> gaps;
+    ASSERT_TRUE(swsvg::ScanSvgMarkup(source, copy, tags, runs, gaps, message));
+    EXPECT_EQ(copy, std::string(doctype.size(), ' ') + "<svg/>");
+    EXPECT_TRUE(swsvg::CheckOptimizableSvg(source));
+}
+
+struct StructureCase {
+    const char* name;
+    std::string source;
+    bool passes;
+    const char* message;  // expected message; "" for a malformed source
+    bool invalidUtf8 = false;
+};
+
+TEST(OptimizerScan, StructuralRefusalsCarryTheirMessages)
+{
+    const std::string svgNs = " xmlns=\"http://www.w3.org/2000/svg\"";
+    const char* pi = "Processing instructions and external stylesheets are not supported.";
+    const char* declarations = "Custom entities, internal subsets and external XML declarations are not supported.";
+    const StructureCase cases[] = {
+        {"plain", "<svg" + svgNs + "><g/></svg>", true, ""},
+        {"no namespace at all", "<svg><g/></svg>", true, ""},
+        {"prefixed root in the SVG namespace", "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"/>", true, ""},
+        {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg/>", true, ""},
+        {"stylesheet instruction", "<?xml-stylesheet href=\"a.css\"?><svg/>", false, pi},
+        {"other instruction inside", "<svg><?php echo 1 ?></svg>", false, pi},
+        {"internal subset", "<!DOCTYPE svg [<!ENTITY a \"b\">]><svg/>", false, declarations},
+        {"other document type", "<!DOCTYPE html><svg/>", false, declarations},
+        {"second document type",
+         "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"
+         "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"
+         "<svg/>",
+         false, ""},
+        {"document type after the root",
+         "<svg></svg><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+         "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">",
+         false, ""},
+        {"ascii declared, other bytes",
+         "<?xml version=\"1.0\" encoding=\"us-ascii\"?><svg><title>\xC3\xA9</title></svg>", false,
+         "SVG declares us-ascii but contains non-ASCII bytes or a conflicting byte-order mark. Convert the file to "
+         "UTF-8; changing only its encoding declaration is not sufficient."},
+        {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><svg/>", false,
+         "Unsupported SVG encoding. Use UTF-8, US-ASCII, or ASCII-only ISO-8859-1 source."},
+        {"invalid UTF-8", "<svg><title>a\xC3\x28</title></svg>", false,
+         "Invalid UTF-8 byte sequence at zero-based byte offset 13. Re-save or export the file as UTF-8; changing "
+         "only its encoding declaration is not sufficient.",
+         true},
+        {"zero byte", std::string("<svg>\0</svg>", 12), false, ""},
+        {"empty", "", false, ""},
+        {"unclosed element", "<svg><g></svg", false, ""},
+        {"unclosed comment", "<svg><!-- </svg>", false, ""},
+        {"unclosed CDATA", "<svg><style><![CDATA[a</style></svg>", false, ""},
+        {"end tag without start", "</g><svg/>", false, ""},
+        {"junk in an end tag", "<svg></svg x>", false, ""},
+        {"attribute without quotes", "<svg width=24/>", false, ""},
+        {"attribute without value", "<svg width/>", false, ""},
+        {"slash not closing", "<svg / >", false, ""},
+        {"crossed nesting", "<svg><g><a></g></a></svg>", false, ""},
+        {"undeclared entity", "<svg><title>&nbsp;</title></svg>", false, ""},
+        {"root not svg", "<html/>", false, ""},
+        {"root in another namespace", "<svg xmlns=\"http://example.com/ns\"/>", false,
+         "The root must be in the SVG namespace."},
+        {"unbound root prefix", "<x:svg/>", false, "The root must be in the SVG namespace."},
+    };
+    for (const StructureCase& c : cases) {
+        OptimizerScan scan;
+        std::string message = "stale";
+        bool invalidUtf8 = false;
+        const bool passes = swsvg::ScanAndParseForOptimizer(c.source, scan, message, invalidUtf8);
+        EXPECT_EQ(passes, c.passes) << c.name;
+        EXPECT_EQ(message, passes ? "" : c.message) << c.name;
+        EXPECT_EQ(invalidUtf8, c.invalidUtf8) << c.name;
+        EXPECT_EQ(swsvg::CheckOptimizableSvg(c.source), c.passes) << c.name;
+    }
+}
+
+TEST(OptimizerScan, NestingAndSizeLimitsComeBeforeTheTree)
+{
+    std::string deep = "<svg>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<g>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</g>";
+    deep += "</svg>";
+    OptimizerScan scan;
+    std::string message;
+    bool invalidUtf8 = false;
+    EXPECT_FALSE(swsvg::ScanAndParseForOptimizer(deep, scan, message, invalidUtf8));
+    EXPECT_EQ(message, "The SVG nests elements more than 256 deep.");
+    EXPECT_FALSE(scan.tree);
+
+    std::string many = "<svg>";
+    for (int i = 0; i < 100001; ++i)
+        many += "<g/>";
+    many += "</svg>";
+    EXPECT_FALSE(swsvg::ScanAndParseForOptimizer(many, scan, message, invalidUtf8));
+    EXPECT_EQ(message, "The SVG has more than 100000 elements.");
+}
+
+// Scans and parses `source` (which must pass) and runs the content rules.
+bool Content(const std::string& source, OptimizerScan& scan, bool& observes, std::string& message)
+{
+    bool invalidUtf8 = false;
+    EXPECT_TRUE(swsvg::ScanAndParseForOptimizer(source, scan, message, invalidUtf8)) << source << "\n" << message;
+    return swsvg::CheckOptimizerContent(scan.tags, observes, message);
+}
+
+TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
+{
+    const char* external = "External file/network references are not supported.";
+    const char* scripts = "Scripts, foreign content and animation are not supported.";
+    const char* events = "SVG event scripts are not supported.";
+    const char* active = "Active CSS and external CSS references are not supported.";
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"local use", "<use xlink:href=\"#a\"/><use href=\" #b \"/><use href=\"\"/>", nullptr},
+        {"href naming a file", "<use href=\"icons.svg#a\"/>", external},
+        {"image with a data URI", "<image href=\"data:image/png;base64,AAAA\"/>", external},
+        {"absolute xml:base", "<g xml:base=\"https://example.com/\"/>", external},
+        {"entity-encoded reference", "<use href=\"&#x68;ttp://example.com/a.svg\"/>", external},
+        {"src anywhere", "<g foo:src=\"x.js\" xmlns:foo=\"urn:foo\"/>", external},
+        {"onload on an element", "<g onload=\"alert(1)\"/>", events},
+        {"onclick upper case", "<g ONCLICK=\"x()\"/>", events},
+        {"two-letter on", "<g on=\"1\"/>", nullptr},
+        {"prefixed on attribute", "<g foo:onload=\"x\" xmlns:foo=\"urn:foo\"/>", nullptr},
+        {"script", "<script>alert(1)</script>", scripts},
+        {"animateTransform", "<g><animateTransform attributeName=\"transform\"/></g>", scripts},
+        {"foreignObject", "<foreignObject/>", scripts},
+        {"set", "<set attributeName=\"fill\" to=\"red\"/>", scripts},
+        {"discard", "<discard/>", scripts},
+        {"script in another namespace", "<x:script xmlns:x=\"urn:x\"/>", scripts},
+        {"javascript url in style", "<g style=\"fill:url(javascript:alert(1))\"/>", active},
+        {"escaped script url", "<g style=\"background:\\4A avascript:alert(1)\"/>", active},
+        {"escaped script url, open comment behind", "<g style=\"background:\\4A avascript:alert(1) /* never closed\"/>",
+         active},
+        {"external url in fill", "<path fill=\"url(paint.svg#g)\"/>", active},
+        {"local url in fill", "<path fill=\"url( '#g' )\" marker-end=\"url(#m)\"/>", nullptr},
+        {"external marker", "<path marker-start=\"url(m.svg#m)\"/>", active},
+        {"animation in style", "<g style=\"animation-name: spin\"/>", active},
+        {"import in a sheet", "<style>@import url(#x);</style>", active},
+        {"namespace rule in a sheet", "<style>@ namespace x;</style>", active},
+        {"behaviour binding", "<style>g{behavior:url(#x)}</style>", active},
+        {"expression", "<style>g{width:expression (1)}</style>", active},
+        {"moz binding", "<style>g{-moz-binding : url(#x)}</style>", active},
+        {"transition", "<style>g{transition-duration:1s}</style>", active},
+        {"passive sheet", "<style><![CDATA[g > path { fill: url(#a); stroke: #000 }]]></style>", nullptr},
+        {"metadata attributes unchecked",
+         "<metadata><x:a xmlns:x=\"urn:x\" onload=\"x\" href=\"http://e\"/></metadata>", nullptr},
+    };
+    for (const Case& c : cases) {
+        OptimizerScan scan;
+        bool observes = false;
+        std::string message;
+        const bool passes = Content(open + c.body + "</svg>", scan, observes, message);
+        EXPECT_EQ(passes, c.message == nullptr) << c.name;
+        EXPECT_EQ(message, c.message ? c.message : "") << c.name;
+    }
+}
+
+TEST(OptimizerContent, NoticesCssThatObservesTheSource)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"<style>path[fill] { opacity: .5 }</style>", true},
+        {"<style>g::after { content: attr (id) }</style>", true},
+        {"<style>g:empty { display: none }</style>", true},
+        {"<style>g:BLANK{}</style>", true},
+        {"<style>g:emptyish{}</style>", false},
+        {"<style>g { fill: red }</style>", false},
+        {"<style>/* [x] */ g{}</style>", false},
+        {"<g style=\"content: attr(id)\"/>", true},
+        {"<g style=\"fill: red\"/>", false},
+        {"<title>[not css]</title>", false},
+    };
+    for (const auto& [body, observes] : cases) {
+        OptimizerScan scan;
+        bool observed = false;
+        std::string message;
+        ASSERT_TRUE(Content(std::string("<svg>") + body + "</svg>", scan, observed, message)) << body << message;
+        EXPECT_EQ(observed, observes) << body;
+    }
+}
+
+TEST(OptimizerContent, MarksContentThatMustStayAsWritten)
+{
+    const std::string source = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:e=\"urn:editor\">"
+                               "<title>t</title><desc/><text><tspan/><textPath/></text><style/>"
+                               "<g xml:space=\"preserve\"><path/></g>"
+                               "<metadata><rdf/></metadata>"
+                               "<e:layer><path/></e:layer>"
+                               "<g xmlns=\"\"><path/></g>"
+                               "<path/></svg>";
+    OptimizerScan scan;
+    bool observes = false;
+    std::string message;
+    ASSERT_TRUE(Content(source, scan, observes, message)) << message;
+    struct Expected {
+        const char* name;
+        bool svgNamespace, verbatim, preserve, metadata;
+    };
+    const Expected expected[] = {
+        {"svg", true, false, false, false},  {"title", true, true, false, false},
+        {"desc", true, true, false, false},  {"text", true, true, false, false},
+        {"tspan", true, true, false, false}, {"textPath", true, true, false, false},
+        {"style", true, true, false, false}, {"g", true, false, true, false},
+        {"path", true, false, true, false},  {"metadata", true, true, false, true},
+        {"rdf", true, true, false, true},    {"e:layer", false, true, false, false},
+        {"path", true, true, false, false},  {"g", false, true, false, false},
+        {"path", false, true, false, false}, {"path", true, false, false, false},
+    };
+    ASSERT_EQ(scan.tags.size(), std::size(expected));
+    for (std::size_t i = 0; i < scan.tags.size(); ++i) {
+        const MarkupTag& tag = scan.tags[i];
+        EXPECT_EQ(tag.name, expected[i].name) << i;
+        EXPECT_EQ(tag.inSvgNamespace, expected[i].svgNamespace) << i << " " << tag.name;
+        EXPECT_EQ(tag.verbatim, expected[i].verbatim) << i << " " << tag.name;
+        EXPECT_EQ(tag.preserveSpace, expected[i].preserve) << i << " " << tag.name;
+        EXPECT_EQ(tag.inMetadata, expected[i].metadata) << i << " " << tag.name;
+    }
+}
+
+TEST(OptimizerContent, NamespacesResolveThroughAncestors)
+{
+    const std::string source = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:a=\"urn:a\"><g><a:x/><b:y "
+                               "xmlns:b=\"urn:b\"/></g></svg>";
+    OptimizerScan scan;
+    std::string message;
+    bool invalidUtf8 = false;
+    ASSERT_TRUE(swsvg::ScanAndParseForOptimizer(source, scan, message, invalidUtf8));
+    EXPECT_EQ(swsvg::ResolveElementNamespace(scan.tags[1].element, "g"), "http://www.w3.org/2000/svg");
+    EXPECT_EQ(swsvg::ResolveElementNamespace(scan.tags[2].element, "a:x"), "urn:a");
+    EXPECT_EQ(swsvg::ResolveElementNamespace(scan.tags[3].element, "b:y"), "urn:b");
+    EXPECT_EQ(swsvg::ResolveElementNamespace(scan.tags[1].element, "c:z"), "#unbound");
+    EXPECT_EQ(swsvg::XmlLocalName("a:b:c"), "b:c");
+    EXPECT_EQ(swsvg::XmlLocalName("Path"), "Path");
+}
+
+TEST(OptimizerCss, ScanningCopyDecodesEscapesAndDropsComments)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"FILL: Red", "fill: red"},
+        {"a/* x */b", "a b"},
+        {"a/* never closed", "a"},
+        {"\\4A avascript", "javascript"},
+        {"\\6a\r\nx", "jx"},
+        {"\\6a\tx", "jx"},
+        {"\\6a  x", "j x"},
+        {"\\00006Ax", "jx"},
+        {"\\0000006A", std::string("\0"
+                                   "6a",
+                                   3)},
+        {"\\e9 t\\E9", "?t?"},
+        {"\\:x", ":x"},
+        {"end\\", "end\\"},
+        {"\\/* not a comment", "/* not a comment"},
+    };
+    for (const auto& [css, copy] : cases)
+        EXPECT_EQ(swsvg::CssScanningCopy(css), copy) << css;
+}
+
+TEST(OptimizerCss, PassiveCssAllowsOnlyLocalReferences)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"fill:url(#a)", true},
+        {"fill:url( \"#a\" )", true},
+        {"fill: URL(#a)", true},
+        {"fill:url(a.svg#b)", false},
+        {"fill:url('  #a')", false},
+        {"fill:url(\"\"#a)", false},
+        {"fill:url(", false},
+        {"fill: u\\rl(x.svg)", false},
+        {"urlish: red", true},
+        {"@IMPORT 'x.css'", false},
+        {"@media print{}", true},
+        {"x: vbscript :y", false},
+        {"animation:spin 1s", false},
+        {"animation : spin", false},
+        {"animations-are-fun: 1", false},
+        {"font: animation", true},
+        {"transition-property: fill", false},
+        {"behaviour: x", true},
+        {"", true},
+    };
+    for (const auto& [css, passive] : cases)
+        EXPECT_EQ(swsvg::IsPassiveCss(css), passive) << css;
+}
+
+}  // namespace

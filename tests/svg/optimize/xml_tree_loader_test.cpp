@@ -1,0 +1,63 @@
+// The one-pass tree loader must give the tree the toolkit's own loader gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "svg/optimize/XmlTreeLoader.h"
+
+namespace {
+
+// The tree as text: node kinds, names, attributes and contents in order.
+void Describe(const wxXmlNode* node, std::string& out)
+{
+    for (; node; node = node->GetNext()) {
+        out += std::to_string(static_cast<int>(node->GetType())) + "<" + std::string(node->GetName().utf8_str()) + "|" +
+               std::string(node->GetContent().utf8_str());
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            out += " " + std::string(a->GetName().utf8_str()) + "=" + std::string(a->GetValue().utf8_str());
+        out += "[";
+        Describe(node->GetChildren(), out);
+        out += "]>";
+    }
+}
+
+TEST(XmlTreeLoader, BuildsTheToolkitsTree)
+{
+    const std::string cases[] = {
+        "<svg/>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" a=\"1\" b='&amp;&#x41;'>\n  <g>\n    <path d=\"M0 0\"/>\n  "
+        "</g>\n</svg>",
+        "<!-- before --><?pi data?>\n<svg><style><![CDATA[a > b]]></style><text>x &lt; y <tspan>z</tspan> "
+        "</text><![CDATA[]]><!--in--></svg><!-- after -->",
+        "<svg><title>a\r\nb</title>   <x:y xmlns:x=\"urn:x\"/></svg>",
+    };
+    for (const std::string& text : cases) {
+        for (const bool keep : {true, false}) {
+            wxXmlDocument ours;
+            ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(text, ours, keep)) << text;
+            wxXmlDocument theirs;
+            wxMemoryInputStream stream(text.data(), text.size());
+            ASSERT_TRUE(theirs.Load(stream, "UTF-8", keep ? wxXMLDOC_KEEP_WHITESPACE_NODES : wxXMLDOC_NONE));
+            std::string a, b;
+            Describe(ours.GetDocumentNode()->GetChildren(), a);
+            Describe(theirs.GetDocumentNode()->GetChildren(), b);
+            EXPECT_EQ(a, b) << text << (keep ? " keeping white space" : "");
+        }
+    }
+}
+
+TEST(XmlTreeLoader, RefusesMalformedTextAndLeavesNoTree)
+{
+    wxLogNull quiet;
+    for (const std::string text : {"", "<svg>", "<svg></g>", "<svg>&undefined;</svg>", "text", "<a/><b/>"}) {
+        wxXmlDocument document;
+        EXPECT_FALSE(swsvg::LoadXmlTreeInOnePass(text, document, true)) << text;
+        EXPECT_EQ(document.GetRoot(), nullptr) << text;
+    }
+}
+
+}  // namespace
