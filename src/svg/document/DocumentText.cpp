@@ -254,10 +254,12 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     wxString text = WriteBody(selection, settings.decimalPrecisionMinify);
     if (!sprite)
         text = RestoreGradientResources(text, root, GradientResourcesFileText);
+    // The clean-up drops a child's paint only where it repeats what the child
+    // inherits, so it must see the root's own paint.
+    text = WriteRootPresentationAttributes(text, root);
     if (!embeddedStyles)
         text = swsvg::CurrentDocumentServices().CleanupSvgSource(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, true);
-    text = WriteRootPresentationAttributes(text, root);
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);

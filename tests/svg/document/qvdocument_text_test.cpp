@@ -113,3 +113,18 @@ TEST(QvDocumentText, EmptyWithoutDocumentAndGradientTexts)
 }
 
 }  // namespace
+
+// The minified text is cleaned with the root's paint in place: a child that
+// turns off the root's stroke keeps saying so.
+TEST(QvDocumentText, CleanTextKeepsChildPaintThatOverridesTheRoot)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromData(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" "
+            "stroke=\"currentColor\" stroke-width=\"2\"><path stroke=\"none\" d=\"M0 0h24v24H0z\" fill=\"none\"/>"
+            "<path d=\"M4 4L20 20\"/></svg>"),
+        wxString(), true));
+    const wxString clean = doc.GetCleanSvgText();
+    EXPECT_TRUE(clean.Contains(wxS("stroke=\"none\""))) << clean;
+    EXPECT_TRUE(clean.Contains(wxS("stroke=\"currentColor\""))) << clean;
+}
