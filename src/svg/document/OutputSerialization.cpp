@@ -247,13 +247,6 @@ float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, b
     }
 }
 
-// Replaces the root start tag at [start, end) by `tag`.
-std::string PutTag(std::string text, std::size_t start, std::size_t end, const std::string& tag)
-{
-    text.replace(start, end - start, tag);
-    return text;
-}
-
 std::string InsertAfterSvg(const std::string& tag, const std::string& insertion)
 {
     if (insertion.empty() || tag.compare(0, 4, "<svg") != 0)
@@ -592,7 +585,7 @@ bool WriteRootColorUtf8(std::string& text, const std::string& color)
     std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
     if (!color.empty())
         tag = InsertAfterSvg(tag, AttributeText("color", sw::FromUtf8(color)));
-    text = PutTag(text, start, end, tag);
+    text.replace(start, end - start, tag);
     return true;
 }
 
