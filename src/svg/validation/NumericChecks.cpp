@@ -51,41 +51,42 @@ bool WordAtNoCase(std::string_view text, std::size_t at, std::string_view word)
     return true;
 }
 
-// Reads the text in place, in any case: path data of many megabytes is
-// checked here several times per load, and a lowered copy of it cost more
-// than the check.
+// Reads the text in place, in any case, in one pass: path data of many
+// megabytes is checked here several times per load, and a lowered copy of
+// it cost more than the check. No letter of the refused words can be part
+// of a number, so skipping over numbers passes none of them by.
 bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = LowerAsciiChar(text[i]);
-        if ((c == 'n' && WordAtNoCase(text, i, "nan")) || (c == 'i' && WordAtNoCase(text, i, "inf")) ||
-            (c == '#' && WordAtNoCase(text, i, "#ind")))
-            return false;
-    }
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < size) {
         const char c = text[i];
         if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            const std::size_t length = sw::MatchDecimal(text.substr(i));
-            const std::string_view number = text.substr(i, length);
-            // Twenty characters without an exponent stay far inside the
-            // float range: no need to read the value (path data holds
-            // millions of such numbers).
-            if (length > 0 && length <= 20 && number.find_first_of("eE") == std::string_view::npos) {
-                i += length;
-                continue;
-            }
+            const std::size_t length = sw::MatchDecimal(std::string_view(text.data() + i, size - i));
             if (length > 0) {
+                const std::string_view number(text.data() + i, length);
+                i += length;
+                // Twenty characters without an exponent stay far inside
+                // the float range: no need to read the value (path data
+                // holds millions of such numbers).
+                bool exponent = false;
+                for (const char d : number)
+                    exponent = exponent || d == 'e' || d == 'E';
+                if (length <= 20 && !exponent)
+                    continue;
                 double value = 0;
                 const sw::NumberRead read = sw::ReadDecimal(LowerAscii(std::string(number)), value);
                 if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Invalid)
                     return false;
                 if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
                     return false;
-                i += length;
                 continue;
             }
         }
+        const char lower = LowerAsciiChar(c);
+        if ((lower == 'n' && WordAtNoCase(text, i, "nan")) || (lower == 'i' && WordAtNoCase(text, i, "inf")) ||
+            (lower == '#' && WordAtNoCase(text, i, "#ind")))
+            return false;
         ++i;
     }
     return true;
