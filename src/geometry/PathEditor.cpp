@@ -859,13 +859,16 @@ swgfx::Point ReadPathPoints(std::basic_string_view<Char> text, swgfx::Point star
 }
 
 // The path data the editor writes for its points.
-template <class Point> std::string WritePathPoints(const std::vector<Point>& points, bool closed)
+template <class Point>
+std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0)
 {
     const int decimals = sw::DecimalPrecision();
     auto put = [decimals](std::string& out, float v) {
         out += swsvg::FormatCompactNumber(static_cast<double>(v), decimals);
     };
     std::string out;
+    // The caller's guess saves regrowing a text of many megabytes.
+    out.reserve(expectedSize);
     bool wroteAnchor = false;
     const std::size_t count = points.size();
     std::size_t i = 0;
@@ -947,7 +950,9 @@ std::string EditorPathDataUtf8(std::string_view pathData)
     // As Relink: a close needs two anchors.
     if (std::count_if(points.begin(), points.end(), [](const BarePathPoint& p) { return p.IsAnchor(); }) < 2)
         closed = false;
-    return WritePathPoints(points, closed);
+    // The rewrite is about as long as the source: commas for spaces, the
+    // same numbers.
+    return WritePathPoints(points, closed, pathData.size() + pathData.size() / 8);
 }
 
 wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }
