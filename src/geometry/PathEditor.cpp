@@ -903,7 +903,11 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
 // over UTF-8, counting instead of copying.
 std::size_t CountPathPieces(std::string_view text)
 {
-    if (text.find_first_of("Mm", 1) == std::string_view::npos)
+    // Most paths have one move, at the start.
+    bool laterMove = false;
+    for (std::size_t i = 1; i < text.size() && !laterMove; ++i)
+        laterMove = text[i] == 'M' || text[i] == 'm';
+    if (!laterMove)
         return 1;
     std::size_t pieces = 0;
     std::size_t start = 0;
