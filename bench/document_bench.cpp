@@ -1,6 +1,6 @@
 // Load, text output and save throughput of the editable document.
 //
-//   document_bench <folder> [--out <folder>] [--roundtrip] [--large]
+//   document_bench <folder> [--out <folder>] [--roundtrip] [--large] [--hostile]
 //
 // Every *.svg under the folder is read, loaded from its UTF-8 bytes into a
 // document (with the editor's normalisation) and written back as SVG text; with --out each is
@@ -9,9 +9,14 @@
 // counts the icons whose pixels differ beyond anti-aliasing. --large adds
 // two generated 16 MiB documents, one of 20,000 elements and one of a single
 // path, each with its load, text and save times and the peak memory of its
-// run. Failures are listed with their messages; the last line is the summary.
+// run. --hostile opens hostile documents made in memory (deep nesting, one
+// huge path, a huge title, a huge embedded image, 200,000 attributes, nested
+// entities, a PNG that claims 2 GiB) through LoadFromData and prints the time
+// and outcome of each, then one line for them all. Failures are listed with
+// their messages; the last line is the summary.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,6 +144,104 @@ std::string GeneratedSinglePathDocument()
     return text;
 }
 
+std::string HostileWrap(const std::string& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">" + body +
+           "</svg>";
+}
+
+std::string HostileRepeat(const std::string& piece, std::size_t count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+std::string HostileBase64(const std::string& bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+            n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size())
+            n |= std::uint8_t(bytes[i + 2]);
+        out += kDigits[(n >> 18) & 63];
+        out += kDigits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+    }
+    return out;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+};
+
+std::vector<HostileCase> HostileCases()
+{
+    std::vector<HostileCase> cases;
+    cases.push_back(
+        {"200,000 nested groups", HostileWrap(HostileRepeat("<g>", 200000) + HostileRepeat("</g>", 200000))});
+    std::string d = "M0 0";
+    d.reserve(16u << 20);
+    for (unsigned i = 0; d.size() < (16u << 20) - 512; ++i)
+        d += (i & 1) ? "L10 20" : "L30.5 4.25";
+    cases.push_back({"single 16 MiB path", HostileWrap("<path d=\"" + d + "\"/>")});
+    d = std::string();
+    cases.push_back({"1.4 MB title", HostileWrap("<title>" + HostileRepeat("title ", 240000) +
+                                                 "</title><rect width=\"4\" height=\"4\"/>")});
+    cases.push_back(
+        {"1.4 MB embedded image", HostileWrap("<image width=\"8\" height=\"8\" href=\"data:image/png;base64," +
+                                              HostileRepeat("iVBORw0KGgo", 130000) + "\"/>")});
+    std::string attributes = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\"><rect";
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    attributes += "/></svg>";
+    cases.push_back({"200,000 attributes", std::move(attributes)});
+    std::string entities = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char level = 'b'; level <= 'i'; ++level)
+        entities += std::string("<!ENTITY ") + level + " \"" +
+                    HostileRepeat(std::string("&") + char(level - 1) + ";", 10) + "\">";
+    entities += "]>" + HostileWrap("<title>&i;</title>");
+    cases.push_back({"billion laughs", std::move(entities)});
+    // Signature, a 1x1 header, then a data chunk that claims 2 GiB.
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 25);
+    png += std::string("\x80\0\0\0IDAT", 8);
+    cases.push_back(
+        {"41-byte PNG claiming 2 GiB",
+         HostileWrap("<image width=\"8\" height=\"8\" href=\"data:image/png;base64," + HostileBase64(png) + "\"/>")});
+    return cases;
+}
+
+// Each case is opened as the editor opens text; what counts is that it
+// ends, quickly, with a load or a refusal.
+void RunHostile(CollectingLog& log)
+{
+    int loaded = 0;
+    int refused = 0;
+    double slowest = 0;
+    for (const HostileCase& c : HostileCases()) {
+        const wxString text = wxString::FromUTF8(c.text);
+        qvSvgDocument doc;
+        log.last.clear();
+        const auto t = Clock::now();
+        const bool ok = doc.LoadFromData(text, wxString(), true);
+        const double elapsed = Seconds(Clock::now() - t);
+        slowest = std::max(slowest, elapsed);
+        (ok ? loaded : refused)++;
+        std::printf("hostile %s: %.3f s, %s%s%s\n", c.name, elapsed, ok ? "loaded" : "refused",
+                    log.last.empty() ? "" : ": ", log.last.utf8_str().data());
+    }
+    std::printf("hostile: %d cases, %d loaded, %d refused, slowest %.3f s\n", loaded + refused, loaded, refused,
+                slowest);
+}
+
 // Linux keeps the peak resident size of the process; writing 5 to
 // clear_refs starts it afresh, so each generated case gets its own peak.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -220,13 +323,14 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: document_bench <folder> [--out <folder>] [--roundtrip] [--large]\n");
+        std::fprintf(stderr, "usage: document_bench <folder> [--out <folder>] [--roundtrip] [--large] [--hostile]\n");
         return 2;
     }
     const fs::path folder = argv[1];
     fs::path out;
     bool roundtrip = false;
     bool large = false;
+    bool hostile = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
@@ -235,6 +339,8 @@ int main(int argc, char** argv)
             roundtrip = true;
         else if (arg == "--large")
             large = true;
+        else if (arg == "--hostile")
+            hostile = true;
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
@@ -243,6 +349,7 @@ int main(int argc, char** argv)
     CollectingLog log;
     wxLog::SetActiveTarget(&log);
     wxLog::SetLogLevel(wxLOG_Max);
+    wxLog::DisableTimestamp();
 
     std::vector<fs::path> files;
     std::error_code ec;
@@ -297,6 +404,9 @@ int main(int argc, char** argv)
         }
     }
     const double total = Seconds(Clock::now() - start);
+    // Apart from the rate: the hostile cases are not files of the folder.
+    if (hostile)
+        RunHostile(log);
     std::printf("load %.3f s, text %.3f s, save %.3f s\n", totals.load, totals.text, totals.save);
     if (roundtrip)
         std::printf("round trip: %d of %d render the same\n", totals.roundtripChecked - totals.roundtripDifferent,

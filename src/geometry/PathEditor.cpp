@@ -33,13 +33,15 @@ bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <=
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-class PathDataReader {
+// Reads the toolkit's wide text and UTF-8 alike: every character that
+// matters is ASCII, and any other is data that stops the reading.
+template <class Char> class PathDataReader {
 public:
     // A view: the text is read in place, never copied.
-    explicit PathDataReader(std::wstring_view text) : m_text(text) {}
+    explicit PathDataReader(std::basic_string_view<Char> text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
-    wchar_t Peek() const { return m_text[m_pos]; }
+    wchar_t Peek() const { return static_cast<wchar_t>(m_text[m_pos]); }
     void Advance() { ++m_pos; }
 
     void SkipSeparators()
@@ -62,44 +64,48 @@ public:
     {
         SkipSeparators();
         std::size_t p = m_pos;
-        std::string narrow;
-        if (p < m_text.size() && (m_text[p] == L'+' || m_text[p] == L'-')) {
-            if (m_text[p] == L'-')
-                narrow += '-';
+        bool plus = false;
+        if (p < m_text.size() && (At(p) == L'+' || At(p) == L'-')) {
+            plus = At(p) == L'+';
             ++p;
         }
+        // The number's text runs from `first` to `p`, less a leading '+'
+        // (which the number reader does not take).
+        const std::size_t first = plus ? p : m_pos;
         bool digits = false;
-        while (p < m_text.size() && IsDigit(m_text[p])) {
-            narrow += static_cast<char>(m_text[p++]);
+        while (p < m_text.size() && IsDigit(At(p))) {
+            ++p;
             digits = true;
         }
-        if (p < m_text.size() && m_text[p] == L'.') {
-            narrow += '.';
+        if (p < m_text.size() && At(p) == L'.') {
             ++p;
-            while (p < m_text.size() && IsDigit(m_text[p])) {
-                narrow += static_cast<char>(m_text[p++]);
+            while (p < m_text.size() && IsDigit(At(p))) {
+                ++p;
                 digits = true;
             }
         }
         if (!digits)
             return false;
-        if (p < m_text.size() && (m_text[p] == L'e' || m_text[p] == L'E')) {
+        if (p < m_text.size() && (At(p) == L'e' || At(p) == L'E')) {
             std::size_t q = p + 1;
-            std::string exponent = "e";
-            if (q < m_text.size() && (m_text[q] == L'+' || m_text[q] == L'-'))
-                exponent += static_cast<char>(m_text[q++]);
-            if (q < m_text.size() && IsDigit(m_text[q])) {
-                while (q < m_text.size() && IsDigit(m_text[q]))
-                    exponent += static_cast<char>(m_text[q++]);
-                narrow += exponent;
+            if (q < m_text.size() && (At(q) == L'+' || At(q) == L'-'))
+                ++q;
+            if (q < m_text.size() && IsDigit(At(q))) {
+                while (q < m_text.size() && IsDigit(At(q)))
+                    ++q;
                 p = q;
             }
         }
-        if (narrow.size() > kMaxNumberChars)
+        const std::size_t length = p - first;
+        if (length > kMaxNumberChars)
             return false;
+        // Every character of the span is ASCII by now.
+        char narrow[kMaxNumberChars];
+        for (std::size_t i = 0; i < length; ++i)
+            narrow[i] = static_cast<char>(m_text[first + i]);
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-        if (ec != std::errc() || ptr != narrow.data() + narrow.size())
+        auto [ptr, ec] = std::from_chars(narrow, narrow + length, value);
+        if (ec != std::errc() || ptr != narrow + length)
             return false;
         const float f = static_cast<float>(value);
         if (!std::isfinite(f))
@@ -125,7 +131,9 @@ public:
     }
 
 private:
-    std::wstring_view m_text;
+    wchar_t At(std::size_t i) const { return static_cast<wchar_t>(m_text[i]); }
+
+    std::basic_string_view<Char> m_text;
     std::size_t m_pos = 0;
 };
 
@@ -134,7 +142,7 @@ float Dist(float ax, float ay, float bx, float by)
     return static_cast<float>(std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by));
 }
 
-bool SamePosition(const PathPoint& a, const PathPoint& b) { return a.x == b.x && a.y == b.y; }
+template <class Point> bool SamePosition(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
 
 // Distance from p to the nearest point of segment ab.
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)
@@ -174,10 +182,26 @@ bool CubicIsFlat(const PathPoint& p0, const PathPoint& c1, const PathPoint& c2, 
     return true;
 }
 
-void AddPoint(std::vector<PathPoint>& points, float x, float y, int kind) { points.emplace_back(x, y, kind); }
+// The editor's points as the load-time rewrite of path data needs them:
+// position and kind only, a seventh of a PathPoint.
+struct BarePathPoint {
+    float x = 0.f;
+    float y = 0.f;
+    int kind = PathPoint::kAnchor;
+
+    BarePathPoint(float px, float py, int pointKind) : x(px), y(py), kind(pointKind) {}
+    bool IsAnchor() const { return kind == PathPoint::kAnchor; }
+    bool IsControl() const { return kind == PathPoint::kControl; }
+};
+
+template <class Point> void AddPoint(std::vector<Point>& points, float x, float y, int kind)
+{
+    points.emplace_back(x, y, kind);
+}
 
 // Elliptical arc from the current point to p2 as cubic segments.
-void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::Point p2, float rxIn, float ryIn,
+template <class Point>
+void ArcToCubics(std::vector<Point>& points, swgfx::Point& current, swgfx::Point p2, float rxIn, float ryIn,
                  float phiDeg, bool largeArc, bool sweep)
 {
     const double x1 = current.x;
@@ -234,6 +258,52 @@ void ArcToCubics(std::vector<PathPoint>& points, swgfx::Point& current, swgfx::P
         sx = ebx;
         sy = eby;
     }
+}
+
+// Turns each cubic whose handles sit on its ends into its end anchor (a
+// line); a last one back onto the first anchor closes the path instead.
+// Works in place: the kept points only ever move towards the front.
+template <class Point> void NormaliseStraightCubicPoints(std::vector<Point>& points, bool& closed)
+{
+    const std::size_t count = points.size();
+    std::size_t firstAnchorAt = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (points[i].IsAnchor()) {
+            firstAnchorAt = i;
+            break;
+        }
+    // Kept by value: its slot may be written over before the last test.
+    const float firstX = firstAnchorAt < count ? points[firstAnchorAt].x : 0.f;
+    const float firstY = firstAnchorAt < count ? points[firstAnchorAt].y : 0.f;
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    while (i < count) {
+        if (kept != i)
+            points[kept] = points[i];
+        ++kept;
+        const Point& p = points[i];
+        if (p.IsControl()) {
+            ++i;
+            continue;
+        }
+        if (i + 3 < count && points[i + 1].IsControl() && points[i + 2].IsControl() && points[i + 3].IsAnchor() &&
+            SamePosition(points[i + 1], p) && SamePosition(points[i + 2], points[i + 3])) {
+            // A final straight cubic back onto the first anchor is the
+            // closing segment written as a curve: close instead. One that
+            // ends anywhere else keeps its end anchor as a line.
+            if (i + 4 == count && firstAnchorAt < count && points[i + 3].x == firstX && points[i + 3].y == firstY &&
+                i != firstAnchorAt) {
+                closed = true;
+                break;
+            }
+            // The end anchor is copied by the next round, which also tests
+            // it as the start of another straight cubic.
+            i += 3;
+            continue;
+        }
+        ++i;
+    }
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept), points.end());
 }
 
 int SerialOf(const wxlunasvg::SVGElement* element)
@@ -386,44 +456,7 @@ void EditablePath::Clear()
     subpathIndex = 0;
 }
 
-void EditablePath::NormaliseStraightCubics()
-{
-    const std::size_t count = points.size();
-    std::vector<PathPoint> result;
-    result.reserve(count);
-    const int firstAnchorAt = [this] {
-        for (std::size_t i = 0; i < points.size(); ++i)
-            if (points[i].IsAnchor())
-                return static_cast<int>(i);
-        return -1;
-    }();
-    std::size_t i = 0;
-    while (i < count) {
-        const PathPoint& p = points[i];
-        result.push_back(p);
-        if (p.IsControl()) {
-            ++i;
-            continue;
-        }
-        if (i + 3 < count && points[i + 1].IsControl() && points[i + 2].IsControl() && points[i + 3].IsAnchor() &&
-            SamePosition(points[i + 1], p) && SamePosition(points[i + 2], points[i + 3])) {
-            // A final straight cubic back onto the first anchor is the
-            // closing segment written as a curve: close instead. One that
-            // ends anywhere else keeps its end anchor as a line.
-            if (i + 4 == count && firstAnchorAt >= 0 && SamePosition(points[i + 3], points[firstAnchorAt]) &&
-                static_cast<int>(i) != firstAnchorAt) {
-                closed = true;
-                break;
-            }
-            // The end anchor is copied by the next round, which also tests
-            // it as the start of another straight cubic.
-            i += 3;
-            continue;
-        }
-        ++i;
-    }
-    points = std::move(result);
-}
+void EditablePath::NormaliseStraightCubics() { NormaliseStraightCubicPoints(points, closed); }
 
 void EditablePath::Relink(int newSubpathIndex, bool normalise)
 {
@@ -622,11 +655,17 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
     return pieces;
 }
 
-swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start)
+namespace {
+
+// Reads path data into anchors and cubic handles (every curve becomes a
+// cubic from the current point); returns the current point after the last
+// command. `closed` is set by a close command.
+template <class Char, class Point>
+swgfx::Point ReadPathPoints(std::basic_string_view<Char> text, swgfx::Point start, std::vector<Point>& pts,
+                            bool& closed)
 {
-    std::vector<PathPoint>& pts = path.points;
     pts.clear();
-    PathDataReader reader(std::wstring_view(text.wc_str(), text.length()));
+    PathDataReader<Char> reader(text);
     swgfx::Point current = start;
     swgfx::Point subpathStart{0.f, 0.f};
     swgfx::Point previousControl{0.f, 0.f};
@@ -696,7 +735,7 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
                 break;
             }
             current = subpathStart;
-            path.closed = true;
+            closed = true;
             break;
         case L'M':
         case L'L': {
@@ -816,32 +855,39 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
         if (stop)
             break;
     }
-    path.sourceData = text;
-    path.Relink(-1, true);
     return current;
 }
 
-wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }
-
-std::string EditablePath::ToPathDataUtf8() const
+// The path data the editor writes for its points.
+template <class Point>
+std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0)
 {
     const int decimals = sw::DecimalPrecision();
-    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
+    auto put = [decimals](std::string& out, float v) {
+        out += swsvg::FormatCompactNumber(static_cast<double>(v), decimals);
+    };
     std::string out;
+    // The caller's guess saves regrowing a text of many megabytes.
+    out.reserve(expectedSize);
     bool wroteAnchor = false;
     const std::size_t count = points.size();
     std::size_t i = 0;
     while (i < count) {
-        const PathPoint& p = points[i];
+        const Point& p = points[i];
         if (p.IsAnchor()) {
             out += wroteAnchor ? 'L' : 'M';
-            out += num(p.x) + ',' + num(p.y);
+            put(out, p.x);
+            out += ',';
+            put(out, p.y);
             wroteAnchor = true;
             ++i;
         } else if (i + 2 < count && points[i + 1].IsControl() && points[i + 2].IsAnchor()) {
             out += 'C';
-            out += num(p.x) + ',' + num(p.y) + ',' + num(points[i + 1].x) + ',' + num(points[i + 1].y) + ',' +
-                   num(points[i + 2].x) + ',' + num(points[i + 2].y);
+            put(out, p.x);
+            for (const float v : {p.y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y}) {
+                out += ',';
+                put(out, v);
+            }
             wroteAnchor = true;
             i += 3;
         } else {
@@ -852,6 +898,70 @@ std::string EditablePath::ToPathDataUtf8() const
         out += 'z';
     return out;
 }
+
+// The number of pieces LoadFromElement reads the data as: SplitPathDataAtMoves
+// over UTF-8, counting instead of copying.
+std::size_t CountPathPieces(std::string_view text)
+{
+    // Most paths have one move, at the start.
+    bool laterMove = false;
+    for (std::size_t i = 1; i < text.size() && !laterMove; ++i)
+        laterMove = text[i] == 'M' || text[i] == 'm';
+    if (!laterMove)
+        return 1;
+    std::size_t pieces = 0;
+    std::size_t start = 0;
+    bool afterClose = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool move = c == 'M' || c == 'm';
+        const bool draws = c != 0 && c < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(c)) != nullptr;
+        if ((move || (draws && afterClose)) && i > start) {
+            ++pieces;
+            start = i;
+        }
+        if (c == 'Z' || c == 'z')
+            afterClose = true;
+        else if (move || draws)
+            afterClose = false;
+    }
+    if (start < text.size())
+        ++pieces;
+    return pieces;
+}
+
+}  // namespace
+
+swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start)
+{
+    const swgfx::Point current =
+        ReadPathPoints(std::wstring_view(text.wc_str(), text.length()), start, path.points, path.closed);
+    path.sourceData = text;
+    path.Relink(-1, true);
+    return current;
+}
+
+std::string EditorPathDataUtf8(std::string_view pathData)
+{
+    // Several pieces load as subpaths, and the whole path then writes
+    // nothing of its own.
+    if (CountPathPieces(pathData) >= 2)
+        return std::string();
+    std::vector<BarePathPoint> points;
+    bool closed = false;
+    (void)ReadPathPoints(pathData, swgfx::Point{0.f, 0.f}, points, closed);
+    NormaliseStraightCubicPoints(points, closed);
+    // As Relink: a close needs two anchors.
+    if (std::count_if(points.begin(), points.end(), [](const BarePathPoint& p) { return p.IsAnchor(); }) < 2)
+        closed = false;
+    // The rewrite is about as long as the source: commas for spaces, the
+    // same numbers.
+    return WritePathPoints(points, closed, pathData.size() + pathData.size() / 8);
+}
+
+wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }
+
+std::string EditablePath::ToPathDataUtf8() const { return WritePathPoints(points, closed); }
 
 // ---------------------------------------------------------------------------
 // Point keys

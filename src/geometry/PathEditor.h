@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -147,6 +148,12 @@ private:
 // Replaces the path's points with those read from `text`, starting at
 // `start`; returns the current point after the last command.
 swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start);
+
+// The path data that LoadFromElement followed by ToPathDataUtf8 gives for an
+// element with this `d`, made without the editor's linked points: loading
+// rewrites every path this way, and a long path would otherwise hold its
+// text twice in wide characters and each point at full size.
+std::string EditorPathDataUtf8(std::string_view pathData);
 
 // The subpath texts of a path data text, cut before every M or m.
 std::vector<wxString> SplitPathDataAtMoves(const wxString& text);

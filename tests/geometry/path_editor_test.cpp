@@ -180,6 +180,46 @@ TEST(PathEditorTest, LoadsSubpathsFromElement)
     EXPECT_FALSE(none.LoadFromElement(wxlunasvg::Element()));
 }
 
+// Loading rewrites each path through EditorPathDataUtf8 without building
+// the editor's points: it must give what loading them and writing them back
+// gives, over every way the reader can take or stop on the data.
+TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
+{
+    const char* const cases[] = {
+        "M10,20L30,40",
+        "m10 20 l5 5",
+        "M0 0 H5 V5 h-5 z",
+        "M0,0 Q10,0 10,10 T20,0",
+        "M0,0 C0,5 5,10 10,10 S20,5 20,0",
+        "M0,0 A10,10 0 0 1 20,0 a5,5 0 0110,0",
+        "M0,0 A0,10 0 0 1 20,0",
+        "M0,0 L20,0 C20,0 0,0 0,0",
+        "M0,0 L20,0 C20,0 10,10 10,10",
+        "M0,0 C0,0 10,10 10,10 C10,10 20,0 20,0",
+        "M5,5z",
+        "M5,5 L6,6 z L1,1",
+        "M+1e1,+2E-1 l.5.5 l-1-1",
+        "M0,0 L1,1 M5,5 l1,1",
+        "M0,0 L1 L2,2",
+        "M0,0 L1e39,1",
+        "M0,0 X5,5",
+        "M0,0 L1,1 z 5,5",
+        "M0,0 L1,\u00e9 2,2",
+        "L1,1",
+        "",
+    };
+    for (const char* d : cases) {
+        const std::string svg =
+            std::string("<svg xmlns='http://www.w3.org/2000/svg'><path id='p' d='") + d + "'/></svg>";
+        auto document = wxlunasvg::Document::loadFromData(svg);
+        ASSERT_TRUE(document) << d;
+        const wxlunasvg::Element element = document->getElementById("p");
+        EditablePath path;
+        ASSERT_TRUE(path.LoadFromElement(element)) << d;
+        EXPECT_EQ(EditorPathDataUtf8(element.getAttribute("d")), path.ToPathDataUtf8()) << d;
+    }
+}
+
 TEST(PathEditorTest, PacksPointKeys)
 {
     EditablePath path = Parse("M0,0 L1,1 L2,2 L3,3 L4,4 L5,5");

@@ -144,16 +144,16 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
             } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
-                // The editable form is dropped before the outlines are
-                // compared: for a long path it is the largest thing alive.
-                std::optional<std::string> data;
-                if (EditablePath path; path.LoadFromElement(Element(element)))
-                    data = path.ToPathDataUtf8();
-                // The editor's form must describe the same outline; where
-                // the conversion loses subpaths or gives nothing, the source
-                // data stays.
-                if (data && SameSubpathCount(element->getAttribute(PropertyID::D), *data))
-                    element->setAttribute(kSpecificityProgram, PropertyID::D, *data);
+                // The editor's own points are built when a path is first
+                // edited; here only the text they would write is needed.
+                if (element->hasAttribute(PropertyID::D)) {
+                    std::string data = EditorPathDataUtf8(element->getAttribute(PropertyID::D));
+                    // The editor's form must describe the same outline; where
+                    // the conversion loses subpaths or gives nothing, the
+                    // source data stays.
+                    if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
+                        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+                }
             }
         }
         std::vector<SVGElement*> children;

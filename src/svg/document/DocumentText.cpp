@@ -128,8 +128,10 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
         innerViewport =
             c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
     if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
-        body.find("<radialGradient") == std::string::npos)
-        return prolog + body;
+        body.find("<radialGradient") == std::string::npos) {
+        body.insert(0, prolog);
+        return body;
+    }
     wxString text = sw::FromUtf8(body);
     body = std::string();
     const wxString checked = text;

@@ -247,13 +247,6 @@ float ResolveLength(const SVGElement* element, PropertyID id, bool horizontal, b
     }
 }
 
-// Replaces the root start tag at [start, end) by `tag`.
-std::string PutTag(std::string text, std::size_t start, std::size_t end, const std::string& tag)
-{
-    text.replace(start, end - start, tag);
-    return text;
-}
-
 std::string InsertAfterSvg(const std::string& tag, const std::string& insertion)
 {
     if (insertion.empty() || tag.compare(0, 4, "<svg") != 0)
@@ -461,9 +454,13 @@ wxString UnescapeXmlText(const wxString& text)
     return result;
 }
 
-bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content)
+namespace {
+
+// Finds the first element of that name and its text; [begin, end) is the
+// whole element.
+bool FindElementText(std::string_view text, std::string_view elementName, wxString& content, std::size_t& begin,
+                     std::size_t& end)
 {
-    const std::string_view text(utf8Text);
     const std::string endTag = "</" + std::string(elementName) + ">";
     std::size_t from = 0;
     for (;;) {
@@ -476,18 +473,32 @@ bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxStri
         if (text[gt - 1] == '/') {
             // An empty element has no end tag to look for.
             content.clear();
-            utf8Text.erase(start, gt + 1 - start);
+            begin = start;
+            end = gt + 1;
             return true;
         }
         const std::size_t close = FindNoCase(text, endTag, gt + 1);
         if (close != std::string_view::npos) {
             const std::string_view inner = text.substr(gt + 1, close - gt - 1);
             content = UnescapeXmlText(sw::FromUtf8(inner));
-            utf8Text.erase(start, close + endTag.size() - start);
+            begin = start;
+            end = close + endTag.size();
             return true;
         }
         from = start + 1;
     }
+}
+
+}  // namespace
+
+bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!FindElementText(utf8Text, elementName, content, begin, end))
+        return false;
+    utf8Text.erase(begin, end - begin);
+    return true;
 }
 
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName)
@@ -497,9 +508,11 @@ wxString ExtractElementText(const wxString& svgText, std::string_view elementNam
 
 wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName)
 {
-    std::string copy(svgText);
+    // Read in place: the source may be many megabytes.
     wxString content;
-    if (!TakeElementText(copy, elementName, content))
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!FindElementText(svgText, elementName, content, begin, end))
         return wxString();
     return content;
 }
@@ -514,7 +527,9 @@ wxString ExtractLeadingCommentsUtf8(std::string_view text)
         return wxString();
     std::string collected;
     std::size_t i = 0;
-    while ((i = text.find("<!--", i)) != std::string_view::npos && i < start) {
+    // Only the prolog before the root is searched.
+    const std::string_view prolog = text.substr(0, start);
+    while ((i = prolog.find("<!--", i)) != std::string_view::npos) {
         const std::size_t close = text.find("-->", i + 4);
         if (close == std::string_view::npos || close + 3 > start)
             break;
@@ -592,7 +607,7 @@ bool WriteRootColorUtf8(std::string& text, const std::string& color)
     std::string tag = RemoveRootAttribute(std::string_view(text).substr(start, end - start), "color");
     if (!color.empty())
         tag = InsertAfterSvg(tag, AttributeText("color", sw::FromUtf8(color)));
-    text = PutTag(text, start, end, tag);
+    text.replace(start, end - start, tag);
     return true;
 }
 

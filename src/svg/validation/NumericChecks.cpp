@@ -38,35 +38,55 @@ bool IsSkippedSubtree(const std::string& localName)
     return localName == "metadata" || localName == "title" || localName == "desc" || localName == "foreignObject";
 }
 
-bool HasOnlyFiniteNumbersLowered(const std::string& lowered)
+char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when `word` (lower case) starts at `at`, in any case.
+bool WordAtNoCase(std::string_view text, std::size_t at, std::string_view word)
 {
-    if (lowered.find("nan") != std::string::npos || lowered.find("inf") != std::string::npos ||
-        lowered.find("#ind") != std::string::npos)
+    if (text.size() - at < word.size())
         return false;
-    const std::string_view text(lowered);
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (LowerAsciiChar(text[at + k]) != word[k])
+            return false;
+    return true;
+}
+
+// Reads the text in place, in any case, in one pass: path data of many
+// megabytes is checked here several times per load, and a lowered copy of
+// it cost more than the check. No letter of the refused words can be part
+// of a number, so skipping over numbers passes none of them by.
+bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
+{
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < size) {
         const char c = text[i];
         if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            const std::size_t length = sw::MatchDecimal(text.substr(i));
-            // Twenty characters without an exponent stay far inside the
-            // float range: no need to read the value (path data holds
-            // millions of such numbers).
-            if (length > 0 && length <= 20 && text.substr(i, length).find('e') == std::string_view::npos) {
-                i += length;
-                continue;
-            }
+            const std::size_t length = sw::MatchDecimal(std::string_view(text.data() + i, size - i));
             if (length > 0) {
+                const std::string_view number(text.data() + i, length);
+                i += length;
+                // Twenty characters without an exponent stay far inside
+                // the float range: no need to read the value (path data
+                // holds millions of such numbers).
+                bool exponent = false;
+                for (const char d : number)
+                    exponent = exponent || d == 'e' || d == 'E';
+                if (length <= 20 && !exponent)
+                    continue;
                 double value = 0;
-                const sw::NumberRead read = sw::ReadDecimal(text.substr(i, length), value);
+                const sw::NumberRead read = sw::ReadDecimal(LowerAscii(std::string(number)), value);
                 if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Invalid)
                     return false;
                 if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
                     return false;
-                i += length;
                 continue;
             }
         }
+        const char lower = LowerAsciiChar(c);
+        if ((lower == 'n' && WordAtNoCase(text, i, "nan")) || (lower == 'i' && WordAtNoCase(text, i, "inf")) ||
+            (lower == '#' && WordAtNoCase(text, i, "#ind")))
+            return false;
         ++i;
     }
     return true;
@@ -236,13 +256,10 @@ const std::unordered_set<std::string>& XamlNumericAttributeNames()
 
 bool HasOnlyFiniteNumbers(const wxString& value)
 {
-    return HasOnlyFiniteNumbersLowered(LowerAscii(value.Lower().utf8_string()));
+    return HasOnlyFiniteNumbersAnyCase(LowerAscii(value.Lower().utf8_string()));
 }
 
-bool HasOnlyFiniteNumbersUtf8(std::string_view value)
-{
-    return HasOnlyFiniteNumbersLowered(LowerAscii(std::string(value)));
-}
+bool HasOnlyFiniteNumbersUtf8(std::string_view value) { return HasOnlyFiniteNumbersAnyCase(value); }
 
 std::string BlankCssNonNumericParts(const std::string& text)
 {
@@ -299,8 +316,7 @@ bool CheckStyleNumbers(const wxString& declarations, wxString* message)
         const std::size_t colon = segment.find(':');
         if (colon != std::string_view::npos) {
             const std::string name = LowerAscii(std::string(sw::TrimClassicSpace(segment.substr(0, colon))));
-            if (NumericAttributeNames().count(name) != 0 &&
-                !HasOnlyFiniteNumbersLowered(LowerAscii(std::string(segment.substr(colon + 1))))) {
+            if (NumericAttributeNames().count(name) != 0 && !HasOnlyFiniteNumbersAnyCase(segment.substr(colon + 1))) {
                 if (message) {
                     *message = wxString::FromUTF8(
                         "SVG contains a non-finite or out-of-range number in style property " + name + ".");

@@ -644,6 +644,32 @@ private:
     const SVGElement* root_ = nullptr;
 };
 
+// About the size of the text the tree writes: the stored values and a
+// little per element for names and markup. Reserving it up front saves
+// copying a text of many megabytes each time it outgrows its buffer.
+std::size_t EstimateWrittenSize(const SVGElement* root)
+{
+    std::size_t size = 0;
+    std::vector<const SVGNode*> pending{root};
+    while (!pending.empty()) {
+        const SVGNode* node = pending.back();
+        pending.pop_back();
+        if (node->isTextNode()) {
+            size += static_cast<const wxlunasvg::SVGTextNode*>(node)->data().size();
+            continue;
+        }
+        if (!node->isElement())
+            continue;
+        const auto* element = static_cast<const SVGElement*>(node);
+        size += 48;
+        for (const AttributeEntry& entry : element->attributes())
+            size += entry.value.size() + 24;
+        for (const SVGNode* child = element->firstChild(); child; child = child->nextSibling())
+            pending.push_back(child);
+    }
+    return size;
+}
+
 }  // namespace
 
 std::string EscapeXml(std::string_view text)
@@ -699,6 +725,7 @@ std::string SvgDomSerializer(const wxlunasvg::Document* /*document*/, wxlunasvg:
     const SVGElement* root = element.element();
     if (!root)
         return out;
+    out.reserve(EstimateWrittenSize(root));
     std::optional<Selection> chosen;
     if (selection)
         chosen.emplace(*selection);

@@ -33,10 +33,15 @@ TEST(NumericChecks, FiniteNumbersInAttributeText)
         {"1e39", false},
         {"Infinity", false},
         {"M0 0L1e400 2", false},
+        {"M0 0L3.5E38 2", false},
+        {"M0 0L1 2 nAn", false},
+        {"1.#ind", false},
         {"", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;
+        EXPECT_EQ(swsvg::HasOnlyFiniteNumbersUtf8(c.value), c.ok) << c.value;
+    }
     EXPECT_TRUE(swsvg::IsNumericAttribute("viewBox"));
     EXPECT_FALSE(swsvg::IsNumericAttribute("viewbox"));
 }
