@@ -11,6 +11,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace sw {
+
 namespace {
 
 using livarot::Point;
@@ -317,3 +319,5 @@ std::string PathToSvgData(const swgfx::Path* path)
     }
     return out;
 }
+
+}  // namespace sw

@@ -17,6 +17,8 @@
 
 #include <wx/log.h>
 
+namespace sw {
+
 namespace {
 
 // Longest number text the reader takes; real path data never comes close,
@@ -1354,3 +1356,5 @@ void EditablePath::RemoveRedundantPoints(float tolerance)
     points.swap(kept);
     Relink(-1, true);
 }
+
+}  // namespace sw

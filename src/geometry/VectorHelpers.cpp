@@ -14,6 +14,8 @@
 
 #include <wx/log.h>
 
+namespace sw {
+
 namespace {
 
 // The shape writers use two fixed decimals whatever the precision setting.
@@ -238,3 +240,5 @@ void ScaleStrokeWidth(const wxlunasvg::Element& handle, float factor)
     const std::string scaled = swsvg::FormatFixedNumber(static_cast<double>(factor * width), sw::DecimalPrecision());
     element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName("stroke-width"), scaled);
 }
+
+}  // namespace sw

@@ -10,6 +10,8 @@
 #include "svg/model/Element.h"
 #include "svg/writer/ValueText.h"
 
+namespace sw {
+
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
@@ -183,3 +185,5 @@ void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& o
     strokeDashoffset = options.dashOffset;
     strokeLinejoin = options.lineJoin == 1 ? "round" : options.lineJoin == 2 ? "bevel" : "";
 }
+
+}  // namespace sw

@@ -10,6 +10,8 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+namespace sw {
+
 // The drawing options a new shape takes its paint from.
 struct DrawingPaintOptions {
     // Colours as 0xAARRGGBB; 0 is "none", kDrawingCurrentColor "currentColor".
@@ -57,3 +59,5 @@ struct ElementAttributeSnapshot {
     // Fills the paint texts from the drawing options.
     void ApplyDrawingDefaults(const DrawingPaintOptions& options = DrawingPaintOptions());
 };
+
+}  // namespace sw

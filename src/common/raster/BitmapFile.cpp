@@ -9,6 +9,8 @@
 
 #include <wx/config.h>
 
+namespace sw {
+
 namespace {
 
 void PutLe16(std::string& out, std::uint32_t v)
@@ -153,3 +155,5 @@ bool FlattenImageWithKeyColour(wxImage& image, const wxColour& key, const wxColo
 {
     return Flatten(image, background, &key, threshold);
 }
+
+}  // namespace sw

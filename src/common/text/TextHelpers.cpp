@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sw {
+
 namespace {
 
 constexpr const char* kStampFormat = "%Y-%m-%dT%H:%M:%S";
@@ -505,3 +507,5 @@ wxString LoadTextFileToString(const wxString& path)
     }
     return text;
 }
+
+}  // namespace sw

@@ -14,6 +14,8 @@
 class wxConfigBase;
 class wxDateTime;
 
+namespace sw {
+
 // Largest text the XML re-indenter and the text-file loader take on.
 inline constexpr std::size_t kMaxIndentedXmlBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxTextFileBytes = 64 * 1024 * 1024;
@@ -66,3 +68,5 @@ int CompareSizes(int first, int second);
 // else UTF-8); empty for an empty file. Failures are logged as errors
 // ("Cannot open file '%s'.", "Failed to read file '%s'.") and give empty text.
 wxString LoadTextFileToString(const wxString& path);
+
+}  // namespace sw

@@ -18,6 +18,9 @@
 #include "svg/writer/ValueText.h"
 
 using namespace wxlunasvg;
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
@@ -36,7 +39,7 @@ void LogStylesRejected(const std::string& message)
 
 void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
 {
-    if (colour == kNoPaintColour || colour == kCurrentColorMarker)
+    if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
         return;
     for (const sw::Colour& known : colours)
         if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue() &&
@@ -107,6 +110,8 @@ float ReadRadius(const std::string& text)
 
 }  // namespace
 
+}  // namespace swsvg
+
 void qvSvgDocument::ClearIndex()
 {
     elements.clear();
@@ -131,8 +136,8 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         elements.push_back(element);
         if (kind != ElementID::Svg && kind != ElementID::G)
             hasShapes = true;
-        AddColour(usedColors, ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
-        AddColour(usedColors, ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
+        AddColour(usedColors, sw::ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
+        AddColour(usedColors, sw::ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
         if (normalize) {
             if (kind == ElementID::Ellipse) {
                 const Rect box = element->fillBoundingBox();
@@ -148,7 +153,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 // The editable form is dropped before the outlines are
                 // compared: for a long path it is the largest thing alive.
                 std::optional<std::string> data;
-                if (EditablePath path; path.LoadFromElement(Element(element)))
+                if (sw::EditablePath path; path.LoadFromElement(Element(element)))
                     data = path.ToPathDataUtf8();
                 // The editor's form must describe the same outline; where
                 // the conversion loses subpaths or gives nothing, the source
@@ -199,7 +204,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         return false;
     qvSvgDocument staging;
     wxString comments, titleText, descText, width, height;
-    std::unique_ptr<Command> reconciliation;
+    std::unique_ptr<sw::Command> reconciliation;
     try {
         // The source stays UTF-8 from here on: each conversion of a whole
         // large document costs more than the pass it feeds.
@@ -324,7 +329,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     embeddedStyles = std::move(staging.embeddedStyles);
     if (!path.empty()) {
         if (path.length() != filePath.length() || path != filePath) {
-            diskBaseline = DiskBaseline();
+            diskBaseline = sw::DiskBaseline();
             folder.clear();
         }
         fileName = FullFileName(path);
@@ -341,7 +346,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         return false;
     qvSvgDocument staging;
     wxString widthValue, heightValue;
-    std::unique_ptr<Command> reconciliation;
+    std::unique_ptr<sw::Command> reconciliation;
     try {
         const wxString id = EscapeXmlAttribute(iconId);
         wxString text;
@@ -409,7 +414,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     filePath.clear();
     inlineBinding.reset();
     folder.clear();
-    diskBaseline = DiskBaseline();
+    diskBaseline = sw::DiskBaseline();
     markedModified = false;
     fileName = iconId;
     widthText = lastWidthText = widthValue;
@@ -418,6 +423,8 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     changeCount = 0;
     return true;
 }
+
+namespace swsvg {
 
 std::string StripRepairMarker(const std::string& bytes, bool& markerFound)
 {
@@ -491,3 +498,5 @@ int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps)
         steps.resultFiveAction();
     return 5;
 }
+
+}  // namespace swsvg

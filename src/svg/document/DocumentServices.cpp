@@ -83,7 +83,7 @@ void DocumentServices::TransferPreservedStyle(qvSvgDocument&, wxlunasvg::SVGElem
 
 void DocumentServices::SyncEmbeddedStyleRecords(qvSvgDocument&) {}
 
-bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<Command>& command,
+bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<sw::Command>& command,
                                                            StyleDiagnostic& diagnostic, std::function<void()>)
 {
     command.reset();
@@ -141,7 +141,7 @@ bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const Sty
 }
 
 bool DocumentServices::PrepareApplyStyle(const StyleSourceContext&, const ApplyStyleArguments&,
-                                         std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                         std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
                                          StyleDiagnostic& diagnostic, std::function<void()>,
                                          const std::map<std::string, std::string>&)
 {
@@ -187,7 +187,7 @@ bool IsSameFilePath(const wxString& first, const wxString& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return first == second || IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
+    return first == second || sw::IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
 }
 
 }  // namespace swsvg

@@ -107,7 +107,7 @@ public:
     wxString fileName;
     wxString filePath;
     wxString folder;
-    DiskBaseline diskBaseline;
+    sw::DiskBaseline diskBaseline;
     std::optional<InlineSvgContext> inlineBinding;
     bool markedModified = false;
     std::uint64_t currentRevision = 0;
@@ -138,7 +138,7 @@ public:
     virtual void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                         wxlunasvg::SVGElement* replacement);
     virtual void SyncEmbeddedStyleRecords(qvSvgDocument& document);
-    virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<Command>& command,
+    virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<sw::Command>& command,
                                                      StyleDiagnostic& diagnostic, std::function<void()> callback);
     // With an empty style model this is the plain element writer.
     virtual bool WriteStyleSheet(const qvSvgDocument& document, const EmbeddedStyles& styles, std::string& text,
@@ -158,7 +158,7 @@ public:
     // libraries there is no style to apply: refused with
     // "styles.unavailable".
     virtual bool PrepareApplyStyle(const StyleSourceContext& context, const ApplyStyleArguments& arguments,
-                                   std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                   std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
                                    StyleDiagnostic& diagnostic, std::function<void()> callback,
                                    const std::map<std::string, std::string>& sharedResources);
 

@@ -10,6 +10,10 @@
 #include "svg/validation/OutputValidation.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using namespace swsvg;
+
+namespace swsvg {
+
 namespace {
 
 constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
@@ -63,6 +67,8 @@ wxString ReplaceAll(wxString text, const wxString& from, const wxString& to)
 }
 
 }  // namespace
+
+}  // namespace swsvg
 
 wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) const
 {
@@ -269,6 +275,8 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     return text;
 }
 
+namespace swsvg {
+
 std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document)
 {
     return CaptureGradientDefinitions(document);
@@ -279,3 +287,5 @@ wxString GetGradientSvgById(const wxlunasvg::Document* document, const wxString&
     wxString result;
     return FindGradientSvgById(document, id, result);
 }
+
+}  // namespace swsvg

@@ -22,6 +22,8 @@
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
 
+namespace swsvg {
+
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -718,3 +720,5 @@ void RestoreScaledDashes(std::vector<DashScaleRecord>& records)
     }
     records.clear();
 }
+
+}  // namespace swsvg

@@ -3,6 +3,7 @@
 #include "common/raster/BitmapFile.h"
 #include "common/raster/ImageLimits.h"
 
+using namespace sw;
 using namespace bitmaps_test;
 
 TEST(LimitImageSize, LongerSideCappedAt1200)

@@ -15,6 +15,8 @@
 
 #include "common/text/TextHelpers.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "svg/document/qvSvgDocument.h"
 
+using namespace swsvg;
+
 namespace {
 
 const wxString kGenerator = wxS("<!-- Created with: Quorvel Shapewright - https://quorvel.com/shapewright -->");
