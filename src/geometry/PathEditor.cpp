@@ -1,6 +1,6 @@
 #include "geometry/PathEditor.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "graphics/Arc.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -827,7 +827,7 @@ wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathData
 
 std::string EditablePath::ToPathDataUtf8() const
 {
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool wroteAnchor = false;

@@ -6,7 +6,7 @@
 #include <locale>
 #include <sstream>
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "svg/model/Element.h"
 #include "svg/writer/ValueText.h"
 
@@ -42,7 +42,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
         Write(element, id, text);
 }
 
-std::string Number(float value) { return swsvg::FormatCompactNumber(value, sw::DecimalPrecision()); }
+std::string Number(float value) { return swsvg::FormatCompactNumber(value, sw::CurrentSettings().decimalPrecision); }
 
 std::string HtmlColour(unsigned argb)
 {
@@ -160,7 +160,7 @@ void ElementAttributeSnapshot::ApplyGeometry(SVGElement* element) const
 
 void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& options)
 {
-    const int precision = sw::DecimalPrecision();
+    const int precision = sw::CurrentSettings().decimalPrecision;
     if (options.fillColor == 0)
         fill = "none";
     else if (options.fillColor == kDrawingCurrentColor)

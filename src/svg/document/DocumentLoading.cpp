@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "common/paint/ColorText.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/RootViewport.h"
@@ -24,7 +25,7 @@ namespace swsvg {
 
 namespace {
 
-bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
+bool DarkAppearance() { return sw::CurrentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
@@ -123,7 +124,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
 {
     if (!start)
         return;
-    const int precision = swsvg::CurrentDocumentSettings().decimalPrecision;
+    const int precision = sw::CurrentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
     std::vector<SVGElement*> stack{start};
     while (!stack.empty()) {
@@ -221,7 +222,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         std::string renderer;
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
             path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
@@ -286,7 +287,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgTextUtf8(nullptr, true);
@@ -388,7 +389,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgTextUtf8(nullptr, true);

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "common/text/TextHelpers.h"
 #include "svg/document/qvSvgDocument.h"
@@ -157,13 +158,13 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         text = document.GetSvgTextForSaveUtf8(true);
         if (!session) {
             std::string indented;
-            if (swsvg::CurrentDocumentSettings().indent && sw::FormatXmlIndentedUtf8(text, indented))
+            if (sw::CurrentSettings().svgCodeIndent && sw::FormatXmlIndentedUtf8(text, indented))
                 text = std::move(indented);
             wxString validation;
             if (!ValidateSvgOutputUtf8(text, &validation))
                 throw SvgNumericError(validation);
         }
-    } catch (const swsvg::StylePreservationError& failure) {
+    } catch (const swsvg::PreservationError& failure) {
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
         if (interactive)

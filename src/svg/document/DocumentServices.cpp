@@ -22,12 +22,6 @@ std::unique_ptr<DocumentServices>& InstalledServices()
 
 }  // namespace
 
-DocumentSettings& CurrentDocumentSettings()
-{
-    static DocumentSettings settings;
-    return settings;
-}
-
 DocumentServices& CurrentDocumentServices()
 {
     static DocumentServices defaults;
@@ -37,8 +31,7 @@ DocumentServices& CurrentDocumentServices()
 
 void InstallDocumentServices(std::unique_ptr<DocumentServices> services) { InstalledServices() = std::move(services); }
 
-StylePreservationError::StylePreservationError(const std::string& utf8Message)
-    : SvgNumericError(wxString::FromUTF8(utf8Message))
+PreservationError::PreservationError(const std::string& utf8Message) : SvgNumericError(wxString::FromUTF8(utf8Message))
 {
 }
 

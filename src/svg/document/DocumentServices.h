@@ -34,16 +34,6 @@ class SVGElement;
 
 namespace swsvg {
 
-// Settings the document reads, at their defaults. Tests change them.
-struct DocumentSettings {
-    int decimalPrecision = 2;         // Options/DecimalPrecision
-    int decimalPrecisionMinify = 1;   // Options/DecimalPrecisionMinify
-    bool addGeneratorComment = true;  // Options/SvgCodeAddGeneratorComment
-    bool indent = true;               // Options/SvgCodeIndent
-    int effectiveAppearance = 1;      // 1 light, 2 dark
-};
-DocumentSettings& CurrentDocumentSettings();
-
 // A failure reported by the style services.
 struct StyleDiagnostic {
     std::string code;
@@ -62,9 +52,9 @@ public:
 };
 
 // A style the document could not keep; handlers of SvgNumericError catch it.
-class StylePreservationError : public SvgNumericError {
+class PreservationError : public SvgNumericError {
 public:
-    explicit StylePreservationError(const std::string& utf8Message);
+    explicit PreservationError(const std::string& utf8Message);
 };
 
 // Why an element's appearance cannot be captured as a library style.

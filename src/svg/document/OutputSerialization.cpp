@@ -10,7 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
@@ -691,7 +691,7 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
             const std::string offsetText(
                 sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
+                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::CurrentSettings().decimalPrecision);
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
             // The shared reader returns a value as stored, and a value from a

@@ -1,6 +1,6 @@
 #include "svg/writer/ValueText.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
 #include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
@@ -171,7 +171,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
 
 wxString FormatDashArray(const std::vector<double>& dashes)
 {
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     std::string text;
     for (std::size_t i = 0; i < dashes.size(); ++i) {
         if (i > 0)
