@@ -23,6 +23,7 @@
 
 #include "commands/core/Command.h"
 #include "common/files/SourceFile.h"
+#include "common/text/Diagnostic.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -34,11 +35,8 @@ class SVGElement;
 
 namespace swsvg {
 
-// A failure reported by the style services.
-struct StyleDiagnostic {
-    std::string code;
-    std::string message;
-};
+// A failure reported by the style services: a code and a message.
+using StyleDiagnostic = sw::Diagnostic;
 
 // The embedded-style reading of one source.
 struct StyleImportSource {
