@@ -300,7 +300,7 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
         std::error_code ec;
         fs::create_directories(outFile->parent_path(), ec);
         wxString error;
-        const bool saved = SaveDocumentTo(doc, wxString::FromUTF8(outFile->string()), &error, false);
+        const bool saved = swsvg::SaveDocumentTo(doc, wxString::FromUTF8(outFile->string()), &error, false);
         totals.save += Seconds(Clock::now() - t2);
         if (!saved) {
             ++totals.failed;
@@ -362,9 +362,9 @@ int main(int argc, char** argv)
     Totals totals;
     const auto start = Clock::now();
     for (const fs::path& file : files) {
-        DiskBaseline snapshot;
+        sw::DiskBaseline snapshot;
         std::string error;
-        if (!ReadSourceFileSnapshot(file, snapshot, &error, wxlunasvg::kMaxSvgSourceBytes)) {
+        if (!sw::ReadSourceFileSnapshot(file, snapshot, &error, wxlunasvg::kMaxSvgSourceBytes)) {
             ++totals.files;
             ++totals.failed;
             std::printf("FAILED %s: read: %s\n", file.string().c_str(), error.c_str());

@@ -129,9 +129,9 @@ int main(int argc, char** argv)
     for (const fs::path& file : files) {
         const fs::path relative = file.lexically_relative(folder);
         std::string failure;
-        DiskBaseline snapshot;
+        sw::DiskBaseline snapshot;
         Outputs outputs;
-        if (!ReadSourceFileSnapshot(file, snapshot, &failure, wxlunasvg::kMaxSvgSourceBytes)) {
+        if (!sw::ReadSourceFileSnapshot(file, snapshot, &failure, wxlunasvg::kMaxSvgSourceBytes)) {
             if (failure.empty())
                 failure = "cannot be read";
         } else {

@@ -76,9 +76,9 @@ void LongStraightShapes()
             for (int round = 0; round < 3 && best[op] < 1.0; ++round) {
                 const auto t0 = std::chrono::steady_clock::now();
                 if (op == 0)
-                    (void)OffsetPathDataUtf8(c.data, 1.0f);
+                    (void)sw::OffsetPathDataUtf8(c.data, 1.0f);
                 else
-                    (void)SimplifyPathDataUtf8(c.data, 0.5f);
+                    (void)sw::SimplifyPathDataUtf8(c.data, 0.5f);
                 const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
                 best[op] = best[op] < 0 ? seconds : std::min(best[op], seconds);
             }

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         const std::string name = file.filename().string();
         std::ifstream in(file, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (name.size() > 255 || data.empty() || data.size() > kMaxPackEntryBytes || !names.insert(name).second)
+        if (name.size() > 255 || data.empty() || data.size() > sw::kMaxPackEntryBytes || !names.insert(name).second)
             continue;  // a pack holds plain, distinct names of non-empty files
         pack.push_back(static_cast<char>(name.size()));
         pack += name;
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         out.write(pack.data(), static_cast<std::streamsize>(pack.size()));
     }
     const auto built = std::chrono::steady_clock::now();
-    const bool ok = ExtractPackFile(packPath.string(), target.string());
+    const bool ok = sw::ExtractPackFile(packPath.string(), target.string());
     const double unpackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

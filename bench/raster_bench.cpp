@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t kMaxIconBytes = kMaxBatchExportSvgBytes;
+constexpr std::uintmax_t kMaxIconBytes = sw::kMaxBatchExportSvgBytes;
 const std::vector<std::int32_t> kIcoSizes = {16, 24, 32, 48, 64, 128, 256};
 const std::vector<std::pair<int, int>> kIcnsSizes = {{16, 16},   {32, 32},   {48, 48},   {64, 64},
                                                      {128, 128}, {256, 256}, {512, 512}, {1024, 1024}};
@@ -57,32 +57,32 @@ bool EncodeIcon(const std::string& svg, std::vector<Output>& outputs, std::strin
 {
     const wxColour black(0, 0, 0);
     Output ico{".ico", {}};
-    if (!EncodeBatchRaster(svg, black, "ico", kIcoSizes, ico.bytes, error)) {
+    if (!sw::EncodeBatchRaster(svg, black, "ico", kIcoSizes, ico.bytes, error)) {
         error = "ico: " + error;
         return false;
     }
     outputs.push_back(std::move(ico));
 
     std::vector<wxImage> images;
-    if (!RenderSvgAtSizes(svg, black, kIcnsSizes, images, error)) {
+    if (!sw::RenderSvgAtSizes(svg, black, kIcnsSizes, images, error)) {
         error = "icns: " + error;
         return false;
     }
     Output icns{".icns", {}};
-    if (!EncodeIcnsFile(images, icns.bytes, error)) {
+    if (!sw::EncodeIcnsFile(images, icns.bytes, error)) {
         error = "icns: " + error;
         return false;
     }
     outputs.push_back(std::move(icns));
 
     images.clear();
-    if (!RenderSvgAtSizes(svg, black, {{64, 64}}, images, error)) {
+    if (!sw::RenderSvgAtSizes(svg, black, {{64, 64}}, images, error)) {
         error = "64: " + error;
         return false;
     }
     for (const char* format : kSingleFormats) {
         Output single{std::string(".64.") + format, {}};
-        if (!EncodeRasterFormat(images, format, single.bytes, error)) {
+        if (!sw::EncodeRasterFormat(images, format, single.bytes, error)) {
             error = std::string(format) + ": " + error;
             return false;
         }
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: raster_bench <folder> [--out <folder>]\n");
         return 2;
     }
-    EnsureRasterImageHandlers();
+    sw::EnsureRasterImageHandlers();
 
     std::vector<fs::path> icons;
     for (const auto& entry : fs::recursive_directory_iterator(input, fs::directory_options::skip_permission_denied))
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         std::error_code ec;
         fs::create_directories(base.parent_path(), ec);
         for (const Output& out : outputs) {
-            if (!WriteBitmapFileAtomically(base.string() + out.suffix, out.bytes, error)) {
+            if (!sw::WriteBitmapFileAtomically(base.string() + out.suffix, out.bytes, error)) {
                 ++failed;
                 std::printf("FAILED %s%s: %s\n", base.string().c_str(), out.suffix.c_str(), error.c_str());
                 break;

@@ -113,9 +113,9 @@ int main(int argc, char** argv)
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            DiskBaseline snapshot;
+            sw::DiskBaseline snapshot;
             std::string error;
-            if (!ReadSourceFileSnapshot(file, snapshot, &error, wxlunasvg::kMaxSvgSourceBytes)) {
+            if (!sw::ReadSourceFileSnapshot(file, snapshot, &error, wxlunasvg::kMaxSvgSourceBytes)) {
                 std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
                 continue;
             }
@@ -154,9 +154,9 @@ int main(int argc, char** argv)
         for (const Input& input : inputs) {
             const wxlunasvg::Element root(input.document->rootElement());
             auto t0 = Clock::now();
-            const std::string full = SvgDomSerializer(input.document.get(), root, nullptr, false, 2);
+            const std::string full = swsvg::SvgDomSerializer(input.document.get(), root, nullptr, false, 2);
             auto t1 = Clock::now();
-            const std::string minified = SvgDomSerializer(input.document.get(), root, nullptr, true, 1);
+            const std::string minified = swsvg::SvgDomSerializer(input.document.get(), root, nullptr, true, 1);
             auto t2 = Clock::now();
             fullSeconds += Seconds(t0, t1);
             minifiedSeconds += Seconds(t1, t2);
@@ -164,8 +164,8 @@ int main(int argc, char** argv)
             minifiedBytes += static_cast<double>(minified.size());
             if (round == 0 && !out.empty()) {
                 std::string error;
-                if (!SaveFileAtomically(out / (input.name + ".svg"), full, nullptr, false, &error) ||
-                    !SaveFileAtomically(out / (input.name + ".min.svg"), minified, nullptr, false, &error))
+                if (!sw::SaveFileAtomically(out / (input.name + ".svg"), full, nullptr, false, &error) ||
+                    !sw::SaveFileAtomically(out / (input.name + ".min.svg"), minified, nullptr, false, &error))
                     std::fprintf(stderr, "%s: %s\n", input.name.c_str(), error.c_str());
             }
         }

@@ -1,6 +1,6 @@
 #include "geometry/LivarotPathData.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "geometry/livarot/Path.h"
 #include "graphics/Arc.h"
 #include "graphics/Parsers.h"
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+namespace sw {
 
 namespace {
 
@@ -289,7 +291,7 @@ std::string PathToSvgData(const swgfx::Path* path)
 {
     if (!path)
         return std::string();
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
     bool first = true;
@@ -317,3 +319,5 @@ std::string PathToSvgData(const swgfx::Path* path)
     }
     return out;
 }
+
+}  // namespace sw

@@ -15,6 +15,8 @@ namespace swgfx {
 class Path;
 }
 
+namespace sw {
+
 // Where and why reading path data stopped.
 struct PathDataError {
     std::int64_t position = 0;  // byte offset into the text
@@ -43,3 +45,5 @@ std::string LivarotPathToSvgData(const livarot::Path& path);
 // "M x,y L x,y C x1,y1 x2,y2 x,y Z", numbers in compact form at the
 // decimal-precision setting; a null path gives empty text.
 std::string PathToSvgData(const swgfx::Path* path);
+
+}  // namespace sw

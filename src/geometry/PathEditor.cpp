@@ -1,6 +1,6 @@
 #include "geometry/PathEditor.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "graphics/Arc.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include <wx/log.h>
+
+namespace sw {
 
 namespace {
 
@@ -862,7 +864,7 @@ swgfx::Point ReadPathPoints(std::basic_string_view<Char> text, swgfx::Point star
 template <class Point>
 std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0)
 {
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     auto put = [decimals](std::string& out, float v) {
         out += swsvg::FormatCompactNumber(static_cast<double>(v), decimals);
     };
@@ -1464,3 +1466,5 @@ void EditablePath::RemoveRedundantPoints(float tolerance)
     points.swap(kept);
     Relink(-1, true);
 }
+
+}  // namespace sw

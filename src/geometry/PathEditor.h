@@ -21,6 +21,8 @@ class SVGElement;
 class Element;
 }  // namespace wxlunasvg
 
+namespace sw {
+
 class EditablePath;
 
 // Names one point of the paths being edited: element serial in bits 0-31,
@@ -161,3 +163,5 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text);
 PathPointKey MakePathPointKey(int elementSerial, int index, int subpathIndex);
 // True when the key names this point of one of the paths being edited.
 bool PathPointKeyMatches(PathPointKey key, const PathPoint& point);
+
+}  // namespace sw

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace sw {
+
 namespace {
 
 constexpr const char* kConversionFailed = "Failed to convert SVG path data to Livarot Path.";
@@ -207,3 +209,5 @@ std::string TidyPathData(const std::string& pathData, float tolerance)
     }
     return ToUtf8(result);
 }
+
+}  // namespace sw

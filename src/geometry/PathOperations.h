@@ -14,6 +14,8 @@ class Path;
 class Shape;
 }  // namespace livarot
 
+namespace sw {
+
 // Inset (negative distance) or outset, refit with curves.
 wxString OffsetPathData(const wxString& pathData, double distance, double miterLimit);
 std::string OffsetPathDataUtf8(const std::string& pathData, float distance);
@@ -42,3 +44,5 @@ std::unique_ptr<livarot::Shape> ToShape(livarot::Path& path, float threshold, fl
 // Drops points that add nothing (flat cubics, short or collinear segments)
 // within the tolerance, subpath by subpath.
 std::string TidyPathData(const std::string& pathData, float tolerance);
+
+}  // namespace sw

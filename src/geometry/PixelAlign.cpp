@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace sw {
+
 namespace {
 
 struct PathToken {
@@ -769,3 +771,5 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
     }
     return result;
 }
+
+}  // namespace sw

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace sw {
+
 struct PixelAlignOptions {
     double targetScale = 1.0;  // device pixels per user unit; finite and > 0
     bool roundStrokeWidth = false;
@@ -33,3 +35,5 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
 // At most four decimals, ties to even, no trailing zeros, never "-0", and
 // always a leading zero (0.5, never .5).
 std::string FormatAlignedNumber(double value);
+
+}  // namespace sw

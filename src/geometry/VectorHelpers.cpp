@@ -1,6 +1,6 @@
 #include "geometry/VectorHelpers.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/wxlunasvg.h"
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <wx/log.h>
+
+namespace sw {
 
 namespace {
 
@@ -136,7 +138,7 @@ template <typename Map> std::string RewritePoints(const std::string& points, Map
         return points;
     if (numbers.size() % 2 != 0)
         throw std::runtime_error("Invalid points attribute: unmatched coordinate pair.");
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
         float x = numbers[i];
@@ -235,6 +237,9 @@ void ScaleStrokeWidth(const wxlunasvg::Element& handle, float factor)
     const float width = static_cast<float>(swsvg::AtofClassic(text));
     if (width == 0.f)
         return;
-    const std::string scaled = swsvg::FormatFixedNumber(static_cast<double>(factor * width), sw::DecimalPrecision());
+    const std::string scaled =
+        swsvg::FormatFixedNumber(static_cast<double>(factor * width), sw::CurrentSettings().decimalPrecision);
     element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName("stroke-width"), scaled);
 }
+
+}  // namespace sw

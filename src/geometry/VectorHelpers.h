@@ -13,6 +13,8 @@ class Element;
 class SVGElement;
 }  // namespace wxlunasvg
 
+namespace sw {
+
 // Path data of a rect, circle, ellipse, line, polyline or polygon from its
 // own attributes (numbers at two decimals); empty for other kinds and for
 // polylines or polygons with fewer than two coordinates.
@@ -42,3 +44,5 @@ std::string MapPointsAttribute(const std::string& points, const PointsBox& sourc
 // Multiplies the element's own `stroke-width` by the factor; nothing for a
 // missing, empty or zero width.
 void ScaleStrokeWidth(const wxlunasvg::Element& element, float factor);
+
+}  // namespace sw

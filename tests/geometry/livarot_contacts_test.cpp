@@ -17,6 +17,8 @@
 #include "geometry/livarot/Shape.h"
 #include "geometry/livarot/support/ScanlineStrip.h"
 
+using namespace sw;
+
 using livarot::Path;
 using livarot::Point;
 using livarot::Shape;

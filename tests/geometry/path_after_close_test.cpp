@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 std::string LivarotRoundTrip(const char* text)

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 using namespace pathtest;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 using namespace pathtest;

@@ -8,6 +8,8 @@
 #include <locale>
 #include <string>
 
+using namespace sw;
+
 namespace {
 
 std::string Read(const char* text)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 using livarot::Point;

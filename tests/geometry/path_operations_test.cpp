@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace sw;
+
 namespace {
 
 swgfx::Rect Box(const std::string& data)

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace sw;
+
 namespace {
 
 // The options that per-element alignment passes.

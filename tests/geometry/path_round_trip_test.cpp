@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 constexpr int kRenderSize = 96;

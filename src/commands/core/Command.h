@@ -5,6 +5,8 @@
 // history owns submitted commands.
 #pragma once
 
+namespace sw {
+
 class Command {
 public:
     virtual ~Command() = default;
@@ -25,3 +27,5 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 };
+
+}  // namespace sw

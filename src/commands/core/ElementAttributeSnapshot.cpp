@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "svg/model/Element.h"
 #include "svg/writer/ValueText.h"
+
+namespace sw {
 
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
@@ -73,7 +75,7 @@ void WriteIfSet(SVGElement* element, PropertyID id, const std::string& text)
         Write(element, id, text);
 }
 
-std::string Number(float value) { return swsvg::FormatCompactNumber(value, sw::DecimalPrecision()); }
+std::string Number(float value) { return swsvg::FormatCompactNumber(value, sw::CurrentSettings().decimalPrecision); }
 
 std::string HtmlColour(unsigned argb)
 {
@@ -240,7 +242,7 @@ void ElementAttributeSnapshot::RestorePaint(SVGElement* element) const
 
 void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& options)
 {
-    const int precision = sw::DecimalPrecision();
+    const int precision = sw::CurrentSettings().decimalPrecision;
     if (options.fillColor == 0)
         fill = "none";
     else if (options.fillColor == kDrawingCurrentColor)
@@ -265,3 +267,5 @@ void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& o
     strokeDashoffset = options.dashOffset;
     strokeLinejoin = options.lineJoin == 1 ? "round" : options.lineJoin == 2 ? "bevel" : "";
 }
+
+}  // namespace sw

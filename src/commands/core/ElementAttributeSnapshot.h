@@ -11,6 +11,8 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+namespace sw {
+
 // The drawing options a new shape takes its paint from.
 struct DrawingPaintOptions {
     // Colours as 0xAARRGGBB; 0 is "none", kDrawingCurrentColor "currentColor".
@@ -82,3 +84,5 @@ struct ElementAttributeSnapshot {
     // off the element, unlike ApplyPaint, which leaves most of them alone.
     void RestorePaint(wxlunasvg::SVGElement* element) const;
 };
+
+}  // namespace sw

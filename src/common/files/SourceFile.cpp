@@ -6,6 +6,8 @@
 #include "common/text/TextConversion.h"
 #include "platform/FileIo.h"
 
+namespace sw {
+
 namespace fs = std::filesystem;
 using swplatform::PathStatus;
 using swplatform::PathType;
@@ -344,3 +346,5 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
         check.message += OsErrorSuffix(own.error);
     return check;
 }
+
+}  // namespace sw

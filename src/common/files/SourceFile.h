@@ -17,6 +17,8 @@
 
 #include <wx/string.h>
 
+namespace sw {
+
 // A file's identity and complete contents as last read or written. Only a
 // record filled by a successful ReadSourceFileSnapshot (or copied from one) is
 // trusted, and an untrusted record never matches anything.
@@ -98,3 +100,5 @@ using AtomicSaveStepHook = void (*)(AtomicSaveStep);
 // Installs a hook called at every step of every later save (nullptr removes
 // it). For tests only.
 void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook);
+
+}  // namespace sw

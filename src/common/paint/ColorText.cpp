@@ -10,6 +10,8 @@
 #include "common/text/NumberText.h"
 #include "graphics/Parsers.h"
 
+namespace sw {
+
 namespace {
 
 std::string Lower(std::string_view text)
@@ -264,3 +266,5 @@ std::string ExpandShortHexColour(const std::string& text)
         return text;
     return std::string{'#', text[1], text[1], text[2], text[2], text[3], text[3]};
 }
+
+}  // namespace sw

@@ -37,8 +37,6 @@ private:
     bool ok_ = false;
 };
 
-}  // namespace sw
-
 // Reserved colours that stand for kinds of paint rather than colours; a
 // colour equals a marker only when all four bytes are equal.
 inline constexpr sw::Colour kNoPaintColour{0, 0, 0, 0};
@@ -86,3 +84,5 @@ sw::Colour ParseSvgPaintColorWithCurrentMarker(std::string_view text);
 
 // "#abc" becomes "#aabbcc"; any other text comes back unchanged.
 std::string ExpandShortHexColour(const std::string& text);
+
+}  // namespace sw

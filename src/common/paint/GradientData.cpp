@@ -8,6 +8,8 @@
 #include "graphics/Matrix.h"
 #include "graphics/Parsers.h"
 
+namespace sw {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -201,3 +203,5 @@ bool ParseGradientData(std::string_view text, GradientData& out)
     out = std::move(result);
     return true;
 }
+
+}  // namespace sw

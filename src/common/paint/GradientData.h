@@ -10,6 +10,8 @@
 
 #include "common/paint/ColorText.h"
 
+namespace sw {
+
 struct GradientStop {
     double offset = 0.0;   // fraction along the gradient; not clamped
     double opacity = 1.0;  // fraction, 1 opaque; not clamped
@@ -51,3 +53,5 @@ bool ParseGradientData(std::string_view text, GradientData& out);
 // Reads the attribute `name="..."` of an opening tag as a percentage: a value
 // with '%' is a percentage, one without is a fraction (times 100).
 bool ReadPercentAttribute(std::string_view tag, std::string_view name, double& percent, bool* hadPercentSign = nullptr);
+
+}  // namespace sw

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sw {
+
 namespace {
 
 constexpr double kEpsilon = 0.000001;
@@ -126,3 +128,5 @@ void AddRecentGradient(const GradientData& gradient)
     if (recent.size() > kMaxRecentGradients)
         recent.resize(kMaxRecentGradients);
 }
+
+}  // namespace sw

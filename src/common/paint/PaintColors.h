@@ -10,6 +10,8 @@
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
 
+namespace sw {
+
 // What the paint lookup needs of one element of a document. The document
 // model implements it over its element handle; no element is a null pointer.
 class PaintElementSource {
@@ -49,3 +51,5 @@ std::vector<GradientData>& RecentGradients();
 
 // Moves the gradient (or an equal one) to the front of the recent list.
 void AddRecentGradient(const GradientData& gradient);
+
+}  // namespace sw

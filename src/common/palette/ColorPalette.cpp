@@ -15,6 +15,8 @@
 #include "common/text/TextHelpers.h"
 #include "common/text/Utf8Text.h"
 
+namespace sw {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -725,3 +727,5 @@ void LoadColorPalettes()
             palettes.push_back(std::move(palette));
     }
 }
+
+}  // namespace sw

@@ -14,6 +14,8 @@
 
 #include "common/paint/ColorText.h"
 
+namespace sw {
+
 // Largest palette file either reader accepts.
 inline constexpr std::uint64_t kMaxPaletteFileBytes = 4 * 1024 * 1024;
 // Room for a swatch name of an `.aco` file, the terminating zero included.
@@ -65,3 +67,5 @@ std::vector<ColorPalette>& LoadedColorPalettes();
 // Fills LoadedColorPalettes() from the palettes folder on the first call of a
 // run; later calls do nothing. Palettes that fail to read are left out.
 void LoadColorPalettes();
+
+}  // namespace sw

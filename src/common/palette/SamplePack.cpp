@@ -9,6 +9,8 @@
 #include "common/runtime/RuntimeFiles.h"
 #include "platform/FileIo.h"
 
+namespace sw {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -200,3 +202,5 @@ bool ExtractPackFile(const std::string& packPath, const std::string& targetFolde
         return false;  // the memory for an entry could not be had
     }
 }
+
+}  // namespace sw

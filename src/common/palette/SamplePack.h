@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sw {
+
 // Largest entry a pack may hold, and most entries it may hold.
 inline constexpr std::uint32_t kMaxPackEntryBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxPackEntries = 100000;
@@ -20,3 +22,5 @@ inline constexpr std::size_t kMaxPackEntries = 100000;
 // "..", an entry over kMaxPackEntryBytes, a target name that is a symbolic
 // link, or a target folder reached through one stops the extraction.
 bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder);
+
+}  // namespace sw

@@ -7,7 +7,9 @@
 #include <limits>
 #include <new>
 
-#include <wx/config.h>
+#include "common/settings/Settings.h"
+
+namespace sw {
 
 namespace {
 
@@ -25,10 +27,8 @@ void PutLe32(std::string& out, std::uint32_t v)
 
 int ConfiguredSavePpi()
 {
-    long ppi = kDefaultSaveBitmapPpi;
-    if (wxConfigBase* config = wxConfigBase::Get(false))
-        config->Read("Options/Image/DefaultSaveBitmapPPI", &ppi, long(kDefaultSaveBitmapPpi));
-    return ppi > 0 && ppi <= 100000 ? int(ppi) : kDefaultSaveBitmapPpi;
+    const int ppi = CurrentSettings().defaultSaveBitmapPpi;
+    return ppi > 0 && ppi <= 100000 ? ppi : kDefaultSaveBitmapPpi;
 }
 
 // Shared by both flattenings: `key` applies to pixels at or below the
@@ -153,3 +153,5 @@ bool FlattenImageWithKeyColour(wxImage& image, const wxColour& key, const wxColo
 {
     return Flatten(image, background, &key, threshold);
 }
+
+}  // namespace sw

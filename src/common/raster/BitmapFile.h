@@ -7,6 +7,8 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
+namespace sw {
+
 // Used when a caller asks for resolution 0 and the settings hold none.
 constexpr int kDefaultSaveBitmapPpi = 96;
 
@@ -30,3 +32,5 @@ bool FlattenImageOnColour(wxImage& image, const wxColour& background);
 // As FlattenImageOnColour, except that pixels whose alpha is at most
 // `threshold` take the key colour exactly.
 bool FlattenImageWithKeyColour(wxImage& image, const wxColour& key, const wxColour& background, int threshold);
+
+}  // namespace sw

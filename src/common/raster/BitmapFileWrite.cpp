@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace sw {
+
 bool WriteBitmapFileAtomically(const std::string& path, std::string_view bytes, std::string& error)
 {
     error.clear();
@@ -15,3 +17,5 @@ bool WriteBitmapFileAtomically(const std::string& path, std::string_view bytes, 
     // replaced without a conflict check, as every bitmap export expects.
     return SaveFileAtomically(std::filesystem::path(path), std::string(bytes), nullptr, false, &error);
 }
+
+}  // namespace sw

@@ -11,6 +11,8 @@
 
 #include "common/text/TagScan.h"
 
+namespace sw {
+
 namespace {
 
 constexpr const char* kParseFailure = "Unable to parse SVG for batch export.";
@@ -296,3 +298,5 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     }
     return true;
 }
+
+}  // namespace sw

@@ -18,6 +18,8 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+namespace sw {
+
 // Largest SVG text the gate reads, and the deepest element nesting it lets
 // through to the XML parser (the element model's own bound).
 constexpr std::size_t kMaxBatchExportSvgBytes = std::size_t(16) * 1024 * 1024;
@@ -63,3 +65,5 @@ std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, cons
 // failure `images` may hold the earlier sizes; callers discard it.
 bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
                       std::vector<wxImage>& images, std::string& message);
+
+}  // namespace sw

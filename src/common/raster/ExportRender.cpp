@@ -16,6 +16,8 @@
 #include <locale>
 #include <sstream>
 
+namespace sw {
+
 namespace {
 
 constexpr int kMaxBatchSizes = 32;
@@ -252,3 +254,5 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
         return false;
     }
 }
+
+}  // namespace sw

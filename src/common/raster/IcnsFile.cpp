@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace sw {
+
 namespace {
 
 // Every element type of the format in file order; the index is the order key.
@@ -356,3 +358,5 @@ bool ExportIcnsFile(const std::vector<wxImage>& images, const std::string& path,
         *message = ok ? std::string() : text;
     return ok;
 }
+
+}  // namespace sw

@@ -10,6 +10,8 @@
 
 #include <wx/image.h>
 
+namespace sw {
+
 // The compact element type of an image width ("icp4" for 16 ... "ic10" for
 // 1024); none for widths without one.
 std::optional<std::string> IcnsTypeForSize(int size);
@@ -47,3 +49,5 @@ bool EncodeIcnsFile(const std::vector<wxImage>& images, std::string& bytes, std:
 // EncodeIcnsFile, then an atomic write to `path` (UTF-8). The target is
 // untouched on every failure; `message`, when given, says what failed.
 bool ExportIcnsFile(const std::vector<wxImage>& images, const std::string& path, std::string* message = nullptr);
+
+}  // namespace sw

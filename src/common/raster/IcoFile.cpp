@@ -14,6 +14,8 @@
 
 #include <wx/mstream.h>
 
+namespace sw {
+
 namespace {
 
 constexpr std::size_t kMaxIcoImages = 65535;
@@ -444,3 +446,5 @@ bool SaveIcoFile(const std::vector<wxImage>& images, const std::string& path, st
         return false;
     }
 }
+
+}  // namespace sw

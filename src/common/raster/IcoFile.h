@@ -8,6 +8,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+namespace sw {
+
 // Registers the toolkit's image handlers that the raster outputs use (PNG,
 // BMP, JPEG, GIF, PCX, PNM, TGA, TIFF, XPM) unless they are already there.
 // Safe to call any number of times.
@@ -43,3 +45,5 @@ bool WriteIcoFile(const std::vector<wxImage>& images, std::string& bytes, std::s
 // regular file. Nothing is written when encoding fails; a failed write leaves
 // the target as it was.
 bool SaveIcoFile(const std::vector<wxImage>& images, const std::string& path, std::string& message);
+
+}  // namespace sw

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sw {
+
 void LimitImageSize(wxImage& image)
 {
     if (!image.IsOk())
@@ -16,3 +18,5 @@ void LimitImageSize(wxImage& image)
     const int newH = std::max(1, int(std::lround(h * factor)));
     image.Rescale(newW, newH, wxIMAGE_QUALITY_HIGH);
 }
+
+}  // namespace sw

@@ -11,6 +11,8 @@
 #include <wx/palette.h>
 #include <wx/quantize.h>
 
+namespace sw {
+
 namespace {
 
 constexpr const char* kUnsupportedFormat = "Unable to encode the requested sprite bitmap format in this build.";
@@ -293,3 +295,5 @@ bool EncodeRasterFormat(const std::vector<wxImage>& images, const std::string& f
     }
     return ok;
 }
+
+}  // namespace sw

@@ -9,6 +9,8 @@
 
 #include <wx/image.h>
 
+namespace sw {
+
 // A view of rendered pixels: rows from the top, `stride` bytes apart, each
 // pixel one native 32-bit word 0xAARRGGBB with premultiplied colour (the
 // element model's bitmap format). The view does not own the bytes.
@@ -47,3 +49,5 @@ bool EncodeGifWithExactPalette(wxImage image, std::string& bytes);
 
 // A binary PNM (P6) of the image's RGB.
 void EncodePnmImage(const wxImage& image, std::string& bytes);
+
+}  // namespace sw

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace sw {
+
 namespace {
 
 bool IsWholeNumber(const nlohmann::json& value)
@@ -130,3 +132,5 @@ std::string BuildRuntimeRecordFileName(const nlohmann::json& record)
     const std::int64_t pid = record.at("pid").get<std::int64_t>();
     return "bridge-" + std::to_string(pid) + "-" + record.at("instanceId").get<std::string>();
 }
+
+}  // namespace sw

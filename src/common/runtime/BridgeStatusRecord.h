@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace sw {
+
 // Text of the `protocol` field that marks a bridge status record.
 inline constexpr const char* kBridgeProtocolName = "shapewright-mcp-bridge";
 inline constexpr int kBridgeSchemaVersion = 1;
@@ -21,3 +23,5 @@ bool ValidateBridgeStatusRecord(const nlohmann::json& record);
 // "bridge-" + pid + "-" + instanceId. The fields are not checked (validate
 // first); a missing field or one of another type throws nlohmann's error.
 std::string BuildRuntimeRecordFileName(const nlohmann::json& record);
+
+}  // namespace sw

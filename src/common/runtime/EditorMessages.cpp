@@ -9,6 +9,8 @@
 #include "platform/LocalSocket.h"
 #include "platform/SamePath.h"
 
+namespace sw {
+
 namespace {
 
 constexpr const char* kSocketPrefix = "editor-";
@@ -330,3 +332,5 @@ int QueryInstancesForDocument(const std::string& path)
 }
 
 bool IsMainProgramProcess(int pid) { return swplatform::ProcessExecutableName(pid) == kEditorExecutableName; }
+
+}  // namespace sw

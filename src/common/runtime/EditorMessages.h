@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sw {
+
 // Tags: four ASCII letters, the first in the most significant byte.
 inline constexpr std::uint32_t kActivateDocumentTag = 0x53574441;  // "SWDA"
 inline constexpr std::uint32_t kQueryDocumentTag = 0x53574451;     // "SWDQ"
@@ -90,3 +92,5 @@ int QueryInstancesForDocument(const std::string& path);
 
 // True when the process runs the editor's executable ("Shapewright").
 bool IsMainProgramProcess(int pid);
+
+}  // namespace sw

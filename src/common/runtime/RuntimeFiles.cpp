@@ -7,6 +7,8 @@
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/Random.h"
 
+namespace sw {
+
 std::string GetEnvironmentString(const std::string& name)
 {
     if (name.empty() || name.find('=') != std::string::npos)
@@ -61,3 +63,5 @@ std::string FormatRuntimeFilesystemError(const std::exception& error)
     }
     return text;
 }
+
+}  // namespace sw

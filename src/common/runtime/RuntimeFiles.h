@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace sw {
+
 // The environment variable's value; empty when unset, empty or unreadable.
 std::string GetEnvironmentString(const std::string& name);
 
@@ -58,3 +60,5 @@ std::string FormatRuntimeFilesystemError(const std::exception& error);
 
 // Callers that store the message keep at most this many bytes of it.
 inline constexpr std::size_t kStoredRuntimeErrorLimit = 1024;
+
+}  // namespace sw

@@ -1,5 +1,7 @@
 #include "common/text/StyleHelpers.h"
 
+namespace sw {
+
 namespace {
 
 bool IsAsciiSpace(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -59,3 +61,5 @@ bool IsValidFillRule(const wxString& text)
     const wxString rule = TrimmedCopy(text).Lower();
     return rule == "nonzero" || rule == "evenodd";
 }
+
+}  // namespace sw

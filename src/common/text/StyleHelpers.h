@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+namespace sw {
+
 // The value that the declarations of a `style` text give a property (names
 // compared without case), or empty text. The last declaration wins, and an
 // "!important" one beats every ordinary one. The value keeps its case.
@@ -11,3 +13,5 @@ wxString FindInlineStyleValue(const wxString& styleText, const wxString& propert
 
 // True when the text, trimmed and lower-cased, is "nonzero" or "evenodd".
 bool IsValidFillRule(const wxString& text);
+
+}  // namespace sw

@@ -6,7 +6,6 @@
 
 #include <expat.h>
 
-#include <wx/config.h>
 #include <wx/convauto.h>
 #include <wx/datetime.h>
 #include <wx/file.h>
@@ -17,6 +16,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/settings/Settings.h"
+
+namespace sw {
 
 namespace {
 
@@ -36,7 +39,7 @@ wxString EscapeAttribute(const wxString& text)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-wxConfigBase* SettingsOrCurrent(wxConfigBase* config) { return config != nullptr ? config : wxConfigBase::Get(false); }
+SettingsStore* StoreOrCurrent(SettingsStore* store) { return store != nullptr ? store : CurrentSettingsStore(); }
 
 }  // namespace
 
@@ -376,12 +379,10 @@ void XMLCALL OnIndentDefault(void*, const XML_Char*, int) {}
 
 int IndentStep()
 {
-    long step = kDefaultIndentSpaces;
-    if (wxConfigBase* config = wxConfigBase::Get(false))
-        config->Read("Options/SvgCodeIndentSpaces", &step, kDefaultIndentSpaces);
+    int step = CurrentSettings().svgCodeIndentSpaces;
     if (step < 0 || step > kMaxIndentSpaces)
         step = kDefaultIndentSpaces;
-    return static_cast<int>(step);
+    return step;
 }
 
 }  // namespace
@@ -427,20 +428,21 @@ wxString FormatXmlIndented(const wxString& xml)
     return wxString::FromUTF8(out.data(), out.size());
 }
 
-void FormatDateTime(const wxString& key, const wxDateTime& when, wxConfigBase* config)
+void FormatDateTime(const wxString& key, const wxDateTime& when, SettingsStore* store)
 {
-    wxConfigBase* settings = SettingsOrCurrent(config);
+    SettingsStore* settings = StoreOrCurrent(store);
     if (settings == nullptr || !when.IsValid())
         return;
-    settings->Write(key, when.Format(kStampFormat, wxDateTime::Local));
+    settings->WriteText(key.utf8_string(), when.Format(kStampFormat, wxDateTime::Local).utf8_string());
 }
 
-bool ReadStoredDateTime(const wxString& key, wxDateTime& when, wxConfigBase* config)
+bool ReadStoredDateTime(const wxString& key, wxDateTime& when, SettingsStore* store)
 {
-    wxConfigBase* settings = SettingsOrCurrent(config);
-    wxString text;
-    if (settings == nullptr || !settings->Read(key, &text))
+    SettingsStore* settings = StoreOrCurrent(store);
+    std::string stored;
+    if (settings == nullptr || !settings->ReadText(key.utf8_string(), stored))
         return false;
+    const wxString text = wxString::FromUTF8(stored.data(), stored.size());
     wxDateTime parsed;
     wxString::const_iterator end;
     if (!parsed.ParseFormat(text, kStampFormat, wxDefaultDateTime, &end) || end != text.end())
@@ -505,3 +507,5 @@ wxString LoadTextFileToString(const wxString& path)
     }
     return text;
 }
+
+}  // namespace sw

@@ -11,8 +11,11 @@
 
 #include <wx/string.h>
 
-class wxConfigBase;
 class wxDateTime;
+
+namespace sw {
+
+class SettingsStore;
 
 // Largest text the XML re-indenter and the text-file loader take on.
 inline constexpr std::size_t kMaxIndentedXmlBytes = 16 * 1024 * 1024;
@@ -50,11 +53,11 @@ wxString FormatXmlIndented(const wxString& xml);
 // re-indented.
 bool FormatXmlIndentedUtf8(std::string_view xml, std::string& out);
 
-// Settings stamps: local time as YYYY-MM-DDTHH:MM:SS. The settings object is
-// the application's current one when none is given; without one nothing is
-// written and nothing read.
-void FormatDateTime(const wxString& key, const wxDateTime& when, wxConfigBase* config = nullptr);
-bool ReadStoredDateTime(const wxString& key, wxDateTime& when, wxConfigBase* config = nullptr);
+// Settings stamps: local time as YYYY-MM-DDTHH:MM:SS. The store is the
+// installed one (CurrentSettingsStore) when none is given; without one
+// nothing is written and nothing read.
+void FormatDateTime(const wxString& key, const wxDateTime& when, SettingsStore* store = nullptr);
+bool ReadStoredDateTime(const wxString& key, wxDateTime& when, SettingsStore* store = nullptr);
 
 // "16;32;256".
 wxString JoinSizeList(const std::vector<unsigned>& sizes);
@@ -66,3 +69,5 @@ int CompareSizes(int first, int second);
 // else UTF-8); empty for an empty file. Failures are logged as errors
 // ("Cannot open file '%s'.", "Failed to read file '%s'.") and give empty text.
 wxString LoadTextFileToString(const wxString& path);
+
+}  // namespace sw

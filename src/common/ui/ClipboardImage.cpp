@@ -3,6 +3,8 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+namespace sw {
+
 bool LoadImageFromClipboard(wxImage& image)
 {
     image = wxImage();
@@ -25,3 +27,5 @@ bool LoadImageFromClipboard(wxImage& image)
     image = bitmapData.GetBitmap().ConvertToImage();
     return image.IsOk();
 }
+
+}  // namespace sw

@@ -18,6 +18,8 @@
 #include <wx/intl.h>
 #include <wx/quantize.h>
 
+namespace sw {
+
 namespace {
 
 constexpr int kMaxIcoSizes = 256;
@@ -225,3 +227,5 @@ bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t
 {
     return ExportIcoFile(document ? document->GetElementModel() : nullptr, sizes, path, message);
 }
+
+}  // namespace sw

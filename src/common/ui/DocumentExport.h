@@ -19,6 +19,8 @@ namespace wxlunasvg {
 class Document;
 }
 
+namespace sw {
+
 // Bitmap format codes of the system's bitmap type list.
 enum BitmapExportFormat : std::int32_t {
     kBitmapPng = 0,
@@ -61,3 +63,5 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
                    wxString& message);
 bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t>& sizes, const wxString& path,
                    wxString& message);
+
+}  // namespace sw

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace sw {
+
 namespace {
 double g_displayScaleFactor = 1.0;
 int g_effectiveAppearance = kAppearanceLight;
@@ -17,3 +19,5 @@ void SetEffectiveAppearance(int appearance)
 {
     g_effectiveAppearance = appearance == kAppearanceDark ? kAppearanceDark : kAppearanceLight;
 }
+
+}  // namespace sw

@@ -3,6 +3,8 @@
 // the effective appearance settled at start-up (1 light, 2 dark).
 #pragma once
 
+namespace sw {
+
 double DisplayScaleFactor();
 void SetDisplayScaleFactor(double factor);
 
@@ -10,3 +12,5 @@ constexpr int kAppearanceLight = 1;
 constexpr int kAppearanceDark = 2;
 int EffectiveAppearance();
 void SetEffectiveAppearance(int appearance);
+
+}  // namespace sw

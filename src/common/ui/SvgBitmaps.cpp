@@ -13,6 +13,8 @@
 #include <wx/log.h>
 #include <wx/math.h>
 
+namespace sw {
+
 namespace {
 
 // 65280 / alpha: straight colour is (k * c + 128) >> 8, one multiply instead
@@ -267,3 +269,5 @@ int ScaleForDpi(int length)
         return length;
     return static_cast<int>(length * factor);
 }
+
+}  // namespace sw

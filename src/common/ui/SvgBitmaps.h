@@ -19,6 +19,8 @@ namespace wxlunasvg {
 class Bitmap;
 }
 
+namespace sw {
+
 // Display scales of every bundle, in order.
 constexpr double kBundleScales[] = {1.0, 1.25, 1.5, 2.0, 3.0};
 
@@ -59,3 +61,5 @@ void ThemeIconSvg(wxString& svg);
 void MakeDisabledIconSvg(wxString& svg);
 // n when the display scale factor is at most 1, else n x factor truncated.
 int ScaleForDpi(int length);
+
+}  // namespace sw

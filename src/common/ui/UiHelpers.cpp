@@ -12,6 +12,8 @@
 #include <wx/log.h>
 #include <wx/window.h>
 
+namespace sw {
+
 namespace {
 
 wxString g_programFolder;
@@ -155,3 +157,5 @@ int GetTextWidth(const wxString& text, const wxWindow* window, const wxFont& fon
     window->GetTextExtent(wxGetTranslation(text), &width, &height, nullptr, nullptr, &font);
     return width;
 }
+
+}  // namespace sw

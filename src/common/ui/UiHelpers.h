@@ -11,6 +11,8 @@
 
 class wxWindow;
 
+namespace sw {
+
 wxFont MakeSourceCodeFont(int pointSize);
 void ApplyInterfaceFaceName(wxFont& font);
 
@@ -47,3 +49,5 @@ std::vector<PointPair> MapPointsBetweenRects(const std::vector<PointPair>& point
 wxString PadButtonLabel(const wxString& text);
 // Width in pixels of the translated text in the font, as the window measures it.
 int GetTextWidth(const wxString& text, const wxWindow* window, const wxFont& font);
+
+}  // namespace sw

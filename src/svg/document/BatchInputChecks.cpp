@@ -7,9 +7,11 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+namespace swsvg {
+
 namespace {
 
-constexpr char kSvgNamespace[] = "http://www.w3.org/2000/svg";
+constexpr char kBatchSvgNamespace[] = "http://www.w3.org/2000/svg";
 
 wxString LocalName(const wxString& name) { return name.AfterLast(':'); }
 
@@ -63,11 +65,15 @@ int MaxNestingDepth(std::string_view text)
 
 }  // namespace
 
+}  // namespace swsvg
+
 bool sw::IconExplorerBatchOverlayOptions::IsValid() const
 {
     return static_cast<std::uint32_t>(anchor) <= 8 && std::isfinite(sizePercent) && sizePercent > 0 &&
            sizePercent <= 100 && std::isfinite(margin) && margin >= 0 && std::isfinite(clearance) && clearance >= 0;
 }
+
+namespace swsvg {
 
 bool IsInSvgNamespace(const wxXmlNode* element)
 {
@@ -82,7 +88,7 @@ bool IsInSvgNamespace(const wxXmlNode* element)
             continue;
         wxString value;
         if (node->GetAttribute(declaring, &value))
-            return value == kSvgNamespace;
+            return value == kBatchSvgNamespace;
     }
     return !prefixed;
 }
@@ -119,3 +125,5 @@ bool IsSvgSpriteSource(std::string_view bytes)
         return false;
     return ContainsSvgSymbolOrView(document.GetRoot());
 }
+
+}  // namespace swsvg

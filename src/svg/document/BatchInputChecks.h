@@ -26,6 +26,8 @@ struct IconExplorerBatchOverlayOptions {
 
 }  // namespace sw
 
+namespace swsvg {
+
 // Whether the element's name belongs to the SVG namespace, by the nearest
 // declaration of its prefix (an unprefixed name without one counts as SVG).
 bool IsInSvgNamespace(const wxXmlNode* element);
@@ -39,3 +41,5 @@ bool ContainsSvgSymbolOrView(const wxXmlNode* root);
 bool IsSvgSpriteSource(std::string_view bytes);
 
 constexpr int kMaxSpriteCheckDepth = 1024;
+
+}  // namespace swsvg

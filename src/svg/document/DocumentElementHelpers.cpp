@@ -18,6 +18,8 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+namespace swsvg {
+
 using namespace wxlunasvg;
 
 namespace {
@@ -176,8 +178,8 @@ bool RewriteUrlIds(std::string& text, const std::string& oldId, const std::strin
 wxString DefinitionId(const wxString& definition)
 {
     const std::string text = sw::ToUtf8(definition);
-    GradientData data;
-    if (ParseGradientData(text, data) && !data.id.empty())
+    sw::GradientData data;
+    if (sw::ParseGradientData(text, data) && !data.id.empty())
         return sw::FromUtf8(data.id);
     const std::size_t open = text.find('<');
     if (open == std::string::npos)
@@ -419,3 +421,5 @@ std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, 
     }
     return result;
 }
+
+}  // namespace swsvg

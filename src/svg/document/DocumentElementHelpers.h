@@ -15,6 +15,8 @@ namespace wxlunasvg {
 class Document;
 }
 
+namespace swsvg {
+
 std::vector<wxString> CaptureGradientDefinitions(const wxlunasvg::Document* document);
 // Removes every gradient and installs the texts, in order, in the first
 // root-level defs (made when missing). False when a text gave no element.
@@ -45,3 +47,5 @@ std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, 
 // The ids that url() references in the text name, in order (for tests and
 // the reference rewrite).
 std::vector<std::string> UrlReferenceIds(const std::string& text);
+
+}  // namespace swsvg

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "common/paint/ColorText.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
@@ -17,10 +18,13 @@
 #include "svg/writer/ValueText.h"
 
 using namespace wxlunasvg;
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
-bool DarkAppearance() { return swsvg::CurrentDocumentSettings().effectiveAppearance == 2; }
+bool DarkAppearance() { return sw::CurrentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
@@ -35,7 +39,7 @@ void LogStylesRejected(const std::string& message)
 
 void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
 {
-    if (colour == kNoPaintColour || colour == kCurrentColorMarker)
+    if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
         return;
     for (const sw::Colour& known : colours)
         if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue() &&
@@ -106,6 +110,8 @@ float ReadRadius(const std::string& text)
 
 }  // namespace
 
+}  // namespace swsvg
+
 void qvSvgDocument::ClearIndex()
 {
     elements.clear();
@@ -117,7 +123,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
 {
     if (!start)
         return;
-    const int precision = swsvg::CurrentDocumentSettings().decimalPrecision;
+    const int precision = sw::CurrentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
     std::vector<SVGElement*> stack{start};
     while (!stack.empty()) {
@@ -130,8 +136,8 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         elements.push_back(element);
         if (kind != ElementID::Svg && kind != ElementID::G)
             hasShapes = true;
-        AddColour(usedColors, ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
-        AddColour(usedColors, ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
+        AddColour(usedColors, sw::ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
+        AddColour(usedColors, sw::ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
         if (normalize) {
             if (kind == ElementID::Ellipse) {
                 const Rect box = element->fillBoundingBox();
@@ -147,7 +153,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 // The editor's own points are built when a path is first
                 // edited; here only the text they would write is needed.
                 if (element->hasAttribute(PropertyID::D)) {
-                    std::string data = EditorPathDataUtf8(element->getAttribute(PropertyID::D));
+                    std::string data = sw::EditorPathDataUtf8(element->getAttribute(PropertyID::D));
                     // The editor's form must describe the same outline; where
                     // the conversion loses subpaths or gives nothing, the
                     // source data stays.
@@ -198,7 +204,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         return false;
     qvSvgDocument staging;
     wxString comments, titleText, descText, width, height;
-    std::unique_ptr<Command> reconciliation;
+    std::unique_ptr<sw::Command> reconciliation;
     try {
         // The source stays UTF-8 from here on: each conversion of a whole
         // large document costs more than the pass it feeds.
@@ -215,7 +221,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         std::string renderer;
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
             path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
@@ -280,7 +286,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgTextUtf8(nullptr, true);
@@ -323,7 +329,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     embeddedStyles = std::move(staging.embeddedStyles);
     if (!path.empty()) {
         if (path.length() != filePath.length() || path != filePath) {
-            diskBaseline = DiskBaseline();
+            diskBaseline = sw::DiskBaseline();
             folder.clear();
         }
         fileName = FullFileName(path);
@@ -340,7 +346,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         return false;
     qvSvgDocument staging;
     wxString widthValue, heightValue;
-    std::unique_ptr<Command> reconciliation;
+    std::unique_ptr<sw::Command> reconciliation;
     try {
         const wxString id = EscapeXmlAttribute(iconId);
         wxString text;
@@ -382,7 +388,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
         (void)staging.GetSvgTextUtf8(nullptr, true);
@@ -408,7 +414,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     filePath.clear();
     inlineBinding.reset();
     folder.clear();
-    diskBaseline = DiskBaseline();
+    diskBaseline = sw::DiskBaseline();
     markedModified = false;
     fileName = iconId;
     widthText = lastWidthText = widthValue;
@@ -417,6 +423,8 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     changeCount = 0;
     return true;
 }
+
+namespace swsvg {
 
 std::string StripRepairMarker(const std::string& bytes, bool& markerFound)
 {
@@ -490,3 +498,5 @@ int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps)
         steps.resultFiveAction();
     return 5;
 }
+
+}  // namespace swsvg

@@ -7,10 +7,15 @@
 #include <wx/intl.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "common/text/TextHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OutputValidation.h"
+
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
@@ -52,10 +57,10 @@ bool ReportWriteFailure(const wxString& detail, const wxString& headline, const 
 namespace {
 
 bool WriteSvgBytes(const wxString& target, const std::string& bytes, wxString* error, bool interactive,
-                   const DiskBaseline* expectedBaseline, bool createOnly)
+                   const sw::DiskBaseline* expectedBaseline, bool createOnly)
 {
     std::string localError;
-    if (!SaveFileAtomically(FsPath(target), bytes, expectedBaseline, createOnly, &localError))
+    if (!sw::SaveFileAtomically(FsPath(target), bytes, expectedBaseline, createOnly, &localError))
         return ReportWriteFailure(wxString::FromUTF8(localError),
                                   _("Quorvel Shapewright failed to finalize writing the file:\n"), target, error,
                                   interactive);
@@ -65,7 +70,7 @@ bool WriteSvgBytes(const wxString& target, const std::string& bytes, wxString* e
 }  // namespace
 
 bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
-                  const DiskBaseline* expectedBaseline, bool createOnly)
+                  const sw::DiskBaseline* expectedBaseline, bool createOnly)
 {
     const wxScopedCharBuffer buffer = svgText.utf8_str();
     if (!svgText.empty() && buffer.length() == 0) {
@@ -77,6 +82,8 @@ bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* err
     return WriteSvgBytes(target, std::string(buffer.data(), buffer.length()), error, interactive, expectedBaseline,
                          createOnly);
 }
+
+}  // namespace swsvg
 
 bool qvSvgDocument::Save()
 {
@@ -107,12 +114,14 @@ bool qvSvgDocument::SaveForAutoSave(const wxString& fallbackPath, wxString* erro
         return false;
     }
     // A copy: the save replaces the document's baseline on success.
-    const DiskBaseline baseline = GetDiskBaseline();
+    const sw::DiskBaseline baseline = GetDiskBaseline();
     return SaveDocumentTo(*this, target, error, false, hasPath ? &baseline : nullptr, !hasPath);
 }
 
+namespace swsvg {
+
 bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
-                    const DiskBaseline* expectedBaseline, bool createOnly)
+                    const sw::DiskBaseline* expectedBaseline, bool createOnly)
 {
     document.saveCancelled = false;
     if (!document.document)
@@ -120,7 +129,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     const wxString ownPath = document.GetFilePath();
     const std::shared_ptr<swsvg::SpriteSession> session = document.GetSpriteSession();
 
-    if (session && !ownPath.empty() && !IsSamePath(sw::ToUtf8(FolderPart(ownPath)), sw::ToUtf8(FolderPart(target)))) {
+    if (session && !ownPath.empty() &&
+        !sw::IsSamePath(sw::ToUtf8(FolderPart(ownPath)), sw::ToUtf8(FolderPart(target)))) {
         bool protectedContent = session->entryCount == 0;
         for (std::size_t i = 0; i < session->entryCount && !protectedContent; ++i)
             if (!session->IsEntryEditable(i))
@@ -135,11 +145,11 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         }
     }
 
-    const bool sameFile = !ownPath.empty() && IsSamePath(sw::ToUtf8(target), sw::ToUtf8(ownPath));
-    DiskStateCheck destinationCheck;
+    const bool sameFile = !ownPath.empty() && sw::IsSamePath(sw::ToUtf8(target), sw::ToUtf8(ownPath));
+    sw::DiskStateCheck destinationCheck;
     const bool callerPolicy = createOnly || expectedBaseline;
     if (!callerPolicy && !sameFile)
-        destinationCheck = CheckDiskState(FsPath(target), DiskBaseline());
+        destinationCheck = sw::CheckDiskState(FsPath(target), sw::DiskBaseline());
 
     // UTF-8 from the writer to the file: a large icon is never widened to
     // the toolkit's string on its way out.
@@ -148,13 +158,13 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         text = document.GetSvgTextForSaveUtf8(true);
         if (!session) {
             std::string indented;
-            if (swsvg::CurrentDocumentSettings().indent && FormatXmlIndentedUtf8(text, indented))
+            if (sw::CurrentSettings().svgCodeIndent && sw::FormatXmlIndentedUtf8(text, indented))
                 text = std::move(indented);
             wxString validation;
             if (!ValidateSvgOutputUtf8(text, &validation))
                 throw SvgNumericError(validation);
         }
-    } catch (const swsvg::StylePreservationError& failure) {
+    } catch (const swsvg::PreservationError& failure) {
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
         if (interactive)
@@ -170,15 +180,15 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         return false;
     }
 
-    DiskBaseline chosenBaseline;
-    const DiskBaseline* baseline = expectedBaseline;
+    sw::DiskBaseline chosenBaseline;
+    const sw::DiskBaseline* baseline = expectedBaseline;
     bool writeCreateOnly = createOnly;
     if (!callerPolicy) {
         if (!sameFile) {
             if (destinationCheck.snapshot.trusted) {
                 chosenBaseline = destinationCheck.snapshot;
                 baseline = &chosenBaseline;
-            } else if (destinationCheck.state == DiskState::Missing) {
+            } else if (destinationCheck.state == sw::DiskState::Missing) {
                 writeCreateOnly = true;
             } else {
                 const wxString message = _("The save destination cannot be inspected safely. Choose another file.") +
@@ -190,8 +200,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 return false;
             }
         } else {
-            const DiskStateCheck check = CheckDiskState(FsPath(target), document.GetDiskBaseline());
-            if (check.state == DiskState::Unchanged) {
+            const sw::DiskStateCheck check = CheckDiskState(FsPath(target), document.GetDiskBaseline());
+            if (check.state == sw::DiskState::Unchanged) {
                 chosenBaseline = document.GetDiskBaseline();
                 baseline = &chosenBaseline;
             } else {
@@ -204,11 +214,11 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                     SetError(error, message + reason);
                     return false;
                 }
-                const bool canReplace = check.snapshot.trusted || check.state == DiskState::Missing;
+                const bool canReplace = check.snapshot.trusted || check.state == sw::DiskState::Missing;
                 std::vector<wxString> labels{_("Save As...")};
                 if (canReplace) {
-                    labels.push_back(check.state == DiskState::Missing ? _("Recreate Original")
-                                                                       : _("Replace Original"));
+                    labels.push_back(check.state == sw::DiskState::Missing ? _("Recreate Original")
+                                                                           : _("Replace Original"));
                     labels.push_back(_("Cancel"));
                 } else {
                     labels.push_back(_("Cancel"));
@@ -243,10 +253,10 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         return false;
 
     const std::string& written = text;
-    DiskBaseline fresh;
-    if (!ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size()) ||
+    sw::DiskBaseline fresh;
+    if (!sw::ReadSourceFileSnapshot(FsPath(target), fresh, nullptr, written.empty() ? 1 : written.size()) ||
         fresh.bytes != written)
-        fresh = DiskBaseline();
+        fresh = sw::DiskBaseline();
     document.SetFilePath(target);
     document.SetDiskBaseline(std::move(fresh));
     document.SetFolder(wxString());
@@ -260,3 +270,5 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         error->clear();
     return true;
 }
+
+}  // namespace swsvg

@@ -23,12 +23,6 @@ std::unique_ptr<DocumentServices>& InstalledServices()
 
 }  // namespace
 
-DocumentSettings& CurrentDocumentSettings()
-{
-    static DocumentSettings settings;
-    return settings;
-}
-
 DocumentServices& CurrentDocumentServices()
 {
     static DocumentServices defaults;
@@ -38,8 +32,7 @@ DocumentServices& CurrentDocumentServices()
 
 void InstallDocumentServices(std::unique_ptr<DocumentServices> services) { InstalledServices() = std::move(services); }
 
-StylePreservationError::StylePreservationError(const std::string& utf8Message)
-    : SvgNumericError(wxString::FromUTF8(utf8Message))
+PreservationError::PreservationError(const std::string& utf8Message) : SvgNumericError(wxString::FromUTF8(utf8Message))
 {
 }
 
@@ -84,7 +77,7 @@ void DocumentServices::TransferPreservedStyle(qvSvgDocument&, wxlunasvg::SVGElem
 
 void DocumentServices::SyncEmbeddedStyleRecords(qvSvgDocument&) {}
 
-bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<Command>& command,
+bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<sw::Command>& command,
                                                            StyleDiagnostic& diagnostic, std::function<void()>)
 {
     command.reset();
@@ -142,7 +135,7 @@ bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const Sty
 }
 
 bool DocumentServices::PrepareApplyStyle(const StyleSourceContext&, const ApplyStyleArguments&,
-                                         std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                         std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
                                          StyleDiagnostic& diagnostic, std::function<void()>,
                                          const std::map<std::string, std::string>&)
 {
@@ -191,7 +184,7 @@ bool IsSameFilePath(const wxString& first, const wxString& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return first == second || IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
+    return first == second || sw::IsSamePath(sw::ToUtf8(first), sw::ToUtf8(second));
 }
 
 }  // namespace swsvg

@@ -23,6 +23,7 @@
 
 #include "commands/core/Command.h"
 #include "common/files/SourceFile.h"
+#include "common/text/Diagnostic.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -34,21 +35,8 @@ class SVGElement;
 
 namespace swsvg {
 
-// Settings the document reads, at their defaults. Tests change them.
-struct DocumentSettings {
-    int decimalPrecision = 2;         // Options/DecimalPrecision
-    int decimalPrecisionMinify = 1;   // Options/DecimalPrecisionMinify
-    bool addGeneratorComment = true;  // Options/SvgCodeAddGeneratorComment
-    bool indent = true;               // Options/SvgCodeIndent
-    int effectiveAppearance = 1;      // 1 light, 2 dark
-};
-DocumentSettings& CurrentDocumentSettings();
-
-// A failure reported by the style services.
-struct StyleDiagnostic {
-    std::string code;
-    std::string message;
-};
+// A failure reported by the style services: a code and a message.
+using StyleDiagnostic = sw::Diagnostic;
 
 // The embedded-style reading of one source.
 struct StyleImportSource {
@@ -62,9 +50,9 @@ public:
 };
 
 // A style the document could not keep; handlers of SvgNumericError catch it.
-class StylePreservationError : public SvgNumericError {
+class PreservationError : public SvgNumericError {
 public:
-    explicit StylePreservationError(const std::string& utf8Message);
+    explicit PreservationError(const std::string& utf8Message);
 };
 
 // Why an element's appearance cannot be captured as a library style.
@@ -107,7 +95,7 @@ public:
     wxString fileName;
     wxString filePath;
     wxString folder;
-    DiskBaseline diskBaseline;
+    sw::DiskBaseline diskBaseline;
     std::optional<InlineSvgContext> inlineBinding;
     bool markedModified = false;
     std::uint64_t currentRevision = 0;
@@ -138,7 +126,7 @@ public:
     virtual void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                         wxlunasvg::SVGElement* replacement);
     virtual void SyncEmbeddedStyleRecords(qvSvgDocument& document);
-    virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<Command>& command,
+    virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<sw::Command>& command,
                                                      StyleDiagnostic& diagnostic, std::function<void()> callback);
     // With an empty style model this is the plain element writer.
     virtual bool WriteStyleSheet(const qvSvgDocument& document, const EmbeddedStyles& styles, std::string& text,
@@ -158,7 +146,7 @@ public:
     // libraries there is no style to apply: refused with
     // "styles.unavailable".
     virtual bool PrepareApplyStyle(const StyleSourceContext& context, const ApplyStyleArguments& arguments,
-                                   std::unique_ptr<Command>& command, std::uint64_t& targetCount,
+                                   std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
                                    StyleDiagnostic& diagnostic, std::function<void()> callback,
                                    const std::map<std::string, std::string>& sharedResources);
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/ViewportResources.h"
@@ -9,6 +10,10 @@
 #include "svg/model/StructureElements.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/writer/SvgDomSerializer.h"
+
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
@@ -64,6 +69,8 @@ wxString ReplaceAll(wxString text, const wxString& from, const wxString& to)
 
 }  // namespace
 
+}  // namespace swsvg
+
 wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) const
 {
     std::string body;
@@ -71,7 +78,7 @@ wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) con
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection,
                                                               precision))
-            throw swsvg::StylePreservationError(diagnostic.message);
+            throw swsvg::PreservationError(diagnostic.message);
         return FromRootOn(sw::FromUtf8(body), "The styled SVG root is missing.");
     }
     return sw::FromUtf8(WritePlainBody(selection, precision));
@@ -97,7 +104,7 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
 {
     if (!document || !document->rootElement())
         return std::string();
-    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
+    const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
@@ -154,7 +161,7 @@ wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
 std::string qvSvgDocument::AddSvgHeaderUtf8(bool generatorAsked) const
 {
     std::string out = kXmlDeclaration;
-    const bool generatorOn = generatorAsked && swsvg::CurrentDocumentSettings().addGeneratorComment;
+    const bool generatorOn = generatorAsked && sw::CurrentSettings().svgCodeAddGeneratorComment;
     const std::string generator = sw::ToUtf8(GeneratorText());
     const std::string comments = sw::ToUtf8(prologComments);
     bool generatorKept = false;
@@ -185,7 +192,7 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         std::string reason;
         const std::string bytes = session->EffectiveSource(reason);
         if (bytes.empty())
-            throw swsvg::StylePreservationError(
+            throw swsvg::PreservationError(
                 reason.empty() ? std::string("The complete sprite could not be preserved safely.") : reason);
         return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
@@ -208,7 +215,7 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
 {
     if (!document || !document->rootElement())
         return wxString();
-    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
+    const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
@@ -220,7 +227,7 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
     const swsvg::EmbeddedStyles none;
     if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body,
                                                           diagnostic, selection, precision))
-        throw swsvg::StylePreservationError(diagnostic.message);
+        throw swsvg::PreservationError(diagnostic.message);
     wxString text = FromRootOn(sw::FromUtf8(body), "The clipboard SVG root is missing.");
     RequireValid(text);
     text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
@@ -249,7 +256,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
         return wxString();
     // Every check of the saved text applies to the clean text too.
     (void)GetSvgTextUtf8(selection, false);
-    const swsvg::DocumentSettings& settings = swsvg::CurrentDocumentSettings();
+    const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     const bool sprite = GetSpriteSession() != nullptr;
 
@@ -273,6 +280,8 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     return text;
 }
 
+namespace swsvg {
+
 std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document)
 {
     return CaptureGradientDefinitions(document);
@@ -283,3 +292,5 @@ wxString GetGradientSvgById(const wxlunasvg::Document* document, const wxString&
     wxString result;
     return FindGradientSvgById(document, id, result);
 }
+
+}  // namespace swsvg

@@ -12,6 +12,9 @@
 #include "svg/normalize/AttributeEdits.h"
 
 using namespace wxlunasvg;
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
@@ -67,6 +70,8 @@ bool IconProperties::Equals(const IconProperties& a, const IconProperties& b, bo
            SameEntry(a.rootAttributes, b.rootAttributes, PropertyID::PreserveAspectRatio);
 }
 
+}  // namespace swsvg
+
 IconProperties qvSvgDocument::CaptureIconProperties(bool withContent) const
 {
     IconProperties state;
@@ -116,7 +121,7 @@ bool qvSvgDocument::GetExplicitDimensions(wxString& width, wxString& height, wxS
     return false;
 }
 
-bool qvSvgDocument::PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<Command>& slot, wxString* error,
+bool qvSvgDocument::PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<sw::Command>& slot, wxString* error,
                                                      std::function<void()> onRefresh)
 {
     slot.reset();
@@ -147,7 +152,7 @@ bool qvSvgDocument::PrepareExplicitDimensionsCommand(bool remove, std::unique_pt
     return true;
 }
 
-bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std::unique_ptr<Command>& slot,
+bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std::unique_ptr<sw::Command>& slot,
                                                  wxString* error, std::function<void()> onRefresh)
 {
     slot.reset();

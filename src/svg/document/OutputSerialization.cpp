@@ -10,7 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
@@ -21,6 +21,8 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
+
+namespace swsvg {
 
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;
@@ -704,7 +706,7 @@ void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>
             const std::string offsetText(
                 sw::TrimClassicSpace(sw::ToUtf8(swsvg::GetPresentationValue(handle, "stroke-dashoffset"))));
             if (TryParseSvgNumber(offsetText, offsetValue) && std::isfinite(offsetValue))
-                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::DecimalPrecision());
+                offset = swsvg::FormatCompactNumber(offsetValue / strokeWidth, sw::CurrentSettings().decimalPrecision);
             current->setAttribute(kProgramSpecificity, PropertyID::Stroke_Dashoffset, offset);
 
             // The shared reader returns a value as stored, and a value from a
@@ -733,3 +735,5 @@ void RestoreScaledDashes(std::vector<DashScaleRecord>& records)
     }
     records.clear();
 }
+
+}  // namespace swsvg

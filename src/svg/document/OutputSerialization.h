@@ -25,6 +25,8 @@
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
+namespace swsvg {
+
 // Throws SvgNumericError with ValidateSvgOutput's message when the text is
 // not a valid SVG document with finite numbers.
 void RequireValidSvgOutput(const wxString& svgText);
@@ -122,3 +124,5 @@ struct DashScaleRecord {
 // recording what it changed; RestoreScaledDashes must follow.
 void ScaleDashesForXaml(wxlunasvg::Element element, std::vector<DashScaleRecord>& records);
 void RestoreScaledDashes(std::vector<DashScaleRecord>& records);
+
+}  // namespace swsvg

@@ -18,6 +18,8 @@
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/writer/SvgNumericError.h"
 
+namespace swsvg {
+
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
@@ -327,3 +329,5 @@ wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element ro
         throw SvgNumericError("The SVG root is missing after gradient serialization.");
     return result;
 }
+
+}  // namespace swsvg

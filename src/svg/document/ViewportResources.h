@@ -9,6 +9,8 @@
 
 #include "svg/model/wxlunasvg.h"
 
+namespace swsvg {
+
 // Nested svg viewports. Strict (sprite documents, `lenient` false): every
 // nested viewport must keep a unique id and come through; with `requireAll`
 // none may be missing. Lenient (plain icons): only plain viewports directly
@@ -21,3 +23,5 @@ enum GradientResourceMode { GradientResourcesFileText = 0, GradientResourcesClip
 // Linear and radial gradients: in file text those of reference chains, in
 // clipboard text every gradient with an id (ids must then be unique).
 wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element root, int mode);
+
+}  // namespace swsvg

@@ -9,6 +9,9 @@
 #include "svg/model/StructureElements.h"
 
 using namespace wxlunasvg;
+using namespace swsvg;
+
+namespace swsvg {
 
 namespace {
 
@@ -23,9 +26,11 @@ wxString RootAttributeText(const Document* document, std::string_view name)
     return entry ? sw::FromUtf8(entry->value) : wxString();
 }
 
-void ResetBaseline(DiskBaseline& baseline) { baseline = DiskBaseline(); }
+void ResetBaseline(sw::DiskBaseline& baseline) { baseline = sw::DiskBaseline(); }
 
 }  // namespace
+
+}  // namespace swsvg
 
 qvSvgDocument::~qvSvgDocument() { swsvg::CurrentDocumentServices().ForgetDocument(document.get()); }
 
@@ -70,7 +75,8 @@ wxString qvSvgDocument::GetFilePath() const
 
 void qvSvgDocument::SetFilePath(const wxString& path)
 {
-    auto apply = [&](wxString& currentPath, DiskBaseline& baseline, std::optional<swsvg::InlineSvgContext>& binding) {
+    auto apply = [&](wxString& currentPath, sw::DiskBaseline& baseline,
+                     std::optional<swsvg::InlineSvgContext>& binding) {
         if (currentPath.length() != path.length() || currentPath != path) {
             ResetBaseline(baseline);
             if (binding && !swsvg::IsSameFilePath(currentPath, path))
@@ -99,14 +105,14 @@ void qvSvgDocument::SetFolder(const wxString& value)
         folder = value;
 }
 
-const DiskBaseline& qvSvgDocument::GetDiskBaseline() const
+const sw::DiskBaseline& qvSvgDocument::GetDiskBaseline() const
 {
     if (auto session = GetSpriteSession())
         return session->diskBaseline;  // the session outlives this call's caller
     return diskBaseline;
 }
 
-void qvSvgDocument::SetDiskBaseline(DiskBaseline baseline)
+void qvSvgDocument::SetDiskBaseline(sw::DiskBaseline baseline)
 {
     if (auto session = GetSpriteSession())
         session->diskBaseline = std::move(baseline);
@@ -233,7 +239,7 @@ wxString qvSvgDocument::GetPreserveAspectRatio() const
     return RootAttributeText(document.get(), "preserveAspectRatio");
 }
 
-bool qvSvgDocument::PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
+bool qvSvgDocument::PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<sw::Command>& slot,
                                       std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
                                       std::function<void()> callback)
 {

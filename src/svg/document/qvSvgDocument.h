@@ -28,6 +28,14 @@
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
+class qvSvgDocument;
+
+namespace swsvg {
+
+// Declared ahead for the document's friendship; described below.
+bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
+                    const sw::DiskBaseline* expectedBaseline, bool createOnly);
+
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };
 
 // The icon's own properties: explicit and remembered size, title,
@@ -58,6 +66,8 @@ struct InteractiveDocumentOpenSteps {
     std::function<void()> resultFiveAction;
 };
 
+}  // namespace swsvg
+
 class qvSvgDocument {
 public:
     class SvgPropertiesCommand;
@@ -84,8 +94,8 @@ public:
     void SetFilePath(const wxString& path);
     wxString GetFolder() const;
     void SetFolder(const wxString& folder);
-    const DiskBaseline& GetDiskBaseline() const;
-    void SetDiskBaseline(DiskBaseline baseline);
+    const sw::DiskBaseline& GetDiskBaseline() const;
+    void SetDiskBaseline(sw::DiskBaseline baseline);
     const std::optional<swsvg::InlineSvgContext>& GetInlineEditBinding() const;
     bool IsMarkedModified() const;
     void MarkModified();
@@ -115,7 +125,7 @@ public:
     // The entry of the styles panel and the style tools: prepares the command
     // that applies a saved style, or says why not in `diagnostic`. `slot` is
     // emptied first; true when a command was prepared.
-    bool PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<Command>& slot,
+    bool PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<sw::Command>& slot,
                            std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
                            std::function<void()> callback);
 
@@ -125,18 +135,18 @@ public:
     bool HasShapes() const { return hasShapes; }
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
-    const RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
-    RememberedCircleMap& GetCircleOrigins() { return circleOrigins; }
+    const swsvg::RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
+    swsvg::RememberedCircleMap& GetCircleOrigins() { return circleOrigins; }
     const wxString& GetPrologComments() const { return prologComments; }
 
     // --- loading and creating ------------------------------------------
     bool LoadFromData(const wxString& svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
-                      SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
+                      swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     // The same from UTF-8 text: what the open road reads stays UTF-8.
     bool LoadFromUtf8(std::string_view svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
-                      SvgEditingProjection projection = SvgEditingProjection::PlainDocument);
+                      swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
     void UpdateAfterEdit();
     void RebuildIndex();
@@ -160,19 +170,19 @@ public:
     bool SaveForAutoSave(const wxString& fallbackPath, wxString* error = nullptr);
 
     // --- icon properties --------------------------------------------------
-    IconProperties CaptureIconProperties(bool withContent) const;
+    swsvg::IconProperties CaptureIconProperties(bool withContent) const;
     bool GetExplicitDimensions(wxString& width, wxString& height, wxString* error = nullptr) const;
-    bool PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<Command>& slot, wxString* error,
+    bool PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<sw::Command>& slot, wxString* error,
                                           std::function<void()> onRefresh);
     // Width, height, id, title, description, preserveAspectRatio.
-    bool PrepareIconPropertiesCommand(const wxString request[6], std::unique_ptr<Command>& slot, wxString* error,
+    bool PrepareIconPropertiesCommand(const wxString request[6], std::unique_ptr<sw::Command>& slot, wxString* error,
                                       std::function<void()> onRefresh);
 
 private:
-    friend bool SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const DiskBaseline*, bool);
+    friend bool swsvg::SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const sw::DiskBaseline*, bool);
     friend class SvgPropertiesCommand;
 
-    void ApplyIconProperties(const IconProperties& state, bool withContent);
+    void ApplyIconProperties(const swsvg::IconProperties& state, bool withContent);
     wxString WriteBody(const Selection* selection, int precision) const;
     // The element writer's UTF-8 text of a document without embedded styles.
     std::string WritePlainBody(const Selection* selection, int precision) const;
@@ -191,7 +201,7 @@ private:
     wxString filePath;
     std::optional<swsvg::InlineSvgContext> inlineBinding;
     wxString folder;
-    DiskBaseline diskBaseline;
+    sw::DiskBaseline diskBaseline;
     bool markedModified = false;
     bool saveCancelled = false;
     wxString prologComments;
@@ -206,14 +216,14 @@ private:
     swsvg::StyleCaptureNotes styleCaptureNotes;
     std::string rootColorText;
     std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
-    RememberedCircleMap circleOrigins;
+    swsvg::RememberedCircleMap circleOrigins;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a
 // document that was reloaded or whose properties changed since preparation.
-class qvSvgDocument::SvgPropertiesCommand : public Command {
+class qvSvgDocument::SvgPropertiesCommand : public sw::Command {
 public:
-    SvgPropertiesCommand(qvSvgDocument& document, IconProperties state, std::function<void()> onRefresh,
+    SvgPropertiesCommand(qvSvgDocument& document, swsvg::IconProperties state, std::function<void()> onRefresh,
                          bool withContent);
     void execute() override;
     void undo() override;
@@ -225,21 +235,23 @@ private:
     qvSvgDocument* document;
     wxlunasvg::Document* elementModel;
     std::uint64_t documentGeneration;
-    IconProperties before;
-    IconProperties after;
+    swsvg::IconProperties before;
+    swsvg::IconProperties after;
     std::function<void()> onRefresh;
     bool withContent;
     bool verified = false;
     bool applied = false;
 };
 
+namespace swsvg {
+
 // The common save road: Save As, the document windows and the two entry
 // points above. Not interactive: nothing is shown, failures are reported
 // through `error` only.
 bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
-                    const DiskBaseline* expectedBaseline = nullptr, bool createOnly = false);
+                    const sw::DiskBaseline* expectedBaseline = nullptr, bool createOnly = false);
 bool WriteSvgFile(const wxString& target, const wxString& svgText, wxString* error, bool interactive,
-                  const DiskBaseline* expectedBaseline, bool createOnly);
+                  const sw::DiskBaseline* expectedBaseline, bool createOnly);
 bool ReportWriteFailure(const wxString& detail, const wxString& headline, const wxString& target, wxString* error,
                         bool interactive);
 
@@ -251,3 +263,5 @@ int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps);
 // Gradient texts of an element-model document.
 std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document);
 wxString GetGradientSvgById(const wxlunasvg::Document* document, const wxString& id);
+
+}  // namespace swsvg

@@ -7,11 +7,11 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+namespace swsvg {
+
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
-
-namespace swsvg {
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/model/StructureElements.h"
 
+namespace swsvg {
+
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 using wxlunasvg::Transform;
-
-namespace swsvg {
 
 namespace {
 

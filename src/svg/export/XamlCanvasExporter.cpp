@@ -14,13 +14,13 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+namespace swsvg {
+
 using sw::TrimClassicSpace;
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
-
-namespace swsvg {
 
 namespace {
 

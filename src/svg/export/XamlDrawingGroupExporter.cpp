@@ -13,12 +13,12 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+namespace swsvg {
+
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
-
-namespace swsvg {
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "svg/model/StructureElements.h"
 
-using namespace wxlunasvg;
-
 namespace swsvg {
+
+using namespace wxlunasvg;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "svg/validation/NumericChecks.h"
 #include "svg/writer/SvgNumericError.h"
 
+namespace swsvg {
+
 using namespace wxlunasvg;
 
 void CircleOriginSet::Insert(const SVGElement* element)
@@ -162,3 +164,5 @@ void ConvertCirclesToEllipses(CircleConversionContext& context, SVGElement* pare
         }
     }
 }
+
+}  // namespace swsvg

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 namespace wxlunasvg {
@@ -13,6 +14,8 @@ class SVGElement;
 class SVGNode;
 class SVGRootElement;
 }  // namespace wxlunasvg
+
+namespace swsvg {
 
 // An ellipse that was a circle, with the serial it had when recorded; an
 // entry counts only while the element still carries that serial.
@@ -43,7 +46,6 @@ template <typename Value> struct CircleConversionContextT {
     std::uint64_t converted = 0;
 };
 
-#include <string>
 using CircleConversionContext = CircleConversionContextT<std::string>;
 
 // Children first. Each circle becomes an ellipse in its place with all its
@@ -53,3 +55,5 @@ using CircleConversionContext = CircleConversionContextT<std::string>;
 // range." for a radius that is not finite; the tree may then be partly
 // converted, so callers run it on a staging copy.
 void ConvertCirclesToEllipses(CircleConversionContext& context, wxlunasvg::SVGElement* parent);
+
+}  // namespace swsvg

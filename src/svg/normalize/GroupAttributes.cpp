@@ -9,6 +9,8 @@
 #include "svg/model/Property.h"
 #include "svg/normalize/AttributeEdits.h"
 
+namespace swsvg {
+
 using namespace wxlunasvg;
 
 namespace {
@@ -203,3 +205,5 @@ void PushGroupAttributesDown(SVGElement* element)
         }
     }
 }
+
+}  // namespace swsvg

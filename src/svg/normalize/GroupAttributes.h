@@ -6,6 +6,8 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+namespace swsvg {
+
 // Children first. For every g element, each attribute other than id and
 // opacity is set, with the group's specificity, on every element child that
 // has no entry of that property, and then taken off the group. A group's
@@ -14,3 +16,5 @@ class SVGElement;
 // display, clip-path, mask, and the transform of a group that keeps a clip
 // or mask or has a child that cannot take a transform) stays on the group.
 void PushGroupAttributesDown(wxlunasvg::SVGElement* element);
+
+}  // namespace swsvg

@@ -14,7 +14,9 @@
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"
 
-namespace wxlunasvg {
+namespace swsvg {
+
+using namespace wxlunasvg;
 
 std::string FormatNormalizedNumber(double value)
 {
@@ -170,7 +172,7 @@ struct Planner {
             if (ok && e->id() == ElementID::Path)
                 ok = PathDataParses(e);
             else if (ok)
-                ok = !BasicShapeToPathData(e).empty();
+                ok = !sw::BasicShapeToPathData(e).empty();
         }
         if (ok)
             absorbable.insert(e);
@@ -272,7 +274,7 @@ struct Baker {
             return;
         SVGElement* target = e;
         if (e->id() != ElementID::Path) {
-            std::unique_ptr<SVGElement> path = createPathElementFromBasicElement(document, e);
+            std::unique_ptr<SVGElement> path = sw::createPathElementFromBasicElement(document, e);
             if (!path)
                 return;  // kept as it is, transform included
             for (const AttributeEntry& entry : e->attributes())
@@ -460,4 +462,4 @@ void NormalizeGradientsToViewBox(Document* document)
     }
 }
 
-}  // namespace wxlunasvg
+}  // namespace swsvg

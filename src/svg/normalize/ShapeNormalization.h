@@ -11,7 +11,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
-namespace wxlunasvg {
+namespace swsvg {
 
 // Bakes accumulated transforms into the coordinates of shapes. A transform is
 // baked only where the result draws the same: the baked transforms are taken
@@ -21,26 +21,27 @@ namespace wxlunasvg {
 // transform that is not a translation) keeps its transforms and is left as
 // it was. A basic shape becomes a <path> with all its other attributes; one
 // that gives no path data stays a shape.
-void ConvertShapesToTransformedPaths(Document* document, SVGElement* element, const Transform& parentMatrix,
-                                     bool isRoot);
+void ConvertShapesToTransformedPaths(wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
+                                     const wxlunasvg::Transform& parentMatrix, bool isRoot);
 
 // Linear gradients that neither use nor are named by an href: x1, y1, x2, y2
 // as percentages of the bounding box.
-void NormalizeGradients(Document* document);
+void NormalizeGradients(wxlunasvg::Document* document);
 // Every linear gradient: end points as percentages of the root's viewBox (or
 // of its intrinsic size).
-void NormalizeGradientsToViewBox(Document* document);
+void NormalizeGradientsToViewBox(wxlunasvg::Document* document);
 
 struct GradientBox {
     double x = 0, y = 0, width = 0, height = 0;
 };
-void NormalizeLinearGradientUnits(SVGElement* gradient, const GradientBox* box);
+void NormalizeLinearGradientUnits(wxlunasvg::SVGElement* gradient, const GradientBox* box);
 
-void CollectGradientReferences(const Document* document, SVGElement* element, std::vector<SVGElement*>& candidates,
-                               std::unordered_set<const SVGElement*>& referenced);
+void CollectGradientReferences(const wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
+                               std::vector<wxlunasvg::SVGElement*>& candidates,
+                               std::unordered_set<const wxlunasvg::SVGElement*>& referenced);
 
 // Fixed point with six decimals, trailing zeros and a bare point dropped;
 // an empty result or a lone "-" becomes "0".
 std::string FormatNormalizedNumber(double value);
 
-}  // namespace wxlunasvg
+}  // namespace swsvg

@@ -8,6 +8,8 @@
 #include "common/text/TextConversion.h"
 #include "svg/validation/NumericChecks.h"
 
+namespace swsvg {
+
 bool ValidateSvgOutput(const wxString& svgText, wxString* error)
 {
     return ValidateSvgOutputUtf8(sw::ToUtf8(svgText), error);
@@ -184,3 +186,5 @@ bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
     }
     return true;
 }
+
+}  // namespace swsvg

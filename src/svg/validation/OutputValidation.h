@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+namespace swsvg {
+
 // True when the text parses as XML, has a root whose local name is exactly
 // "svg", and holds only finite, in-range numbers.
 bool ValidateSvgOutput(const wxString& svgText, wxString* error = nullptr);
@@ -21,3 +23,5 @@ inline constexpr int kMaxXmlDepth = 256;
 inline constexpr std::size_t kMaxXmlElements = 100000;
 
 bool CheckXmlLimits(std::string_view text, wxString* error = nullptr);
+
+}  // namespace swsvg

@@ -105,8 +105,6 @@ SvgSourceValidationResult MakeCancelledResult()
 
 bool IsCancelRequested(const CancelCallback& cancel) { return cancel && cancel(); }
 
-}  // namespace swsvg
-
 namespace {
 
 // Fills each "%s" of a template in turn; a template from a catalogue never
@@ -151,3 +149,5 @@ wxString FormatDiagnosticLine(const swsvg::SvgSourceDiagnostic& diagnostic, bool
     }
     return text;
 }
+
+}  // namespace swsvg

@@ -106,8 +106,8 @@ SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& messa
 SvgSourceValidationResult MakeCancelledResult();
 bool IsCancelRequested(const CancelCallback& cancel);
 
-}  // namespace swsvg
-
 // One line of text for a finding: the (translated) message, its suggestion
 // and, when asked and known, the line and column.
-wxString FormatDiagnosticLine(const swsvg::SvgSourceDiagnostic& diagnostic, bool includeLocation);
+wxString FormatDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation);
+
+}  // namespace swsvg

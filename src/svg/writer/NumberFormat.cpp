@@ -8,6 +8,8 @@
 
 #include "common/text/NumberText.h"
 
+namespace swsvg {
+
 namespace {
 
 // Fixed-point text is cut where a 64-byte buffer would end.
@@ -252,6 +254,8 @@ std::string ShortenHexColor(std::string_view text)
     return shortened;
 }
 
+}  // namespace swsvg
+
 namespace wxlunasvg {
 
 std::string minifyPathData(std::string_view pathData, int precision)
@@ -279,7 +283,7 @@ std::string minifyPathData(std::string_view pathData, int precision)
     for (std::size_t i = 0; i < spaced.size(); ++i) {
         const char c = spaced[i];
         if (c == ' ') {
-            const bool afterCommand = i > 0 && IsPathCommand(spaced[i - 1]);
+            const bool afterCommand = i > 0 && swsvg::IsPathCommand(spaced[i - 1]);
             const bool beforeSign = i + 1 < spaced.size() && (spaced[i + 1] == '+' || spaced[i + 1] == '-');
             if (afterCommand || beforeSign)
                 continue;
@@ -310,7 +314,7 @@ std::string minifyPathData(std::string_view pathData, int precision)
                 end = k;
             }
             if (end > 0) {
-                AppendReformattedNumber(out, std::string_view(joined).substr(i, end - i), precision);
+                swsvg::AppendReformattedNumber(out, std::string_view(joined).substr(i, end - i), precision);
                 i = end;
                 continue;
             }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace swsvg {
+
 // The value, widened to double, in fixed point with `precision` decimals
 // (a negative precision counts as 0), trailing zeros and a bare point
 // dropped, and a leading "0." or "-0." shortened to "." or "-.".
@@ -31,6 +33,8 @@ bool TryParseSvgNumber(std::string_view text, double& value);
 // "#AABBCC" -> "#abc", "#AaBbCd" -> "#aabbcd", "#FF0000FF" -> "#f00f"; text that
 // is not 7 or 9 characters starting with "#" is returned unchanged.
 std::string ShortenHexColor(std::string_view text);
+
+}  // namespace swsvg
 
 namespace wxlunasvg {
 

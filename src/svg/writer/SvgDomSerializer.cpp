@@ -12,6 +12,8 @@
 #include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
 
+namespace swsvg {
+
 using wxlunasvg::AttributeEntry;
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -732,3 +734,5 @@ std::string SvgDomSerializer(const wxlunasvg::Document* /*document*/, wxlunasvg:
     Writer(minify, precision, out).Run(root, chosen ? &*chosen : nullptr);
     return out;
 }
+
+}  // namespace swsvg

@@ -21,6 +21,8 @@
 
 #include "svg/model/wxlunasvg.h"
 
+namespace swsvg {
+
 // Writes `element` and its subtree. `selection`, when given, restricts the
 // shapes and group tags written to the elements whose serial it holds.
 // `minify` rewrites numbers at `precision` decimals, minifies path data,
@@ -46,3 +48,5 @@ void WriteAttributeOrDefault(std::string& out, wxlunasvg::Element element, std::
 
 // True for a visibility other than "visible" (trimmed, any letter case).
 bool IsNonDefaultVisibility(std::string_view text);
+
+}  // namespace swsvg

@@ -9,8 +9,12 @@
 
 #include <wx/string.h>
 
+namespace swsvg {
+
 class SvgNumericError : public std::runtime_error {
 public:
     // The message is kept as UTF-8 and returned by what().
     explicit SvgNumericError(const wxString& message);
 };
+
+}  // namespace swsvg

@@ -1,6 +1,6 @@
 #include "svg/writer/ValueText.h"
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
 #include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
@@ -171,7 +171,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
 
 wxString FormatDashArray(const std::vector<double>& dashes)
 {
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     std::string text;
     for (std::size_t i = 0; i < dashes.size(); ++i) {
         if (i > 0)
@@ -297,11 +297,11 @@ wxString GetElementFillRule(const wxlunasvg::Element& handle)
     // which the element model bounds.
     for (; element; element = element->parentElement()) {
         const wxString styleRule =
-            FindInlineStyleValue(wxString::FromUTF8(element->getAttribute("style").c_str()), "fill-rule");
-        if (IsValidFillRule(styleRule))
+            sw::FindInlineStyleValue(wxString::FromUTF8(element->getAttribute("style").c_str()), "fill-rule");
+        if (sw::IsValidFillRule(styleRule))
             return IsEvenOddRule(styleRule) ? "evenodd" : "nonzero";
         const wxString attributeRule = wxString::FromUTF8(element->getAttribute("fill-rule").c_str());
-        if (IsValidFillRule(attributeRule))
+        if (sw::IsValidFillRule(attributeRule))
             return IsEvenOddRule(attributeRule) ? "evenodd" : "nonzero";
     }
     return "nonzero";
@@ -316,7 +316,7 @@ wxString GetPresentationValue(const wxlunasvg::Element& handle, const wxString& 
     const std::string& value = element->getAttribute(key);
     if (!value.empty())
         return wxString::FromUTF8(value.c_str());
-    return FindInlineStyleValue(wxString::FromUTF8(element->getAttribute("style").c_str()), name);
+    return sw::FindInlineStyleValue(wxString::FromUTF8(element->getAttribute("style").c_str()), name);
 }
 
 int ParseOpacityPercent(std::string_view text)

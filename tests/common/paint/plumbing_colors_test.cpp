@@ -7,6 +7,8 @@
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 
+using namespace sw;
+
 using sw::Colour;
 
 namespace {

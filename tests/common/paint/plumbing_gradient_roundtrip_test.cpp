@@ -12,6 +12,9 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using namespace sw;
+using namespace swsvg;
+
 namespace {
 
 std::string Show(const GradientData& g)

@@ -10,6 +10,8 @@
 
 #include "common/palette/ColorPalette.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 using sw::Colour;
 

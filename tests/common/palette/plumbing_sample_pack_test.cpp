@@ -11,6 +11,8 @@
 
 #include "common/palette/SamplePack.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

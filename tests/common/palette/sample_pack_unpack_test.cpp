@@ -13,6 +13,8 @@
 
 #include "common/palette/SamplePack.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

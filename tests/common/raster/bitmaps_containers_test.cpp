@@ -7,6 +7,7 @@
 
 #include <wx/mstream.h>
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

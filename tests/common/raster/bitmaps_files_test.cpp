@@ -2,7 +2,9 @@
 
 #include "common/raster/BitmapFile.h"
 #include "common/raster/ImageLimits.h"
+#include "common/settings/Settings.h"
 
+using namespace sw;
 using namespace bitmaps_test;
 
 TEST(LimitImageSize, LongerSideCappedAt1200)
@@ -58,6 +60,34 @@ TEST(SaveImageAsBmp, Layouts)
     EXPECT_EQ(bmp.substr(54 + 8, 4), std::string(4, '\0'));  // image (0, 0) is transparent
 
     EXPECT_FALSE(EncodeImageAsBmp(wxImage(), 0, true, bmp));
+}
+
+TEST(SaveImageAsBmp, ResolutionComesFromTheCallerElseTheSettings)
+{
+    struct Case {
+        int dpi;
+        int settingPpi;
+        std::uint32_t pixelsPerMetre;
+    };
+    const Case cases[] = {
+        {0, 96, 3779u},    // the default setting
+        {0, 300, 11811u},  // the setting when the caller gives none
+        {72, 300, 2834u},  // the caller's value wins
+        {0, 0, 3779u},     // a setting out of range falls back to 96
+        {0, -20, 3779u},  {0, 100001, 3779u},
+    };
+    const Settings saved = CurrentSettings();
+    wxImage image(1, 1, false);
+    for (const Case& c : cases) {
+        Settings settings = saved;
+        settings.defaultSaveBitmapPpi = c.settingPpi;
+        SetCurrentSettings(settings);
+        std::string bmp;
+        ASSERT_TRUE(EncodeImageAsBmp(image, c.dpi, false, bmp));
+        EXPECT_EQ(Le32(bmp, 38), c.pixelsPerMetre) << c.dpi << " " << c.settingPpi;
+        EXPECT_EQ(Le32(bmp, 42), c.pixelsPerMetre) << c.dpi << " " << c.settingPpi;
+    }
+    SetCurrentSettings(saved);
 }
 
 TEST(SaveImageAsBmp, AtomicWrite)

@@ -2,6 +2,7 @@
 
 #include "common/raster/ExportGate.h"
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

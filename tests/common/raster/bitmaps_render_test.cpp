@@ -10,6 +10,7 @@
 
 #include <wx/mstream.h>
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <wx/mstream.h>
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "common/raster/IcoFile.h"
 #include "common/raster/RasterEncoders.h"
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

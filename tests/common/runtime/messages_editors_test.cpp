@@ -23,6 +23,8 @@
 #include "common/runtime/EditorMessages.h"
 #include "platform/LocalSocket.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

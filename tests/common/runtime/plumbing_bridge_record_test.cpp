@@ -5,6 +5,8 @@
 
 #include "common/runtime/BridgeStatusRecord.h"
 
+using namespace sw;
+
 using nlohmann::json;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "common/runtime/RuntimeFiles.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "common/runtime/EditorMessages.h"
 #include "platform/SamePath.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

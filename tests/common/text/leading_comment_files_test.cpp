@@ -14,6 +14,8 @@
 
 #include "common/text/TextHelpers.h"
 
+using namespace sw;
+
 namespace fs = std::filesystem;
 
 namespace {

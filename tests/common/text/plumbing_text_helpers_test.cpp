@@ -3,17 +3,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 
 #include <sys/stat.h>
 
 #include <wx/datetime.h>
-#include <wx/fileconf.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "common/settings/Settings.h"
 #include "common/text/TextHelpers.h"
+
+using namespace sw;
 
 namespace fs = std::filesystem;
 
@@ -105,16 +108,16 @@ TEST(TextHelpers, ReadLeadingComment)
 
 TEST(TextHelpers, FormatXmlIndented)
 {
-    TempDir dir;
-    wxFileConfig* config = new wxFileConfig("t", "t", dir.path + "/settings.ini", "", wxCONFIG_USE_LOCAL_FILE);
-    wxConfigBase* previous = wxConfigBase::Set(config);
-    config->Write("Options/SvgCodeIndentSpaces", 4L);
+    const Settings saved = CurrentSettings();
+    Settings settings = saved;
+    settings.svgCodeIndentSpaces = 4;
+    SetCurrentSettings(settings);
     const wxString out = FormatXmlIndented("<svg><g><rect/></g></svg>");
     EXPECT_TRUE(out.StartsWith("<?xml")) << out;
     EXPECT_NE(out.Find("\n    <g>\n        <rect/>"), wxNOT_FOUND) << out;
     const wxString broken = "<svg><g></svg>";
     EXPECT_EQ(FormatXmlIndented(broken), broken);
-    delete wxConfigBase::Set(previous);
+    SetCurrentSettings(saved);
 }
 
 TEST(TextHelpers, NestingLimit)
@@ -146,26 +149,57 @@ TEST(TextHelpers, NestingLimit)
     EXPECT_NE(FormatXmlIndented(nested(kMaxXmlNestingDepth)), nested(kMaxXmlNestingDepth));
 }
 
+// The settings store as a plain map, standing in for the application's.
+class MapSettingsStore : public SettingsStore {
+public:
+    bool ReadText(const std::string& key, std::string& value) const override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void WriteText(const std::string& key, const std::string& value) override { values[key] = value; }
+
+    std::map<std::string, std::string> values;
+};
+
 TEST(TextHelpers, DateTimeStamps)
 {
-    TempDir dir;
-    wxFileConfig config("t", "t", dir.path + "/settings.ini", "", wxCONFIG_USE_LOCAL_FILE);
+    MapSettingsStore store;
     const wxDateTime when(17, wxDateTime::Mar, 2024, 9, 5, 7);
-    FormatDateTime("Stamps/Last", when, &config);
-    wxString stored;
-    ASSERT_TRUE(config.Read("Stamps/Last", &stored));
-    EXPECT_EQ(stored, "2024-03-17T09:05:07");
+    FormatDateTime("Stamps/Last", when, &store);
+    EXPECT_EQ(store.values["Stamps/Last"], "2024-03-17T09:05:07");
     wxDateTime back;
-    ASSERT_TRUE(ReadStoredDateTime("Stamps/Last", back, &config));
+    ASSERT_TRUE(ReadStoredDateTime("Stamps/Last", back, &store));
     EXPECT_EQ(back, when);
 
     for (const char* bad : {"2024-03-17T09:05:07Z", "2024-03-17 09:05:07", "2024-03-17", ""}) {
-        config.Write("Stamps/Bad", wxString(bad));
+        store.values["Stamps/Bad"] = bad;
         wxDateTime untouched = when;
-        EXPECT_FALSE(ReadStoredDateTime("Stamps/Bad", untouched, &config)) << bad;
+        EXPECT_FALSE(ReadStoredDateTime("Stamps/Bad", untouched, &store)) << bad;
         EXPECT_EQ(untouched, when);
     }
-    EXPECT_FALSE(ReadStoredDateTime("Stamps/Missing", back, &config));
+    EXPECT_FALSE(ReadStoredDateTime("Stamps/Missing", back, &store));
+}
+
+TEST(TextHelpers, DateTimeStampsGoToTheInstalledStoreOnly)
+{
+    const wxDateTime when(2, wxDateTime::Jan, 2025, 23, 59, 1);
+    wxDateTime back;
+    // Nothing installed: nothing is written and nothing read.
+    FormatDateTime("Stamps/Last", when);
+    EXPECT_FALSE(ReadStoredDateTime("Stamps/Last", back));
+
+    MapSettingsStore store;
+    InstallSettingsStore(&store);
+    FormatDateTime("Stamps/Last", when);
+    const bool read = ReadStoredDateTime("Stamps/Last", back);
+    InstallSettingsStore(nullptr);
+    EXPECT_EQ(store.values["Stamps/Last"], "2025-01-02T23:59:01");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(back, when);
 }
 
 TEST(TextHelpers, SizeLists)

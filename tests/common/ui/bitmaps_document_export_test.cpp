@@ -5,6 +5,7 @@
 #include "common/ui/DocumentExport.h"
 #include "svg/model/wxlunasvg.h"
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

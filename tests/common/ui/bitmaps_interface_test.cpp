@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
+using namespace sw;
 using namespace bitmaps_test;
 
 namespace {

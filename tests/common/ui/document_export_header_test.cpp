@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sw;
+
 TEST(DocumentExportHeader, DefaultsNeedNothingElse)
 {
     const BitmapExportOptions options;

@@ -10,6 +10,8 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
+using namespace sw;
+
 namespace swtest {
 namespace {
 

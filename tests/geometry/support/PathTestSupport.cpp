@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sw;
+
 namespace pathtest {
 
 EditablePath Parse(const char* text)

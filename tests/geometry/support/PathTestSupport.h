@@ -27,7 +27,7 @@ private:
 };
 
 // The path data read from the origin into a new path.
-EditablePath Parse(const char* text);
+sw::EditablePath Parse(const char* text);
 
 struct Expected {
     float x, y;
@@ -36,9 +36,9 @@ struct Expected {
 
 // The path's points, in order, against the table; `what` names the case in
 // the failure messages.
-void ExpectPoints(const EditablePath& path, const std::vector<Expected>& expected, const char* what);
+void ExpectPoints(const sw::EditablePath& path, const std::vector<Expected>& expected, const char* what);
 
-inline constexpr int A = PathPoint::kAnchor;
-inline constexpr int H = PathPoint::kControl;
+inline constexpr int A = sw::PathPoint::kAnchor;
+inline constexpr int H = sw::PathPoint::kControl;
 
 }  // namespace pathtest

@@ -6,6 +6,8 @@
 
 #include "svg/document/BatchInputChecks.h"
 
+using namespace swsvg;
+
 namespace {
 
 TEST(OverlayOptions, Validity)

@@ -14,6 +14,9 @@
 #include "common/files/SourceFile.h"
 #include "svg/validation/OutputValidation.h"
 
+using namespace sw;
+using namespace swsvg;
+
 namespace fs = std::filesystem;
 
 namespace {

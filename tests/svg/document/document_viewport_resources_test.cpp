@@ -12,6 +12,8 @@
 #include "svg/writer/SvgDomSerializer.h"
 #include "svg/writer/SvgNumericError.h"
 
+using namespace swsvg;
+
 namespace {
 
 struct Written {

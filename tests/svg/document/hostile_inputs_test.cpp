@@ -41,6 +41,9 @@
 #include "svg/writer/SvgDomSerializer.h"
 #include "svg/writer/ValueText.h"
 
+using namespace sw;
+using namespace swsvg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 
+using namespace sw;
+
 namespace {
 
 class LeftOver : public Command {

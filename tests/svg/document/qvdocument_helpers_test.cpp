@@ -8,6 +8,8 @@
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/writer/SvgNumericError.h"
 
+using namespace sw;
+using namespace swsvg;
 using namespace wxlunasvg;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 
+using namespace swsvg;
+
 namespace fs = std::filesystem;
 
 TEST(QvDocumentLoadResources, ImageBesideTheFileShowsInTheEditor)

@@ -5,6 +5,9 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 
+using namespace sw;
+using namespace swsvg;
+
 namespace {
 
 // Collects what the document writes to the toolkit's log.

@@ -5,6 +5,8 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 
+using namespace sw;
+
 namespace {
 
 const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"icon\" viewBox=\"0 0 32 32\"><rect width=\"8\" "

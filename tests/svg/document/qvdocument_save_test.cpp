@@ -9,6 +9,9 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 
+using namespace sw;
+using namespace swsvg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/settings/Settings.h"
 #include "svg/document/qvSvgDocument.h"
+
+using namespace swsvg;
 
 namespace {
 
@@ -19,11 +22,11 @@ int Count(const wxString& text, const wxString& what)
 
 class SettingsGuard {
 public:
-    SettingsGuard() : saved_(swsvg::CurrentDocumentSettings()) {}
-    ~SettingsGuard() { swsvg::CurrentDocumentSettings() = saved_; }
+    SettingsGuard() : saved_(sw::CurrentSettings()) {}
+    ~SettingsGuard() { sw::SetCurrentSettings(saved_); }
 
 private:
-    swsvg::DocumentSettings saved_;
+    sw::Settings saved_;
 };
 
 TEST(QvDocumentText, GeneratorCommentAppearsOnceWhenOnAndNeverWhenOff)
@@ -45,7 +48,9 @@ TEST(QvDocumentText, GeneratorCommentAppearsOnceWhenOnAndNeverWhenOff)
         {kGenerator + wxS("\n") + other + wxS("\n") + kGenerator + wxS("\n"), false, 0, true},
     };
     for (const Case& c : cases) {
-        swsvg::CurrentDocumentSettings().addGeneratorComment = c.switchOn;
+        sw::Settings settings = sw::CurrentSettings();
+        settings.svgCodeAddGeneratorComment = c.switchOn;
+        sw::SetCurrentSettings(settings);
         qvSvgDocument doc;
         const wxString source =
             c.prolog +

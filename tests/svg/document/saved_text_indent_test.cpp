@@ -14,6 +14,8 @@
 
 #include "common/text/TextHelpers.h"
 
+using namespace sw;
+
 namespace {
 
 wxString ToolkitIndented(const wxString& xml)

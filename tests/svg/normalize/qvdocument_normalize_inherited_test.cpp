@@ -13,6 +13,7 @@
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"
 
+using namespace swsvg;
 using namespace wxlunasvg;
 
 namespace {

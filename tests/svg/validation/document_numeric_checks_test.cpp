@@ -9,6 +9,8 @@
 #include "svg/validation/NumericChecks.h"
 #include "svg/writer/SvgNumericError.h"
 
+using namespace swsvg;
+
 namespace {
 
 TEST(NumericChecks, FiniteNumbersInAttributeText)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace sw;
+
 namespace {
 
 constexpr int Preset(swsvg::DashPreset preset) { return static_cast<int>(preset); }

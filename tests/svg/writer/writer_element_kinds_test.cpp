@@ -14,6 +14,8 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using namespace swsvg;
+
 namespace {
 
 std::string Write(const std::string& text)

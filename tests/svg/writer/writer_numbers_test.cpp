@@ -6,6 +6,8 @@
 
 #include "svg/writer/NumberFormat.h"
 
+using namespace swsvg;
+
 namespace {
 
 struct FormatCase {

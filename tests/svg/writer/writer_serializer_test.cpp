@@ -9,6 +9,8 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using namespace swsvg;
+
 namespace {
 
 const char* const kOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "

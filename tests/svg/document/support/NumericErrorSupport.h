@@ -15,7 +15,7 @@ inline std::string ThrownMessage(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const SvgNumericError& error) {
+    } catch (const swsvg::SvgNumericError& error) {
         return error.what();
     }
     return "<nothing thrown>";

@@ -1,0 +1,116 @@
+// The application's settings as one value. The application (and later the
+// command-line program) reads the settings store at start-up and installs
+// the result with SetCurrentSettings; engine code reads CurrentSettings() or
+// takes the value it needs as a parameter, and never opens the store itself.
+// Until something is installed every member holds its default, which is the
+// value a missing key gives. Read and changed on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+// A colour as the settings keep it: eight bits per channel.
+struct SettingColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 255;
+
+    friend bool operator==(const SettingColour&, const SettingColour&) = default;
+};
+
+struct Settings {
+    // --- SVG text ---------------------------------------------------------
+    // Options/DecimalPrecision, default 2: decimals of numbers written into
+    // SVG attributes, path data and document text.
+    int decimalPrecision = 2;
+    // Options/DecimalPrecisionMinify, default 1: decimals of minified text
+    // (clean text, single-line clipboard text, the XAML texts).
+    int decimalPrecisionMinify = 1;
+    // Options/SvgCodeAddGeneratorComment, default true: the generator comment
+    // heads saved SVG text.
+    bool svgCodeAddGeneratorComment = true;
+    // Options/SvgCodeIndent, default true: saved plain documents are
+    // re-indented.
+    bool svgCodeIndent = true;
+    // Options/SvgCodeIndentSpaces, default 2: spaces per indentation level.
+    int svgCodeIndentSpaces = 2;
+
+    // --- appearance -------------------------------------------------------
+    // Options/InterfaceColorRequestedMode, default 0: 0 follows the desktop,
+    // 1 light, 2 dark.
+    int interfaceColorRequestedMode = 0;
+    // Not a key: the appearance settled at start-up from the requested mode,
+    // 1 light or 2 dark; default 1.
+    int effectiveAppearance = 1;
+
+    // --- editing helpers --------------------------------------------------
+    // Options/ShowCornerHandles, default true: the direct-selection tool
+    // shows its corner-rounding widgets.
+    bool showCornerHandles = true;
+    // Options/DrawingHelperSelectColor, default RGB 205, 80, 230.
+    SettingColour drawingHelperSelectColor{205, 80, 230, 255};
+    // Options/DrawingHelperDirectSelectColor, default RGB 70, 255, 50.
+    SettingColour drawingHelperDirectSelectColor{70, 255, 50, 255};
+
+    // --- images -----------------------------------------------------------
+    // Options/Image/DefaultSaveBitmapPPI, default 96: resolution written into
+    // bitmap files when the caller gives none.
+    int defaultSaveBitmapPpi = 96;
+
+    // --- drawing options that new shapes take ----------------------------
+    // Options/GlobalFillColor, default RGBA 255, 255, 255, 255.
+    SettingColour globalFillColor{255, 255, 255, 255};
+    // Options/GlobalStrokeColor, default RGBA 0, 0, 0, 255.
+    SettingColour globalStrokeColor{0, 0, 0, 255};
+    // Options/GlobalFillGradient and Options/GlobalStrokeGradient, default
+    // empty: the SVG text of the fill and stroke gradients.
+    std::string globalFillGradient;
+    std::string globalStrokeGradient;
+    // Options/GlobalStrokeWidth, default 1.0.
+    double globalStrokeWidth = 1.0;
+    // Options/GlobalLineCap, default 0: 0 butt, 1 round, 2 square.
+    int globalLineCap = 0;
+    // Options/GlobalLineJoin, default 0: 0 miter, 1 round, 2 bevel.
+    int globalLineJoin = 0;
+    // Options/GlobalStrokeDashArray and Options/GlobalStrokeDashOffset,
+    // default empty; they start empty at every start-up.
+    std::string globalStrokeDashArray;
+    std::string globalStrokeDashOffset;
+    // Options/DefaultCompoundFillRule, default "evenodd": true for evenodd,
+    // false for nonzero.
+    bool defaultCompoundFillRuleEvenOdd = true;
+
+    // --- network ----------------------------------------------------------
+    // Options/ProxyWithAuthentication, default false.
+    bool proxyWithAuthentication = false;
+    // Options/ProxyAuthenticationUsername, default empty. The password is
+    // not part of this value: it stays in the desktop's secret store and is
+    // fetched only by the code that sends it.
+    std::string proxyAuthenticationUsername;
+};
+
+// The settings in force: the installed value, else the defaults.
+const Settings& CurrentSettings();
+// Called by the application after reading the store, and by tests.
+void SetCurrentSettings(const Settings& settings);
+
+// The store behind the settings, for the few engine helpers that keep values
+// of their own under a key (UTF-8 keys and texts). Nothing is installed by
+// default: reads find nothing and writes are dropped.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual bool ReadText(const std::string& key, std::string& value) const = 0;
+    virtual void WriteText(const std::string& key, const std::string& value) = 0;
+};
+
+// The installed store, or nullptr.
+SettingsStore* CurrentSettingsStore();
+// The application installs its store at start-up and removes it (nullptr)
+// before destroying it; the store is not owned.
+void InstallSettingsStore(SettingsStore* store);
+
+}  // namespace sw
