@@ -72,23 +72,30 @@ std::uint64_t HashElement(const wxlunasvg::SVGElement& element)
     return hash;
 }
 
-TreePrint PrintTree(const wxlunasvg::SVGElement* root, std::vector<const wxlunasvg::SVGElement*>& elements)
+TreePrint PrintTree(const wxlunasvg::SVGElement* root, std::vector<const wxlunasvg::SVGElement*>& elements,
+                    std::size_t expected)
 {
     TreePrint print;
-    std::vector<std::pair<const wxlunasvg::SVGElement*, int>> stack;
-    if (root)
-        stack.emplace_back(root, 0);
-    while (!stack.empty()) {
-        const auto [element, depth] = stack.back();
-        stack.pop_back();
+    print.elements.reserve(expected);
+    elements.reserve(expected);
+    // Depth first in document order along the sibling and parent links: no
+    // stack to grow, whatever the depth.
+    const wxlunasvg::SVGElement* element = root;
+    int depth = 0;
+    while (element) {
         print.depth = std::max(print.depth, depth);
         print.elements.push_back({element->serial(), HashElement(*element)});
         elements.push_back(element);
-        const std::size_t mark = stack.size();
-        for (const wxlunasvg::SVGNode* child = element->firstChild(); child; child = child->nextSibling())
-            if (child->isElement())
-                stack.emplace_back(static_cast<const wxlunasvg::SVGElement*>(child), depth + 1);
-        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+        if (const wxlunasvg::SVGElement* child = element->firstChildElement()) {
+            element = child;
+            ++depth;
+            continue;
+        }
+        while (element && element != root && !element->nextSiblingElement()) {
+            element = element->parentElement();
+            --depth;
+        }
+        element = element && element != root ? element->nextSiblingElement() : nullptr;
     }
     return print;
 }
@@ -248,7 +255,8 @@ void CheckActiveSource(qvSvgDocument& document)
         return;
     }
     std::vector<const wxlunasvg::SVGElement*> elements;
-    const TreePrint print = PrintTree(document.GetElementModel()->rootElement(), elements);
+    const TreePrint print =
+        PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
     const bool nearLimits = print.elements.size() + 2 >= kMaxXmlElements || print.depth + 2 >= kMaxXmlDepth;
     if (!IsProvenDocument(document) || nearLimits || document.HasEmbeddedStyles() ||
         document.RewritesGeometryNumbers()) {
