@@ -1,7 +1,9 @@
 #include "commands/CommandRun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -10,11 +12,15 @@
 
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
+#include "common/text/TextConversion.h"
+#include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
+#include "svg/writer/SvgDomSerializer.h"
 #include "svg/writer/SvgNumericError.h"
 
 // The member is declared with the command interface below the document; the
@@ -43,65 +49,53 @@ struct TreePrint {
     int depth = 0;
 };
 
-class Fnv1a {
-public:
-    void Bytes(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            m_hash ^= p[i];
-            m_hash *= 0x100000001b3ull;
-        }
-    }
-    template <typename T> void Value(T value) { Bytes(&value, sizeof value); }
-    void Text(std::string_view text)
-    {
-        Value(text.size());
-        Bytes(text.data(), text.size());
-    }
-    std::uint64_t Result() const { return m_hash; }
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
+{
+    return hash ^ (value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
+}
 
-private:
-    std::uint64_t m_hash = 0xcbf29ce484222325ull;
-};
+std::uint64_t HashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 std::uint64_t HashElement(const wxlunasvg::SVGElement& element)
 {
-    Fnv1a hash;
-    hash.Value(static_cast<std::uint8_t>(element.id()));
+    std::uint64_t hash = static_cast<std::uint64_t>(element.id());
     for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
-        hash.Value(entry.specificity);
-        hash.Value(static_cast<std::uint8_t>(entry.id));
-        hash.Text(entry.value);
+        hash = Mix(hash, (static_cast<std::uint64_t>(entry.specificity) << 8) | static_cast<std::uint8_t>(entry.id));
+        hash = Mix(hash, HashText(entry.value));
     }
     for (const wxlunasvg::SVGNode* child = element.firstChild(); child; child = child->nextSibling()) {
-        if (child->isElement()) {
-            hash.Value<std::uint8_t>(1);
-            hash.Value(child->serial());
-        } else if (child->isTextNode()) {
-            hash.Value<std::uint8_t>(2);
-            hash.Text(static_cast<const wxlunasvg::SVGTextNode*>(child)->data());
-        }
+        if (child->isElement())
+            hash = Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(child->serial())) << 1);
+        else if (child->isTextNode())
+            hash = Mix(hash, HashText(static_cast<const wxlunasvg::SVGTextNode*>(child)->data()) | 1u);
     }
-    return hash.Result();
+    return hash;
 }
 
-TreePrint PrintTree(const wxlunasvg::SVGElement* root)
+TreePrint PrintTree(const wxlunasvg::SVGElement* root, std::vector<const wxlunasvg::SVGElement*>& elements,
+                    std::size_t expected)
 {
     TreePrint print;
-    std::vector<std::pair<const wxlunasvg::SVGElement*, int>> stack;
-    if (root)
-        stack.emplace_back(root, 0);
-    while (!stack.empty()) {
-        const auto [element, depth] = stack.back();
-        stack.pop_back();
+    print.elements.reserve(expected);
+    elements.reserve(expected);
+    // Depth first in document order along the sibling and parent links: no
+    // stack to grow, whatever the depth.
+    const wxlunasvg::SVGElement* element = root;
+    int depth = 0;
+    while (element) {
         print.depth = std::max(print.depth, depth);
         print.elements.push_back({element->serial(), HashElement(*element)});
-        const std::size_t mark = stack.size();
-        for (const wxlunasvg::SVGNode* child = element->firstChild(); child; child = child->nextSibling())
-            if (child->isElement())
-                stack.emplace_back(static_cast<const wxlunasvg::SVGElement*>(child), depth + 1);
-        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+        elements.push_back(element);
+        if (const wxlunasvg::SVGElement* child = element->firstChildElement()) {
+            element = child;
+            ++depth;
+            continue;
+        }
+        while (element && element != root && !element->nextSiblingElement()) {
+            element = element->parentElement();
+            --depth;
+        }
+        element = element && element != root ? element->nextSiblingElement() : nullptr;
     }
     return print;
 }
@@ -111,7 +105,7 @@ struct ProvenSourceState {
     const qvSvgDocument* document = nullptr;
     const wxlunasvg::Document* model = nullptr;
     std::uint64_t generation = 0;
-    std::unordered_map<int, std::uint64_t> elements;
+    std::vector<ElementPrint> elements;  // document order
     bool valid = false;
 };
 
@@ -148,10 +142,7 @@ void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print)
     proven.document = &document;
     proven.model = document.GetElementModel();
     proven.generation = document.GetDocumentGeneration();
-    proven.elements.clear();
-    proven.elements.reserve(print.elements.size());
-    for (const ElementPrint& element : print.elements)
-        proven.elements.emplace(element.serial, element.hash);
+    proven.elements = print.elements;
     proven.valid = true;
 }
 
@@ -168,13 +159,94 @@ void SerialiseForCheck(qvSvgDocument& document)
     (void)document.GetSvgTextUtf8();
 }
 
-// The check of a history step. A sprite document, or a plain one not proven
-// before, is serialised whole. A proven plain document is compared element
+// The elements whose print differs from the proven one (or that are new),
+// in document order.
+std::vector<const wxlunasvg::SVGElement*> ChangedElements(const TreePrint& print,
+                                                          const std::vector<const wxlunasvg::SVGElement*>& elements,
+                                                          const std::vector<ElementPrint>& proven)
+{
+    std::vector<const wxlunasvg::SVGElement*> changed;
+    const bool sameOrder =
+        print.elements.size() == proven.size() &&
+        std::equal(print.elements.begin(), print.elements.end(), proven.begin(),
+                   [](const ElementPrint& a, const ElementPrint& b) { return a.serial == b.serial; });
+    if (sameOrder) {
+        for (std::size_t i = 0; i < proven.size(); ++i)
+            if (print.elements[i].hash != proven[i].hash)
+                changed.push_back(elements[i]);
+        return changed;
+    }
+    std::unordered_map<int, std::uint64_t> bySerial;
+    bySerial.reserve(proven.size());
+    for (const ElementPrint& element : proven)
+        bySerial.emplace(element.serial, element.hash);
+    for (std::size_t i = 0; i < print.elements.size(); ++i) {
+        const auto found = bySerial.find(print.elements[i].serial);
+        if (found == bySerial.end() || found->second != print.elements[i].hash)
+            changed.push_back(elements[i]);
+    }
+    return changed;
+}
+
+bool HasElementChild(const wxlunasvg::SVGElement& element)
+{
+    for (const wxlunasvg::SVGNode* child = element.firstChild(); child; child = child->nextSibling())
+        if (child->isElement())
+            return true;
+    return false;
+}
+
+// The numbers of one element's own attributes, as the saved text's check
+// reads them.
+void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
+{
+    const auto& numeric = NumericAttributeProperties();
+    for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
+        if (entry.id == wxlunasvg::PropertyID::Style) {
+            wxString message;
+            if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
+                throw SvgNumericError(message);
+        } else if (numeric.count(entry.id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
+            throw SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
+        }
+    }
+}
+
+// What saving checks, applied to the changed elements: the numbers of
+// every changed element's attributes, the canvas size, and for each changed
+// element without element children its text as the element writer gives it,
+// validated as SVG. A changed container is changed in its own attributes or
+// in the list of its children; those children are checked on their own
+// when they changed.
+void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed)
+{
+    for (const wxlunasvg::SVGElement* element : changed)
+        CheckOwnNumbers(*element);
+    if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
+        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    const int precision = swsvg::CurrentDocumentSettings().decimalPrecision;
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    bool written = false;
+    for (const wxlunasvg::SVGElement* element : changed) {
+        if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
+            continue;
+        text += SvgDomSerializer(document.GetElementModel(),
+                                 wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
+                                 precision);
+        written = true;
+    }
+    if (written) {
+        text += "</svg>";
+        RequireValidSvgOutputUtf8(text);
+    }
+}
+
+// The check of a history step. A sprite document, a document whose text
+// goes through embedded styles or the geometry rewrite, or one not proven
+// before is serialised whole. A proven plain document is compared element
 // by element with the proven tree: unchanged, nothing is written; otherwise
-// the document writes just the changed elements (with their containers and
-// the root), which runs every check of the saved text (the finite-number
-// walk of the whole tree, the canvas size, the writer and the validation of
-// its output) on them. What did not change was proven writable already.
+// only the changed elements are checked (see CheckChangedElements). What did
+// not change was proven writable already.
 void CheckActiveSource(qvSvgDocument& document)
 {
     if (HasAnySpriteSession(document)) {
@@ -182,33 +254,22 @@ void CheckActiveSource(qvSvgDocument& document)
         SerialiseForCheck(document);
         return;
     }
-    const TreePrint print = PrintTree(document.GetElementModel()->rootElement());
+    std::vector<const wxlunasvg::SVGElement*> elements;
+    const TreePrint print =
+        PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
     const bool nearLimits = print.elements.size() + 2 >= kMaxXmlElements || print.depth + 2 >= kMaxXmlDepth;
-    if (!IsProvenDocument(document) || nearLimits) {
+    if (!IsProvenDocument(document) || nearLimits || document.HasEmbeddedStyles() ||
+        document.RewritesGeometryNumbers()) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);
         RememberProvenSource(document, print);
         return;
     }
-    const ProvenSourceState& proven = ProvenSource();
-    const int rootSerial = print.elements.empty() ? 0 : print.elements.front().serial;
-    std::vector<std::uint32_t> changed;
-    bool anyChange = print.elements.size() != proven.elements.size();
-    for (const ElementPrint& element : print.elements) {
-        const auto found = proven.elements.find(element.serial);
-        if (found != proven.elements.end() && found->second == element.hash)
-            continue;
-        anyChange = true;
-        // The root is always written with its attributes; selecting it
-        // would select the whole tree.
-        if (element.serial != rootSerial)
-            changed.push_back(static_cast<std::uint32_t>(element.serial));
-    }
-    if (!anyChange)
+    const std::vector<const wxlunasvg::SVGElement*> changed = ChangedElements(print, elements, ProvenSource().elements);
+    if (changed.empty() && print.elements.size() == ProvenSource().elements.size())
         return;
     ProvenSource().valid = false;
-    ++g_sourceSerialisations;
-    (void)document.GetSvgTextUtf8(&changed);
+    CheckChangedElements(document, changed);
     RememberProvenSource(document, print);
 }
 

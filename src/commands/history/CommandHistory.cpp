@@ -138,11 +138,14 @@ void CommandHistory::Undo()
         command.refresh();
         throw;
     }
+    // Recorded as undone before the views are refreshed, so that a refresh
+    // that throws leaves the stacks and the change count matching the
+    // document.
     ReserveOneMore(m_redo);
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
-    m_redo.back()->refresh();
     AddToChangeCount(CurrentEditorHost().ActiveDocument(), -1);
+    m_redo.back()->refresh();
     AnnounceDocumentChange();
 }
 

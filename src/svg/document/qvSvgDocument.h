@@ -133,6 +133,11 @@ public:
     std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
     const std::vector<wxlunasvg::SVGElement*>& GetElements() const { return elements; }
     bool HasShapes() const { return hasShapes; }
+    // Whether the text output goes through the embedded style sheet or the
+    // geometry number rewrite (the history's source check then writes the
+    // whole document).
+    bool HasEmbeddedStyles() const { return embeddedStyles != nullptr; }
+    bool RewritesGeometryNumbers() const { return rewriteGeometryNumbers; }
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
     const swsvg::RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }

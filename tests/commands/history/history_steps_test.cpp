@@ -211,3 +211,51 @@ TEST(HistoryWithoutDocument, CommandsRunHeadless)
 }
 
 }  // namespace
+
+namespace {
+
+// After a proven step the check looks only at what changed; it must refuse
+// what writing the whole document refuses, and pass what it passes.
+TEST(SourceCheckOfChanges, AgreesWithTheWholeDocumentCheck)
+{
+    struct ChangeCase {
+        const char* name;
+        const char* id;
+        const char* attribute;
+        const char* value;
+        bool writable;
+    };
+    const ChangeCase cases[] = {
+        {"plain number", "a", "x", "12.5", true},
+        {"out of range", "a", "width", "1e39", false},
+        {"not a number", "b", "height", "nan", false},
+        {"style number", "a", "style", "stroke-width:1e40", false},
+        {"root viewBox", "root", "viewBox", "0 0 inf 32", false},
+        {"markup in text", "a", "fill", "<&\"'>", true},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedDocument doc{R"(<svg xmlns="http://www.w3.org/2000/svg" id="root" viewBox="0 0 32 32">)"
+                           R"(<g id="g"><rect id="a" width="4" height="4"/><rect id="b" width="4" height="4"/></g>)"
+                           R"(</svg>)"};
+        sw::CheckActiveSourceBeforeStep();  // proves the document
+        doc.Element(c.id)->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName(c.attribute),
+                                        c.value);
+        const bool changesPass = WhatOf([] { sw::CheckActiveSourceAfterStep(); }) == "<nothing thrown>";
+        const bool wholePasses = WhatOf([] { sw::SnapshotActiveDocumentSource(); }) == "<nothing thrown>";
+        EXPECT_EQ(changesPass, c.writable);
+        EXPECT_EQ(wholePasses, c.writable);
+    }
+}
+
+TEST(SourceCheckOfChanges, SeesElementsAddedOutsideTheHistory)
+{
+    HostedDocument doc{R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><g id="g"/></svg>)"};
+    sw::CheckActiveSourceBeforeStep();
+    auto rect = wxlunasvg::SVGElement::create(doc.document.GetElementModel(), wxlunasvg::ElementID::Rect);
+    rect->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "inf");
+    doc.Element("g")->appendChild(std::move(rect));
+    EXPECT_THROW(sw::CheckActiveSourceBeforeStep(), SvgNumericError);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include "commands/EditorSelection.h"
+
+#include <algorithm>
+
+#include "commands/EditorHost.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::ElementID;
+
+bool IsDrawableKind(ElementID id)
+{
+    switch (id) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsContainerKind(ElementID id) { return id == ElementID::G || id == ElementID::Svg; }
+
+// Definitions and resources: never edited, nor anything inside them.
+bool IsNeverEditableKind(ElementID id)
+{
+    switch (id) {
+    case ElementID::ClipPath:
+    case ElementID::Defs:
+    case ElementID::LinearGradient:
+    case ElementID::Marker:
+    case ElementID::Mask:
+    case ElementID::Pattern:
+    case ElementID::RadialGradient:
+    case ElementID::Stop:
+    case ElementID::Symbol:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The element's own visibility and its chain of ancestors, as the last
+// layout left them.
+bool IsShownAndOutsideDefinitions(const wxlunasvg::SVGElement* element)
+{
+    if (element->isVisibilityHidden())
+        return false;
+    for (const wxlunasvg::SVGElement* at = element; at; at = at->parentElement())
+        if (at->isDisplayNone() || IsNeverEditableKind(at->id()))
+            return false;
+    return true;
+}
+
+bool DirectSelectionActive() { return CurrentEditorHost().ActiveToolId() == kDirectSelectionToolId; }
+
+}  // namespace
+
+EditorSelection& GetEditorSelection()
+{
+    static EditorSelection selection;
+    return selection;
+}
+
+void ClearSelection()
+{
+    EditorSelection& selection = GetEditorSelection();
+    selection.selectedElements.clear();
+    selection.selectedLayerRows.clear();
+    selection.editedPaths.clear();
+}
+
+void SelectSubtree(const wxlunasvg::Element& element)
+{
+    // Depth first with an explicit stack, children in document order.
+    std::vector<wxlunasvg::SVGElement*> stack;
+    if (element.element())
+        stack.push_back(element.element());
+    std::vector<wxlunasvg::Element>& selected = GetEditorSelection().selectedElements;
+    while (!stack.empty()) {
+        wxlunasvg::SVGElement* current = stack.back();
+        stack.pop_back();
+        selected.emplace_back(current);
+        const std::size_t mark = stack.size();
+        for (wxlunasvg::SVGNode* child = current->firstChild(); child; child = child->nextSibling())
+            if (child->isElement())
+                stack.push_back(static_cast<wxlunasvg::SVGElement*>(child));
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+    }
+}
+
+void ExtendSelectionWithDescendants()
+{
+    std::vector<wxlunasvg::Element>& selected = GetEditorSelection().selectedElements;
+    const std::size_t count = selected.size();
+    if (count == 0)
+        return;
+    const std::vector<wxlunasvg::Element> firsts(selected.begin(),
+                                                 selected.begin() + static_cast<std::ptrdiff_t>(count));
+    for (const wxlunasvg::Element& element : firsts)
+        SelectSubtree(element);
+    std::vector<wxlunasvg::SVGElement*> elements;
+    elements.reserve(selected.size());
+    for (const wxlunasvg::Element& element : selected)
+        elements.push_back(element.element());
+    CurrentEditorHost().SelectElements(elements);
+}
+
+std::vector<wxlunasvg::Element>& GetSelectedElements() { return GetEditorSelection().selectedElements; }
+
+bool SelectionHasCompoundPath()
+{
+    for (const wxlunasvg::Element& element : GetSelectedElements()) {
+        if (!element.element() || element.element()->id() != ElementID::Path)
+            continue;
+        EditablePath path;
+        if (path.LoadFromElement(element) && path.subpaths.size() > 1)
+            return true;
+    }
+    return false;
+}
+
+bool SelectionHasBasicShape()
+{
+    for (const wxlunasvg::Element& element : GetSelectedElements()) {
+        const wxlunasvg::SVGElement* e = element.element();
+        if (e && IsDrawableKind(e->id()) && e->id() != ElementID::Path)
+            return true;
+    }
+    return false;
+}
+
+bool IsElementEditable(const wxlunasvg::Element& handle)
+{
+    const wxlunasvg::SVGElement* element = handle.element();
+    if (!element || !IsShownAndOutsideDefinitions(element))
+        return false;
+    const EditorHost& host = CurrentEditorHost();
+    if (!host.HasLayersList())
+        return false;
+    if (IsContainerKind(element->id()))
+        return !host.IsElementLocked(element) && !host.HasLockedDescendant(element);
+    return !host.IsElementLocked(element);
+}
+
+bool IsEditable(const EditablePath& path)
+{
+    if (!DirectSelectionActive())
+        return true;
+    if (path.element)
+        return IsElementEditable(wxlunasvg::Element(path.element));
+    const EditorHost& host = CurrentEditorHost();
+    const int rows = host.LayerRowCount();
+    for (int row = 0; row < rows; ++row) {
+        const wxlunasvg::SVGElement* element = host.LayerRowElement(row);
+        if (!element || element->serial() != path.elementSerial)
+            continue;
+        return IsShownAndOutsideDefinitions(element) && !host.IsLockedForEditing(element);
+    }
+    return false;
+}
+
+bool DeselectUneditableElements()
+{
+    if (!DirectSelectionActive())
+        return false;
+    const std::vector<wxlunasvg::Element>& selected = GetSelectedElements();
+    if (std::all_of(selected.begin(), selected.end(), [](const wxlunasvg::Element& e) { return IsElementEditable(e); }))
+        return false;
+    EditorHost& host = CurrentEditorHost();
+    host.CollectSelection();
+    host.RefreshSelectionInfo();
+    return true;
+}
+
+void GetSelectionBounds(float& left, float& top, float& right, float& bottom)
+{
+    left = top = right = bottom = 0.f;
+    bool first = true;
+    for (const wxlunasvg::Element& element : GetSelectedElements()) {
+        const wxlunasvg::Box box = element.computeBoundingBox();
+        if (first) {
+            left = box.x;
+            top = box.y;
+            right = box.x + box.w;
+            bottom = box.y + box.h;
+            first = false;
+            continue;
+        }
+        left = std::min(left, box.x);
+        top = std::min(top, box.y);
+        right = std::max(right, box.x + box.w);
+        bottom = std::max(bottom, box.y + box.h);
+    }
+}
+
+void GetSelectionBoundsWithFlag(float& x, float& y, float& width, float& height)
+{
+    float right = 0.f;
+    float bottom = 0.f;
+    GetSelectionBounds(x, y, right, bottom);
+    width = right - x;
+    height = bottom - y;
+}
+
+PathPoint* FindEditablePathPoint(PathPointKey key)
+{
+    if (key < 0)
+        return nullptr;
+    const int serial = static_cast<int>(static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
+    const std::int64_t number = key >> 32;
+    const bool namesSubpath = number >= kPathPointKeySubpathStride;
+    for (EditablePath& path : GetEditorSelection().editedPaths) {
+        if (path.elementSerial != serial || !IsEditable(path))
+            continue;
+        if (namesSubpath && path.subpathIndex != number / kPathPointKeySubpathStride)
+            continue;
+        const std::int64_t wanted = namesSubpath ? number % kPathPointKeySubpathStride : number;
+        for (PathPoint& point : path.points) {
+            const std::int64_t combined =
+                point.subpathIndex < 1
+                    ? point.index
+                    : point.index + static_cast<std::int64_t>(kPathPointKeySubpathStride) * point.subpathIndex;
+            if (point.index == wanted || combined == number)
+                return &point;
+        }
+        // A key that names a subpath has exactly one path that can hold it.
+        if (namesSubpath)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, int serial)
+{
+    wxlunasvg::SVGElement* root = document ? document->rootElement() : nullptr;
+    if (!root)
+        return nullptr;
+    std::vector<wxlunasvg::SVGElement*> stack{root};
+    while (!stack.empty()) {
+        wxlunasvg::SVGElement* current = stack.back();
+        stack.pop_back();
+        if (current->serial() == serial)
+            return current;
+        const std::size_t mark = stack.size();
+        for (wxlunasvg::SVGNode* child = current->firstChild(); child; child = child->nextSibling())
+            if (child->isElement())
+                stack.push_back(static_cast<wxlunasvg::SVGElement*>(child));
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+    }
+    return nullptr;
+}
+
+void CollectDrawableElements(const wxlunasvg::Element& element, std::vector<wxlunasvg::Element>& output,
+                             std::unordered_set<int>* seen)
+{
+    std::vector<wxlunasvg::SVGElement*> stack;
+    if (element.element())
+        stack.push_back(element.element());
+    while (!stack.empty()) {
+        wxlunasvg::SVGElement* current = stack.back();
+        stack.pop_back();
+        if (IsDrawableKind(current->id())) {
+            if (seen && !seen->insert(current->serial()).second)
+                continue;
+            output.emplace_back(current);
+        } else if (IsContainerKind(current->id())) {
+            const std::size_t mark = stack.size();
+            for (wxlunasvg::SVGNode* child = current->firstChild(); child; child = child->nextSibling())
+                if (child->isElement())
+                    stack.push_back(static_cast<wxlunasvg::SVGElement*>(child));
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+        }
+    }
+}
+
+std::vector<wxlunasvg::Element> CollectDrawableElementsOfSelection(const std::vector<wxlunasvg::Element>* elements,
+                                                                   bool removeDuplicates)
+{
+    std::vector<wxlunasvg::Element> output;
+    if (!elements)
+        return output;
+    std::unordered_set<int> seen;
+    for (const wxlunasvg::Element& element : *elements)
+        CollectDrawableElements(element, output, removeDuplicates ? &seen : nullptr);
+    return output;
+}
+
+}  // namespace sw

@@ -1,0 +1,72 @@
+// The editor's one selection, shared by the canvas tools, the layers list, the
+// main window's commands, the undoable commands and the MCP tools. The
+// layers list fills the three lists whenever its selected rows change; the
+// rest of the program reads them through the functions below. Main thread
+// only.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/PathEditor.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+// The main window's tool number of the direct-selection tool.
+inline constexpr int kDirectSelectionToolId = 6002;
+
+struct EditorSelection {
+    // The selected elements, in layers-list row order.
+    std::vector<wxlunasvg::Element> selectedElements;
+    // The row indices of the selected rows.
+    std::vector<int> selectedLayerRows;
+    // One path per selected <path> element, or one per subpath when its data
+    // holds several; each carries the element's serial.
+    std::vector<EditablePath> editedPaths;
+};
+
+// The application-wide selection (empty at start-up, alive for the run).
+EditorSelection& GetEditorSelection();
+
+void ClearSelection();
+// Appends the element and, depth first in document order, every element
+// below it.
+void SelectSubtree(const wxlunasvg::Element& element);
+// Extends the selection to all descendants and lets the layers list publish
+// it again (which drops the duplicates).
+void ExtendSelectionWithDescendants();
+std::vector<wxlunasvg::Element>& GetSelectedElements();
+
+bool SelectionHasCompoundPath();
+bool SelectionHasBasicShape();
+
+// False for no element, an element hidden or inside a hidden or never-edited
+// container, without a layers list, or when the list reports it locked.
+bool IsElementEditable(const wxlunasvg::Element& element);
+// Whether a path being edited may be edited now (always, unless the
+// direct-selection tool is active).
+bool IsEditable(const EditablePath& path);
+// With the direct-selection tool, drops uneditable elements from the
+// selection; true when it changed the selection.
+bool DeselectUneditableElements();
+
+// The union of the selected elements' boxes; all zero for no selection.
+void GetSelectionBounds(float& left, float& top, float& right, float& bottom);
+void GetSelectionBoundsWithFlag(float& x, float& y, float& width, float& height);
+
+// The point a key names among the editable paths being edited, or null.
+PathPoint* FindEditablePathPoint(PathPointKey key);
+// The element with that serial, searched depth first from the root.
+wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, int serial);
+
+// Appends the drawable elements (shapes and paths) at or below the element,
+// descending through groups and viewports only; with `seen`, each serial
+// once.
+void CollectDrawableElements(const wxlunasvg::Element& element, std::vector<wxlunasvg::Element>& output,
+                             std::unordered_set<int>* seen = nullptr);
+std::vector<wxlunasvg::Element> CollectDrawableElementsOfSelection(const std::vector<wxlunasvg::Element>* elements,
+                                                                   bool removeDuplicates);
+
+}  // namespace sw

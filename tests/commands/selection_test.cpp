@@ -1,0 +1,275 @@
+// The editor selection and its questions about editability, bounds and
+// drawable elements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace {
+
+const char kSelectionIcon[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" id="root" viewBox="0 0 64 64">)"
+    R"(<g id="group"><path id="p1" d="M0 0H4"/><path id="p2" d="M0 0H4V4M10 10H12"/></g>)"
+    R"(<rect id="top" x="2" y="3" width="10" height="5"/><rect id="hidden" visibility="hidden" width="1" height="1"/>)"
+    R"(<g id="off" display="none"><rect id="underOff" width="1" height="1"/></g>)"
+    R"(<defs><rect id="inDefs" width="1" height="1"/></defs>)"
+    R"(<g id="holder"><rect id="lockedChild" x="-4" y="20" width="1" height="1"/></g><path id="bare"/>)"
+    R"(<text id="words">Hi</text></svg>)";
+
+// The layers list as a fake: one row per element in document order, a set of
+// locked ids, and a selection that collecting publishes into the editor
+// selection.
+class SelectionTestHost : public sw::EditorHost {
+public:
+    wxlunasvg::Document* document = nullptr;
+    std::vector<wxlunasvg::SVGElement*> rows;
+    std::set<std::string> locked;
+    int tool = 0;
+    int selectCalls = 0;
+    int collectCalls = 0;
+
+    bool HasLayersList() const override { return true; }
+    int ActiveToolId() const override { return tool; }
+    int LayerRowCount() const override { return static_cast<int>(rows.size()); }
+    wxlunasvg::SVGElement* LayerRowElement(int row) const override { return rows[row]; }
+    bool IsElementLocked(const wxlunasvg::SVGElement* element) const override
+    {
+        return locked.count(element->getAttribute("id")) != 0;
+    }
+    bool HasLockedDescendant(const wxlunasvg::SVGElement* element) const override
+    {
+        for (const wxlunasvg::SVGNode* child = element->firstChild(); child; child = child->nextSibling())
+            if (child->isElement()) {
+                auto* e = static_cast<const wxlunasvg::SVGElement*>(child);
+                if (IsElementLocked(e) || HasLockedDescendant(e))
+                    return true;
+            }
+        return false;
+    }
+    bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
+    {
+        return IsElementLocked(element) || HasLockedDescendant(element);
+    }
+    void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
+    {
+        ++selectCalls;
+        auto& selected = sw::GetEditorSelection().selectedElements;
+        selected.clear();
+        for (wxlunasvg::SVGElement* row : rows)
+            if (std::count(elements.begin(), elements.end(), row) && !IsElementLocked(row))
+                selected.emplace_back(row);
+    }
+    bool CollectSelection() override
+    {
+        ++collectCalls;
+        auto& selected = sw::GetEditorSelection().selectedElements;
+        selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                      [](const wxlunasvg::Element& e) { return !sw::IsElementEditable(e); }),
+                       selected.end());
+        return !selected.empty();
+    }
+};
+
+struct SelectionFixture : ::testing::Test {
+    std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(kSelectionIcon);
+    SelectionTestHost* host = nullptr;
+
+    SelectionFixture()
+    {
+        document->updateLayout();
+        auto owned = std::make_unique<SelectionTestHost>();
+        host = owned.get();
+        host->document = document.get();
+        std::vector<wxlunasvg::SVGElement*> stack{document->rootElement()};
+        while (!stack.empty()) {
+            wxlunasvg::SVGElement* e = stack.back();
+            stack.pop_back();
+            host->rows.push_back(e);
+            std::vector<wxlunasvg::SVGElement*> children;
+            for (wxlunasvg::SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    children.push_back(static_cast<wxlunasvg::SVGElement*>(c));
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+        sw::InstallEditorHost(std::move(owned));
+        sw::ClearSelection();
+    }
+    ~SelectionFixture() override
+    {
+        sw::ClearSelection();
+        sw::InstallEditorHost(nullptr);
+    }
+
+    wxlunasvg::Element Get(const char* id) const { return document->getElementById(id); }
+    std::vector<std::string> SelectedIds() const
+    {
+        std::vector<std::string> ids;
+        for (const wxlunasvg::Element& e : sw::GetSelectedElements())
+            ids.push_back(e.getAttribute("id"));
+        return ids;
+    }
+};
+
+TEST_F(SelectionFixture, ExtendingWithDescendantsSelectsEachOnce)
+{
+    sw::ExtendSelectionWithDescendants();
+    EXPECT_EQ(host->selectCalls, 0);
+    EXPECT_TRUE(sw::GetSelectedElements().empty());
+
+    sw::GetSelectedElements().push_back(Get("group"));
+    sw::ExtendSelectionWithDescendants();
+    EXPECT_EQ(host->selectCalls, 1);
+    EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"group", "p1", "p2"}));
+}
+
+TEST_F(SelectionFixture, ClearEmptiesAllThreeLists)
+{
+    auto& selection = sw::GetEditorSelection();
+    selection.selectedElements.push_back(Get("top"));
+    selection.selectedLayerRows.push_back(3);
+    selection.editedPaths.emplace_back();
+    sw::ClearSelection();
+    EXPECT_TRUE(selection.selectedElements.empty());
+    EXPECT_TRUE(selection.selectedLayerRows.empty());
+    EXPECT_TRUE(selection.editedPaths.empty());
+}
+
+TEST_F(SelectionFixture, KindsOfTheSelection)
+{
+    struct KindCase {
+        std::vector<const char*> ids;
+        bool compound;
+        bool basicShape;
+    };
+    const KindCase cases[] = {
+        {{"bare"}, false, false},           {{"p1"}, false, false}, {{"p2"}, true, false}, {{"p1", "top"}, false, true},
+        {{"group", "words"}, false, false},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.ids.front());
+        sw::ClearSelection();
+        for (const char* id : c.ids)
+            sw::GetSelectedElements().push_back(Get(id));
+        EXPECT_EQ(sw::SelectionHasCompoundPath(), c.compound);
+        EXPECT_EQ(sw::SelectionHasBasicShape(), c.basicShape);
+    }
+}
+
+TEST_F(SelectionFixture, WhatMayBeEdited)
+{
+    host->locked = {"lockedChild"};
+    struct EditableCase {
+        const char* id;
+        bool editable;
+    };
+    const EditableCase cases[] = {
+        {"top", true},       {"group", true},   {"inDefs", false},      {"hidden", false},
+        {"underOff", false}, {"holder", false}, {"lockedChild", false},
+    };
+    for (const EditableCase& c : cases)
+        EXPECT_EQ(sw::IsElementEditable(Get(c.id)), c.editable) << c.id;
+    EXPECT_FALSE(sw::IsElementEditable(wxlunasvg::Element()));
+
+    // Without a layers list nothing is editable.
+    sw::InstallEditorHost(std::make_unique<sw::EditorHost>());
+    EXPECT_FALSE(sw::IsElementEditable(Get("top")));
+}
+
+TEST_F(SelectionFixture, EditedPathsAreEditableExceptLockedOnesUnderDirectSelection)
+{
+    host->locked = {"p1"};
+    EditablePath held;
+    held.element = Get("p1").element();
+    EditablePath bySerial;  // without its element: found through the rows
+    bySerial.elementSerial = Get("p1").uniqueId();
+    EditablePath unknown;
+    unknown.elementSerial = -5;
+
+    EXPECT_TRUE(sw::IsEditable(held));
+    EXPECT_TRUE(sw::IsEditable(bySerial));
+    EXPECT_TRUE(sw::IsEditable(unknown));
+    host->tool = sw::kDirectSelectionToolId;
+    EXPECT_FALSE(sw::IsEditable(held));
+    EXPECT_FALSE(sw::IsEditable(bySerial));
+    EXPECT_FALSE(sw::IsEditable(unknown));
+    host->locked.clear();
+    EXPECT_TRUE(sw::IsEditable(bySerial));
+}
+
+TEST_F(SelectionFixture, DeselectingUneditableElementsOnlyUnderDirectSelection)
+{
+    sw::GetSelectedElements() = {Get("top"), Get("hidden")};
+    EXPECT_FALSE(sw::DeselectUneditableElements());
+    EXPECT_EQ(host->collectCalls, 0);
+    host->tool = sw::kDirectSelectionToolId;
+    EXPECT_TRUE(sw::DeselectUneditableElements());
+    EXPECT_EQ(SelectedIds(), std::vector<std::string>{"top"});
+    EXPECT_FALSE(sw::DeselectUneditableElements());
+}
+
+TEST_F(SelectionFixture, BoundsAreTheUnionOfTheBoxes)
+{
+    float l = 1, t = 1, r = 1, b = 1;
+    sw::GetSelectionBounds(l, t, r, b);
+    EXPECT_EQ((std::vector<float>{l, t, r, b}), (std::vector<float>{0, 0, 0, 0}));
+
+    sw::GetSelectedElements() = {Get("top"), Get("lockedChild")};
+    sw::GetSelectionBounds(l, t, r, b);
+    EXPECT_EQ((std::vector<float>{l, t, r, b}), (std::vector<float>{-4, 3, 12, 21}));
+    float x, y, w, h;
+    sw::GetSelectionBoundsWithFlag(x, y, w, h);
+    EXPECT_EQ((std::vector<float>{x, y, w, h}), (std::vector<float>{-4, 3, 16, 18}));
+}
+
+TEST_F(SelectionFixture, FindsElementsBySerial)
+{
+    EXPECT_EQ(sw::FindElementBySerial(document.get(), Get("root").uniqueId()), document->rootElement());
+    EXPECT_EQ(sw::FindElementBySerial(document.get(), Get("underOff").uniqueId()), Get("underOff").element());
+    EXPECT_EQ(sw::FindElementBySerial(document.get(), -1), nullptr);
+    EXPECT_EQ(sw::FindElementBySerial(nullptr, 1), nullptr);
+}
+
+TEST_F(SelectionFixture, FindsPathPointsByKey)
+{
+    const int serial = Get("p2").uniqueId();
+    EditablePath whole;
+    ASSERT_TRUE(whole.LoadFromElement(Get("p2")));
+    ASSERT_EQ(whole.subpaths.size(), 2u);
+    for (EditablePath& piece : whole.subpaths) {
+        piece.elementSerial = serial;
+        sw::GetEditorSelection().editedPaths.push_back(piece);
+    }
+    auto& paths = sw::GetEditorSelection().editedPaths;
+    PathPoint* second = sw::FindEditablePathPoint(MakePathPointKey(serial, 0, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, &paths[1].points[0]);
+    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial, 1, 0)), &paths[0].points[1]);
+    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial, 99, 1)), nullptr);
+    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial + 1, 0, 0)), nullptr);
+    EXPECT_EQ(sw::FindEditablePathPoint(-1), nullptr);
+}
+
+TEST_F(SelectionFixture, CollectsDrawableElementsThroughGroups)
+{
+    const std::vector<wxlunasvg::Element> list = {Get("group"), Get("p1"), Get("words"), Get("top")};
+    auto ids = [](const std::vector<wxlunasvg::Element>& elements) {
+        std::vector<std::string> out;
+        for (const auto& e : elements)
+            out.push_back(e.getAttribute("id"));
+        return out;
+    };
+    EXPECT_EQ(ids(sw::CollectDrawableElementsOfSelection(&list, true)), (std::vector<std::string>{"p1", "p2", "top"}));
+    EXPECT_EQ(ids(sw::CollectDrawableElementsOfSelection(&list, false)),
+              (std::vector<std::string>{"p1", "p2", "p1", "top"}));
+    EXPECT_TRUE(sw::CollectDrawableElementsOfSelection(nullptr, true).empty());
+}
+
+}  // namespace
