@@ -1,10 +1,10 @@
 #include "commands/core/ElementAttributeSnapshot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <locale>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "common/settings/SettingsDefaults.h"
 #include "svg/model/Element.h"
@@ -17,16 +17,49 @@ namespace {
 
 const std::string& Stored(const SVGElement* element, PropertyID id) { return element->getAttribute(id); }
 
-// The leading decimal number of the text, 0 when there is none; read without
-// the user's locale.
-float CapturedNumber(const std::string& text)
+// The leading decimal number of the text as the C library reads it ("12px"
+// gives 12, "1e1" 10), 0 when there is none; read without the user's locale.
+float CapturedNumber(const std::string& text) { return static_cast<float>(swsvg::AtofClassic(text)); }
+
+// The geometry attributes in the order of geometryTexts.
+constexpr std::array<PropertyID, ElementAttributeSnapshot::kGeometryAttributeCount> kSnapshotGeometryIds = {
+    PropertyID::X,  PropertyID::Y,  PropertyID::Width, PropertyID::Height, PropertyID::Cx,
+    PropertyID::Cy, PropertyID::R,  PropertyID::Rx,    PropertyID::Ry,     PropertyID::X1,
+    PropertyID::Y1, PropertyID::X2, PropertyID::Y2,    PropertyID::D,      PropertyID::Points,
+};
+
+// Indices into kSnapshotGeometryIds of the attributes each kind draws from.
+const std::vector<std::size_t>& SnapshotGeometrySlots(wxlunasvg::ElementID kind)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    if (!(in >> value))
-        return 0.f;
-    return static_cast<float>(value);
+    using wxlunasvg::ElementID;
+    static const std::vector<std::size_t> circle = {4, 5, 6}, ellipse = {4, 5, 7, 8}, line = {9, 10, 11, 12},
+                                          rect = {0, 1, 2, 3}, path = {13}, poly = {14}, none;
+    switch (kind) {
+    case ElementID::Circle:
+        return circle;
+    case ElementID::Ellipse:
+        return ellipse;
+    case ElementID::Line:
+        return line;
+    case ElementID::Rect:
+        return rect;
+    case ElementID::Path:
+        return path;
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+        return poly;
+    default:
+        return none;
+    }
+}
+
+// Writes the text in place, or takes the attribute off when it was absent.
+void RestoreExact(SVGElement* element, PropertyID id, bool present, const std::string& text)
+{
+    if (present)
+        element->setAttribute(wxlunasvg::kSpecificityProgram, id, text);
+    else
+        element->removeAttribute(id);
 }
 
 void Write(SVGElement* element, PropertyID id, const std::string& text)
@@ -70,6 +103,12 @@ void ElementAttributeSnapshot::Capture(const SVGElement* element)
     y2 = CapturedNumber(Stored(element, PropertyID::Y2));
     d = Stored(element, PropertyID::D);
     points = Stored(element, PropertyID::Points);
+    for (std::size_t i = 0; i < kSnapshotGeometryIds.size(); ++i) {
+        const wxlunasvg::AttributeEntry* entry = element->findAttribute(kSnapshotGeometryIds[i]);
+        geometryTexts[i].present = entry != nullptr;
+        geometryTexts[i].text = entry ? entry->value : std::string();
+    }
+    geometryCaptured = true;
     CapturePaint(element);
 }
 
@@ -109,8 +148,7 @@ void ElementAttributeSnapshot::ApplyPaint(SVGElement* element) const
     WriteIfSet(element, PropertyID::Fill, fill);
     WriteIfSet(element, PropertyID::Fill_Opacity, fillOpacity);
     WriteIfSet(element, PropertyID::Fill_Rule, fillRule);
-    // A full opacity is the default and is not written out.
-    WriteIfSet(element, PropertyID::Opacity, opacity == "100%" ? std::string() : opacity);
+    WriteIfSet(element, PropertyID::Opacity, opacity);
     WriteIfSet(element, PropertyID::Color, color);
 }
 
@@ -154,6 +192,50 @@ void ElementAttributeSnapshot::ApplyGeometry(SVGElement* element) const
         break;
     }
     ApplyPaint(element);
+}
+
+void ElementAttributeSnapshot::RestoreGeometry(SVGElement* element) const
+{
+    if (!element)
+        return;
+    if (!geometryCaptured) {
+        // Nothing was read from an element: the values are the caller's own.
+        ElementAttributeSnapshot geometryOnly = *this;
+        geometryOnly.geometryCaptured = true;
+        const float numbers[] = {x, y, width, height, cx, cy, r, rx, ry, x1, y1, x2, y2};
+        for (std::size_t i = 0; i < 13; ++i)
+            geometryOnly.geometryTexts[i] = {true, Number(numbers[i])};
+        geometryOnly.geometryTexts[13] = {true, d};
+        geometryOnly.geometryTexts[14] = {true, points};
+        geometryOnly.RestoreGeometry(element);
+        return;
+    }
+    for (std::size_t slot : SnapshotGeometrySlots(element->id()))
+        RestoreExact(element, kSnapshotGeometryIds[slot], geometryTexts[slot].present, geometryTexts[slot].text);
+}
+
+void ElementAttributeSnapshot::RestorePaint(SVGElement* element) const
+{
+    if (!element)
+        return;
+    const std::pair<PropertyID, const std::string*> texts[] = {
+        {PropertyID::Style, &style},
+        {PropertyID::Stroke, &stroke},
+        {PropertyID::Stroke_Width, &strokeWidth},
+        {PropertyID::Stroke_Opacity, &strokeOpacity},
+        {PropertyID::Stroke_Linecap, &strokeLinecap},
+        {PropertyID::Stroke_Dasharray, &strokeDasharray},
+        {PropertyID::Stroke_Dashoffset, &strokeDashoffset},
+        {PropertyID::Stroke_Linejoin, &strokeLinejoin},
+        {PropertyID::Stroke_Miterlimit, &strokeMiterlimit},
+        {PropertyID::Fill, &fill},
+        {PropertyID::Fill_Opacity, &fillOpacity},
+        {PropertyID::Fill_Rule, &fillRule},
+        {PropertyID::Opacity, &opacity},
+        {PropertyID::Color, &color},
+    };
+    for (const auto& [id, text] : texts)
+        RestoreExact(element, id, !text->empty(), *text);
 }
 
 void ElementAttributeSnapshot::ApplyDrawingDefaults(const DrawingPaintOptions& options)

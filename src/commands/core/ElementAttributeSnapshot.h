@@ -4,6 +4,7 @@
 // the element had no such attribute.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace wxlunasvg {
@@ -23,6 +24,13 @@ struct DrawingPaintOptions {
     std::string dashOffset;
 };
 inline constexpr unsigned kDrawingCurrentColor = 0x00010001u;
+
+// One attribute as the element stored it: whether it was there at all, and
+// its text.
+struct CapturedAttributeText {
+    bool present = false;
+    std::string text;
+};
 
 struct ElementAttributeSnapshot {
     float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
@@ -46,6 +54,14 @@ struct ElementAttributeSnapshot {
     std::string color;
     std::string style;
 
+    // The stored texts of the geometry attributes, in the order x, y, width,
+    // height, cx, cy, r, rx, ry, x1, y1, x2, y2, d, points; filled by Capture.
+    // Undo writes these back, so "50%" stays "50%" and a missing attribute
+    // stays missing, where the numbers above would change both.
+    static constexpr std::size_t kGeometryAttributeCount = 15;
+    std::array<CapturedAttributeText, kGeometryAttributeCount> geometryTexts;
+    bool geometryCaptured = false;
+
     void Capture(const wxlunasvg::SVGElement* element);
     void CapturePaint(const wxlunasvg::SVGElement* element);
     // style, stroke-dasharray and stroke-dashoffset are always written (an
@@ -56,4 +72,13 @@ struct ElementAttributeSnapshot {
     void ApplyGeometry(wxlunasvg::SVGElement* element) const;
     // Fills the paint texts from the drawing options.
     void ApplyDrawingDefaults(const DrawingPaintOptions& options = DrawingPaintOptions());
+
+    // Puts back exactly what Capture read of the geometry attributes that fit
+    // the element's kind: the stored texts, and no attribute where there was
+    // none. Without a capture, the numbers and texts as ApplyGeometry writes
+    // them. Paint is not touched.
+    void RestoreGeometry(wxlunasvg::SVGElement* element) const;
+    // Puts back exactly the paint texts: an empty text takes the attribute
+    // off the element, unlike ApplyPaint, which leaves most of them alone.
+    void RestorePaint(wxlunasvg::SVGElement* element) const;
 };

@@ -1,0 +1,140 @@
+#include "commands/CanvasResizeCommands.h"
+
+#include "commands/GeometryEdits.h"
+#include "commands/GeometryRefresh.h"
+#include "commands/ResizeCommands.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+bool RootHasWidthText(const wxlunasvg::Document* document)
+{
+    return document && document->rootElement() &&
+           !document->rootElement()->getAttribute(wxlunasvg::PropertyID::Width).empty();
+}
+
+CapturedAttributeText CaptureRootText(const wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id)
+{
+    const wxlunasvg::AttributeEntry* entry = root->findAttribute(id);
+    return entry ? CapturedAttributeText{true, entry->value} : CapturedAttributeText{};
+}
+
+// The canvas size the document reports now, and the root texts behind it.
+void CaptureCanvasSizeTexts(wxlunasvg::Document* document, float& width, float& height, CanvasSizeTexts& texts)
+{
+    const wxlunasvg::SVGRootElement* root = document->rootElement();
+    if (!root)
+        return;
+    width = root->intrinsicWidth();
+    height = root->intrinsicHeight();
+    texts.width = CaptureRootText(root, wxlunasvg::PropertyID::Width);
+    texts.height = CaptureRootText(root, wxlunasvg::PropertyID::Height);
+    texts.viewBox = CaptureRootText(root, wxlunasvg::PropertyID::ViewBox);
+}
+
+void RestoreRootSizeText(wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id, const CapturedAttributeText& text)
+{
+    if (text.present)
+        root->setAttribute(wxlunasvg::kSpecificityProgram, id, text.text);
+    else
+        root->removeAttribute(id);
+}
+
+void RestoreCanvasSizeTexts(wxlunasvg::Document* document, const CanvasSizeTexts& texts)
+{
+    wxlunasvg::SVGElement* root = document->rootElement();
+    if (!root)
+        return;
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::Width, texts.width);
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::Height, texts.height);
+    RestoreRootSizeText(root, wxlunasvg::PropertyID::ViewBox, texts.viewBox);
+}
+
+}  // namespace
+
+ResizeCanvasCommand::ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height)
+    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document))
+{
+}
+
+void ResizeCanvasCommand::execute()
+{
+    if (!m_document)
+        return;
+    if (!m_captured) {
+        CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
+        m_captured = true;
+    }
+    m_document->setCanvasSize(m_newWidth, m_newHeight, !m_rootHasWidth);
+    m_document->updateLayout();
+}
+
+void ResizeCanvasCommand::undo()
+{
+    if (!m_document || !m_captured)
+        return;
+    RestoreCanvasSizeTexts(m_document, m_before);
+    m_document->updateLayout();
+}
+
+void ResizeCanvasCommand::refresh() { RefreshAfterCanvasResize(); }
+
+ResizeIconCommand::ResizeIconCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
+                                     float width, float height)
+    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document)),
+      m_elements(std::move(elements))
+{
+}
+
+ResizeIconCommand::~ResizeIconCommand() = default;
+
+void ResizeIconCommand::execute()
+{
+    if (!m_document)
+        return;
+    if (!m_captured) {
+        CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
+        m_captured = true;
+    }
+    if (!m_elements.empty() && !m_resize) {
+        // Taken once, so a redo scales from the same starting geometry.
+        m_resize = std::make_unique<ResizeCommand>(
+            m_elements, CaptureBeforeStates(m_elements), MeasureGeometryBoxes(m_elements),
+            GeometryBox{0.f, 0.f, m_oldWidth, m_oldHeight}, GeometryBox{0.f, 0.f, m_newWidth, m_newHeight}, true);
+    }
+    // The artwork first: a scale it cannot write leaves the canvas as well.
+    if (m_resize)
+        m_resize->execute();
+    m_document->setCanvasSize(m_newWidth, m_newHeight, !m_rootHasWidth);
+    m_document->updateLayout();
+}
+
+void ResizeIconCommand::undo()
+{
+    if (!m_document || !m_captured)
+        return;
+    RestoreCanvasSizeTexts(m_document, m_before);
+    if (m_resize)
+        m_resize->undo();
+    m_document->updateLayout();
+}
+
+void ResizeIconCommand::refresh() { RefreshAfterCanvasResize(); }
+
+std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height)
+{
+    return std::make_unique<ResizeCanvasCommand>(document, width, height);
+}
+
+std::unique_ptr<ResizeIconCommand> MakeResizeIconCommand(wxlunasvg::Document* document,
+                                                         std::vector<wxlunasvg::SVGElement*> elements, float width,
+                                                         float height)
+{
+    return std::make_unique<ResizeIconCommand>(document, std::move(elements), width, height);
+}
+
+}  // namespace sw
