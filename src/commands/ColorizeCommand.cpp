@@ -77,6 +77,19 @@ IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, i
     return result;
 }
 
+void RestoreColourChanges(const std::vector<ColourChangeRecord>& records)
+{
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!it->element)
+            continue;
+        const PropertyID id = wxlunasvg::propertyIdFromName(it->name);
+        if (it->hadAttribute)
+            it->element->setAttribute(wxlunasvg::kSpecificityProgram, id, it->oldText);
+        else
+            it->element->removeAttribute(id);
+    }
+}
+
 ColorizeIconCommand::ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second)
     : document_(document), mode_(mode), first_(first), second_(second)
 {
@@ -110,17 +123,7 @@ void ColorizeIconCommand::undo()
 {
     if (!document_)
         return;
-    // Backwards, so an attribute written twice in one run ends at the text
-    // it had before the first write.
-    for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-        if (!it->element)
-            continue;
-        const PropertyID id = wxlunasvg::propertyIdFromName(it->name);
-        if (it->hadAttribute)
-            it->element->setAttribute(wxlunasvg::kSpecificityProgram, id, it->oldText);
-        else
-            it->element->removeAttribute(id);
-    }
+    RestoreColourChanges(changes_);
     document_->updateLayout();
     refresh();
 }

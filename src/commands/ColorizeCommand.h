@@ -34,6 +34,17 @@ IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, i
                                                 const std::vector<Colour>& palette,
                                                 const BeforeColourWrite& beforeWrite, bool skipNeutral);
 
+// One attribute text as it was just before an adjustment wrote it.
+struct ColourChangeRecord {
+    wxlunasvg::SVGElement* element = nullptr;
+    std::string name;
+    std::string oldText;
+    bool hadAttribute = false;
+};
+// Puts the recorded texts back, last write first, so an attribute written
+// twice ends at its text from before the first write.
+void RestoreColourChanges(const std::vector<ColourChangeRecord>& records);
+
 class ColorizeIconCommand : public Command {
 public:
     // Modes 5 to 7.
@@ -48,12 +59,7 @@ public:
     void undo() override;
     void refresh() override;
 
-    struct ChangeRecord {
-        wxlunasvg::SVGElement* element = nullptr;
-        std::string name;
-        std::string oldText;
-        bool hadAttribute = false;
-    };
+    using ChangeRecord = ColourChangeRecord;
     const std::vector<ChangeRecord>& Changes() const { return changes_; }
 
 private:
