@@ -11,6 +11,7 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {

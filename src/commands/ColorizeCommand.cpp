@@ -5,6 +5,7 @@
 #include "common/paint/ColourAdjustment.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {

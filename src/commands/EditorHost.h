@@ -65,6 +65,8 @@ public:
     virtual void ClearSelection() {}
     // Adds every element below each selected element to the selection.
     virtual void ExtendSelectionWithDescendants() {}
+    // Hands the pen tool an empty working path, ending a drawing in progress.
+    virtual void ClearPenWorkingPath() {}
 };
 
 // The installed host, or the default one.

@@ -4,6 +4,7 @@
 #include "commands/GeometryRefresh.h"
 #include "geometry/PathOperations.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
