@@ -144,7 +144,7 @@ void AddElementCommand::undo()
     serial_ = anchor_ ? static_cast<std::uint32_t>(anchor_->serial()) : 0;
     document_->updateLayout();
     if (host.ActiveToolId() == kPenToolId)
-        host.ClearPenWorkingPath();
+        host.SetPenWorkingPath(nullptr);
 }
 
 void AddElementCommand::refresh()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class qvSvgDocument;
+class EditablePath;
 
 namespace wxlunasvg {
 class Document;
@@ -65,8 +66,11 @@ public:
     virtual void ClearSelection() {}
     // Adds every element below each selected element to the selection.
     virtual void ExtendSelectionWithDescendants() {}
-    // Hands the pen tool an empty working path, ending a drawing in progress.
-    virtual void ClearPenWorkingPath() {}
+    // Hands the pen tool a working path (null: an empty one, which ends a
+    // drawing in progress).
+    virtual void SetPenWorkingPath(const ::EditablePath* /*path*/) {}
+    // Replaces the selected path points by these keys.
+    virtual void SetSelectedPathPoints(const std::vector<std::int64_t>& /*keys*/) {}
 };
 
 // The installed host, or the default one.

@@ -15,7 +15,7 @@ public:
     int tool = 0;
     int penCleared = 0;
     int ActiveToolId() const override { return tool; }
-    void ClearPenWorkingPath() override { ++penCleared; }
+    void SetPenWorkingPath(const EditablePath* path) override { penCleared += path ? 100 : 1; }
 };
 
 ElementAttributeSnapshot DrawnRect()
