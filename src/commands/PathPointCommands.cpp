@@ -239,3 +239,348 @@ void RemovePathPointsCommand::refresh()
 }
 
 }  // namespace sw
+
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+#include "graphics/Parsers.h"
+#include "graphics/Path.h"
+
+namespace sw {
+
+namespace {
+
+struct JoinRefusal : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+std::vector<JoinContour> ReadJoinContours(const SVGElement* element)
+{
+    const std::string data = element ? element->getAttribute(PropertyID::D) : std::string();
+    swgfx::Path path;
+    if (data.empty() || !swgfx::parsePathData(path, data, swgfx::PathParseFailure::AddNothing))
+        throw JoinRefusal("A selected path has invalid path data.");
+    std::vector<JoinContour> contours;
+    const auto points = path.points();
+    std::size_t p = 0;
+    auto add = [&](bool control) {
+        const swgfx::Point pt = points[p++];
+        if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
+            throw JoinRefusal("A selected path has nonfinite coordinates.");
+        contours.back().nodes.push_back({pt.x, pt.y, control});
+    };
+    for (swgfx::PathCommand command : path.commands()) {
+        if (command == swgfx::PathCommand::MoveTo) {
+            contours.emplace_back();
+            add(false);
+            continue;
+        }
+        if (contours.empty())
+            throw JoinRefusal("A selected path has no starting anchor.");
+        if (command == swgfx::PathCommand::Close) {
+            contours.back().closed = true;
+            ++p;  // the close repeats the start point
+            continue;
+        }
+        if (contours.back().closed)
+            throw JoinRefusal("Continue a closed contour with a new SVG move command before connecting it.");
+        if (command == swgfx::PathCommand::LineTo) {
+            add(false);
+        } else {
+            add(true);
+            add(true);
+            add(false);
+        }
+    }
+    return contours;
+}
+
+bool IsOpenEndpointContour(const JoinContour& contour)
+{
+    return !contour.closed && !contour.nodes.empty() && !contour.nodes.front().control && !contour.nodes.back().control;
+}
+
+void AppendShortestFloat(std::string& text, float value)
+{
+    if (!std::isfinite(value))
+        throw std::runtime_error("A path coordinate cannot be serialized.");
+    if (value == 0.f)
+        value = 0.f;  // no "-0"
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc())
+        throw std::runtime_error("A path coordinate cannot be serialized.");
+    text.append(buffer, result.ptr);
+}
+
+bool InDocumentTree(const SVGElement* element, const wxlunasvg::Document* document)
+{
+    if (!element || !document || !document->rootElement())
+        return false;
+    const SVGElement* e = element;
+    while (e->parentElement())
+        e = e->parentElement();
+    return e == document->rootElement() && (element == document->rootElement() || element->parentElement() != nullptr);
+}
+
+bool JoinFloatSafe(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() &&
+           !(value != 0.0 && static_cast<float>(value) == 0.f);
+}
+
+}  // namespace
+
+void JoinContour::Attach(const JoinContour& other, bool atStart, bool otherAtStart)
+{
+    std::vector<JoinNode> copy = other.nodes;
+    if (atStart == otherAtStart)
+        std::reverse(copy.begin(), copy.end());
+    if (atStart)
+        nodes.insert(nodes.begin(), copy.begin(), copy.end());
+    else
+        nodes.insert(nodes.end(), copy.begin(), copy.end());
+    closed = false;
+}
+
+std::string WriteJoinContours(const std::vector<JoinContour>& contours)
+{
+    std::string text;
+    auto pair = [&](const JoinNode& node) {
+        AppendShortestFloat(text, node.x);
+        text += ",";
+        AppendShortestFloat(text, node.y);
+    };
+    for (const JoinContour& contour : contours) {
+        if (contour.nodes.empty())
+            continue;
+        if (!text.empty())
+            text += " ";
+        text += "M";
+        pair(contour.nodes.front());
+        for (std::size_t i = 1; i < contour.nodes.size();) {
+            const JoinNode& node = contour.nodes[i];
+            if (!node.control) {
+                text += "L";
+                pair(node);
+                ++i;
+                continue;
+            }
+            if (i + 2 >= contour.nodes.size() + 0 || !contour.nodes[i + 1].control || contour.nodes[i + 2].control)
+                throw JoinRefusal("A path has an unmatched curve control.");
+            text += "C";
+            pair(node);
+            text += ",";
+            pair(contour.nodes[i + 1]);
+            text += ",";
+            pair(contour.nodes[i + 2]);
+            i += 3;
+        }
+        if (contour.closed)
+            text += "z";
+    }
+    return text;
+}
+
+std::unique_ptr<EndpointConnection> PrepareEndpointConnection(wxlunasvg::Document* document,
+                                                              const EndpointConnectionRequest& request)
+{
+    auto plan = std::make_unique<EndpointConnection>();
+    plan->document = document;
+    try {
+        SVGElement* destination = request.first.element;
+        SVGElement* source = request.second.element;
+        for (SVGElement* e : {destination, source})
+            if (!InDocumentTree(e, document) || e->id() != ElementID::Path)
+                throw JoinRefusal("A selected path no longer belongs to the document.");
+        plan->destination = destination;
+        plan->targets = {destination};
+        plan->destinationSerial = destination->serial();
+        if (!destination->parentElement())
+            throw JoinRefusal("The destination path has no owning parent.");
+        const bool sameElement = destination == source;
+        if (!sameElement && (IsSameOrDescendant(destination, source) || IsSameOrDescendant(source, destination)))
+            throw JoinRefusal("An enclosing path cannot be joined to its descendant.");
+
+        std::vector<JoinContour> contours = ReadJoinContours(destination);
+        const int di = request.first.subpathIndex;
+        if (di < 0 || di >= static_cast<int>(contours.size()))
+            throw JoinRefusal("A selected subpath no longer exists.");
+        if (!IsOpenEndpointContour(contours[di]))
+            throw JoinRefusal("Select endpoints of open paths.");
+
+        if (sameElement) {
+            const int si = request.second.subpathIndex;
+            if (si < 0 || si >= static_cast<int>(contours.size()))
+                throw JoinRefusal("A selected subpath no longer exists.");
+            if (!IsOpenEndpointContour(contours[si]))
+                throw JoinRefusal("Select endpoints of open paths.");
+            if (si == di) {
+                if (request.first.atStart == request.second.atStart || contours[di].nodes.size() < 2)
+                    throw JoinRefusal("Select two distinct endpoints.");
+                contours[di].closed = true;
+            } else {
+                contours[di].Attach(contours[si], request.first.atStart, request.second.atStart);
+                contours.erase(contours.begin() + si);
+            }
+        } else {
+            plan->targets.push_back(source);
+            std::vector<JoinContour> sourceContours = ReadJoinContours(source);
+            const int si = request.second.subpathIndex;
+            if (si < 0 || si >= static_cast<int>(sourceContours.size()))
+                throw JoinRefusal("A selected subpath no longer exists.");
+            if (!IsOpenEndpointContour(sourceContours[si]))
+                throw JoinRefusal("Select endpoints of open paths.");
+            if (document)
+                document->updateLayout();
+            const wxlunasvg::Matrix P = wxlunasvg::Element(destination).getGlobalMatrix();
+            const wxlunasvg::Matrix Q = wxlunasvg::Element(source).getGlobalMatrix();
+            const double det = static_cast<double>(P.d) * P.a - static_cast<double>(P.c) * P.b;
+            if (det == 0.0 || !std::isfinite(det))
+                throw JoinRefusal("The selected path transforms cannot be preserved.");
+            const double m[6] = {(double(Q.a) * P.d - double(Q.b) * P.c) / det,
+                                 (double(Q.b) * P.a - double(Q.a) * P.b) / det,
+                                 (double(Q.c) * P.d - double(Q.d) * P.c) / det,
+                                 (double(Q.d) * P.a - double(Q.c) * P.b) / det,
+                                 (double(P.d) * (double(Q.e) - P.e) - double(P.c) * (double(Q.f) - P.f)) / det,
+                                 (double(P.a) * (double(Q.f) - P.f) - double(P.b) * (double(Q.e) - P.e)) / det};
+            for (double v : m)
+                if (!JoinFloatSafe(v))
+                    throw JoinRefusal("The selected path transforms cannot be preserved.");
+            for (JoinContour& contour : sourceContours)
+                for (JoinNode& node : contour.nodes) {
+                    const double x = m[0] * node.x + m[2] * node.y + m[4];
+                    const double y = m[1] * node.x + m[3] * node.y + m[5];
+                    if (!JoinFloatSafe(x) || !JoinFloatSafe(y))
+                        throw JoinRefusal("The selected path transforms cannot be preserved.");
+                    node.x = static_cast<float>(x);
+                    node.y = static_cast<float>(y);
+                }
+            contours[di].Attach(sourceContours[si], request.first.atStart, request.second.atStart);
+            for (std::size_t k = 0; k < sourceContours.size(); ++k)
+                if (static_cast<int>(k) != si)
+                    contours.push_back(sourceContours[k]);
+            if (!source->parentElement())
+                throw JoinRefusal("The source path has no owning parent.");
+            plan->source = source;
+            plan->sourceParent = source->parentElement();
+            plan->sourceAnchor = PreviousElementSibling(source);
+            plan->sourceSerial = source->serial();
+            plan->sourcePathData = source->getAttribute(PropertyID::D);
+        }
+        plan->joinedPathData = WriteJoinContours(contours);
+        if (!destination->hasAttribute(PropertyID::D))
+            throw JoinRefusal("The destination has no authored path data.");
+        plan->destinationPathData = destination->getAttribute(PropertyID::D);
+        plan->prepared = true;
+    } catch (const std::exception& error) {
+        // A coordinate without a text refuses the join like any other
+        // reason instead of escaping from the command's construction.
+        plan->failure = error.what();
+        plan->prepared = false;
+        plan->source = nullptr;
+    }
+    return plan;
+}
+
+void ApplyEndpointConnection(EndpointConnection& plan)
+{
+    if (!plan.prepared)
+        throw std::logic_error("An invalid endpoint connection cannot be executed.");
+    if (plan.applied)
+        return;
+    if (!InDocumentTree(plan.destination, plan.document) ||
+        plan.destination->getAttribute(PropertyID::D) != plan.destinationPathData)
+        throw std::logic_error("The prepared destination path has changed.");
+    if (plan.source && (plan.removedSource || plan.source->parentElement() != plan.sourceParent ||
+                        !InDocumentTree(plan.source, plan.document) ||
+                        plan.source->getAttribute(PropertyID::D) != plan.sourcePathData))
+        throw std::logic_error("The prepared source path has changed.");
+    if (plan.source && PreviousElementSibling(plan.source) != plan.sourceAnchor)
+        throw std::logic_error("The source path's original sibling position has changed.");
+    WritePathPointData(plan.destination, plan.joinedPathData);
+    if (plan.source) {
+        plan.removedSource = DetachFromParent(plan.source);
+        RegisterSubtreeIds(plan.destination);
+    }
+    plan.applied = true;
+    if (plan.document)
+        plan.document->updateLayout();
+}
+
+void RevertEndpointConnection(EndpointConnection& plan)
+{
+    if (!plan.applied)
+        return;
+    if (!InDocumentTree(plan.destination, plan.document) ||
+        plan.destination->getAttribute(PropertyID::D) != plan.joinedPathData)
+        throw std::logic_error("The connected destination changed before Undo.");
+    if (plan.source) {
+        if (!plan.removedSource || !InDocumentTree(plan.sourceParent, plan.document) ||
+            (plan.sourceAnchor && plan.sourceAnchor->parentElement() != plan.sourceParent))
+            throw std::logic_error("The source path's original parent or Undo position changed.");
+        InsertAfterAnchor(plan.sourceParent, plan.sourceAnchor, std::move(plan.removedSource));
+        RegisterSubtreeIds(plan.source);
+    }
+    WritePathPointData(plan.destination, plan.destinationPathData);
+    plan.applied = false;
+    if (plan.document)
+        plan.document->updateLayout();
+}
+
+ConnectPathPointsCommand::ConnectPathPointsCommand(wxlunasvg::Document* document,
+                                                   const EndpointConnectionRequest& request,
+                                                   ElementSerials selectionBefore, std::vector<std::int64_t> pointKeys)
+    : document_(document), selectionBefore_(std::move(selectionBefore)), pointKeys_(std::move(pointKeys))
+{
+    if (!document_)
+        return;
+    plan_ = PrepareEndpointConnection(document_, request);
+    if (!plan_->prepared)
+        return;
+    selectionAfter_ = selectionBefore_;
+    if (plan_->sourceSerial >= 0)
+        std::erase(selectionAfter_, static_cast<std::uint32_t>(plan_->sourceSerial));
+    const auto destination = static_cast<std::uint32_t>(plan_->destinationSerial);
+    if (std::find(selectionAfter_.begin(), selectionAfter_.end(), destination) == selectionAfter_.end())
+        selectionAfter_.push_back(destination);
+}
+
+ConnectPathPointsCommand::~ConnectPathPointsCommand() = default;
+
+void ConnectPathPointsCommand::execute()
+{
+    if (!plan_ || !plan_->prepared)
+        throw std::logic_error("An invalid path connection cannot be executed.");
+    ApplyEndpointConnection(*plan_);
+}
+
+void ConnectPathPointsCommand::undo()
+{
+    if (plan_)
+        RevertEndpointConnection(*plan_);
+}
+
+void ConnectPathPointsCommand::refresh()
+{
+    EditorHost& host = CurrentEditorHost();
+    qvSvgDocument* active = host.ActiveDocument();
+    if (!plan_ || !active || active->GetElementModel() != document_)
+        return;
+    host.CancelTool();
+    host.SetSelectedPathPoints({});
+    host.ClearSelection();
+    active->UpdateAfterEdit();
+    host.PopulateLayers(document_);
+    host.ClearLayerSelection();
+    host.SelectElementIds(plan_->applied ? selectionAfter_ : selectionBefore_);
+    host.CollectSelection();
+    if (!plan_->applied)
+        host.SetSelectedPathPoints(pointKeys_);
+    host.RefreshSelectionInfo();
+    host.RepaintCanvas();
+    host.UpdateStatusText();
+}
+
+}  // namespace sw

@@ -67,3 +67,84 @@ private:
 };
 
 }  // namespace sw
+
+namespace sw {
+
+// One selected endpoint: the path, its subpath (counting subpaths with
+// points) and whether it is the subpath's first anchor.
+struct EndpointRef {
+    wxlunasvg::SVGElement* element = nullptr;
+    int subpathIndex = 0;
+    bool atStart = false;
+};
+// The first endpoint names the destination, the second the source.
+struct EndpointConnectionRequest {
+    EndpointRef first;
+    EndpointRef second;
+};
+
+struct JoinNode {
+    float x = 0.f;
+    float y = 0.f;
+    bool control = false;
+};
+struct JoinContour {
+    std::vector<JoinNode> nodes;
+    bool closed = false;
+    // Puts the other contour's nodes before (atStart) or after this one's,
+    // reversed when both ends are starts or both are ends.
+    void Attach(const JoinContour& other, bool atStart, bool otherAtStart);
+};
+
+// "M", "L" and "C" with the shortest text of each float, "z" after closed
+// contours. Throws std::runtime_error "A path coordinate cannot be
+// serialized." for a coordinate that has no text.
+std::string WriteJoinContours(const std::vector<JoinContour>& contours);
+
+// The join worked out before anything changes.
+struct EndpointConnection {
+    wxlunasvg::Document* document = nullptr;
+    wxlunasvg::SVGElement* destination = nullptr;
+    wxlunasvg::SVGElement* source = nullptr;
+    wxlunasvg::SVGElement* sourceParent = nullptr;
+    wxlunasvg::SVGElement* sourceAnchor = nullptr;
+    std::unique_ptr<wxlunasvg::SVGNode> removedSource;
+    std::string destinationPathData;
+    std::string joinedPathData;
+    std::string sourcePathData;
+    std::vector<wxlunasvg::SVGElement*> targets;
+    std::string failure;
+    int destinationSerial = -1;
+    int sourceSerial = -1;
+    bool prepared = false;
+    bool applied = false;
+};
+
+// Never throws for a refused join: the reason is in `failure`.
+std::unique_ptr<EndpointConnection> PrepareEndpointConnection(wxlunasvg::Document* document,
+                                                              const EndpointConnectionRequest& request);
+// Logic errors when the plan is invalid or the document moved on.
+void ApplyEndpointConnection(EndpointConnection& plan);
+void RevertEndpointConnection(EndpointConnection& plan);
+
+class ConnectPathPointsCommand : public Command {
+public:
+    ConnectPathPointsCommand(wxlunasvg::Document* document, const EndpointConnectionRequest& request,
+                             ElementSerials selectionBefore = {}, std::vector<std::int64_t> pointKeys = {});
+    ~ConnectPathPointsCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const EndpointConnection* Plan() const { return plan_.get(); }
+    bool IsValid() const { return plan_ && plan_->prepared; }
+
+private:
+    wxlunasvg::Document* document_;
+    std::unique_ptr<EndpointConnection> plan_;
+    ElementSerials selectionBefore_;
+    ElementSerials selectionAfter_;
+    std::vector<std::int64_t> pointKeys_;
+};
+
+}  // namespace sw
