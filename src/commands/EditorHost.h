@@ -86,9 +86,6 @@ public:
     // Canvas view: zoom step and scroll position.
     virtual int CanvasZoom() const { return 0; }
     virtual void CanvasScrollPosition(int& x, int& y) const { x = y = 0; }
-    // Offers a restored path to the pen tool, which continues it when it is
-    // drawing the same element.
-    virtual void SetPenWorkingPath(const EditablePath& /*path*/) {}
 
     // The sprite editing session the document belongs to; none for a plain
     // icon (and always none without the sprite workspace).
@@ -99,6 +96,11 @@ public:
     virtual void ClearSelection() {}
     // Adds every element below each selected element to the selection.
     virtual void ExtendSelectionWithDescendants() {}
+    // Offers a path to the pen tool, which continues it when it is drawing
+    // the same element; null hands it an empty one, ending a drawing.
+    virtual void SetPenWorkingPath(const EditablePath* /*path*/) {}
+    // Replaces the selected path points by these keys.
+    virtual void SetSelectedPathPoints(const std::vector<std::int64_t>& /*keys*/) {}
 };
 
 // The installed host, or the default one.

@@ -136,6 +136,20 @@ std::vector<std::filesystem::path> SvgFilesUnder(const std::filesystem::path& fo
     return files;
 }
 
+double NonZeroAreaOfPaths(const std::vector<std::string>& pathData)
+{
+    std::vector<Segment> segments;
+    for (const std::string& data : pathData) {
+        auto path = PathFromSvgData(data);
+        if (!path)
+            continue;
+        path->Flatten(0.01);
+        const std::vector<Segment> own = Segments(*path);
+        segments.insert(segments.end(), own.begin(), own.end());
+    }
+    return ScanlineArea(segments, [](int w) { return w != 0; });
+}
+
 PathAreaCheck CheckPathArea(const std::string& pathData)
 {
     PathAreaCheck check;

@@ -25,6 +25,10 @@ struct PathAreaCheck {
 // or what rounding to the sweep's grid can move along the boundary.
 PathAreaCheck CheckPathArea(const std::string& pathData);
 
+// The area the paths cover together under the non-zero rule, by the strip
+// measure of their polylines flattened at 0.01; null data counts nothing.
+double NonZeroAreaOfPaths(const std::vector<std::string>& pathData);
+
 // The `d` texts of the `path` elements of an SVG text.
 std::vector<std::string> PathDataOf(const std::string& svg);
 

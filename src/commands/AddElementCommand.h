@@ -1,0 +1,65 @@
+// Inserts the shape a drawing tool has just drawn, next to the selection and
+// with the drawing paint; the same element object goes in and out on undo
+// and redo, so its serial stays valid.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "commands/core/Command.h"
+#include "commands/core/ElementAttributeSnapshot.h"
+#include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
+#include "svg/model/Element.h"
+
+namespace sw {
+
+// The drawing options a new element reads beyond its spec's paint texts.
+struct DrawingContext {
+    Colour fillColour{0, 0, 0, 0};
+    Colour strokeColour{0, 0, 0, 255};
+    GradientData fillGradient;
+    GradientData strokeGradient;
+    float strokeWidth = 1.f;
+    int lineCap = 0;
+    int lineJoin = 0;
+    bool newDrawingAsPath = true;
+};
+
+inline constexpr int kPenToolId = 6003;
+
+class AddElementCommand : public Command {
+public:
+    AddElementCommand(wxlunasvg::ElementID kind, const ElementAttributeSnapshot& spec, wxlunasvg::Document* document,
+                      wxlunasvg::SVGElement* anchor, const DrawingContext& context = DrawingContext());
+    ~AddElementCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    wxlunasvg::SVGElement* Element() const { return element_; }
+    std::uint32_t Serial() const { return serial_; }
+    bool Converted() const { return converted_; }
+
+private:
+    wxlunasvg::ElementID kind_;
+    ElementAttributeSnapshot spec_;
+    std::vector<wxString> gradientSnapshot_;
+    GradientData fillGradient_;
+    GradientData strokeGradient_;
+    bool fillUsesGradient_;
+    bool strokeUsesGradient_;
+    bool gradientsCaptured_ = false;
+    DrawingContext context_;
+    wxlunasvg::SVGElement* anchor_;
+    wxlunasvg::Document* document_;
+    std::unique_ptr<wxlunasvg::SVGElement> owned_;
+    wxlunasvg::SVGElement* element_ = nullptr;
+    std::uint32_t serial_ = 0;
+    bool converted_ = false;
+};
+
+}  // namespace sw

@@ -1,0 +1,199 @@
+#include "commands/BooleanPathCommands.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "commands/EditorHost.h"
+#include "commands/ElementHelpers.h"
+#include "geometry/LivarotPathData.h"
+#include "geometry/PathOperations.h"
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+
+constexpr double kBooleanTolerance = 0.05;
+
+struct BooleanAffine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+BooleanAffine BooleanGlobalAffine(const SVGElement* element)
+{
+    const wxlunasvg::Matrix m = wxlunasvg::Element(const_cast<SVGElement*>(element)).getGlobalMatrix();
+    return {m.a, m.b, m.c, m.d, m.e, m.f};
+}
+
+// The map from the operand's coordinates into the receiver's: the operand's
+// own transforms, then back through the receiver's.
+BooleanAffine BooleanRelativeAffine(const BooleanAffine& operand, const BooleanAffine& receiver)
+{
+    const double det = receiver.a * receiver.d - receiver.b * receiver.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12)
+        return operand;
+    const BooleanAffine inv{receiver.d / det,
+                            -receiver.b / det,
+                            -receiver.c / det,
+                            receiver.a / det,
+                            (receiver.c * receiver.f - receiver.d * receiver.e) / det,
+                            (receiver.b * receiver.e - receiver.a * receiver.f) / det};
+    return {inv.a * operand.a + inv.c * operand.b,         inv.b * operand.a + inv.d * operand.b,
+            inv.a * operand.c + inv.c * operand.d,         inv.b * operand.c + inv.d * operand.d,
+            inv.a * operand.e + inv.c * operand.f + inv.e, inv.b * operand.e + inv.d * operand.f + inv.f};
+}
+
+// The filled area of a path element in the receiver's coordinates under the
+// element's own fill rule; null when the data gives no shape.
+std::unique_ptr<livarot::Shape> BooleanShapeOf(const SVGElement* element, const BooleanAffine& map)
+{
+    std::unique_ptr<livarot::Path> path = PathFromSvgData(element->getAttribute(PropertyID::D));
+    if (!path || path->commands.empty())
+        return nullptr;
+    path->FlattenSimple(kBooleanTolerance);
+    if (path->points.empty())
+        return nullptr;
+    for (livarot::PolylinePoint& point : path->points) {
+        const livarot::Point p = point.position;
+        point.position = {map.a * p.x + map.c * p.y + map.e, map.b * p.x + map.d * p.y + map.f};
+    }
+    livarot::Shape graph;
+    path->FillShape(&graph, -1);
+    const bool evenOdd = element->getAttribute(PropertyID::Fill_Rule) == "evenodd";
+    auto shape = std::make_unique<livarot::Shape>();
+    if (shape->BuildFromGraph(&graph, evenOdd ? livarot::kFillEvenOdd : livarot::kFillNonZero) != 0)
+        return nullptr;
+    return shape;
+}
+
+std::string BooleanShapeToPathData(livarot::Shape& shape)
+{
+    livarot::Path path;
+    shape.ConvertToPath(&path);
+    path.FlattenTracked(kBooleanTolerance);
+    path.Simplify(kBooleanTolerance);
+    std::ostringstream out = livarot::InitPathTextStream();
+    path.WriteSvgData(out);
+    return TidyPathData(out.str(), 0.0001f);
+}
+
+[[noreturn]] void ThrowNoBooleanShape() { throw std::runtime_error("Failed to Livarot Path to Livarot Shape."); }
+
+}  // namespace
+
+BooleanPathCommand::BooleanPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets, int kind)
+    : document_(document), targets_(std::move(targets)), kind_(kind)
+{
+}
+
+BooleanPathCommand::~BooleanPathCommand() = default;
+
+void BooleanPathCommand::execute()
+{
+    if (targets_.size() < 2)
+        return;
+    const bool difference = kind_ == livarot::kBoolDifference;
+    SVGElement* receiver = difference ? targets_.back() : targets_.front();
+    if (!receiver)
+        ThrowNoBooleanShape();
+
+    // Everything is computed before the tree changes, so a refusal leaves
+    // the document as it was.
+    const BooleanAffine receiverMap = BooleanGlobalAffine(receiver);
+    std::unique_ptr<livarot::Shape> accumulated = BooleanShapeOf(receiver, BooleanAffine());
+    if (!accumulated)
+        ThrowNoBooleanShape();
+    std::vector<SVGElement*> operands;
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        SVGElement* operand = targets_[i];
+        if (operand == receiver || !operand || operand->id() != wxlunasvg::ElementID::Path)
+            continue;
+        std::unique_ptr<livarot::Shape> shape =
+            BooleanShapeOf(operand, BooleanRelativeAffine(BooleanGlobalAffine(operand), receiverMap));
+        if (!shape)
+            ThrowNoBooleanShape();
+        const bool accumulatedEmpty = accumulated->edges.empty();
+        if (accumulatedEmpty) {
+            // Nothing left: a union or exclusion is the operand itself, an
+            // intersection or difference stays empty.
+            if (kind_ == livarot::kBoolUnion || kind_ == livarot::kBoolExclusion)
+                accumulated = std::move(shape);
+        } else if (!shape->edges.empty()) {
+            auto result = std::make_unique<livarot::Shape>();
+            result->Boolean(accumulated.get(), shape.get(), kind_);
+            accumulated = std::move(result);
+        } else if (kind_ == livarot::kBoolIntersection) {
+            accumulated = std::make_unique<livarot::Shape>();
+        }
+        operands.push_back(operand);
+    }
+    if (accumulated->edges.empty())
+        throw std::runtime_error("The path operation leaves nothing to draw; the paths are unchanged.");
+    const std::string data = BooleanShapeToPathData(*accumulated);
+
+    held_.clear();
+    heldElements_.clear();
+    anchors_.clear();
+    selection_.clear();
+    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    receiverData_ = receiver->getAttribute(PropertyID::D);
+    for (SVGElement* operand : operands) {
+        anchors_.push_back(PreviousElementSibling(operand));
+        heldElements_.push_back(operand);
+        held_.push_back(DetachFromParent(operand));
+    }
+    receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, data);
+    if (document_)
+        document_->updateLayout();
+}
+
+void BooleanPathCommand::undo()
+{
+    if (targets_.empty() || held_.empty())
+        return;
+    selection_.clear();
+    SVGElement* receiver = kind_ == livarot::kBoolDifference ? targets_.back() : targets_.front();
+    SVGElement* parent = receiver->parentElement();
+    receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, receiverData_);
+    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    for (std::size_t i = held_.size(); i-- > 0;) {
+        InsertAfterAnchor(parent, anchors_[i], std::move(held_[i]));
+        RegisterSubtreeIds(heldElements_[i]);
+        selection_.push_back(static_cast<std::uint32_t>(heldElements_[i]->serial()));
+    }
+    held_.clear();
+    heldElements_.clear();
+    anchors_.clear();
+    CurrentEditorHost().ClearSelection();
+    if (document_)
+        document_->updateLayout();
+}
+
+void BooleanPathCommand::refresh() { RefreshAndSelect(selection_); }
+
+PathUnionCommand::PathUnionCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : BooleanPathCommand(document, std::move(targets), livarot::kBoolUnion)
+{
+}
+PathIntersectionCommand::PathIntersectionCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : BooleanPathCommand(document, std::move(targets), livarot::kBoolIntersection)
+{
+}
+PathExclusionCommand::PathExclusionCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : BooleanPathCommand(document, std::move(targets), livarot::kBoolExclusion)
+{
+}
+PathDifferenceCommand::PathDifferenceCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : BooleanPathCommand(document, std::move(targets), livarot::kBoolDifference)
+{
+}
+
+}  // namespace sw

@@ -1,0 +1,64 @@
+// Union, intersection, exclusion and difference of path elements: one
+// receiver keeps its element and attributes and takes the combined outline
+// as its `d`; the other paths leave the document until undo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/core/Command.h"
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+class SVGNode;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+class BooleanPathCommand : public Command {
+public:
+    ~BooleanPathCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const std::vector<std::uint32_t>& SelectionSerials() const { return selection_; }
+
+protected:
+    // kind: the geometry core's boolean kind. The receiver is the first
+    // target, or the last one for a difference.
+    BooleanPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets, int kind);
+
+private:
+    wxlunasvg::Document* document_;
+    std::vector<wxlunasvg::SVGElement*> targets_;
+    int kind_;
+    std::string receiverData_;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
+    std::vector<wxlunasvg::SVGElement*> heldElements_;
+    std::vector<wxlunasvg::SVGElement*> anchors_;
+    std::vector<std::uint32_t> selection_;
+};
+
+class PathUnionCommand : public BooleanPathCommand {
+public:
+    PathUnionCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
+};
+class PathIntersectionCommand : public BooleanPathCommand {
+public:
+    PathIntersectionCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
+};
+class PathExclusionCommand : public BooleanPathCommand {
+public:
+    PathExclusionCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
+};
+// The last target minus each of the others.
+class PathDifferenceCommand : public BooleanPathCommand {
+public:
+    PathDifferenceCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
+};
+
+}  // namespace sw

@@ -1,0 +1,74 @@
+// Whole-icon colour adjustments (variants, desaturation, inversion,
+// brightness and contrast, hue and saturation, levels, palette) as one
+// undoable edit: every attribute text is recorded just before the
+// adjustment overwrites it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/core/Command.h"
+#include "common/paint/ColorText.h"
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+struct IconColorAdjustmentResult {
+    bool valid = false;
+    bool changed = false;
+    unsigned colorElements = 0;
+    unsigned changes = 0;
+};
+
+using BeforeColourWrite = std::function<void(wxlunasvg::SVGElement& element, const std::string& name)>;
+
+// Applies the mode to every own fill, stroke, stop-color, flood-color and
+// lighting-color of the document (and, in the Disabled mode, a half
+// opacity); an invalid mode or value changes nothing.
+IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, int mode, double first, double second,
+                                                const std::vector<Colour>& palette,
+                                                const BeforeColourWrite& beforeWrite, bool skipNeutral);
+
+// One attribute text as it was just before an adjustment wrote it.
+struct ColourChangeRecord {
+    wxlunasvg::SVGElement* element = nullptr;
+    std::string name;
+    std::string oldText;
+    bool hadAttribute = false;
+};
+// Puts the recorded texts back, last write first, so an attribute written
+// twice ends at its text from before the first write.
+void RestoreColourChanges(const std::vector<ColourChangeRecord>& records);
+
+class ColorizeIconCommand : public Command {
+public:
+    // Modes 5 to 7.
+    ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second);
+    // The variants and invert.
+    ColorizeIconCommand(wxlunasvg::Document* document, int mode, int first = 0, int second = 0);
+    // The palette mode.
+    ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second,
+                        std::vector<Colour> palette);
+
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    using ChangeRecord = ColourChangeRecord;
+    const std::vector<ChangeRecord>& Changes() const { return changes_; }
+
+private:
+    wxlunasvg::Document* document_;
+    int mode_;
+    std::vector<ChangeRecord> changes_;
+    double first_;
+    double second_;
+    std::vector<Colour> palette_;
+};
+
+}  // namespace sw

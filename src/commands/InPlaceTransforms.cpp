@@ -1,0 +1,172 @@
+#include "commands/InPlaceTransforms.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "commands/CanvasResizeCommands.h"
+#include "commands/ColorizeCommand.h"
+#include "commands/PaintCommands.h"
+#include "commands/StrokeStyleCommands.h"
+#include "common/paint/ColourAdjustment.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgDomSerializer.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+
+std::string InPlaceTrim(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string InPlaceDocumentText(const wxlunasvg::Document* document)
+{
+    if (!document || !document->rootElement())
+        return {};
+    return SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr, false,
+                            swsvg::CurrentDocumentSettings().decimalPrecision);
+}
+
+bool IsInPlaceShape(const SVGElement* element)
+{
+    switch (element->id()) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PassesStrokeUp(const std::string& value) { return value.empty() || value == "inherit" || value == "unset"; }
+
+}  // namespace
+
+std::string GetEffectiveStroke(const SVGElement* element)
+{
+    for (const SVGElement* e = element; e; e = e->parentElement()) {
+        const std::string value = InPlaceTrim(e->getAttribute(PropertyID::Stroke));
+        if (PassesStrokeUp(value))
+            continue;
+        if (value == "none" || value == "initial")
+            return {};
+        return value;
+    }
+    return {};
+}
+
+void CollectShapeElements(SVGElement* element, std::vector<SVGElement*>& out, bool strokeRequired)
+{
+    if (!element)
+        return;
+    if (IsInPlaceShape(element) && (!strokeRequired || !GetEffectiveStroke(element).empty()))
+        out.push_back(element);
+    for (wxlunasvg::SVGNode* child : element->children())
+        if (child->isElement())
+            CollectShapeElements(static_cast<SVGElement*>(child), out, strokeRequired);
+}
+
+std::vector<Colour> GetPaintablePaletteColours(const std::vector<Colour>& colours)
+{
+    return FilterPaintableColours(colours);
+}
+
+InPlaceTransformResult ApplyPaletteInPlace(wxlunasvg::Document* document,
+                                           const IconExplorerBatchPaletteOptions& options)
+{
+    InPlaceTransformResult result;
+    const std::vector<Colour> colours = FilterPaintableColours(options.colours);
+    if (colours.empty())
+        return result;
+    const std::string before = InPlaceDocumentText(document);
+    result.applied = AdjustDocumentColours(document, kIconColorPalette, 0, 0, colours, {}, false).valid;
+    result.changed = InPlaceDocumentText(document) != before;
+    result.count = result.changed ? 1 : 0;
+    return result;
+}
+
+InPlaceTransformResult ResizeIconInPlace(wxlunasvg::Document* document, float width, float height)
+{
+    InPlaceTransformResult result;
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.f || height <= 0.f || !document)
+        return result;
+    std::vector<SVGElement*> shapes;
+    CollectShapeElements(document->rootElement(), shapes, false);
+    const std::string before = InPlaceDocumentText(document);
+    {
+        ResizeIconCommand command(document, shapes, width, height);
+        command.execute();
+    }
+    result.applied = true;
+    result.changed = InPlaceDocumentText(document) != before;
+    result.count = static_cast<std::int64_t>(shapes.size());
+    return result;
+}
+
+InPlaceTransformResult ApplyStrokeOptionsInPlace(wxlunasvg::Document* document,
+                                                 const IconExplorerBatchStrokeOptions& options)
+{
+    InPlaceTransformResult result;
+    if (!document)
+        return result;
+    if (options.hasWidth && (!std::isfinite(options.width) || options.width < 0.f))
+        return result;
+    if ((options.hasLineCap && options.lineCap > 2) || (options.hasLineJoin && options.lineJoin > 2))
+        return result;
+    if (!options.hasWidth && !options.hasLineCap && !options.hasLineJoin && !options.hasColour)
+        return result;
+    std::vector<SVGElement*> shapes;
+    CollectShapeElements(document->rootElement(), shapes, true);
+    if (shapes.empty())
+        return result;
+    const std::string before = InPlaceDocumentText(document);
+    for (SVGElement* shape : shapes)
+        if (PassesStrokeUp(shape->getAttribute(PropertyID::Stroke)))
+            WritePaintAttribute(shape, "stroke", GetEffectiveStroke(shape));
+    PaintBeforeStates states(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        states[i].ApplyDrawingDefaults();
+        states[i].Capture(shapes[i]);
+    }
+    static const char* const kCapNames[] = {"butt", "round", "square"};
+    static const char* const kJoinNames[] = {"miter", "round", "bevel"};
+    if (options.hasWidth) {
+        SetStrokeWidthCommand command(shapes, states, options.width);
+        command.execute();
+    }
+    if (options.hasLineCap)
+        for (SVGElement* shape : shapes)
+            WritePaintAttribute(shape, "stroke-linecap", kCapNames[options.lineCap]);
+    if (options.hasLineJoin)
+        for (SVGElement* shape : shapes)
+            WritePaintAttribute(shape, "stroke-linejoin", kJoinNames[options.lineJoin]);
+    if (options.hasColour) {
+        SetStrokeColorCommand command(shapes, states, options.colour);
+        command.execute();
+    }
+    document->updateLayout();
+    result.applied = true;
+    result.changed = InPlaceDocumentText(document) != before;
+    result.count = static_cast<std::int64_t>(shapes.size());
+    return result;
+}
+
+}  // namespace sw

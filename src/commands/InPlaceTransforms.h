@@ -1,0 +1,58 @@
+// One batch operation on one loaded icon, without a history: recolour with a
+// palette, resize, or change the line stroke. The editor's commands are built
+// on the spot and run once; the caller writes the icon when it changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/paint/ColorText.h"
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+// The batch engine's option records, as far as these operations read them.
+struct IconExplorerBatchPaletteOptions {
+    std::vector<Colour> colours;
+};
+struct IconExplorerBatchResizeOptions {
+    float width = 0.f;
+    float height = 0.f;
+};
+struct IconExplorerBatchStrokeOptions {
+    bool hasWidth = false;
+    float width = 0.f;
+    bool hasLineCap = false;
+    unsigned lineCap = 0;  // 0 butt, 1 round, 2 square
+    bool hasLineJoin = false;
+    unsigned lineJoin = 0;  // 0 miter, 1 round, 2 bevel
+    bool hasColour = false;
+    Colour colour;
+};
+
+struct InPlaceTransformResult {
+    bool applied = false;
+    bool changed = false;
+    std::int64_t count = 0;
+};
+
+// The stroke the element draws with through its ancestors' `stroke`
+// attributes; empty for none.
+std::string GetEffectiveStroke(const wxlunasvg::SVGElement* element);
+// The drawable shapes below and including the element, parents first.
+void CollectShapeElements(wxlunasvg::SVGElement* element, std::vector<wxlunasvg::SVGElement*>& out,
+                          bool strokeRequired);
+std::vector<Colour> GetPaintablePaletteColours(const std::vector<Colour>& colours);
+
+InPlaceTransformResult ApplyPaletteInPlace(wxlunasvg::Document* document,
+                                           const IconExplorerBatchPaletteOptions& options);
+InPlaceTransformResult ResizeIconInPlace(wxlunasvg::Document* document, float width, float height);
+InPlaceTransformResult ApplyStrokeOptionsInPlace(wxlunasvg::Document* document,
+                                                 const IconExplorerBatchStrokeOptions& options);
+
+}  // namespace sw

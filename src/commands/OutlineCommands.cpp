@@ -1,0 +1,170 @@
+#include "commands/OutlineCommands.h"
+
+#include "commands/EditorHost.h"
+#include "commands/GeometryRefresh.h"
+#include "geometry/PathOperations.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+
+void WriteOutlineAttribute(SVGElement* element, PropertyID id, const std::string& text)
+{
+    element->setAttribute(wxlunasvg::kSpecificityProgram, id, text);
+}
+
+}  // namespace
+
+OutlineStrokeCommand::OutlineStrokeCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
+    : document_(document), targets_(std::move(targets))
+{
+}
+
+OutlineStrokeCommand::~OutlineStrokeCommand() = default;
+
+void OutlineStrokeCommand::execute()
+{
+    if (targets_.empty() || applied_)
+        return;
+    selection_.clear();
+    for (SVGElement* target : targets_)
+        if (target)
+            selection_.push_back(static_cast<std::uint32_t>(target->serial()));
+
+    if (!built_) {
+        built_ = true;
+        for (SVGElement* target : targets_) {
+            if (!target || !target->parentElement() || target->id() != ElementID::Path)
+                continue;
+            const std::string stroke = target->getAttribute(PropertyID::Stroke);
+            const std::string strokeWidth = target->getAttribute(PropertyID::Stroke_Width);
+            if (stroke == "none" || (stroke.empty() && strokeWidth.empty()))
+                continue;
+            const float width = strokeWidth.empty() ? 1.f : static_cast<float>(swsvg::AtofClassic(strokeWidth));
+            const std::string data = OutlineStrokeToPathData(
+                target->getAttribute(PropertyID::D), width, target->getAttribute(PropertyID::Stroke_Linecap),
+                target->getAttribute(PropertyID::Stroke_Linejoin), target->getAttribute(PropertyID::Stroke_Miterlimit),
+                target->getAttribute(PropertyID::Stroke_Dasharray),
+                target->getAttribute(PropertyID::Stroke_Dashoffset));
+
+            std::unique_ptr<SVGElement> made = SVGElement::create(target->document(), ElementID::Path);
+            WriteOutlineAttribute(made.get(), PropertyID::D, data);
+            WriteOutlineAttribute(made.get(), PropertyID::Fill_Rule, "evenodd");
+            WriteOutlineAttribute(made.get(), PropertyID::Fill, stroke.empty() ? "#000000" : stroke);
+            // The outline must land where the stroke was drawn, as
+            // transparent as the stroke was.
+            const std::string& transform = target->getAttribute(PropertyID::Transform);
+            if (!transform.empty())
+                WriteOutlineAttribute(made.get(), PropertyID::Transform, transform);
+            const std::string& strokeOpacity = target->getAttribute(PropertyID::Stroke_Opacity);
+            if (!strokeOpacity.empty())
+                WriteOutlineAttribute(made.get(), PropertyID::Fill_Opacity, strokeOpacity);
+            const std::string& id = target->getAttribute(PropertyID::Id);
+            if (!id.empty())
+                WriteOutlineAttribute(made.get(), PropertyID::Id, id + "-stroke");
+
+            Outline entry;
+            entry.target = target;
+            entry.outline = made.get();
+            entry.heldOutline = std::move(made);
+            const std::string& fill = target->getAttribute(PropertyID::Fill);
+            entry.replacesTarget = fill.empty() || fill == "none";
+            entry.stroke = SaveAttribute(target, "stroke");
+            entry.strokeWidth = SaveAttribute(target, "stroke-width");
+            outlines_.push_back(std::move(entry));
+        }
+    }
+
+    for (Outline& entry : outlines_) {
+        SVGElement* parent = entry.target->parentElement();
+        if (!parent || !entry.heldOutline)
+            continue;
+        parent->insertChildAfter(entry.target, std::move(entry.heldOutline));
+        RegisterSubtreeIds(entry.outline);
+        selection_.push_back(static_cast<std::uint32_t>(entry.outline->serial()));
+        if (entry.replacesTarget) {
+            entry.targetParent = parent;
+            entry.targetAnchor = PreviousElementSibling(entry.target);
+            entry.heldTarget = DetachFromParent(entry.target);
+            std::erase(selection_, static_cast<std::uint32_t>(entry.target->serial()));
+        } else {
+            WriteOutlineAttribute(entry.target, PropertyID::Stroke, "");
+            WriteOutlineAttribute(entry.target, PropertyID::Stroke_Width, "");
+        }
+    }
+    applied_ = true;
+    if (document_)
+        document_->updateLayout();
+}
+
+void OutlineStrokeCommand::undo()
+{
+    if (targets_.empty() || !applied_)
+        return;
+    for (auto it = outlines_.rbegin(); it != outlines_.rend(); ++it) {
+        Outline& entry = *it;
+        if (entry.heldTarget) {
+            InsertAfterAnchor(entry.targetParent, entry.targetAnchor, std::move(entry.heldTarget));
+            RegisterSubtreeIds(entry.target);
+        } else if (!entry.replacesTarget) {
+            RestoreAttribute(entry.target, "stroke", entry.stroke);
+            RestoreAttribute(entry.target, "stroke-width", entry.strokeWidth);
+        }
+        if (entry.outline->parentElement())
+            entry.heldOutline = DetachFromParent(entry.outline);
+    }
+    selection_.clear();
+    for (SVGElement* target : targets_)
+        if (target && target->parentElement())
+            selection_.push_back(static_cast<std::uint32_t>(target->serial()));
+    applied_ = false;
+    CurrentEditorHost().ClearSelection();
+    if (document_)
+        document_->updateLayout();
+}
+
+void OutlineStrokeCommand::refresh() { RefreshAndSelect(selection_); }
+
+PathDataRewriteCommand::PathDataRewriteCommand(std::vector<SVGElement*> targets,
+                                               std::vector<ElementAttributeSnapshot> snapshots, float value,
+                                               bool offset)
+    : targets_(std::move(targets)), snapshots_(std::move(snapshots)), value_(value), offset_(offset)
+{
+}
+
+void PathDataRewriteCommand::execute()
+{
+    if (targets_.size() != snapshots_.size())
+        return;
+    for (SVGElement* target : targets_) {
+        if (!target || !target->parentElement() || target->id() != ElementID::Path)
+            continue;
+        const std::string data = target->getAttribute(PropertyID::D);
+        if (data.empty())
+            continue;
+        const std::string rewritten = offset_ ? OffsetPathDataUtf8(data, value_) : SimplifyPathDataUtf8(data, value_);
+        if (!rewritten.empty())
+            WriteOutlineAttribute(target, PropertyID::D, rewritten);
+    }
+}
+
+void PathDataRewriteCommand::undo()
+{
+    if (targets_.size() != snapshots_.size())
+        return;
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        if (targets_[i] && targets_[i]->id() == ElementID::Path)
+            WriteOutlineAttribute(targets_[i], PropertyID::D, snapshots_[i].d);
+}
+
+void PathDataRewriteCommand::refresh() { RefreshAfterGeometryEdit(); }
+
+}  // namespace sw

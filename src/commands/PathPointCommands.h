@@ -1,0 +1,150 @@
+// Point-level path edits as history steps: writing the edited point models
+// back as `d`, and deleting selected points (whole paths when every anchor
+// goes).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "commands/ElementHelpers.h"
+#include "commands/core/Command.h"
+#include "commands/core/ElementAttributeSnapshot.h"
+
+class EditablePath;
+
+namespace wxlunasvg {
+class SVGElement;
+class SVGNode;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+inline constexpr int kPenToolIdForPaths = 6003;
+
+// Whether deleting the marked points would leave the path without anchors.
+bool IsPathFullyMarked(const EditablePath* path);
+
+class ModifyPathCommand : public Command {
+public:
+    ModifyPathCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> beforeStates,
+                      const std::vector<EditablePath>& editedPaths);
+    ~ModifyPathCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    std::vector<wxlunasvg::SVGElement*> targets_;
+    std::vector<ElementAttributeSnapshot> beforeStates_;
+    std::vector<EditablePath> editedPaths_;
+};
+
+class RemovePathPointsCommand : public Command {
+public:
+    // `editedPaths` is the editor selection's own list; the command edits it.
+    RemovePathPointsCommand(std::vector<wxlunasvg::SVGElement*> targets,
+                            std::vector<ElementAttributeSnapshot> beforeStates, std::vector<EditablePath>& editedPaths,
+                            std::vector<std::int64_t> pointKeys);
+    ~RemovePathPointsCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const ElementSerials& ResultSerials() const { return resultSerials_; }
+
+private:
+    std::vector<wxlunasvg::SVGElement*> targets_;
+    std::vector<ElementAttributeSnapshot> beforeStates_;
+    std::vector<EditablePath>& editedPaths_;
+    std::vector<std::int64_t> pointKeys_;
+    bool removedWhole_ = false;
+    std::vector<wxlunasvg::SVGElement*> removed_;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
+    std::vector<wxlunasvg::SVGElement*> parents_;
+    std::vector<wxlunasvg::SVGElement*> previousSiblings_;
+    ElementSerials resultSerials_;
+};
+
+}  // namespace sw
+
+namespace sw {
+
+// One selected endpoint: the path, its subpath (counting subpaths with
+// points) and whether it is the subpath's first anchor.
+struct EndpointRef {
+    wxlunasvg::SVGElement* element = nullptr;
+    int subpathIndex = 0;
+    bool atStart = false;
+};
+// The first endpoint names the destination, the second the source.
+struct EndpointConnectionRequest {
+    EndpointRef first;
+    EndpointRef second;
+};
+
+struct JoinNode {
+    float x = 0.f;
+    float y = 0.f;
+    bool control = false;
+};
+struct JoinContour {
+    std::vector<JoinNode> nodes;
+    bool closed = false;
+    // Puts the other contour's nodes before (atStart) or after this one's,
+    // reversed when both ends are starts or both are ends.
+    void Attach(const JoinContour& other, bool atStart, bool otherAtStart);
+};
+
+// "M", "L" and "C" with the shortest text of each float, "z" after closed
+// contours. Throws std::runtime_error "A path coordinate cannot be
+// serialized." for a coordinate that has no text.
+std::string WriteJoinContours(const std::vector<JoinContour>& contours);
+
+// The join worked out before anything changes.
+struct EndpointConnection {
+    wxlunasvg::Document* document = nullptr;
+    wxlunasvg::SVGElement* destination = nullptr;
+    wxlunasvg::SVGElement* source = nullptr;
+    wxlunasvg::SVGElement* sourceParent = nullptr;
+    wxlunasvg::SVGElement* sourceAnchor = nullptr;
+    std::unique_ptr<wxlunasvg::SVGNode> removedSource;
+    std::string destinationPathData;
+    std::string joinedPathData;
+    std::string sourcePathData;
+    std::vector<wxlunasvg::SVGElement*> targets;
+    std::string failure;
+    int destinationSerial = -1;
+    int sourceSerial = -1;
+    bool prepared = false;
+    bool applied = false;
+};
+
+// Never throws for a refused join: the reason is in `failure`.
+std::unique_ptr<EndpointConnection> PrepareEndpointConnection(wxlunasvg::Document* document,
+                                                              const EndpointConnectionRequest& request);
+// Logic errors when the plan is invalid or the document moved on.
+void ApplyEndpointConnection(EndpointConnection& plan);
+void RevertEndpointConnection(EndpointConnection& plan);
+
+class ConnectPathPointsCommand : public Command {
+public:
+    ConnectPathPointsCommand(wxlunasvg::Document* document, const EndpointConnectionRequest& request,
+                             ElementSerials selectionBefore = {}, std::vector<std::int64_t> pointKeys = {});
+    ~ConnectPathPointsCommand() override;
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+    const EndpointConnection* Plan() const { return plan_.get(); }
+    bool IsValid() const { return plan_ && plan_->prepared; }
+
+private:
+    wxlunasvg::Document* document_;
+    std::unique_ptr<EndpointConnection> plan_;
+    ElementSerials selectionBefore_;
+    ElementSerials selectionAfter_;
+    std::vector<std::int64_t> pointKeys_;
+};
+
+}  // namespace sw

@@ -1,0 +1,214 @@
+#include "commands/StrokeStyleCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "commands/ElementHelpers.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::ElementID;
+using wxlunasvg::SVGElement;
+
+std::string StrokeStyleTrim(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool TakesDashPattern(const SVGElement* element)
+{
+    switch (element->id()) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+    case ElementID::Text:
+    case ElementID::Tspan:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string LineCapText(int lineCap) { return lineCap == 1 ? "round" : lineCap == 2 ? "square" : ""; }
+
+std::string LineJoinText(int lineJoin) { return lineJoin == 1 ? "round" : lineJoin == 2 ? "bevel" : ""; }
+
+std::string OpacityText(int opacityPercent)
+{
+    const int clamped = std::clamp(opacityPercent, 0, 100);
+    if (clamped == 100)
+        return {};
+    return FormatCommandNumber(clamped / 100.0);
+}
+
+SetStrokeWidthCommand::SetStrokeWidthCommand(PaintTargets targets, PaintBeforeStates beforeStates, float width)
+    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), width_(width)
+{
+}
+
+void SetStrokeWidthCommand::execute()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    for (SVGElement* element : targets_) {
+        if (!element || IsGroupElement(element))
+            continue;
+        std::string stroke = element->getAttribute(wxlunasvg::PropertyID::Stroke);
+        if (stroke == "none")
+            stroke.clear();
+        std::string widthText;
+        if (width_ != 0.f) {
+            widthText = FormatCommandNumber(width_);
+            if (stroke.empty())
+                WritePaintAttribute(element, "stroke", "#000000");
+        } else {
+            WritePaintAttribute(element, "stroke", "");
+        }
+        WritePaintAttribute(element, "stroke-width", widthText);
+    }
+}
+
+void SetStrokeWidthCommand::undo()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        if (!targets_[i] || IsGroupElement(targets_[i]))
+            continue;
+        RestorePaintAttribute(targets_[i], "stroke", beforeStates_[i].stroke);
+        RestorePaintAttribute(targets_[i], "stroke-width", beforeStates_[i].strokeWidth);
+    }
+}
+
+void SetStrokeWidthCommand::refresh() { RefreshAfterPaintEdit(); }
+
+SingleStrokeAttributeCommand::SingleStrokeAttributeCommand(PaintTargets targets, PaintBeforeStates beforeStates,
+                                                           std::string attribute, std::string text,
+                                                           std::string ElementAttributeSnapshot::*captured)
+    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), attribute_(std::move(attribute)),
+      text_(std::move(text)), captured_(captured)
+{
+}
+
+void SingleStrokeAttributeCommand::execute()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    for (SVGElement* element : targets_)
+        if (element && !IsGroupElement(element))
+            WritePaintAttribute(element, attribute_, text_);
+}
+
+void SingleStrokeAttributeCommand::undo()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        if (targets_[i] && !IsGroupElement(targets_[i]))
+            RestorePaintAttribute(targets_[i], attribute_, beforeStates_[i].*captured_);
+}
+
+void SingleStrokeAttributeCommand::refresh() { RefreshAfterPaintEdit(); }
+
+SetLineCapCommand::SetLineCapCommand(PaintTargets targets, PaintBeforeStates beforeStates, int lineCap)
+    : SingleStrokeAttributeCommand(std::move(targets), std::move(beforeStates), "stroke-linecap", LineCapText(lineCap),
+                                   &ElementAttributeSnapshot::strokeLinecap)
+{
+}
+
+SetLineJoinCommand::SetLineJoinCommand(PaintTargets targets, PaintBeforeStates beforeStates, int lineJoin)
+    : SingleStrokeAttributeCommand(std::move(targets), std::move(beforeStates), "stroke-linejoin",
+                                   LineJoinText(lineJoin), &ElementAttributeSnapshot::strokeLinejoin)
+{
+}
+
+SetOpacityCommand::SetOpacityCommand(PaintTargets targets, PaintBeforeStates beforeStates, int opacityPercent)
+    : SingleStrokeAttributeCommand(std::move(targets), std::move(beforeStates), "opacity", OpacityText(opacityPercent),
+                                   &ElementAttributeSnapshot::opacity)
+{
+}
+
+SetStrokeDashCommand::SetStrokeDashCommand(PaintTargets targets, PaintBeforeStates beforeStates, std::string dash,
+                                           std::string offset, int lineCap, bool writeLineCap)
+    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), dash_(std::move(dash)),
+      offset_(std::move(offset)), lineCap_(lineCap), writeLineCap_(writeLineCap)
+{
+}
+
+void SetStrokeDashCommand::execute()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    const std::string dash = StrokeStyleTrim(dash_);
+    const std::string offset = StrokeStyleTrim(offset_);
+    std::vector<std::string> strip{"stroke-dasharray", "stroke-dashoffset"};
+    if (writeLineCap_)
+        strip.push_back("stroke-linecap");
+    std::string lowerDash = dash;
+    for (char& c : lowerDash)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string offsetText;
+    double offsetValue = 0.0;
+    if (!offset.empty() && swsvg::ParseFiniteNumberText(offset, offsetValue) && std::fabs(offsetValue) > 1e-4)
+        offsetText = offset;
+
+    wxlunasvg::Document* document = nullptr;
+    for (SVGElement* element : targets_) {
+        if (!element || !TakesDashPattern(element))
+            continue;
+        document = element->document();
+        WritePaintAttribute(element, "style",
+                            RemoveStyleProperties(element->getAttribute(wxlunasvg::PropertyID::Style), strip));
+        if (dash.empty() || lowerDash == "none") {
+            WritePaintAttribute(element, "stroke-dasharray", "");
+            WritePaintAttribute(element, "stroke-dashoffset", "");
+        } else {
+            WritePaintAttribute(element, "stroke-dasharray", dash);
+            WritePaintAttribute(element, "stroke-dashoffset", offsetText);
+        }
+        if (writeLineCap_)
+            WritePaintAttribute(element, "stroke-linecap", LineCapText(lineCap_));
+    }
+    if (document)
+        document->updateLayout();
+}
+
+void SetStrokeDashCommand::undo()
+{
+    if (targets_.size() != beforeStates_.size())
+        return;
+    wxlunasvg::Document* document = nullptr;
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        SVGElement* element = targets_[i];
+        if (!element || !TakesDashPattern(element))
+            continue;
+        document = element->document();
+        RestorePaintAttribute(element, "style", beforeStates_[i].style);
+        RestorePaintAttribute(element, "stroke-dasharray", beforeStates_[i].strokeDasharray);
+        RestorePaintAttribute(element, "stroke-dashoffset", beforeStates_[i].strokeDashoffset);
+        RestorePaintAttribute(element, "stroke-linecap", beforeStates_[i].strokeLinecap);
+    }
+    if (document)
+        document->updateLayout();
+}
+
+void SetStrokeDashCommand::refresh() { RefreshAfterPaintEdit(); }
+
+}  // namespace sw

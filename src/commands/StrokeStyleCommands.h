@@ -1,0 +1,83 @@
+// Stroke width, line cap, line join, dash pattern and opacity of a set of
+// elements, each undoable by writing back the captured texts.
+#pragma once
+
+#include <string>
+
+#include "commands/PaintCommands.h"
+
+namespace sw {
+
+class SetStrokeWidthCommand : public Command {
+public:
+    SetStrokeWidthCommand(PaintTargets targets, PaintBeforeStates beforeStates, float width);
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    PaintTargets targets_;
+    PaintBeforeStates beforeStates_;
+    float width_;
+};
+
+// Line cap, line join and opacity: one attribute each, its text computed
+// from the value once.
+class SingleStrokeAttributeCommand : public Command {
+public:
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+protected:
+    SingleStrokeAttributeCommand(PaintTargets targets, PaintBeforeStates beforeStates, std::string attribute,
+                                 std::string text, std::string ElementAttributeSnapshot::*captured);
+
+private:
+    PaintTargets targets_;
+    PaintBeforeStates beforeStates_;
+    std::string attribute_;
+    std::string text_;
+    std::string ElementAttributeSnapshot::*captured_;
+};
+
+// 0 butt (attribute removed), 1 round, 2 square.
+class SetLineCapCommand : public SingleStrokeAttributeCommand {
+public:
+    SetLineCapCommand(PaintTargets targets, PaintBeforeStates beforeStates, int lineCap);
+};
+
+// 0 miter (attribute removed), 1 round, 2 bevel.
+class SetLineJoinCommand : public SingleStrokeAttributeCommand {
+public:
+    SetLineJoinCommand(PaintTargets targets, PaintBeforeStates beforeStates, int lineJoin);
+};
+
+// Percent, clamped to 0..100; 100 removes the attribute.
+class SetOpacityCommand : public SingleStrokeAttributeCommand {
+public:
+    SetOpacityCommand(PaintTargets targets, PaintBeforeStates beforeStates, int opacityPercent);
+};
+
+class SetStrokeDashCommand : public Command {
+public:
+    SetStrokeDashCommand(PaintTargets targets, PaintBeforeStates beforeStates, std::string dash, std::string offset,
+                         int lineCap, bool writeLineCap);
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    PaintTargets targets_;
+    PaintBeforeStates beforeStates_;
+    std::string dash_;
+    std::string offset_;
+    int lineCap_;
+    bool writeLineCap_;
+};
+
+std::string LineCapText(int lineCap);
+std::string LineJoinText(int lineJoin);
+std::string OpacityText(int opacityPercent);
+
+}  // namespace sw
