@@ -121,7 +121,7 @@ public:
 
 // Writes attribute texts onto elements and puts the captured texts back on
 // undo, refreshing as a geometry command does (layout, the document's index).
-class AttributeEdit : public Command {
+class AttributeEdit : public sw::Command {
 public:
     struct Write {
         SVGElement* element;
@@ -157,7 +157,7 @@ private:
 
 // Moves one element to the end of its parent and back after its anchor, the
 // element that preceded it.
-class RaiseEdit : public Command {
+class RaiseEdit : public sw::Command {
 public:
     RaiseEdit(qvSvgDocument& document, SVGElement* element) : m_document(document), m_element(element)
     {
@@ -200,7 +200,7 @@ std::vector<SVGElement*> ElementsOfKind(const qvSvgDocument& document, wxlunasvg
 
 struct GeometryEdit {
     const char* name;
-    std::function<std::unique_ptr<Command>(qvSvgDocument&)> make;
+    std::function<std::unique_ptr<sw::Command>(qvSvgDocument&)> make;
 };
 
 // The geometry edits of the run. Each entry is a stand-in that writes the
@@ -300,7 +300,7 @@ int main(int argc, char** argv)
 
     try {
         for (const GeometryEdit& edit : kGeometryEdits) {
-            std::unique_ptr<Command> command = edit.make(document);
+            std::unique_ptr<sw::Command> command = edit.make(document);
             const double submit = timed([&] { history.Submit(std::move(command)); });
             const double undo = timed([&] { history.Undo(); });
             const double redo = timed([&] { history.Redo(); });

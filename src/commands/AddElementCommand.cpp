@@ -47,7 +47,7 @@ void AddElementCommand::execute()
     if (!document_ || !document_->rootElement())
         return;
     if (!gradientsCaptured_) {
-        gradientSnapshot_ = CaptureGradientDefinitions(document_);
+        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document_);
         gradientsCaptured_ = true;
     }
     std::string fillId = fillUsesGradient_ ? FindEqualGradientId(gradientSnapshot_, fillGradient_) : std::string();
@@ -112,7 +112,7 @@ void AddElementCommand::execute()
             fillId = fillGradient_.id;
         }
         WritePaintAttribute(element_, "fill", "url(#" + fillId + ")");
-        working = PruneGradientDefinitions(document_, working,
+        working = swsvg::PruneGradientDefinitions(document_, working,
                                            newFill ? wxString::FromUTF8(fillGradient_.ToSvg()) : wxString());
     }
     if (strokeUsesGradient_) {
@@ -122,7 +122,7 @@ void AddElementCommand::execute()
             strokeId = strokeGradient_.id;
         }
         WritePaintAttribute(element_, "stroke", "url(#" + strokeId + ")");
-        PruneGradientDefinitions(document_, working,
+        swsvg::PruneGradientDefinitions(document_, working,
                                  newStroke ? wxString::FromUTF8(strokeGradient_.ToSvg()) : wxString());
     }
     document_->updateLayout();
@@ -138,8 +138,8 @@ void AddElementCommand::undo()
     EditorHost& host = CurrentEditorHost();
     host.ClearSelection();
     if (gradientsCaptured_) {
-        ReplaceGradientDefinitions(document_, gradientSnapshot_);
-        PruneGradientDefinitions(document_, gradientSnapshot_, wxString());
+        swsvg::ReplaceGradientDefinitions(document_, gradientSnapshot_);
+        swsvg::PruneGradientDefinitions(document_, gradientSnapshot_, wxString());
     }
     serial_ = anchor_ ? static_cast<std::uint32_t>(anchor_->serial()) : 0;
     document_->updateLayout();

@@ -31,7 +31,7 @@ struct DrawingContext {
 
 inline constexpr int kPenToolId = 6003;
 
-class AddElementCommand : public Command {
+class AddElementCommand : public sw::Command {
 public:
     AddElementCommand(wxlunasvg::ElementID kind, const ElementAttributeSnapshot& spec, wxlunasvg::Document* document,
                       wxlunasvg::SVGElement* anchor, const DrawingContext& context = DrawingContext());

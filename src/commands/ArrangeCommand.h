@@ -29,7 +29,7 @@ enum ArrangeKind : int {
     kArrangeIntoReference = 7,  // after the reference's last child
 };
 
-class ArrangeCommand : public Command {
+class ArrangeCommand : public sw::Command {
 public:
     // `referenceSerial` names the reference element (the root for the
     // stacking kinds 1 to 4). With `copy`, copies made at the first run are

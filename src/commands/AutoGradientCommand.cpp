@@ -37,7 +37,7 @@ public:
         const wxlunasvg::Element found = document->getElementById(id);
         if (!found)
             return {};
-        return SvgDomSerializer(document, found, nullptr, false, 6);
+        return swsvg::SvgDomSerializer(document, found, nullptr, false, 6);
     }
 
 private:
@@ -86,10 +86,10 @@ void AutoGradientCommand::execute()
     if (!document)
         return;
     if (!captured_) {
-        gradientSnapshot_ = CaptureGradientDefinitions(document);
+        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
         captured_ = true;
     }
-    std::vector<wxString> working = CaptureGradientDefinitions(document);
+    std::vector<wxString> working = swsvg::CaptureGradientDefinitions(document);
     const bool stroke = paint_ == 1;
     const std::string attribute = stroke ? "stroke" : "fill";
     bool changed = false;
@@ -121,7 +121,7 @@ void AutoGradientCommand::execute()
         changed = true;
     }
     if (changed)
-        PruneGradientDefinitions(document, working, wxString());
+        swsvg::PruneGradientDefinitions(document, working, wxString());
     document->updateLayout();
 }
 
@@ -132,7 +132,7 @@ void AutoGradientCommand::undo()
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (!document)
         return;
-    ReplaceGradientDefinitions(document, gradientSnapshot_);
+    swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         if (!targets_[i])
             continue;

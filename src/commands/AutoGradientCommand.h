@@ -20,7 +20,7 @@ std::string NewAutoGradientId(const wxlunasvg::Document* document, const std::ve
 // paint lookup reads it from the element's own values.
 bool ElementPaintColour(const wxlunasvg::SVGElement* element, int channel, Colour& out);
 
-class AutoGradientCommand : public Command {
+class AutoGradientCommand : public sw::Command {
 public:
     // paint 1 is the stroke, anything else the fill; kind 1 radial.
     AutoGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, int paint, int kind, int angle,

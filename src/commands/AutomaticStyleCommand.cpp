@@ -37,7 +37,7 @@ void AutomaticStyleCommand::execute()
     if (m_executed)
         return;
     if (CurrentIdentity() != m_before)
-        throw swsvg::StylePreservationError(kReplacedOnExecute);
+        throw swsvg::PreservationError(kReplacedOnExecute);
     bool innerRan = false;
     bool reconciled = false;
     try {
@@ -50,7 +50,7 @@ void AutomaticStyleCommand::execute()
             std::unique_ptr<Command> reconciliation;
             if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(*m_document, reconciliation,
                                                                                       diagnostic, nullptr))
-                throw swsvg::StylePreservationError(diagnostic.message);
+                throw swsvg::PreservationError(diagnostic.message);
             m_reconciliation = std::move(reconciliation);
             m_prepared = true;
         }
@@ -81,7 +81,7 @@ void AutomaticStyleCommand::undo()
     if (!m_executed)
         return;
     if (CurrentIdentity() != m_after)
-        throw swsvg::StylePreservationError(kReplacedOnUndo);
+        throw swsvg::PreservationError(kReplacedOnUndo);
     // A failure part-way leaves the step counted as undone, so that the
     // history's execute puts all of it back.
     m_executed = false;

@@ -20,7 +20,7 @@ class Document;
 
 namespace sw {
 
-class AutomaticStyleCommand : public Command {
+class AutomaticStyleCommand : public sw::Command {
 public:
     // `document` may be null (no active document): the wrapper then only
     // passes the steps through.

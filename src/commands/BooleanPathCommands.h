@@ -18,7 +18,7 @@ class SVGNode;
 
 namespace sw {
 
-class BooleanPathCommand : public Command {
+class BooleanPathCommand : public sw::Command {
 public:
     ~BooleanPathCommand() override;
     void execute() override;

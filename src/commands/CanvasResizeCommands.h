@@ -26,7 +26,7 @@ struct CanvasSizeTexts {
     CapturedAttributeText viewBox;
 };
 
-class ResizeCanvasCommand : public Command {
+class ResizeCanvasCommand : public sw::Command {
 public:
     ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height);
 
@@ -45,7 +45,7 @@ private:
     CanvasSizeTexts m_before;
 };
 
-class ResizeIconCommand : public Command {
+class ResizeIconCommand : public sw::Command {
 public:
     // `elements` are scaled from the old canvas onto the new one, strokes
     // with them.

@@ -45,7 +45,7 @@ struct ColourChangeRecord {
 // twice ends at its text from before the first write.
 void RestoreColourChanges(const std::vector<ColourChangeRecord>& records);
 
-class ColorizeIconCommand : public Command {
+class ColorizeIconCommand : public sw::Command {
 public:
     // Modes 5 to 7.
     ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second);

@@ -1,4 +1,5 @@
 #include "commands/CommandRun.h"
+#include "common/settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,14 +201,14 @@ bool HasElementChild(const wxlunasvg::SVGElement& element)
 // reads them.
 void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 {
-    const auto& numeric = NumericAttributeProperties();
+    const auto& numeric = swsvg::NumericAttributeProperties();
     for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
         if (entry.id == wxlunasvg::PropertyID::Style) {
             wxString message;
             if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
-                throw SvgNumericError(message);
+                throw swsvg::SvgNumericError(message);
         } else if (numeric.count(entry.id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
-            throw SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
+            throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
         }
     }
 }
@@ -223,21 +224,21 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     for (const wxlunasvg::SVGElement* element : changed)
         CheckOwnNumbers(*element);
     if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
-        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
-    const int precision = swsvg::CurrentDocumentSettings().decimalPrecision;
+        throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    const int precision = sw::CurrentSettings().decimalPrecision;
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
     bool written = false;
     for (const wxlunasvg::SVGElement* element : changed) {
         if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
             continue;
-        text += SvgDomSerializer(document.GetElementModel(),
+        text += swsvg::SvgDomSerializer(document.GetElementModel(),
                                  wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
                                  precision);
         written = true;
     }
     if (written) {
         text += "</svg>";
-        RequireValidSvgOutputUtf8(text);
+        swsvg::RequireValidSvgOutputUtf8(text);
     }
 }
 
@@ -257,7 +258,7 @@ void CheckActiveSource(qvSvgDocument& document)
     std::vector<const wxlunasvg::SVGElement*> elements;
     const TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
-    const bool nearLimits = print.elements.size() + 2 >= kMaxXmlElements || print.depth + 2 >= kMaxXmlDepth;
+    const bool nearLimits = print.elements.size() + 2 >= swsvg::kMaxXmlElements || print.depth + 2 >= swsvg::kMaxXmlDepth;
     if (!IsProvenDocument(document) || nearLimits || document.HasEmbeddedStyles() ||
         document.RewritesGeometryNumbers()) {
         ProvenSource().valid = false;
@@ -317,7 +318,7 @@ void RunCommand(Command& command, bool undoOnAnyFailure)
         command.execute();
         CheckActiveSourceAfterStep();
         command.refresh();
-    } catch (const SvgNumericError&) {
+    } catch (const swsvg::SvgNumericError&) {
         UndoFailedStep(command);
         throw;
     } catch (...) {

@@ -25,7 +25,7 @@ bool MapPathDataToElementSpace(const wxlunasvg::SVGElement* source, const wxluna
 // "nonzero".
 void SetFillRuleAttribute(wxlunasvg::SVGElement* element, const std::string& fillRule);
 
-class MakeCompoundPathCommand : public Command {
+class MakeCompoundPathCommand : public sw::Command {
 public:
     MakeCompoundPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets,
                             const std::string& fillRule);
@@ -54,7 +54,7 @@ private:
 // Each further subpath becomes a path with the target's attributes; a
 // target with an id gives its pieces fresh ids (id-2, id-3, ... skipping
 // ids in use) so that no two elements share one.
-class ReleaseCompoundPathCommand : public Command {
+class ReleaseCompoundPathCommand : public sw::Command {
 public:
     ReleaseCompoundPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
     ~ReleaseCompoundPathCommand() override;

@@ -18,7 +18,7 @@ class SVGNode;
 
 namespace sw {
 
-class ConvertToPathCommand : public Command {
+class ConvertToPathCommand : public sw::Command {
 public:
     ConvertToPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
     ~ConvertToPathCommand() override;
@@ -50,7 +50,7 @@ class MatrixTransformCommand;
 // One undo step that converts the targets to paths and then turns the
 // resulting elements by an angle about a pivot (the centre of their union
 // box when none is given). Redo reinserts the same converted paths.
-class RotateWithConvertCommand : public Command {
+class RotateWithConvertCommand : public sw::Command {
 public:
     RotateWithConvertCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets, double degrees,
                              bool pivotGiven = false, float pivotX = 0.f, float pivotY = 0.f);

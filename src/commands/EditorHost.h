@@ -12,7 +12,6 @@
 #include <vector>
 
 class qvSvgDocument;
-class EditablePath;
 
 namespace wxlunasvg {
 class Document;
@@ -21,6 +20,7 @@ class SVGElement;
 
 namespace sw {
 
+class EditablePath;
 class SpriteEditingSession;
 
 class EditorHost {

@@ -1,4 +1,5 @@
 #include "commands/ElementHelpers.h"
+#include "common/settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,7 +351,7 @@ void UnregisterDefinitionIds(wxlunasvg::Document* document)
     }
 }
 
-void MarkClonedCircleOrigins(const CircleOriginSet& converted, RememberedCircleMap& target, const SVGElement* source,
+void MarkClonedCircleOrigins(const swsvg::CircleOriginSet& converted, swsvg::RememberedCircleMap& target, const SVGElement* source,
                              const SVGElement* clone)
 {
     std::vector<std::pair<const SVGElement*, const SVGElement*>> work{{source, clone}};
@@ -387,7 +388,7 @@ void WriteAttribute(SVGElement* element, std::string_view name, std::string_view
 
 std::string FormatCommandNumber(double value)
 {
-    return swsvg::FormatCompactNumber(value, swsvg::CurrentDocumentSettings().decimalPrecision);
+    return swsvg::FormatCompactNumber(value, sw::CurrentSettings().decimalPrecision);
 }
 
 qvSvgDocument* ActiveDocumentFor(const wxlunasvg::Document* document)

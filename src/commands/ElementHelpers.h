@@ -16,8 +16,10 @@
 #include "commands/GeometryEdits.h"
 
 class qvSvgDocument;
+namespace swsvg {
 class CircleOriginSet;
 class RememberedCircleMap;
+}  // namespace swsvg
 
 namespace wxlunasvg {
 class Document;
@@ -95,7 +97,7 @@ void UnregisterDefinitionIds(wxlunasvg::Document* document);
 
 // Records in `target` every copy of an element that was a circle (a circle
 // itself, or an ellipse in `converted`), walking both subtrees pairwise.
-void MarkClonedCircleOrigins(const CircleOriginSet& converted, RememberedCircleMap& target,
+void MarkClonedCircleOrigins(const swsvg::CircleOriginSet& converted, swsvg::RememberedCircleMap& target,
                              const wxlunasvg::SVGElement* source, const wxlunasvg::SVGElement* clone);
 
 // Writes the attribute at program specificity; nothing for a name outside

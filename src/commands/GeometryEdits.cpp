@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "geometry/LivarotPathData.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
@@ -128,14 +128,14 @@ void GeometryWriteBatch::Number(wxlunasvg::SVGElement* element, const char* name
 {
     if (Accept(element, name, value))
         m_pending.push_back(
-            {element, name, swsvg::FormatCompactNumber(static_cast<float>(value), sw::DecimalPrecision())});
+            {element, name, swsvg::FormatCompactNumber(static_cast<float>(value), sw::CurrentSettings().decimalPrecision)});
 }
 
 void GeometryWriteBatch::FixedNumber(wxlunasvg::SVGElement* element, const char* name, double value)
 {
     if (Accept(element, name, value))
         m_pending.push_back(
-            {element, name, swsvg::FormatFixedNumber(static_cast<float>(value), sw::DecimalPrecision())});
+            {element, name, swsvg::FormatFixedNumber(static_cast<float>(value), sw::CurrentSettings().decimalPrecision)});
 }
 
 void GeometryWriteBatch::Text(wxlunasvg::SVGElement* element, const char* name, std::string text)
@@ -165,7 +165,7 @@ void GeometryWriteBatch::PointList(wxlunasvg::SVGElement* element, const std::st
         return;
     if (numbers.size() % 2 != 0)
         throw std::runtime_error("Invalid points attribute: unmatched coordinate pair.");
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
         float x = numbers[i];
@@ -183,7 +183,7 @@ void GeometryWriteBatch::PointList(wxlunasvg::SVGElement* element, const std::st
 void GeometryWriteBatch::Commit()
 {
     if (!m_failure.empty())
-        throw SvgNumericError(wxString::FromUTF8(m_failure));
+        throw swsvg::SvgNumericError(wxString::FromUTF8(m_failure));
     for (const Pending& write : m_pending)
         write.element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName(write.name),
                                     write.text);

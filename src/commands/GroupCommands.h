@@ -18,7 +18,7 @@ class SVGNode;
 
 namespace sw {
 
-class GroupCommand : public Command {
+class GroupCommand : public sw::Command {
 public:
     // The targets share one parent (callers check); their order becomes the
     // order inside the group.
@@ -49,10 +49,10 @@ private:
 // children that lack them. A group whose opacity, clip path, mask or
 // hidden display cannot move to its children without changing the drawing
 // is refused at construction.
-class UngroupCommand : public Command {
+class UngroupCommand : public sw::Command {
 public:
     // Throws std::invalid_argument, std::runtime_error (locked or not
-    // movable) or swsvg::StylePreservationError; no command exists then.
+    // movable) or swsvg::PreservationError; no command exists then.
     UngroupCommand(wxlunasvg::Document* document, const std::vector<wxlunasvg::SVGElement*>* elements,
                    const std::vector<wxlunasvg::SVGElement*>* restoreSelection = nullptr);
     ~UngroupCommand() override;

@@ -1,4 +1,5 @@
 #include "commands/InPlaceTransforms.h"
+#include "common/settings/Settings.h"
 
 #include <cctype>
 #include <cmath>
@@ -36,8 +37,8 @@ std::string InPlaceDocumentText(const wxlunasvg::Document* document)
 {
     if (!document || !document->rootElement())
         return {};
-    return SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr, false,
-                            swsvg::CurrentDocumentSettings().decimalPrecision);
+    return swsvg::SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr, false,
+                            sw::CurrentSettings().decimalPrecision);
 }
 
 bool IsInPlaceShape(const SVGElement* element)

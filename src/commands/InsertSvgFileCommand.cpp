@@ -45,7 +45,7 @@ InsertSvgFileCommand::~InsertSvgFileCommand() = default;
 bool InsertSvgFileCommand::BuildDetached()
 {
     wxlunasvg::Document* gradientDocument = InsertGradientDocument(document_);
-    targetGradients_ = CaptureGradientDefinitions(gradientDocument);
+    targetGradients_ = swsvg::CaptureGradientDefinitions(gradientDocument);
     documentHadGradients_ = !targetGradients_.empty();
     std::unique_ptr<wxlunasvg::Document> parsed = wxlunasvg::Document::loadFromData(text_.utf8_string());
     if (!parsed) {
@@ -56,24 +56,24 @@ bool InsertSvgFileCommand::BuildDetached()
         errorText_ = wxS("The prepared SVG content has no document root.");
         return false;
     }
-    CircleOriginSet converted;
-    CircleConversionContext context;
+    swsvg::CircleOriginSet converted;
+    swsvg::CircleConversionContext context;
     context.document = parsed.get();
     context.root = parsed->rootElement();
     context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
     try {
-        ConvertCirclesToEllipses(context, parsed->rootElement());
-    } catch (const SvgNumericError& error) {
+        swsvg::ConvertCirclesToEllipses(context, parsed->rootElement());
+    } catch (const swsvg::SvgNumericError& error) {
         errorText_ = wxString::FromUTF8(error.what());
         return false;
     }
     if (context.converted > 0)
         parsed->updateLayout();
-    insertedGradients_ = CaptureGradientDefinitions(parsed.get());
+    insertedGradients_ = swsvg::CaptureGradientDefinitions(parsed.get());
     insertedHasGradients_ = !insertedGradients_.empty();
     if (insertedHasGradients_) {
         mergedGradients_ = MergePastedGradients(parsed.get(), targetGradients_, insertedGradients_);
-        ReplaceGradientDefinitions(gradientDocument, mergedGradients_);
+        swsvg::ReplaceGradientDefinitions(gradientDocument, mergedGradients_);
     }
     UnregisterDefinitionIds(parsed.get());
     detached_ = CopyPastedTopLevel(parsed.get(), document_, converted);
@@ -104,7 +104,7 @@ void InsertSvgFileCommand::execute()
         if (!BuildDetached())
             return;
     } else if (insertedHasGradients_) {
-        ReplaceGradientDefinitions(InsertGradientDocument(document_), mergedGradients_);
+        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(document_), mergedGradients_);
     }
     SVGElement* root = document_->rootElement();
     if (!root) {
@@ -222,7 +222,7 @@ void InsertSvgFileCommand::undo()
     if (!document_)
         return;
     if (insertedHasGradients_)
-        ReplaceGradientDefinitions(InsertGradientDocument(document_), targetGradients_);
+        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(document_), targetGradients_);
     detached_.clear();
     for (SVGElement* element : inserted_)
         detached_.push_back(DetachFromParent(element));

@@ -21,9 +21,9 @@ class SVGNode;
 
 namespace sw {
 
-class InsertSvgFileCommand : public Command {
+class InsertSvgFileCommand : public sw::Command {
 public:
-    // Throws swsvg::StylePreservationError for text with a style sheet.
+    // Throws swsvg::PreservationError for text with a style sheet.
     InsertSvgFileCommand(const wxString& text, const wxString& name, bool badgeOverlay, wxlunasvg::Document* document,
                          bool keepContentAsIs = false, bool centre = false);
     ~InsertSvgFileCommand() override;
@@ -64,7 +64,7 @@ private:
 
 // Moves placed elements by one translation put in front of each element's
 // own transform; undo gives each its earlier transform text back.
-class PositionImportedSvgCommand : public Command {
+class PositionImportedSvgCommand : public sw::Command {
 public:
     PositionImportedSvgCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
                                ElementSerials selectionSerials, float tx, float ty);

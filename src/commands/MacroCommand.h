@@ -16,7 +16,7 @@ std::vector<std::uint32_t> CaptureLayerSelection();
 // Makes the given elements the selection and refreshes the views.
 void RestoreLayerSelection(const std::vector<std::uint32_t>& serials);
 
-class MacroCommand : public Command {
+class MacroCommand : public sw::Command {
 public:
     // Children handed in are already executed (they come from a transaction).
     explicit MacroCommand(std::vector<std::unique_ptr<Command>> children = {});

@@ -22,7 +22,7 @@ namespace sw {
 // writing nothing, when a coordinate would not be a finite float.
 void OffsetElementFromSnapshot(wxlunasvg::SVGElement* element, ElementAttributeSnapshot before, float dx, float dy);
 
-class MoveCommand : public Command {
+class MoveCommand : public sw::Command {
 public:
     MoveCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> before, float dx,
                 float dy);
@@ -50,7 +50,7 @@ struct AlignReference {
     float bottom = 0.f;
 };
 
-class AlignCommand : public Command {
+class AlignCommand : public sw::Command {
 public:
     // Modes: 0 left edges, 1 horizontal centres, 2 right edges, 3 top edges,
     // 4 vertical centres, 5 bottom edges, 6 both centres; others move nothing.
@@ -69,7 +69,7 @@ private:
     int m_mode;
 };
 
-class DistributeCommand : public Command {
+class DistributeCommand : public sw::Command {
 public:
     DistributeCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> before,
                       std::vector<GeometryBox> boxes, bool vertical);

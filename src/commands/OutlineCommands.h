@@ -22,7 +22,7 @@ namespace sw {
 // area; a target with a fill keeps it and loses its stroke, one without is
 // replaced by its outline. The outline takes the target's transform, and
 // its stroke opacity as the outline's fill opacity.
-class OutlineStrokeCommand : public Command {
+class OutlineStrokeCommand : public sw::Command {
 public:
     OutlineStrokeCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
     ~OutlineStrokeCommand() override;
@@ -55,7 +55,7 @@ private:
 
 // Offset (signed distance) or simplification (threshold) of each path
 // target's data; undo writes back the captured `d`.
-class PathDataRewriteCommand : public Command {
+class PathDataRewriteCommand : public sw::Command {
 public:
     void execute() override;
     void undo() override;

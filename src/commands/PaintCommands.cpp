@@ -174,13 +174,13 @@ void SetFillColorCommand::execute()
         return;
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (gradientSnapshot_.empty())
-        gradientSnapshot_ = CaptureGradientDefinitions(document);
+        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
     const std::string text = PaintTextOfColour(colour_);
     for (SVGElement* element : targets_)
         if (element && !IsGroupElement(element))
             WritePaintAttribute(element, "fill", text);
     if (document)
-        PruneGradientDefinitions(document, gradientSnapshot_, wxString());
+        swsvg::PruneGradientDefinitions(document, gradientSnapshot_, wxString());
     UpdatePaintLayout(document);
 }
 
@@ -190,7 +190,7 @@ void SetFillColorCommand::undo()
         return;
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (document)
-        ReplaceGradientDefinitions(document, gradientSnapshot_);
+        swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
     for (std::size_t i = 0; i < targets_.size(); ++i)
         if (targets_[i] && !IsGroupElement(targets_[i]))
             RestorePaintAttribute(targets_[i], "fill", beforeStates_[i].fill);
@@ -247,7 +247,7 @@ void PaintGradientCommand::execute()
         return;
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (gradientSnapshot_.empty())
-        gradientSnapshot_ = CaptureGradientDefinitions(document);
+        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
     const char* attribute = stroke_ ? "stroke" : "fill";
 
     std::string reusedId;
@@ -273,7 +273,7 @@ void PaintGradientCommand::execute()
         if (element && !IsGroupElement(element))
             WritePaintAttribute(element, attribute, paint);
     if (document)
-        PruneGradientDefinitions(document, gradientSnapshot_,
+        swsvg::PruneGradientDefinitions(document, gradientSnapshot_,
                                  addDefinition ? wxString::FromUTF8(gradient_.ToSvg()) : wxString());
     UpdatePaintLayout(document);
 }
@@ -284,7 +284,7 @@ void PaintGradientCommand::undo()
         return;
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (document)
-        ReplaceGradientDefinitions(document, gradientSnapshot_);
+        swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
     for (std::size_t i = 0; i < targets_.size(); ++i)
         if (targets_[i] && !IsGroupElement(targets_[i]))
             RestorePaintAttribute(targets_[i], stroke_ ? "stroke" : "fill",

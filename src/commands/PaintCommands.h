@@ -55,7 +55,7 @@ bool IsGroupElement(const wxlunasvg::SVGElement* element);
 // Element index, layers list, canvas, selection summary, status bar.
 void RefreshAfterPaintEdit();
 
-class SetFillColorCommand : public Command {
+class SetFillColorCommand : public sw::Command {
 public:
     SetFillColorCommand(PaintTargets targets, PaintBeforeStates beforeStates, Colour colour);
     void execute() override;
@@ -69,7 +69,7 @@ private:
     Colour colour_;
 };
 
-class SetStrokeColorCommand : public Command {
+class SetStrokeColorCommand : public sw::Command {
 public:
     SetStrokeColorCommand(PaintTargets targets, PaintBeforeStates beforeStates, Colour colour);
     void execute() override;
@@ -83,7 +83,7 @@ private:
 };
 
 // Shared by the fill and stroke gradient commands.
-class PaintGradientCommand : public Command {
+class PaintGradientCommand : public sw::Command {
 public:
     void execute() override;
     void undo() override;

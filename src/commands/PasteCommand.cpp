@@ -109,7 +109,7 @@ std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const st
                                   [&](const GradientData& t) { return GradientsEqual(t, data); });
         if (equal != targets.end() && !equal->id.empty()) {
             if (!oldId.empty() && oldId != equal->id)
-                ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(equal->id));
+                swsvg::ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(equal->id));
             continue;
         }
         // The search runs past 100 until an id is free, so two gradients
@@ -123,14 +123,14 @@ std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const st
         taken.insert(id);
         data.id = id;
         if (!oldId.empty())
-            ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(id));
+            swsvg::ReplaceGradientReferences(pasted, wxString::FromUTF8(oldId), wxString::FromUTF8(id));
         merged.push_back(wxString::FromUTF8(data.ToSvg()));
     }
     return merged;
 }
 
 std::vector<std::unique_ptr<SVGNode>> CopyPastedTopLevel(const wxlunasvg::Document* pasted, wxlunasvg::Document* target,
-                                                         const CircleOriginSet& convertedCircles)
+                                                         const swsvg::CircleOriginSet& convertedCircles)
 {
     std::vector<std::unique_ptr<SVGNode>> out;
     if (!pasted || !pasted->rootElement())
@@ -172,26 +172,26 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
     std::set<std::string> inventory;
     if (active && active->GetSpriteSession()) {
         if (active->GetElementModel() != document_)
-            throw swsvg::StylePreservationError("The sprite insertion context is no longer active.");
+            throw swsvg::PreservationError("The sprite insertion context is no longer active.");
         wrapped = QualifySpritePaste(wrapped, *active, inventory);
         paintResourceMode_ = true;
     }
     if (!paintResourceMode_) {
-        targetGradients_ = CaptureGradientDefinitions(active ? active->GetElementModel() : document_);
+        targetGradients_ = swsvg::CaptureGradientDefinitions(active ? active->GetElementModel() : document_);
         documentHadGradients_ = !targetGradients_.empty();
     }
     const std::string utf8 = wrapped.utf8_string();
     std::unique_ptr<wxlunasvg::Document> pasted = wxlunasvg::Document::loadFromData(utf8);
     if (!pasted || !pasted->rootElement())
         return false;
-    CircleOriginSet converted;
-    CircleConversionContext context;
+    swsvg::CircleOriginSet converted;
+    swsvg::CircleConversionContext context;
     context.document = pasted.get();
     context.root = pasted->rootElement();
     context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
     try {
-        ConvertCirclesToEllipses(context, pasted->rootElement());
-    } catch (const SvgNumericError& error) {
+        swsvg::ConvertCirclesToEllipses(context, pasted->rootElement());
+    } catch (const swsvg::SvgNumericError& error) {
         wxLogDebug("SVG paste rejected: %s", error.what());
         return false;
     }
@@ -202,11 +202,11 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
         if (!PastePrepareDrawingResources(paintResources_))
             throw std::runtime_error("The paint resources of the pasted artwork could not be prepared.");
     } else {
-        pastedGradients_ = CaptureGradientDefinitions(pasted.get());
+        pastedGradients_ = swsvg::CaptureGradientDefinitions(pasted.get());
         pastedHasGradients_ = !pastedGradients_.empty();
         if (pastedHasGradients_) {
             mergedGradients_ = MergePastedGradients(pasted.get(), targetGradients_, pastedGradients_);
-            ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+            swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
         }
         UnregisterDefinitionIds(pasted.get());
     }
@@ -235,7 +235,7 @@ void PasteCommand::execute()
         if (!BuildDetached(wrapped, canvasWidth, canvasHeight))
             return;
     } else if (pastedHasGradients_) {
-        ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
     }
     if (paintResources_)
         paintResources_->execute();
@@ -306,7 +306,7 @@ void PasteCommand::Fit(float canvasWidth, float canvasHeight)
     const CanvasFit fit =
         FitRectIntoCanvas(left, top, double(right) - left, double(bottom) - top, canvasWidth, canvasHeight, false);
     if (!fit.ok)
-        throw SvgNumericError("The pasted elements cannot be placed within finite canvas bounds.");
+        throw swsvg::SvgNumericError("The pasted elements cannot be placed within finite canvas bounds.");
     if (fit.scale == 1.f && fit.offsetX == 0.f && fit.offsetY == 0.f) {
         fitted_ = true;
         return;
@@ -334,7 +334,7 @@ void PasteCommand::undo()
         detached_.push_back(DetachFromParent(element));
     if (pastedHasGradients_) {
         qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
-        ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, targetGradients_);
+        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, targetGradients_);
     }
     if (paintResources_)
         paintResources_->undo();

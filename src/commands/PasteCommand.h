@@ -15,7 +15,9 @@
 #include "commands/ElementHelpers.h"
 #include "commands/core/Command.h"
 
+namespace swsvg {
 class CircleOriginSet;
+}
 
 namespace wxlunasvg {
 class Document;
@@ -42,11 +44,11 @@ std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const st
 // active document when it edits `target`.
 std::vector<std::unique_ptr<wxlunasvg::SVGNode>> CopyPastedTopLevel(const wxlunasvg::Document* pasted,
                                                                     wxlunasvg::Document* target,
-                                                                    const CircleOriginSet& convertedCircles);
+                                                                    const swsvg::CircleOriginSet& convertedCircles);
 
-class PasteCommand : public Command {
+class PasteCommand : public sw::Command {
 public:
-    // Throws swsvg::StylePreservationError for text with a style sheet.
+    // Throws swsvg::PreservationError for text with a style sheet.
     PasteCommand(const wxString& text, wxlunasvg::Document* document, wxlunasvg::SVGElement* target, bool fitToCanvas,
                  bool selectPaths, bool paintResourceMode = false);
     ~PasteCommand() override;

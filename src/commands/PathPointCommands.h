@@ -11,8 +11,6 @@
 #include "commands/core/Command.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 
-class EditablePath;
-
 namespace wxlunasvg {
 class SVGElement;
 class SVGNode;
@@ -20,12 +18,14 @@ class SVGNode;
 
 namespace sw {
 
+class EditablePath;
+
 inline constexpr int kPenToolIdForPaths = 6003;
 
 // Whether deleting the marked points would leave the path without anchors.
 bool IsPathFullyMarked(const EditablePath* path);
 
-class ModifyPathCommand : public Command {
+class ModifyPathCommand : public sw::Command {
 public:
     ModifyPathCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> beforeStates,
                       const std::vector<EditablePath>& editedPaths);
@@ -40,7 +40,7 @@ private:
     std::vector<EditablePath> editedPaths_;
 };
 
-class RemovePathPointsCommand : public Command {
+class RemovePathPointsCommand : public sw::Command {
 public:
     // `editedPaths` is the editor selection's own list; the command edits it.
     RemovePathPointsCommand(std::vector<wxlunasvg::SVGElement*> targets,
@@ -127,7 +127,7 @@ std::unique_ptr<EndpointConnection> PrepareEndpointConnection(wxlunasvg::Documen
 void ApplyEndpointConnection(EndpointConnection& plan);
 void RevertEndpointConnection(EndpointConnection& plan);
 
-class ConnectPathPointsCommand : public Command {
+class ConnectPathPointsCommand : public sw::Command {
 public:
     ConnectPathPointsCommand(wxlunasvg::Document* document, const EndpointConnectionRequest& request,
                              ElementSerials selectionBefore = {}, std::vector<std::int64_t> pointKeys = {});

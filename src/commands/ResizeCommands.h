@@ -22,7 +22,7 @@ namespace sw {
 std::vector<GeometryBox> MapBoxesBetweenRects(const std::vector<GeometryBox>& boxes, const GeometryBox& from,
                                               const GeometryBox& to);
 
-class ResizeCommand : public Command {
+class ResizeCommand : public sw::Command {
 public:
     ResizeCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> before,
                   std::vector<GeometryBox> boxes, GeometryBox oldRect, GeometryBox newRect, bool scaleStrokes);
@@ -43,7 +43,7 @@ private:
     bool m_scaleStrokes;
 };
 
-class ReflectCommand : public Command {
+class ReflectCommand : public sw::Command {
 public:
     // `boxes` is replaced by the boxes measured at every run. Vertical false
     // mirrors left to right, true top to bottom.

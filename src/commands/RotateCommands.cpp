@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "commands/GeometryRefresh.h"
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
@@ -58,7 +58,7 @@ template <typename MapPoint> std::string MapPointListText(const std::string& poi
         return points;
     if (numbers.size() % 2 != 0)
         throw std::runtime_error("Invalid points attribute: unmatched coordinate pair.");
-    const int decimals = sw::DecimalPrecision();
+    const int decimals = sw::CurrentSettings().decimalPrecision;
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
         const TurnedPoint p = map(numbers[i], numbers[i + 1]);

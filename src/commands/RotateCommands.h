@@ -27,7 +27,7 @@ GeometryBox RotateBox(const GeometryBox& box, double centerX, double centerY, do
 // std::runtime_error.
 std::string RotatePointsText(const std::string& points, double centerX, double centerY, double degrees);
 
-class RotateCommand : public Command {
+class RotateCommand : public sw::Command {
 public:
     RotateCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> before,
                   std::vector<GeometryBox> boxes, double degrees);
@@ -51,7 +51,7 @@ struct AffineCoefficients {
     double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
 };
 
-class MatrixTransformCommand : public Command {
+class MatrixTransformCommand : public sw::Command {
 public:
     MatrixTransformCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> before,
                            std::vector<GeometryBox> boxes, double a, double b, double c, double d, double e, double f);

@@ -276,7 +276,7 @@ void DeleteCommand::execute()
     if (targets_.empty() || !document_)
         return;
     if (!gradientsSaved_) {
-        savedGradients_ = CaptureGradientDefinitions(document_);
+        savedGradients_ = swsvg::CaptureGradientDefinitions(document_);
         gradientsSaved_ = true;
     }
     selectionSerials_.clear();
@@ -295,7 +295,7 @@ void DeleteCommand::execute()
         removedTargets_.push_back(target);
         removed_.push_back(target->parentElement()->removeChild(target));
     }
-    PruneGradientDefinitions(document_, savedGradients_, wxString());
+    swsvg::PruneGradientDefinitions(document_, savedGradients_, wxString());
     document_->updateLayout();
 }
 
@@ -303,7 +303,7 @@ void DeleteCommand::undo()
 {
     if (targets_.empty() || removed_.empty() || !document_)
         return;
-    ReplaceGradientDefinitions(document_, savedGradients_);
+    swsvg::ReplaceGradientDefinitions(document_, savedGradients_);
     selectionSerials_.clear();
     for (std::size_t i = removed_.size(); i-- > 0;) {
         if (!removed_[i])
@@ -317,7 +317,7 @@ void DeleteCommand::undo()
     parents_.clear();
     anchors_.clear();
     CurrentEditorHost().ClearSelection();
-    PruneGradientDefinitions(document_, savedGradients_, wxString());
+    swsvg::PruneGradientDefinitions(document_, savedGradients_, wxString());
     document_->updateLayout();
 }
 

@@ -24,7 +24,7 @@ namespace sw {
 // Shows or hides the element and the drawable elements below it. Undo puts
 // back the visibility texts found before the first run (absent stays
 // absent), so an inherited visibility is inherited again.
-class ChangeVisibilityCommand : public Command {
+class ChangeVisibilityCommand : public sw::Command {
 public:
     ChangeVisibilityCommand(wxlunasvg::Document* document, wxlunasvg::SVGElement* element, bool visible);
     void execute() override;
@@ -41,7 +41,7 @@ private:
 
 // Changes an element's id. The element is found by its serial when the
 // command runs, so a changed layers list cannot point it at another row.
-class RenameCommand : public Command {
+class RenameCommand : public sw::Command {
 public:
     RenameCommand(wxlunasvg::Document* document, const wxlunasvg::SVGElement* element, wxString newId, wxString oldId);
     void execute() override;
@@ -61,7 +61,7 @@ private:
 // copy of the last target nearest to it); in a sprite entry each copy
 // follows its own element and gets ids free in the whole sprite. Redo puts
 // the same copies back.
-class DuplicateCommand : public Command {
+class DuplicateCommand : public sw::Command {
 public:
     DuplicateCommand(std::vector<wxlunasvg::SVGElement*> targets, float offsetX = 0.f, float offsetY = 0.f);
     ~DuplicateCommand() override;
@@ -85,7 +85,7 @@ private:
 
 // Removes elements; gradients no remaining element refers to go with them,
 // and undo brings both back at their places.
-class DeleteCommand : public Command {
+class DeleteCommand : public sw::Command {
 public:
     explicit DeleteCommand(std::vector<wxlunasvg::SVGElement*> targets);
     ~DeleteCommand() override;
@@ -113,7 +113,7 @@ struct AttributePatch {
     bool remove = false;
 };
 
-class PatchAttributesCommand : public Command {
+class PatchAttributesCommand : public sw::Command {
 public:
     PatchAttributesCommand(wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
                            std::vector<AttributePatch> patch);
@@ -143,7 +143,7 @@ struct NewElementAttribute {
 
 // Creates one element (a circle is made as an ellipse) under the parent
 // with that serial (negative: the root) at an element position.
-class DomCreateElementCommand : public Command {
+class DomCreateElementCommand : public sw::Command {
 public:
     DomCreateElementCommand(wxlunasvg::Document* document, std::uint8_t kind, std::int64_t parentSerial, int index,
                             std::vector<NewElementAttribute> attributes);
@@ -168,7 +168,7 @@ private:
 // Moves an element, named by its serial, to an element position of another
 // parent (negative parent serial: the root; negative index: last). A
 // destination inside the moved element itself is refused.
-class DomReparentCommand : public Command {
+class DomReparentCommand : public sw::Command {
 public:
     DomReparentCommand(wxlunasvg::Document* document, const wxlunasvg::SVGElement* element,
                        std::int64_t newParentSerial, int newIndex);

@@ -20,7 +20,7 @@ namespace sw {
 
 namespace {
 
-[[noreturn]] void DuplicateRefuse(const std::string& message) { throw swsvg::StylePreservationError(message); }
+[[noreturn]] void DuplicateRefuse(const std::string& message) { throw swsvg::PreservationError(message); }
 
 char DuplicateLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 

@@ -20,7 +20,7 @@ namespace sw {
 using SpriteRenameTable = std::map<std::string, std::string, std::less<>>;
 
 // One copy per element, in order, not in any tree. Throws
-// swsvg::StylePreservationError (nothing is changed) when the sprite's ids
+// swsvg::PreservationError (nothing is changed) when the sprite's ids
 // cannot be read, two copied elements share an id, or a url( reference
 // has no closing parenthesis. The document must belong to a sprite session.
 std::vector<std::unique_ptr<wxlunasvg::SVGElement>>
@@ -28,7 +28,7 @@ PrepareSpriteDuplicates(const std::vector<wxlunasvg::SVGElement*>& elements, qvS
 
 // The url( references of a copied attribute text rewritten through the
 // rename table (id to new id); the text as given when nothing changed.
-// Throws swsvg::StylePreservationError for a url( without ")".
+// Throws swsvg::PreservationError for a url( without ")".
 std::string RemapCopiedReferences(std::string_view text, const SpriteRenameTable& renames);
 
 }  // namespace sw

@@ -20,7 +20,7 @@ namespace sw {
 
 namespace {
 
-[[noreturn]] void QualifyRefuse(const std::string& message) { throw swsvg::StylePreservationError(message); }
+[[noreturn]] void QualifyRefuse(const std::string& message) { throw swsvg::PreservationError(message); }
 
 std::unique_ptr<SpritePasteProbe>& QualifyInstalledProbe()
 {

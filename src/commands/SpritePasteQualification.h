@@ -30,7 +30,7 @@ SpritePasteProbe& CurrentSpritePasteProbe();
 // Null restores the default; the previous probe goes back to the caller.
 std::unique_ptr<SpritePasteProbe> InstallSpritePasteProbe(std::unique_ptr<SpritePasteProbe> probe);
 
-// The qualified text, or swsvg::StylePreservationError with the first rule
+// The qualified text, or swsvg::PreservationError with the first rule
 // broken. `inventory` receives every id of the sprite, the entry, the
 // artwork and every new id. The document must belong to a sprite session.
 wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::set<std::string>& inventory);

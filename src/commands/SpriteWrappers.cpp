@@ -61,7 +61,7 @@ std::size_t SpriteEntryCommand::CheckContext() const
 {
     const std::optional<std::size_t> index = m_session ? IndexOfKey(*m_session, m_entryKey) : std::nullopt;
     if (!index || !m_session->IsEntryViewAvailable(*index))
-        throw swsvg::StylePreservationError(kSpriteContextGone);
+        throw swsvg::PreservationError(kSpriteContextGone);
     return *index;
 }
 
@@ -69,7 +69,7 @@ void SpriteEntryCommand::execute()
 {
     const std::size_t index = CheckContext();
     if (!m_session->IsEntryEditable(index))
-        throw swsvg::StylePreservationError(kSpriteEntryProtected);
+        throw swsvg::PreservationError(kSpriteEntryProtected);
     // Set first: an inner command that fails part-way is undone with it.
     m_executed = true;
     if (m_inner)
@@ -114,7 +114,7 @@ std::size_t SpriteSharedGeometryCommand::CheckWorkspace() const
     const std::optional<std::size_t> index = m_session ? IndexOfKey(*m_session, m_entryKey) : std::nullopt;
     if (!index || !m_workspace || m_session->PrepareEntryWorkspace(*index) != m_workspace ||
         !m_session->IsEntryViewAvailable(*index))
-        throw swsvg::StylePreservationError(kSharedWorkspaceGone);
+        throw swsvg::PreservationError(kSharedWorkspaceGone);
     return *index;
 }
 
@@ -122,18 +122,18 @@ void SpriteSharedGeometryCommand::Restore(const std::shared_ptr<const SpriteStru
 {
     std::string error;
     if (!m_session->RestoreStructureState(state, true, error))
-        throw swsvg::StylePreservationError(error);
+        throw swsvg::PreservationError(error);
 }
 
 void SpriteSharedGeometryCommand::execute()
 {
     if (!m_session)
-        throw swsvg::StylePreservationError(kSharedWorkspaceGone);
+        throw swsvg::PreservationError(kSharedWorkspaceGone);
     const bool first = !m_after;
     if (first) {
         const std::optional<std::size_t> index = IndexOfKey(*m_session, m_entryKey);
         if (!index || !m_session->IsSharedEditingEntry(*index))
-            throw swsvg::StylePreservationError(kSharedEditingEnded);
+            throw swsvg::PreservationError(kSharedEditingEnded);
     } else {
         Restore(m_before);
     }
@@ -144,7 +144,7 @@ void SpriteSharedGeometryCommand::execute()
     if (first) {
         std::string error;
         if (!m_session->CommitSharedSymbolEdit(m_before, m_after, error))
-            throw swsvg::StylePreservationError(error);
+            throw swsvg::PreservationError(error);
     } else {
         m_workspace->UpdateAfterEdit();
     }

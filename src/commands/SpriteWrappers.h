@@ -66,7 +66,7 @@ std::optional<std::size_t> EditableEntryIndex(const SpriteEditingSession& sessio
 // An edit of one sprite entry: refuses to run once the entry is gone, its
 // view closed or the entry protected, and moves the session's revision with
 // the edit.
-class SpriteEntryCommand : public Command {
+class SpriteEntryCommand : public sw::Command {
 public:
     SpriteEntryCommand(std::shared_ptr<SpriteEditingSession> session, std::size_t entryIndex,
                        std::unique_ptr<Command> inner);
@@ -90,7 +90,7 @@ private:
 // An edit made while a shared symbol is edited in its retained workspace,
 // with the sprite states before and after the symbol was written into its
 // users.
-class SpriteSharedGeometryCommand : public Command {
+class SpriteSharedGeometryCommand : public sw::Command {
 public:
     SpriteSharedGeometryCommand(std::shared_ptr<SpriteEditingSession> session, std::size_t entryIndex,
                                 std::shared_ptr<qvSvgDocument> workspace, std::unique_ptr<Command> inner);

@@ -8,7 +8,7 @@
 
 namespace sw {
 
-class SetStrokeWidthCommand : public Command {
+class SetStrokeWidthCommand : public sw::Command {
 public:
     SetStrokeWidthCommand(PaintTargets targets, PaintBeforeStates beforeStates, float width);
     void execute() override;
@@ -23,7 +23,7 @@ private:
 
 // Line cap, line join and opacity: one attribute each, its text computed
 // from the value once.
-class SingleStrokeAttributeCommand : public Command {
+class SingleStrokeAttributeCommand : public sw::Command {
 public:
     void execute() override;
     void undo() override;
@@ -59,7 +59,7 @@ public:
     SetOpacityCommand(PaintTargets targets, PaintBeforeStates beforeStates, int opacityPercent);
 };
 
-class SetStrokeDashCommand : public Command {
+class SetStrokeDashCommand : public sw::Command {
 public:
     SetStrokeDashCommand(PaintTargets targets, PaintBeforeStates beforeStates, std::string dash, std::string offset,
                          int lineCap, bool writeLineCap);

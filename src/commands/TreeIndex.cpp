@@ -136,7 +136,7 @@ void GuardStructuralEditStyles(const wxlunasvg::Document* document, const std::s
         return;
     swsvg::StyleDiagnostic diagnostic;
     if (!CurrentStructuralEditCheck().CheckStructuralEdit(*active, editName, elements, diagnostic))
-        throw swsvg::StylePreservationError(diagnostic.message);
+        throw swsvg::PreservationError(diagnostic.message);
 }
 
 bool SvgTextHasStyleElement(std::string_view text)
@@ -176,7 +176,7 @@ bool SvgTextHasStyleElement(std::string_view text)
 void GuardPastedEmbeddedStyles(std::string_view svgText)
 {
     if (SvgTextHasStyleElement(svgText))
-        throw swsvg::StylePreservationError(kPastedStylesRefused);
+        throw swsvg::PreservationError(kPastedStylesRefused);
 }
 
 }  // namespace sw

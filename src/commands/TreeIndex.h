@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/text/Diagnostic.h"
+
 class qvSvgDocument;
 
 namespace wxlunasvg {
@@ -19,9 +21,6 @@ class SVGElement;
 class SVGNode;
 }  // namespace wxlunasvg
 
-namespace swsvg {
-struct StyleDiagnostic;
-}
 
 namespace sw {
 
@@ -58,7 +57,7 @@ public:
     // with the code and message in `diagnostic`.
     virtual bool CheckStructuralEdit(qvSvgDocument& document, const std::string& editName,
                                      const std::vector<wxlunasvg::SVGElement*>& elements,
-                                     swsvg::StyleDiagnostic& diagnostic);
+                                     sw::Diagnostic& diagnostic);
 };
 StructuralEditCheck& CurrentStructuralEditCheck();
 // Installs a check for the rest of the run (null restores the default) and

@@ -127,8 +127,8 @@ private:
     void ensureMoveTo();
 
     std::atomic<int> refs_{1};
-    std::vector<PathCommand> commands_;
-    std::vector<Point> points_;
+    std::vector<swgfx::PathCommand> commands_;
+    std::vector<swgfx::Point> points_;
     int contours_ = 0;
     Point start_;          // start of the current contour
     bool closed_ = false;  // last command was Close
@@ -194,6 +194,6 @@ private:
 };
 
 // Tight box of one cubic segment, widening minX..maxY (passed by reference).
-void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float& minY, float& maxX, float& maxY);
+void extendBoxByCubic(swgfx::Point p0, swgfx::Point p1, swgfx::Point p2, swgfx::Point p3, float& minX, float& minY, float& maxX, float& maxY);
 
 }  // namespace swgfx

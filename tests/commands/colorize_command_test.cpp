@@ -11,7 +11,7 @@ namespace {
 
 std::string ColorizeSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 TEST(Colorize, InvertAndUndoRestoreEveryTextExactly)

@@ -34,7 +34,7 @@ TEST(GeometryCanvas, RootWithoutWidthKeepsItEmpty)
     for (bool scaleArtwork : {false, true}) {
         auto document = LoadIcon("<rect id=\"r\" width=\"4\" height=\"4\"/>");
         const std::string root = AttributeDump(Root(*document));
-        std::unique_ptr<Command> resize;
+        std::unique_ptr<sw::Command> resize;
         if (scaleArtwork)
             resize = sw::MakeResizeIconCommand(document.get(), {ById(*document, "r")}, 50, 50);
         else

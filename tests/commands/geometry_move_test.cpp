@@ -94,7 +94,7 @@ TEST(GeometryMove, OutOfRangeResultFailsAndChangesNothing)
     try {
         move.execute();
         ADD_FAILURE() << "no error";
-    } catch (const SvgNumericError& error) {
+    } catch (const swsvg::SvgNumericError& error) {
         EXPECT_STREQ(error.what(), "The edit would write a non-finite or out-of-range number into rect @x.");
     }
     EXPECT_EQ(icon.GetSvgText(), text);

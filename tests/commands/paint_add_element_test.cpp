@@ -5,6 +5,8 @@
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/model/StructureElements.h"
 
+using namespace sw;
+
 using namespace geometry_fixtures;
 using wxlunasvg::ElementID;
 
@@ -80,7 +82,7 @@ TEST(AddElement, PlacedBesideTheSelectionAndKeptAcrossUndoRedo)
 TEST(AddElement, ShapeKindKeptWhenDrawingAsPathIsOff)
 {
     auto document = LoadIcon("");
-    ElementAttributeSnapshot spec;
+    sw::ElementAttributeSnapshot spec;
     spec.cx = 5, spec.cy = 5, spec.rx = 3, spec.ry = 2;
     spec.ApplyDrawingDefaults();
     sw::DrawingContext context;
@@ -93,7 +95,7 @@ TEST(AddElement, ShapeKindKeptWhenDrawingAsPathIsOff)
 TEST(AddElement, LineGetsAVisibleStrokeAndNoFill)
 {
     auto document = LoadIcon("");
-    ElementAttributeSnapshot spec;
+    sw::ElementAttributeSnapshot spec;
     spec.x1 = 0, spec.y1 = 0, spec.x2 = 10, spec.y2 = 10;
     spec.stroke.clear();
     spec.strokeWidth.clear();
@@ -120,9 +122,9 @@ TEST(AddElement, DrawingGradientGetsAFreeIdAndUndoRemovesIt)
     sw::AddElementCommand command(ElementID::Rect, DrawnRect(), document.get(), nullptr, context);
     command.execute();
     EXPECT_EQ(command.Element()->getAttribute("fill"), "url(#SVGID_2_)");
-    EXPECT_EQ(CaptureGradientDefinitions(document.get()).size(), 1u);
+    EXPECT_EQ(swsvg::CaptureGradientDefinitions(document.get()).size(), 1u);
     command.undo();
-    EXPECT_TRUE(CaptureGradientDefinitions(document.get()).empty());
+    EXPECT_TRUE(swsvg::CaptureGradientDefinitions(document.get()).empty());
 }
 
 TEST(AddElement, UndoEndsThePenDrawing)
@@ -130,7 +132,7 @@ TEST(AddElement, UndoEndsThePenDrawing)
     auto previous = sw::InstallEditorHost(std::make_unique<AddElementProbeHost>());
     auto& host = static_cast<AddElementProbeHost&>(sw::CurrentEditorHost());
     auto document = LoadIcon("");
-    ElementAttributeSnapshot spec;
+    sw::ElementAttributeSnapshot spec;
     spec.d = "M0 0L5 5";
     spec.ApplyDrawingDefaults();
     for (int tool : {0, sw::kPenToolId}) {

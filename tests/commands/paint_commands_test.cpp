@@ -7,6 +7,8 @@
 #include "svg/model/StructureElements.h"
 #include "svg/writer/SvgDomSerializer.h"
 
+using namespace sw;
+
 using namespace geometry_fixtures;
 
 namespace {
@@ -21,15 +23,15 @@ sw::PaintBeforeStates PaintCaptured(const sw::PaintTargets& targets)
 
 std::string PaintSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 std::vector<std::string> PaintGradientIds(const wxlunasvg::Document& document)
 {
     std::vector<std::string> ids;
-    for (const wxString& text : CaptureGradientDefinitions(&document)) {
-        GradientData data;
-        EXPECT_TRUE(ParseGradientData(text.utf8_string(), data));
+    for (const wxString& text : swsvg::CaptureGradientDefinitions(&document)) {
+        sw::GradientData data;
+        EXPECT_TRUE(sw::ParseGradientData(text.utf8_string(), data));
         ids.push_back(data.id);
     }
     return ids;
@@ -42,7 +44,7 @@ GradientData RedBlueGradient()
     return gradient;
 }
 
-std::string GradientWithId(GradientData gradient, const std::string& id)
+std::string GradientWithId(sw::GradientData gradient, const std::string& id)
 {
     gradient.id = id;
     return gradient.ToSvg();
@@ -107,7 +109,7 @@ TEST(PaintGradient, EqualGradientIsReusedWithoutANewDefinition)
 // element: an element called SVGID_2_ must not be shadowed by a gradient.
 TEST(PaintGradient, NewIdIsTheLowestFreeAcrossTheDocument)
 {
-    GradientData other = RedBlueGradient();
+    sw::GradientData other = RedBlueGradient();
     other.stops[1].colour = sw::Colour(0, 255, 0);
     const std::string defs =
         "<defs>" + GradientWithId(other, "SVGID_1_") + GradientWithId(other, "SVGID_3_") +

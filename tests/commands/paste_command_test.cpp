@@ -17,7 +17,7 @@ const char kPlainCanvas[] = "<svg xmlns='http://www.w3.org/2000/svg' width='24' 
 std::string GradientIds(const wxlunasvg::Document* document)
 {
     std::string out;
-    for (const wxString& text : CaptureGradientDefinitions(document)) {
+    for (const wxString& text : swsvg::CaptureGradientDefinitions(document)) {
         const std::string t = text.utf8_string();
         const auto at = t.find("id=\"");
         out += t.substr(at + 4, t.find('"', at + 4) - at - 4) + " ";
@@ -41,7 +41,7 @@ TEST(PasteCommand, RefusesTextWithAStyleSheet)
         try {
             sw::PasteCommand command(text, icon.model(), nullptr, false, false);
             ADD_FAILURE() << text;
-        } catch (const swsvg::StylePreservationError& error) {
+        } catch (const swsvg::PreservationError& error) {
             EXPECT_STREQ(error.what(), "Pasting embedded styles requires an explicit appearance-only conversion. "
                                        "Copy a flattened version, or cancel and edit the source instead.");
         }

@@ -47,7 +47,7 @@ std::string RefusalOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const swsvg::StylePreservationError& error) {
+    } catch (const swsvg::PreservationError& error) {
         return error.what();
     }
     return "(accepted)";

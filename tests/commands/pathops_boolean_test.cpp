@@ -14,7 +14,7 @@ namespace {
 
 std::string BooleanSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 std::string Square(double x, double y, double size)

@@ -12,7 +12,7 @@ namespace {
 
 std::string CompoundSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 TEST(CompoundPath, MergedDataLandsInTheReceiverCoordinates)

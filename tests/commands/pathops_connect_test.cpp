@@ -14,7 +14,7 @@ namespace {
 
 std::string ConnectSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 sw::EndpointConnectionRequest Join(wxlunasvg::SVGElement* a, int ai, bool aStart, wxlunasvg::SVGElement* b, int bi,

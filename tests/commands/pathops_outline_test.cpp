@@ -11,7 +11,7 @@ namespace {
 
 std::string OutlineSvgText(const wxlunasvg::Document& document)
 {
-    return SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
+    return swsvg::SvgDomSerializer(&document, wxlunasvg::Element(document.rootElement()), nullptr, false, 3);
 }
 
 wxlunasvg::SVGElement* NextElementOf(const wxlunasvg::SVGElement* element)
@@ -86,7 +86,7 @@ TEST(PathOffsetSimplify, RewriteAndExactUndo)
 {
     auto document = LoadIcon("<path id=\"p\" d=\"m0 0 h20 v20 h-20 z\"/>");
     const auto targets = ByIds(*document, {"p"});
-    std::vector<ElementAttributeSnapshot> snapshots(1);
+    std::vector<sw::ElementAttributeSnapshot> snapshots(1);
     snapshots[0].Capture(targets[0]);
     sw::OffsetPathCommand offset(targets, snapshots, 0.f);
     offset.execute();

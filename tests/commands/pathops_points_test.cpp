@@ -5,6 +5,8 @@
 #include "support/GeometryCommandFixtures.h"
 #include "svg/model/StructureElements.h"
 
+using namespace sw;
+
 using namespace geometry_fixtures;
 
 namespace {
@@ -57,9 +59,9 @@ std::vector<std::int64_t> AnchorKeys(const std::vector<EditablePath>& paths, int
     return keys;
 }
 
-std::vector<ElementAttributeSnapshot> PointSnapshots(const std::vector<wxlunasvg::SVGElement*>& targets)
+std::vector<sw::ElementAttributeSnapshot> PointSnapshots(const std::vector<wxlunasvg::SVGElement*>& targets)
 {
-    std::vector<ElementAttributeSnapshot> states(targets.size());
+    std::vector<sw::ElementAttributeSnapshot> states(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         states[i].Capture(targets[i]);
     return states;
@@ -124,10 +126,10 @@ TEST(PathPoints, FullyMarkedRule)
     std::vector<EditablePath> edited = EditedPathsOf(ByIds(*document, {"p"}));
     ASSERT_EQ(edited.size(), 1u);
     EditablePath& path = edited[0];
-    for (PathPoint& point : path.points)
+    for (sw::PathPoint& point : path.points)
         point.marked = point.IsAnchor() && &point != path.lastAnchor;
     EXPECT_TRUE(sw::IsPathFullyMarked(&path));
-    for (PathPoint& point : path.points)
+    for (sw::PathPoint& point : path.points)
         point.marked = false;
     EXPECT_FALSE(sw::IsPathFullyMarked(&path));
 }

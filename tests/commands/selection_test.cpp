@@ -186,11 +186,11 @@ TEST_F(SelectionFixture, WhatMayBeEdited)
 TEST_F(SelectionFixture, EditedPathsAreEditableExceptLockedOnesUnderDirectSelection)
 {
     host->locked = {"p1"};
-    EditablePath held;
+    sw::EditablePath held;
     held.element = Get("p1").element();
-    EditablePath bySerial;  // without its element: found through the rows
+    sw::EditablePath bySerial;  // without its element: found through the rows
     bySerial.elementSerial = Get("p1").uniqueId();
-    EditablePath unknown;
+    sw::EditablePath unknown;
     unknown.elementSerial = -5;
 
     EXPECT_TRUE(sw::IsEditable(held));
@@ -240,20 +240,20 @@ TEST_F(SelectionFixture, FindsElementsBySerial)
 TEST_F(SelectionFixture, FindsPathPointsByKey)
 {
     const int serial = Get("p2").uniqueId();
-    EditablePath whole;
+    sw::EditablePath whole;
     ASSERT_TRUE(whole.LoadFromElement(Get("p2")));
     ASSERT_EQ(whole.subpaths.size(), 2u);
-    for (EditablePath& piece : whole.subpaths) {
+    for (sw::EditablePath& piece : whole.subpaths) {
         piece.elementSerial = serial;
         sw::GetEditorSelection().editedPaths.push_back(piece);
     }
     auto& paths = sw::GetEditorSelection().editedPaths;
-    PathPoint* second = sw::FindEditablePathPoint(MakePathPointKey(serial, 0, 1));
+    sw::PathPoint* second = sw::FindEditablePathPoint(sw::MakePathPointKey(serial, 0, 1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second, &paths[1].points[0]);
-    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial, 1, 0)), &paths[0].points[1]);
-    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial, 99, 1)), nullptr);
-    EXPECT_EQ(sw::FindEditablePathPoint(MakePathPointKey(serial + 1, 0, 0)), nullptr);
+    EXPECT_EQ(sw::FindEditablePathPoint(sw::MakePathPointKey(serial, 1, 0)), &paths[0].points[1]);
+    EXPECT_EQ(sw::FindEditablePathPoint(sw::MakePathPointKey(serial, 99, 1)), nullptr);
+    EXPECT_EQ(sw::FindEditablePathPoint(sw::MakePathPointKey(serial + 1, 0, 0)), nullptr);
     EXPECT_EQ(sw::FindEditablePathPoint(-1), nullptr);
 }
 

@@ -29,7 +29,7 @@ TEST(SnapshotRestore, GeometryTextsComeBackExactly)
         auto document = LoadIcon(c.shape);
         wxlunasvg::SVGElement* element = ById(*document, "e");
         const std::string before = AttributeDump(element);
-        ElementAttributeSnapshot snapshot;
+        sw::ElementAttributeSnapshot snapshot;
         snapshot.Capture(element);
         for (const auto& [name, value] : c.edits)
             element->setAttribute(name, value);
@@ -41,7 +41,7 @@ TEST(SnapshotRestore, GeometryTextsComeBackExactly)
 TEST(SnapshotRestore, NumbersAreReadAsTheCLibraryReadsThem)
 {
     auto document = LoadIcon("<rect id=\"e\" x=\"12px\" y=\"1e1\" width=\".5\" height=\"abc\"/>");
-    ElementAttributeSnapshot snapshot;
+    sw::ElementAttributeSnapshot snapshot;
     snapshot.Capture(ById(*document, "e"));
     EXPECT_EQ(snapshot.x, 12.f);
     EXPECT_EQ(snapshot.y, 10.f);
@@ -54,7 +54,7 @@ TEST(SnapshotRestore, RestorePaintTakesOffWhatWasNotThere)
     auto document = LoadIcon("<rect id=\"e\" width=\"4\" height=\"4\" stroke=\"red\" stroke-width=\"2\"/>");
     wxlunasvg::SVGElement* element = ById(*document, "e");
     const std::string before = AttributeDump(element);
-    ElementAttributeSnapshot snapshot;
+    sw::ElementAttributeSnapshot snapshot;
     snapshot.CapturePaint(element);
     element->setAttribute("stroke-width", "6.00");
     element->setAttribute("stroke-linecap", "round");
@@ -70,14 +70,14 @@ TEST(SnapshotRestore, ApplyPaintOfADefaultSnapshot)
 {
     auto document = LoadIcon("<rect id=\"e\" stroke-linecap=\"round\"/>");
     wxlunasvg::SVGElement* element = ById(*document, "e");
-    ElementAttributeSnapshot().ApplyPaint(element);
+    sw::ElementAttributeSnapshot().ApplyPaint(element);
     EXPECT_EQ(AttributeDump(element), "id=e;stroke-linecap=round;style;stroke-width=1;stroke-dasharray;"
                                       "stroke-dashoffset;fill=none;");
 
     // A captured text goes back as it was, a full opacity included.
     auto captured = LoadIcon("<rect id=\"e\" opacity=\"100%\" stroke=\"red\"/>");
     wxlunasvg::SVGElement* rect = ById(*captured, "e");
-    ElementAttributeSnapshot snapshot;
+    sw::ElementAttributeSnapshot snapshot;
     snapshot.CapturePaint(rect);
     rect->setAttribute("opacity", ".5");
     rect->setAttribute("stroke", "blue");

@@ -123,7 +123,7 @@ TEST(StructuralEditGuard, AsksTheStyleCheckForTheActiveDocumentOnly)
     std::string message;
     try {
         sw::GuardStructuralEditStyles(active.GetElementModel(), "resize", {});
-    } catch (const swsvg::StylePreservationError& error) {
+    } catch (const swsvg::PreservationError& error) {
         message = error.what();
     }
     EXPECT_EQ(message, "This operation would discard embedded style bindings. Review the SVG source or work on an "
@@ -157,7 +157,7 @@ TEST(PastedStylesGuard, RefusesTextWithItsOwnStyleSheet)
         std::string message;
         try {
             sw::GuardPastedEmbeddedStyles(c.text);
-        } catch (const swsvg::StylePreservationError& error) {
+        } catch (const swsvg::PreservationError& error) {
             message = error.what();
         }
         EXPECT_EQ(message, c.refused ? "Pasting embedded styles requires an explicit appearance-only conversion. Copy "

@@ -86,9 +86,9 @@ void CommandHistory::Submit(std::unique_ptr<Command> command)
     if (session) {
         entryIndex = EditableEntryIndex(*session, *document);
         if (!entryIndex)
-            throw swsvg::StylePreservationError(kProtectedEntry);
+            throw swsvg::PreservationError(kProtectedEntry);
     } else if (document && document->GetSpriteSession() && !document->IsActiveSpriteEntry()) {
-        throw swsvg::StylePreservationError(kProtectedEntry);
+        throw swsvg::PreservationError(kProtectedEntry);
     }
 
     std::unique_ptr<Command> wrapped = std::make_unique<AutomaticStyleCommand>(document, std::move(command));
@@ -130,7 +130,7 @@ void CommandHistory::Undo()
     try {
         command.undo();
         CheckActiveSourceAfterStep();
-    } catch (const SvgNumericError&) {
+    } catch (const swsvg::SvgNumericError&) {
         // Put the document back as it was before this undo; the step stays
         // undoable.
         command.execute();

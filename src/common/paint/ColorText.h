@@ -45,7 +45,7 @@ inline constexpr sw::Colour kGradientMarker{1, 2, 0, 0};
 
 inline constexpr bool IsPaintMarker(const sw::Colour& c)
 {
-    return c == kNoPaintColour || c == kCurrentColorMarker || c == kGradientMarker;
+    return c == sw::kNoPaintColour || c == sw::kCurrentColorMarker || c == sw::kGradientMarker;
 }
 
 // Longest colour text any reader looks at; longer text is not a colour.

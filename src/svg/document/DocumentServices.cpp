@@ -1,4 +1,5 @@
 #include "svg/document/DocumentServices.h"
+#include "common/settings/Settings.h"
 
 #include <string_view>
 
@@ -151,7 +152,7 @@ wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8
 
 wxString DocumentServices::CleanupSvgSource(const wxString& svgText)
 {
-    return swsvg::CleanupSvgSource(svgText, CurrentDocumentSettings().decimalPrecisionMinify);
+    return swsvg::CleanupSvgSource(svgText, sw::CurrentSettings().decimalPrecisionMinify);
 }
 
 bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)

@@ -80,7 +80,7 @@ struct AttributeEntry {
 
 // Attributes in storage order: the newest is at the back, so the list as
 // the model describes it (newest first) is read from back to front.
-using AttributeList = std::vector<AttributeEntry>;
+using AttributeList = std::vector<wxlunasvg::AttributeEntry>;
 
 struct Size {
     float w = 0.f;
@@ -133,7 +133,7 @@ class SVGTextNode final : public SVGNode {
 public:
     SVGTextNode(Document* document, std::string_view text = {}) : SVGNode(document), m_text(text) {}
     bool isTextNode() const override { return true; }
-    std::unique_ptr<SVGNode> clone(bool deep) const override;
+    std::unique_ptr<wxlunasvg::SVGNode> clone(bool deep) const override;
 
     const std::string& data() const { return m_text; }
     void setData(std::string_view text) { m_text.assign(text); }
@@ -188,7 +188,7 @@ public:
     ~SVGElement() override;
 
     bool isElement() const override { return true; }
-    std::unique_ptr<SVGNode> clone(bool deep) const override;
+    std::unique_ptr<wxlunasvg::SVGNode> clone(bool deep) const override;
 
     ElementID id() const { return m_id; }
     ElementID elementId() const { return m_id; }
@@ -228,7 +228,7 @@ public:
     SVGNode* appendChild(std::unique_ptr<SVGNode> node);
     // The removed child, or null when `node` is not a child. Elements of the
     // removed subtree leave the root's id map.
-    std::unique_ptr<SVGNode> removeChild(SVGNode* node);
+    std::unique_ptr<wxlunasvg::SVGNode> removeChild(SVGNode* node);
     // Appends deep copies of every child to `target`.
     void cloneChildren(SVGElement* target) const;
 

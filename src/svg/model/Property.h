@@ -251,13 +251,13 @@ public:
     }
     bool parse(std::string_view text) override;
     void reset() override { m_values.clear(); }
-    const std::vector<LengthValue>& values() const { return m_values; }
+    const std::vector<wxlunasvg::LengthValue>& values() const { return m_values; }
     LengthAxis axis() const { return m_axis; }
 
 private:
     LengthAxis m_axis;
     NegativeLengthRule m_rule;
-    std::vector<LengthValue> m_values;
+    std::vector<wxlunasvg::LengthValue> m_values;
 };
 
 class SVGNumberPercentage final : public SVGProperty {

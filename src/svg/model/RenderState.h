@@ -53,7 +53,7 @@ public:
     int depth() const { return m_depth; }
     // True when the pass has used up its budget of element groups, or this
     // context nests too deeply: drawing below it stops.
-    bool exhausted() const { return *m_budget > kMaxRenderedGroups || m_depth >= kMaxRenderNesting; }
+    bool exhausted() const { return *m_budget > wxlunasvg::kMaxRenderedGroups || m_depth >= wxlunasvg::kMaxRenderNesting; }
 
     // Counts a layer over `box` against the pass's layer-pixel budget; false
     // (and the pass exhausted) when the budget does not cover it.

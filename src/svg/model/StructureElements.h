@@ -60,7 +60,7 @@ public:
     // Resolves a length of this element in user space.
     float resolveLength(const LengthValue& length, LengthAxis axis) const
     {
-        return LengthResolver(this, Units::UserSpaceOnUse).resolve(length, axis);
+        return wxlunasvg::LengthResolver(this, wxlunasvg::Units::UserSpaceOnUse).resolve(length, axis);
     }
 
 protected:
@@ -68,7 +68,7 @@ protected:
     template <typename Content>
     void renderGroup(const DrawContext& parent, const Transform& local, Content&& content) const
     {
-        DrawContext context(this, &parent, local.then(parent.transform()), parent.mode(), parent.canvasPtr());
+        wxlunasvg::DrawContext context(this, &parent, local.then(parent.transform()), parent.mode(), parent.canvasPtr());
         const GroupEffects effects = groupEffects();
         context.openGroup(effects);
         content(context);
@@ -123,7 +123,7 @@ public:
     void setCopiedBytes(std::size_t bytes) { m_copiedBytes = bytes; }
 
 private:
-    std::map<std::string, SVGElement*, std::less<>> m_idMap;
+    std::map<std::string, wxlunasvg::SVGElement*, std::less<>> m_idMap;
     float m_intrinsicWidth = 0.f;
     float m_intrinsicHeight = 0.f;
     int m_elementCount = 0;
@@ -167,7 +167,7 @@ public:
     const LengthValue& height() const { return m_height.value(); }
 
 private:
-    std::unique_ptr<SVGElement> makeCopy(const SVGElement* target) const;
+    std::unique_ptr<wxlunasvg::SVGElement> makeCopy(const SVGElement* target) const;
 
     SVGLength m_x;
     SVGLength m_y;
@@ -224,7 +224,7 @@ public:
 
 private:
     Transform clipTransform(const DrawContext& context) const;
-    SVGEnumeration<Units> m_clipPathUnits;
+    SVGEnumeration<wxlunasvg::Units> m_clipPathUnits;
 };
 
 class SVGMaskElement final : public SVGElement {
@@ -241,8 +241,8 @@ private:
     SVGLength m_y;
     SVGLength m_width;
     SVGLength m_height;
-    SVGEnumeration<Units> m_maskUnits;
-    SVGEnumeration<Units> m_maskContentUnits;
+    SVGEnumeration<wxlunasvg::Units> m_maskUnits;
+    SVGEnumeration<wxlunasvg::Units> m_maskContentUnits;
     std::uint8_t m_maskType = 0;
 };
 

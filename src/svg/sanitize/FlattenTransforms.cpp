@@ -32,7 +32,7 @@ bool IsViewBoxSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c 
 // replace a styled value with a default.
 wxString DrawnValue(const wxXmlNode* element, const char* property)
 {
-    wxString value = FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    wxString value = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
     if (value.empty())
         value = element->GetAttribute(property, wxString());
     return value;
@@ -41,7 +41,7 @@ wxString DrawnValue(const wxXmlNode* element, const char* property)
 bool HasDrawnValue(const wxXmlNode* element, const char* property)
 {
     return element->HasAttribute(property) ||
-           !FindInlineStyleValue(element->GetAttribute("style", wxString()), property).empty();
+           !sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property).empty();
 }
 
 struct FlatteningRun {

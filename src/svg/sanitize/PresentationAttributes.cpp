@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "common/settings/SettingsDefaults.h"
+#include "common/settings/Settings.h"
 #include "common/text/StyleHelpers.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -62,7 +62,7 @@ bool SplitNumberAndUnit(std::string_view text, double& number, std::string_view&
 
 std::string PresentationValue(const wxXmlNode* element, const char* property)
 {
-    std::string value = Utf8(FindInlineStyleValue(element->GetAttribute("style", wxString()), property));
+    std::string value = Utf8(sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property));
     if (value.empty())
         value = Trimmed(Attr(element, property));
     return value;
@@ -225,7 +225,7 @@ void PushGroupPresentationDown(wxXmlNode* node)
     for (const char* property : kGroupInheritedProperties) {
         wxString value;
         if (std::string_view(property) == "fill-rule")
-            value = FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
+            value = sw::FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
         if (value.empty())
             value = node->GetAttribute(property, wxString());
         if (!value.empty())
@@ -243,7 +243,7 @@ void PushGroupPresentationDown(wxXmlNode* node)
             if (child->HasAttribute(property))
                 continue;
             if (std::string_view(property) == "fill-rule" &&
-                IsValidFillRule(FindInlineStyleValue(child->GetAttribute("style", wxString()), "fill-rule")))
+                sw::IsValidFillRule(sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), "fill-rule")))
                 continue;
             SetNodeAttribute(child, property, value);
         }
@@ -295,7 +295,7 @@ void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, double f
     } else {
         number = fallback;
     }
-    SetNodeAttribute(element, name, FormatPresentationNumber(number, sw::DecimalPrecision(), percent));
+    SetNodeAttribute(element, name, FormatPresentationNumber(number, sw::CurrentSettings().decimalPrecision, percent));
 }
 
 void NormalizeNullPaint(wxXmlNode* element, const wxString& name)

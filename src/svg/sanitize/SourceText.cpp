@@ -103,7 +103,7 @@ int FindSvgStartTag(const wxString& text)
     return at == wxString::npos ? -1 : int(at);
 }
 
-wxString ExtractLeadingComments(const wxString& source)
+wxString ExtractSourceLeadingComments(const wxString& source)
 {
     const int root = FindSvgStartTag(source);
     if (root < 0)

@@ -58,7 +58,7 @@ bool IsPaintWalkElement(const std::string& name)
 
 wxString StyleOrAttribute(const wxXmlNode* element, const char* property)
 {
-    wxString value = FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    wxString value = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
     if (value.empty())
         value = element->GetAttribute(property, wxString());
     return value;

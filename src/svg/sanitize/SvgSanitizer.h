@@ -17,7 +17,9 @@
 // operations otherwise; the names below are the ones this code uses:
 //   AddImportIdPrefix              -> MakeImportId
 //   BakeShapeTransforms            -> FlattenGeometryTransforms
-//   CollectLeadingComments         -> ExtractLeadingComments
+//   CollectLeadingComments,
+//   ExtractLeadingComments (of the import reader; the document keeps its own
+//   root-tag-aware one under that name) -> ExtractSourceLeadingComments
 //   CollectReferencesInText        -> NoteIdReferences
 //   ComputeViewportMatrix          -> ComputeViewportTransform
 //   ContainsStyleElement           -> TreeHasStyleElement
@@ -91,7 +93,7 @@ wxString TrimSvgValue(wxString text);
 // Index of the first "<svg" (letters without case), -1 when none.
 int FindSvgStartTag(const wxString& text);
 // The comments before the root tag, each ending in a line feed.
-wxString ExtractLeadingComments(const wxString& source);
+wxString ExtractSourceLeadingComments(const wxString& source);
 // The file decoded as strict UTF-8; empty when it is not a readable regular
 // file, is larger than the SVG source limit (16 MiB) or is not UTF-8.
 wxString ReadSvgFileText(const wxString& path);

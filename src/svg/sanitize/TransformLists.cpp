@@ -138,7 +138,7 @@ void ReplaceShapeWithMappedOutline(wxXmlNode* element, const ShapeOutline& outli
         return;
     }
     const swgfx::Path path = outline.Mapped(m);
-    ReplaceWithPathElement(element, Wide(PathToSvgData(&path)));
+    ReplaceWithPathElement(element, Wide(sw::PathToSvgData(&path)));
 }
 
 }  // namespace
@@ -329,7 +329,7 @@ bool TransformPathData(wxXmlNode* element, const TransformMatrix& matrix)
     if (!swgfx::parsePathData(path, data, swgfx::PathParseFailure::AddNothing))
         return false;
     path.transform(ToSinglePrecision(matrix));
-    SetNodeAttribute(element, "d", Wide(PathToSvgData(&path)));
+    SetNodeAttribute(element, "d", Wide(sw::PathToSvgData(&path)));
     return true;
 }
 

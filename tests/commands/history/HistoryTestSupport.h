@@ -83,7 +83,7 @@ enum class Failure { None, Numeric, Runtime, NumericOnUndo };
 // Writes one attribute of the element with an id and records its steps in a
 // shared log ("x+" executed, "x-" undone, "x!" refreshed, for the command
 // named x). It may fail after writing, as a half-done edit would.
-class WriteAttributeCommand : public Command {
+class WriteAttributeCommand : public sw::Command {
 public:
     WriteAttributeCommand(HostedDocument& doc, std::string name, std::vector<std::string>& log, const char* id,
                           const char* attribute, std::string value, Failure failure = Failure::None)
@@ -97,14 +97,14 @@ public:
         m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_property, m_value);
         m_log.push_back(m_name + "+");
         if (m_failure == Failure::Numeric)
-            throw SvgNumericError(wxS("numbers went wrong"));
+            throw swsvg::SvgNumericError(wxS("numbers went wrong"));
         if (m_failure == Failure::Runtime)
             throw std::runtime_error("something else went wrong");
     }
     void undo() override
     {
         if (m_failure == Failure::NumericOnUndo)
-            throw SvgNumericError(wxS("undo refused"));
+            throw swsvg::SvgNumericError(wxS("undo refused"));
         m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_property, m_before);
         m_log.push_back(m_name + "-");
     }

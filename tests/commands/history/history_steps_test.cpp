@@ -24,7 +24,7 @@ struct StepsFixture : ::testing::Test {
     sw::CommandHistory history;
     std::vector<std::string> log;
 
-    std::unique_ptr<Command> Write(const char* name, const char* id, const char* attribute, const char* value,
+    std::unique_ptr<sw::Command> Write(const char* name, const char* id, const char* attribute, const char* value,
                                    Failure failure = Failure::None)
     {
         return std::make_unique<WriteAttributeCommand>(doc, name, log, id, attribute, value, failure);
@@ -143,7 +143,7 @@ TEST_F(StepsFixture, ADocumentThatCannotBeWrittenBeforehandIsNotEdited)
             sw::ForgetProvenSource();
         doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "nan");
         log.clear();
-        EXPECT_THROW(history.Submit(Write("q", "a", "y", "5")), SvgNumericError);
+        EXPECT_THROW(history.Submit(Write("q", "a", "y", "5")), swsvg::SvgNumericError);
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(doc.Attribute("a", "y"), "1");
         doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "4");
@@ -154,7 +154,7 @@ TEST_F(StepsFixture, UndoThatLeavesTheDocumentUnwritableIsTakenBack)
 {
     history.Submit(Write("p", "a", "x", "2"));
     auto* command = new WriteAttributeCommand(doc, "u", log, "c", "width", "3");
-    history.Submit(std::unique_ptr<Command>(command));
+    history.Submit(std::unique_ptr<sw::Command>(command));
     command->SetFailure(Failure::NumericOnUndo);
     log.clear();
     EXPECT_EQ(WhatOf([&] { history.Undo(); }), "undo refused");
@@ -170,7 +170,7 @@ TEST_F(StepsFixture, ARedoThatFailsStaysOnTheRedoStack)
     history.Undo();
     // Something outside the history made the document unwritable.
     doc.Element("b")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Height, "inf");
-    EXPECT_THROW(history.Redo(), SvgNumericError);
+    EXPECT_THROW(history.Redo(), swsvg::SvgNumericError);
     EXPECT_EQ(history.RedoCount(), 1u);
     EXPECT_EQ(history.UndoCount(), 0u);
     EXPECT_EQ(doc.Attribute("a", "x"), "1");
@@ -197,7 +197,7 @@ TEST(HistoryWithoutDocument, CommandsRunHeadless)
     // The default host has no document: nothing is checked or counted.
     sw::CommandHistory history;
     std::vector<std::string> log;
-    struct Plain : Command {
+    struct Plain : sw::Command {
         std::vector<std::string>& log;
         explicit Plain(std::vector<std::string>& l) : log(l) {}
         void execute() override { log.push_back("+"); }
@@ -255,7 +255,7 @@ TEST(SourceCheckOfChanges, SeesElementsAddedOutsideTheHistory)
     auto rect = wxlunasvg::SVGElement::create(doc.document.GetElementModel(), wxlunasvg::ElementID::Rect);
     rect->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, "inf");
     doc.Element("g")->appendChild(std::move(rect));
-    EXPECT_THROW(sw::CheckActiveSourceBeforeStep(), SvgNumericError);
+    EXPECT_THROW(sw::CheckActiveSourceBeforeStep(), swsvg::SvgNumericError);
 }
 
 }  // namespace

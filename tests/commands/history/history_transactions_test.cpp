@@ -22,7 +22,7 @@ struct GroupedFixture : ::testing::Test {
     sw::CommandHistory history;
     std::vector<std::string> log;
 
-    std::unique_ptr<Command> Write(const char* name, const char* id, const char* value)
+    std::unique_ptr<sw::Command> Write(const char* name, const char* id, const char* value)
     {
         return std::make_unique<WriteAttributeCommand>(doc, name, log, id, "x", value);
     }
@@ -102,7 +102,7 @@ TEST_F(GroupedFixture, ARollbackThatFailsPartWayLeavesEveryCommandExecuted)
 {
     ASSERT_TRUE(history.BeginTransaction("t", ""));
     auto* first = new WriteAttributeCommand(doc, "q", log, "a", "x", "2");
-    history.Submit(std::unique_ptr<Command>(first));
+    history.Submit(std::unique_ptr<sw::Command>(first));
     history.Submit(Write("r", "b", "3"));
     first->SetFailure(Failure::NumericOnUndo);
     EXPECT_EQ(WhatOf([&] { history.RollbackTransaction("t"); }), "undo refused");
@@ -206,7 +206,7 @@ TEST_F(GroupedFixture, RedoOfAGroupedStepWhoseChildFailsIsUndoneWhole)
     ASSERT_TRUE(history.BeginTransaction("u", ""));
     history.Submit(Write("r", "a", "5"));
     auto* failing = new WriteAttributeCommand(doc, "s", log, "b", "x", "6");
-    history.Submit(std::unique_ptr<Command>(failing));
+    history.Submit(std::unique_ptr<sw::Command>(failing));
     ASSERT_TRUE(history.CommitTransaction("u"));
     history.Undo();
     log.clear();

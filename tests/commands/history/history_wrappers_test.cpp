@@ -97,7 +97,7 @@ struct SpriteFixture : ::testing::Test {
     std::vector<std::string> log;
 
     SpriteFixture() { doc.host->session = session; }
-    std::unique_ptr<Command> Write(const char* name, const char* value, Failure failure = Failure::None)
+    std::unique_ptr<sw::Command> Write(const char* name, const char* value, Failure failure = Failure::None)
     {
         return std::make_unique<WriteAttributeCommand>(doc, name, log, "a", "x", value, failure);
     }
@@ -213,7 +213,7 @@ TEST(AutomaticStyle, ARecordedDocumentThatWasReplacedIsRefused)
 
 class RefusingStyleServices : public swsvg::DocumentServices {
 public:
-    bool PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<Command>& command,
+    bool PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<sw::Command>& command,
                                              swsvg::StyleDiagnostic& diagnostic, std::function<void()>) override
     {
         command.reset();
@@ -231,7 +231,7 @@ TEST(AutomaticStyle, AFailedStylePreparationUndoesTheEdit)
     std::string message;
     try {
         history.Submit(std::make_unique<WriteAttributeCommand>(doc, "p", log, "a", "x", "2"));
-    } catch (const swsvg::StylePreservationError& error) {
+    } catch (const swsvg::PreservationError& error) {
         message = error.what();
     }
     swsvg::InstallDocumentServices(nullptr);

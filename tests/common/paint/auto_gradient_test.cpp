@@ -4,6 +4,8 @@
 
 #include "common/paint/AutoGradient.h"
 
+using namespace sw;
+
 namespace {
 
 std::tuple<int, int, int> AutoStopRgb(const GradientData& gradient, std::size_t index)
@@ -57,7 +59,7 @@ TEST(AutoGradient, AngleIsReducedAndRadialCentreFollowsIt)
     EXPECT_EQ(sw::BuildAutoGradient(sw::Colour(1, 2, 3), 0, 725, 15).angle, 5);
     const GradientData linear = sw::BuildAutoGradient(sw::Colour(1, 2, 3), 0, 0, 15);
     EXPECT_EQ(linear.kind, 0);
-    EXPECT_EQ(linear.r, GradientData().r);
+    EXPECT_EQ(linear.r, sw::GradientData().r);
 
     const GradientData at0 = sw::BuildAutoGradient(sw::Colour(1, 2, 3), 1, 0, 15);
     EXPECT_EQ(at0.kind, 1);

@@ -11,7 +11,7 @@ using namespace sw;
 
 namespace {
 
-class LeftOver : public Command {
+class LeftOver : public sw::Command {
 public:
     explicit LeftOver(bool& destroyed) : destroyed(destroyed) {}
     ~LeftOver() override { destroyed = true; }
@@ -23,7 +23,7 @@ private:
     bool& destroyed;
 };
 
-class Applied : public Command {
+class Applied : public sw::Command {
 public:
     void execute() override {}
     void undo() override {}

@@ -67,12 +67,12 @@ TEST(SanitizeReaders, TrimsOnlyAsciiWhiteSpace)
 TEST(SanitizeReaders, LeadingCommentsAreKeptAndRestoredOnce)
 {
     const wxString source = "<?xml version=\"1.0\"?>\n<!-- one --><!-- two -->\n<svg/>";
-    const wxString comments = swsvg::ExtractLeadingComments(source);
+    const wxString comments = swsvg::ExtractSourceLeadingComments(source);
     EXPECT_EQ(comments, "<!-- one -->\n<!-- two -->\n");
 
     // The first "<svg" inside a comment ends the search there.
-    EXPECT_EQ(swsvg::ExtractLeadingComments("<!-- a --><!-- <svg> --><svg/>"), "<!-- a -->\n");
-    EXPECT_EQ(swsvg::ExtractLeadingComments("<!-- a --><g/>"), "");
+    EXPECT_EQ(swsvg::ExtractSourceLeadingComments("<!-- a --><!-- <svg> --><svg/>"), "<!-- a -->\n");
+    EXPECT_EQ(swsvg::ExtractSourceLeadingComments("<!-- a --><g/>"), "");
 
     EXPECT_EQ(swsvg::RestoreLeadingComments("<?xml?>\n<svg/>", comments),
               "<?xml?>\n<!-- one -->\n<!-- two -->\n<svg/>");
