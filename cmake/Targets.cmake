@@ -16,7 +16,7 @@ endif()
 # Files that a unity build compiles alone: each defines a file-local helper
 # under the same name as another file of its target (small copies of one
 # grammar or lookup). They leave this list as the copies become one shared
-# helper. Test programs are never unity builds (see sw_add_test_programs).
+# helper.
 set(SW_UNITY_ALONE
   src/common/raster/IcoFile.cpp
   src/common/raster/RasterEncoders.cpp
@@ -151,10 +151,14 @@ function(sw_add_test_programs)
       SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
-    # Test files define small helpers and fixtures under the same names, so
-    # they compile one by one; what every one of them parses again (the test
-    # framework and the toolkit string) comes precompiled instead.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # Each program compiles as one unity unit (file-local names differ across
+    # the files of one folder). Inside a unity unit a test file counts as a
+    # header, so a test class deriving from a fixture in an anonymous
+    # namespace would be reported as having internal-linkage bases.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
+    if(SW_UNITY)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(SW_TEST_PRECOMPILED_HEADERS)
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <wx/string.h>)
     endif()
