@@ -46,6 +46,62 @@ if(SW_UNITY)
   set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
+# Precompiled headers (SW_PCH): one for the libraries and benchmarks and one
+# for the test programs, each built once and reused by every target of its
+# kind. They hold only standard, toolkit and test-framework headers, never a
+# header of ours, and every file still includes what it uses: a build with
+# -DSW_PCH=OFF -DSW_UNITY=OFF shows a missing include.
+set(SW_PCH_ENGINE_HEADERS
+  <algorithm> <array> <charconv> <cmath> <cstddef> <cstdint> <cstring> <filesystem>
+  <functional> <memory> <optional> <stdexcept> <string> <string_view> <system_error>
+  <vector> <wx/string.h>)
+set(SW_PCH_TEST_HEADERS ${SW_PCH_ENGINE_HEADERS} <fstream> <sstream>
+  <gtest/gtest.h> <gmock/gmock.h>)
+
+# sw_add_pch_anchor(target headers...): an object library whose only job is
+# to build the precompiled header that other targets reuse.
+function(sw_add_pch_anchor target)
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the shared precompiled header.\n")
+  add_library(${target} OBJECT "${source}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+function(sw_add_precompiled_headers)
+  if(NOT SW_PCH)
+    return()
+  endif()
+  sw_add_pch_anchor(sw_pch_engine ${SW_PCH_ENGINE_HEADERS})
+  target_link_libraries(sw_pch_engine PRIVATE sw_thirdparty sw_warnings)
+  sw_add_pch_anchor(sw_pch_tests ${SW_PCH_TEST_HEADERS})
+  sw_test_settings(sw_pch_tests)
+  target_link_libraries(sw_pch_tests PRIVATE sw_thirdparty GTest::gtest GTest::gmock sw_warnings)
+endfunction()
+
+# sw_test_settings(target): what every test program compiles with (the
+# shared test header must be built with the same).
+function(sw_test_settings target)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
+  if(SW_UNITY)
+    # Inside a unity unit a test file counts as a header, so a test class
+    # deriving from a fixture in an anonymous namespace would be reported as
+    # having internal-linkage bases.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# sw_use_pch(target anchor): reuse the anchor's precompiled header.
+function(sw_use_pch target anchor)
+  if(SW_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${anchor})
+  endif()
+endfunction()
+
 # sw_library_name(out folder): src/common/text -> sw_common_text.
 function(sw_library_name out folder)
   string(REPLACE "/" "_" name "${folder}")
@@ -116,6 +172,7 @@ function(sw_add_libraries)
       add_library(${name} STATIC ${sources})
       target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
       target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
+      sw_use_pch(${name} sw_pch_engine)
       if(leaf STREQUAL "ui")
         target_link_libraries(${name} PUBLIC sw_wx_gui)
       endif()
@@ -146,22 +203,11 @@ function(sw_add_test_programs)
     sw_folder_libraries(extra ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
     string(REPLACE "sw_" "test_" target "${library}")
     add_executable(${target} ${tests} ${support})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_definitions(${target} PRIVATE
-      SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-    target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
-    # Each program compiles as one unity unit (file-local names differ across
-    # the files of one folder). Inside a unity unit a test file counts as a
-    # header, so a test class deriving from a fixture in an anonymous
-    # namespace would be reported as having internal-linkage bases.
+    sw_test_settings(${target})
+    # Each program compiles as one unity unit: file-local names differ across
+    # the files of one folder.
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-    if(SW_UNITY)
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
-    if(SW_TEST_PRECOMPILED_HEADERS)
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <wx/string.h>)
-    endif()
+    sw_use_pch(${target} sw_pch_tests)
     target_link_libraries(${target} PRIVATE ${library} ${extra}
       GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
     set(environment "")
@@ -193,6 +239,7 @@ function(sw_add_benches)
     sw_folder_libraries(libraries ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
     add_executable(${name} "${PROJECT_SOURCE_DIR}/${entry}.cpp")
     target_link_libraries(${name} PRIVATE ${libraries} sw_warnings)
+    sw_use_pch(${name} sw_pch_engine)
   endforeach()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
