@@ -46,17 +46,16 @@ if(SW_UNITY)
   set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
-# Precompiled headers (SW_PCH): one for the libraries and benchmarks and one
-# for the test programs, each built once and reused by every target of its
-# kind. They hold only standard, toolkit and test-framework headers, never a
-# header of ours, and every file still includes what it uses: a build with
-# -DSW_PCH=OFF -DSW_UNITY=OFF shows a missing include.
+# Precompiled header (SW_PCH): one for the libraries and benchmarks, built
+# once and reused by each of them. It holds only standard and toolkit
+# headers, never a header of ours, and every file still includes what it
+# uses: a build with -DSW_PCH=OFF -DSW_UNITY=OFF shows a missing include.
+# The test programs have none: each is one unity unit, and loading the much
+# larger header with the test framework cost them as much as it saved.
 set(SW_PCH_ENGINE_HEADERS
   <algorithm> <array> <charconv> <cmath> <cstddef> <cstdint> <cstring> <filesystem>
   <functional> <memory> <optional> <stdexcept> <string> <string_view> <system_error>
   <vector> <wx/string.h>)
-set(SW_PCH_TEST_HEADERS ${SW_PCH_ENGINE_HEADERS} <fstream> <sstream>
-  <gtest/gtest.h> <gmock/gmock.h>)
 
 # sw_add_pch_anchor(target headers...): an object library whose only job is
 # to build the precompiled header that other targets reuse.
@@ -74,13 +73,10 @@ function(sw_add_precompiled_headers)
   endif()
   sw_add_pch_anchor(sw_pch_engine ${SW_PCH_ENGINE_HEADERS})
   target_link_libraries(sw_pch_engine PRIVATE sw_thirdparty sw_warnings)
-  sw_add_pch_anchor(sw_pch_tests ${SW_PCH_TEST_HEADERS})
-  sw_test_settings(sw_pch_tests)
-  target_link_libraries(sw_pch_tests PRIVATE sw_thirdparty GTest::gtest GTest::gmock sw_warnings)
+  target_compile_options(sw_pch_engine PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
 endfunction()
 
-# sw_test_settings(target): what every test program compiles with (the
-# shared test header must be built with the same).
+# sw_test_settings(target): what every test program compiles with.
 function(sw_test_settings target)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE
@@ -172,6 +168,7 @@ function(sw_add_libraries)
       add_library(${name} STATIC ${sources})
       target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
       target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
+      target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
       sw_use_pch(${name} sw_pch_engine)
       if(leaf STREQUAL "ui")
         target_link_libraries(${name} PUBLIC sw_wx_gui)
@@ -207,7 +204,6 @@ function(sw_add_test_programs)
     # Each program compiles as one unity unit: file-local names differ across
     # the files of one folder.
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-    sw_use_pch(${target} sw_pch_tests)
     target_link_libraries(${target} PRIVATE ${library} ${extra}
       GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
     set(environment "")
@@ -239,6 +235,7 @@ function(sw_add_benches)
     sw_folder_libraries(libraries ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
     add_executable(${name} "${PROJECT_SOURCE_DIR}/${entry}.cpp")
     target_link_libraries(${name} PRIVATE ${libraries} sw_warnings)
+    target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
     sw_use_pch(${name} sw_pch_engine)
   endforeach()
   # The geometry benchmark checks real icons with the same independent area
