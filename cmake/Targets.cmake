@@ -16,7 +16,7 @@ endif()
 # Files that a unity build compiles alone: each defines a file-local helper
 # under the same name as another file of its target (small copies of one
 # grammar or lookup). They leave this list as the copies become one shared
-# helper. Test programs are never unity builds (see sw_add_test_programs).
+# helper.
 set(SW_UNITY_ALONE
   src/common/raster/IcoFile.cpp
   src/common/raster/RasterEncoders.cpp
@@ -45,6 +45,58 @@ if(SW_UNITY)
   list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
   set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
+
+# Precompiled header (SW_PCH): one for the libraries and benchmarks, built
+# once and reused by each of them. It holds only standard and toolkit
+# headers, never a header of ours, and every file still includes what it
+# uses: a build with -DSW_PCH=OFF -DSW_UNITY=OFF shows a missing include.
+# The test programs have none: each is one unity unit, and loading the much
+# larger header with the test framework cost them as much as it saved.
+set(SW_PCH_ENGINE_HEADERS
+  <algorithm> <array> <charconv> <cmath> <cstddef> <cstdint> <cstring> <filesystem>
+  <functional> <memory> <optional> <stdexcept> <string> <string_view> <system_error>
+  <vector> <wx/string.h>)
+
+# sw_add_pch_anchor(target headers...): an object library whose only job is
+# to build the precompiled header that other targets reuse.
+function(sw_add_pch_anchor target)
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the shared precompiled header.\n")
+  add_library(${target} OBJECT "${source}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+function(sw_add_precompiled_headers)
+  if(NOT SW_PCH)
+    return()
+  endif()
+  sw_add_pch_anchor(sw_pch_engine ${SW_PCH_ENGINE_HEADERS})
+  target_link_libraries(sw_pch_engine PRIVATE sw_thirdparty sw_warnings)
+  target_compile_options(sw_pch_engine PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
+endfunction()
+
+# sw_test_settings(target): what every test program compiles with.
+function(sw_test_settings target)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
+  if(SW_UNITY)
+    # Inside a unity unit a test file counts as a header, so a test class
+    # deriving from a fixture in an anonymous namespace would be reported as
+    # having internal-linkage bases.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# sw_use_pch(target anchor): reuse the anchor's precompiled header.
+function(sw_use_pch target anchor)
+  if(SW_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${anchor})
+  endif()
+endfunction()
 
 # sw_library_name(out folder): src/common/text -> sw_common_text.
 function(sw_library_name out folder)
@@ -116,6 +168,8 @@ function(sw_add_libraries)
       add_library(${name} STATIC ${sources})
       target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
       target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
+      target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
+      sw_use_pch(${name} sw_pch_engine)
       if(leaf STREQUAL "ui")
         target_link_libraries(${name} PUBLIC sw_wx_gui)
       endif()
@@ -146,18 +200,10 @@ function(sw_add_test_programs)
     sw_folder_libraries(extra ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
     string(REPLACE "sw_" "test_" target "${library}")
     add_executable(${target} ${tests} ${support})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_definitions(${target} PRIVATE
-      SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      SW_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-    target_compile_options(${target} PRIVATE ${SW_TEST_COMPILE_OPTIONS})
-    # Test files define small helpers and fixtures under the same names, so
-    # they compile one by one; what every one of them parses again (the test
-    # framework and the toolkit string) comes precompiled instead.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    if(SW_TEST_PRECOMPILED_HEADERS)
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <wx/string.h>)
-    endif()
+    sw_test_settings(${target})
+    # Each program compiles as one unity unit: file-local names differ across
+    # the files of one folder.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_link_libraries(${target} PRIVATE ${library} ${extra}
       GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
     set(environment "")
@@ -189,6 +235,8 @@ function(sw_add_benches)
     sw_folder_libraries(libraries ${SW_LAYER_${key}_PUBLIC} ${SW_LAYER_${key}_PRIVATE})
     add_executable(${name} "${PROJECT_SOURCE_DIR}/${entry}.cpp")
     target_link_libraries(${name} PRIVATE ${libraries} sw_warnings)
+    target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
+    sw_use_pch(${name} sw_pch_engine)
   endforeach()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.

@@ -126,7 +126,7 @@ TEST(PathShapesTest, ScalesStrokeWidths)
 }
 
 // A decimal comma and grouping, as a German desktop has them.
-class CommaNumpunct : public std::numpunct<char> {
+class CommaDotNumpunct : public std::numpunct<char> {
 protected:
     char do_decimal_point() const override { return ','; }
     char do_thousands_sep() const override { return '.'; }
@@ -137,7 +137,7 @@ TEST(PathShapesTest, WritesTheSameUnderACommaLocale)
 {
     const std::string oldC = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "");
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDotNumpunct));
     const std::string circle = ShapePath("<circle id='s' cx='1000.5' cy='10' r='5'/>");
     EditablePath path;
     parseSVGPathData(path, "M1000.5 0.25 L2 3", swgfx::Point{0.f, 0.f});

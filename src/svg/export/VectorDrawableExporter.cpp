@@ -437,11 +437,11 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
         out += " android:strokeWidth=\"" + F(p.strokeWidth) + "\"";
     if (!p.lineCap.empty()) {
         const char* cap = p.lineCap == "round" ? "round" : p.lineCap == "square" ? "square" : "butt";
-        out += std::string(" android:strokeLineCap=\"") + cap + "\"";
+        out.append(" android:strokeLineCap=\"").append(cap).append("\"");
     }
     if (!p.lineJoin.empty()) {
         const char* join = p.lineJoin == "round" ? "round" : p.lineJoin == "bevel" ? "bevel" : "miter";
-        out += std::string(" android:strokeLineJoin=\"") + join + "\"";
+        out.append(" android:strokeLineJoin=\"").append(join).append("\"");
     }
     if (p.miterLimit != 4.f)
         out += " android:strokeMiterLimit=\"" + F(p.miterLimit) + "\"";

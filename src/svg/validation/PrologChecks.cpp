@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/text/TagScan.h"
+
 namespace swsvg {
 namespace {
 
@@ -189,19 +191,8 @@ bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, s
             if (p == lt + 1)
                 return false;
             const std::string_view name = s.substr(lt + 1, p - lt - 1);
-            char quote = 0;
-            for (; p < s.size(); ++p) {
-                const char c = s[p];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (p >= s.size())
+            p = sw::FindTagClose(s, p);
+            if (p == std::string_view::npos)
                 return false;
             ElementSpan span;
             span.name.assign(name);

@@ -17,7 +17,7 @@ using namespace swsvg;
 
 namespace {
 
-std::string Show(const GradientData& g)
+std::string ShowGradient(const GradientData& g)
 {
     std::string out = std::to_string(g.kind) + " id=" + g.id;
     const auto number = [](double v) { return std::to_string(std::lround(v * 1000)); };
@@ -61,7 +61,7 @@ TEST(GradientRoundTrip, WriterOutputReadsBack)
             const std::string written = SvgDomSerializer(document.get(), element, nullptr, minify, 2);
             GradientData read;
             EXPECT_TRUE(ParseGradientData(written, read)) << written;
-            EXPECT_EQ(Show(read), Show(expected)) << written;
+            EXPECT_EQ(ShowGradient(read), ShowGradient(expected)) << written;
         }
     }
 }
@@ -94,7 +94,7 @@ TEST(GradientRoundTrip, DocumentGradientsReadThroughTheWriter)
             const std::string written = SvgDomSerializer(document.get(), element, nullptr, minify, 2);
             GradientData read;
             EXPECT_TRUE(ParseGradientData(written, read)) << written;
-            EXPECT_EQ(Show(read), c.expected) << written;
+            EXPECT_EQ(ShowGradient(read), c.expected) << written;
         }
     }
 }

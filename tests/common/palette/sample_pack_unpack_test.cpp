@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Pack {
+struct PackBuilder {
     std::string bytes = "QVPK";
-    Pack& entry(const std::string& name, const std::string& data)
+    PackBuilder& entry(const std::string& name, const std::string& data)
     {
         bytes.push_back(static_cast<char>(name.size()));
         bytes += name;
@@ -30,7 +30,7 @@ struct Pack {
         bytes += data;
         return *this;
     }
-    Pack& end()
+    PackBuilder& end()
     {
         bytes.push_back('\0');
         return *this;
@@ -50,7 +50,7 @@ protected:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    std::string WritePack(const Pack& pack)
+    std::string WritePack(const PackBuilder& pack)
     {
         const std::string path = root_ + "/icons.qvp";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << pack.bytes;
@@ -71,7 +71,7 @@ TEST_F(PackUnpacking, ManyEntriesArriveWholeWithNothingLeftOver)
     const std::string out = root_ + "/out";
     fs::create_directory(out);
     std::ofstream(out + "/icon-7.svg") << "old";
-    Pack pack;
+    PackBuilder pack;
     for (int i = 0; i < 500; ++i)
         pack.entry("icon-" + std::to_string(i) + ".svg", "<svg id=\"" + std::to_string(i) + "\"/>");
     pack.entry("icon-3.svg", "second copy wins");
@@ -89,7 +89,7 @@ TEST_F(PackUnpacking, ManyEntriesArriveWholeWithNothingLeftOver)
     // A failing entry keeps the files before it, in full, and no temporary.
     const std::string failing = root_ + "/failing";
     fs::create_directory(failing);
-    ASSERT_FALSE(ExtractPackFile(WritePack(Pack().entry("a.svg", "aaa").entry("b/c.svg", "x").end()), failing));
+    ASSERT_FALSE(ExtractPackFile(WritePack(PackBuilder().entry("a.svg", "aaa").entry("b/c.svg", "x").end()), failing));
     EXPECT_EQ(Read(failing + "/a.svg"), "aaa");
     EXPECT_EQ(std::distance(fs::directory_iterator(failing), fs::directory_iterator()), 1);
 }
@@ -98,7 +98,7 @@ TEST_F(PackUnpacking, RefusesTargetsReachedThroughALink)
 {
     fs::create_directories(root_ + "/real/inner");
     fs::create_directory_symlink(root_ + "/real", root_ + "/via");
-    const std::string pack = WritePack(Pack().entry("a.svg", "x").end());
+    const std::string pack = WritePack(PackBuilder().entry("a.svg", "x").end());
     for (const std::string& target : {root_ + "/via/inner", root_ + "/via", root_ + "/via/inner/../inner"}) {
         EXPECT_FALSE(ExtractPackFile(pack, target)) << target;
         EXPECT_FALSE(fs::exists(root_ + "/real/inner/a.svg")) << target;

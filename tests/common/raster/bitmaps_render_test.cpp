@@ -17,7 +17,7 @@ namespace {
 
 const wxColour kRed(255, 0, 0);
 
-std::string Svg(const std::string& inner, const std::string& rootAttributes = "")
+std::string RenderSvg(const std::string& inner, const std::string& rootAttributes = "")
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"" +
            rootAttributes + ">" + inner + "</svg>";
@@ -57,13 +57,15 @@ TEST(RenderSvgAtSizes, CurrentColorReachesInheritingElements)
         std::string pixel;
     };
     const Case cases[] = {
-        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>"), "255,0,0/255"},
-        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"CurrentColor \""), "255,0,0/255"},
-        {Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"blue\""), "0,0,255/255"},
-        {Svg("<g fill=\"currentColor\"><path d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
-        {Svg("<g fill=\"currentColor\"><path fill=\"inherit\" d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
-        {Svg("<g fill=\"#00ff00\"><path d=\"M0 0H24V24H0z\"/></g>"), "0,255,0/255"},
-        {Svg("<g stroke=\"currentColor\" stroke-width=\"48\" fill=\"none\"><path d=\"M0 12H24\"/></g>"), "255,0,0/255"},
+        {RenderSvg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>"), "255,0,0/255"},
+        {RenderSvg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"CurrentColor \""),
+         "255,0,0/255"},
+        {RenderSvg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>", " color=\"blue\""), "0,0,255/255"},
+        {RenderSvg("<g fill=\"currentColor\"><path d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
+        {RenderSvg("<g fill=\"currentColor\"><path fill=\"inherit\" d=\"M0 0H24V24H0z\"/></g>"), "255,0,0/255"},
+        {RenderSvg("<g fill=\"#00ff00\"><path d=\"M0 0H24V24H0z\"/></g>"), "0,255,0/255"},
+        {RenderSvg("<g stroke=\"currentColor\" stroke-width=\"48\" fill=\"none\"><path d=\"M0 12H24\"/></g>"),
+         "255,0,0/255"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rgb(RenderOne(c.svg, 8, 8), 4, 4), c.pixel) << c.svg;
@@ -71,9 +73,9 @@ TEST(RenderSvgAtSizes, CurrentColorReachesInheritingElements)
 
 TEST(RenderSvgAtSizes, SubstitutionWritesInheritedPaint)
 {
-    const std::string svg = Svg("<g id=\"g\" fill=\"currentColor\"><path id=\"p\" d=\"M0 0h1\"/>"
-                                "<path id=\"q\" fill=\"inherit\" d=\"M0 0h1\"/></g>"
-                                "<g fill=\"red\"><path id=\"r\" d=\"M0 0h1\"/></g>");
+    const std::string svg = RenderSvg("<g id=\"g\" fill=\"currentColor\"><path id=\"p\" d=\"M0 0h1\"/>"
+                                      "<path id=\"q\" fill=\"inherit\" d=\"M0 0h1\"/></g>"
+                                      "<g fill=\"red\"><path id=\"r\" d=\"M0 0h1\"/></g>");
     auto document = wxlunasvg::Document::loadFromData(svg);
     ASSERT_TRUE(document);
     SubstituteCurrentColor(document->rootElement(), "", "");
@@ -96,13 +98,13 @@ TEST(RenderSvgAtSizes, SizeOnlyIconGetsViewBoxAndScales)
     EXPECT_FALSE(RenderSvgAtSizes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"24\"/>", kRed,
                                   {{16, 16}}, images, message));
     EXPECT_EQ(message, "SVG has no valid renderable viewport.");
-    EXPECT_FALSE(RenderSvgAtSizes(Svg("<use href=\"x.svg#a\"/>"), kRed, {{16, 16}}, images, message));
+    EXPECT_FALSE(RenderSvgAtSizes(RenderSvg("<use href=\"x.svg#a\"/>"), kRed, {{16, 16}}, images, message));
     EXPECT_EQ(message, "Batch export does not allow external or escaped resource references.");
 }
 
 TEST(EncodeBatchRaster, SizeAndFormatRules)
 {
-    const std::string svg = Svg("<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"currentColor\"/>");
+    const std::string svg = RenderSvg("<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"currentColor\"/>");
     std::string bytes, message;
     ASSERT_TRUE(EncodeBatchRaster(svg, kRed, "png", {2048}, bytes, message)) << message;
     EXPECT_EQ(Decode(bytes, wxBITMAP_TYPE_PNG).GetWidth(), 2048);
@@ -140,7 +142,7 @@ TEST(EncodeBatchRaster, SizeAndFormatRules)
 
 TEST(ExportSpriteEntryBitmap, FormatsAndSizeRules)
 {
-    const std::string svg = Svg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>");
+    const std::string svg = RenderSvg("<rect width=\"24\" height=\"24\" fill=\"currentColor\"/>");
     std::string bytes, message;
     ASSERT_TRUE(ExportSpriteEntryBitmap(svg, kRed, "jpeg", {640, 480}, bytes, message)) << message;
     const wxImage jpeg = Decode(bytes, wxBITMAP_TYPE_JPEG);
@@ -182,8 +184,8 @@ TEST(EncodeBatchRaster, IcoExtractsToRenderedPixels)
 {
     if (!HasTool("icotool"))
         GTEST_SKIP() << "icotool not installed";
-    const std::string svg = Svg("<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" "
-                                "stroke-width=\"2\" opacity=\"0.7\"/>");
+    const std::string svg = RenderSvg("<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" "
+                                      "stroke-width=\"2\" opacity=\"0.7\"/>");
     const wxColour colour(30, 120, 200);
     std::string ico, message;
     ASSERT_TRUE(EncodeBatchRaster(svg, colour, "ico", {16, 32, 256}, ico, message)) << message;

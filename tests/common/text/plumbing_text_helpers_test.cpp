@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The settings classes need the toolkit set up, as the application does.
-const wxInitializer toolkit;
+// The settings classes need the textHelpersToolkit set up, as the application does.
+const wxInitializer textHelpersToolkit;
 
 class TempDir {
 public:

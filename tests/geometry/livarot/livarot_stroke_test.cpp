@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string SvgText(const Path& path)
+std::string StrokeSvgText(const Path& path)
 {
     auto out = livarot::InitPathTextStream();
     path.WriteSvgData(out);
@@ -35,7 +35,7 @@ std::unique_ptr<Path> Polyline(const std::vector<Point>& points, bool close)
     return path;
 }
 
-double Area(const Shape& shape)
+double StrokeArea(const Shape& shape)
 {
     double sum = 0;
     for (const auto& edge : shape.edges)
@@ -63,7 +63,7 @@ std::unique_ptr<Shape> CleanFill(Path& path, int rule = livarot::kFillNonZero)
     return clean;
 }
 
-// Area of a circular sector of angle t drawn as the stroke draws arcs: chords
+// StrokeArea of a circular sector of angle t drawn as the stroke draws arcs: chords
 // every 10 / (r + 10) + 0.02 radians and a last shorter one.
 double ArcFanArea(double r, double t)
 {
@@ -100,7 +100,7 @@ TEST(LivarotStroke, OpenSegmentCaps)
         EXPECT_TRUE(raw.IsEulerian());
         EXPECT_EQ(raw.WindingAt(5, 0.5), 1);  // the stroke lies on the left of every edge
         auto clean = StrokeAndClean(*path, 1, livarot::kJoinMiter, c.cap, 4);
-        EXPECT_NEAR(Area(*clean), c.area, 1e-9);
+        EXPECT_NEAR(StrokeArea(*clean), c.area, 1e-9);
     }
 }
 
@@ -136,12 +136,12 @@ TEST(LivarotStroke, DotsAndRoundCaps)
 {
     auto dot = Polyline({{5, 5}, {5, 5}, {5, 5}}, false);
     auto round = StrokeAndClean(*dot, 2, livarot::kJoinRound, livarot::kCapRound, 4);
-    EXPECT_NEAR(Area(*round), 2 * ArcFanArea(2, kPi), 0.02);
+    EXPECT_NEAR(StrokeArea(*round), 2 * ArcFanArea(2, kPi), 0.02);
     auto butt = StrokeAndClean(*dot, 2, livarot::kJoinRound, livarot::kCapButt, 4);
     EXPECT_EQ(butt->EdgeCount(), 0);
     auto segment = Polyline({{0, 0}, {10, 0}}, false);
     auto rounded = StrokeAndClean(*segment, 2, livarot::kJoinRound, livarot::kCapRound, 4);
-    EXPECT_NEAR(Area(*rounded), 40 + 2 * ArcFanArea(2, kPi), 0.02);
+    EXPECT_NEAR(StrokeArea(*rounded), 40 + 2 * ArcFanArea(2, kPi), 0.02);
 }
 
 TEST(LivarotStroke, MiterTipAndLimit)
@@ -157,7 +157,7 @@ TEST(LivarotStroke, MiterTipAndLimit)
             tip = tip || (point.x == 11 && point.y == -1);
         EXPECT_EQ(tip, limit == 5.0) << limit;
         auto clean = StrokeAndClean(*path, 1, livarot::kJoinMiter, livarot::kCapButt, limit);
-        EXPECT_NEAR(Area(*clean), limit == 5.0 ? 40 : 39.5, 1e-6);
+        EXPECT_NEAR(StrokeArea(*clean), limit == 5.0 ? 40 : 39.5, 1e-6);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(LivarotStroke, ClosedSquareGivesRing)
 {
     auto path = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
     auto clean = StrokeAndClean(*path, 1, livarot::kJoinMiter, livarot::kCapButt, 4);
-    EXPECT_NEAR(Area(*clean), 144 - 64, 1e-9);
+    EXPECT_NEAR(StrokeArea(*clean), 144 - 64, 1e-9);
     EXPECT_EQ(clean->WindingAt(5, 5), 0);
     EXPECT_EQ(clean->WindingAt(-0.5, 5), 1);
 }
@@ -208,7 +208,7 @@ TEST(LivarotOffset, GrowAndShrinkSquare)
         ASSERT_EQ(raw.Offset(clean.get(), c.distance, c.join, 4), 0);
         Shape result;
         ASSERT_EQ(result.BuildFromGraph(&raw, livarot::kFillPositive), 0);
-        EXPECT_NEAR(Area(result), c.area, c.tolerance) << c.distance << " join " << c.join;
+        EXPECT_NEAR(StrokeArea(result), c.area, c.tolerance) << c.distance << " join " << c.join;
     }
 }
 
@@ -227,7 +227,7 @@ TEST(LivarotOutline, OpenLineWithEachCap)
         auto path = Polyline({{0, 0}, {10, 0}}, false);
         Path out;
         path->BuildStrokeOutline(&out, 1, livarot::kJoinMiter, c.cap, 4);
-        EXPECT_EQ(SvgText(out), c.text);
+        EXPECT_EQ(StrokeSvgText(out), c.text);
     }
 }
 
@@ -243,7 +243,7 @@ TEST(LivarotOutline, ClosedRectangleHasTwoContours)
     out.FillShape(&raw, 0);
     Shape clean;
     ASSERT_EQ(clean.BuildFromGraph(&raw, livarot::kFillNonZero), 0);
-    EXPECT_NEAR(Area(clean), 12 * 7 - 8 * 3, 1e-6);
+    EXPECT_NEAR(StrokeArea(clean), 12 * 7 - 8 * 3, 1e-6);
 }
 
 TEST(LivarotOutline, OutputDoesNotDependOnEarlierOutlines)
@@ -257,7 +257,7 @@ TEST(LivarotOutline, OutputDoesNotDependOnEarlierOutlines)
         turnBack->BuildStrokeOutline(&first, 1, join, livarot::kCapButt, 4);
         other->BuildStrokeOutline(&between, 1, join, livarot::kCapButt, 4);
         turnBack->BuildStrokeOutline(&again, 1, join, livarot::kCapButt, 4);
-        EXPECT_EQ(SvgText(first), SvgText(again)) << join;
+        EXPECT_EQ(StrokeSvgText(first), StrokeSvgText(again)) << join;
     }
 }
 
@@ -303,7 +303,7 @@ TEST(LivarotToPath, TriangleBecomesLines)
     shape.AppendEdge(2, 0);
     Path out;
     shape.ConvertToPath(&out);
-    EXPECT_EQ(SvgText(out), "M 10 0 L 5 8 L 0 0 z ");
+    EXPECT_EQ(StrokeSvgText(out), "M 10 0 L 5 8 L 0 0 z ");
 
     Shape tiny;
     tiny.AppendPoint(0, 0);

@@ -16,7 +16,7 @@ using namespace swsvg;
 
 namespace {
 
-std::unique_ptr<wxlunasvg::Document> Load(const std::string& body, const std::string& rootAttributes = "")
+std::unique_ptr<wxlunasvg::Document> LoadBody(const std::string& body, const std::string& rootAttributes = "")
 {
     const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' " + rootAttributes + ">" + body + "</svg>";
     auto document = wxlunasvg::Document::loadFromData(text);
@@ -40,14 +40,14 @@ TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
         {"<rect x='1' width='1e38' fill='nan-colour'/>", "<nothing thrown>"},
     };
     for (const auto& c : cases) {
-        const auto document = Load(c.body);
+        const auto document = LoadBody(c.body);
         ASSERT_TRUE(document);
         EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document)); }), c.message) << c.body;
     }
     CheckTreeFiniteNumbers(wxlunasvg::Element());
 
     // A style attribute written by the program keeps its declarations.
-    const auto styled = Load("<g><rect/></g>");
+    const auto styled = LoadBody("<g><rect/></g>");
     ASSERT_TRUE(styled);
     styled->rootElement()->firstChildElement()->firstChildElement()->setAttribute("style",
                                                                                   "fill:red; Stroke-Width : 1e40");
@@ -83,7 +83,7 @@ TEST(SerializationTree, RememberedCirclesAreWrittenAsCircles)
         {"<ellipse rx='50%' ry='100'/>", "viewBox='0 0 200 100'", "<circle cx=\"0\" cy=\"0\" r=\"100\"/>"},
     };
     for (const auto& c : cases) {
-        const auto document = Load(c.ellipse, c.rootAttributes);
+        const auto document = LoadBody(c.ellipse, c.rootAttributes);
         ASSERT_TRUE(document);
         RememberedCircleMap circles;
         circles.Remember(FirstChildElement(*document));
@@ -98,7 +98,7 @@ TEST(SerializationTree, RememberedCirclesAreWrittenAsCircles)
 
 TEST(SerializationTree, EllipseWithAnotherSerialStaysAnEllipse)
 {
-    const auto document = Load("<ellipse rx='3' ry='3'/>");
+    const auto document = LoadBody("<ellipse rx='3' ry='3'/>");
     ASSERT_TRUE(document);
     wxlunasvg::SVGElement* ellipse = FirstChildElement(*document);
     RememberedCircleMap circles;
@@ -165,7 +165,7 @@ TEST(RootAttributeWriters, SizeTitleAndDescription)
 
 TEST(RootAttributeWriters, PresentationAttributesComeFromTheModel)
 {
-    const auto document = Load("", "fill='red' stroke='blue' opacity='.5'");
+    const auto document = LoadBody("", "fill='red' stroke='blue' opacity='.5'");
     ASSERT_TRUE(document);
     EXPECT_EQ(
         WriteRootPresentationAttributes("<svg xmlns=\"n\" fill=\"green\" shape-rendering=\"crisp\">", Root(*document)),
@@ -194,9 +194,9 @@ TEST(TextExtraction, CommentsTitlesAndEscapes)
 
 TEST(DashScaling, ScalesAndRestores)
 {
-    const auto document = Load("<path id='p' stroke-width='2' stroke-dasharray='4,2' stroke-dashoffset='3'/>"
-                               "<path id='q' style='stroke-dasharray: 1 1; stroke-linecap: round'/>"
-                               "<path id='n' stroke-dasharray='none'/>");
+    const auto document = LoadBody("<path id='p' stroke-width='2' stroke-dasharray='4,2' stroke-dashoffset='3'/>"
+                                   "<path id='q' style='stroke-dasharray: 1 1; stroke-linecap: round'/>"
+                                   "<path id='n' stroke-dasharray='none'/>");
     ASSERT_TRUE(document);
     const wxlunasvg::Element p = document->getElementById("p");
     const wxlunasvg::Element q = document->getElementById("q");

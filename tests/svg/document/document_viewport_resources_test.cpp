@@ -22,7 +22,7 @@ struct Written {
     wxlunasvg::Element root() const { return wxlunasvg::Element(document->rootElement()); }
 };
 
-Written Load(const std::string& source)
+Written LoadWritten(const std::string& source)
 {
     Written written;
     written.document = wxlunasvg::Document::loadFromData(source);
@@ -42,7 +42,7 @@ const char* const kPlainIcon =
 
 TEST(NestedViewports, LenientRestoresPlainViewportsOnly)
 {
-    const Written icon = Load(kPlainIcon);
+    const Written icon = LoadWritten(kPlainIcon);
     ASSERT_TRUE(icon.document);
     const wxString restored = RestoreNestedViewports(icon.text, icon.root(), true, true);
     EXPECT_NE(restored.Find("id=\"inner\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
@@ -52,27 +52,27 @@ TEST(NestedViewports, LenientRestoresPlainViewportsOnly)
 
     std::string shifted = kPlainIcon;
     shifted.replace(shifted.find("0 0 24 24"), 9, "1 1 24 24");
-    const Written moved = Load(shifted);
+    const Written moved = LoadWritten(shifted);
     ASSERT_TRUE(moved.document);
     EXPECT_EQ(RestoreNestedViewports(moved.text, moved.root(), true, true), moved.text);
 
-    const Written twins = Load("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
-                               "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/>"
-                               "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/></svg>");
+    const Written twins = LoadWritten("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                                      "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/>"
+                                      "<svg id='a' width='24' height='24' viewBox='0 0 24 24'/></svg>");
     ASSERT_TRUE(twins.document);
     EXPECT_EQ(RestoreNestedViewports(twins.text, twins.root(), true, true), twins.text);
 }
 
 TEST(NestedViewports, StrictRequiresUniqueSurvivingIds)
 {
-    const Written twins = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
-                               "<svg id='a'/><svg id='a'/></svg>");
+    const Written twins = LoadWritten("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                      "<svg id='a'/><svg id='a'/></svg>");
     ASSERT_TRUE(twins.document);
     EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports(twins.text, twins.root(), true, false); }),
               "Nested sprite viewports must retain unique SVG IDs.");
 
-    const Written sprite = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
-                                "<svg id='a' width='10'/><svg id='b' width='20'/></svg>");
+    const Written sprite = LoadWritten("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                       "<svg id='a' width='10'/><svg id='b' width='20'/></svg>");
     ASSERT_TRUE(sprite.document);
     const wxString onlyA = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<svg id=\"a\">\n</svg>\n</svg>\n";
     EXPECT_EQ(ThrownMessage([&] { RestoreNestedViewports(onlyA, sprite.root(), true, false); }),
@@ -89,10 +89,11 @@ TEST(NestedViewports, StrictRequiresUniqueSurvivingIds)
 
 TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
 {
-    const Written chained = Load("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
-                                 "<radialGradient id='base' fr='0.2' cx='1'/>"
-                                 "<linearGradient id='derived' xlink:href='#base'/>"
-                                 "<linearGradient id='alone' x1='5'/></svg>");
+    const Written chained =
+        LoadWritten("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                    "<radialGradient id='base' fr='0.2' cx='1'/>"
+                    "<linearGradient id='derived' xlink:href='#base'/>"
+                    "<linearGradient id='alone' x1='5'/></svg>");
     ASSERT_TRUE(chained.document);
     const wxString restored = RestoreGradientResources(chained.text, chained.root(), GradientResourcesFileText);
     EXPECT_EQ(restored.Find("fr="), wxNOT_FOUND) << restored;
@@ -102,12 +103,12 @@ TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
     EXPECT_NE(restored.Find("<linearGradient id=\"alone\" x1=\"5\" y1=\"0%\" x2=\"100%\" y2=\"0%\">"), wxNOT_FOUND)
         << restored;
 
-    const Written lonely = Load("<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'/></svg>");
+    const Written lonely = LoadWritten("<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'/></svg>");
     ASSERT_TRUE(lonely.document);
     EXPECT_EQ(RestoreGradientResources(lonely.text, lonely.root(), GradientResourcesFileText), lonely.text);
 
-    const Written shared = Load("<svg xmlns='http://www.w3.org/2000/svg'>"
-                                "<linearGradient id='g'/><path id='g' d='M0 0'/></svg>");
+    const Written shared = LoadWritten("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                       "<linearGradient id='g'/><path id='g' d='M0 0'/></svg>");
     ASSERT_TRUE(shared.document);
     EXPECT_EQ(
         ThrownMessage([&] { RestoreGradientResources(shared.text, shared.root(), GradientResourcesClipboardText); }),

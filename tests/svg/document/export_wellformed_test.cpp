@@ -26,9 +26,9 @@ namespace {
 
 const fs::path kFixtures = fs::path(SW_SOURCE_DIR) / "tests/svg/document/export_fixtures";
 
-class ModelSource final : public swsvg::XamlTextSource {
+class WellformedModelSource final : public swsvg::XamlTextSource {
 public:
-    explicit ModelSource(wxlunasvg::Document* document) : m_document(document) {}
+    explicit WellformedModelSource(wxlunasvg::Document* document) : m_document(document) {}
     wxlunasvg::Document* ElementModel() const override { return m_document; }
     float CanvasWidth() const override { return m_document->rootElement()->intrinsicWidth(); }
     float CanvasHeight() const override { return m_document->rootElement()->intrinsicHeight(); }
@@ -39,7 +39,7 @@ private:
     wxlunasvg::Document* m_document;
 };
 
-std::string ReadFile(const fs::path& path)
+std::string ReadExportFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -91,9 +91,9 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
 
     std::vector<std::string> outputs{"--noout"};
     for (const fs::path& fixture : Fixtures()) {
-        auto doc = wxlunasvg::Document::loadFromData(ReadFile(fixture));
+        auto doc = wxlunasvg::Document::loadFromData(ReadExportFile(fixture));
         ASSERT_TRUE(doc) << fixture;
-        const ModelSource source(doc.get());
+        const WellformedModelSource source(doc.get());
         const std::string stem = fixture.stem().string();
         const wxlunasvg::Element root(doc->rootElement());
 
@@ -124,12 +124,12 @@ TEST(ExportWellFormed, XamlAndVectorDrawableOfFixturesPassXmllint)
 
     const fs::path errors = folder.path / "xmllint.err";
     EXPECT_EQ(swtest::RunProgram(xmllint, outputs, errors), 0);
-    EXPECT_EQ(ReadFile(errors), "");
+    EXPECT_EQ(ReadExportFile(errors), "");
 }
 
 TEST(ExportWellFormed, HostileIdsAreEscapedEverywhere)
 {
-    auto doc = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "text_misc.svg"));
+    auto doc = wxlunasvg::Document::loadFromData(ReadExportFile(kFixtures / "text_misc.svg"));
     ASSERT_TRUE(doc);
     const wxlunasvg::Element root(doc->rootElement());
     const std::string canvas = swsvg::XamlCanvasExporter(root, nullptr, false, 1);
@@ -137,7 +137,7 @@ TEST(ExportWellFormed, HostileIdsAreEscapedEverywhere)
     EXPECT_NE(canvas.find("x:Name=\"s&apos;1\""), std::string::npos) << canvas;
     EXPECT_NE(canvas.find("Tom &amp; \"Jerry\" &lt;3"), std::string::npos) << canvas;
 
-    auto groups = wxlunasvg::Document::loadFromData(ReadFile(kFixtures / "groups_transforms.svg"));
+    auto groups = wxlunasvg::Document::loadFromData(ReadExportFile(kFixtures / "groups_transforms.svg"));
     ASSERT_TRUE(groups);
     swsvg::VectorDrawableExporter vd;
     vd.document = groups.get();

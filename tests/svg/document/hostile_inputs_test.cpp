@@ -48,10 +48,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSvgOpen = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                             "width='64' height='64' viewBox='0 0 64 64'>";
+const char* const kHostileSvgOpen =
+    "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+    "width='64' height='64' viewBox='0 0 64 64'>";
 
-std::string Wrap(const std::string& body) { return std::string(kSvgOpen) + body + "</svg>"; }
+std::string Wrap(const std::string& body) { return std::string(kHostileSvgOpen) + body + "</svg>"; }
 
 std::string Repeat(std::string_view piece, std::size_t count)
 {
@@ -134,12 +135,12 @@ void ExerciseDocument(const wxlunasvg::Document& document, const std::string& la
     }
 }
 
-enum class Load { Refused, Accepted, Either };
+enum class LoadOutcome { Refused, Accepted, Either };
 
 struct DocumentCase {
     const char* label;
     std::string text;
-    Load load;
+    LoadOutcome load;
 };
 
 void RunDocumentCases(const std::vector<DocumentCase>& cases)
@@ -147,10 +148,10 @@ void RunDocumentCases(const std::vector<DocumentCase>& cases)
     for (const DocumentCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(c.text.data(), c.text.size());
-        if (c.load == Load::Refused) {
+        if (c.load == LoadOutcome::Refused) {
             EXPECT_FALSE(document);
         }
-        if (c.load == Load::Accepted) {
+        if (c.load == LoadOutcome::Accepted) {
             EXPECT_TRUE(document);
         }
         if (document)
@@ -165,24 +166,27 @@ void RunDocumentCases(const std::vector<DocumentCase>& cases)
 TEST(HostileDocuments, NestingAndTruncation)
 {
     const std::vector<DocumentCase> cases = {
-        {"10,000 nested groups", Wrap(Nested("<g>", "</g>", 10000, "<rect width='5' height='5'/>")), Load::Refused},
+        {"10,000 nested groups", Wrap(Nested("<g>", "</g>", 10000, "<rect width='5' height='5'/>")),
+         LoadOutcome::Refused},
         {"groups just within the depth limit",
-         Wrap(Nested("<g>", "</g>", wxlunasvg::kMaxSvgDepth - 2, "<rect width='5' height='5'/>")), Load::Accepted},
-        {"10,000 nested svg elements", Wrap(Nested("<svg>", "</svg>", 10000, "")), Load::Refused},
-        {"10,000 unclosed groups", std::string(kSvgOpen) + Repeat("<g>", 10000), Load::Refused},
-        {"nested text spans", Wrap("<text>" + Nested("<tspan>", "</tspan>", 250, "x") + "</text>"), Load::Either},
-        {"empty", "", Load::Refused},
-        {"only a start", "<svg", Load::Refused},
-        {"open attribute", "<svg xmlns='http://www.w3.org/2000/svg' width='", Load::Refused},
-        {"cut in a child", std::string(kSvgOpen) + "<rect width='1", Load::Refused},
-        {"cut comment", std::string(kSvgOpen) + "<!-- ", Load::Either},
-        {"cut CDATA", std::string(kSvgOpen) + "<style><![CDATA[ rect { fill: red", Load::Either},
-        {"cut entity", std::string(kSvgOpen) + "<text>&am", Load::Either},
-        {"cut declaration", "<?xml version='1.0'", Load::Refused},
-        {"stray end tags", Wrap("</g></g></g>"), Load::Either},
-        {"no root element", "<?xml version='1.0'?><!-- nothing -->", Load::Refused},
-        {"not SVG", "<html><body/></html>", Load::Either},
-        {"more elements than allowed", Wrap(Repeat("<rect/>", wxlunasvg::kMaxSvgElements + 10)), Load::Refused},
+         Wrap(Nested("<g>", "</g>", wxlunasvg::kMaxSvgDepth - 2, "<rect width='5' height='5'/>")),
+         LoadOutcome::Accepted},
+        {"10,000 nested svg elements", Wrap(Nested("<svg>", "</svg>", 10000, "")), LoadOutcome::Refused},
+        {"10,000 unclosed groups", std::string(kHostileSvgOpen) + Repeat("<g>", 10000), LoadOutcome::Refused},
+        {"nested text spans", Wrap("<text>" + Nested("<tspan>", "</tspan>", 250, "x") + "</text>"),
+         LoadOutcome::Either},
+        {"empty", "", LoadOutcome::Refused},
+        {"only a start", "<svg", LoadOutcome::Refused},
+        {"open attribute", "<svg xmlns='http://www.w3.org/2000/svg' width='", LoadOutcome::Refused},
+        {"cut in a child", std::string(kHostileSvgOpen) + "<rect width='1", LoadOutcome::Refused},
+        {"cut comment", std::string(kHostileSvgOpen) + "<!-- ", LoadOutcome::Either},
+        {"cut CDATA", std::string(kHostileSvgOpen) + "<style><![CDATA[ rect { fill: red", LoadOutcome::Either},
+        {"cut entity", std::string(kHostileSvgOpen) + "<text>&am", LoadOutcome::Either},
+        {"cut declaration", "<?xml version='1.0'", LoadOutcome::Refused},
+        {"stray end tags", Wrap("</g></g></g>"), LoadOutcome::Either},
+        {"no root element", "<?xml version='1.0'?><!-- nothing -->", LoadOutcome::Refused},
+        {"not SVG", "<html><body/></html>", LoadOutcome::Either},
+        {"more elements than allowed", Wrap(Repeat("<rect/>", wxlunasvg::kMaxSvgElements + 10)), LoadOutcome::Refused},
     };
     RunDocumentCases(cases);
 }
@@ -190,11 +194,11 @@ TEST(HostileDocuments, NestingAndTruncation)
 TEST(HostileDocuments, UseReferences)
 {
     const std::vector<DocumentCase> cases = {
-        {"use of itself", Wrap("<use id='a' href='#a'/>"), Load::Either},
-        {"two uses naming each other", Wrap("<use id='a' href='#b'/><use id='b' href='#a'/>"), Load::Either},
+        {"use of itself", Wrap("<use id='a' href='#a'/>"), LoadOutcome::Either},
+        {"two uses naming each other", Wrap("<use id='a' href='#b'/><use id='b' href='#a'/>"), LoadOutcome::Either},
         {"use of its own group", Wrap("<g id='g'><rect width='4' height='4'/><use href='#g' x='5'/></g>"),
-         Load::Either},
-        {"use of the root", Wrap("<use href='#r'/>").replace(4, 0, " id='r'"), Load::Either},
+         LoadOutcome::Either},
+        {"use of the root", Wrap("<use href='#r'/>").replace(4, 0, " id='r'"), LoadOutcome::Either},
         {"long use chain",
          [] {
              std::string body = "<rect id='u0' width='2' height='2'/>";
@@ -202,13 +206,13 @@ TEST(HostileDocuments, UseReferences)
                  body += "<use id='u" + std::to_string(i) + "' href='#u" + std::to_string(i - 1) + "' x='0.01'/>";
              return Wrap(body);
          }(),
-         Load::Either},
-        {"ten levels of ten uses", UseFanOut(10, 10, "<rect width='1' height='1'/>"), Load::Either},
-        {"thirty levels of two uses", UseFanOut(30, 2, "<circle r='1'/>"), Load::Either},
-        {"use of a missing id", Wrap("<use href='#nothing'/><use href='#'/><use href=''/>"), Load::Accepted},
+         LoadOutcome::Either},
+        {"ten levels of ten uses", UseFanOut(10, 10, "<rect width='1' height='1'/>"), LoadOutcome::Either},
+        {"thirty levels of two uses", UseFanOut(30, 2, "<circle r='1'/>"), LoadOutcome::Either},
+        {"use of a missing id", Wrap("<use href='#nothing'/><use href='#'/><use href=''/>"), LoadOutcome::Accepted},
         {"use of an external file", Wrap("<use href='other.svg#a'/><use href='file:///etc/passwd#x'/>"),
-         Load::Accepted},
-        {"use of a gradient", Wrap("<linearGradient id='l'/><use href='#l'/>"), Load::Accepted},
+         LoadOutcome::Accepted},
+        {"use of a gradient", Wrap("<linearGradient id='l'/><use href='#l'/>"), LoadOutcome::Accepted},
     };
     RunDocumentCases(cases);
 }
@@ -221,14 +225,14 @@ TEST(HostileDocuments, FanOutOfLongPath)
     GTEST_SKIP() << "code exporters: their own use expansion is capped in elements but not in bytes; 20,000 copies "
                     "of a 40 KB path take about 40 s to export (the element model caps copied bytes)";
     RunDocumentCases({{"fan-out of a long path", UseFanOut(6, 10, "<path d='M0 0" + Repeat(" L1 1 L2 0", 2000) + "'/>"),
-                       Load::Either}});
+                       LoadOutcome::Either}});
 }
 
 // Sound behaviour: drawing a text costs time in proportion to its length.
 TEST(HostileDocuments, LongText)
 {
-    RunDocumentCases(
-        {{"long text", Wrap("<text y='20' font-size='0.01'>" + std::string(200000, 'W') + "</text>"), Load::Accepted}});
+    RunDocumentCases({{"long text", Wrap("<text y='20' font-size='0.01'>" + std::string(200000, 'W') + "</text>"),
+                       LoadOutcome::Accepted}});
 }
 
 TEST(HostileDocuments, NumbersAndSizes)
@@ -237,24 +241,24 @@ TEST(HostileDocuments, NumbersAndSizes)
         {"huge root size",
          "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1e9'><rect width='1e9' "
          "height='1e9'/></svg>",
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"root size past float", "<svg xmlns='http://www.w3.org/2000/svg' width='3.5e39' height='1e38'/>",
-         Load::Either},
+         LoadOutcome::Either},
         {"tiny root size",
          "<svg xmlns='http://www.w3.org/2000/svg' width='1e-45' height='1e-45'><rect width='1' "
          "height='1'/></svg>",
-         Load::Either},
-        {"negative zero size", "<svg xmlns='http://www.w3.org/2000/svg' width='-0' height='-0'/>", Load::Either},
-        {"negative size", "<svg xmlns='http://www.w3.org/2000/svg' width='-10' height='-10'/>", Load::Either},
-        {"nan and inf size", "<svg xmlns='http://www.w3.org/2000/svg' width='nan' height='inf'/>", Load::Either},
+         LoadOutcome::Either},
+        {"negative zero size", "<svg xmlns='http://www.w3.org/2000/svg' width='-0' height='-0'/>", LoadOutcome::Either},
+        {"negative size", "<svg xmlns='http://www.w3.org/2000/svg' width='-10' height='-10'/>", LoadOutcome::Either},
+        {"nan and inf size", "<svg xmlns='http://www.w3.org/2000/svg' width='nan' height='inf'/>", LoadOutcome::Either},
         {"huge view box",
          "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='-1e38 -1e38 3.5e39 "
          "1e-45'><rect width='1' height='1'/></svg>",
-         Load::Either},
+         LoadOutcome::Either},
         {"zero view box",
          "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 0 0'><rect "
          "width='1' height='1'/></svg>",
-         Load::Either},
+         LoadOutcome::Either},
         {"shape numbers",
          Wrap("<rect x='1e38' y='-1e38' width='3.5e39' height='1e-45' rx='nan' ry='inf'/>"
               "<rect width='-0' height='-0'/><rect width='1e38' height='1e38' rx='1e38'/>"
@@ -262,26 +266,26 @@ TEST(HostileDocuments, NumbersAndSizes)
               "<ellipse rx='1e-45' ry='1e38'/><line x1='-inf' y1='nan' x2='1e38' y2='-1e38' stroke='red'/>"
               "<polygon points='1e38 1e38 -1e38 1e38 nan nan inf 0'/>"
               "<polyline points='0,0 1e-45,1e-45 3.5e39,0' stroke='red'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"stroke numbers",
          Wrap("<path d='M0 0L10 10' stroke='red' stroke-width='1e38' stroke-miterlimit='1e38'/>"
               "<path d='M0 0L10 10L0 10' stroke='red' stroke-width='nan' stroke-miterlimit='-1'/>"
               "<path d='M0 0L10 10' stroke='red' stroke-width='3.5e39' stroke-opacity='nan' opacity='inf'/>"
               "<path d='M0 0L10 10' stroke='red' stroke-width='1e-45'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"font sizes",
          Wrap("<text font-size='1e30' x='1' y='10'>Huge</text><text font-size='3.5e39'>x</text>"
               "<text font-size='-5'>x</text><text font-size='nan'>x</text><text font-size='1e-45'>x</text>"
               "<text font-size='100000'>W</text>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"text positions", Wrap("<text x='1e38 nan inf -1e38' y='3.5e39' dx='1e38' rotate='nan 1e38'>abcd</text>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"very long number",
          Wrap("<rect width='" + std::string(100000, '9') + "' height='0." + std::string(100000, '0') + "1'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"very long exponent",
          Wrap("<rect width='1e" + std::string(5000, '9') + "' height='1e-" + std::string(5000, '9') + "'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
     };
     RunDocumentCases(cases);
 }
@@ -289,19 +293,21 @@ TEST(HostileDocuments, NumbersAndSizes)
 TEST(HostileDocuments, PathData)
 {
     const std::vector<DocumentCase> cases = {
-        {"200,000 line commands", Wrap("<path stroke='red' d='M0 0" + Repeat(" L1 1", 200000) + "'/>"), Load::Accepted},
-        {"200,000 implicit pairs", Wrap("<path d='M0 0 " + Repeat("1 1 ", 200000) + "z'/>"), Load::Accepted},
-        {"200,000 closes", Wrap("<path stroke='red' d='M0 0" + Repeat("z", 200000) + "'/>"), Load::Accepted},
-        {"100,000 moves", Wrap("<path d='" + Repeat("M1 1", 100000) + "'/>"), Load::Accepted},
-        {"20,000 arcs", Wrap("<path d='M0 0" + Repeat("a1e38 1e-45 nan 1 1 3 3", 20000) + "'/>"), Load::Accepted},
+        {"200,000 line commands", Wrap("<path stroke='red' d='M0 0" + Repeat(" L1 1", 200000) + "'/>"),
+         LoadOutcome::Accepted},
+        {"200,000 implicit pairs", Wrap("<path d='M0 0 " + Repeat("1 1 ", 200000) + "z'/>"), LoadOutcome::Accepted},
+        {"200,000 closes", Wrap("<path stroke='red' d='M0 0" + Repeat("z", 200000) + "'/>"), LoadOutcome::Accepted},
+        {"100,000 moves", Wrap("<path d='" + Repeat("M1 1", 100000) + "'/>"), LoadOutcome::Accepted},
+        {"20,000 arcs", Wrap("<path d='M0 0" + Repeat("a1e38 1e-45 nan 1 1 3 3", 20000) + "'/>"),
+         LoadOutcome::Accepted},
         {"huge and odd numbers",
          Wrap("<path stroke='red' d='M1e38 1e38 L-1e38 3.5e39 C nan inf 1e-45 -0 1 1 Q0 0 0 0 T1e38 1e38 z'/>"),
-         Load::Accepted},
-        {"junk path", Wrap("<path d='M 0 0 L \xff\xfe\x01 ,,,, ---- ....e+e+ 1e'/>"), Load::Accepted},
+         LoadOutcome::Accepted},
+        {"junk path", Wrap("<path d='M 0 0 L \xff\xfe\x01 ,,,, ---- ....e+e+ 1e'/>"), LoadOutcome::Accepted},
         {"arc with zero and huge radii", Wrap("<path d='M0 0A0 0 0 1 1 10 10A1e38 1e38 1e38 1 1 20 20'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"points with 200,000 pairs", Wrap("<polyline stroke='red' points='" + Repeat("1,2 ", 200000) + "'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
     };
     RunDocumentCases(cases);
 }
@@ -312,44 +318,44 @@ TEST(HostileDocuments, PaintServersAndEffects)
         {"huge pattern tile",
          Wrap("<pattern id='p' width='1e9' height='1e9' patternUnits='userSpaceOnUse'><rect width='1e9' "
               "height='1e9'/></pattern><rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"huge pattern tile in bounding-box units",
          Wrap("<pattern id='p' width='1e6' height='1e6'><rect width='10' height='10'/></pattern>"
               "<rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"tiny pattern tile",
          Wrap("<pattern id='p' width='1e-6' height='1e-6' patternUnits='userSpaceOnUse'><rect width='1' "
               "height='1'/></pattern><rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"pattern scaled up",
          Wrap("<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse' patternTransform='scale(1e9)'>"
               "<rect width='5' height='5'/></pattern><rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"pattern filled by itself",
          Wrap("<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse'><rect width='5' height='5' "
               "fill='url(#p)'/></pattern><rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"patterns filled by each other",
          Wrap("<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse'><rect width='5' height='5' "
               "fill='url(#q)'/></pattern><pattern id='q' width='10' height='10' patternUnits='userSpaceOnUse'>"
               "<rect width='5' height='5' fill='url(#p)'/></pattern><rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"pattern href cycle",
          Wrap("<pattern id='p' href='#q' width='4' height='4'/><pattern id='q' href='#p'/>"
               "<rect width='64' height='64' fill='url(#p)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"5,000 gradient stops",
          Wrap("<linearGradient id='l'>" +
               Repeat("<stop offset='0.5' stop-color='red'/><stop offset='nan' "
                      "stop-color='#00f' stop-opacity='1e38'/>",
                      2500) +
               "</linearGradient><rect width='64' height='64' fill='url(#l)' stroke='url(#l)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"gradient href cycle",
          Wrap("<linearGradient id='a' href='#b'/><linearGradient id='b' href='#a'/>"
               "<radialGradient id='c' xlink:href='#c'/><rect width='64' height='64' fill='url(#a)' "
               "stroke='url(#c)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"long gradient href chain",
          [] {
              std::string body = "<linearGradient id='g0'><stop offset='1' stop-color='red'/></linearGradient>";
@@ -357,62 +363,62 @@ TEST(HostileDocuments, PaintServersAndEffects)
                  body += "<linearGradient id='g" + std::to_string(i) + "' href='#g" + std::to_string(i - 1) + "'/>";
              return Wrap(body + "<rect width='64' height='64' fill='url(#g2999)'/>");
          }(),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"gradient numbers",
          Wrap("<linearGradient id='l' x1='nan' x2='1e38' y1='-inf' gradientTransform='scale(0)' "
               "spreadMethod='repeat'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
               "</linearGradient><radialGradient id='r' r='1e-45' fx='1e38' gradientUnits='userSpaceOnUse' "
               "spreadMethod='reflect'><stop offset='0' stop-color='red'/><stop offset='1'/></radialGradient>"
               "<rect width='64' height='64' fill='url(#l)'/><circle r='30' cx='32' cy='32' fill='url(#r)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"marker of itself",
          Wrap("<marker id='m' markerWidth='10' markerHeight='10'><path d='M0 0L5 5L0 5' marker-start='url(#m)' "
               "marker-mid='url(#m)' marker-end='url(#m)'/></marker><path d='M0 0L10 10L20 0' stroke='red' "
               "marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"markers of each other",
          Wrap("<marker id='a'><path d='M0 0L5 5' marker-end='url(#b)'/></marker><marker id='b'><path d='M0 0L5 5' "
               "marker-end='url(#a)'/></marker><path d='M0 0L10 10' marker-end='url(#a)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"markers on 200,000 vertices",
          Wrap("<marker id='m' markerWidth='2' markerHeight='2'><circle r='1'/></marker><path marker-mid='url(#m)' "
               "d='M0 0" +
               Repeat(" L1 1", 20000) + "'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"huge marker",
          Wrap("<marker id='m' markerWidth='1e38' markerHeight='1e38' viewBox='0 0 1e-45 1e-45'>"
               "<rect width='1' height='1'/></marker><path d='M0 0L10 10' marker-end='url(#m)' "
               "stroke-width='1e38'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"mask of itself",
          Wrap("<mask id='m'><rect width='64' height='64' fill='white' mask='url(#m)'/></mask>"
               "<rect width='64' height='64' mask='url(#m)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"mask on itself",
          Wrap("<mask id='m' mask='url(#m)'><rect width='64' height='64' fill='white'/></mask>"
               "<rect width='64' height='64' mask='url(#m)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"masks of each other",
          Wrap("<mask id='a' mask='url(#b)'><rect width='9' height='9' fill='white'/></mask><mask id='b' "
               "mask='url(#a)'><rect width='9' height='9' fill='white'/></mask><rect width='64' height='64' "
               "mask='url(#a)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"clip of itself",
          Wrap("<clipPath id='c' clip-path='url(#c)'><rect width='10' height='10' clip-path='url(#c)'/></clipPath>"
               "<rect width='64' height='64' clip-path='url(#c)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"clips of each other",
          Wrap("<clipPath id='a' clip-path='url(#b)'><rect width='10' height='10'/></clipPath><clipPath id='b' "
               "clip-path='url(#a)'><rect width='10' height='10'/></clipPath><rect width='64' height='64' "
               "clip-path='url(#a)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"clip through a use of itself",
          Wrap("<clipPath id='c'><use href='#r'/></clipPath><rect id='r' width='9' height='9' clip-path='url(#c)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"paint of a missing or wrong element",
          Wrap("<rect width='9' height='9' fill='url(#none)' stroke='url(#r)' id='r'/><rect width='9' height='9' "
               "fill='url(' stroke='url(#)' mask='url(#r)' clip-path='url(#r)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
     };
     RunDocumentCases(cases);
 }
@@ -423,26 +429,26 @@ TEST(HostileDocuments, TextEncodingAndImages)
     const std::vector<DocumentCase> cases = {
         {"invalid UTF-8 in text",
          Wrap("<text x='1' y='10'>\xff\xfe\xc3\x28\xe2\x82\xf0\x9f\x98 \xed\xa0\x80 \xf4\x90\x80\x80</text>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"invalid UTF-8 in names",
          Wrap("<rect id='\xff\xfe' class='\xc0\xaf' fill='\xe2\x82' width='1' height='1'/>"
               "<\xff\xfe/>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"NUL bytes", Wrap("<rect width='5" + nul + "' height='5'/>" + nul + "<text>a" + nul + "b</text>"),
-         Load::Either},
-        {"NUL before the root", nul + Wrap("<rect/>"), Load::Either},
+         LoadOutcome::Either},
+        {"NUL before the root", nul + Wrap("<rect/>"), LoadOutcome::Either},
         {"long attribute values",
          Wrap("<rect id='" + std::string(1 << 20, 'i') + "' class='" + std::string(1 << 20, 'c') + "' fill='" +
               std::string(1 << 20, 'f') + "' transform='" + Repeat("translate(1) ", 50000) +
               "' width='5' "
               "height='5'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"long style sheet",
          Wrap("<style>" + Repeat("rect.a > g + text ~ * { fill: red; stroke: url(#x) } ", 20000) +
               "</style><rect class='a' width='4' height='4'/>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"deep style selector", Wrap("<style>" + Repeat("g ", 20000) + "{ fill: red }</style><g><rect/></g>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"junk data images",
          Wrap("<image width='10' height='10' href='data:image/png;base64,!!!!'/>"
               "<image width='10' height='10' href='data:'/><image width='10' height='10' href='data:,'/>"
@@ -453,24 +459,24 @@ TEST(HostileDocuments, TextEncodingAndImages)
               "'/>"
               "<image width='10' height='10' href='data:image/gif;base64,R0lGODlh'/>"
               "<image width='1e9' height='1e9' href='data:image/png,%89PNG'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"data image of an SVG that names itself",
          Wrap("<image width='10' height='10' href=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'>"
               "<image href='data:image/svg+xml,x' width='5' height='5'/></svg>\"/>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"image files",
          Wrap("<image width='10' height='10' href='/dev/zero'/><image width='10' height='10' "
               "href='/dev/urandom'/><image width='10' height='10' href='../../../../etc/passwd'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"entity expansion",
          "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
          "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>"
          "<!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'><!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'>"
          "<!ENTITY g '&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;'><!ENTITY h '&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;'>]>" +
              Wrap("<text>&h;</text>"),
-         Load::Either},
+         LoadOutcome::Either},
         {"character references", Wrap("<text>&#0; &#xD800; &#x110000; &#99999999999; &#x; &#; &bogus;</text>"),
-         Load::Either},
+         LoadOutcome::Either},
     };
     RunDocumentCases(cases);
 }
@@ -484,16 +490,16 @@ TEST(HostileDocuments, TransformsAndDashes)
               "<g transform='scale(1e38) rotate(inf) skewX(90) skewY(-90)'><rect width='9' height='9'/></g>"
               "<g transform='translate(1e38 -1e38) scale(1e-45)'><text>x</text></g>"
               "<g transform='rotate(1e38 nan inf)'><line x2='9' stroke='red'/></g>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"transform lists",
          Wrap("<g transform='" + Repeat("scale(2)", 2000) +
               "'><rect width='1' height='1'/></g>"
               "<g transform='matrix(1 2 3'><rect width='1' height='1'/></g><g transform='(((((('/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"degenerate use and symbol",
          Wrap("<symbol id='s' viewBox='0 0 0 0'><rect width='4' height='4'/></symbol><use href='#s' width='1e38' "
               "height='nan' x='inf' transform='scale(0)'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"odd dash arrays",
          Wrap("<path d='M0 0L60 60' stroke='red' stroke-dasharray='0 0'/>"
               "<path d='M0 0L60 60' stroke='red' stroke-dasharray='0'/>"
@@ -506,11 +512,11 @@ TEST(HostileDocuments, TransformsAndDashes)
               "<path d='M0 0L1e30 1e30' stroke='red' stroke-dasharray='1 1'/>"
               "<path d='M0 0L60 60' stroke='red' stroke-dasharray='" +
               Repeat("1 ", 20000) + "'/>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
         {"dashes in a scaled-down group",
          Wrap("<g transform='scale(1e-20)'><path d='M0 0L1e21 1e21' stroke='red' stroke-width='1e20' "
               "stroke-dasharray='1 1'/></g>"),
-         Load::Accepted},
+         LoadOutcome::Accepted},
     };
     RunDocumentCases(cases);
 }

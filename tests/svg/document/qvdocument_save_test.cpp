@@ -16,11 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect width=\"8\" height=\"8\" "
-                     "fill=\"#f00\"/></svg>";
+const char kSaveIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect width=\"8\" height=\"8\" "
+    "fill=\"#f00\"/></svg>";
 const char kConflict[] = "The original SVG file changed, is unavailable, or cannot be compared with this document.";
 
-std::string ReadAll(const fs::path& path)
+std::string ReadSaved(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -86,24 +87,24 @@ protected:
 TEST_F(QvDocumentSave, SaveWritesAndASecondSaveNeedsNoConfirmation)
 {
     const fs::path file = dir_ / "icon.svg";
-    WriteAll(file, kIcon);
+    WriteAll(file, kSaveIcon);
     qvSvgDocument doc;
     Open(doc, file);
     doc.MarkModified();
     ASSERT_TRUE(doc.Save());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.GetDiskBaseline().trusted);
-    const std::string saved = ReadAll(file);
+    const std::string saved = ReadSaved(file);
     EXPECT_NE(saved.find("<rect"), std::string::npos);
     EXPECT_EQ(saved.rfind("<?xml", 0), 0u);
     ASSERT_TRUE(doc.Save());
-    EXPECT_EQ(ReadAll(file), saved);
+    EXPECT_EQ(ReadSaved(file), saved);
 }
 
 TEST_F(QvDocumentSave, ChangedFileIsAConflictAndNothingIsWritten)
 {
     const fs::path file = dir_ / "icon.svg";
-    WriteAll(file, kIcon);
+    WriteAll(file, kSaveIcon);
     qvSvgDocument doc;
     Open(doc, file);
     const std::string behind = "<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- edited elsewhere --></svg>";
@@ -112,26 +113,26 @@ TEST_F(QvDocumentSave, ChangedFileIsAConflictAndNothingIsWritten)
     wxString error;
     EXPECT_FALSE(SaveDocumentTo(doc, wxString::FromUTF8(file.string()), &error, false));
     EXPECT_TRUE(error.StartsWith(wxString::FromUTF8(kConflict))) << error;
-    EXPECT_EQ(ReadAll(file), behind);
+    EXPECT_EQ(ReadSaved(file), behind);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
     // Interactively the silent dialogs cancel; "Replace Original" overwrites.
     EXPECT_FALSE(doc.Save());
     EXPECT_TRUE(doc.WasSaveCancelled());
-    EXPECT_EQ(ReadAll(file), behind);
+    EXPECT_EQ(ReadSaved(file), behind);
 
     ScriptedInteraction& script = InstallScriptedInteraction();
     script.answer = 8;  // the second button
     ASSERT_TRUE(doc.Save());
     ASSERT_EQ(script.shownLabels.size(), 3u);
     EXPECT_EQ(script.shownLabels[1], "Replace Original");
-    EXPECT_NE(ReadAll(file).find("<rect"), std::string::npos);
+    EXPECT_NE(ReadSaved(file).find("<rect"), std::string::npos);
 }
 
 TEST_F(QvDocumentSave, MissingFileOffersRecreate)
 {
     const fs::path file = dir_ / "icon.svg";
-    WriteAll(file, kIcon);
+    WriteAll(file, kSaveIcon);
     qvSvgDocument doc;
     Open(doc, file);
     fs::remove(file);
@@ -146,7 +147,7 @@ TEST_F(QvDocumentSave, MissingFileOffersRecreate)
 TEST_F(QvDocumentSave, AutoSaveRules)
 {
     qvSvgDocument doc;
-    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kIcon), wxString(), true));
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSaveIcon), wxString(), true));
     const fs::path fallback = dir_ / "auto.svg";
 
     doc.MarkModified();
@@ -156,11 +157,11 @@ TEST_F(QvDocumentSave, AutoSaveRules)
     EXPECT_FALSE(fs::exists(fallback));
 
     qvSvgDocument fresh;
-    ASSERT_TRUE(fresh.LoadFromData(wxString::FromUTF8(kIcon), wxString(), true));
+    ASSERT_TRUE(fresh.LoadFromData(wxString::FromUTF8(kSaveIcon), wxString(), true));
     WriteAll(fallback, "occupied");
     EXPECT_FALSE(fresh.SaveForAutoSave(wxString::FromUTF8(fallback.string()), &error));
     EXPECT_TRUE(error.Contains(wxS("The save destination already exists or is not a regular file."))) << error;
-    EXPECT_EQ(ReadAll(fallback), "occupied");
+    EXPECT_EQ(ReadSaved(fallback), "occupied");
 
     fs::remove(fallback);
     ASSERT_TRUE(fresh.SaveForAutoSave(wxString::FromUTF8(fallback.string()), &error)) << error;
@@ -168,18 +169,18 @@ TEST_F(QvDocumentSave, AutoSaveRules)
     // Changed behind the editor: the unattended save refuses.
     WriteAll(fallback, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     EXPECT_FALSE(fresh.SaveForAutoSave(wxString(), &error));
-    EXPECT_EQ(ReadAll(fallback), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    EXPECT_EQ(ReadSaved(fallback), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
 }
 
 TEST_F(QvDocumentSave, SaveAsRules)
 {
     qvSvgDocument doc;
-    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kIcon), wxString(), true));
+    ASSERT_TRUE(doc.LoadFromData(wxString::FromUTF8(kSaveIcon), wxString(), true));
     const fs::path existing = dir_ / "existing.svg";
     WriteAll(existing, "old");
     wxString error;
     ASSERT_TRUE(SaveDocumentTo(doc, wxString::FromUTF8(existing.string()), &error, false)) << error;
-    EXPECT_NE(ReadAll(existing).find("<rect"), std::string::npos);
+    EXPECT_NE(ReadSaved(existing).find("<rect"), std::string::npos);
     EXPECT_EQ(doc.GetFileName(), "existing.svg");
 
     // A folder in the way cannot be inspected as a file.
@@ -192,7 +193,7 @@ TEST_F(QvDocumentSave, SaveAsRules)
 
     // An unsaved document asked to save interactively without a dialog is cancelled.
     qvSvgDocument unsaved;
-    ASSERT_TRUE(unsaved.LoadFromData(wxString::FromUTF8(kIcon), wxString(), true));
+    ASSERT_TRUE(unsaved.LoadFromData(wxString::FromUTF8(kSaveIcon), wxString(), true));
     EXPECT_FALSE(unsaved.Save());
     EXPECT_TRUE(unsaved.WasSaveCancelled());
 }

@@ -32,7 +32,7 @@ wxString ToolkitIndented(const wxString& xml)
     return out;
 }
 
-std::string ReadAll(const std::filesystem::path& path)
+std::string ReadIndented(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -61,7 +61,7 @@ TEST(SavedTextIndent, SameLayoutAsTheToolkitWriter)
         std::filesystem::path(SW_SOURCE_DIR) / "tests/svg/document/qvdocument_fixtures";
     for (const auto& entry : std::filesystem::directory_iterator(fixtures))
         if (entry.path().extension() == ".svg")
-            cases.push_back(ReadAll(entry.path()));
+            cases.push_back(ReadIndented(entry.path()));
     for (const std::string& text : cases) {
         const wxString xml = wxString::FromUTF8(text);
         const wxString reference = ToolkitIndented(xml);

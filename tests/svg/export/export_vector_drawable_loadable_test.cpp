@@ -12,7 +12,7 @@ using swsvg::VectorDrawableExporter;
 
 namespace {
 
-std::string ExportText(const std::string& svg, int precision, std::vector<std::string>* messages = nullptr)
+std::string ExportLoadableText(const std::string& svg, int precision, std::vector<std::string>* messages = nullptr)
 {
     auto doc = wxlunasvg::Document::loadFromData(svg);
     EXPECT_TRUE(doc) << svg;
@@ -60,7 +60,7 @@ TEST(VectorDrawableLoadable, GradientsThatCannotInflateBecomeFlatPaint)
          "#00000000", true},
     };
     for (const auto& c : cases) {
-        const std::string out = ExportText(Icon(c.defs, "url(#g)"), 2);
+        const std::string out = ExportLoadableText(Icon(c.defs, "url(#g)"), 2);
         EXPECT_NE(out.find(std::string("android:fillColor=\"") + c.fillColor + "\""), std::string::npos)
             << c.what << "\n"
             << out;
@@ -73,14 +73,14 @@ TEST(VectorDrawableLoadable, GradientsThatCannotInflateBecomeFlatPaint)
 TEST(VectorDrawableLoadable, TinyDocumentKeepsAPositiveViewport)
 {
     std::vector<std::string> messages;
-    const std::string out = ExportText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.001\" "
-                                       "height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>",
-                                       1, &messages);
+    const std::string out = ExportLoadableText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.001\" "
+                                               "height=\"0.001\"><rect width=\"1\" height=\"1\"/></svg>",
+                                               1, &messages);
     EXPECT_EQ(out.find("viewportWidth=\"0\""), std::string::npos) << out;
     EXPECT_EQ(out.find("viewportHeight=\"0\""), std::string::npos) << out;
     EXPECT_NE(out.find("viewportWidth=\".1\""), std::string::npos) << out;
     EXPECT_EQ(messages.size(), 2u);
 
-    ExportText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"/>", 1, &messages);
+    ExportLoadableText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"/>", 1, &messages);
     EXPECT_TRUE(messages.empty());
 }

@@ -19,7 +19,7 @@ struct Doc {
     wxlunasvg::Element root() const { return wxlunasvg::Element(doc->rootElement()); }
 };
 
-Doc Load(const std::string& body)
+Doc LoadCanvas(const std::string& body)
 {
     Doc d;
     d.doc = wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -32,13 +32,13 @@ Doc Load(const std::string& body)
 // The markup of the element with id "e" in both forms.
 std::string Full(const std::string& body, int precision = 2)
 {
-    Doc d = Load(body);
+    Doc d = LoadCanvas(body);
     return d.doc ? XamlCanvasExporter(d.byId("e"), nullptr, false, precision) : std::string();
 }
 
 std::string Compact(const std::string& body, int precision = 2)
 {
-    Doc d = Load(body);
+    Doc d = LoadCanvas(body);
     return d.doc ? XamlCanvasExporter(d.byId("e"), nullptr, true, precision) : std::string();
 }
 
@@ -115,7 +115,7 @@ TEST(XamlCanvas, GradientsStopsAndFractions)
                   .find("<GradientStop Offset=\"0.123\" Color=\"#cf00\" />"),
               std::string::npos);
 
-    Doc d = Load(R"svg(<defs><linearGradient x1="25%"/></defs>)svg");
+    Doc d = LoadCanvas(R"svg(<defs><linearGradient x1="25%"/></defs>)svg");
     const std::string out = XamlCanvasExporter(d.root(), nullptr, false, 2);
     EXPECT_NE(out.find("x:Key=\"Gradient\" StartPoint=\"0.25,0\""), std::string::npos) << out;
 
@@ -148,7 +148,7 @@ TEST(XamlCanvas, ResourcesAndContainers)
 
 TEST(XamlCanvas, UseWritesItsCopyAndCyclesEnd)
 {
-    Doc d = Load(R"svg(<defs><rect id="r" width="2" height="2"/></defs><use id="e" href="#r" x="5"/>
+    Doc d = LoadCanvas(R"svg(<defs><rect id="r" width="2" height="2"/></defs><use id="e" href="#r" x="5"/>
                     <g id="loop"><use href="#loop"/></g>
                     <use id="a" href="#b"/><use id="b" href="#a"/>)svg");
     ASSERT_TRUE(d.doc);
@@ -172,7 +172,7 @@ TEST(XamlCanvas, EscapesEveryCopiedValue)
 
 TEST(XamlCanvas, SelectionLimitsTheGroups)
 {
-    Doc d = Load(R"svg(<g id="g"><rect id="r" width="1" height="1"/></g><circle id="c" r="1"/>)svg");
+    Doc d = LoadCanvas(R"svg(<g id="g"><rect id="r" width="1" height="1"/></g><circle id="c" r="1"/>)svg");
     ASSERT_TRUE(d.doc);
     const std::vector<std::uint32_t> groupOnly{static_cast<std::uint32_t>(d.byId("g").uniqueId())};
     EXPECT_EQ(XamlCanvasExporter(d.byId("g"), &groupOnly, true, 2), "<Canvas>\n</Canvas>\n");
@@ -186,7 +186,7 @@ TEST(XamlCanvas, SelectionLimitsTheGroups)
 
 TEST(XamlCanvas, UnreadableGeometryEndsTheExport)
 {
-    Doc d = Load(R"svg(<g id="e"><rect width="1" height="1"/><circle r="abc"/></g>)svg");
+    Doc d = LoadCanvas(R"svg(<g id="e"><rect width="1" height="1"/><circle r="abc"/></g>)svg");
     ASSERT_TRUE(d.doc);
     try {
         XamlCanvasExporter(d.byId("e"), nullptr, false, 2);
@@ -194,7 +194,7 @@ TEST(XamlCanvas, UnreadableGeometryEndsTheExport)
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find("\"abc\""), std::string::npos) << error.what();
     }
-    Doc big = Load(R"svg(<circle id="e" r="1e99"/>)svg");
+    Doc big = LoadCanvas(R"svg(<circle id="e" r="1e99"/>)svg");
     EXPECT_THROW(XamlCanvasExporter(big.byId("e"), nullptr, false, 2), std::out_of_range);
     // A leading number is enough, as for the standard conversion.
     EXPECT_EQ(Compact(R"svg(<circle id="e" r="2px"/>)svg"),
@@ -239,7 +239,7 @@ TEST(XamlCanvas, PaintsAndFillRulesInSchemaForms)
 
 TEST(XamlCanvas, ResourcesComeFirstInTheCanvas)
 {
-    Doc d = Load(R"svg(<rect width="1" height="1" fill="url(#a)"/>
+    Doc d = LoadCanvas(R"svg(<rect width="1" height="1" fill="url(#a)"/>
         <defs><linearGradient id="a"><stop stop-color="red"/></linearGradient></defs>
         <g><radialGradient id="b"/><rect width="1" height="1" fill="url(#b)"/></g>
         <mask id="m"><rect width="1" height="1"/><circle r="1"/></mask>)svg");

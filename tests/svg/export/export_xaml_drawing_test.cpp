@@ -12,7 +12,7 @@ using namespace swsvg;
 
 namespace {
 
-std::unique_ptr<wxlunasvg::Document> Load(const std::string& body)
+std::unique_ptr<wxlunasvg::Document> LoadDrawing(const std::string& body)
 {
     auto doc = wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>");
     EXPECT_TRUE(doc) << body;
@@ -21,7 +21,7 @@ std::unique_ptr<wxlunasvg::Document> Load(const std::string& body)
 
 std::string Export(const std::string& body, bool minify = false, int precision = 1)
 {
-    auto doc = Load(body);
+    auto doc = LoadDrawing(body);
     return doc ? XamlDrawingGroupExporter(doc->getElementById("e"), nullptr, minify, precision) : std::string();
 }
 

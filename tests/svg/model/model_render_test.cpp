@@ -25,13 +25,13 @@ Rgba pixelAt(const Bitmap& bitmap, int x, int y)
     return {un(int((p >> 16) & 0xFF)), un(int((p >> 8) & 0xFF)), un(int(p & 0xFF)), a};
 }
 
-std::unique_ptr<Document> load(const std::string& text) { return Document::loadFromData(text); }
+std::unique_ptr<Document> loadForRender(const std::string& text) { return Document::loadFromData(text); }
 
 }  // namespace
 
 TEST(ModelRender, DrawsRectPathAndGroup)
 {
-    auto doc = load(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+    auto doc = loadForRender(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
         <rect x="0" y="0" width="10" height="10" fill="red"/>
         <g transform="translate(10 10)"><path d="M0 0H10V10H0Z" fill="#00ff00"/></g>
     </svg>)svg");
@@ -73,7 +73,7 @@ TEST(ModelRender, BoundingBoxesWithoutLayout)
         {"<text id='t'>hello</text>", Box(0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
-        auto doc = load(std::string("<svg>") + c.svg + "</svg>");
+        auto doc = loadForRender(std::string("<svg>") + c.svg + "</svg>");
         ASSERT_TRUE(doc) << c.svg;
         Element e = doc->getElementById("t");
         // An edit without a layout: the box follows the attributes at once.
@@ -83,7 +83,7 @@ TEST(ModelRender, BoundingBoxesWithoutLayout)
         EXPECT_FLOAT_EQ(box.w, c.box.w) << c.svg;
         EXPECT_FLOAT_EQ(box.h, c.box.h) << c.svg;
     }
-    auto doc = load("<svg><circle id='t' r='5'/></svg>");
+    auto doc = loadForRender("<svg><circle id='t' r='5'/></svg>");
     Element circle = doc->getElementById("t");
     circle.element()->setAttribute("r", "7");
     EXPECT_FLOAT_EQ(circle.computeBoundingBox().w, 14);
@@ -92,7 +92,7 @@ TEST(ModelRender, BoundingBoxesWithoutLayout)
 
 TEST(ModelRender, ElementBitmapSizes)
 {
-    auto doc = load("<svg><rect id='a' width='10.5' height='4.2'/><rect id='b' width='10' height='5'/></svg>");
+    auto doc = loadForRender("<svg><rect id='a' width='10.5' height='4.2'/><rect id='b' width='10' height='5'/></svg>");
     ASSERT_TRUE(doc);
     Element a = doc->getElementById("a");
     Element b = doc->getElementById("b");
@@ -106,13 +106,13 @@ TEST(ModelRender, ElementBitmapSizes)
         EXPECT_EQ(bitmap.width(), c.ew);
         EXPECT_EQ(bitmap.height(), c.eh);
     }
-    auto empty = load("<svg><rect id='z' width='0' height='5'/></svg>");
+    auto empty = loadForRender("<svg><rect id='z' width='0' height='5'/></svg>");
     EXPECT_TRUE(empty->getElementById("z").renderToBitmap().isNull());
     EXPECT_TRUE(Element().renderToBitmap(10, 10).isNull());
     // A box too large for any bitmap gives none rather than an overflow.
-    auto huge = load("<svg><rect id='h' width='1e30' height='1'/></svg>");
+    auto huge = loadForRender("<svg><rect id='h' width='1e30' height='1'/></svg>");
     EXPECT_TRUE(huge->getElementById("h").renderToBitmap().isNull());
-    EXPECT_TRUE(load("<svg width='1e30' height='1e30'/>")->renderToBitmap().isNull());
+    EXPECT_TRUE(loadForRender("<svg width='1e30' height='1e30'/>")->renderToBitmap().isNull());
 }
 
 TEST(ModelRender, DocumentSizes)
@@ -128,15 +128,15 @@ TEST(ModelRender, DocumentSizes)
         {"<svg width='48' height='32'/>", 48, 32},
     };
     for (const Case& c : cases) {
-        auto doc = load(c.svg);
+        auto doc = loadForRender(c.svg);
         ASSERT_TRUE(doc) << c.svg;
         EXPECT_FLOAT_EQ(doc->rootElement()->intrinsicWidth(), c.w) << c.svg;
         EXPECT_FLOAT_EQ(doc->rootElement()->intrinsicHeight(), c.h) << c.svg;
     }
-    EXPECT_TRUE(load("<svg width='0' height='10'/>")->renderToBitmap().isNull());
-    EXPECT_TRUE(load("<svg><rect x='-20' width='10' height='10'/></svg>")->renderToBitmap().isNull());
+    EXPECT_TRUE(loadForRender("<svg width='0' height='10'/>")->renderToBitmap().isNull());
+    EXPECT_TRUE(loadForRender("<svg><rect x='-20' width='10' height='10'/></svg>")->renderToBitmap().isNull());
 
-    auto doc = load("<svg width='10' height='10'/>");
+    auto doc = loadForRender("<svg width='10' height='10'/>");
     const Box box = doc->boundingBox();
     EXPECT_TRUE(box.isValid());
     EXPECT_EQ(box.w, 0);
@@ -144,7 +144,7 @@ TEST(ModelRender, DocumentSizes)
 
 TEST(ModelRender, SetCanvasSize)
 {
-    auto doc = load("<svg width='10' height='10'/>");
+    auto doc = loadForRender("<svg width='10' height='10'/>");
     ASSERT_TRUE(doc);
     doc->setCanvasSize(47.5f, 32.4f, false);
     Element root(doc->rootElement());
@@ -164,7 +164,8 @@ TEST(ModelRender, SetCanvasSize)
 
 TEST(ModelRender, GlobalMatrixOfRootIsItsViewBoxMapping)
 {
-    auto doc = load("<svg width='48' height='48' viewBox='0 0 24 24'><g id='g' transform='translate(2 3)'/></svg>");
+    auto doc =
+        loadForRender("<svg width='48' height='48' viewBox='0 0 24 24'><g id='g' transform='translate(2 3)'/></svg>");
     ASSERT_TRUE(doc);
     const Matrix m = Element(doc->rootElement()).getGlobalMatrix();
     EXPECT_FLOAT_EQ(m.a, 2);
@@ -184,7 +185,7 @@ TEST(ModelRender, LuminanceMasks)
         const std::string svg = std::string("<svg width='4' height='4'><mask id='m' maskUnits='userSpaceOnUse' "
                                             "x='0' y='0' width='4' height='4'><rect width='4' height='4' fill='") +
                                 c.color + "'/></mask><rect width='4' height='4' fill='black' mask='url(#m)'/></svg>";
-        auto doc = load(svg);
+        auto doc = loadForRender(svg);
         ASSERT_TRUE(doc);
         Bitmap bitmap = doc->renderToBitmap();
         ASSERT_FALSE(bitmap.isNull());
@@ -194,7 +195,7 @@ TEST(ModelRender, LuminanceMasks)
 
 TEST(ModelRender, PaintServersAndEffects)
 {
-    auto doc = load(R"svg(<svg width="40" height="10">
+    auto doc = loadForRender(R"svg(<svg width="40" height="10">
         <linearGradient id="one"><stop offset="0" stop-color="#0000ff"/></linearGradient>
         <linearGradient id="chain" xlink:href="#one" x1="5"/>
         <linearGradient id="a" href="#b"/><linearGradient id="b" href="#a"/>
@@ -221,19 +222,19 @@ TEST(ModelRender, HostileInputsStayBounded)
     for (int i = 0; i < kMaxSvgDepth + 10; ++i)
         deep += "</g>";
     deep += "</svg>";
-    EXPECT_FALSE(load(deep));
+    EXPECT_FALSE(loadForRender(deep));
 
     // Too many elements.
     std::string many = "<svg>";
     for (int i = 0; i <= kMaxSvgElements; ++i)
         many += "<g/>";
     many += "</svg>";
-    EXPECT_FALSE(load(many));
+    EXPECT_FALSE(loadForRender(many));
 
     // Oversized source.
     std::string big(kMaxSvgSourceBytes + 1, ' ');
     big.replace(0, 6, "<svg/>");
-    EXPECT_FALSE(load(big));
+    EXPECT_FALSE(loadForRender(big));
 
     // use cycles and exponential fan-out.
     std::string fan = "<svg><defs><rect id='l0' width='1' height='1'/>";
@@ -245,13 +246,13 @@ TEST(ModelRender, HostileInputsStayBounded)
     }
     fan += "</defs><use href='#l12'/><rect width='8' height='8'/><use id='self' href='#self'/>"
            "<g id='c1'><use href='#c2'/></g><g id='c2'><use href='#c1'/></g></svg>";
-    auto doc = load(fan);
+    auto doc = loadForRender(fan);
     ASSERT_TRUE(doc);
     EXPECT_LE(doc->rootElement()->elementCount(), kMaxSvgElements);
     EXPECT_FALSE(doc->renderToBitmap(8, 8).isNull());
 
     // Self-referencing markers, masks, clip paths and patterns.
-    auto cyclic = load(R"svg(<svg width="20" height="20">
+    auto cyclic = loadForRender(R"svg(<svg width="20" height="20">
         <marker id="m" markerWidth="4" markerHeight="4"><path d="M0 0L4 4" stroke="black" marker-start="url(#m)"/></marker>
         <mask id="k" mask="url(#k)"><rect width="20" height="20" fill="white" mask="url(#k)"/></mask>
         <clipPath id="c" clip-path="url(#c)"><rect width="10" height="10" clip-path="url(#c)"/></clipPath>
@@ -272,12 +273,12 @@ TEST(ModelRender, HostileInputsStayBounded)
         nested += "<marker id='m" + std::to_string(level) + "' markerWidth='4' markerHeight='4'><path d='" + vertices +
                   "' stroke='black' marker-mid='url(#m" + std::to_string(level + 1) + ")'/></marker>";
     nested += "<path d='" + vertices + "' stroke='black' marker-mid='url(#m0)'/></svg>";
-    auto markers = load(nested);
+    auto markers = loadForRender(nested);
     ASSERT_TRUE(markers);
     EXPECT_FALSE(markers->renderToBitmap().isNull());
 
     // Masks and clips of a huge element only cover what can show.
-    auto huge = load(R"svg(<svg width="8" height="8">
+    auto huge = loadForRender(R"svg(<svg width="8" height="8">
         <mask id="m" maskUnits="userSpaceOnUse" x="-1e7" y="-1e7" width="2e7" height="2e7">
         <rect x="-1e7" y="-1e7" width="2e7" height="2e7" fill="white"/></mask>
         <clipPath id="c"><rect width="4" height="8"/><rect x="4" width="4" height="8"/></clipPath>
@@ -292,7 +293,7 @@ TEST(ModelRender, HostileInputsStayBounded)
 TEST(ModelRender, PatternTileIsCappedByArea)
 {
     // A tiny tile under a huge scale must not claim a gigantic surface.
-    auto doc = load(R"svg(<svg width="10" height="10">
+    auto doc = loadForRender(R"svg(<svg width="10" height="10">
         <pattern id="p" width="1" height="1" patternUnits="userSpaceOnUse" patternTransform="scale(100000)">
         <rect width="1" height="1" fill="#00ff00"/></pattern>
         <rect width="10" height="10" fill="url(#p)"/></svg>)svg");
@@ -307,10 +308,10 @@ TEST(ModelRender, PlainClipHonoursTheShapesTransform)
     // One shape: the clip is set on the canvas directly, and must land where
     // the same clip drawn as a mask would (opacity forces the mask road).
     for (const char* opacity : {"1", "0.99"}) {
-        auto doc = load(std::string(R"svg(<svg width="20" height="10">
+        auto doc = loadForRender(std::string(R"svg(<svg width="20" height="10">
             <clipPath id="c"><rect width="10" height="10" transform="translate(10 0)"/></clipPath>
             <rect width="20" height="10" fill="red" clip-path="url(#c)" opacity=")svg") +
-                        opacity + "\"/></svg>");
+                                 opacity + "\"/></svg>");
         ASSERT_TRUE(doc);
         Bitmap bitmap = doc->renderToBitmap();
         ASSERT_FALSE(bitmap.isNull());
@@ -321,7 +322,7 @@ TEST(ModelRender, PlainClipHonoursTheShapesTransform)
 
 TEST(ModelRender, UseCopies)
 {
-    auto doc = load(R"svg(<svg width="20" height="10">
+    auto doc = loadForRender(R"svg(<svg width="20" height="10">
         <symbol id="s" viewBox="0 0 1 1"><rect width="1" height="1" fill="blue"/></symbol>
         <rect id="r" width="4" height="4" fill="black" fill-opacity="0.5"/>
         <g id="a"><use href="#r"/></g>
@@ -346,9 +347,9 @@ TEST(ModelRender, UseCopies)
 
 TEST(ModelRender, TextCollapsesWhiteSpaceAndPlacesRuns)
 {
-    auto doc = load("<svg><text id='a'> a  b</text><text id='p' xml:space='preserve'>a  b</text>"
-                    "<text id='r' x='10'>ab<tspan dx='5'>c</tspan></text>"
-                    "<text id='m' x='10' text-anchor='middle'>abc</text></svg>");
+    auto doc = loadForRender("<svg><text id='a'> a  b</text><text id='p' xml:space='preserve'>a  b</text>"
+                             "<text id='r' x='10'>ab<tspan dx='5'>c</tspan></text>"
+                             "<text id='m' x='10' text-anchor='middle'>abc</text></svg>");
     ASSERT_TRUE(doc);
     auto text = [&](const char* id) { return static_cast<SVGTextElement*>(doc->rootElement()->findElementById(id)); };
     EXPECT_EQ(text("a")->text(), U"a b");

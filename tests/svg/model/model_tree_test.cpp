@@ -10,7 +10,7 @@ using namespace wxlunasvg;
 
 namespace {
 
-std::unique_ptr<Document> load(const std::string& text) { return Document::loadFromData(text); }
+std::unique_ptr<Document> loadTree(const std::string& text) { return Document::loadFromData(text); }
 
 std::vector<PropertyID> attributeOrder(const SVGElement* e)
 {
@@ -45,7 +45,7 @@ TEST(ModelTree, NameTables)
 
 TEST(ModelTree, FactoryMakesEveryKindAndRefusesOthers)
 {
-    auto doc = load("<svg/>");
+    auto doc = loadTree("<svg/>");
     ASSERT_TRUE(doc);
     for (int k = 2; k <= 24; ++k) {
         auto e = SVGElement::create(doc.get(), ElementID(k));
@@ -59,7 +59,7 @@ TEST(ModelTree, FactoryMakesEveryKindAndRefusesOthers)
 
 TEST(ModelTree, SpecificityDecidesWhichWriteStays)
 {
-    auto doc = load("<svg><rect fill='red'/></svg>");
+    auto doc = loadTree("<svg><rect fill='red'/></svg>");
     ASSERT_TRUE(doc);
     auto* rect = static_cast<SVGElement*>(doc->rootElement()->firstChild());
     EXPECT_EQ(rect->getAttribute("fill"), "red");
@@ -80,7 +80,7 @@ TEST(ModelTree, SpecificityDecidesWhichWriteStays)
 
 TEST(ModelTree, EmptyAndMissingAttributesThroughHandles)
 {
-    auto doc = load("<svg><rect id='r' fill=''/></svg>");
+    auto doc = loadTree("<svg><rect id='r' fill=''/></svg>");
     ASSERT_TRUE(doc);
     Element rect = doc->getElementById("r");
     ASSERT_FALSE(rect.isNull());
@@ -98,7 +98,7 @@ TEST(ModelTree, EmptyAndMissingAttributesThroughHandles)
 
 TEST(ModelTree, CloneReversesAttributesAndTakesFreshSerials)
 {
-    auto doc = load("<svg><g id='g' x='1' y='2' class='c'><rect/>text<circle/></g></svg>");
+    auto doc = loadTree("<svg><g id='g' x='1' y='2' class='c'><rect/>text<circle/></g></svg>");
     ASSERT_TRUE(doc);
     auto* g = doc->rootElement()->findElementById("g");
     ASSERT_TRUE(g);
@@ -121,7 +121,7 @@ TEST(ModelTree, CloneReversesAttributesAndTakesFreshSerials)
 
 TEST(ModelTree, InsertAndRemove)
 {
-    auto doc = load("<svg><g id='g'><rect id='a'/><rect id='b'/></g><rect id='outside'/></svg>");
+    auto doc = loadTree("<svg><g id='g'><rect id='a'/><rect id='b'/></g><rect id='outside'/></svg>");
     ASSERT_TRUE(doc);
     SVGRootElement* root = doc->rootElement();
     auto* g = root->findElementById("g");
@@ -149,7 +149,7 @@ TEST(ModelTree, InsertAndRemove)
 
 TEST(ModelTree, RemovedElementsLeaveTheIdMap)
 {
-    auto doc = load("<svg><g id='g'><rect id='a'/><rect id='b'/></g></svg>");
+    auto doc = loadTree("<svg><g id='g'><rect id='a'/><rect id='b'/></g></svg>");
     ASSERT_TRUE(doc);
     SVGRootElement* root = doc->rootElement();
     auto* g = root->findElementById("g");
@@ -163,7 +163,7 @@ TEST(ModelTree, RemovedElementsLeaveTheIdMap)
 
 TEST(ModelTree, FirstRegistrationWins)
 {
-    auto doc = load("<svg><rect id='x' width='1'/><rect id='x' width='2'/></svg>");
+    auto doc = loadTree("<svg><rect id='x' width='1'/><rect id='x' width='2'/></svg>");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->getElementById("x").getAttribute("width"), "1");
     // With the first one gone, the one left in the tree answers to the id.
@@ -173,7 +173,7 @@ TEST(ModelTree, FirstRegistrationWins)
 
 TEST(ModelTree, SerialsAreUniqueAndGrow)
 {
-    auto doc = load("<svg><g><rect/></g><text>a</text></svg>");
+    auto doc = loadTree("<svg><g><rect/></g><text>a</text></svg>");
     ASSERT_TRUE(doc);
     std::vector<int> serials;
     std::vector<const SVGNode*> stack{doc->rootElement()};
@@ -192,8 +192,8 @@ TEST(ModelTree, SerialsAreUniqueAndGrow)
 
 TEST(ModelTree, ViewportSizeAndContainerBoxes)
 {
-    auto doc = load("<svg width='50' height='40'><g id='g'><rect x='10' y='10' width='5' height='5'/><g/>"
-                    "<defs><rect width='500' height='500'/></defs></g></svg>");
+    auto doc = loadTree("<svg width='50' height='40'><g id='g'><rect x='10' y='10' width='5' height='5'/><g/>"
+                        "<defs><rect width='500' height='500'/></defs></g></svg>");
     ASSERT_TRUE(doc);
     const Size vp = doc->rootElement()->currentViewportSize();
     EXPECT_EQ(vp.w, 300);
@@ -201,7 +201,7 @@ TEST(ModelTree, ViewportSizeAndContainerBoxes)
     const Rect box = doc->rootElement()->findElementById("g")->fillBoundingBox();
     EXPECT_EQ(box, Rect(0, 0, 15, 15));
 
-    auto hidden = load("<svg><g id='g'><defs/><rect display='none' width='5' height='5'/></g></svg>");
+    auto hidden = loadTree("<svg><g id='g'><defs/><rect display='none' width='5' height='5'/></g></svg>");
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->rootElement()->findElementById("g")->fillBoundingBox(), Rect(0, 0, 0, 0));
 }
@@ -209,7 +209,7 @@ TEST(ModelTree, ViewportSizeAndContainerBoxes)
 TEST(ModelTree, DeepTreesAreDestroyedWithoutRecursion)
 {
     // Far deeper than the parser allows: built by program edits.
-    auto doc = load("<svg/>");
+    auto doc = loadTree("<svg/>");
     ASSERT_TRUE(doc);
     SVGElement* parent = doc->rootElement();
     for (int i = 0; i < 200000; ++i)
@@ -224,7 +224,7 @@ TEST(ModelTree, DeepTreesAreDestroyedWithoutRecursion)
 
 TEST(ModelTree, RemovedAttributesGiveBackTheDefault)
 {
-    auto doc = load("<svg><rect id='r' width='10' height='5' transform='scale(2)' fill='red'/></svg>");
+    auto doc = loadTree("<svg><rect id='r' width='10' height='5' transform='scale(2)' fill='red'/></svg>");
     ASSERT_TRUE(doc);
     auto* rect = doc->rootElement()->findElementById("r");
     EXPECT_TRUE(rect->removeAttribute(PropertyID::Width));

@@ -29,7 +29,7 @@ void Bake(Document* doc)
 SVGElement* ById(Document* doc, const char* id) { return doc->getElementById(id).element(); }
 
 // Largest per-channel difference between two renderings of the same size.
-int MaxDifference(const Bitmap& a, const Bitmap& b)
+int DrawnMaxDifference(const Bitmap& a, const Bitmap& b)
 {
     EXPECT_FALSE(a.isNull());
     int opaque = 0;
@@ -111,7 +111,7 @@ TEST(QvDocumentNormalize, BakingDrawsTheSame)
         EXPECT_NE(baked->rootElement()->firstChildElement()->id(), ElementID::Unknown);
         const Bitmap a = reference->renderToBitmap(96, 96);
         const Bitmap b = baked->renderToBitmap(96, 96);
-        EXPECT_LE(MaxDifference(a, b), 40) << source;
+        EXPECT_LE(DrawnMaxDifference(a, b), 40) << source;
     }
 }
 
@@ -212,7 +212,7 @@ TEST(QvDocumentGroupPushDown, ComposesTransformsAndKeepsWhatDoesNotInherit)
     EXPECT_EQ(clipped->getAttribute(PropertyID::Clip_Path), "url(#c)");
     EXPECT_FALSE(ById(doc.get(), "inner")->hasAttribute(PropertyID::Transform));
 
-    EXPECT_LE(MaxDifference(reference->renderToBitmap(96, 96), doc->renderToBitmap(96, 96)), 2);
+    EXPECT_LE(DrawnMaxDifference(reference->renderToBitmap(96, 96), doc->renderToBitmap(96, 96)), 2);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace swsvg;
 
 namespace {
 
-std::string Write(const std::string& text)
+std::string WriteKinds(const std::string& text)
 {
     const auto document = wxlunasvg::Document::loadFromData(text);
     if (!document)
@@ -141,7 +141,7 @@ TEST(SvgWriterElementKinds, WrittenTextDrawsLikeTheSource)
             "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='48' "
             "height='48'>" +
             c.body + "</svg>";
-        const std::string written = Write(source);
+        const std::string written = WriteKinds(source);
         for (const char* piece : c.written)
             EXPECT_NE(written.find(piece), std::string::npos) << c.name << ": " << piece << "\n" << written;
         const auto before = wxlunasvg::Document::loadFromData(source);
