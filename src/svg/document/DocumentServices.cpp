@@ -7,6 +7,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
+#include "svg/sanitize/SvgImport.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/writer/SvgDomSerializer.h"
 
@@ -157,10 +158,9 @@ wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8
 
 wxString DocumentServices::CleanupSvgSource(const wxString& svgText) { return svgText; }
 
-bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
+bool DocumentServices::RewriteSvgGeometryNumbers(const wxString& svgText, wxString& out)
 {
-    out.clear();
-    return false;
+    return swsvg::RewriteSvgGeometryNumbers(svgText, out);
 }
 
 wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes)
