@@ -200,13 +200,25 @@ struct XmlParseFailure {
     int column = 0;
 };
 
+void XMLCALL StopAtDeclarations(void* parser, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
+}
+
+// Asks the parser where the text stops being well-formed. Only text whose
+// pre-scan found no declarations before its fault comes here, and the parser
+// stops at any document type all the same.
 XmlParseFailure LocateParseError(const std::string& utf8)
 {
     XmlParseFailure failure;
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (!parser)
         return failure;
-    if (XML_Parse(parser, utf8.data(), int(utf8.size()), XML_TRUE) == XML_STATUS_ERROR) {
+    XML_SetUserData(parser, parser);
+    XML_SetStartDoctypeDeclHandler(parser, StopAtDeclarations);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (XML_Parse(parser, utf8.data(), int(utf8.size()), XML_TRUE) == XML_STATUS_ERROR &&
+        XML_GetErrorCode(parser) != XML_ERROR_ABORTED) {
         const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser));
         if (text)
             failure.message = Wide(text);
@@ -235,7 +247,16 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     prepared = utf8;
     if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
         diagnostic.code = "svg.source.xml";
-        diagnostic.message = message.empty() ? _("The SVG source could not be parsed as XML.") : Wide(message);
+        diagnostic.message = Wide(message);
+        if (message.empty()) {
+            // A fault of form, not a refused declaration: the parser's own
+            // words and position tell the user where.
+            const XmlParseFailure failure = LocateParseError(utf8);
+            diagnostic.message =
+                failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+            diagnostic.line = failure.line;
+            diagnostic.column = failure.column;
+        }
         return false;
     }
     return true;

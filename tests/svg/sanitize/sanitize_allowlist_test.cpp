@@ -12,8 +12,8 @@ using namespace sanitize_test;
 
 namespace {
 
-const std::string kOpen = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-                          R"(viewBox="0 0 24 24" width="24" height="24">)";
+const std::string kOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+                          R"~(viewBox="0 0 24 24" width="24" height="24">)~";
 
 std::string Sanitized(const std::string& body, const std::string& open = kOpen)
 {
@@ -46,20 +46,26 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
         {"<linearGradient id=\"x\"><stop offset=\"0\"/></linearGradient>", true},
     };
     for (const auto& c : cases) {
-        const std::string text = Sanitized(std::string(c.element) + "<path id=\"p\" d=\"M0 0H4\"/>");
-        EXPECT_EQ(text.find("id=\"x\"") != std::string::npos, c.kept) << c.element << "\n" << text;
-        EXPECT_NE(text.find("id=\"p\""), std::string::npos) << c.element;
+        auto document = ParseTree(kOpen + c.element + "<path id=\"p\" d=\"M0 0H4\"/></svg>");
+        ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), false, nullptr)) << c.element;
+        EXPECT_EQ(FindById(document->GetRoot(), "x") != nullptr, c.kept) << c.element;
+        EXPECT_NE(FindById(document->GetRoot(), "p"), nullptr) << c.element;
     }
+    // Through the whole road as well: nothing of a removed element survives.
+    const std::string text = Sanitized(R"~(<text>secret</text><foreignObject><g id="f"/></foreignObject>)~"
+                                       R"~(<path d="M0 0H4"/>)~");
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("id=\"f\""), std::string::npos) << text;
 }
 
 TEST(SanitizeAllowList, EventHandlersAndScriptLinksLeaveEveryElement)
 {
     const std::string text = Sanitized(
-        R"(<rect id="r" onclick="x()" width="2" height="2"/><circle id="c" onmouseover="x()" r="2"/>)"
-        R"(<g id="g" ONFOCUSIN="x()"><path id="p" d="M0 0H2" onload="x()"/></g>)"
-        R"(<use id="u" xlink:href=" JavaScript:alert(1)"/><use id="v" href="java&#10;script:alert(1)"/>)",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 24 24" )"
-        R"(width="24" height="24" onload="alert(1)">)");
+        R"~(<rect id="r" onclick="x()" width="2" height="2"/><circle id="c" onmouseover="x()" r="2"/>)~"
+        R"~(<g id="g" ONFOCUSIN="x()"><path id="p" d="M0 0H2" onload="x()"/></g>)~"
+        R"~(<use id="u" xlink:href=" JavaScript:alert(1)"/><use id="v" href="java&#10;script:alert(1)"/>)~",
+        R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 24 24" )~"
+        R"~(width="24" height="24" onload="alert(1)">)~");
     for (const char* hook : {"onclick", "onmouseover", "ONFOCUSIN", "onload", "avascript"})
         EXPECT_EQ(text.find(hook), std::string::npos) << hook << "\n" << text;
     EXPECT_NE(text.find("id=\"c\""), std::string::npos);
@@ -69,9 +75,9 @@ TEST(SanitizeAllowList, EventHandlersAndScriptLinksLeaveEveryElement)
 TEST(SanitizeAllowList, LinksAndSwitchesKeepTheirArtwork)
 {
     const std::string text = Sanitized(
-        R"(<a id="link" xlink:href="https://example.invalid/" target="_top" fill="red"><path id="in-link" d="M0 0H4"/></a>)"
-        R"(<switch id="sw"><path id="german" systemLanguage="de" d="M0 1H4"/>)"
-        R"(<path id="fallback" d="M0 2H4"/><path id="later" d="M0 3H4"/></switch>)");
+        R"~(<a id="link" xlink:href="https://example.invalid/" target="_top" fill="red"><path id="in-link" d="M0 0H4"/></a>)~"
+        R"~(<switch id="sw"><path id="german" systemLanguage="de" d="M0 1H4"/>)~"
+        R"~(<path id="fallback" d="M0 2H4"/><path id="later" d="M0 3H4"/></switch>)~");
     auto document = ParseTree(text);
     const wxXmlNode* link = ById(*document, "link");
     ASSERT_NE(link, nullptr);
@@ -94,12 +100,12 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
         const char* viewBox;
         const char* transform;
     } cases[] = {
-        {R"(<svg viewBox="10 20 100 50"/>)", "0 0 100 50", "translate(-10 -20)"},
-        {R"(<svg viewBox="10 20 100 50" transform="scale(2)"/>)", "0 0 100 50", "translate(-10 -20) scale(2)"},
-        {R"(<svg viewBox="0 0 24 24"/>)", "0 0 24 24", ""},
-        {R"(<svg width="24" height="16"/>)", "0 0 24 16", ""},
-        {R"(<svg width="24.7" height="16"/>)", "0 0 25 16", ""},
-        {R"(<svg width="24px" height="16"/>)", "", ""},
+        {R"~(<svg viewBox="10 20 100 50"/>)~", "0 0 100 50", "translate(-10 -20)"},
+        {R"~(<svg viewBox="10 20 100 50" transform="scale(2)"/>)~", "0 0 100 50", "translate(-10 -20) scale(2)"},
+        {R"~(<svg viewBox="0 0 24 24"/>)~", "0 0 24 24", ""},
+        {R"~(<svg width="24" height="16"/>)~", "0 0 24 16", ""},
+        {R"~(<svg width="24.7" height="16"/>)~", "0 0 25 16", ""},
+        {R"~(<svg width="24px" height="16"/>)~", "", ""},
     };
     for (const auto& c : cases) {
         auto document = ParseTree(c.root);
@@ -108,7 +114,7 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
         EXPECT_EQ(AttrOf(document->GetRoot(), "transform"), c.transform) << c.root;
     }
     // Nested viewports keep their box when asked to.
-    auto document = ParseTree(R"(<svg viewBox="0 0 9 9"><svg id="n" viewBox="1 1 4 4"/></svg>)");
+    auto document = ParseTree(R"~(<svg viewBox="0 0 9 9"><svg id="n" viewBox="1 1 4 4"/></svg>)~");
     ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), true, nullptr));
     EXPECT_EQ(AttrOf(ById(*document, "n"), "viewBox"), "1 1 4 4");
     ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), false, nullptr));
@@ -118,8 +124,8 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
 TEST(SanitizeAllowList, RootViewBoxOriginMovesThroughTheWholeRoad)
 {
     const std::string text =
-        Sanitized(R"(<path d="M10 20H30"/>)", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
-                                              R"(viewBox="10 20 100 50" width="100" height="50">)");
+        Sanitized(R"~(<path d="M10 20H30"/>)~", R"~(<svg xmlns="http://www.w3.org/2000/svg" )~"
+                                                R"~(viewBox="10 20 100 50" width="100" height="50">)~");
     auto document = ParseTree(text);
     EXPECT_EQ(AttrOf(document->GetRoot(), "viewBox"), "0 0 100 50");
     // The translation is baked into the path, the root keeps none.

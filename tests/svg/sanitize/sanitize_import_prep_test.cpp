@@ -11,8 +11,8 @@ using namespace sanitize_test;
 
 namespace {
 
-const std::string kOpen = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-                          R"(viewBox="0 0 24 24" width="24" height="24">)";
+const std::string kOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+                          R"~(viewBox="0 0 24 24" width="24" height="24">)~";
 
 struct Prepared {
     bool ok = false;
@@ -53,10 +53,10 @@ TEST(SanitizeImportPrep, IdStems)
 TEST(SanitizeImportPrep, IdsAreRenamedAndReferencesFollow)
 {
     const Prepared prepared =
-        Prepare(R"(<linearGradient id="a"><stop offset="0"/></linearGradient>)"
-                R"(<path id="Big Star" fill="url('#a')" d="M0 0H4"/><path id="Big_Star" d="M0 1H4"/>)"
-                R"(<use xlink:href=" #a "/><use href="#elsewhere"/><path id="u" fill="url(#a) red" d="M0 2H4"/>)"
-                R"(<path id="n" data-note="caf&#xE9; #a" d="M0 3H4"/>)");
+        Prepare(R"~(<linearGradient id="a"><stop offset="0"/></linearGradient>)~"
+                R"~(<path id="Big Star" fill="url('#a')" d="M0 0H4"/><path id="Big_Star" d="M0 1H4"/>)~"
+                R"~(<use xlink:href=" #a "/><use href="#elsewhere"/><path id="u" fill="url(#a) red" d="M0 2H4"/>)~"
+                R"~(<path id="n" data-note="caf&#xE9; #a" d="M0 3H4"/>)~");
     ASSERT_TRUE(prepared.ok) << prepared.error;
     EXPECT_EQ(prepared.error, "");
     auto document = ParseTree(prepared.text);
@@ -75,10 +75,10 @@ TEST(SanitizeImportPrep, Refusals)
         const char* body;
         const char* error;
     } cases[] = {
-        {R"(<rect id="" width="2" height="2"/>)", "The SVG contains duplicate or empty identifiers."},
-        {R"(<rect id="a" width="2" height="2"/><rect id="a" width="2" height="2"/>)",
+        {R"~(<rect id="" width="2" height="2"/>)~", "The SVG contains duplicate or empty identifiers."},
+        {R"~(<rect id="a" width="2" height="2"/><rect id="a" width="2" height="2"/>)~",
          "The SVG contains duplicate or empty identifiers."},
-        {R"(<style>.x{fill:#a}</style><rect id="a" width="2" height="2"/>)",
+        {R"~(<style>.x{fill:#a}</style><rect id="a" width="2" height="2"/>)~",
          "A stylesheet reference could not be remapped safely."},
     };
     for (const auto& c : cases) {
@@ -96,8 +96,8 @@ TEST(SanitizeImportPrep, Refusals)
 
 TEST(SanitizeImportPrep, StyleSheetSelectorsAndUrls)
 {
-    const Prepared prepared = Prepare(R"(<style>#a{fill:url(#g)} #ab{stroke:red}</style>)"
-                                      R"(<linearGradient id="g"/><rect id="a" width="2" height="2"/>)");
+    const Prepared prepared = Prepare(R"~(<style>#a{fill:url(#g)} #ab{stroke:red}</style>)~"
+                                      R"~(<linearGradient id="g"/><rect id="a" width="2" height="2"/>)~");
     ASSERT_TRUE(prepared.ok) << prepared.error;
     EXPECT_NE(prepared.text.find("#drop-1-a{fill:url(#drop-1-g)} #ab{stroke:red}"), std::string::npos) << prepared.text;
 }
