@@ -80,18 +80,14 @@ void DeleteChild(wxXmlNode* parent, wxXmlNode* child)
 
 bool IsAllowedElementName(const wxString& name) { return AllowedNames().count(LowerAscii(Utf8(name))) > 0; }
 
-void UnwrapLinksAndSwitches(wxXmlNode* element)
+void ResolveSwitchElements(wxXmlNode* element)
 {
     if (!IsElement(element))
         return;
     const wxString name = element->GetName();
     if (name == "metadata" || name == "foreignObject")
         return;
-    if (name == "a") {
-        element->SetName("g");
-        for (const char* attribute : kLinkAttributes)
-            DeleteAllAttributes(element, attribute);
-    } else if (name == "switch") {
+    if (name == "switch") {
         element->SetName("g");
         wxXmlNode* chosen = nullptr;
         std::vector<wxXmlNode*> others;
@@ -107,6 +103,23 @@ void UnwrapLinksAndSwitches(wxXmlNode* element)
             DeleteChild(element, other);
         for (const char* conditional : {"requiredFeatures", "requiredExtensions", "systemLanguage"})
             DeleteAllAttributes(element, conditional);
+    }
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        ResolveSwitchElements(child);
+}
+
+void UnwrapLinksAndSwitches(wxXmlNode* element)
+{
+    if (!IsElement(element))
+        return;
+    ResolveSwitchElements(element);
+    const wxString name = element->GetName();
+    if (name == "metadata" || name == "foreignObject")
+        return;
+    if (name == "a") {
+        element->SetName("g");
+        for (const char* attribute : kLinkAttributes)
+            DeleteAllAttributes(element, attribute);
     }
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
         UnwrapLinksAndSwitches(child);

@@ -466,11 +466,11 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     wxString message;
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.source.number", message);
+    ResolveSwitchElements(root);
     if (!InlineStyleSheets(root))
         return fail("svg.import.stylesheet", _("The SVG stylesheet could not be converted safely for editing."));
-    // Links and switches hand their artwork to plain groups (after the style
-    // sheets matched them by their own names) so that it is flattened like
-    // any other group's.
+    // Links hand their artwork to plain groups after the style sheets matched
+    // them by their own name, so that it is flattened like any other group's.
     UnwrapLinksAndSwitches(root);
     NormalizePresentationTree(root);
     std::set<const wxXmlNode*> keptViewports;

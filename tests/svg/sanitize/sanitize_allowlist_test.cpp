@@ -93,16 +93,16 @@ TEST(SanitizeAllowList, LinksAndSwitchesKeepTheirArtwork)
     EXPECT_EQ(FindById(document->GetRoot(), "later"), nullptr);
 }
 
-TEST(SanitizeAllowList, StyleSheetsStillMatchLinks)
+TEST(SanitizeAllowList, StyleSheetsReachTheArtworkOfLinksAndSwitches)
 {
     const std::string text =
-        Sanitized(R"~(<style>a path{fill:red} switch rect{fill:blue}</style>)~"
+        Sanitized(R"~(<style>a path{fill:red} .b{fill:blue}</style>)~"
                   R"~(<a xlink:href="#x" transform="translate(2 0)"><path id="p" d="M0 0H4V4Z"/></a>)~"
-                  R"~(<switch><rect id="r" width="2" height="2"/></switch>)~");
+                  R"~(<switch><rect id="r" class="b" width="2" height="2"/></switch>)~");
     auto document = ParseTree(text);
     EXPECT_EQ(AttrOf(ById(*document, "p"), "fill"), "red") << text;
     EXPECT_EQ(AttrOf(ById(*document, "p"), "d").rfind("M2 0", 0), 0u) << text;
-    EXPECT_NE(FindById(document->GetRoot(), "r"), nullptr) << text;
+    EXPECT_EQ(AttrOf(ById(*document, "r"), "fill"), "blue") << text;
 }
 
 TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
