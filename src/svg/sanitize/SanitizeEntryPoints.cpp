@@ -510,6 +510,8 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
 {
     if (styles)
         *styles = EmbeddedStyleRecord{};
+    // The file service's names may sit at global scope or in sw.
+    using namespace sw;
     const std::filesystem::path file(path.utf8_string());
     DiskBaseline snapshot;
     std::string error;
