@@ -179,6 +179,44 @@ TEST(SanitizeResize, DoublesTheDrawing)
     EXPECT_EQ(out.utf8_string(), masked);
 }
 
+TEST(SanitizeResize, OriginAspectAndTransforms)
+{
+    const struct {
+        const char* viewBox;
+        double width, height;
+        bool keepAspect;
+        const char* newViewBox;
+        const char* pathData;
+    } cases[] = {
+        {"10 10 24 24", 48, 48, false, "10 10 48 48", "M10 10L30 10"},
+        {"0 0 24 24", 48, 24, true, "0 0 48 24", "M22 10L32 10"},
+        {"0 0 24 24", 48, 24, false, "0 0 48 24", "M20 10L40 10"},
+    };
+    for (const auto& c : cases) {
+        const std::string source =
+            "<svg " + kNs + " viewBox=\"" + c.viewBox +
+            R"~("><g transform="translate(0 0)"><path id="p" d="M10 10H20" fill="red"/></g></svg>)~";
+        wxString out, error;
+        const std::set<std::string> reserved;
+        ASSERT_TRUE(swsvg::ResizeDrawingOfIcon(wxString::FromUTF8(source), c.width, c.height, c.keepAspect, &reserved,
+                                               out, &error))
+            << c.viewBox << ": " << error.utf8_string();
+        auto document = ParseTree(out.utf8_string());
+        EXPECT_EQ(AttrOf(document->GetRoot(), "viewBox"), c.newViewBox) << c.viewBox;
+        EXPECT_TRUE(NoTransformOffShapes(document->GetRoot())) << out.utf8_string();
+        EXPECT_EQ(AttrOf(ById(*document, "p"), "d"), c.pathData) << out.utf8_string();
+    }
+    // A desc keeps whatever it holds.
+    const std::string described = "<svg " + kNs +
+                                  R"~( viewBox="0 0 24 24"><desc><g transform="scale(2)">x</g></desc>)~"
+                                  R"~(<rect id="r" width="2" height="2" transform="rotate(45)"/></svg>)~";
+    wxString out, error;
+    ASSERT_TRUE(swsvg::ResizeDrawingOfIcon(wxString::FromUTF8(described), 48, 48, true, nullptr, out, &error))
+        << error.utf8_string();
+    EXPECT_NE(out.utf8_string().find("<desc>\n    <g transform=\"scale(2)\">x</g>"), std::string::npos)
+        << out.utf8_string();
+}
+
 TEST(SanitizeResize, Refusals)
 {
     const struct {
