@@ -88,14 +88,14 @@ bool RewriteStyleNumbers(const wxString& style, wxString& out)
 {
     const std::string text = Utf8(style);
     std::string joined;
-    for (std::string_view piece : SplitFields(text, [](char c) { return c == ';'; })) {
-        std::string written(piece);
-        const std::size_t colon = piece.find(':');
-        if (colon != std::string_view::npos && IsNumericAttribute(Wide(Trimmed(piece.substr(0, colon))))) {
+    for (std::string_view declaration : SplitFields(text, [](char c) { return c == ';'; })) {
+        std::string written(declaration);
+        const std::size_t colon = declaration.find(':');
+        if (colon != std::string_view::npos && IsNumericAttribute(Wide(Trimmed(declaration.substr(0, colon))))) {
             wxString value;
-            if (!RewriteNumbersInText(Wide(piece.substr(colon + 1)), value))
+            if (!RewriteNumbersInText(Wide(declaration.substr(colon + 1)), value))
                 return false;
-            written = std::string(piece.substr(0, colon + 1)) + Utf8(value);
+            written = std::string(declaration.substr(0, colon + 1)) + Utf8(value);
         }
         if (!joined.empty())
             joined += ';';

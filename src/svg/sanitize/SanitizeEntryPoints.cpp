@@ -78,7 +78,7 @@ bool IsSpriteElement(const wxXmlNode* element)
     return ResolveNamespace(element, prefix) == kSvgNamespace;
 }
 
-// Returns true when the element or something below it is a sprite part.
+// Returns true when the element or something below it belongs to a sprite.
 bool HasSpriteBelow(const wxXmlNode* element)
 {
     if (IsSpriteElement(element))

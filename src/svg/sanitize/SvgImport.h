@@ -100,7 +100,7 @@ void AddViewBoxFromSize(wxXmlNode* element);
 // `a` becomes a `g`; a `switch` becomes a `g` holding its first child without
 // conditional attributes. Applied to the element and everything below it.
 void UnwrapLinksAndSwitches(wxXmlNode* element);
-// Only the switch part: the element model does not know `switch`, so style
+// Switches only: the element model does not know `switch`, so style
 // sheets reach a switch's artwork only once it is a group.
 void ResolveSwitchElements(wxXmlNode* element);
 
