@@ -7,7 +7,7 @@
 // canvases, the rescale). With --out each accepted result is written under the
 // same relative path there. Each refused file gets one line with its code.
 // --large times generated documents of 2,000 and 20,000 elements (the larger
-// 16 MiB) and prints their ratio. The last line is the summary.
+// 16 MiB), best of three runs each, and prints their ratio. The last line is the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,17 +61,25 @@ std::string GeneratedDocument(std::size_t elements, std::size_t bytes)
     return out;
 }
 
+// The best of three runs, so that a busy machine does not decide the ratio.
 double TimeGenerated(std::size_t elements, std::size_t bytes, bool& accepted)
 {
     const std::string text = GeneratedDocument(elements, bytes);
-    const auto start = Clock::now();
-    swsvg::PixelSize size;
-    swsvg::SvgSourceDiagnostic diagnostic;
-    accepted = !swsvg::SanitizeSvgBytesWithDiagnostics(text, size, &diagnostic).empty();
-    if (!accepted)
-        std::printf("generated %zu elements refused: %s %s\n", elements, sw::ToUtf8(diagnostic.code).c_str(),
-                    sw::ToUtf8(diagnostic.message).c_str());
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        swsvg::PixelSize size;
+        swsvg::SvgSourceDiagnostic diagnostic;
+        accepted = !swsvg::SanitizeSvgBytesWithDiagnostics(text, size, &diagnostic).empty();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!accepted) {
+            std::printf("generated %zu elements refused: %s %s\n", elements, sw::ToUtf8(diagnostic.code).c_str(),
+                        sw::ToUtf8(diagnostic.message).c_str());
+            return seconds;
+        }
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 }  // namespace

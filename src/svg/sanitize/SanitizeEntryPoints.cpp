@@ -262,6 +262,53 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     return true;
 }
 
+// The comments before the root tag, read from the head of the text only, so
+// that a large drawing is not copied to find them.
+wxString LeadingCommentsOf(const wxString& text)
+{
+    auto lower = [](wxUniChar c) { return c >= 'A' && c <= 'Z' ? wxUniChar(c.GetValue() + 32) : c; };
+    std::size_t index = 0;
+    for (auto it = text.begin(); it != text.end(); ++it, ++index) {
+        if (*it != '<')
+            continue;
+        auto next = it;
+        const char* rest = "svg";
+        bool match = true;
+        for (const char* r = rest; *r && match; ++r) {
+            ++next;
+            match = next != text.end() && lower(*next) == wxUniChar(*r);
+        }
+        if (match)
+            return ExtractLeadingComments(text.Left(index + 4));
+    }
+    return wxString();
+}
+
+// UTF-8 without a byte-order mark whose declaration, if any, says UTF-8.
+bool IsPlainUtf8Source(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && ((unsigned char)bytes[0] >= 0xEF || bytes[0] == '\0' || bytes[1] == '\0'))
+        return false;
+    const std::size_t end = bytes.find("?>");
+    if (bytes.rfind("<?xml", 0) == 0 && end != std::string::npos) {
+        const DeclaredEncoding declared = FindDeclaredEncoding(std::string_view(bytes).substr(0, end + 2));
+        if (!declared.value.empty() && NormalizeEncodingName(declared.value) != SourceEncoding::Utf8)
+            return false;
+    }
+    return IsStrictUtf8(bytes);
+}
+
+// The bytes up to and including the root tag's name; all of them when there
+// is none.
+std::string HeadBeforeRoot(const std::string& bytes)
+{
+    for (std::size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
+        if (at + 3 < bytes.size() && LowerAscii(std::string_view(bytes).substr(at + 1, 3)) == "svg")
+            return bytes.substr(0, at + 4);
+    }
+    return std::string();
+}
+
 wxString FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const SvgSourceDiagnostic& found)
 {
     ReportFailure(canvasSize, diagnostic, found.code, found.message);
@@ -277,7 +324,7 @@ wxString SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSour
     std::string prepared;
     if (!PrepareOutsideText(decoded, prepared, found))
         return FailPreparation(canvasSize, diagnostic, found);
-    return SanitizeSvgStream(prepared, ExtractLeadingComments(decoded), canvasSize, diagnostic, styles, spriteMode);
+    return SanitizeSvgStream(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode);
 }
 
 wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
@@ -290,6 +337,16 @@ wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourc
         found.code = "svg.source.resource_limit";
         found.message = _("The SVG source is larger than the supported limit.");
         return FailPreparation(canvasSize, diagnostic, found);
+    }
+    if (IsPlainUtf8Source(bytes)) {
+        // Already what the parser takes: only the prolog check stands
+        // between the bytes and the parser, and no wide copy is made.
+        std::vector<ElementSpan> spans;
+        std::string message;
+        std::string prepared = bytes;
+        if (CheckXmlPrologForImport(bytes, prepared, spans, message))
+            return SanitizeSvgStream(prepared, LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic,
+                                     styles, false);
     }
     wxString decoded;
     if (!DecodeSourceBytes(bytes, decoded, found)) {
@@ -492,7 +549,9 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     const PixelSize size = ReadSvgPixelSize(document);
     if (size.IsNone())
         return fail("svg.import.canvas", _("The SVG does not contain valid canvas dimensions."));
-    const wxString text = RestoreLeadingComments(SerializeXmlDocumentToString(document), comments);
+    wxString text = SerializeXmlDocumentToString(document);
+    if (!comments.empty())
+        text = RestoreLeadingComments(text, comments);
     if (text.empty())
         return fail("svg.import.serialization", _("The SVG could not be serialized after import preparation."));
     canvasSize = size;
