@@ -9,6 +9,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 #include "svg/optimize/SourceCleanup.h"
+#include "svg/sanitize/SvgImport.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/writer/SvgDomSerializer.h"
 
@@ -155,10 +156,9 @@ wxString DocumentServices::CleanupSvgSource(const wxString& svgText)
     return swsvg::CleanupSvgSource(svgText, sw::CurrentSettings().decimalPrecisionMinify);
 }
 
-bool DocumentServices::RewriteSvgGeometryNumbers(const wxString&, wxString& out)
+bool DocumentServices::RewriteSvgGeometryNumbers(const wxString& svgText, wxString& out)
 {
-    out.clear();
-    return false;
+    return swsvg::RewriteSvgGeometryNumbers(svgText, out);
 }
 
 wxString DocumentServices::DecodeSourceAsUtf8(const std::string& bytes)

@@ -239,8 +239,9 @@ bool IsPlainSvgViewport(const wxXmlNode* element)
 
 wxString SerializeXmlDocumentToString(const wxXmlDocument& document)
 {
-    wxString text;
-    wxStringOutputStream stream(&text, wxConvUTF8);
+    // Bytes first and one conversion at the end: the writer's many small
+    // writes would otherwise each convert and grow the wide string.
+    wxMemoryOutputStream stream;
     bool saved = false;
     {
         wxLogNull quiet;
@@ -250,7 +251,8 @@ wxString SerializeXmlDocumentToString(const wxXmlDocument& document)
         wxLogError("Failed to serialize XML document");
         return wxString();
     }
-    return text;
+    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
+    return Wide(std::string_view(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition()));
 }
 
 bool ParseViewBoxValue(const wxString& text, ViewBoxRect& out)

@@ -1,0 +1,190 @@
+// The element allow-list of the import sanitiser and the normalisation of svg
+// viewports to the origin. Script hooks go on every element: event handler
+// attributes and javascript: links never reach the editor.
+#include <cmath>
+#include <unordered_set>
+
+#include <wx/xml/xml.h>
+
+#include "svg/sanitize/SanitizerText.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/validation/NumericChecks.h"
+
+namespace swsvg {
+
+using namespace sanitize_text;
+
+namespace {
+
+const std::unordered_set<std::string>& AllowedNames()
+{
+    static const std::unordered_set<std::string> names = {
+        "svg", "g",    "path",  "rect", "circle",         "ellipse",        "line", "polyline", "polygon",
+        "use", "defs", "title", "desc", "lineargradient", "radialgradient", "stop", "style"};
+    return names;
+}
+
+bool IsConditionalAttribute(const wxString& name)
+{
+    return name == "requiredFeatures" || name == "requiredExtensions" || name == "systemLanguage";
+}
+
+bool HasConditionalAttribute(const wxXmlNode* element)
+{
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        if (IsConditionalAttribute(a->GetName()))
+            return true;
+    }
+    return false;
+}
+
+// The value with white space and control characters taken out, lower case:
+// the form in which a browser recognises a script link.
+bool IsScriptLink(const wxString& value)
+{
+    std::string squeezed;
+    for (unsigned char c : Utf8(value)) {
+        if (c > 0x20)
+            squeezed += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (squeezed.size() >= 11)
+            break;
+    }
+    return squeezed.rfind("javascript:", 0) == 0;
+}
+
+void RemoveScriptHooks(wxXmlNode* element)
+{
+    std::vector<wxString> doomed;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = LowerAscii(Utf8(a->GetName()));
+        if (name.rfind("on", 0) == 0 || IsScriptLink(a->GetValue()))
+            doomed.push_back(a->GetName());
+    }
+    for (const wxString& name : doomed) {
+        while (element->DeleteAttribute(name)) {
+        }
+    }
+}
+
+const char* const kLinkAttributes[] = {"href",       "xlink:href",    "target",     "download",       "ping",
+                                       "rel",        "hreflang",      "type",       "referrerpolicy", "xlink:title",
+                                       "xlink:show", "xlink:actuate", "xlink:type", "xlink:role",     "xlink:arcrole"};
+
+void DeleteChild(wxXmlNode* parent, wxXmlNode* child)
+{
+    parent->RemoveChild(child);
+    delete child;
+}
+
+}  // namespace
+
+bool IsAllowedElementName(const wxString& name) { return AllowedNames().count(LowerAscii(Utf8(name))) > 0; }
+
+void ResolveSwitchElements(wxXmlNode* element)
+{
+    if (!IsElement(element))
+        return;
+    const wxString name = element->GetName();
+    if (name == "metadata" || name == "foreignObject")
+        return;
+    if (name == "switch") {
+        element->SetName("g");
+        wxXmlNode* chosen = nullptr;
+        std::vector<wxXmlNode*> others;
+        for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+            if (!IsElement(child))
+                continue;
+            if (!chosen && !HasConditionalAttribute(child))
+                chosen = child;
+            else
+                others.push_back(child);
+        }
+        for (wxXmlNode* other : others)
+            DeleteChild(element, other);
+        for (const char* conditional : {"requiredFeatures", "requiredExtensions", "systemLanguage"})
+            DeleteAllAttributes(element, conditional);
+    }
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        ResolveSwitchElements(child);
+}
+
+void UnwrapLinksAndSwitches(wxXmlNode* element)
+{
+    if (!IsElement(element))
+        return;
+    ResolveSwitchElements(element);
+    const wxString name = element->GetName();
+    if (name == "metadata" || name == "foreignObject")
+        return;
+    if (name == "a") {
+        element->SetName("g");
+        for (const char* attribute : kLinkAttributes)
+            DeleteAllAttributes(element, attribute);
+    }
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        UnwrapLinksAndSwitches(child);
+}
+
+void AddViewBoxFromSize(wxXmlNode* element)
+{
+    if (!IsElement(element) || LowerNameOf(element) != "svg" || element->HasAttribute("viewBox"))
+        return;
+    wxString width, height;
+    if (!element->GetAttribute("width", &width) || !element->GetAttribute("height", &height))
+        return;
+    double w = 0, h = 0;
+    if (!ParseFiniteNumber(TrimSvgValue(width), w) || !ParseFiniteNumber(TrimSvgValue(height), h))
+        return;
+    element->AddAttribute("viewBox", "0 0 " + FormatPresentationNumber(std::round(w), 0, false) + " " +
+                                         FormatPresentationNumber(std::round(h), 0, false));
+}
+
+void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)
+{
+    if (!IsElement(element))
+        return;
+    NormalizeElementPresentation(element);
+    RemoveScriptHooks(element);
+    if (element->GetName() != "svg")
+        return;
+    AddViewBoxFromSize(element);
+    wxString viewBox;
+    ViewBoxRect box;
+    if (!element->GetAttribute("viewBox", &viewBox) || (skipViewBox && !root) || !ParseViewBoxValue(viewBox, box))
+        return;
+    SetNodeAttribute(element, "viewBox", "0 0 " + FormatMatrixNumber(box.width) + " " + FormatMatrixNumber(box.height));
+    if (box.x == 0 && box.y == 0)
+        return;
+    wxString transform = "translate(" + FormatMatrixNumber(-box.x) + " " + FormatMatrixNumber(-box.y) + ")";
+    const wxString former = element->GetAttribute("transform", wxString());
+    if (!former.empty())
+        transform += " " + former;
+    SetNodeAttribute(element, "transform", transform);
+}
+
+bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports)
+{
+    if (!IsElement(element))
+        return true;
+    std::vector<wxXmlNode*> doomed;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        if (!IsAllowedElementName(child->GetName())) {
+            doomed.push_back(child);
+            continue;
+        }
+        BakeTransformIntoGeometry(child);
+        if (!CheckTreeNumbers(child))
+            return false;
+        const bool kept = keepNestedViewports || (nestedViewports && nestedViewports->count(child) > 0);
+        SanitizeElement(child, kept, false);
+        if (!SanitizeChildren(child, keepNestedViewports, nestedViewports))
+            return false;
+    }
+    for (wxXmlNode* child : doomed)
+        DeleteChild(element, child);
+    return true;
+}
+
+}  // namespace swsvg

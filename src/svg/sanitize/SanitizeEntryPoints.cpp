@@ -1,0 +1,609 @@
+// The sanitiser's entry points and the root checks that decide whether a
+// foreign SVG is one icon the editor can hold.
+#include <expat.h>
+
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "common/files/SourceFile.h"
+#include "svg/sanitize/SanitizerText.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/validation/NumericChecks.h"
+#include "svg/validation/OutputValidation.h"
+#include "svg/validation/PrologChecks.h"
+#include "svg/validation/SourceDecoding.h"
+
+namespace swsvg {
+
+using namespace sanitize_text;
+
+namespace {
+
+const EmbeddedStyleReader*& InstalledStyleReader()
+{
+    static const EmbeddedStyleReader* reader = nullptr;
+    return reader;
+}
+
+const EmbeddedStyleReader& CurrentStyleReader()
+{
+    static const EmbeddedStyleReader plain;
+    const EmbeddedStyleReader* installed = InstalledStyleReader();
+    return installed ? *installed : plain;
+}
+
+bool ReportFailure(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const wxString& code,
+                   const wxString& message)
+{
+    canvasSize = PixelSize{};
+    if (diagnostic) {
+        *diagnostic = SvgSourceDiagnostic{};
+        diagnostic->code = code;
+        diagnostic->message = message;
+    } else {
+        wxLogError("%s", message);
+    }
+    return false;
+}
+
+const char* const kSvgNamespace = "http://www.w3.org/2000/svg";
+
+// The namespace name that `prefix` (empty: the default) has at `element`;
+// an undeclared default counts as SVG, the way the editor reads such files.
+wxString ResolveNamespace(const wxXmlNode* element, const wxString& prefix)
+{
+    const wxString attribute = prefix.empty() ? wxString("xmlns") : "xmlns:" + prefix;
+    for (const wxXmlNode* node = element; node; node = node->GetParent()) {
+        wxString value;
+        if (node->GetType() == wxXML_ELEMENT_NODE && node->GetAttribute(attribute, &value))
+            return value;
+    }
+    return prefix.empty() ? wxString(kSvgNamespace) : wxString();
+}
+
+bool IsSpriteElement(const wxXmlNode* element)
+{
+    const wxString name = element->GetName();
+    const int colon = name.Find(':', true);
+    const wxString local = colon == wxNOT_FOUND ? name : name.Mid(std::size_t(colon) + 1);
+    if (local != "symbol" && local != "view")
+        return false;
+    const wxString prefix = colon == wxNOT_FOUND ? wxString() : name.Left(std::size_t(colon));
+    return ResolveNamespace(element, prefix) == kSvgNamespace;
+}
+
+// Returns true when the element or something below it belongs to a sprite.
+bool HasSpriteBelow(const wxXmlNode* element)
+{
+    if (IsSpriteElement(element))
+        return true;
+    const wxString name = element->GetName();
+    if (name == "metadata" || name == "title" || name == "desc" || name == "foreignObject")
+        return false;
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (IsElement(child) && HasSpriteBelow(child))
+            return true;
+    }
+    return false;
+}
+
+// ---- enable-background scan ----
+
+struct DeclarationCut {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+std::string DeclarationProperty(std::string_view declaration)
+{
+    std::string name;
+    for (std::size_t i = 0; i < declaration.size(); ++i) {
+        if (declaration.compare(i, 2, "/*") == 0) {
+            const std::size_t close = declaration.find("*/", i + 2);
+            name += ' ';
+            if (close == std::string_view::npos)
+                break;
+            i = close + 1;
+            continue;
+        }
+        if (declaration[i] == ':')
+            return LowerAscii(Trimmed(name));
+        name += declaration[i];
+    }
+    return LowerAscii(Trimmed(name));
+}
+
+std::string CutEnableBackground(const std::string& text, bool sheet)
+{
+    std::vector<DeclarationCut> cuts;
+    const std::size_t depthOfDeclarations = sheet ? 1 : 0;
+    int braces = 0, parentheses = 0, brackets = 0;
+    bool open = !sheet;
+    std::size_t start = 0;
+    auto finish = [&](std::size_t end) {
+        if (open && DeclarationProperty(std::string_view(text).substr(start, end - start)) == "enable-background")
+            cuts.push_back({start, end});
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            if (close == std::string::npos)
+                break;
+            i = close + 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t j = i + 1;
+            while (j < text.size() && text[j] != c) {
+                if (text[j] == '\\')
+                    ++j;
+                ++j;
+            }
+            i = j;
+            continue;
+        }
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '(') {
+            ++parentheses;
+        } else if (c == ')') {
+            parentheses = parentheses > 0 ? parentheses - 1 : 0;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            brackets = brackets > 0 ? brackets - 1 : 0;
+        } else if (parentheses == 0 && brackets == 0 && c == '{') {
+            ++braces;
+            if (sheet && braces == 1) {
+                open = true;
+                start = i + 1;
+            }
+        } else if (parentheses == 0 && brackets == 0 && c == '}') {
+            if (sheet && braces == 1) {
+                finish(i);
+                open = false;
+            }
+            braces = braces > 0 ? braces - 1 : 0;
+        } else if (c == ';' && std::size_t(braces) == depthOfDeclarations && parentheses == 0 && brackets == 0) {
+            finish(i + 1);
+            start = i + 1;
+        }
+    }
+    if (!sheet && braces == 0)
+        finish(text.size());
+    if (cuts.empty())
+        return text;
+    std::string kept;
+    std::size_t from = 0;
+    for (const DeclarationCut& cut : cuts) {
+        kept.append(text, from, cut.begin - from);
+        from = cut.end;
+    }
+    kept.append(text, from, std::string::npos);
+    return kept;
+}
+
+// ---- Parsing with the parser's own error position ----
+
+struct XmlParseFailure {
+    wxString message;
+    int line = 0;
+    int column = 0;
+};
+
+void XMLCALL StopAtDeclarations(void* parser, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    XML_StopParser(static_cast<XML_Parser>(parser), XML_FALSE);
+}
+
+// Asks the parser where the text stops being well-formed. Only text whose
+// pre-scan found no declarations before its fault comes here, and the parser
+// stops at any document type all the same.
+XmlParseFailure LocateParseError(const std::string& utf8)
+{
+    XmlParseFailure failure;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser)
+        return failure;
+    XML_SetUserData(parser, parser);
+    XML_SetStartDoctypeDeclHandler(parser, StopAtDeclarations);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (XML_Parse(parser, utf8.data(), int(utf8.size()), XML_TRUE) == XML_STATUS_ERROR &&
+        XML_GetErrorCode(parser) != XML_ERROR_ABORTED) {
+        const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser));
+        if (text)
+            failure.message = Wide(text);
+        failure.line = int(XML_GetCurrentLineNumber(parser));
+        failure.column = failure.line >= 1 ? int(XML_GetCurrentColumnNumber(parser)) + 1 : 0;
+    }
+    XML_ParserFree(parser);
+    return failure;
+}
+
+// Decodes outside bytes into UTF-8 the parser can take, or fills a
+// diagnostic. `text` receives the decoded text for the leading comments.
+bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourceDiagnostic& diagnostic)
+{
+    const wxString relabelled = DecodeSourceAsUtf8(decoded);
+    std::string utf8;
+    bool tooLong = false;
+    if (!TextToStrictUtf8(relabelled, utf8, kMaxSourceTextBytes, tooLong)) {
+        diagnostic.code = tooLong ? "svg.source.resource_limit" : "svg.source.encoding";
+        diagnostic.message = tooLong ? _("The SVG source is larger than the supported limit.")
+                                     : _("The SVG text could not be converted to UTF-8.");
+        return false;
+    }
+    std::vector<ElementSpan> spans;
+    std::string message;
+    prepared = utf8;
+    if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
+        diagnostic.code = "svg.source.xml";
+        diagnostic.message = Wide(message);
+        if (message.empty()) {
+            // A fault of form, not a refused declaration: the parser's own
+            // words and position tell the user where.
+            const XmlParseFailure failure = LocateParseError(utf8);
+            diagnostic.message =
+                failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+            diagnostic.line = failure.line;
+            diagnostic.column = failure.column;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The comments before the root tag, read from the head of the text only, so
+// that a large drawing is not copied to find them.
+wxString LeadingCommentsOf(const wxString& text)
+{
+    auto lower = [](wxUniChar c) { return c >= 'A' && c <= 'Z' ? wxUniChar(c.GetValue() + 32) : c; };
+    std::size_t index = 0;
+    for (auto it = text.begin(); it != text.end(); ++it, ++index) {
+        if (*it != '<')
+            continue;
+        auto next = it;
+        const char* rest = "svg";
+        bool match = true;
+        for (const char* r = rest; *r && match; ++r) {
+            ++next;
+            match = next != text.end() && lower(*next) == wxUniChar(*r);
+        }
+        if (match)
+            return ExtractLeadingComments(text.Left(index + 4));
+    }
+    return wxString();
+}
+
+// UTF-8 without a byte-order mark whose declaration, if any, says UTF-8.
+bool IsPlainUtf8Source(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && ((unsigned char)bytes[0] >= 0xEF || bytes[0] == '\0' || bytes[1] == '\0'))
+        return false;
+    const std::size_t end = bytes.find("?>");
+    if (bytes.rfind("<?xml", 0) == 0 && end != std::string::npos) {
+        const DeclaredEncoding declared = FindDeclaredEncoding(std::string_view(bytes).substr(0, end + 2));
+        if (!declared.value.empty() && NormalizeEncodingName(declared.value) != SourceEncoding::Utf8)
+            return false;
+    }
+    return IsStrictUtf8(bytes);
+}
+
+// The bytes up to and including the root tag's name; all of them when there
+// is none.
+std::string HeadBeforeRoot(const std::string& bytes)
+{
+    for (std::size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
+        if (at + 3 < bytes.size() && LowerAscii(std::string_view(bytes).substr(at + 1, 3)) == "svg")
+            return bytes.substr(0, at + 4);
+    }
+    return std::string();
+}
+
+wxString FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const SvgSourceDiagnostic& found)
+{
+    ReportFailure(canvasSize, diagnostic, found.code, found.message);
+    if (diagnostic)
+        *diagnostic = found;
+    return wxString();
+}
+
+wxString SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                         EmbeddedStyleRecord* styles, bool spriteMode)
+{
+    SvgSourceDiagnostic found;
+    std::string prepared;
+    if (!PrepareOutsideText(decoded, prepared, found))
+        return FailPreparation(canvasSize, diagnostic, found);
+    return SanitizeSvgStream(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode);
+}
+
+wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                       EmbeddedStyleRecord* styles)
+{
+    if (styles)
+        *styles = EmbeddedStyleRecord{};
+    SvgSourceDiagnostic found;
+    if (bytes.size() > kMaxSourceTextBytes) {
+        found.code = "svg.source.resource_limit";
+        found.message = _("The SVG source is larger than the supported limit.");
+        return FailPreparation(canvasSize, diagnostic, found);
+    }
+    if (IsPlainUtf8Source(bytes)) {
+        // Already what the parser takes: only the prolog check stands
+        // between the bytes and the parser, and no wide copy is made.
+        std::vector<ElementSpan> spans;
+        std::string message;
+        std::string prepared = bytes;
+        if (CheckXmlPrologForImport(bytes, prepared, spans, message))
+            return SanitizeSvgStream(prepared, LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic,
+                                     styles, false);
+    }
+    wxString decoded;
+    if (!DecodeSourceBytes(bytes, decoded, found)) {
+        if (found.code.empty())
+            found.code = "svg.source.encoding";
+        found.line = found.column = 0;
+        return FailPreparation(canvasSize, diagnostic, found);
+    }
+    return SanitizeDecoded(decoded, canvasSize, diagnostic, styles, false);
+}
+
+// ---- Nested icon viewports kept as they are ----
+
+void CountIds(std::unordered_map<wxString, int>& counts, const wxXmlNode* node)
+{
+    for (; node; node = node->GetNext()) {
+        if (!IsElement(node))
+            continue;
+        const wxString id = node->GetAttribute("id", wxString());
+        if (!id.empty())
+            ++counts[id];
+        CountIds(counts, node->GetChildren());
+    }
+}
+
+std::set<const wxXmlNode*> FindKeptViewports(const wxXmlNode* root)
+{
+    std::set<const wxXmlNode*> kept;
+    bool hasNested = false;
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        hasNested = hasNested || (IsElement(child) && child->GetName() == "svg");
+    ViewBoxRect box;
+    if (!hasNested || !ParseViewBoxValue(root->GetAttribute("viewBox", wxString()), box) || box.x != 0 || box.y != 0)
+        return kept;
+    const wxString transform = TrimSvgValue(root->GetAttribute("transform", wxString()));
+    if ((!transform.empty() && transform != "none") || !TrimSvgValue(root->GetAttribute("style", wxString())).empty())
+        return kept;
+    std::unordered_map<wxString, int> counts;
+    CountIds(counts, root);
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        const wxString id = child->GetAttribute("id", wxString());
+        if (!id.empty() && counts[id] == 1 && IsPlainSvgViewport(child))
+            kept.insert(child);
+    }
+    return kept;
+}
+
+void BakeTransformedShapes(wxXmlNode* element)
+{
+    for (; element; element = element->GetNext()) {
+        if (!IsElement(element))
+            continue;
+        BakeTransformIntoGeometry(element);
+        BakeTransformedShapes(element->GetChildren());
+    }
+}
+
+}  // namespace
+
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
+{
+    if (!CheckXmlLimits(utf8, nullptr))
+        return false;
+    wxLogNull quiet;
+    wxMemoryInputStream stream(utf8.data(), utf8.size());
+    wxXmlDocument parsed;
+    if (!parsed.Load(stream, "UTF-8") || !parsed.GetRoot())
+        return false;
+    document.SetRoot(parsed.DetachRoot());
+    return true;
+}
+
+bool EmbeddedStyleReader::ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const
+{
+    record.text = svgUtf8;
+    return true;
+}
+
+void SetEmbeddedStyleReader(const EmbeddedStyleReader* reader) { InstalledStyleReader() = reader; }
+
+bool ContainsSpriteStructure(const wxXmlNode* root) { return IsElement(root) && HasSpriteBelow(root); }
+
+wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet)
+{
+    const std::string utf8 = Utf8(text);
+    const std::string kept = CutEnableBackground(utf8, sheet);
+    return kept == utf8 ? text : Wide(kept);
+}
+
+void RemoveEnableBackground(wxXmlNode* element)
+{
+    if (!IsElement(element))
+        return;
+    const wxString name = element->GetName();
+    if (name == "metadata" || name == "foreignObject")
+        return;
+    DeleteAllAttributes(element, "enable-background");
+    wxString style;
+    if (element->GetAttribute("style", &style)) {
+        const wxString rest = RemoveEnableBackgroundDeclarations(style, false);
+        if (rest != style) {
+            if (TrimSvgValue(rest).empty())
+                element->DeleteAttribute("style");
+            else
+                SetNodeAttribute(element, "style", rest);
+        }
+    }
+    if (name == "style") {
+        wxString joined;
+        std::vector<wxXmlNode*> parts;
+        for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+            const wxXmlNodeType type = child->GetType();
+            if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE || type == wxXML_COMMENT_NODE) {
+                joined += child->GetContent();
+                parts.push_back(child);
+            }
+        }
+        const wxString rest = RemoveEnableBackgroundDeclarations(joined, true);
+        if (rest != joined && !parts.empty()) {
+            parts.front()->SetContent(rest);
+            for (std::size_t i = 1; i < parts.size(); ++i) {
+                element->RemoveChild(parts[i]);
+                delete parts[i];
+            }
+        }
+    }
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        RemoveEnableBackground(child);
+}
+
+wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
+                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode)
+{
+    canvasSize = PixelSize{};
+    if (diagnostic)
+        *diagnostic = SvgSourceDiagnostic{};
+    wxXmlDocument document;
+    if (!ParseSvgForRewrite(utf8, document)) {
+        const XmlParseFailure failure = LocateParseError(utf8);
+        const wxString message =
+            failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+        ReportFailure(canvasSize, diagnostic, "svg.source.xml", message);
+        if (diagnostic) {
+            diagnostic->line = failure.line;
+            diagnostic->column = failure.column;
+        }
+        return wxString();
+    }
+    return ValidateSanitizedRoot(document, comments, canvasSize, diagnostic, styles, spriteMode);
+}
+
+wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
+                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode)
+{
+    auto fail = [&](const wxString& code, const wxString& message) {
+        ReportFailure(canvasSize, diagnostic, code, message);
+        return wxString();
+    };
+    wxXmlNode* root = document.GetRoot();
+    if (!IsElement(root) || root->GetName().Lower() != "svg")
+        return fail("svg.source.not_svg", _("The file does not contain a valid SVG root element."));
+    if (ContainsSpriteStructure(root))
+        return fail("svg.sprite.requires_document",
+                    _("This SVG is a sprite. Open it as a document to browse its icons; single-icon import cannot "
+                      "preserve the complete sprite."));
+    RemoveEnableBackground(root);
+    if (styles) {
+        const wxString text = SerializeXmlDocumentToString(document);
+        if (!CurrentStyleReader().ReadDocumentStyles(Utf8(text), *styles))
+            return fail(Wide(styles->code), Wide(styles->message));
+    }
+    wxString message;
+    if (!CheckTreeNumbers(root, &message))
+        return fail("svg.source.number", message);
+    ResolveSwitchElements(root);
+    if (!InlineStyleSheets(root))
+        return fail("svg.import.stylesheet", _("The SVG stylesheet could not be converted safely for editing."));
+    // Links hand their artwork to plain groups after the style sheets matched
+    // them by their own name, so that it is flattened like any other group's.
+    UnwrapLinksAndSwitches(root);
+    NormalizePresentationTree(root);
+    std::set<const wxXmlNode*> keptViewports;
+    if (!spriteMode)
+        keptViewports = FindKeptViewports(root);
+    SanitizeElement(root, spriteMode, true);
+    PushDownInheritedPaint(root, false, {});
+    PushGroupTransformsDown(root);
+    PushGroupPresentationDown(root);
+    if (!FlattenGeometryTransforms(root))
+        return fail("svg.import.transform",
+                    _("The SVG transforms or transformed paint could not be converted safely for editing."));
+    BakeTransformedShapes(root);
+    if (!CheckTreeNumbers(root, &message))
+        return fail("svg.import.number", message);
+    if (!SanitizeChildren(root, spriteMode, &keptViewports))
+        return fail("svg.import.unsupported",
+                    _("The SVG contains content that could not be converted safely for editing."));
+    const PixelSize size = ReadSvgPixelSize(document);
+    if (size.IsNone())
+        return fail("svg.import.canvas", _("The SVG does not contain valid canvas dimensions."));
+    wxString text = SerializeXmlDocumentToString(document);
+    if (!comments.empty())
+        text = RestoreLeadingComments(text, comments);
+    if (text.empty())
+        return fail("svg.import.serialization", _("The SVG could not be serialized after import preparation."));
+    canvasSize = size;
+    return text;
+}
+
+wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
+                                         SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles)
+{
+    return SanitizeBytes(bytes, canvasSize, diagnostic, styles);
+}
+
+wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                            EmbeddedStyleRecord* styles)
+{
+    if (styles)
+        *styles = EmbeddedStyleRecord{};
+    // The file service's names may sit at global scope or in sw.
+    using namespace sw;
+    const std::filesystem::path file(path.utf8_string());
+    DiskBaseline snapshot;
+    std::string error;
+    // One bounded read: the comments and the content come from the same bytes.
+    if (!ReadSourceFileSnapshot(file, snapshot, &error, kMaxSourceTextBytes)) {
+        std::error_code code;
+        const auto status = std::filesystem::symlink_status(file, code);
+        const bool tooLarge = !code && std::filesystem::is_regular_file(status) &&
+                              std::filesystem::file_size(file, code) > kMaxSourceTextBytes && !code;
+        if (diagnostic || tooLarge) {
+            ReportFailure(canvasSize, diagnostic, tooLarge ? "svg.source.resource_limit" : "svg.source.io",
+                          tooLarge ? _("The SVG source is larger than the supported limit.")
+                                   : _("The SVG file could not be read."));
+        } else {
+            canvasSize = PixelSize{};
+            wxLogError("Failed to read SVG file: %s", path);
+        }
+        return wxString();
+    }
+    return SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles);
+}
+
+wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize)
+{
+    return SanitizeDecoded(text, canvasSize, nullptr, nullptr, false);
+}
+
+wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                                        EmbeddedStyleRecord* styles)
+{
+    if (styles)
+        *styles = EmbeddedStyleRecord{};
+    return SanitizeDecoded(text, canvasSize, diagnostic, styles, true);
+}
+
+}  // namespace swsvg

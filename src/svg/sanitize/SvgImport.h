@@ -1,0 +1,145 @@
+// The doors through which SVG from outside enters the editor: files, bytes and
+// text are decoded, pre-checked, parsed and rewritten into the restricted
+// form the editor edits losslessly, or refused with one coded diagnostic.
+// Also here: the element allow-list, canvas rescaling, the preparation of
+// dropped drawings, the geometry number rewrite and the drawing resize.
+//
+// Every outside text is decoded to UTF-8 (a declared ISO-8859-1 or
+// windows-1252 encoding is honoured first), held to 16 MiB and passed through
+// the prolog check (no processing instructions, no entities, nesting at most
+// 256) before any XML parser sees it. No regular expression runs over it.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "svg/sanitize/SvgSanitizer.h"
+
+class wxXmlDocument;
+class wxXmlNode;
+
+namespace swsvg {
+
+struct SvgSourceDiagnostic;
+
+// Parses UTF-8 text that passed the nesting and element limits, without
+// white-space-only text nodes (the writer indents afresh). False, with the
+// document untouched, otherwise.
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document);
+
+// ---- Embedded style sheets ----
+
+// What the embedded-style reader made of one source. The sanitiser resets it
+// and reads only `code` and `message` after a failed read; the caller hands
+// the rest to the document loader.
+struct EmbeddedStyleRecord {
+    std::string text;  // the source the styles were read from (UTF-8)
+    std::string code;
+    std::string message;
+};
+
+// Reads the embedded style sheets of a source. The default serves plain icons:
+// it keeps the text and succeeds; the style engine installs its own.
+class EmbeddedStyleReader {
+public:
+    virtual ~EmbeddedStyleReader() = default;
+    virtual bool ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const;
+};
+// `reader` null puts the default back; the caller keeps the object alive.
+void SetEmbeddedStyleReader(const EmbeddedStyleReader* reader);
+
+// ---- Entry points ----
+// Each returns the sanitised SVG text; empty text means failure, with the
+// canvas size (-1, -1) and one diagnostic (or, without one, one error-level
+// log entry).
+
+wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic = nullptr,
+                            EmbeddedStyleRecord* styles = nullptr);
+wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize);
+// Sprite mode: the entry workspaces of a sprite.
+wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasSize,
+                                        SvgSourceDiagnostic* diagnostic = nullptr,
+                                        EmbeddedStyleRecord* styles = nullptr);
+wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
+                                         SvgSourceDiagnostic* diagnostic = nullptr,
+                                         EmbeddedStyleRecord* styles = nullptr);
+
+// The shared core over UTF-8 text that already passed decoding and the prolog
+// check; `comments` are put back before the root start tag.
+wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
+                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode);
+// The root checks and rewriting steps on a parsed document.
+wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
+                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode);
+
+// A `symbol` or `view` in the SVG namespace anywhere outside metadata, title,
+// desc and foreignObject.
+bool ContainsSpriteStructure(const wxXmlNode* root);
+// Takes every enable-background attribute and declaration out of the tree
+// (not inside metadata or foreignObject).
+void RemoveEnableBackground(wxXmlNode* root);
+// `sheet`: the text of a style element; otherwise a style attribute.
+wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet);
+
+// ---- Allow-list and svg viewports ----
+
+// True when the lower-cased name is an element the editor keeps.
+bool IsAllowedElementName(const wxString& name);
+// Drops what the editor does not keep below `element`; links and switches
+// give up their artwork to plain groups first. False when a kept element
+// fails the number check.
+bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports);
+// Presentation normalisation, event handlers and script links removed, and
+// for svg elements the viewBox moved to the origin.
+void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root);
+void AddViewBoxFromSize(wxXmlNode* element);
+// `a` becomes a `g`; a `switch` becomes a `g` holding its first child without
+// conditional attributes. Applied to the element and everything below it.
+void UnwrapLinksAndSwitches(wxXmlNode* element);
+// Switches only: the element model does not know `switch`, so style
+// sheets reach a switch's artwork only once it is a group.
+void ResolveSwitchElements(wxXmlNode* element);
+
+// ---- Canvas normalisation ----
+
+bool NormalizeSvgCanvas(const wxString& text, const SvgCanvasInfo& plan, wxString& out, PixelSize* canvasSize);
+
+// ---- Editor import preparation ----
+
+struct SvgEditorImportPreparation {
+    wxString svgText;
+    wxString groupName;
+};
+
+bool PrepareSvgForEditorImport(const wxString& text, const wxString& prefix, const wxString& name,
+                               SvgEditorImportPreparation& result, wxString* error = nullptr,
+                               const std::vector<wxString>& reserved = {});
+wxString MakeIdStem(const wxString& text);
+using ImportIdMap = std::map<wxString, wxString>;
+wxString RewriteUrlReferences(const wxString& text, const ImportIdMap& ids);
+bool RemapStyleSheetReferences(wxString& text, const ImportIdMap& ids);
+
+// ---- Geometry numbers ----
+
+// At most four decimals; magnitudes below 0.00005 become 0. False when a
+// number is not finite.
+bool RewriteNumbersInText(const wxString& text, wxString& out);
+bool NormalizeGradientTransformScale(wxXmlNode* element, const ViewBoxRect& viewBox);
+bool RewriteTreeGeometryNumbers(const ViewBoxRect& viewBox, const wxXmlNode* root, wxXmlNode* first);
+bool RewriteSvgGeometryNumbers(const wxString& text, wxString& out);
+
+// ---- Drawing resize ----
+
+bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool keepAspect,
+                         const std::set<std::string>* reserved, wxString& out, wxString* error = nullptr);
+bool QualifyTreeForDrawingResize(std::set<wxString>& ids, wxString* error, const wxXmlNode* root, wxXmlNode* first);
+using MetadataSnapshots = std::vector<std::pair<wxXmlNode*, wxXmlNode>>;
+void SnapshotMetadataElements(MetadataSnapshots& snapshots, wxXmlNode* first);
+void NormalizePaintReferences(wxXmlNode* first);
+void DropNonShapeTransforms(wxXmlNode* first);
+
+}  // namespace swsvg

@@ -1,0 +1,298 @@
+// The sanitiser's doors: root checks, coded diagnostics, enable-background
+// removal, leading comments, decoding of declared encodings, the bounded file
+// read and hostile input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "support/XmlTreeSupport.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+namespace fs = std::filesystem;
+using namespace sanitize_test;
+
+namespace {
+
+const std::string kOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">)~";
+
+struct Outcome {
+    std::string text;
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+};
+
+Outcome FromBytes(const std::string& bytes)
+{
+    Outcome outcome;
+    outcome.text = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, outcome.size, &outcome.diagnostic).utf8_string();
+    return outcome;
+}
+
+std::string Code(const Outcome& outcome) { return outcome.diagnostic.code.utf8_string(); }
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        path_ = fs::temp_directory_path() / ("sw-sanitize-entry-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    fs::path Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+        return path_ / name;
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(SanitizeEntry, RootChecksGiveOneCodedDiagnostic)
+{
+    const struct {
+        const char* label;
+        std::string source;
+        const char* code;
+    } cases[] = {
+        {"html root", "<html><body/></html>", "svg.source.not_svg"},
+        {"prefixed svg root", R"~(<s:svg xmlns:s="http://www.w3.org/2000/svg" viewBox="0 0 2 2"/>)~",
+         "svg.source.not_svg"},
+        {"view element", kOpen + R"~(<view id="v" viewBox="0 0 4 4"/></svg>)~", "svg.sprite.requires_document"},
+        {"symbol deep inside", kOpen + R"~(<defs><g><symbol id="s"/></g></defs></svg>)~",
+         "svg.sprite.requires_document"},
+        {"symbol only inside metadata", kOpen + R"~(<metadata><symbol id="s"/></metadata><path d="M0 0H4"/></svg>)~",
+         ""},
+        {"symbol of another namespace", kOpen + R"~(<x:symbol xmlns:x="urn:other"/><path d="M0 0H4"/></svg>)~", ""},
+        {"zero width without viewBox", R"~(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="5"/>)~",
+         "svg.import.canvas"},
+        {"infinite number", kOpen + R"~(<rect width="1e999" height="2"/></svg>)~", "svg.source.number"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = FromBytes(c.source);
+        EXPECT_EQ(Code(outcome), c.code) << c.label << ": " << outcome.diagnostic.message.utf8_string();
+        if (*c.code) {
+            EXPECT_TRUE(outcome.text.empty()) << c.label;
+            EXPECT_EQ(outcome.size.width, -1) << c.label;
+            EXPECT_EQ(outcome.size.height, -1) << c.label;
+            EXPECT_EQ(outcome.diagnostic.byteOffset, -1) << c.label;
+        } else {
+            EXPECT_FALSE(outcome.text.empty()) << c.label;
+        }
+    }
+    // The root test ignores letter case; the canvas readers that follow do not.
+    EXPECT_NE(Code(FromBytes(R"~(<SVG viewBox="0 0 24 24" width="24" height="24"><path d="M0 0H4"/></SVG>)~")),
+              "svg.source.not_svg");
+    EXPECT_EQ(FromBytes("<html/>").diagnostic.message, "The file does not contain a valid SVG root element.");
+    EXPECT_EQ(FromBytes(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="0"/>)~").diagnostic.message,
+              "The SVG does not contain valid canvas dimensions.");
+}
+
+TEST(SanitizeEntry, ParseErrorCarriesParserLineAndColumnPlusOne)
+{
+    // Line 3, column 4 as the parser counts (from 0): the stray "<" after "abc".
+    const Outcome outcome = FromBytes("<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\nabc<</g>\n</svg>");
+    EXPECT_EQ(Code(outcome), "svg.source.xml");
+    EXPECT_EQ(outcome.diagnostic.line, 3);
+    EXPECT_EQ(outcome.diagnostic.column, 5);
+    EXPECT_FALSE(outcome.diagnostic.message.empty());
+}
+
+TEST(SanitizeEntry, EnableBackgroundLeavesStyleAttributesAndSheets)
+{
+    const struct {
+        const char* source;
+        bool sheet;
+        const char* expected;
+    } cases[] = {
+        {"fill:red;Enable-Background : 0 0 24 24;stroke:blue", false, "fill:red;stroke:blue"},
+        {"enable-background:new", false, ""},
+        {"fill:url(\"a;b\");enable-background:new", false, "fill:url(\"a;b\");"},
+        {".a{fill:red;enable-background:new;stroke:none}", true, ".a{fill:red;stroke:none}"},
+        {"@media print{.a{enable-background:new}}", true, "@media print{.a{enable-background:new}}"},
+        {"/* enable-background:new; */ .b{color:red}", true, "/* enable-background:new; */ .b{color:red}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swsvg::RemoveEnableBackgroundDeclarations(c.source, c.sheet).utf8_string(), c.expected) << c.source;
+
+    auto document = ParseTree(kOpen + R"~(<g id="g" enable-background="new" style="enable-background:new"/>)~" +
+                              R"~(<metadata><g id="m" style="fill:red;enable-background:new"/></metadata>)~" +
+                              R"~(<foreignObject><g id="f" enable-background="new"/></foreignObject></svg>)~");
+    swsvg::RemoveEnableBackground(document->GetRoot());
+    EXPECT_FALSE(HasAttr(ById(*document, "g"), "enable-background"));
+    EXPECT_FALSE(HasAttr(ById(*document, "g"), "style"));
+    EXPECT_EQ(AttrOf(ById(*document, "m"), "style"), "fill:red;enable-background:new");
+    EXPECT_TRUE(HasAttr(ById(*document, "f"), "enable-background"));
+}
+
+TEST(SanitizeEntry, StyleAttributeLosesEnableBackgroundThroughTheWholeRoad)
+{
+    const Outcome outcome = FromBytes(kOpen + R"~(<path d="M0 0H4" style="fill:red;enable-background:new"/></svg>)~");
+    ASSERT_EQ(Code(outcome), "");
+    EXPECT_EQ(outcome.text.find("enable-background"), std::string::npos) << outcome.text;
+}
+
+TEST(SanitizeEntry, LeadingCommentsComeBackBeforeTheRootOnePerLine)
+{
+    const Outcome outcome = FromBytes("<?xml version=\"1.0\"?>\n<!-- one --><!-- two -->\n" + kOpen +
+                                      "<path d=\"M0 0H4\"/></svg><!-- after -->");
+    ASSERT_EQ(Code(outcome), "") << outcome.diagnostic.message.utf8_string();
+    const std::size_t root = outcome.text.find("<svg");
+    ASSERT_NE(root, std::string::npos);
+    EXPECT_NE(outcome.text.find("<!-- one -->\n<!-- two -->\n<svg"), std::string::npos) << outcome.text;
+    EXPECT_EQ(outcome.text.find("after"), std::string::npos);
+    EXPECT_EQ(outcome.size.width, 24);
+    EXPECT_EQ(outcome.size.height, 24);
+}
+
+TEST(SanitizeEntry, DeclaredSingleByteEncodingsAreDecodedBeforeParsing)
+{
+    for (const char* encoding : {"ISO-8859-1", "windows-1252"}) {
+        // "caf\xE9" is "café" in both encodings.
+        const std::string bytes = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + kOpen +
+                                  "<title>caf\xE9</title><path d=\"M0 0H4\"/></svg>";
+        const Outcome outcome = FromBytes(bytes);
+        ASSERT_EQ(Code(outcome), "") << encoding << ": " << outcome.diagnostic.message.utf8_string();
+        EXPECT_NE(outcome.text.find("caf\xC3\xA9"), std::string::npos) << encoding << ": " << outcome.text;
+    }
+    // Text that was decoded already keeps its characters whatever the
+    // declaration says.
+    swsvg::PixelSize size;
+    const wxString text =
+        swsvg::SanitizeSvgText(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + kOpen +
+                                                  "<title>caf\xC3\xA9</title><path d=\"M0 0H4\"/></svg>"),
+                               size);
+    EXPECT_NE(text.utf8_string().find("caf\xC3\xA9"), std::string::npos) << text.utf8_string();
+}
+
+TEST(SanitizeEntry, TextEntryPointsShareTheCore)
+{
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    // Sprite mode leaves a nested svg's viewBox alone; the plain entry moves
+    // it to the origin.
+    const std::string nested = kOpen + R"~(<svg id="n" x="2" y="2" width="8" height="8" viewBox="5 5 8 8">)~" +
+                               R"~(<path d="M5 5H9"/></svg></svg>)~";
+    const std::string sprite =
+        swsvg::SanitizeSvgTextWithDiagnostics(wxString::FromUTF8(nested), size, &diagnostic).utf8_string();
+    EXPECT_NE(sprite.find("viewBox=\"5 5 8 8\""), std::string::npos) << sprite;
+    {
+        wxLogNull quiet;
+        const std::string plain = swsvg::SanitizeSvgText(wxString::FromUTF8(nested), size).utf8_string();
+        EXPECT_EQ(plain.find("viewBox=\"5 5 8 8\""), std::string::npos) << plain;
+        EXPECT_TRUE(swsvg::SanitizeSvgText("<html/>", size).empty());
+        EXPECT_EQ(size.width, -1);
+    }
+}
+
+TEST(SanitizeEntry, EmbeddedStyleRecordFailureCarriesItsOwnCode)
+{
+    struct FailingReader : swsvg::EmbeddedStyleReader {
+        bool ReadDocumentStyles(const std::string&, swsvg::EmbeddedStyleRecord& record) const override
+        {
+            record.code = "svg.styles.parse";
+            record.message = "The style sheet is malformed.";
+            return false;
+        }
+    } reader;
+    swsvg::SetEmbeddedStyleReader(&reader);
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    swsvg::EmbeddedStyleRecord record;
+    const wxString text =
+        swsvg::SanitizeSvgBytesWithDiagnostics(kOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record);
+    swsvg::SetEmbeddedStyleReader(nullptr);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(diagnostic.code, "svg.styles.parse");
+    EXPECT_EQ(diagnostic.message, "The style sheet is malformed.");
+    // The plain reader keeps the text for the loader.
+    EXPECT_FALSE(
+        swsvg::SanitizeSvgBytesWithDiagnostics(kOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record)
+            .empty());
+    EXPECT_NE(record.text.find("<path"), std::string::npos);
+}
+
+TEST(SanitizeEntry, HostileInputGivesOneDiagnosticQuickly)
+{
+    std::string deep = kOpen;
+    for (int i = 0; i < 257; ++i)
+        deep += "<g>";
+    for (int i = 0; i < 257; ++i)
+        deep += "</g>";
+    deep += "</svg>";
+    std::string huge = kOpen + "<!--";
+    huge.resize(16 * 1024 * 1024 + 1 - 9, 'x');
+    huge += "--></svg>";
+    ASSERT_EQ(huge.size(), 16u * 1024 * 1024 + 1);
+    const std::string entities =
+        "<!DOCTYPE svg [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" + kOpen + "<title>&b;</title></svg>";
+    const std::string instruction = "<?xml-stylesheet href=\"x.css\"?>" + kOpen + "</svg>";
+    for (const std::string* source : std::vector<const std::string*>{&deep, &huge, &entities, &instruction}) {
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = FromBytes(*source);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(outcome.text.empty());
+        EXPECT_FALSE(outcome.diagnostic.code.empty());
+        EXPECT_FALSE(outcome.diagnostic.message.empty());
+        EXPECT_LT(seconds, 1.0) << outcome.diagnostic.code.utf8_string();
+    }
+    EXPECT_EQ(Code(FromBytes(huge)), "svg.source.resource_limit");
+}
+
+TEST(SanitizeEntry, FilesAreReadOnceWithinLimits)
+{
+    TempFolder folder;
+    const fs::path good = folder.Write("good.svg", "<!-- kept -->\n" + kOpen + "<path d=\"M0 0H4\"/></svg>");
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    const std::string text =
+        swsvg::LoadAndSanitizeSVG(wxString::FromUTF8(good.string()), size, &diagnostic).utf8_string();
+    EXPECT_NE(text.find("<!-- kept -->\n<svg"), std::string::npos) << text;
+    EXPECT_EQ(size.width, 24);
+
+    const fs::path link = folder.Path() / "link.svg";
+    fs::create_symlink(good, link);
+    const fs::path fifo = folder.Path() / "pipe.svg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string big(16 * 1024 * 1024 + 1, ' ');
+    big.replace(0, kOpen.size(), kOpen);
+    const fs::path large = folder.Write("large.svg", big);
+    const struct {
+        fs::path path;
+        const char* code;
+    } cases[] = {
+        {link, "svg.source.io"},
+        {fifo, "svg.source.io"},
+        {folder.Path() / "missing.svg", "svg.source.io"},
+        {folder.Path(), "svg.source.io"},
+        {large, "svg.source.resource_limit"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const wxString result = swsvg::LoadAndSanitizeSVG(wxString::FromUTF8(c.path.string()), size, &diagnostic);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_TRUE(result.empty()) << c.path;
+        EXPECT_EQ(diagnostic.code, c.code) << c.path;
+        EXPECT_EQ(size.width, -1);
+    }
+    EXPECT_EQ(diagnostic.message, "The SVG source is larger than the supported limit.");
+    swsvg::LoadAndSanitizeSVG(wxString::FromUTF8(link.string()), size, &diagnostic);
+    EXPECT_EQ(diagnostic.message, "The SVG file could not be read.");
+}
+
+}  // namespace
