@@ -95,7 +95,7 @@ bool NormalizeSvgCanvas(const wxString& text, const SvgCanvasInfo& plan, wxStrin
     StripNonShapeTransforms(root->GetChildren());
     SetCanvas(root, plan.target.width, plan.target.height);
     const wxString written =
-        RestoreLeadingComments(SerializeXmlDocumentToString(document), ExtractLeadingComments(text));
+        RestoreLeadingComments(SerializeXmlDocumentToString(document), ExtractSourceLeadingComments(text));
     wxString rewritten;
     if (written.empty() || !RewriteSvgGeometryNumbers(written, rewritten))
         return false;

@@ -34,7 +34,7 @@ bool IsResizableElementName(const wxString& name)
 
 wxString StyleFirstValue(const wxXmlNode* element, const wxString& property)
 {
-    const wxString declared = FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    const wxString declared = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
     return declared.empty() ? TrimSvgValue(element->GetAttribute(property, wxString())) : declared;
 }
 
@@ -240,7 +240,7 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
     const wxString written = SerializeXmlDocumentToString(document);
     if (written.empty())
         return Refuse(error, "The resized icon projection could not be serialized.");
-    out = RestoreLeadingComments(written, ExtractLeadingComments(text));
+    out = RestoreLeadingComments(written, ExtractSourceLeadingComments(text));
     return true;
 }
 

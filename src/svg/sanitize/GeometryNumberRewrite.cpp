@@ -237,7 +237,7 @@ bool RewriteSvgGeometryNumbers(const wxString& text, wxString& out)
     const wxString written = SerializeXmlDocumentToString(document);
     if (written.empty())
         return false;
-    out = RestoreLeadingComments(written, ExtractLeadingComments(text));
+    out = RestoreLeadingComments(written, ExtractSourceLeadingComments(text));
     return true;
 }
 

@@ -279,7 +279,7 @@ wxString LeadingCommentsOf(const wxString& text)
             match = next != text.end() && lower(*next) == wxUniChar(*r);
         }
         if (match)
-            return ExtractLeadingComments(text.Left(index + 4));
+            return ExtractSourceLeadingComments(text.Left(index + 4));
     }
     return wxString();
 }

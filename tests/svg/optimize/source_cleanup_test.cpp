@@ -12,7 +12,7 @@ std::string Clean(const std::string& svg, int decimals = 1)
     return swsvg::CleanupSvgSource(wxString::FromUTF8(svg), decimals).utf8_str().data();
 }
 
-const std::string kOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+const std::string kCleanupOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
 
 TEST(SourceCleanup, ComesBackAsOneLineWithoutPrologCommentsOrMetadata)
 {
@@ -30,12 +30,12 @@ TEST(SourceCleanup, ComesBackAsOneLineWithoutPrologCommentsOrMetadata)
                                "  </g>\n"
                                "</svg>\n";
     // The writer's last line break is the only one left.
-    EXPECT_EQ(Clean(source), kOpen + "<g><rect width=\"4\" height=\"4\"/></g></svg>\n");
+    EXPECT_EQ(Clean(source), kCleanupOpen + "<g><rect width=\"4\" height=\"4\"/></g></svg>\n");
 }
 
 struct CleanupCase {
     const char* name;
-    std::string body;  // between kOpen and "</svg>"
+    std::string body;  // between kCleanupOpen and "</svg>"
     std::string expected;
 };
 
@@ -89,27 +89,27 @@ TEST(SourceCleanup, DropsWhatRepeatsDefaultsOrIsUnused)
                                    "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
                                    "xmlns:sodipodi=\"urn:sodipodi\">" +
                                    c.body + "</svg>";
-        EXPECT_EQ(Clean(source), kOpen + c.expected + "</svg>\n") << c.name;
+        EXPECT_EQ(Clean(source), kCleanupOpen + c.expected + "</svg>\n") << c.name;
     }
 }
 
 TEST(SourceCleanup, PathNumbersUseTheMinifyPrecisionAfterTwoDecimals)
 {
-    const std::string source = kOpen + "<path d=\"M12.3333 0.5 L10 0.126 -0.5 1234.5678\"/></svg>";
+    const std::string source = kCleanupOpen + "<path d=\"M12.3333 0.5 L10 0.126 -0.5 1234.5678\"/></svg>";
     const std::pair<int, const char*> cases[] = {
         // Printing rounds half to even, after the rounding to two decimals.
         {0, "M12,0L10,0,-0,1235"},           {1, "M12.3,.5L10,.1,-.5,1234.6"},    {3, "M12.33,.5L10,.13,-.5,1234.57"},
         {5, "M12.33,.5L10,.13,-.5,1234.57"}, {9, "M12.33,.5L10,.13,-.5,1234.57"}, {-2, "M12,0L10,0,-0,1235"},
     };
     for (const auto& [decimals, d] : cases)
-        EXPECT_EQ(Clean(source, decimals), kOpen + "<path d=\"" + d + "\"/></svg>\n") << decimals;
+        EXPECT_EQ(Clean(source, decimals), kCleanupOpen + "<path d=\"" + d + "\"/></svg>\n") << decimals;
 }
 
 TEST(SourceCleanup, XlinkDeclarationGoesWithItsLastUse)
 {
     const std::string declared =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
-    EXPECT_EQ(Clean(declared + "<metadata><a xlink:href=\"#x\"/></metadata><rect/></svg>"), kOpen + "<rect/></svg>\n");
+    EXPECT_EQ(Clean(declared + "<metadata><a xlink:href=\"#x\"/></metadata><rect/></svg>"), kCleanupOpen + "<rect/></svg>\n");
     EXPECT_EQ(Clean(declared + "<use xlink:href=\"#x\"/></svg>"), declared + "<use xlink:href=\"#x\"/></svg>\n");
 }
 
@@ -164,7 +164,7 @@ TEST(SourceCleanup, KeepsWhatTheRenderingStillDependsOn)
         {"numbers that touched stay apart", "<path d=\"M10.9995.999512 11.46.033\"/>", "<path d=\"M11,1,11.5,0\"/>"},
     };
     for (const CleanupCase& c : cases)
-        EXPECT_EQ(Clean(kOpen + c.body + "</svg>"), kOpen + c.expected + "</svg>\n") << c.name;
+        EXPECT_EQ(Clean(kCleanupOpen + c.body + "</svg>"), kCleanupOpen + c.expected + "</svg>\n") << c.name;
 
     const std::string sketch = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:sketch=\"urn:sketch\" "
                                "xmlns:dc=\"urn:dc\" xmlns:sodipodi=\"urn:sodipodi\">"

@@ -23,7 +23,7 @@ using namespace sanitize_test;
 
 namespace {
 
-const std::string kOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">)~";
+const std::string kEntryOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">)~";
 
 struct Outcome {
     std::string text;
@@ -73,15 +73,15 @@ TEST(SanitizeEntry, RootChecksGiveOneCodedDiagnostic)
         {"html root", "<html><body/></html>", "svg.source.not_svg"},
         {"prefixed svg root", R"~(<s:svg xmlns:s="http://www.w3.org/2000/svg" viewBox="0 0 2 2"/>)~",
          "svg.source.not_svg"},
-        {"view element", kOpen + R"~(<view id="v" viewBox="0 0 4 4"/></svg>)~", "svg.sprite.requires_document"},
-        {"symbol deep inside", kOpen + R"~(<defs><g><symbol id="s"/></g></defs></svg>)~",
+        {"view element", kEntryOpen + R"~(<view id="v" viewBox="0 0 4 4"/></svg>)~", "svg.sprite.requires_document"},
+        {"symbol deep inside", kEntryOpen + R"~(<defs><g><symbol id="s"/></g></defs></svg>)~",
          "svg.sprite.requires_document"},
-        {"symbol only inside metadata", kOpen + R"~(<metadata><symbol id="s"/></metadata><path d="M0 0H4"/></svg>)~",
+        {"symbol only inside metadata", kEntryOpen + R"~(<metadata><symbol id="s"/></metadata><path d="M0 0H4"/></svg>)~",
          ""},
-        {"symbol of another namespace", kOpen + R"~(<x:symbol xmlns:x="urn:other"/><path d="M0 0H4"/></svg>)~", ""},
+        {"symbol of another namespace", kEntryOpen + R"~(<x:symbol xmlns:x="urn:other"/><path d="M0 0H4"/></svg>)~", ""},
         {"zero width without viewBox", R"~(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="5"/>)~",
          "svg.import.canvas"},
-        {"infinite number", kOpen + R"~(<rect width="1e999" height="2"/></svg>)~", "svg.source.number"},
+        {"infinite number", kEntryOpen + R"~(<rect width="1e999" height="2"/></svg>)~", "svg.source.number"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = FromBytes(c.source);
@@ -130,7 +130,7 @@ TEST(SanitizeEntry, EnableBackgroundLeavesStyleAttributesAndSheets)
     for (const auto& c : cases)
         EXPECT_EQ(swsvg::RemoveEnableBackgroundDeclarations(c.source, c.sheet).utf8_string(), c.expected) << c.source;
 
-    auto document = ParseTree(kOpen + R"~(<g id="g" enable-background="new" style="enable-background:new"/>)~" +
+    auto document = ParseTree(kEntryOpen + R"~(<g id="g" enable-background="new" style="enable-background:new"/>)~" +
                               R"~(<metadata><g id="m" style="fill:red;enable-background:new"/></metadata>)~" +
                               R"~(<foreignObject><g id="f" enable-background="new"/></foreignObject></svg>)~");
     swsvg::RemoveEnableBackground(document->GetRoot());
@@ -142,14 +142,14 @@ TEST(SanitizeEntry, EnableBackgroundLeavesStyleAttributesAndSheets)
 
 TEST(SanitizeEntry, StyleAttributeLosesEnableBackgroundThroughTheWholeRoad)
 {
-    const Outcome outcome = FromBytes(kOpen + R"~(<path d="M0 0H4" style="fill:red;enable-background:new"/></svg>)~");
+    const Outcome outcome = FromBytes(kEntryOpen + R"~(<path d="M0 0H4" style="fill:red;enable-background:new"/></svg>)~");
     ASSERT_EQ(Code(outcome), "");
     EXPECT_EQ(outcome.text.find("enable-background"), std::string::npos) << outcome.text;
 }
 
 TEST(SanitizeEntry, LeadingCommentsComeBackBeforeTheRootOnePerLine)
 {
-    const Outcome outcome = FromBytes("<?xml version=\"1.0\"?>\n<!-- one --><!-- two -->\n" + kOpen +
+    const Outcome outcome = FromBytes("<?xml version=\"1.0\"?>\n<!-- one --><!-- two -->\n" + kEntryOpen +
                                       "<path d=\"M0 0H4\"/></svg><!-- after -->");
     ASSERT_EQ(Code(outcome), "") << outcome.diagnostic.message.utf8_string();
     const std::size_t root = outcome.text.find("<svg");
@@ -164,7 +164,7 @@ TEST(SanitizeEntry, DeclaredSingleByteEncodingsAreDecodedBeforeParsing)
 {
     for (const char* encoding : {"ISO-8859-1", "windows-1252"}) {
         // "caf\xE9" is "café" in both encodings.
-        const std::string bytes = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + kOpen +
+        const std::string bytes = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + kEntryOpen +
                                   "<title>caf\xE9</title><path d=\"M0 0H4\"/></svg>";
         const Outcome outcome = FromBytes(bytes);
         ASSERT_EQ(Code(outcome), "") << encoding << ": " << outcome.diagnostic.message.utf8_string();
@@ -174,7 +174,7 @@ TEST(SanitizeEntry, DeclaredSingleByteEncodingsAreDecodedBeforeParsing)
     // declaration says.
     swsvg::PixelSize size;
     const wxString text =
-        swsvg::SanitizeSvgText(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + kOpen +
+        swsvg::SanitizeSvgText(wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + kEntryOpen +
                                                   "<title>caf\xC3\xA9</title><path d=\"M0 0H4\"/></svg>"),
                                size);
     EXPECT_NE(text.utf8_string().find("caf\xC3\xA9"), std::string::npos) << text.utf8_string();
@@ -186,7 +186,7 @@ TEST(SanitizeEntry, TextEntryPointsShareTheCore)
     swsvg::SvgSourceDiagnostic diagnostic;
     // Sprite mode leaves a nested svg's viewBox alone; the plain entry moves
     // it to the origin.
-    const std::string nested = kOpen + R"~(<svg id="n" x="2" y="2" width="8" height="8" viewBox="5 5 8 8">)~" +
+    const std::string nested = kEntryOpen + R"~(<svg id="n" x="2" y="2" width="8" height="8" viewBox="5 5 8 8">)~" +
                                R"~(<path d="M5 5H9"/></svg></svg>)~";
     const std::string sprite =
         swsvg::SanitizeSvgTextWithDiagnostics(wxString::FromUTF8(nested), size, &diagnostic).utf8_string();
@@ -215,33 +215,33 @@ TEST(SanitizeEntry, EmbeddedStyleRecordFailureCarriesItsOwnCode)
     swsvg::SvgSourceDiagnostic diagnostic;
     swsvg::EmbeddedStyleRecord record;
     const wxString text =
-        swsvg::SanitizeSvgBytesWithDiagnostics(kOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record);
+        swsvg::SanitizeSvgBytesWithDiagnostics(kEntryOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record);
     swsvg::SetEmbeddedStyleReader(nullptr);
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(diagnostic.code, "svg.styles.parse");
     EXPECT_EQ(diagnostic.message, "The style sheet is malformed.");
     // The plain reader keeps the text for the loader.
     EXPECT_FALSE(
-        swsvg::SanitizeSvgBytesWithDiagnostics(kOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record)
+        swsvg::SanitizeSvgBytesWithDiagnostics(kEntryOpen + "<path d=\"M0 0H1\"/></svg>", size, &diagnostic, &record)
             .empty());
     EXPECT_NE(record.text.find("<path"), std::string::npos);
 }
 
 TEST(SanitizeEntry, HostileInputGivesOneDiagnosticQuickly)
 {
-    std::string deep = kOpen;
+    std::string deep = kEntryOpen;
     for (int i = 0; i < 257; ++i)
         deep += "<g>";
     for (int i = 0; i < 257; ++i)
         deep += "</g>";
     deep += "</svg>";
-    std::string huge = kOpen + "<!--";
+    std::string huge = kEntryOpen + "<!--";
     huge.resize(16 * 1024 * 1024 + 1 - 9, 'x');
     huge += "--></svg>";
     ASSERT_EQ(huge.size(), 16u * 1024 * 1024 + 1);
     const std::string entities =
-        "<!DOCTYPE svg [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" + kOpen + "<title>&b;</title></svg>";
-    const std::string instruction = "<?xml-stylesheet href=\"x.css\"?>" + kOpen + "</svg>";
+        "<!DOCTYPE svg [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" + kEntryOpen + "<title>&b;</title></svg>";
+    const std::string instruction = "<?xml-stylesheet href=\"x.css\"?>" + kEntryOpen + "</svg>";
     for (const std::string* source : std::vector<const std::string*>{&deep, &huge, &entities, &instruction}) {
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = FromBytes(*source);
@@ -257,7 +257,7 @@ TEST(SanitizeEntry, HostileInputGivesOneDiagnosticQuickly)
 TEST(SanitizeEntry, FilesAreReadOnceWithinLimits)
 {
     TempFolder folder;
-    const fs::path good = folder.Write("good.svg", "<!-- kept -->\n" + kOpen + "<path d=\"M0 0H4\"/></svg>");
+    const fs::path good = folder.Write("good.svg", "<!-- kept -->\n" + kEntryOpen + "<path d=\"M0 0H4\"/></svg>");
     swsvg::PixelSize size;
     swsvg::SvgSourceDiagnostic diagnostic;
     const std::string text =
@@ -270,7 +270,7 @@ TEST(SanitizeEntry, FilesAreReadOnceWithinLimits)
     const fs::path fifo = folder.Path() / "pipe.svg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string big(16 * 1024 * 1024 + 1, ' ');
-    big.replace(0, kOpen.size(), kOpen);
+    big.replace(0, kEntryOpen.size(), kEntryOpen);
     const fs::path large = folder.Write("large.svg", big);
     const struct {
         fs::path path;

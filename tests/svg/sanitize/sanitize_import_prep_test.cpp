@@ -11,7 +11,7 @@ using namespace sanitize_test;
 
 namespace {
 
-const std::string kOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
+const std::string kPrepOpen = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
                           R"~(viewBox="0 0 24 24" width="24" height="24">)~";
 
 struct Prepared {
@@ -26,7 +26,7 @@ Prepared Prepare(const std::string& body, const std::string& name = "", const st
     swsvg::SvgEditorImportPreparation result;
     wxString error = "stale";
     Prepared prepared;
-    prepared.ok = swsvg::PrepareSvgForEditorImport(wxString::FromUTF8(kOpen + body + "</svg>"), "drop-1",
+    prepared.ok = swsvg::PrepareSvgForEditorImport(wxString::FromUTF8(kPrepOpen + body + "</svg>"), "drop-1",
                                                    wxString::FromUTF8(name), result, &error, reserved);
     prepared.text = result.svgText.utf8_string();
     prepared.group = result.groupName.utf8_string();
