@@ -1,0 +1,28 @@
+#include "app/SettingsStore.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace sw {
+
+wxString SettingsFilePath()
+{
+    wxString base;
+    if (!wxGetEnv(wxS("XDG_CONFIG_HOME"), &base) || !base.StartsWith(wxS("/")))
+        base = wxGetHomeDir() + wxS("/.config");
+    return base + wxS("/Shapewright/Shapewright.conf");
+}
+
+std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path)
+{
+    const wxFileName file(path);
+    const wxString folder = file.GetPath();
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return nullptr;
+    auto store =
+        std::make_unique<wxFileConfig>(wxS("Shapewright"), wxS("Quorvel"), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    store->SetUmask(0077);
+    return store;
+}
+
+}  // namespace sw
