@@ -74,7 +74,11 @@ bool MyApp::OnInit()
     SetTopWindow(frame);
     frame->Show();
     frame->Raise();
-    frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    // GTK can only flag a window that the windowing system has mapped.
+    frame->CallAfter([frame] {
+        if (!frame->IsActive())
+            frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    });
 
     std::optional<wxString> portText;
     wxString value;
