@@ -9,8 +9,11 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "commands/EditorHost.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {
@@ -411,6 +414,67 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);
     return m_render.IsOk();
+}
+
+std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHidden) const
+{
+    std::vector<wxlunasvg::SVGElement*> selected;
+    if (!HasDocument())
+        return selected;
+    wxlunasvg::Document* model = m_document->GetElementModel();
+    model->updateLayout();
+    const EditorHost& host = CurrentEditorHost();
+    // The layers list's rows: the tree in document order (an explicit stack,
+    // so depth costs no recursion).
+    std::vector<wxlunasvg::Node> pending{wxlunasvg::Node(model->rootElement())};
+    while (!pending.empty()) {
+        const wxlunasvg::Node node = pending.back();
+        pending.pop_back();
+        if (!node.isElement())
+            continue;
+        const wxlunasvg::Element handle = node.toElement();
+        const std::vector<wxlunasvg::Node> children = handle.children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+        wxlunasvg::SVGElement* element = handle.element();
+        // The root is the one element without a parent.
+        if (!element || !element->parentElement())
+            continue;
+        using wxlunasvg::ElementID;
+        const ElementID kind = element->id();
+        if (host.IsElementLocked(element) ||
+            ((kind == ElementID::G || kind == ElementID::Svg) && host.HasLockedDescendant(element)))
+            continue;
+        if (!includeHidden) {
+            if (element->isDisplayNone() || element->isVisibilityHidden())
+                continue;
+            switch (kind) {
+            case ElementID::ClipPath:
+            case ElementID::Defs:
+            case ElementID::LinearGradient:
+            case ElementID::Marker:
+            case ElementID::Mask:
+            case ElementID::Pattern:
+            case ElementID::RadialGradient:
+            case ElementID::Stop:
+            case ElementID::Symbol:
+                continue;
+            default:
+                break;
+            }
+        }
+        selected.push_back(element);
+    }
+    return selected;
+}
+
+void SvgCanvas::SelectAll(bool includeHidden)
+{
+    const std::vector<wxlunasvg::SVGElement*> elements = SelectableElements(includeHidden);
+    EditorHost& host = CurrentEditorHost();
+    host.ClearSelection();
+    host.SelectElements(elements);
+    host.RefreshSelectionInfo();
+    Refresh(false);
 }
 
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)

@@ -16,6 +16,10 @@
 
 class qvSvgDocument;
 
+namespace wxlunasvg {
+class SVGElement;
+}
+
 namespace sw {
 
 struct floatPoint {
@@ -85,6 +89,14 @@ public:
     void SetGridInBack(bool on) { m_gridInBack = on; }
     // The document changed: the next paint renders it again.
     void DocumentChanged();
+
+    // The elements Select All takes, in document order: every element but
+    // the root; without `includeHidden` none whose display is none or whose
+    // visibility is hidden and none of the resource kinds (defs, gradients,
+    // stops, clip paths, masks, markers, patterns, symbols).
+    std::vector<wxlunasvg::SVGElement*> SelectableElements(bool includeHidden) const;
+    // Makes them the editor selection through the editor host.
+    void SelectAll(bool includeHidden);
 
     // Paints what the window shows for the unscrolled area `visible` into
     // `dc`, whose origin is the area's top-left corner (the paint handler and

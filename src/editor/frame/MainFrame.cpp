@@ -11,6 +11,9 @@
 #include "common/files/SourceFile.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <cmath>
 
 namespace sw {
 
@@ -27,6 +30,12 @@ public:
     qvSvgDocument* ActiveDocument() override { return m_frame->ActiveDocument(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
     void UpdateTitle() override { m_frame->UpdateTitle(); }
+    void ClearSelection() override { m_frame->SetSelection({}); }
+    void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
+    {
+        m_frame->SetSelection(elements);
+    }
+    void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
     void RefreshDocumentViews() override { m_frame->RepaintCanvas(); }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     void ZoomToFit() override
@@ -149,6 +158,7 @@ void MainFrame::ReportError(const wxString& message, const wxString& caption)
 
 bool MainFrame::NewDocument()
 {
+    m_selection.clear();
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->New(wxString(), m_options.defaultDocWidth, m_options.defaultDocHeight, false, false) ||
         !m_canvas->SetDocument(document)) {
@@ -176,6 +186,7 @@ bool MainFrame::OpenDocument(const wxString& path)
         return false;
     }
     document->SetDiskBaseline(std::move(snapshot));
+    m_selection.clear();
     if (!m_canvas->SetDocument(document)) {
         ReportError(wxString::Format(_("The icon has no usable width and height:\n%s"), path), _("Open SVG"));
         return false;
@@ -254,6 +265,31 @@ void MainFrame::UpdateStatusText()
 void MainFrame::SetSelectionSizeText(double width, double height)
 {
     SetStatusText(wxString::FromCDouble(width, 2) + wxS(" x ") + wxString::FromCDouble(height, 2), 1);
+}
+
+void MainFrame::SetSelection(std::vector<wxlunasvg::SVGElement*> elements) { m_selection = std::move(elements); }
+
+void MainFrame::RefreshSelectionInfo()
+{
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (wxlunasvg::SVGElement* element : m_selection) {
+        const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
+        if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
+            !std::isfinite(box.h))
+            continue;
+        if (!any) {
+            left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
+            any = true;
+        } else {
+            left = std::min<double>(left, box.x), top = std::min<double>(top, box.y);
+            right = std::max<double>(right, box.x + box.w), bottom = std::max<double>(bottom, box.y + box.h);
+        }
+    }
+    if (any)
+        SetSelectionSizeText(right - left, bottom - top);
+    else
+        SetStatusText(wxString(), 1);
 }
 
 void MainFrame::UpdateTitle()

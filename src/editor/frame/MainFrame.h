@@ -10,6 +10,9 @@
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
+namespace wxlunasvg {
+class SVGElement;
+}
 
 namespace sw {
 
@@ -54,6 +57,10 @@ public:
 
     // The selection size in the second status field ("24.00 x 24.00").
     void SetSelectionSizeText(double width, double height);
+    // The editor selection until the layers list holds it.
+    const std::vector<wxlunasvg::SVGElement*>& GetSelection() const { return m_selection; }
+    void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
+    void RefreshSelectionInfo();
 
 private:
     void BuildMenuBar();
@@ -66,6 +73,7 @@ private:
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
     wxString m_pendingOpenPath;
+    std::vector<wxlunasvg::SVGElement*> m_selection;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main

@@ -15,6 +15,9 @@
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -215,6 +218,32 @@ TEST_F(MainFrameTest, UnreadableStartupFileIsReportedAndNothingOpens)
     EXPECT_EQ(frame->ActiveDocument(), nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].Contains(wxS("missing.svg")));
+}
+
+TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                   "<defs><linearGradient id=\"g\"><stop offset=\"0\"/></linearGradient></defs>"
+                   "<path id=\"hidden\" style=\"display:none\" d=\"M0 0H40V40Z\"/>"
+                   "<path id=\"shown\" d=\"M0 0H24V24H0Z\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+
+    frame->GetCanvas()->SelectAll(false);
+    ASSERT_EQ(frame->GetSelection().size(), 1u);
+    EXPECT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "shown");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxS("24.00 x 24.00"));
+
+    frame->GetCanvas()->SelectAll(true);
+    std::vector<std::string> ids;
+    for (wxlunasvg::SVGElement* element : frame->GetSelection())
+        ids.push_back(wxlunasvg::Element(element).getAttribute("id"));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "g"), ids.end());
+    EXPECT_GE(frame->GetSelection().size(), 5u) << "defs, gradient, stop and both paths";
 }
 
 }  // namespace
