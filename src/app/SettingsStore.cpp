@@ -19,6 +19,10 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path)
     const wxString folder = file.GetPath();
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return nullptr;
+    // A file made by hand or by another program keeps its mode when the
+    // store rewrites it: make it owner-only before anything is written.
+    if (wxFileName::FileExists(path))
+        wxFileName(path).SetPermissions(0600);
     auto store =
         std::make_unique<wxFileConfig>(wxS("Shapewright"), wxS("Quorvel"), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
     store->SetUmask(0077);
