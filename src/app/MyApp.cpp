@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "app/DocumentHandOff.h"
 #include "app/SettingsStore.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
@@ -60,6 +61,13 @@ bool MyApp::OnInit()
             wxMessageBox(wxGetTranslation(kSpriteEntryUsage), _("SVG Sprite"), wxOK | wxICON_ERROR, nullptr);
             return false;
         }
+        // Another editor that already shows the document comes forward and
+        // this process ends before it makes a window.
+        if (!state.request.filePath.empty() && state.request.spriteEntryId.empty()) {
+            const std::string normalized = NormalizePathForCompare(state.request.filePath.utf8_string());
+            if (!normalized.empty() && ActivateInstanceWithDocument(normalized))
+                return false;
+        }
     }
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
@@ -72,6 +80,16 @@ bool MyApp::OnInit()
     options.darkAppearance = state.effectiveAppearance == 2;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
+    static std::unique_ptr<MainFrameDocumentReceiver> receiver;
+    receiver = std::make_unique<MainFrameDocumentReceiver>(frame);
+    // Other editors stop reaching this one when its window goes (the
+    // receiver asks the window on the interface thread).
+    frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            StopEditorMessageService();
+        event.Skip();
+    });
+    StartEditorMessageService(receiver.get());
     frame->Show();
     frame->Raise();
     // GTK can only flag a window that the windowing system has mapped.
@@ -98,6 +116,7 @@ int MyApp::OnExit()
         SaveSettings(*state.settingsStore, state.settings);
         state.settingsStore.reset();
     }
+    StopEditorMessageService();
     swsvg::InstallDocumentServices(nullptr);
     return wxApp::OnExit();
 }
