@@ -128,7 +128,8 @@ bool MyApp::OnExceptionInMainLoop()
     try {
         throw;
     } catch (const SvgNumericError&) {
-        wxMessageBox(NumericFailureMessage(), GetAppDisplayName(), wxOK | wxICON_WARNING, GetTopWindow());
+        swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),
+                                                    {});
         return true;
     }
 }

@@ -13,10 +13,24 @@
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
 #include "editor/frame/MainFrame.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+class StartupScriptedServices : public swsvg::DocumentServices {
+public:
+    explicit StartupScriptedServices(std::vector<wxString>* log) : m_log(log) {}
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        m_log->push_back(message);
+        return wxOK;
+    }
+
+private:
+    std::vector<wxString>* m_log;
+};
 
 TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
 {
@@ -50,6 +64,18 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright"));
     EXPECT_EQ(frame->ActiveDocument(), nullptr) << "NewDocumentAtStartup off: the welcome panel";
+
+    // A numeric failure escaping an edit handler is reported and the editor
+    // runs on.
+    std::vector<wxString> shown;
+    swsvg::InstallDocumentServices(std::make_unique<StartupScriptedServices>(&shown));
+    const int failingCommand = wxWindow::NewControlId();
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { throw SvgNumericError("NaN in path data"); }, failingCommand);
+    wxCommandEvent command(wxEVT_MENU, failingCommand);
+    frame->HandleWindowEvent(command);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], wxS("This operation would produce invalid SVG numbers and was cancelled."));
 
     frame->Close(true);
     wxYield();
