@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "app/DocumentHandOff.h"
+#include "app/McpCompanion.h"
 #include "app/SettingsStore.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
@@ -106,6 +107,12 @@ bool MyApp::OnInit()
     if (state.settingsStore)
         state.settingsStore->Read(wxS("Options/McpPort"), &stored, static_cast<long>(kDefaultMcpPort));
     state.mcpPort = ChooseMcpPort(portText, stored);
+    // The companion talks to the bridge; it starts only once the bridge
+    // listens (no bridge is built into this editor yet, so it never does).
+    std::vector<wxString> allWords{argv[0]};
+    allWords.insert(allWords.end(), words.begin(), words.end());
+    if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
+        StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
     return true;
 }
 
@@ -117,6 +124,7 @@ int MyApp::OnExit()
         state.settingsStore.reset();
     }
     StopEditorMessageService();
+    StopMcpSidecar();
     swsvg::InstallDocumentServices(nullptr);
     return wxApp::OnExit();
 }

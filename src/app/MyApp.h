@@ -29,6 +29,8 @@ struct ApplicationState {
     AppSettings settings;
     int effectiveAppearance = 1;  // 1 light, 2 dark
     unsigned mcpPort = kDefaultMcpPort;
+    // The port the bridge listens on; 0 while no bridge runs.
+    unsigned bridgeListeningPort = 0;
     CommandLineRequest request;
 };
 ApplicationState& CurrentApplicationState();

@@ -10,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "app/McpCompanion.h"
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
 #include "editor/frame/MainFrame.h"
@@ -76,6 +77,27 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     frame->HandleWindowEvent(command);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], wxS("This operation would produce invalid SVG numbers and was cancelled."));
+
+    // The companion: started with its port, once; ended with SIGTERM.
+    const fs::path companion = config / "ShapewrightMcp";
+    {
+        std::ofstream script(companion);
+        script << "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/companion-args\"\nexec sleep 30\n";
+    }
+    fs::permissions(companion, fs::perms::owner_all);
+    ASSERT_TRUE(sw::StartMcpSidecar(wxString::FromUTF8(companion.string()), 61400));
+    for (int i = 0; i < 50 && !fs::exists(config / "companion-args"); ++i) {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    std::ifstream arguments(config / "companion-args");
+    std::string line;
+    std::getline(arguments, line);
+    EXPECT_EQ(line, "--port 61400");
+    EXPECT_TRUE(sw::IsMcpSidecarRunning());
+    sw::StopMcpSidecar();
+    EXPECT_FALSE(sw::IsMcpSidecarRunning());
+    EXPECT_FALSE(sw::StartMcpSidecar(wxString::FromUTF8(companion.string()), 61400)) << "once per process";
 
     frame->Close(true);
     wxYield();
