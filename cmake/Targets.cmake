@@ -170,7 +170,7 @@ function(sw_add_libraries)
       target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
       target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
       sw_use_pch(${name} sw_pch_engine)
-      if(leaf STREQUAL "ui")
+      if(leaf STREQUAL "ui" OR folder MATCHES "^(app|editor)(/|$)")
         target_link_libraries(${name} PUBLIC sw_wx_gui)
       endif()
     else()
@@ -213,7 +213,16 @@ function(sw_add_test_programs)
       set(environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
     endif()
     get_filename_component(leaf "${folder}" NAME)
-    if(leaf STREQUAL "ui")
+    if(folder MATCHES "^(app|editor)(/|$)")
+      # Windows of the editor: the whole program under its own virtual
+      # display, with a fresh HOME and XDG folders, screenshots kept under
+      # gui-shots/<folder>/.
+      string(REPLACE "/" "_" shots "${folder}")
+      add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
+      set_tests_properties(${folder} PROPERTIES
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 300 ENVIRONMENT "${environment}")
+    elseif(leaf STREQUAL "ui")
       add_test(NAME ${folder} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
       set_tests_properties(${folder} PROPERTIES
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 900 ENVIRONMENT "${environment}")
@@ -225,6 +234,14 @@ function(sw_add_test_programs)
         PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
     endif()
   endforeach()
+endfunction()
+
+# The editor program: its entry point and the application library.
+function(sw_add_programs)
+  if(TARGET sw_app)
+    add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
+    target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
+  endif()
 endfunction()
 
 # Benchmark programs: bench/<name>.cpp linked to the libraries of its line.

@@ -1,0 +1,202 @@
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include <wx/confbase.h>
+
+namespace sw {
+
+namespace {
+
+long AppSettingsReadLong(wxConfigBase& store, const wxString& key, long fallback)
+{
+    long value = fallback;
+    if (!store.Read(key, &value))
+        return fallback;
+    return value;
+}
+
+bool AppSettingsReadBool(wxConfigBase& store, const wxString& key, bool fallback)
+{
+    wxString text;
+    if (!store.Read(key, &text))
+        return fallback;
+    text.Trim().Trim(false);
+    long number = 0;
+    if (text.ToLong(&number))
+        return number != 0;
+    if (text.IsSameAs(wxS("true"), false))
+        return true;
+    if (text.IsSameAs(wxS("false"), false))
+        return false;
+    return fallback;
+}
+
+// The toolkit's double conversion follows the process locale; the store's
+// numbers are always written and read with a full stop.
+double AppSettingsReadDouble(wxConfigBase& store, const wxString& key, double fallback)
+{
+    wxString text;
+    if (!store.Read(key, &text))
+        return fallback;
+    const std::string utf8 = text.Trim().Trim(false).utf8_string();
+    double value = 0;
+    const auto [end, error] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+    if (error != std::errc() || end != utf8.data() + utf8.size())
+        return fallback;
+    return value;
+}
+
+wxString AppSettingsFormatDouble(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return wxString::FromUTF8(buffer, result.ptr - buffer);
+}
+
+int ClampRange(long value, int low, int high) { return static_cast<int>(std::clamp<long>(value, low, high)); }
+
+wxString ColourText(const wxColour& colour)
+{
+    if (!colour.IsOk())
+        return wxString();
+    return colour.GetAsString(wxC2S_CSS_SYNTAX);
+}
+
+}  // namespace
+
+int ClampAutoSaveInterval(long seconds) { return seconds >= 10 && seconds <= 600 ? static_cast<int>(seconds) : 30; }
+
+int NormaliseGradientAngle(long degrees)
+{
+    long angle = degrees % 360;
+    if (angle < 0)
+        angle += 360;
+    return static_cast<int>(angle);
+}
+
+void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* foundPlainPassword)
+{
+    s.newDocumentAtStartup = AppSettingsReadBool(store, wxS("Options/NewDocumentAtStartup"), true);
+    s.autoSaveIntervalSec = ClampAutoSaveInterval(AppSettingsReadLong(store, wxS("Options/AutoSaveIntervalSec"), 30));
+    // Out-of-range precision or indentation would reach the writer's number
+    // format and the indenter unchecked; the editors offer exactly these ranges.
+    s.decimalPrecision = ClampRange(AppSettingsReadLong(store, wxS("Options/DecimalPrecision"), 2), 0, 5);
+    s.decimalPrecisionMinify = ClampRange(AppSettingsReadLong(store, wxS("Options/DecimalPrecisionMinify"), 1), 0, 5);
+    s.svgCodeIndent = AppSettingsReadBool(store, wxS("Options/SvgCodeIndent"), true);
+    s.svgCodeIndentSpaces = ClampRange(AppSettingsReadLong(store, wxS("Options/SvgCodeIndentSpaces"), 2), 1, 8);
+    s.defaultDocWidth = static_cast<int>(AppSettingsReadLong(store, wxS("Options/DefaultDocWidth"), 32));
+    s.defaultDocHeight = static_cast<int>(AppSettingsReadLong(store, wxS("Options/DefaultDocHeight"), 32));
+    s.globalStrokeWidth = AppSettingsReadDouble(store, wxS("Options/GlobalStrokeWidth"), 1.0);
+    s.globalLineCap = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineCap"), 0));
+    s.globalLineJoin = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineJoin"), 0));
+
+    wxString rule;
+    if (store.Read(wxS("Options/DefaultCompoundFillRule"), &rule)) {
+        rule.Trim().Trim(false);
+        if (rule.IsSameAs(wxS("evenodd"), false))
+            s.compoundFillRule = 1;
+        else if (rule.IsSameAs(wxS("nonzero"), false))
+            s.compoundFillRule = 0;
+    }
+
+    const auto unsignedAbove = [](long value, unsigned long limit) {
+        return static_cast<unsigned long>(value) > limit;
+    };
+    const long target = AppSettingsReadLong(store, wxS("Options/AutoGradientTarget"), 0);
+    s.autoGradientTarget = unsignedAbove(target, 2) ? 0 : static_cast<int>(target);
+    const long type = AppSettingsReadLong(store, wxS("Options/AutoGradientType"), 0);
+    s.autoGradientType = unsignedAbove(type, 1) ? 0 : static_cast<int>(type);
+    s.autoGradientAngle = NormaliseGradientAngle(AppSettingsReadLong(store, wxS("Options/AutoGradientAngle"), 90));
+    s.autoGradientForce = ClampRange(AppSettingsReadLong(store, wxS("Options/AutoGradientForce"), 15), 1, 50);
+
+    wxString tooltipText;
+    if (store.Read(wxS("Options/HelpTooltipsColorV2"), &tooltipText)) {
+        long long packed = -1;
+        if (tooltipText.Trim().Trim(false).ToLongLong(&packed) && packed >= 0 && packed <= 0xFFFFFF)
+            s.helpTooltipsColor = wxColour(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+    }
+
+    s.recentColors.clear();
+    const long count = std::clamp<long>(AppSettingsReadLong(store, wxS("Persistent_Options/RecentColors/Count"), 0), 0,
+                                        kMaxRecentColors);
+    for (long i = 1; i <= count; ++i) {
+        wxString text;
+        wxColour colour;
+        if (store.Read(wxString::Format(wxS("Persistent_Options/RecentColors/Color%ld"), i), &text) && !text.empty())
+            colour.Set(text);
+        s.recentColors.push_back(colour.IsOk() ? colour : wxColour());
+    }
+
+    s.proxyWithAuthentication = AppSettingsReadBool(store, wxS("Options/ProxyWithAuthentication"), false);
+    store.Read(wxS("Options/ProxyAuthenticationUsername"), &s.proxyUserName);
+    // The store is a plain file: a password found there (written by hand or
+    // by an older version) is handed to the caller for the secret store and
+    // removed from the file, never kept or written back.
+    wxString password;
+    if (store.Read(wxS("Options/ProxyAuthenticationPassword"), &password)) {
+        if (foundPlainPassword && !password.empty())
+            *foundPlainPassword = password;
+        store.DeleteEntry(wxS("Options/ProxyAuthenticationPassword"));
+        store.Flush();
+    }
+
+    const long background = AppSettingsReadLong(store, wxS("UI/IconExplorerThumbnailBackground"), 3);
+    s.thumbnailBackground = unsignedAbove(background, 3) ? 3 : static_cast<int>(background);
+    const long size = AppSettingsReadLong(store, wxS("UI/IconExplorerThumbnailSize"), 128);
+    s.thumbnailSize = (size == 64 || size == 96 || size == 128 || size == 192 || size == 256) ? size : 128;
+    s.previewPanelDarkBackground = AppSettingsReadBool(store, wxS("UI/PreviewPanelDarkBackground"), false);
+    s.previewPanelScalePercent = static_cast<int>(AppSettingsReadLong(store, wxS("UI/PreviewPanelScalePercent"), 100));
+    s.showPreviewPanel = AppSettingsReadBool(store, wxS("UI/ShowPreviewPanel"), true);
+    s.showLayersPanel = AppSettingsReadBool(store, wxS("UI/ShowLayersPanel"), true);
+    s.showColorPalettesPanel = AppSettingsReadBool(store, wxS("UI/ShowColorPalettesPanel"), true);
+    s.autoCenterCanvas = AppSettingsReadBool(store, wxS("UI/AutoCenterCanvas"), false);
+
+    s.applicationLanguage = AppSettingsReadLong(store, wxS("Options/ApplicationLanguage"), 1);
+    s.interfaceColorRequestedMode =
+        static_cast<int>(AppSettingsReadLong(store, wxS("Options/InterfaceColorRequestedMode"), 0));
+}
+
+void SaveSettings(wxConfigBase& store, const AppSettings& s)
+{
+    store.Write(wxS("Options/NewDocumentAtStartup"), s.newDocumentAtStartup);
+    store.Write(wxS("Options/AutoSaveIntervalSec"), static_cast<long>(ClampAutoSaveInterval(s.autoSaveIntervalSec)));
+    store.Write(wxS("Options/DecimalPrecision"), static_cast<long>(s.decimalPrecision));
+    store.Write(wxS("Options/DecimalPrecisionMinify"), static_cast<long>(s.decimalPrecisionMinify));
+    store.Write(wxS("Options/SvgCodeIndent"), s.svgCodeIndent);
+    store.Write(wxS("Options/SvgCodeIndentSpaces"), static_cast<long>(s.svgCodeIndentSpaces));
+    store.Write(wxS("Options/DefaultDocWidth"), static_cast<long>(s.defaultDocWidth));
+    store.Write(wxS("Options/DefaultDocHeight"), static_cast<long>(s.defaultDocHeight));
+    const wxColour& tip = s.helpTooltipsColor;
+    store.Write(wxS("Options/HelpTooltipsColorV2"),
+                static_cast<long>(tip.Red() + tip.Green() * 256L + tip.Blue() * 65536L));
+    store.Write(wxS("Options/ProxyWithAuthentication"), s.proxyWithAuthentication);
+    store.Write(wxS("Options/ProxyAuthenticationUsername"), s.proxyUserName);
+    store.Write(wxS("Options/GlobalStrokeWidth"), AppSettingsFormatDouble(s.globalStrokeWidth));
+    store.Write(wxS("Options/GlobalStrokeDashArray"), wxString());
+    store.Write(wxS("Options/GlobalStrokeDashOffset"), wxString());
+    store.Write(wxS("Options/GlobalLineCap"), static_cast<long>(s.globalLineCap));
+    store.Write(wxS("Options/GlobalLineJoin"), static_cast<long>(s.globalLineJoin));
+    store.Write(wxS("Options/DefaultCompoundFillRule"), s.compoundFillRule == 1 ? wxS("evenodd") : wxS("nonzero"));
+    store.Write(wxS("Options/AutoGradientTarget"), static_cast<long>(s.autoGradientTarget));
+    store.Write(wxS("Options/AutoGradientType"), static_cast<long>(s.autoGradientType));
+    store.Write(wxS("Options/AutoGradientAngle"), static_cast<long>(s.autoGradientAngle));
+    store.Write(wxS("Options/AutoGradientForce"), static_cast<long>(s.autoGradientForce));
+    store.Write(wxS("Persistent_Options/RecentColors/Count"), static_cast<long>(s.recentColors.size()));
+    for (std::size_t i = 0; i < s.recentColors.size(); ++i)
+        store.Write(wxString::Format(wxS("Persistent_Options/RecentColors/Color%zu"), i + 1),
+                    ColourText(s.recentColors[i]));
+    store.Write(wxS("UI/ShowPreviewPanel"), s.showPreviewPanel);
+    store.Write(wxS("UI/PreviewPanelDarkBackground"), s.previewPanelDarkBackground);
+    store.Write(wxS("UI/IconExplorerThumbnailBackground"), static_cast<long>(s.thumbnailBackground));
+    store.Write(wxS("UI/IconExplorerThumbnailSize"), static_cast<long>(s.thumbnailSize));
+    store.Write(wxS("UI/PreviewPanelScalePercent"), static_cast<long>(s.previewPanelScalePercent));
+    store.Write(wxS("UI/ShowLayersPanel"), s.showLayersPanel);
+    store.Write(wxS("UI/ShowColorPalettesPanel"), s.showColorPalettesPanel);
+    store.Write(wxS("UI/AutoCenterCanvas"), s.autoCenterCanvas);
+    store.Flush();
+}
+
+}  // namespace sw

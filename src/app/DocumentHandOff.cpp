@@ -1,0 +1,78 @@
+#include "app/DocumentHandOff.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+#include <wx/app.h>
+
+#include "editor/frame/MainFrame.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+namespace {
+
+// Runs `ask` on the interface thread through the window's own queue (a
+// destroyed window drops it); `fallback` when no answer comes in time.
+template <typename T, typename F> T AskInterfaceThread(MainFrame* frame, F ask, T fallback)
+{
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> answer = promise->get_future();
+    frame->CallAfter([promise, ask] { promise->set_value(ask()); });
+    if (answer.wait_for(std::chrono::milliseconds(MainFrameDocumentReceiver::kHandOffWaitMs)) !=
+        std::future_status::ready)
+        return fallback;
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+bool MainFrameDocumentReceiver::IsWindowShown()
+{
+    return AskInterfaceThread<bool>(
+        m_frame, [this] { return m_frame->IsShown(); }, false);
+}
+
+bool MainFrameDocumentReceiver::HasLoadedDocument()
+{
+    return AskInterfaceThread<bool>(
+        m_frame, [this] { return m_frame->ActiveDocument() != nullptr; }, false);
+}
+
+std::string MainFrameDocumentReceiver::DocumentFilePath()
+{
+    return AskInterfaceThread<std::string>(
+        m_frame,
+        [this] {
+            const qvSvgDocument* document = m_frame->ActiveDocument();
+            return document ? document->GetFilePath().utf8_string() : std::string();
+        },
+        std::string());
+}
+
+bool MainFrameDocumentReceiver::IsDocumentModified()
+{
+    return AskInterfaceThread<bool>(
+        m_frame,
+        [this] {
+            const qvSvgDocument* document = m_frame->ActiveDocument();
+            return document && document->IsModified();
+        },
+        false);
+}
+
+void MainFrameDocumentReceiver::BringDocumentWindowForward()
+{
+    m_frame->CallAfter([this] {
+        if (m_frame->IsIconized())
+            m_frame->Iconize(false);
+        m_frame->Raise();
+    });
+}
+
+}  // namespace sw

@@ -1,0 +1,145 @@
+#include "app/MyApp.h"
+
+#include <clocale>
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "app/DocumentHandOff.h"
+#include "app/McpCompanion.h"
+#include "app/SettingsStore.h"
+#include "editor/frame/MainFrame.h"
+#include "svg/writer/SvgNumericError.h"
+
+namespace sw {
+
+ApplicationState& CurrentApplicationState()
+{
+    static ApplicationState state;
+    return state;
+}
+
+wxString MyApp::NumericFailureMessage()
+{
+    return _("This operation would produce invalid SVG numbers and was cancelled.");
+}
+
+bool MyApp::OnInit()
+{
+    ApplicationState& state = CurrentApplicationState();
+    SetAppName(wxS("Shapewright"));
+    SetVendorName(wxS("Quorvel"));
+    SetAppDisplayName(wxS("Quorvel Shapewright"));
+    wxInitAllImageHandlers();
+
+    state.settingsStore = OpenSettingsStore();
+    if (state.settingsStore) {
+        std::optional<wxString> plainPassword;
+        LoadSettings(*state.settingsStore, state.settings, &plainPassword);
+        // No secret store is connected yet: a password found in the file is
+        // removed from it and kept for this run only.
+    }
+
+    const int mode = state.settings.interfaceColorRequestedMode;
+    if (mode != 0)
+        state.effectiveAppearance = mode;
+    else
+        state.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+    if (!(state.settingsStore &&
+          state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &state.settings.previewPanelDarkBackground)))
+        state.settings.previewPanelDarkBackground = state.effectiveAppearance == 2;
+
+    std::setlocale(LC_NUMERIC, "C");
+
+    std::vector<wxString> words;
+    for (int i = 1; i < argc; ++i)
+        words.push_back(argv[i]);
+    if (!words.empty()) {
+        state.request = ParseCommandLine(words);
+        if (IsRejectedRequest(state.request)) {
+            wxMessageBox(wxGetTranslation(kSpriteEntryUsage), _("SVG Sprite"), wxOK | wxICON_ERROR, nullptr);
+            return false;
+        }
+        // Another editor that already shows the document comes forward and
+        // this process ends before it makes a window.
+        if (!state.request.filePath.empty() && state.request.spriteEntryId.empty()) {
+            const std::string normalized = NormalizePathForCompare(state.request.filePath.utf8_string());
+            if (!normalized.empty() && ActivateInstanceWithDocument(normalized))
+                return false;
+        }
+    }
+
+    swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+
+    MainFrameOptions options;
+    options.newDocumentAtStartup = state.settings.newDocumentAtStartup && !state.request.hasDeepLink;
+    options.defaultDocWidth = state.settings.defaultDocWidth;
+    options.defaultDocHeight = state.settings.defaultDocHeight;
+    options.startupFile = state.request.filePath;
+    options.darkAppearance = state.effectiveAppearance == 2;
+    auto* frame = new MainFrame(GetAppDisplayName(), options);
+    SetTopWindow(frame);
+    static std::unique_ptr<MainFrameDocumentReceiver> receiver;
+    receiver = std::make_unique<MainFrameDocumentReceiver>(frame);
+    // Other editors stop reaching this one when its window goes (the
+    // receiver asks the window on the interface thread).
+    frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            StopEditorMessageService();
+        event.Skip();
+    });
+    StartEditorMessageService(receiver.get());
+    frame->Show();
+    frame->Raise();
+    // GTK can only flag a window that the windowing system has mapped.
+    frame->CallAfter([frame] {
+        if (!frame->IsActive())
+            frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    });
+
+    std::optional<wxString> portText;
+    wxString value;
+    if (wxGetEnv(wxS("SHAPEWRIGHT_MCP_PORT"), &value))
+        portText = value;
+    long stored = kDefaultMcpPort;
+    if (state.settingsStore)
+        state.settingsStore->Read(wxS("Options/McpPort"), &stored, static_cast<long>(kDefaultMcpPort));
+    state.mcpPort = ChooseMcpPort(portText, stored);
+    // The companion talks to the bridge; it starts only once the bridge
+    // listens (no bridge is built into this editor yet, so it never does).
+    std::vector<wxString> allWords{argv[0]};
+    allWords.insert(allWords.end(), words.begin(), words.end());
+    if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
+        StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+    return true;
+}
+
+int MyApp::OnExit()
+{
+    ApplicationState& state = CurrentApplicationState();
+    if (state.settingsStore) {
+        SaveSettings(*state.settingsStore, state.settings);
+        state.settingsStore.reset();
+    }
+    StopEditorMessageService();
+    StopMcpSidecar();
+    swsvg::InstallDocumentServices(nullptr);
+    return wxApp::OnExit();
+}
+
+MyApp::~MyApp() = default;
+
+bool MyApp::OnExceptionInMainLoop()
+{
+    try {
+        throw;
+    } catch (const SvgNumericError&) {
+        swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),
+                                                    {});
+        return true;
+    }
+}
+
+}  // namespace sw

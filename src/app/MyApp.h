@@ -1,0 +1,38 @@
+// The editor's application object: start-up before the main window, the
+// handler of failures that escape an edit, and shut-down.
+#pragma once
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/fileconf.h>
+
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+
+namespace sw {
+
+class MyApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+    bool OnExceptionInMainLoop() override;
+    ~MyApp() override;
+
+    // Message of the edit handlers' numeric failure.
+    static wxString NumericFailureMessage();
+};
+
+// Process-wide state made by start-up.
+struct ApplicationState {
+    std::unique_ptr<wxFileConfig> settingsStore;
+    AppSettings settings;
+    int effectiveAppearance = 1;  // 1 light, 2 dark
+    unsigned mcpPort = kDefaultMcpPort;
+    // The port the bridge listens on; 0 while no bridge runs.
+    unsigned bridgeListeningPort = 0;
+    CommandLineRequest request;
+};
+ApplicationState& CurrentApplicationState();
+
+}  // namespace sw

@@ -1,0 +1,32 @@
+#include "app/SettingsStore.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace sw {
+
+wxString SettingsFilePath()
+{
+    wxString base;
+    if (!wxGetEnv(wxS("XDG_CONFIG_HOME"), &base) || !base.StartsWith(wxS("/")))
+        base = wxGetHomeDir() + wxS("/.config");
+    return base + wxS("/Shapewright/Shapewright.conf");
+}
+
+std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path)
+{
+    const wxFileName file(path);
+    const wxString folder = file.GetPath();
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return nullptr;
+    // A file made by hand or by another program keeps its mode when the
+    // store rewrites it: make it owner-only before anything is written.
+    if (wxFileName::FileExists(path))
+        wxFileName(path).SetPermissions(0600);
+    auto store =
+        std::make_unique<wxFileConfig>(wxS("Shapewright"), wxS("Quorvel"), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    store->SetUmask(0077);
+    return store;
+}
+
+}  // namespace sw

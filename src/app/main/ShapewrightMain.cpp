@@ -1,0 +1,15 @@
+// The editor program's entry point.
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "app/MyApp.h"
+
+wxIMPLEMENT_APP_NO_MAIN(sw::MyApp);
+
+int main(int argc, char** argv)
+{
+    // Failed toolkit checks must not stop the user with a dialog.
+    wxDisableAsserts();
+    wxLog::SetLogLevel(wxLOG_Info);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,500 @@
+#include "editor/canvas/SvgCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+
+#include "commands/EditorHost.h"
+#include "editor/canvas/ZoomSteps.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+bool IsUsableSize(float width, float height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width > 0.f && height > 0.f;
+}
+
+int CanvasScaleForDpi(const wxWindow* window, int pixels)
+{
+    const double factor = window->GetDPIScaleFactor();
+    return factor > 1.0 ? static_cast<int>(pixels * factor) : pixels;
+}
+
+// Premultiplied ARGB words to a toolkit image with straight alpha.
+wxBitmap CanvasBitmapFromRender(const wxlunasvg::Bitmap& bitmap)
+{
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    wxImage image(width, height, false);
+    image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(bitmap.data() + static_cast<std::size_t>(y) * bitmap.stride());
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = row[x];
+            const unsigned a = pixel >> 24;
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            alpha[i] = static_cast<unsigned char>(a);
+            if (a == 0) {
+                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
+                continue;
+            }
+            const auto unpremultiply = [a](unsigned c) {
+                return static_cast<unsigned char>(std::min(255u, (c * 255 + a / 2) / a));
+            };
+            rgb[3 * i] = unpremultiply((pixel >> 16) & 0xFF);
+            rgb[3 * i + 1] = unpremultiply((pixel >> 8) & 0xFF);
+            rgb[3 * i + 2] = unpremultiply(pixel & 0xFF);
+        }
+    }
+    return wxBitmap(image);
+}
+
+wxBitmap CheckerboardTile(bool dark)
+{
+    const wxColour first = dark ? wxColour(50, 50, 50) : wxColour(247, 247, 247);
+    const wxColour second = dark ? wxColour(30, 30, 30) : wxColour(215, 215, 215);
+    wxBitmap tile(16, 16, 24);
+    wxMemoryDC dc(tile);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(second));
+    dc.DrawRectangle(0, 0, 16, 16);
+    dc.SetBrush(wxBrush(first));
+    dc.DrawRectangle(0, 0, 8, 8);
+    dc.DrawRectangle(8, 8, 8, 8);
+    dc.SelectObject(wxNullBitmap);
+    return tile;
+}
+
+}  // namespace
+
+CanvasPixelRect IntersectPixelRects(const CanvasPixelRect& a, const CanvasPixelRect& b)
+{
+    const long long left = std::max<long long>(a.x, b.x);
+    const long long top = std::max<long long>(a.y, b.y);
+    const long long right =
+        std::min<long long>(static_cast<long long>(a.x) + a.width, static_cast<long long>(b.x) + b.width);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(a.y) + a.height, static_cast<long long>(b.y) + b.height);
+    if (right <= left || bottom <= top)
+        return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
+CanvasGridPlan PlanCanvasGrid(float docWidth, float docHeight, float zoom)
+{
+    const float smaller = std::min(docWidth, docHeight);
+    const int n = std::isfinite(smaller) ? static_cast<int>(std::clamp(smaller, 0.f, 1e9f)) : 0;
+    const int small = n <= 16 ? 4 : n <= 24 ? 6 : 8;
+    const int large = n <= 16 ? 8 : n <= 24 ? 12 : 16;
+    if (zoom > 7.f)
+        return {1, small};
+    if (zoom > 4.f)
+        return {2, large};
+    if (zoom > 2.f)
+        return {4, large * 4};
+    return {8, large * 32};
+}
+
+std::vector<int> MajorGridLines(float extent, const CanvasGridPlan& plan)
+{
+    std::vector<int> lines;
+    if (!(extent >= 0.f) || !std::isfinite(extent))
+        return lines;
+    const int whole = static_cast<int>(std::min(extent, 1e7f));
+    for (int f = 0; f <= whole; f += plan.step)
+        if ((f - whole / 2) % plan.majorSpacing == 0)
+            lines.push_back(f);
+    return lines;
+}
+
+wxColour PasteboardColour(bool dark) { return dark ? wxColour(46, 46, 46) : wxColour(195, 195, 195); }
+
+SvgCanvas::SvgCanvas(wxWindow* parent)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxHSCROLL | wxVSCROLL,
+                       wxS("panel")),
+      m_document(std::make_shared<qvSvgDocument>())
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(1, 1);
+    Bind(wxEVT_PAINT, &SvgCanvas::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_SIZE, &SvgCanvas::OnSize, this);
+    UpdateVirtualSize();
+    Refresh();
+}
+
+SvgCanvas::~SvgCanvas() = default;
+
+bool SvgCanvas::HasDocument() const { return m_document && m_document->GetElementModel(); }
+
+float SvgCanvas::DocWidth() const { return HasDocument() ? m_document->GetWidth() : 0.f; }
+float SvgCanvas::DocHeight() const { return HasDocument() ? m_document->GetHeight() : 0.f; }
+
+void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
+{
+    m_document = std::move(document);
+    m_margin = 3.f * DocWidth();
+    ZoomToFit();
+    UpdateVirtualSize();
+    InvalidateRenderCaches();
+}
+
+bool SvgCanvas::SetDocument(std::unique_ptr<qvSvgDocument>& document)
+{
+    if (!document || !document->GetElementModel() || !IsUsableSize(document->GetWidth(), document->GetHeight())) {
+        document.reset();
+        return false;
+    }
+    InstallShown(std::shared_ptr<qvSvgDocument>(std::move(document)));
+    return true;
+}
+
+bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
+{
+    auto document = std::make_unique<qvSvgDocument>();
+    if (!document->LoadFromData(text, filePath, true))
+        return false;
+    // A size that is not a number would reach the zoom and the virtual size:
+    // the same finite, positive test as for any installed document.
+    if (!document->GetElementModel() || !IsUsableSize(document->GetWidth(), document->GetHeight()))
+        return false;
+    InstallShown(std::shared_ptr<qvSvgDocument>(std::move(document)));
+    return true;
+}
+
+void SvgCanvas::CloseDocument()
+{
+    m_document = std::make_shared<qvSvgDocument>();
+    InvalidateRenderCaches();
+    UpdateVirtualSize();
+    Refresh(false);
+}
+
+void SvgCanvas::ZoomToFit()
+{
+    const float width = DocWidth();
+    const float height = DocHeight();
+    if (!IsUsableSize(width, height))
+        return;
+    const wxSize client = GetClientSize();
+    const float m = static_cast<float>(CanvasScaleForDpi(this, 100));
+    const float fit = std::min((client.GetHeight() - m) / height, (client.GetWidth() - m) / width);
+    const int step = NearestZoomStep(fit);
+    m_zoom = ZoomSteps()[static_cast<std::size_t>(step)];
+    SetCurrentZoomStep(step);
+}
+
+wxSize SvgCanvas::ComputeVirtualSize() const
+{
+    if (!HasDocument())
+        return GetClientSize();
+    const auto extent = [this](float size) {
+        const double pixels = (static_cast<double>(size) + 2.0 * m_margin) * m_zoom;
+        if (!std::isfinite(pixels) || pixels < 0)
+            return 0;
+        return static_cast<int>(std::min(pixels, static_cast<double>(std::numeric_limits<int>::max() / 2)));
+    };
+    return wxSize(extent(DocWidth()), extent(DocHeight()));
+}
+
+void SvgCanvas::UpdateVirtualSize() { SetVirtualSize(ComputeVirtualSize()); }
+
+void SvgCanvas::SetZoom(float zoom, const floatPoint* anchor)
+{
+    if (!HasDocument() || !std::isfinite(zoom) || zoom <= 0.f)
+        return;
+    const floatPoint point = anchor ? *anchor : GetViewCenter();
+    Freeze();
+    m_zoom = zoom;
+    UpdateVirtualSize();
+    InvalidateRenderCaches();
+    const std::uint64_t generation = ++m_viewGeneration;
+    CallAfter([this, generation, point] {
+        if (generation == m_viewGeneration)
+            CenterOnPoint(point);
+        Refresh(false);
+        Thaw();
+    });
+}
+
+floatPoint SvgCanvas::GetViewCenter() const
+{
+    const wxSize client = GetClientSize();
+    const wxPoint scroll = GetViewStart();
+    return {static_cast<float>((client.GetWidth() * 0.5 + scroll.x) / m_zoom - m_margin),
+            static_cast<float>((client.GetHeight() * 0.5 + scroll.y) / m_zoom - m_margin)};
+}
+
+void SvgCanvas::CenterOnPoint(const floatPoint& point)
+{
+    const wxSize client = GetClientSize();
+    if (!IsShownOnScreen() || client.GetWidth() < 1 || client.GetHeight() < 1)
+        return;
+    const wxSize virtualSize = GetVirtualSize();
+    const auto target = [this](float p, int clientExtent, int virtualExtent) {
+        const double wanted = (m_margin + p) * static_cast<double>(m_zoom) - clientExtent * 0.5;
+        const double limit = std::max(0, virtualExtent - clientExtent);
+        const double clamped = std::isfinite(wanted) ? std::clamp(wanted, 0.0, limit) : 0.0;
+        return static_cast<int>(std::lround(clamped));
+    };
+    Scroll(target(point.x, client.GetWidth(), virtualSize.GetWidth()),
+           target(point.y, client.GetHeight(), virtualSize.GetHeight()));
+}
+
+void SvgCanvas::UpdateLayout(bool fit)
+{
+    if (!HasDocument())
+        return;
+    if (fit)
+        ZoomToFit();
+    UpdateVirtualSize();
+    CenterOnPoint({DocWidth() / 2, DocHeight() / 2});
+}
+
+void SvgCanvas::InvalidateRenderCaches()
+{
+    m_renderValid = false;
+    m_render = wxBitmap();
+    ++m_contentGeneration;
+}
+
+void SvgCanvas::DocumentChanged()
+{
+    InvalidateRenderCaches();
+    Refresh(false);
+}
+
+floatPoint SvgCanvas::ClientToDocument(const wxPoint& client) const
+{
+    const wxPoint unscrolled = CalcUnscrolledPosition(client);
+    return {unscrolled.x / m_zoom - m_margin, unscrolled.y / m_zoom - m_margin};
+}
+
+void SvgCanvas::SetGridVisible(bool visible)
+{
+    m_showGrid = visible;
+    Refresh(false);
+}
+
+void SvgCanvas::SetDarkAppearance(bool dark)
+{
+    m_dark = dark;
+    Refresh(false);
+}
+
+void SvgCanvas::OnSize(wxSizeEvent& event)
+{
+    if (!HasDocument())
+        UpdateVirtualSize();
+    Refresh(false);
+    event.Skip();
+}
+
+void SvgCanvas::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    const wxPoint scroll = GetViewStart();
+    // The paint context keeps its origin at the client's corner; PaintArea
+    // works in unscrolled pixels shifted by the visible area's corner.
+    PaintArea(dc, {scroll.x, scroll.y, client.GetWidth(), client.GetHeight()});
+}
+
+void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
+{
+    dc.SetDeviceOrigin(0, 0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(PasteboardColour(m_dark)));
+    dc.DrawRectangle(0, 0, visible.width, visible.height);
+    if (!HasDocument()) {
+        DrawWelcome(dc, visible);
+        return;
+    }
+    // Unscrolled pixel (x, y) lies at (x - visible.x, y - visible.y) in dc;
+    // the document's corner at t = whole part of margin × zoom.
+    const int t = static_cast<int>(m_margin * m_zoom);
+    const auto extent = [this](float size) {
+        const double pixels = static_cast<double>(size) * m_zoom;
+        return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, 1e9)) : 0;
+    };
+    const int w = extent(DocWidth());
+    const int h = extent(DocHeight());
+    dc.SetDeviceOrigin(t - visible.x, t - visible.y);
+    // The part of the document rectangle on screen, in document pixels.
+    const CanvasPixelRect shown =
+        IntersectPixelRects({0, 0, w, h}, {visible.x - t, visible.y - t, visible.width, visible.height});
+    if (w >= 1 && h >= 1 && !shown.IsEmpty()) {
+        DrawBackground(dc, shown);
+        if (m_showGrid)
+            DrawGrid(dc, shown, 220);
+        if (RenderVisibleDocument(shown))
+            dc.DrawBitmap(m_render, shown.x, shown.y, true);
+        if (m_showGrid && !m_gridInBack)
+            DrawGrid(dc, shown, 120);
+    }
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(m_dark ? wxColour(90, 90, 90) : wxColour(120, 120, 120)));
+    dc.DrawRectangle(-1, -1, w + 2, h + 2);
+    dc.SetDeviceOrigin(0, 0);
+}
+
+void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    if (m_checkerboard) {
+        static const wxBitmap lightTile = CheckerboardTile(false);
+        static const wxBitmap darkTile = CheckerboardTile(true);
+        dc.SetBrush(wxBrush(m_dark ? darkTile : lightTile));
+    } else {
+        dc.SetBrush(wxBrush(m_dark ? wxColour(42, 42, 42) : wxColour(166, 166, 166)));
+    }
+    dc.DrawRectangle(area.x, area.y, area.width, area.height);
+}
+
+void SvgCanvas::DrawGrid(wxDC& dc, const CanvasPixelRect& area, unsigned char alpha)
+{
+    const CanvasGridPlan plan = PlanCanvasGrid(DocWidth(), DocHeight(), m_zoom);
+    const int p = std::max(1, static_cast<int>(std::min(m_zoom, 1e6f)));
+    const wxPen minor(m_dark ? wxColour(120, 120, 120, alpha) : wxColour(195, 195, 195, alpha), 1);
+    const wxPen major(m_dark ? wxColour(170, 170, 170, alpha) : wxColour(135, 135, 135, alpha), 1);
+    // Only the lines that cross the visible part are drawn.
+    const auto axis = [&](float size, int from, int to, bool vertical) {
+        const int whole = static_cast<int>(std::clamp(size, 0.f, 1e7f));
+        int first = std::max(0, from / p);
+        first -= first % plan.step;
+        for (int f = first; f <= whole; f += plan.step) {
+            const long long at = static_cast<long long>(p) * f;
+            if (at > to)
+                break;
+            if (at < from)
+                continue;
+            dc.SetPen((f - whole / 2) % plan.majorSpacing == 0 ? major : minor);
+            if (vertical)
+                dc.DrawLine(static_cast<int>(at), area.y, static_cast<int>(at), area.y + area.height);
+            else
+                dc.DrawLine(area.x, static_cast<int>(at), area.x + area.width, static_cast<int>(at));
+        }
+    };
+    axis(DocWidth(), area.x, area.x + area.width, true);
+    axis(DocHeight(), area.y, area.y + area.height, false);
+}
+
+bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
+{
+    const RenderKey key{m_document.get(), m_contentGeneration, m_document->GetChangeCount(), m_zoom, area.x, area.y,
+                        area.width,       area.height};
+    if (m_renderValid && key == m_renderKey)
+        return m_render.IsOk();
+    m_renderKey = key;
+    m_renderValid = true;
+    m_render = wxBitmap();
+    wxlunasvg::Bitmap bitmap(area.width, area.height);
+    if (bitmap.isNull())
+        return false;
+    wxlunasvg::Document* model = m_document->GetElementModel();
+    model->updateLayout();
+    model->render(bitmap,
+                  wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
+    ++m_renderCount;
+    m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
+    m_render = CanvasBitmapFromRender(bitmap);
+    return m_render.IsOk();
+}
+
+std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHidden) const
+{
+    std::vector<wxlunasvg::SVGElement*> selected;
+    if (!HasDocument())
+        return selected;
+    wxlunasvg::Document* model = m_document->GetElementModel();
+    model->updateLayout();
+    const EditorHost& host = CurrentEditorHost();
+    // The layers list's rows: the tree in document order (an explicit stack,
+    // so depth costs no recursion).
+    std::vector<wxlunasvg::Node> pending{wxlunasvg::Node(model->rootElement())};
+    while (!pending.empty()) {
+        const wxlunasvg::Node node = pending.back();
+        pending.pop_back();
+        if (!node.isElement())
+            continue;
+        const wxlunasvg::Element handle = node.toElement();
+        const std::vector<wxlunasvg::Node> children = handle.children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+        wxlunasvg::SVGElement* element = handle.element();
+        // The root is the one element without a parent.
+        if (!element || !element->parentElement())
+            continue;
+        using wxlunasvg::ElementID;
+        const ElementID kind = element->id();
+        if (host.IsElementLocked(element) ||
+            ((kind == ElementID::G || kind == ElementID::Svg) && host.HasLockedDescendant(element)))
+            continue;
+        if (!includeHidden) {
+            if (element->isDisplayNone() || element->isVisibilityHidden())
+                continue;
+            switch (kind) {
+            case ElementID::ClipPath:
+            case ElementID::Defs:
+            case ElementID::LinearGradient:
+            case ElementID::Marker:
+            case ElementID::Mask:
+            case ElementID::Pattern:
+            case ElementID::RadialGradient:
+            case ElementID::Stop:
+            case ElementID::Symbol:
+                continue;
+            default:
+                break;
+            }
+        }
+        selected.push_back(element);
+    }
+    return selected;
+}
+
+void SvgCanvas::SelectAll(bool includeHidden)
+{
+    const std::vector<wxlunasvg::SVGElement*> elements = SelectableElements(includeHidden);
+    EditorHost& host = CurrentEditorHost();
+    host.ClearSelection();
+    host.SelectElements(elements);
+    host.RefreshSelectionInfo();
+    Refresh(false);
+}
+
+void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
+{
+    const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(font.GetPointSize() + 4);
+    dc.SetFont(font);
+    dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
+    const wxString title = _("Welcome");
+    const wxSize titleSize = dc.GetTextExtent(title);
+    int y = visible.height / 2 - 2 * titleSize.GetHeight();
+    dc.DrawText(title, (visible.width - titleSize.GetWidth()) / 2, y);
+    font.SetPointSize(font.GetPointSize() - 4);
+    dc.SetFont(font);
+    for (const wxString& row : rows) {
+        y += titleSize.GetHeight() * 3 / 2;
+        const wxString text = row.BeforeFirst('\t') + wxS("  (") + row.AfterFirst('\t') + wxS(")");
+        dc.DrawText(text, (visible.width - dc.GetTextExtent(text).GetWidth()) / 2, y);
+    }
+}
+
+}  // namespace sw

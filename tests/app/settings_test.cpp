@@ -1,0 +1,185 @@
+// The settings store: load rules, what exit writes back, the file's place
+// and modes.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
+#include <wx/utils.h>
+
+#include "app/AppSettings.h"
+#include "app/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SettingsScratch {
+    fs::path folder;
+    SettingsScratch()
+    {
+        folder = fs::temp_directory_path() /
+                 ("sw-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~SettingsScratch() { fs::remove_all(folder); }
+};
+
+// A store read from the given file text.
+std::unique_ptr<wxFileConfig> StoreFromText(const std::string& text)
+{
+    wxStringInputStream input(wxString::FromUTF8(text));
+    return std::make_unique<wxFileConfig>(input);
+}
+
+std::string StoreText(wxFileConfig& store)
+{
+    wxStringOutputStream output;
+    store.Save(output);
+    return output.GetString().utf8_string();
+}
+
+sw::AppSettings Loaded(const std::string& text)
+{
+    auto store = StoreFromText(text);
+    sw::AppSettings settings;
+    sw::LoadSettings(*store, settings);
+    return settings;
+}
+
+TEST(SettingsLoad, ClampsOutOfRangeValues)
+{
+    struct Case {
+        const char* text;
+        int sw::AppSettings::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"[Options]\nAutoSaveIntervalSec=9\n", &sw::AppSettings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=601\n", &sw::AppSettings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=-5\n", &sw::AppSettings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=10\n", &sw::AppSettings::autoSaveIntervalSec, 10},
+        {"[Options]\nAutoSaveIntervalSec=600\n", &sw::AppSettings::autoSaveIntervalSec, 600},
+        {"[Options]\nAutoGradientAngle=-90\n", &sw::AppSettings::autoGradientAngle, 270},
+        {"[Options]\nAutoGradientAngle=720\n", &sw::AppSettings::autoGradientAngle, 0},
+        {"[Options]\nAutoGradientAngle=450\n", &sw::AppSettings::autoGradientAngle, 90},
+        {"[Options]\nAutoGradientForce=0\n", &sw::AppSettings::autoGradientForce, 1},
+        {"[Options]\nAutoGradientForce=51\n", &sw::AppSettings::autoGradientForce, 50},
+        {"[Options]\nAutoGradientTarget=-1\n", &sw::AppSettings::autoGradientTarget, 0},
+        {"[UI]\nIconExplorerThumbnailBackground=7\n", &sw::AppSettings::thumbnailBackground, 3},
+        {"[UI]\nIconExplorerThumbnailSize=100\n", &sw::AppSettings::thumbnailSize, 128},
+        {"[UI]\nIconExplorerThumbnailSize=256\n", &sw::AppSettings::thumbnailSize, 256},
+        {"[Options]\nDecimalPrecision=9\n", &sw::AppSettings::decimalPrecision, 5},
+        {"[Options]\nDecimalPrecision=-2\n", &sw::AppSettings::decimalPrecision, 0},
+        {"[Options]\nDecimalPrecisionMinify=40\n", &sw::AppSettings::decimalPrecisionMinify, 5},
+        {"[Options]\nSvgCodeIndentSpaces=0\n", &sw::AppSettings::svgCodeIndentSpaces, 1},
+        {"[Options]\nSvgCodeIndentSpaces=100\n", &sw::AppSettings::svgCodeIndentSpaces, 8},
+        {"[Options]\nDefaultCompoundFillRule= NonZero \n", &sw::AppSettings::compoundFillRule, 0},
+        {"[Options]\nDefaultCompoundFillRule=even-odd\n", &sw::AppSettings::compoundFillRule, 1},
+        {"", &sw::AppSettings::autoSaveIntervalSec, 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Loaded(c.text).*c.field, c.expected) << c.text;
+}
+
+TEST(SettingsLoad, HelpTooltipColourOutsideRgbKeepsDefault)
+{
+    for (const char* text : {"[Options]\nHelpTooltipsColorV2=16777216\n", "[Options]\nHelpTooltipsColorV2=-1\n"})
+        EXPECT_EQ(Loaded(text).helpTooltipsColor, wxColour(13, 142, 255)) << text;
+    EXPECT_EQ(Loaded("[Options]\nHelpTooltipsColorV2=197121\n").helpTooltipsColor, wxColour(1, 2, 3));
+}
+
+TEST(SettingsRoundTrip, RecentColourGapStaysAnEmptyEntry)
+{
+    auto store = StoreFromText("[Persistent_Options/RecentColors]\nCount=3\nColor1=rgb(255, 0, 0)\n"
+                               "Color3=rgb(0, 0, 255)\n");
+    sw::AppSettings settings;
+    sw::LoadSettings(*store, settings);
+    ASSERT_EQ(settings.recentColors.size(), 3u);
+    EXPECT_FALSE(settings.recentColors[1].IsOk());
+    sw::SaveSettings(*store, settings);
+    wxString second = wxS("unread");
+    EXPECT_TRUE(store->Read(wxS("Persistent_Options/RecentColors/Color2"), &second));
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(store->ReadLong(wxS("Persistent_Options/RecentColors/Count"), 0), 3);
+    EXPECT_EQ(store->Read(wxS("Persistent_Options/RecentColors/Color3"), wxString()), wxS("rgb(0, 0, 255)"));
+}
+
+TEST(SettingsSave, NeverWritesTheKeysOfOtherOwners)
+{
+    auto store = StoreFromText("");
+    sw::AppSettings settings;
+    settings.applicationLanguage = 58;
+    settings.interfaceColorRequestedMode = 2;
+    sw::SaveSettings(*store, settings);
+    const std::string text = StoreText(*store);
+    for (const char* key : {"ApplicationLanguage", "InterfaceColorRequestedMode", "McpPort", "[Folders"})
+        EXPECT_EQ(text.find(key), std::string::npos) << key << " in\n" << text;
+    EXPECT_NE(text.find("DefaultCompoundFillRule=evenodd"), std::string::npos);
+}
+
+TEST(SettingsSave, NumbersUseAFullStopUnderAGermanLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+        GTEST_SKIP() << "no German locale installed";
+    auto store = StoreFromText("");
+    sw::AppSettings settings;
+    settings.globalStrokeWidth = 1.5;
+    sw::SaveSettings(*store, settings);
+    sw::AppSettings again;
+    sw::LoadSettings(*store, again);
+    const std::string text = StoreText(*store);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_NE(text.find("GlobalStrokeWidth=1.5"), std::string::npos) << text;
+    EXPECT_DOUBLE_EQ(again.globalStrokeWidth, 1.5);
+}
+
+TEST(SettingsLoad, PasswordFoundInTheFileIsRemovedFromIt)
+{
+    auto store = StoreFromText("[Options]\nProxyAuthenticationPassword=hunter2\nProxyAuthenticationUsername=ann\n");
+    sw::AppSettings settings;
+    std::optional<wxString> found;
+    sw::LoadSettings(*store, settings, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, wxS("hunter2"));
+    EXPECT_EQ(settings.proxyUserName, wxS("ann"));
+    sw::SaveSettings(*store, settings);
+    EXPECT_EQ(StoreText(*store).find("hunter2"), std::string::npos);
+    EXPECT_FALSE(store->HasEntry(wxS("Options/ProxyAuthenticationPassword")));
+}
+
+TEST(SettingsStore, FileLivesUnderXdgConfigHomeOwnerOnly)
+{
+    SettingsScratch scratch;
+    wxString previous;
+    const bool had = wxGetEnv(wxS("XDG_CONFIG_HOME"), &previous);
+    wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(scratch.folder.string()));
+    const wxString path = sw::SettingsFilePath();
+    EXPECT_EQ(path, wxString::FromUTF8((scratch.folder / "Shapewright" / "Shapewright.conf").string()));
+    {
+        auto store = sw::OpenSettingsStore(path);
+        ASSERT_TRUE(store);
+        sw::SaveSettings(*store, sw::AppSettings());
+    }
+    struct stat folderState {};
+    struct stat fileState {};
+    ASSERT_EQ(::stat((scratch.folder / "Shapewright").c_str(), &folderState), 0);
+    ASSERT_EQ(::stat((scratch.folder / "Shapewright" / "Shapewright.conf").c_str(), &fileState), 0);
+    EXPECT_EQ(folderState.st_mode & 0777, 0700u);
+    EXPECT_EQ(fileState.st_mode & 0777, 0600u);
+    if (had)
+        wxSetEnv(wxS("XDG_CONFIG_HOME"), previous);
+    else
+        wxUnsetEnv(wxS("XDG_CONFIG_HOME"));
+}
+
+}  // namespace

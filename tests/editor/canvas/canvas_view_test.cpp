@@ -1,0 +1,149 @@
+// The canvas: zoom steps, fitting, virtual size, grid lines and painting
+// of the visible area only.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "canvas_wx_app.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/canvas/ZoomSteps.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+wxString IconText(int width, int height)
+{
+    return wxString::Format(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                                "viewBox=\"0 0 %d %d\"><rect x=\"2\" y=\"2\" width=\"%d\" height=\"%d\" "
+                                "fill=\"#d02020\"/></svg>"),
+                            width, height, width, height, width - 4, height - 4);
+}
+
+// A frame whose only child is the canvas, with the canvas's client area at
+// the given size.
+struct CanvasWindow {
+    wxFrame* frame;
+    sw::SvgCanvas* canvas;
+    CanvasWindow(int width, int height)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("canvas"));
+        canvas = new sw::SvgCanvas(frame);
+        frame->SetClientSize(width, height);
+        frame->Show();
+        canvas->SetSize(0, 0, width, height);
+        wxYield();
+    }
+    ~CanvasWindow() { frame->Destroy(); }
+};
+
+wxBitmap PaintClient(sw::SvgCanvas& canvas, int x, int y, int width, int height)
+{
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    canvas.PaintArea(dc, {x, y, width, height});
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxColour PixelAt(const wxBitmap& bitmap, int x, int y)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+TEST(ZoomSteps, NearestStepTakesTheSmallerOnATie)
+{
+    struct Case {
+        float zoom;
+        int step;
+    };
+    const Case cases[] = {{52.5f, 49}, {5000.f, 100}, {2.5f, 1}, {20.83f, 20}, {-3.f, 0}, {2000.f, 100}, {1.f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sw::NearestZoomStep(c.zoom), c.step) << c.zoom;
+    EXPECT_EQ(sw::ZoomSteps().back(), 2000.f);
+    EXPECT_EQ(sw::ZoomSteps()[50], 55.f);
+}
+
+TEST(CanvasGrid, MajorLinesAnchorOnTheMiddle)
+{
+    const sw::CanvasGridPlan at10 = sw::PlanCanvasGrid(48, 32, 10);
+    EXPECT_EQ(sw::MajorGridLines(48, at10), (std::vector<int>{0, 8, 16, 24, 32, 40, 48}));
+    const sw::CanvasGridPlan at3 = sw::PlanCanvasGrid(48, 32, 3);
+    EXPECT_EQ(at3.step, 4);
+    EXPECT_EQ(at3.majorSpacing, 64);
+    EXPECT_EQ(sw::MajorGridLines(48, at3), (std::vector<int>{24}));
+}
+
+TEST(CanvasView, FitsAnIconWithMarginAndVirtualSize)
+{
+    CanvasWindow window(800, 600);
+    ASSERT_EQ(window.canvas->GetClientSize(), wxSize(800, 600));
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    EXPECT_EQ(window.canvas->GetZoom(), 21.f);
+    EXPECT_EQ(window.canvas->GetMargin(), 72.f);
+    EXPECT_EQ(window.canvas->ComputeVirtualSize(), wxSize(3528, 3528));
+    EXPECT_EQ(sw::CurrentZoomStep(), 20);
+
+    window.canvas->UpdateLayout(false);
+    int x = 0, y = 0;
+    window.canvas->GetViewStart(&x, &y);
+    const wxBitmap shot = PaintClient(*window.canvas, x, y, 800, 600);
+    canvas_test::KeepShot(shot, wxS("fit-24-at-800x600"));
+    EXPECT_EQ(PixelAt(shot, 2, 2), wxColour(195, 195, 195));
+    // The middle of the client shows the icon's red square.
+    EXPECT_EQ(PixelAt(shot, 400, 300), wxColour(208, 32, 32));
+
+    window.canvas->SetDarkAppearance(true);
+    const wxBitmap dark = PaintClient(*window.canvas, x, y, 800, 600);
+    canvas_test::KeepShot(dark, wxS("fit-24-dark"));
+    EXPECT_EQ(PixelAt(dark, 2, 2), wxColour(46, 46, 46));
+}
+
+TEST(CanvasView, RefusesDocumentsWithoutAUsableSize)
+{
+    CanvasWindow window(400, 300);
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    const wxString bad[] = {
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"24\"/>"),
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"NaN\" height=\"NaN\" viewBox=\"0 0 NaN NaN\"/>"),
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e39\" height=\"24\" viewBox=\"0 0 1e39 24\"/>"),
+        wxS("not svg"),
+    };
+    for (const wxString& text : bad) {
+        EXPECT_FALSE(window.canvas->LoadSvgText(text, wxString())) << text.utf8_string();
+        EXPECT_EQ(window.canvas->GetDocument()->GetWidth(), 24.f) << "the shown document stays";
+    }
+    std::unique_ptr<qvSvgDocument> empty = std::make_unique<qvSvgDocument>();
+    EXPECT_FALSE(window.canvas->SetDocument(empty));
+    EXPECT_FALSE(empty);
+}
+
+TEST(CanvasView, HighZoomRendersOnlyTheVisibleAreaOnce)
+{
+    CanvasWindow window(800, 600);
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    window.canvas->SetZoom(2000.f);
+    wxYield();
+    const wxSize virtualSize = window.canvas->ComputeVirtualSize();
+    EXPECT_EQ(virtualSize.GetWidth(), (24 + 144) * 2000);
+    // Centre of the document: the paint must not need a 48,000-pixel bitmap.
+    const int x = virtualSize.GetWidth() / 2 - 400;
+    const int y = virtualSize.GetHeight() / 2 - 300;
+    const wxBitmap shot = PaintClient(*window.canvas, x, y, 800, 600);
+    canvas_test::KeepShot(shot, wxS("zoom-2000-centre"));
+    EXPECT_EQ(window.canvas->RenderCount(), 1u);
+    EXPECT_LE(window.canvas->LargestRenderPixels(), 800u * 600u);
+    // Beside the grid line through the document's centre.
+    EXPECT_EQ(PixelAt(shot, 410, 310), wxColour(208, 32, 32));
+
+    PaintClient(*window.canvas, x, y, 800, 600);
+    EXPECT_EQ(window.canvas->RenderCount(), 1u) << "a repaint without change renders nothing again";
+    window.canvas->DocumentChanged();
+    PaintClient(*window.canvas, x, y, 800, 600);
+    EXPECT_EQ(window.canvas->RenderCount(), 2u);
+}
+
+}  // namespace

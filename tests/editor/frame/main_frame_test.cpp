@@ -1,0 +1,249 @@
+// The main window: start-up document, File menu commands through real key
+// presses, saving over a file changed behind the editor, Save As.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Save-road dialogs answered by the test: every message is recorded, the
+// chooser gives a fixed path.
+class ScriptedFrameServices : public swsvg::DocumentServices {
+public:
+    std::vector<wxString>* messages;
+    wxString chosenPath;
+    explicit ScriptedFrameServices(std::vector<wxString>* log, wxString path)
+        : messages(log), chosenPath(std::move(path))
+    {
+    }
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        messages->push_back(message);
+        return wxCANCEL;
+    }
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return chosenPath; }
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string WithoutIndentation(const std::string& text)
+{
+    std::string out;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && c == ' ')
+            continue;
+        lineStart = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
+void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+const char kIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                     "<path d=\"M2 2H22V22H2Z\" fill=\"#2060d0\"/></svg>";
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    std::vector<wxString> messages;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 (std::string("sw-frame-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        wxYield();
+        swsvg::InstallDocumentServices(nullptr);
+        fs::remove_all(folder);
+    }
+    void Start(const sw::MainFrameOptions& options, const wxString& chosen = wxString())
+    {
+        swsvg::InstallDocumentServices(std::make_unique<ScriptedFrameServices>(&messages, chosen));
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        frame->Raise();
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    // Presses a key with modifiers on the focused canvas and lets the menu
+    // accelerator run.
+    void Press(int key, int modifiers)
+    {
+        frame->GetCanvas()->SetFocus();
+        wxYield();
+        wxUIActionSimulator input;
+        input.Char(key, modifiers);
+        for (int i = 0; i < 30; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    // The canvas as the window shows it, painted into a bitmap (the
+    // virtual display's screen cannot be read back reliably under GTK 3).
+    void Shot(const wxString& name)
+    {
+        sw::SvgCanvas* canvas = frame->GetCanvas();
+        const wxSize client = canvas->GetClientSize();
+        int x = 0, y = 0;
+        canvas->GetViewStart(&x, &y);
+        wxBitmap bitmap(client.GetWidth(), client.GetHeight(), 24);
+        wxMemoryDC memory(bitmap);
+        canvas->PaintArea(memory, {x, y, client.GetWidth(), client.GetHeight()});
+        memory.SelectObject(wxNullBitmap);
+        frame_test::KeepShot(bitmap, name);
+    }
+};
+
+TEST_F(MainFrameTest, FileMenuHoldsExactlyItsCommands)
+{
+    Start({});
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    std::vector<int> ids;
+    for (const wxMenuItem* item : file->GetMenuItems())
+        if (!item->IsSeparator())
+            ids.push_back(item->GetId());
+    EXPECT_EQ(ids, (std::vector<int>{6012, 6013, 6019, 6020, 5006}));
+    EXPECT_EQ(file->FindItem(6019)->GetItemLabel(), wxS("&Save\tCtrl-S"));
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
+    EXPECT_EQ(sw::StatusFieldWidth(frame, 1), frame->FromDIP(150));
+}
+
+TEST_F(MainFrameTest, StartsWithANewIconOrTheWelcomePanel)
+{
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = true;
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_EQ(frame->ActiveDocument()->GetWidth(), 32.f);
+    EXPECT_EQ(frame->ActiveDocument()->GetHeight(), 32.f);
+    Shot(wxS("new-icon"));
+    frame->Destroy();
+    frame = nullptr;
+    wxYield();
+
+    options.newDocumentAtStartup = false;
+    Start(options);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    Shot(wxS("welcome"));
+}
+
+TEST_F(MainFrameTest, CtrlSSavesAndRefusesAFileChangedBehindTheEditor)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, kIcon);
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_EQ(frame->ActiveDocument()->GetWidth(), 24.f);
+    Shot(wxS("opened-icon"));
+
+    Press('S', wxMOD_CONTROL);
+    EXPECT_TRUE(messages.empty()) << messages.front().utf8_string();
+    const std::string saved = ReadAll(icon);
+    EXPECT_NE(saved.find("fill=\"#2060d0\""), std::string::npos) << saved;
+    EXPECT_NE(saved, kIcon) << "written by the editor";
+
+    // Changed behind the editor: the save refuses and neither file is lost.
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>");
+    EXPECT_FALSE(frame->SaveDocument());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith(wxS("The original SVG file changed, is unavailable, or cannot be compared "
+                                           "with this document.")))
+        << messages[0].utf8_string();
+    EXPECT_EQ(ReadAll(icon), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no temporary file left behind";
+}
+
+TEST_F(MainFrameTest, ShiftCtrlSWritesTheDocumentTextToTheChosenFile)
+{
+    const fs::path icon = folder / "icon.svg";
+    const fs::path copy = folder / "copy.svg";
+    WriteAll(icon, kIcon);
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options, wxString::FromUTF8(copy.string()));
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    Press('S', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(fs::exists(copy)) << (messages.empty() ? std::string() : messages.front().utf8_string());
+    const std::string written = ReadAll(copy);
+    // The save indents the document's text; the content is that text.
+    EXPECT_EQ(WithoutIndentation(written), WithoutIndentation(frame->ActiveDocument()->GetSvgTextForSaveUtf8(true)));
+    EXPECT_EQ(ReadAll(icon), kIcon) << "the original stays";
+}
+
+TEST_F(MainFrameTest, UnreadableStartupFileIsReportedAndNothingOpens)
+{
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8((folder / "missing.svg").string());
+    Start(options);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(wxS("missing.svg")));
+}
+
+TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                   "<defs><linearGradient id=\"g\"><stop offset=\"0\"/></linearGradient></defs>"
+                   "<path id=\"hidden\" style=\"display:none\" d=\"M0 0H40V40Z\"/>"
+                   "<path id=\"shown\" d=\"M0 0H24V24H0Z\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+
+    frame->GetCanvas()->SelectAll(false);
+    ASSERT_EQ(frame->GetSelection().size(), 1u);
+    EXPECT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "shown");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxS("24.00 x 24.00"));
+
+    frame->GetCanvas()->SelectAll(true);
+    std::vector<std::string> ids;
+    for (wxlunasvg::SVGElement* element : frame->GetSelection())
+        ids.push_back(wxlunasvg::Element(element).getAttribute("id"));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "g"), ids.end());
+    EXPECT_GE(frame->GetSelection().size(), 5u) << "defs, gradient, stop and both paths";
+}
+
+}  // namespace
