@@ -85,8 +85,8 @@ int main(int argc, char** argv)
     double first = 0, repeat = 0, peakZoom1 = 0, peakZoom2000 = 0;
     std::size_t documents = 0;
     for (const auto& file : files) {
-        DiskBaseline snapshot;
-        if (!ReadSourceFileSnapshot(file, snapshot, nullptr, 16u << 20))
+        sw::DiskBaseline snapshot;
+        if (!sw::ReadSourceFileSnapshot(file, snapshot, nullptr, 16u << 20))
             continue;
         auto document = std::make_unique<qvSvgDocument>();
         if (!document->LoadFromUtf8(snapshot.bytes, wxString::FromUTF8(file.string()), true) ||

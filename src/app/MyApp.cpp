@@ -135,7 +135,7 @@ bool MyApp::OnExceptionInMainLoop()
 {
     try {
         throw;
-    } catch (const SvgNumericError&) {
+    } catch (const swsvg::SvgNumericError&) {
         swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),
                                                     {});
         return true;

@@ -72,7 +72,7 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     swsvg::InstallDocumentServices(std::make_unique<StartupScriptedServices>(&shown));
     const int failingCommand = wxWindow::NewControlId();
     frame->Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { throw SvgNumericError("NaN in path data"); }, failingCommand);
+        wxEVT_MENU, [](wxCommandEvent&) { throw swsvg::SvgNumericError("NaN in path data"); }, failingCommand);
     wxCommandEvent command(wxEVT_MENU, failingCommand);
     frame->HandleWindowEvent(command);
     ASSERT_EQ(shown.size(), 1u);

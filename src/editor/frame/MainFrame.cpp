@@ -216,7 +216,7 @@ bool MainFrame::SaveDocumentAs()
                                                                           document->GetFileName());
     if (path.empty())
         return false;
-    const bool saved = SaveDocumentTo(*document, path, nullptr, true);
+    const bool saved = swsvg::SaveDocumentTo(*document, path, nullptr, true);
     UpdateTitle();
     return saved;
 }
