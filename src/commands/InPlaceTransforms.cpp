@@ -41,22 +41,6 @@ std::string InPlaceDocumentText(const wxlunasvg::Document* document)
                             sw::CurrentSettings().decimalPrecision);
 }
 
-bool IsInPlaceShape(const SVGElement* element)
-{
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool PassesStrokeUp(const std::string& value) { return value.empty() || value == "inherit" || value == "unset"; }
 
 }  // namespace
@@ -78,7 +62,7 @@ void CollectShapeElements(SVGElement* element, std::vector<SVGElement*>& out, bo
 {
     if (!element)
         return;
-    if (IsInPlaceShape(element) && (!strokeRequired || !GetEffectiveStroke(element).empty()))
+    if (wxlunasvg::isBasicShapeKind(element->id()) && (!strokeRequired || !GetEffectiveStroke(element).empty()))
         out.push_back(element);
     for (wxlunasvg::SVGNode* child : element->children())
         if (child->isElement())

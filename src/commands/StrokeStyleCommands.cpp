@@ -28,20 +28,8 @@ std::string StrokeStyleTrim(const std::string& text)
 
 bool TakesDashPattern(const SVGElement* element)
 {
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-    case ElementID::Text:
-    case ElementID::Tspan:
-        return true;
-    default:
-        return false;
-    }
+    const ElementID id = element->id();
+    return wxlunasvg::isBasicShapeKind(id) || id == ElementID::Text || id == ElementID::Tspan;
 }
 
 }  // namespace
