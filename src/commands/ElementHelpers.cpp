@@ -270,6 +270,30 @@ std::unique_ptr<SVGNode> DetachFromParent(SVGNode* node)
     return node->parentElement()->removeChild(node);
 }
 
+void DetachedOperands::clear()
+{
+    nodes.clear();
+    elements.clear();
+    anchors.clear();
+}
+
+void DetachedOperands::Detach(SVGElement* element)
+{
+    anchors.push_back(PreviousElementSibling(element));
+    elements.push_back(element);
+    nodes.push_back(DetachFromParent(element));
+}
+
+void DetachedOperands::Restore(SVGElement* parent, std::vector<std::uint32_t>& selection)
+{
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        InsertAfterAnchor(parent, anchors[i], std::move(nodes[i]));
+        RegisterSubtreeIds(elements[i]);
+        selection.push_back(static_cast<std::uint32_t>(elements[i]->serial()));
+    }
+    clear();
+}
+
 bool IsSameOrDescendant(const SVGElement* element, const SVGElement* ancestor)
 {
     for (const SVGElement* e = element; e; e = e->parentElement())
