@@ -1,7 +1,6 @@
 #include "commands/InPlaceTransforms.h"
 #include "common/settings/Settings.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "commands/CanvasResizeCommands.h"
@@ -9,6 +8,7 @@
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/ColourAdjustment.h"
+#include "common/text/NumberText.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -22,16 +22,6 @@ namespace {
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
-
-std::string InPlaceTrim(const std::string& text)
-{
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string InPlaceDocumentText(const wxlunasvg::Document* document)
 {
@@ -48,7 +38,7 @@ bool PassesStrokeUp(const std::string& value) { return value.empty() || value ==
 std::string GetEffectiveStroke(const SVGElement* element)
 {
     for (const SVGElement* e = element; e; e = e->parentElement()) {
-        const std::string value = InPlaceTrim(e->getAttribute(PropertyID::Stroke));
+        const std::string value = std::string(TrimClassicSpace(e->getAttribute(PropertyID::Stroke)));
         if (PassesStrokeUp(value))
             continue;
         if (value == "none" || value == "initial")

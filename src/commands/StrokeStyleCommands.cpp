@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/ElementHelpers.h"
+#include "common/text/NumberText.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -15,16 +16,6 @@ namespace {
 
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
-
-std::string StrokeStyleTrim(const std::string& text)
-{
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 bool TakesDashPattern(const SVGElement* element)
 {
@@ -144,8 +135,8 @@ void SetStrokeDashCommand::execute()
 {
     if (targets_.size() != beforeStates_.size())
         return;
-    const std::string dash = StrokeStyleTrim(dash_);
-    const std::string offset = StrokeStyleTrim(offset_);
+    const std::string dash = std::string(TrimClassicSpace(dash_));
+    const std::string offset = std::string(TrimClassicSpace(offset_));
     std::vector<std::string> strip{"stroke-dasharray", "stroke-dashoffset"};
     if (writeLineCap_)
         strip.push_back("stroke-linecap");
