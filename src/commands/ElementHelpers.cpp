@@ -25,25 +25,6 @@ namespace sw {
 
 namespace {
 
-bool HelperIsUnboxedKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Style:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Groups nest, so the bounds of a group are found with an explicit stack of
 // frames (group, running union) instead of recursion.
 struct HelperBoundsFrame {
@@ -104,7 +85,8 @@ void HelperUnite(HelperBoundsFrame& frame, const RenderedBounds& bounds)
 
 bool HelperSkipsBounds(const SVGElement* element)
 {
-    return element->isDisplayNone() || HelperIsUnboxedKind(element->id());
+    // Style sheets have no box either, though the model keeps them in place.
+    return element->isDisplayNone() || element->isHiddenKind() || element->id() == ElementID::Style;
 }
 
 }  // namespace
