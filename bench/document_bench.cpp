@@ -31,6 +31,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/text/TextConversion.h"
+#include "support/BenchSupport.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -246,22 +247,6 @@ void RunHostile(CollectingLog& log)
 // clear_refs starts it afresh, so each generated case gets its own peak.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-double PeakMemoryMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::string rest;
-        std::getline(status, rest);
-    }
-    return 0;
-}
-
 struct Totals {
     int files = 0;
     int failed = 0;
@@ -351,13 +336,9 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Max);
     wxLog::DisableTimestamp();
 
-    std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".svg")
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files =
+        sw_bench::SvgFilesBelow(folder, ec, fs::directory_options::skip_permission_denied);
 
     Totals totals;
     const auto start = Clock::now();
@@ -391,7 +372,8 @@ int main(int argc, char** argv)
             RunOne(g.name, text, &target, false, one, log);
             const double elapsed = Seconds(Clock::now() - t);
             std::printf("%s: %.1f MiB, load %.3f s, text %.3f s, save %.3f s, total %.3f s, peak %.0f MiB%s\n", g.name,
-                        mib, one.load, one.text, one.save, elapsed, PeakMemoryMiB(), one.failed ? " (failed)" : "");
+                        mib, one.load, one.text, one.save, elapsed, sw_bench::PeakMemoryMiB(),
+                        one.failed ? " (failed)" : "");
             if (out.empty()) {
                 std::error_code ignored;
                 fs::remove_all(scratch, ignored);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/text/TextConversion.h"
+#include "support/BenchSupport.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
@@ -104,16 +105,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::vector<fs::path> paths;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".svg")
-            paths.push_back(it->path());
+    const std::vector<fs::path> paths = sw_bench::SvgFilesBelow(folder, ec);
     if (ec) {
         std::fprintf(stderr, "cannot list %s: %s\n", folder.string().c_str(), ec.message().c_str());
         return 1;
     }
-    std::sort(paths.begin(), paths.end());
 
     std::size_t refused = 0;
     Clock::duration total{};

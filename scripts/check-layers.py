@@ -156,6 +156,10 @@ def main():
         check(path, closure(libs, [folder] + extra[0] + extra[1]), f"the tests of {library_name(folder)}")
 
     for path in sources("bench"):
+        if path.startswith("bench/support/"):
+            # Shared by benchmarks of different lines: no library header.
+            check(path, set(), "bench support")
+            continue
         name = os.path.splitext(path)[0]
         if name not in benches:
             errors.append(f"{path}: benchmark without a line in cmake/Layers.txt")

@@ -140,16 +140,11 @@ void BooleanPathCommand::execute()
     const std::string data = BooleanShapeToPathData(*accumulated);
 
     held_.clear();
-    heldElements_.clear();
-    anchors_.clear();
     selection_.clear();
     selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
     receiverData_ = receiver->getAttribute(PropertyID::D);
-    for (SVGElement* operand : operands) {
-        anchors_.push_back(PreviousElementSibling(operand));
-        heldElements_.push_back(operand);
-        held_.push_back(DetachFromParent(operand));
-    }
+    for (SVGElement* operand : operands)
+        held_.Detach(operand);
     receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, data);
     if (document_)
         document_->updateLayout();
@@ -164,14 +159,7 @@ void BooleanPathCommand::undo()
     SVGElement* parent = receiver->parentElement();
     receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, receiverData_);
     selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    for (std::size_t i = held_.size(); i-- > 0;) {
-        InsertAfterAnchor(parent, anchors_[i], std::move(held_[i]));
-        RegisterSubtreeIds(heldElements_[i]);
-        selection_.push_back(static_cast<std::uint32_t>(heldElements_[i]->serial()));
-    }
-    held_.clear();
-    heldElements_.clear();
-    anchors_.clear();
+    held_.Restore(parent, selection_);
     CurrentEditorHost().ClearSelection();
     if (document_)
         document_->updateLayout();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ElementHelpers.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {
@@ -37,9 +38,7 @@ private:
     std::vector<wxlunasvg::SVGElement*> targets_;
     int kind_;
     std::string receiverData_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
-    std::vector<wxlunasvg::SVGElement*> heldElements_;
-    std::vector<wxlunasvg::SVGElement*> anchors_;
+    DetachedOperands held_;
     std::vector<std::uint32_t> selection_;
 };
 

@@ -116,8 +116,6 @@ void MakeCompoundPathCommand::execute()
     if (!prepared_ || targets_.size() < 2)
         return;
     held_.clear();
-    heldElements_.clear();
-    anchors_.clear();
     selection_.clear();
     SVGElement* receiver = targets_.back();
     receiverData_ = receiver->getAttribute(PropertyID::D);
@@ -133,9 +131,7 @@ void MakeCompoundPathCommand::execute()
         if (!combined.empty() && !mapped_[i].empty())
             combined += " ";
         combined += mapped_[i];
-        anchors_.push_back(PreviousElementSibling(target));
-        heldElements_.push_back(target);
-        held_.push_back(DetachFromParent(target));
+        held_.Detach(target);
     }
     WriteCompoundAttribute(receiver, PropertyID::D, combined);
     SetFillRuleAttribute(receiver, fillRule_);
@@ -154,14 +150,7 @@ void MakeCompoundPathCommand::undo()
     WriteCompoundAttribute(receiver, PropertyID::Style, receiverStyle_);
     WriteCompoundAttribute(receiver, PropertyID::Fill_Rule, receiverHadFillRule_ ? receiverFillRule_ : std::string());
     selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    for (std::size_t i = held_.size(); i-- > 0;) {
-        InsertAfterAnchor(parent, anchors_[i], std::move(held_[i]));
-        RegisterSubtreeIds(heldElements_[i]);
-        selection_.push_back(static_cast<std::uint32_t>(heldElements_[i]->serial()));
-    }
-    held_.clear();
-    heldElements_.clear();
-    anchors_.clear();
+    held_.Restore(parent, selection_);
     CurrentEditorHost().ClearSelection();
     if (document_)
         document_->updateLayout();

@@ -45,9 +45,7 @@ private:
     bool receiverHadFillRule_ = false;
     std::string receiverFillRule_;
     std::string receiverStyle_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
-    std::vector<wxlunasvg::SVGElement*> heldElements_;
-    std::vector<wxlunasvg::SVGElement*> anchors_;
+    DetachedOperands held_;
     ElementSerials selection_;
 };
 

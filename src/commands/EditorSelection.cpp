@@ -12,42 +12,7 @@ namespace {
 
 using wxlunasvg::ElementID;
 
-bool IsDrawableKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsContainerKind(ElementID id) { return id == ElementID::G || id == ElementID::Svg; }
-
-// Definitions and resources: never edited, nor anything inside them.
-bool IsNeverEditableKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The element's own visibility and its chain of ancestors, as the last
 // layout left them.
@@ -56,7 +21,7 @@ bool IsShownAndOutsideDefinitions(const wxlunasvg::SVGElement* element)
     if (element->isVisibilityHidden())
         return false;
     for (const wxlunasvg::SVGElement* at = element; at; at = at->parentElement())
-        if (at->isDisplayNone() || IsNeverEditableKind(at->id()))
+        if (at->isDisplayNone() || at->isHiddenKind())
             return false;
     return true;
 }
@@ -133,7 +98,7 @@ bool SelectionHasBasicShape()
 {
     for (const wxlunasvg::Element& element : GetSelectedElements()) {
         const wxlunasvg::SVGElement* e = element.element();
-        if (e && IsDrawableKind(e->id()) && e->id() != ElementID::Path)
+        if (e && wxlunasvg::isBasicShapeKind(e->id()) && e->id() != ElementID::Path)
             return true;
     }
     return false;
@@ -269,7 +234,7 @@ void CollectDrawableElements(const wxlunasvg::Element& element, std::vector<wxlu
     while (!stack.empty()) {
         wxlunasvg::SVGElement* current = stack.back();
         stack.pop_back();
-        if (IsDrawableKind(current->id())) {
+        if (wxlunasvg::isBasicShapeKind(current->id())) {
             if (seen && !seen->insert(current->serial()).second)
                 continue;
             output.emplace_back(current);

@@ -25,25 +25,6 @@ namespace sw {
 
 namespace {
 
-bool HelperIsUnboxedKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Style:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Groups nest, so the bounds of a group are found with an explicit stack of
 // frames (group, running union) instead of recursion.
 struct HelperBoundsFrame {
@@ -104,7 +85,8 @@ void HelperUnite(HelperBoundsFrame& frame, const RenderedBounds& bounds)
 
 bool HelperSkipsBounds(const SVGElement* element)
 {
-    return element->isDisplayNone() || HelperIsUnboxedKind(element->id());
+    // Style sheets have no box either, though the model keeps them in place.
+    return element->isDisplayNone() || element->isHiddenKind() || element->id() == ElementID::Style;
 }
 
 }  // namespace
@@ -268,6 +250,30 @@ std::unique_ptr<SVGNode> DetachFromParent(SVGNode* node)
     if (!node || !node->parentElement())
         return nullptr;
     return node->parentElement()->removeChild(node);
+}
+
+void DetachedOperands::clear()
+{
+    nodes.clear();
+    elements.clear();
+    anchors.clear();
+}
+
+void DetachedOperands::Detach(SVGElement* element)
+{
+    anchors.push_back(PreviousElementSibling(element));
+    elements.push_back(element);
+    nodes.push_back(DetachFromParent(element));
+}
+
+void DetachedOperands::Restore(SVGElement* parent, std::vector<std::uint32_t>& selection)
+{
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        InsertAfterAnchor(parent, anchors[i], std::move(nodes[i]));
+        RegisterSubtreeIds(elements[i]);
+        selection.push_back(static_cast<std::uint32_t>(elements[i]->serial()));
+    }
+    clear();
 }
 
 bool IsSameOrDescendant(const SVGElement* element, const SVGElement* ancestor)

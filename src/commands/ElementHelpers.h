@@ -81,6 +81,23 @@ wxlunasvg::SVGNode* InsertAfterAnchor(wxlunasvg::SVGElement* parent, wxlunasvg::
 // Takes a node out of its parent; null when it has none.
 std::unique_ptr<wxlunasvg::SVGNode> DetachFromParent(wxlunasvg::SVGNode* node);
 
+// Operands a command merged into one receiver: the detached nodes, the
+// elements they are, and the element each followed.
+struct DetachedOperands {
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> nodes;
+    std::vector<wxlunasvg::SVGElement*> elements;
+    std::vector<wxlunasvg::SVGElement*> anchors;
+
+    bool empty() const { return nodes.empty(); }
+    void clear();
+    // Takes the element out of its parent, remembering where it was.
+    void Detach(wxlunasvg::SVGElement* element);
+    // Puts every operand back under `parent` after its anchor, last first so
+    // that each anchor is in place again when its follower returns; their ids
+    // are registered again and their serials appended to `selection`.
+    void Restore(wxlunasvg::SVGElement* parent, std::vector<std::uint32_t>& selection);
+};
+
 // True when `element` is `ancestor` or lies below it.
 bool IsSameOrDescendant(const wxlunasvg::SVGElement* element, const wxlunasvg::SVGElement* ancestor);
 

@@ -75,21 +75,7 @@ GeometryBox UnionOfBoxes(const std::vector<GeometryBox>& boxes)
 
 bool IsRewrittenGeometryKind(const wxlunasvg::SVGElement* element)
 {
-    if (!element)
-        return false;
-    using wxlunasvg::ElementID;
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
+    return element && wxlunasvg::isBasicShapeKind(element->id());
 }
 
 bool ReadSvgPointList(const std::string& text, std::vector<float>& numbers)

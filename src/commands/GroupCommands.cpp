@@ -31,38 +31,6 @@ bool GroupIsChildOf(const SVGElement* parent, const SVGNode* node)
     return false;
 }
 
-// Presentation properties that children inherit; a group's value moves to
-// the children that have none of their own without changing the drawing.
-bool GroupInheritedProperty(PropertyID id)
-{
-    switch (id) {
-    case PropertyID::Clip_Rule:
-    case PropertyID::Color:
-    case PropertyID::Direction:
-    case PropertyID::Fill:
-    case PropertyID::Fill_Opacity:
-    case PropertyID::Fill_Rule:
-    case PropertyID::Font_Family:
-    case PropertyID::Font_Size:
-    case PropertyID::Font_Style:
-    case PropertyID::Font_Weight:
-    case PropertyID::Stroke:
-    case PropertyID::Stroke_Dasharray:
-    case PropertyID::Stroke_Dashoffset:
-    case PropertyID::Stroke_Linecap:
-    case PropertyID::Stroke_Linejoin:
-    case PropertyID::Stroke_Miterlimit:
-    case PropertyID::Stroke_Opacity:
-    case PropertyID::Stroke_Width:
-    case PropertyID::Text_Anchor:
-    case PropertyID::Visibility:
-    case PropertyID::White_Space:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string_view GroupTrimmed(const std::string& text) { return wxlunasvg::trimSpaces(text); }
 
 // True when the group draws its children differently from how they would
@@ -306,7 +274,7 @@ void UngroupCommand::execute()
                     child->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform, composed);
                 }
                 for (const wxlunasvg::AttributeEntry& entry : group->attributes()) {
-                    if (!GroupInheritedProperty(entry.id) || child->findAttribute(entry.id))
+                    if (!wxlunasvg::isInheritedPresentationProperty(entry.id) || child->findAttribute(entry.id))
                         continue;
                     save(entry.id);
                     child->setAttribute(entry.specificity, entry.id, entry.value);

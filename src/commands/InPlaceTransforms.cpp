@@ -1,7 +1,6 @@
 #include "commands/InPlaceTransforms.h"
 #include "common/settings/Settings.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "commands/CanvasResizeCommands.h"
@@ -9,6 +8,7 @@
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/ColourAdjustment.h"
+#include "common/text/NumberText.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -23,38 +23,12 @@ using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
-std::string InPlaceTrim(const std::string& text)
-{
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 std::string InPlaceDocumentText(const wxlunasvg::Document* document)
 {
     if (!document || !document->rootElement())
         return {};
     return swsvg::SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr, false,
                             sw::CurrentSettings().decimalPrecision);
-}
-
-bool IsInPlaceShape(const SVGElement* element)
-{
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool PassesStrokeUp(const std::string& value) { return value.empty() || value == "inherit" || value == "unset"; }
@@ -64,7 +38,7 @@ bool PassesStrokeUp(const std::string& value) { return value.empty() || value ==
 std::string GetEffectiveStroke(const SVGElement* element)
 {
     for (const SVGElement* e = element; e; e = e->parentElement()) {
-        const std::string value = InPlaceTrim(e->getAttribute(PropertyID::Stroke));
+        const std::string value = std::string(TrimClassicSpace(e->getAttribute(PropertyID::Stroke)));
         if (PassesStrokeUp(value))
             continue;
         if (value == "none" || value == "initial")
@@ -78,7 +52,7 @@ void CollectShapeElements(SVGElement* element, std::vector<SVGElement*>& out, bo
 {
     if (!element)
         return;
-    if (IsInPlaceShape(element) && (!strokeRequired || !GetEffectiveStroke(element).empty()))
+    if (wxlunasvg::isBasicShapeKind(element->id()) && (!strokeRequired || !GetEffectiveStroke(element).empty()))
         out.push_back(element);
     for (wxlunasvg::SVGNode* child : element->children())
         if (child->isElement())

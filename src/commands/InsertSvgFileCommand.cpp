@@ -57,18 +57,12 @@ bool InsertSvgFileCommand::BuildDetached()
         return false;
     }
     swsvg::CircleOriginSet converted;
-    swsvg::CircleConversionContext context;
-    context.document = parsed.get();
-    context.root = parsed->rootElement();
-    context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
     try {
-        swsvg::ConvertCirclesToEllipses(context, parsed->rootElement());
+        ConvertPastedCircles(parsed.get(), converted);
     } catch (const swsvg::SvgNumericError& error) {
         errorText_ = wxString::FromUTF8(error.what());
         return false;
     }
-    if (context.converted > 0)
-        parsed->updateLayout();
     insertedGradients_ = swsvg::CaptureGradientDefinitions(parsed.get());
     insertedHasGradients_ = !insertedGradients_.empty();
     if (insertedHasGradients_) {

@@ -163,6 +163,33 @@ void RefreshAfterPaintEdit()
     host.UpdateStatusText();
 }
 
+namespace {
+
+// Groups pass their paint down only through inheritance, so an explicit
+// paint edit goes to the painted elements themselves.
+void PaintWriteTargets(const PaintTargets& targets, std::string_view name, std::string_view text)
+{
+    for (SVGElement* element : targets)
+        if (element && !IsGroupElement(element))
+            WritePaintAttribute(element, name, text);
+}
+
+// Undoes a fill or stroke edit that may have added or dropped gradient
+// definitions: the definitions first, then each target's own paint.
+void PaintRestoreFillOrStroke(const PaintTargets& targets, const PaintBeforeStates& states,
+                              const std::vector<wxString>& gradients, bool stroke)
+{
+    wxlunasvg::Document* document = PaintDocumentOf(targets);
+    if (document)
+        swsvg::ReplaceGradientDefinitions(document, gradients);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i] && !IsGroupElement(targets[i]))
+            RestorePaintAttribute(targets[i], stroke ? "stroke" : "fill", stroke ? states[i].stroke : states[i].fill);
+    UpdatePaintLayout(document);
+}
+
+}  // namespace
+
 SetFillColorCommand::SetFillColorCommand(PaintTargets targets, PaintBeforeStates beforeStates, Colour colour)
     : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), colour_(colour)
 {
@@ -175,10 +202,7 @@ void SetFillColorCommand::execute()
     wxlunasvg::Document* document = PaintDocumentOf(targets_);
     if (gradientSnapshot_.empty())
         gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
-    const std::string text = PaintTextOfColour(colour_);
-    for (SVGElement* element : targets_)
-        if (element && !IsGroupElement(element))
-            WritePaintAttribute(element, "fill", text);
+    PaintWriteTargets(targets_, "fill", PaintTextOfColour(colour_));
     if (document)
         swsvg::PruneGradientDefinitions(document, gradientSnapshot_, wxString());
     UpdatePaintLayout(document);
@@ -188,13 +212,7 @@ void SetFillColorCommand::undo()
 {
     if (!SameSizes(targets_, beforeStates_))
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
-    if (document)
-        swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i] && !IsGroupElement(targets_[i]))
-            RestorePaintAttribute(targets_[i], "fill", beforeStates_[i].fill);
-    UpdatePaintLayout(document);
+    PaintRestoreFillOrStroke(targets_, beforeStates_, gradientSnapshot_, false);
 }
 
 void SetFillColorCommand::refresh() { RefreshAfterPaintEdit(); }
@@ -268,10 +286,7 @@ void PaintGradientCommand::execute()
             gradient_.id = NewGradientId(document, gradientSnapshot_);
         reusedId = gradient_.id;
     }
-    const std::string paint = "url(#" + reusedId + ")";
-    for (SVGElement* element : targets_)
-        if (element && !IsGroupElement(element))
-            WritePaintAttribute(element, attribute, paint);
+    PaintWriteTargets(targets_, attribute, "url(#" + reusedId + ")");
     if (document)
         swsvg::PruneGradientDefinitions(document, gradientSnapshot_,
                                  addDefinition ? wxString::FromUTF8(gradient_.ToSvg()) : wxString());
@@ -282,14 +297,7 @@ void PaintGradientCommand::undo()
 {
     if (!SameSizes(targets_, beforeStates_))
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
-    if (document)
-        swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i] && !IsGroupElement(targets_[i]))
-            RestorePaintAttribute(targets_[i], stroke_ ? "stroke" : "fill",
-                                  stroke_ ? beforeStates_[i].stroke : beforeStates_[i].fill);
-    UpdatePaintLayout(document);
+    PaintRestoreFillOrStroke(targets_, beforeStates_, gradientSnapshot_, stroke_);
 }
 
 void PaintGradientCommand::refresh()

@@ -152,6 +152,17 @@ std::vector<std::unique_ptr<SVGNode>> CopyPastedTopLevel(const wxlunasvg::Docume
     return out;
 }
 
+void ConvertPastedCircles(wxlunasvg::Document* pasted, swsvg::CircleOriginSet& converted)
+{
+    swsvg::CircleConversionContext context;
+    context.document = pasted;
+    context.root = pasted->rootElement();
+    context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
+    swsvg::ConvertCirclesToEllipses(context, pasted->rootElement());
+    if (context.converted > 0)
+        pasted->updateLayout();
+}
+
 PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, SVGElement* target, bool fitToCanvas,
                            bool selectPaths, bool paintResourceMode)
     : document_(document), target_(target), text_(text), fitToCanvas_(fitToCanvas), selectPaths_(selectPaths),
@@ -185,18 +196,12 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
     if (!pasted || !pasted->rootElement())
         return false;
     swsvg::CircleOriginSet converted;
-    swsvg::CircleConversionContext context;
-    context.document = pasted.get();
-    context.root = pasted->rootElement();
-    context.onReplaced = [&converted](SVGElement*, SVGElement* ellipse) { converted.Insert(ellipse); };
     try {
-        swsvg::ConvertCirclesToEllipses(context, pasted->rootElement());
+        ConvertPastedCircles(pasted.get(), converted);
     } catch (const swsvg::SvgNumericError& error) {
         wxLogDebug("SVG paste rejected: %s", error.what());
         return false;
     }
-    if (context.converted > 0)
-        pasted->updateLayout();
 
     if (paintResourceMode_) {
         if (!PastePrepareDrawingResources(paintResources_))

@@ -46,6 +46,12 @@ std::vector<std::unique_ptr<wxlunasvg::SVGNode>> CopyPastedTopLevel(const wxluna
                                                                     wxlunasvg::Document* target,
                                                                     const swsvg::CircleOriginSet& convertedCircles);
 
+// Replaces the circles of the parsed `pasted` document by ellipses, records
+// the ellipses that were circles in `converted` and lays the document out
+// again when anything changed. Throws swsvg::SvgNumericError for a circle
+// radius that is not finite; the document may then be partly converted.
+void ConvertPastedCircles(wxlunasvg::Document* pasted, swsvg::CircleOriginSet& converted);
+
 class PasteCommand : public sw::Command {
 public:
     // Throws swsvg::PreservationError for text with a style sheet.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/ElementHelpers.h"
+#include "common/text/NumberText.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -16,32 +17,10 @@ namespace {
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
 
-std::string StrokeStyleTrim(const std::string& text)
-{
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 bool TakesDashPattern(const SVGElement* element)
 {
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-    case ElementID::Text:
-    case ElementID::Tspan:
-        return true;
-    default:
-        return false;
-    }
+    const ElementID id = element->id();
+    return wxlunasvg::isBasicShapeKind(id) || id == ElementID::Text || id == ElementID::Tspan;
 }
 
 }  // namespace
@@ -156,8 +135,8 @@ void SetStrokeDashCommand::execute()
 {
     if (targets_.size() != beforeStates_.size())
         return;
-    const std::string dash = StrokeStyleTrim(dash_);
-    const std::string offset = StrokeStyleTrim(offset_);
+    const std::string dash = std::string(TrimClassicSpace(dash_));
+    const std::string offset = std::string(TrimClassicSpace(offset_));
     std::vector<std::string> strip{"stroke-dasharray", "stroke-dashoffset"};
     if (writeLineCap_)
         strip.push_back("stroke-linecap");

@@ -447,20 +447,8 @@ std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHi
         if (!includeHidden) {
             if (element->isDisplayNone() || element->isVisibilityHidden())
                 continue;
-            switch (kind) {
-            case ElementID::ClipPath:
-            case ElementID::Defs:
-            case ElementID::LinearGradient:
-            case ElementID::Marker:
-            case ElementID::Mask:
-            case ElementID::Pattern:
-            case ElementID::RadialGradient:
-            case ElementID::Stop:
-            case ElementID::Symbol:
+            if (element->isHiddenKind())
                 continue;
-            default:
-                break;
-            }
         }
         selected.push_back(element);
     }

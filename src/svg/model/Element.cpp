@@ -390,6 +390,22 @@ void SVGElement::cloneChildren(SVGElement* target) const
     }
 }
 
+bool isBasicShapeKind(ElementID id)
+{
+    switch (id) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SVGElement::isHiddenKind() const
 {
     switch (m_id) {

@@ -64,6 +64,9 @@ enum class ElementID : std::uint8_t {
 ElementID elementIdFromName(std::string_view name);
 // The tag name the model writes for a kind ("g" for G); empty for others.
 std::string_view elementNameFromId(ElementID id);
+// The kinds that draw a geometry of their own: circle, ellipse, line, path,
+// polygon, polyline and rect.
+bool isBasicShapeKind(ElementID id);
 
 // Specificity levels of attribute writes.
 constexpr int kSpecificityMarkup = 1;

@@ -118,6 +118,36 @@ constexpr double kFloatMax = 3.4028235e38;
 
 }  // namespace
 
+bool isInheritedPresentationProperty(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::Clip_Rule:
+    case PropertyID::Color:
+    case PropertyID::Direction:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Fill_Rule:
+    case PropertyID::Font_Family:
+    case PropertyID::Font_Size:
+    case PropertyID::Font_Style:
+    case PropertyID::Font_Weight:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Dasharray:
+    case PropertyID::Stroke_Dashoffset:
+    case PropertyID::Stroke_Linecap:
+    case PropertyID::Stroke_Linejoin:
+    case PropertyID::Stroke_Miterlimit:
+    case PropertyID::Stroke_Opacity:
+    case PropertyID::Stroke_Width:
+    case PropertyID::Text_Anchor:
+    case PropertyID::Visibility:
+    case PropertyID::White_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
 PropertyID propertyIdFromName(std::string_view name)
 {
     PropertyID id = lookup(kAttributeNames, name);

@@ -103,6 +103,12 @@ PropertyID propertyIdFromName(std::string_view name);
 // The 32 CSS property names only.
 PropertyID cssPropertyIdFromName(std::string_view name);
 
+// The inherited presentation properties of paint, text and visibility: a
+// value set on a parent reaches every child that has none of its own, so it
+// may sit on either without changing the drawing. The marker properties
+// inherit too but are not listed; callers decide about them on their own.
+bool isInheritedPresentationProperty(PropertyID id);
+
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // Removes leading and trailing white space.
 std::string_view trimSpaces(std::string_view text);

@@ -22,33 +22,12 @@ bool StaysOnGroup(PropertyID id)
 {
     switch (id) {
     case PropertyID::Transform:
-    case PropertyID::Clip_Rule:
-    case PropertyID::Color:
-    case PropertyID::Direction:
-    case PropertyID::Fill:
-    case PropertyID::Fill_Opacity:
-    case PropertyID::Fill_Rule:
-    case PropertyID::Font_Family:
-    case PropertyID::Font_Size:
-    case PropertyID::Font_Style:
-    case PropertyID::Font_Weight:
     case PropertyID::Marker_End:
     case PropertyID::Marker_Mid:
     case PropertyID::Marker_Start:
-    case PropertyID::Stroke:
-    case PropertyID::Stroke_Dasharray:
-    case PropertyID::Stroke_Dashoffset:
-    case PropertyID::Stroke_Linecap:
-    case PropertyID::Stroke_Linejoin:
-    case PropertyID::Stroke_Miterlimit:
-    case PropertyID::Stroke_Opacity:
-    case PropertyID::Stroke_Width:
-    case PropertyID::Text_Anchor:
-    case PropertyID::Visibility:
-    case PropertyID::White_Space:
         return false;
     default:
-        return true;
+        return !isInheritedPresentationProperty(id);
     }
 }
 

@@ -36,22 +36,6 @@ std::string FormatNormalizedNumber(double value)
 
 namespace {
 
-bool IsShape(ElementID id)
-{
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsNearIdentity(const Transform& m)
 {
     return std::fabs(m.a - 1) < 1e-6f && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f &&
@@ -167,7 +151,7 @@ struct Planner {
         bool ok = false;
         if (e->id() == ElementID::G) {
             ok = childrenOk && !HasCoordinateDependentEffects(e);
-        } else if (IsShape(e->id())) {
+        } else if (isBasicShapeKind(e->id())) {
             ok = !HasCoordinateDependentEffects(e) && !paintServerAbove && (!strokeSeen || translationsOnly);
             if (ok && e->id() == ElementID::Path)
                 ok = PathDataParses(e);
@@ -263,7 +247,7 @@ struct Baker {
         }
         if (!absorb)
             return;
-        if (!IsShape(e->id())) {
+        if (!isBasicShapeKind(e->id())) {
             swsvg::RemoveAttribute(e, PropertyID::Transform);
             return;
         }

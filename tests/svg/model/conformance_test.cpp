@@ -31,14 +31,15 @@
 #include <vector>
 
 #include "graphics/Surface.h"
+#include "graphics/support/PixelCompare.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kChannelTolerance = 40;
-constexpr double kMaxDifferingShare = 0.002;
+using pixel_test::kChannelTolerance;
+using pixel_test::kMaxDifferingShare;
 
 const char* const kGroups[] = {"structure", "shapes", "painting", "masking", "paint-servers"};
 
@@ -94,59 +95,6 @@ swgfx::Surface loadReference(const fs::path& png)
     }
     cairo_surface_destroy(img);
     return out;
-}
-
-bool close(std::uint32_t u, std::uint32_t v)
-{
-    if (u == v)
-        return true;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = int((u >> shift) & 0xFF) - int((v >> shift) & 0xFF);
-        if (d > kChannelTolerance || d < -kChannelTolerance)
-            return false;
-    }
-    return true;
-}
-
-// True when no pixel of `other` within one pixel of (x, y) is close to p.
-bool unmatched(std::uint32_t p, const swgfx::Surface& other, int x, int y)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= other.height())
-            continue;
-        const std::uint32_t* row = other.row(yy);
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int xx = x + dx;
-            if (xx >= 0 && xx < other.width() && close(p, row[xx]))
-                return false;
-        }
-    }
-    return true;
-}
-
-// Share of pixels that differ (1 when sizes differ). A pixel differs when it
-// has no close pixel (every channel within kChannelTolerance) within one
-// pixel of it in the other picture, either way round: edges placed a
-// fraction of a pixel apart pass, a missing or extra feature does not.
-double differingShare(const swgfx::Surface& a, const swgfx::Surface& b)
-{
-    if (!a || !b || a.width() != b.width() || a.height() != b.height())
-        return 1.0;
-    a.flush();
-    b.flush();
-    long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const std::uint32_t* pa = a.row(y);
-        const std::uint32_t* pb = b.row(y);
-        for (int x = 0; x < a.width(); ++x) {
-            if (close(pa[x], pb[x]))
-                continue;
-            if (unmatched(pa[x], b, x, y) || unmatched(pb[x], a, x, y))
-                ++differing;
-        }
-    }
-    return double(differing) / (double(a.width()) * a.height());
 }
 
 struct GroupResult {
@@ -215,9 +163,9 @@ TEST(Conformance, PassRatesDoNotDrop)
                 bitmap = doc->renderToBitmap(ref.width(), ref.height(), 0x00000000);
             double share = 1.0;
             if (!bitmap.isNull())
-                share = differingShare(bitmap.surface(), ref);
+                share = pixel_test::DifferingShare(bitmap.surface(), ref);
             else if (doc)
-                share = differingShare(swgfx::Surface::create(ref.width(), ref.height()), ref);
+                share = pixel_test::DifferingShare(swgfx::Surface::create(ref.width(), ref.height()), ref);
             if (std::getenv("SW_CONFORMANCE_VERBOSE"))
                 std::printf("share %.4f %s\n", share, rel.c_str());
             if (!outFolder.empty() && !bitmap.isNull() && share > 0) {

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "support/PixelCompare.h"
+#include "graphics/support/PixelCompare.h"
 #include "support/XmlTreeSupport.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
 using namespace sanitize_test;
+using namespace pixel_test;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/PixelCompare.h"
+#include "graphics/support/PixelCompare.h"
 #include "support/XmlTreeSupport.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgImport.h"
@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using namespace sanitize_test;
+using namespace pixel_test;
 
 namespace {
 

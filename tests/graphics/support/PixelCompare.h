@@ -1,14 +1,16 @@
-// Picture comparison with the anti-aliasing tolerance of the rendering
-// conformance test: a pixel differs when one of its premultiplied channels
-// differs by more than kChannelTolerance and no pixel next to it in the other
-// picture is within that tolerance either.
+// Picture comparison that tolerates anti-aliasing: a pixel differs when one
+// of its premultiplied channels differs by more than kChannelTolerance and no
+// pixel next to it in the other picture is within that tolerance either, so
+// edges placed a fraction of a pixel apart pass while a missing or extra
+// feature does not. Two pictures count as alike when at most
+// kMaxDifferingShare of their pixels differ.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/Surface.h"
 
-namespace sanitize_test {
+namespace pixel_test {
 
 inline constexpr int kChannelTolerance = 40;
 inline constexpr double kMaxDifferingShare = 0.002;
@@ -60,4 +62,4 @@ inline double DifferingShare(const swgfx::Surface& a, const swgfx::Surface& b)
     return double(differing) / (double(a.width()) * a.height());
 }
 
-}  // namespace sanitize_test
+}  // namespace pixel_test
