@@ -34,22 +34,28 @@ bool MyApp::OnInit()
     SetAppDisplayName(wxS("Quorvel Shapewright"));
     wxInitAllImageHandlers();
 
+    // The file is read into one value that the whole editor and the engine
+    // read through CurrentSettings; exit writes back the value in force.
+    Settings settings;
     state.settingsStore = OpenSettingsStore();
     if (state.settingsStore) {
         std::optional<wxString> plainPassword;
-        LoadSettings(*state.settingsStore, state.settings, &plainPassword);
+        LoadSettings(*state.settingsStore, settings, &plainPassword);
         // No secret store is connected yet: a password found in the file is
         // removed from it and kept for this run only.
+        state.installedStore = std::make_unique<ConfigSettingsStore>(*state.settingsStore);
+        InstallSettingsStore(state.installedStore.get());
     }
 
-    const int mode = state.settings.interfaceColorRequestedMode;
-    if (mode != 0)
-        state.effectiveAppearance = mode;
+    const int mode = settings.interfaceColorRequestedMode;
+    if (mode == 1 || mode == 2)
+        settings.effectiveAppearance = mode;
     else
-        state.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+        settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
     if (!(state.settingsStore &&
-          state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &state.settings.previewPanelDarkBackground)))
-        state.settings.previewPanelDarkBackground = state.effectiveAppearance == 2;
+          state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
+        settings.previewPanelDarkBackground = settings.effectiveAppearance == 2;
+    SetCurrentSettings(settings);
 
     std::setlocale(LC_NUMERIC, "C");
 
@@ -74,11 +80,11 @@ bool MyApp::OnInit()
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
 
     MainFrameOptions options;
-    options.newDocumentAtStartup = state.settings.newDocumentAtStartup && !state.request.hasDeepLink;
-    options.defaultDocWidth = state.settings.defaultDocWidth;
-    options.defaultDocHeight = state.settings.defaultDocHeight;
+    options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
+    options.defaultDocWidth = CurrentSettings().defaultDocWidth;
+    options.defaultDocHeight = CurrentSettings().defaultDocHeight;
     options.startupFile = state.request.filePath;
-    options.darkAppearance = state.effectiveAppearance == 2;
+    options.darkAppearance = CurrentSettings().effectiveAppearance == 2;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;
@@ -120,7 +126,9 @@ int MyApp::OnExit()
 {
     ApplicationState& state = CurrentApplicationState();
     if (state.settingsStore) {
-        SaveSettings(*state.settingsStore, state.settings);
+        SaveSettings(*state.settingsStore, CurrentSettings());
+        InstallSettingsStore(nullptr);
+        state.installedStore.reset();
         state.settingsStore.reset();
     }
     StopEditorMessageService();

@@ -59,8 +59,11 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     }
     const sw::ApplicationState& state = sw::CurrentApplicationState();
     EXPECT_EQ(state.mcpPort, 61337u);
-    EXPECT_EQ(state.settings.autoSaveIntervalSec, 30);
-    EXPECT_EQ(state.settings.autoGradientAngle, 270);
+    EXPECT_EQ(sw::CurrentSettings().autoSaveIntervalSec, 30);
+    EXPECT_EQ(sw::CurrentSettings().autoGradientAngle, 270);
+    ASSERT_NE(sw::CurrentSettingsStore(), nullptr) << "engine helpers reach the settings file";
+    std::string angleText;
+    EXPECT_TRUE(sw::CurrentSettingsStore()->ReadText("Options/AutoGradientAngle", angleText));
     auto* frame = dynamic_cast<sw::MainFrame*>(wxTheApp->GetTopWindow());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright"));
