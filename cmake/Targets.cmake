@@ -239,6 +239,7 @@ endfunction()
 # The editor program: its entry point and the application library.
 function(sw_add_programs)
   if(TARGET sw_app)
+    target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
   endif()

@@ -10,6 +10,7 @@
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
 #include "app/SettingsStore.h"
+#include "app/ToolkitTheme.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -48,9 +49,12 @@ bool MyApp::OnInit()
     }
 
     const int mode = settings.interfaceColorRequestedMode;
-    if (mode == 1 || mode == 2)
+    if (mode == 1 || mode == 2) {
         settings.effectiveAppearance = mode;
-    else
+        // Before any window: GTK picks a window's theme variant when it is
+        // made.
+        SetToolkitPrefersDark(mode == 2);
+    } else
         settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
     if (!(state.settingsStore &&
           state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
