@@ -9,6 +9,7 @@
 
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
+#include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
 #include "editor/frame/MainFrame.h"
@@ -42,8 +43,9 @@ bool MyApp::OnInit()
     if (state.settingsStore) {
         std::optional<wxString> plainPassword;
         LoadSettings(*state.settingsStore, settings, &plainPassword);
-        // No secret store is connected yet: a password found in the file is
-        // removed from it and kept for this run only.
+        // LoadSettings has already taken it out of the file.
+        if (plainPassword)
+            KeepProxyPassword(settings.proxyAuthenticationUsername, plainPassword->utf8_string());
         state.installedStore = std::make_unique<ConfigSettingsStore>(*state.settingsStore);
         InstallSettingsStore(state.installedStore.get());
     }
