@@ -19,6 +19,11 @@ find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
 find_library(POTRACE_LIBRARY potrace REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml net)
 find_package(GTest REQUIRED)
+# The editor program sets the toolkit's dark-theme flag on GTK's settings
+# object (a GObject; GTK itself is loaded by wx) and keeps the proxy password
+# in the desktop's secret store; only src/app links these.
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 # wx as two interface targets: the part the engine and the command-line
 # program use (base, xml, net, and core for wxImage's encoders, which need no

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include <wx/colour.h>
 #include <wx/confbase.h>
 
 namespace sw {
@@ -58,11 +59,11 @@ wxString AppSettingsFormatDouble(double value)
 
 int ClampRange(long value, int low, int high) { return static_cast<int>(std::clamp<long>(value, low, high)); }
 
-wxString ColourText(const wxColour& colour)
+wxString ColourText(const std::optional<SettingColour>& colour)
 {
-    if (!colour.IsOk())
+    if (!colour)
         return wxString();
-    return colour.GetAsString(wxC2S_CSS_SYNTAX);
+    return wxColour(colour->red, colour->green, colour->blue, colour->alpha).GetAsString(wxC2S_CSS_SYNTAX);
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ int NormaliseGradientAngle(long degrees)
     return static_cast<int>(angle);
 }
 
-void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* foundPlainPassword)
+void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* foundPlainPassword)
 {
     s.newDocumentAtStartup = AppSettingsReadBool(store, wxS("Options/NewDocumentAtStartup"), true);
     s.autoSaveIntervalSec = ClampAutoSaveInterval(AppSettingsReadLong(store, wxS("Options/AutoSaveIntervalSec"), 30));
@@ -97,9 +98,9 @@ void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* 
     if (store.Read(wxS("Options/DefaultCompoundFillRule"), &rule)) {
         rule.Trim().Trim(false);
         if (rule.IsSameAs(wxS("evenodd"), false))
-            s.compoundFillRule = 1;
+            s.defaultCompoundFillRuleEvenOdd = true;
         else if (rule.IsSameAs(wxS("nonzero"), false))
-            s.compoundFillRule = 0;
+            s.defaultCompoundFillRuleEvenOdd = false;
     }
 
     const auto unsignedAbove = [](long value, unsigned long limit) {
@@ -116,7 +117,9 @@ void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* 
     if (store.Read(wxS("Options/HelpTooltipsColorV2"), &tooltipText)) {
         long long packed = -1;
         if (tooltipText.Trim().Trim(false).ToLongLong(&packed) && packed >= 0 && packed <= 0xFFFFFF)
-            s.helpTooltipsColor = wxColour(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+            s.helpTooltipsColor =
+                SettingColour{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                              static_cast<std::uint8_t>((packed >> 16) & 0xFF), 255};
     }
 
     s.recentColors.clear();
@@ -127,11 +130,16 @@ void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* 
         wxColour colour;
         if (store.Read(wxString::Format(wxS("Persistent_Options/RecentColors/Color%ld"), i), &text) && !text.empty())
             colour.Set(text);
-        s.recentColors.push_back(colour.IsOk() ? colour : wxColour());
+        if (colour.IsOk())
+            s.recentColors.push_back(SettingColour{colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()});
+        else
+            s.recentColors.push_back(std::nullopt);
     }
 
     s.proxyWithAuthentication = AppSettingsReadBool(store, wxS("Options/ProxyWithAuthentication"), false);
-    store.Read(wxS("Options/ProxyAuthenticationUsername"), &s.proxyUserName);
+    wxString userName;
+    if (store.Read(wxS("Options/ProxyAuthenticationUsername"), &userName))
+        s.proxyAuthenticationUsername = userName.utf8_string();
     // The store is a plain file: a password found there (written by hand or
     // by an older version) is handed to the caller for the secret store and
     // removed from the file, never kept or written back.
@@ -159,7 +167,7 @@ void LoadSettings(wxConfigBase& store, AppSettings& s, std::optional<wxString>* 
         static_cast<int>(AppSettingsReadLong(store, wxS("Options/InterfaceColorRequestedMode"), 0));
 }
 
-void SaveSettings(wxConfigBase& store, const AppSettings& s)
+void SaveSettings(wxConfigBase& store, const Settings& s)
 {
     store.Write(wxS("Options/NewDocumentAtStartup"), s.newDocumentAtStartup);
     store.Write(wxS("Options/AutoSaveIntervalSec"), static_cast<long>(ClampAutoSaveInterval(s.autoSaveIntervalSec)));
@@ -169,17 +177,18 @@ void SaveSettings(wxConfigBase& store, const AppSettings& s)
     store.Write(wxS("Options/SvgCodeIndentSpaces"), static_cast<long>(s.svgCodeIndentSpaces));
     store.Write(wxS("Options/DefaultDocWidth"), static_cast<long>(s.defaultDocWidth));
     store.Write(wxS("Options/DefaultDocHeight"), static_cast<long>(s.defaultDocHeight));
-    const wxColour& tip = s.helpTooltipsColor;
-    store.Write(wxS("Options/HelpTooltipsColorV2"),
-                static_cast<long>(tip.Red() + tip.Green() * 256L + tip.Blue() * 65536L));
+    const SettingColour& tip = s.helpTooltipsColor;
+    store.Write(wxS("Options/HelpTooltipsColorV2"), static_cast<long>(tip.red + tip.green * 256L + tip.blue * 65536L));
     store.Write(wxS("Options/ProxyWithAuthentication"), s.proxyWithAuthentication);
-    store.Write(wxS("Options/ProxyAuthenticationUsername"), s.proxyUserName);
+    store.Write(wxS("Options/ProxyAuthenticationUsername"), wxString::FromUTF8(s.proxyAuthenticationUsername));
     store.Write(wxS("Options/GlobalStrokeWidth"), AppSettingsFormatDouble(s.globalStrokeWidth));
+    // The dash pattern starts empty at every start-up.
     store.Write(wxS("Options/GlobalStrokeDashArray"), wxString());
     store.Write(wxS("Options/GlobalStrokeDashOffset"), wxString());
     store.Write(wxS("Options/GlobalLineCap"), static_cast<long>(s.globalLineCap));
     store.Write(wxS("Options/GlobalLineJoin"), static_cast<long>(s.globalLineJoin));
-    store.Write(wxS("Options/DefaultCompoundFillRule"), s.compoundFillRule == 1 ? wxS("evenodd") : wxS("nonzero"));
+    store.Write(wxS("Options/DefaultCompoundFillRule"),
+                s.defaultCompoundFillRuleEvenOdd ? wxS("evenodd") : wxS("nonzero"));
     store.Write(wxS("Options/AutoGradientTarget"), static_cast<long>(s.autoGradientTarget));
     store.Write(wxS("Options/AutoGradientType"), static_cast<long>(s.autoGradientType));
     store.Write(wxS("Options/AutoGradientAngle"), static_cast<long>(s.autoGradientAngle));

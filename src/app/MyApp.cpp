@@ -9,7 +9,9 @@
 
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
+#include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
+#include "app/ToolkitTheme.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -34,22 +36,32 @@ bool MyApp::OnInit()
     SetAppDisplayName(wxS("Quorvel Shapewright"));
     wxInitAllImageHandlers();
 
+    // The file is read into one value that the whole editor and the engine
+    // read through CurrentSettings; exit writes back the value in force.
+    Settings settings;
     state.settingsStore = OpenSettingsStore();
     if (state.settingsStore) {
         std::optional<wxString> plainPassword;
-        LoadSettings(*state.settingsStore, state.settings, &plainPassword);
-        // No secret store is connected yet: a password found in the file is
-        // removed from it and kept for this run only.
+        LoadSettings(*state.settingsStore, settings, &plainPassword);
+        // LoadSettings has already taken it out of the file.
+        if (plainPassword)
+            KeepProxyPassword(settings.proxyAuthenticationUsername, plainPassword->utf8_string());
+        state.installedStore = std::make_unique<ConfigSettingsStore>(*state.settingsStore);
+        InstallSettingsStore(state.installedStore.get());
     }
 
-    const int mode = state.settings.interfaceColorRequestedMode;
-    if (mode != 0)
-        state.effectiveAppearance = mode;
-    else
-        state.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+    const int mode = settings.interfaceColorRequestedMode;
+    if (mode == 1 || mode == 2) {
+        settings.effectiveAppearance = mode;
+        // Before any window: GTK picks a window's theme variant when it is
+        // made.
+        SetToolkitPrefersDark(mode == 2);
+    } else
+        settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
     if (!(state.settingsStore &&
-          state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &state.settings.previewPanelDarkBackground)))
-        state.settings.previewPanelDarkBackground = state.effectiveAppearance == 2;
+          state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
+        settings.previewPanelDarkBackground = settings.effectiveAppearance == 2;
+    SetCurrentSettings(settings);
 
     std::setlocale(LC_NUMERIC, "C");
 
@@ -74,11 +86,11 @@ bool MyApp::OnInit()
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
 
     MainFrameOptions options;
-    options.newDocumentAtStartup = state.settings.newDocumentAtStartup && !state.request.hasDeepLink;
-    options.defaultDocWidth = state.settings.defaultDocWidth;
-    options.defaultDocHeight = state.settings.defaultDocHeight;
+    options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
+    options.defaultDocWidth = CurrentSettings().defaultDocWidth;
+    options.defaultDocHeight = CurrentSettings().defaultDocHeight;
     options.startupFile = state.request.filePath;
-    options.darkAppearance = state.effectiveAppearance == 2;
+    options.darkAppearance = CurrentSettings().effectiveAppearance == 2;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;
@@ -120,7 +132,9 @@ int MyApp::OnExit()
 {
     ApplicationState& state = CurrentApplicationState();
     if (state.settingsStore) {
-        SaveSettings(*state.settingsStore, state.settings);
+        SaveSettings(*state.settingsStore, CurrentSettings());
+        InstallSettingsStore(nullptr);
+        state.installedStore.reset();
         state.settingsStore.reset();
     }
     StopEditorMessageService();

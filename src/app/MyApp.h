@@ -9,6 +9,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "common/settings/Settings.h"
 
 namespace sw {
 
@@ -26,8 +27,8 @@ public:
 // Process-wide state made by start-up.
 struct ApplicationState {
     std::unique_ptr<wxFileConfig> settingsStore;
-    AppSettings settings;
-    int effectiveAppearance = 1;  // 1 light, 2 dark
+    // The engine's view of settingsStore while it is installed.
+    std::unique_ptr<SettingsStore> installedStore;
     unsigned mcpPort = kDefaultMcpPort;
     // The port the bridge listens on; 0 while no bridge runs.
     unsigned bridgeListeningPort = 0;

@@ -29,4 +29,18 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path)
     return store;
 }
 
+bool ConfigSettingsStore::ReadText(const std::string& key, std::string& value) const
+{
+    wxString text;
+    if (!m_config.Read(wxString::FromUTF8(key), &text))
+        return false;
+    value = text.utf8_string();
+    return true;
+}
+
+void ConfigSettingsStore::WriteText(const std::string& key, const std::string& value)
+{
+    m_config.Write(wxString::FromUTF8(key), wxString::FromUTF8(value));
+}
+
 }  // namespace sw

@@ -47,10 +47,10 @@ std::string StoreText(wxFileConfig& store)
     return output.GetString().utf8_string();
 }
 
-sw::AppSettings Loaded(const std::string& text)
+sw::Settings Loaded(const std::string& text)
 {
     auto store = StoreFromText(text);
-    sw::AppSettings settings;
+    sw::Settings settings;
     sw::LoadSettings(*store, settings);
     return settings;
 }
@@ -59,52 +59,66 @@ TEST(SettingsLoad, ClampsOutOfRangeValues)
 {
     struct Case {
         const char* text;
-        int sw::AppSettings::*field;
+        int sw::Settings::*field;
         int expected;
     };
     const Case cases[] = {
-        {"[Options]\nAutoSaveIntervalSec=9\n", &sw::AppSettings::autoSaveIntervalSec, 30},
-        {"[Options]\nAutoSaveIntervalSec=601\n", &sw::AppSettings::autoSaveIntervalSec, 30},
-        {"[Options]\nAutoSaveIntervalSec=-5\n", &sw::AppSettings::autoSaveIntervalSec, 30},
-        {"[Options]\nAutoSaveIntervalSec=10\n", &sw::AppSettings::autoSaveIntervalSec, 10},
-        {"[Options]\nAutoSaveIntervalSec=600\n", &sw::AppSettings::autoSaveIntervalSec, 600},
-        {"[Options]\nAutoGradientAngle=-90\n", &sw::AppSettings::autoGradientAngle, 270},
-        {"[Options]\nAutoGradientAngle=720\n", &sw::AppSettings::autoGradientAngle, 0},
-        {"[Options]\nAutoGradientAngle=450\n", &sw::AppSettings::autoGradientAngle, 90},
-        {"[Options]\nAutoGradientForce=0\n", &sw::AppSettings::autoGradientForce, 1},
-        {"[Options]\nAutoGradientForce=51\n", &sw::AppSettings::autoGradientForce, 50},
-        {"[Options]\nAutoGradientTarget=-1\n", &sw::AppSettings::autoGradientTarget, 0},
-        {"[UI]\nIconExplorerThumbnailBackground=7\n", &sw::AppSettings::thumbnailBackground, 3},
-        {"[UI]\nIconExplorerThumbnailSize=100\n", &sw::AppSettings::thumbnailSize, 128},
-        {"[UI]\nIconExplorerThumbnailSize=256\n", &sw::AppSettings::thumbnailSize, 256},
-        {"[Options]\nDecimalPrecision=9\n", &sw::AppSettings::decimalPrecision, 5},
-        {"[Options]\nDecimalPrecision=-2\n", &sw::AppSettings::decimalPrecision, 0},
-        {"[Options]\nDecimalPrecisionMinify=40\n", &sw::AppSettings::decimalPrecisionMinify, 5},
-        {"[Options]\nSvgCodeIndentSpaces=0\n", &sw::AppSettings::svgCodeIndentSpaces, 1},
-        {"[Options]\nSvgCodeIndentSpaces=100\n", &sw::AppSettings::svgCodeIndentSpaces, 8},
-        {"[Options]\nDefaultCompoundFillRule= NonZero \n", &sw::AppSettings::compoundFillRule, 0},
-        {"[Options]\nDefaultCompoundFillRule=even-odd\n", &sw::AppSettings::compoundFillRule, 1},
-        {"", &sw::AppSettings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=9\n", &sw::Settings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=601\n", &sw::Settings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=-5\n", &sw::Settings::autoSaveIntervalSec, 30},
+        {"[Options]\nAutoSaveIntervalSec=10\n", &sw::Settings::autoSaveIntervalSec, 10},
+        {"[Options]\nAutoSaveIntervalSec=600\n", &sw::Settings::autoSaveIntervalSec, 600},
+        {"[Options]\nAutoGradientAngle=-90\n", &sw::Settings::autoGradientAngle, 270},
+        {"[Options]\nAutoGradientAngle=720\n", &sw::Settings::autoGradientAngle, 0},
+        {"[Options]\nAutoGradientAngle=450\n", &sw::Settings::autoGradientAngle, 90},
+        {"[Options]\nAutoGradientForce=0\n", &sw::Settings::autoGradientForce, 1},
+        {"[Options]\nAutoGradientForce=51\n", &sw::Settings::autoGradientForce, 50},
+        {"[Options]\nAutoGradientTarget=-1\n", &sw::Settings::autoGradientTarget, 0},
+        {"[UI]\nIconExplorerThumbnailBackground=7\n", &sw::Settings::thumbnailBackground, 3},
+        {"[UI]\nIconExplorerThumbnailSize=100\n", &sw::Settings::thumbnailSize, 128},
+        {"[UI]\nIconExplorerThumbnailSize=256\n", &sw::Settings::thumbnailSize, 256},
+        {"[Options]\nDecimalPrecision=9\n", &sw::Settings::decimalPrecision, 5},
+        {"[Options]\nDecimalPrecision=-2\n", &sw::Settings::decimalPrecision, 0},
+        {"[Options]\nDecimalPrecisionMinify=40\n", &sw::Settings::decimalPrecisionMinify, 5},
+        {"[Options]\nSvgCodeIndentSpaces=0\n", &sw::Settings::svgCodeIndentSpaces, 1},
+        {"[Options]\nSvgCodeIndentSpaces=100\n", &sw::Settings::svgCodeIndentSpaces, 8},
+        {"", &sw::Settings::autoSaveIntervalSec, 30},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Loaded(c.text).*c.field, c.expected) << c.text;
 }
 
+TEST(SettingsLoad, CompoundFillRuleIgnoresCaseAndSpacesAndKeepsDefaultOnOtherText)
+{
+    const struct {
+        const char* text;
+        bool evenOdd;
+    } cases[] = {
+        {"[Options]\nDefaultCompoundFillRule= NonZero \n", false},
+        {"[Options]\nDefaultCompoundFillRule=EVENODD\n", true},
+        {"[Options]\nDefaultCompoundFillRule=even-odd\n", true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Loaded(c.text).defaultCompoundFillRuleEvenOdd, c.evenOdd) << c.text;
+}
+
 TEST(SettingsLoad, HelpTooltipColourOutsideRgbKeepsDefault)
 {
     for (const char* text : {"[Options]\nHelpTooltipsColorV2=16777216\n", "[Options]\nHelpTooltipsColorV2=-1\n"})
-        EXPECT_EQ(Loaded(text).helpTooltipsColor, wxColour(13, 142, 255)) << text;
-    EXPECT_EQ(Loaded("[Options]\nHelpTooltipsColorV2=197121\n").helpTooltipsColor, wxColour(1, 2, 3));
+        EXPECT_EQ(Loaded(text).helpTooltipsColor, (sw::SettingColour{13, 142, 255, 255})) << text;
+    EXPECT_EQ(Loaded("[Options]\nHelpTooltipsColorV2=197121\n").helpTooltipsColor, (sw::SettingColour{1, 2, 3, 255}));
 }
 
 TEST(SettingsRoundTrip, RecentColourGapStaysAnEmptyEntry)
 {
     auto store = StoreFromText("[Persistent_Options/RecentColors]\nCount=3\nColor1=rgb(255, 0, 0)\n"
                                "Color3=rgb(0, 0, 255)\n");
-    sw::AppSettings settings;
+    sw::Settings settings;
     sw::LoadSettings(*store, settings);
     ASSERT_EQ(settings.recentColors.size(), 3u);
-    EXPECT_FALSE(settings.recentColors[1].IsOk());
+    EXPECT_FALSE(settings.recentColors[1]);
+    EXPECT_EQ(settings.recentColors[0], (sw::SettingColour{255, 0, 0, 255}));
     sw::SaveSettings(*store, settings);
     wxString second = wxS("unread");
     EXPECT_TRUE(store->Read(wxS("Persistent_Options/RecentColors/Color2"), &second));
@@ -116,7 +130,7 @@ TEST(SettingsRoundTrip, RecentColourGapStaysAnEmptyEntry)
 TEST(SettingsSave, NeverWritesTheKeysOfOtherOwners)
 {
     auto store = StoreFromText("");
-    sw::AppSettings settings;
+    sw::Settings settings;
     settings.applicationLanguage = 58;
     settings.interfaceColorRequestedMode = 2;
     sw::SaveSettings(*store, settings);
@@ -132,10 +146,10 @@ TEST(SettingsSave, NumbersUseAFullStopUnderAGermanLocale)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
         GTEST_SKIP() << "no German locale installed";
     auto store = StoreFromText("");
-    sw::AppSettings settings;
+    sw::Settings settings;
     settings.globalStrokeWidth = 1.5;
     sw::SaveSettings(*store, settings);
-    sw::AppSettings again;
+    sw::Settings again;
     sw::LoadSettings(*store, again);
     const std::string text = StoreText(*store);
     std::setlocale(LC_NUMERIC, previous.c_str());
@@ -146,12 +160,12 @@ TEST(SettingsSave, NumbersUseAFullStopUnderAGermanLocale)
 TEST(SettingsLoad, PasswordFoundInTheFileIsRemovedFromIt)
 {
     auto store = StoreFromText("[Options]\nProxyAuthenticationPassword=hunter2\nProxyAuthenticationUsername=ann\n");
-    sw::AppSettings settings;
+    sw::Settings settings;
     std::optional<wxString> found;
     sw::LoadSettings(*store, settings, &found);
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, wxS("hunter2"));
-    EXPECT_EQ(settings.proxyUserName, wxS("ann"));
+    EXPECT_EQ(settings.proxyAuthenticationUsername, "ann");
     sw::SaveSettings(*store, settings);
     EXPECT_EQ(StoreText(*store).find("hunter2"), std::string::npos);
     EXPECT_FALSE(store->HasEntry(wxS("Options/ProxyAuthenticationPassword")));
@@ -168,7 +182,7 @@ TEST(SettingsStore, FileLivesUnderXdgConfigHomeOwnerOnly)
     {
         auto store = sw::OpenSettingsStore(path);
         ASSERT_TRUE(store);
-        sw::SaveSettings(*store, sw::AppSettings());
+        sw::SaveSettings(*store, sw::Settings());
     }
     struct stat folderState {};
     struct stat fileState {};

@@ -13,6 +13,7 @@
 #include "app/McpCompanion.h"
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
+#include "app/ToolkitTheme.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -42,7 +43,8 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     fs::create_directories(config / "Shapewright");
     {
         std::ofstream file(config / "Shapewright" / "Shapewright.conf");
-        file << "[Options]\nAutoSaveIntervalSec=601\nNewDocumentAtStartup=0\nAutoGradientAngle=-90\n";
+        file << "[Options]\nAutoSaveIntervalSec=601\nNewDocumentAtStartup=0\nAutoGradientAngle=-90\n"
+                "InterfaceColorRequestedMode=2\n";
     }
     wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(config.string()));
     wxSetEnv(wxS("SHAPEWRIGHT_MCP_PORT"), wxS("70000"));
@@ -59,8 +61,14 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     }
     const sw::ApplicationState& state = sw::CurrentApplicationState();
     EXPECT_EQ(state.mcpPort, 61337u);
-    EXPECT_EQ(state.settings.autoSaveIntervalSec, 30);
-    EXPECT_EQ(state.settings.autoGradientAngle, 270);
+    EXPECT_EQ(sw::CurrentSettings().autoSaveIntervalSec, 30);
+    EXPECT_EQ(sw::CurrentSettings().autoGradientAngle, 270);
+    // Dark mode asked for in the file reaches the toolkit before the window.
+    EXPECT_EQ(sw::CurrentSettings().effectiveAppearance, 2);
+    EXPECT_EQ(sw::ToolkitPrefersDark(), std::optional<bool>(true));
+    ASSERT_NE(sw::CurrentSettingsStore(), nullptr) << "engine helpers reach the settings file";
+    std::string angleText;
+    EXPECT_TRUE(sw::CurrentSettingsStore()->ReadText("Options/AutoGradientAngle", angleText));
     auto* frame = dynamic_cast<sw::MainFrame*>(wxTheApp->GetTopWindow());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright"));
@@ -110,8 +118,10 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     const std::string written = text.str();
     EXPECT_NE(written.find("AutoSaveIntervalSec=30"), std::string::npos) << written;
     EXPECT_NE(written.find("AutoGradientAngle=270"), std::string::npos) << written;
-    for (const char* key : {"ApplicationLanguage", "InterfaceColorRequestedMode", "McpPort", "[Folders"})
+    for (const char* key : {"ApplicationLanguage", "McpPort", "[Folders"})
         EXPECT_EQ(written.find(key), std::string::npos) << key;
+    // Read, never written: the file keeps what the user put there.
+    EXPECT_NE(written.find("InterfaceColorRequestedMode=2"), std::string::npos) << written;
     EXPECT_EQ(fs::status(config / "Shapewright" / "Shapewright.conf").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     fs::remove_all(config);

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -40,7 +42,7 @@ struct Settings {
 
     // --- appearance -------------------------------------------------------
     // Options/InterfaceColorRequestedMode, default 0: 0 follows the desktop,
-    // 1 light, 2 dark.
+    // 1 light, 2 dark. Read, never written back.
     int interfaceColorRequestedMode = 0;
     // Not a key: the appearance settled at start-up from the requested mode,
     // 1 light or 2 dark; default 1.
@@ -82,6 +84,54 @@ struct Settings {
     // Options/DefaultCompoundFillRule, default "evenodd": true for evenodd,
     // false for nonzero.
     bool defaultCompoundFillRuleEvenOdd = true;
+
+    // --- start-up and saving --------------------------------------------
+    // Options/NewDocumentAtStartup, default true: a start without a file
+    // opens a new icon instead of the welcome panel.
+    bool newDocumentAtStartup = true;
+    // Options/AutoSaveIntervalSec, default 30; a value outside 10-600 reads
+    // as 30.
+    int autoSaveIntervalSec = 30;
+    // Options/DefaultDocWidth and Options/DefaultDocHeight, default 32: the
+    // size of a new icon.
+    int defaultDocWidth = 32;
+    int defaultDocHeight = 32;
+    // Options/ApplicationLanguage, default 1. Read, never written back.
+    long applicationLanguage = 1;
+
+    // --- automatic gradients ---------------------------------------------
+    // Options/AutoGradientTarget, default 0 (0-2).
+    int autoGradientTarget = 0;
+    // Options/AutoGradientType, default 0 (0-1).
+    int autoGradientType = 0;
+    // Options/AutoGradientAngle, default 90; kept within 0-359.
+    int autoGradientAngle = 90;
+    // Options/AutoGradientForce, default 15 (1-50).
+    int autoGradientForce = 15;
+
+    // --- panels and helpers ----------------------------------------------
+    // Options/HelpTooltipsColorV2, default RGB 13, 142, 255 (stored as
+    // red + green * 256 + blue * 65536).
+    SettingColour helpTooltipsColor{13, 142, 255, 255};
+    // Persistent_Options/RecentColors/Count and .../Color1..ColorN, default
+    // none. An entry missing or unreadable in the store stays empty so that
+    // the list keeps its numbering.
+    std::vector<std::optional<SettingColour>> recentColors;
+    // UI/IconExplorerThumbnailBackground, default 3 (0-3).
+    int thumbnailBackground = 3;
+    // UI/IconExplorerThumbnailSize, default 128 (64, 96, 128, 192 or 256).
+    int thumbnailSize = 128;
+    // UI/PreviewPanelDarkBackground, default: the settled appearance is dark.
+    bool previewPanelDarkBackground = false;
+    // UI/PreviewPanelScalePercent, default 100.
+    int previewPanelScalePercent = 100;
+    // UI/ShowLayersPanel, UI/ShowColorPalettesPanel, UI/ShowPreviewPanel,
+    // default true.
+    bool showLayersPanel = true;
+    bool showColorPalettesPanel = true;
+    bool showPreviewPanel = true;
+    // UI/AutoCenterCanvas, default false.
+    bool autoCenterCanvas = false;
 
     // --- network ----------------------------------------------------------
     // Options/ProxyWithAuthentication, default false.
