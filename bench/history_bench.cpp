@@ -4,13 +4,17 @@
 //
 // Generates an icon of N elements (default 20,000, about 3 MiB: shapes in
 // groups, gradients in defs), makes it the active document of a host without
-// windows, and times every submit, undo and redo: first of each geometry
-// edit (see kGeometryEdits), then 10,000 edits alternating between two
-// elements. Each step runs the history's full road: the style wrapper, the
-// source check before and after, the refresh with the document's index
-// rebuild. The first whole-document check is timed on its own line, then
-// one line per geometry edit, then the summary line
-// "N elements, C commands, median M ms, worst W ms, peak P MiB".
+// windows, and times every submit, undo and redo: first of each edit in
+// kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
+// delete, group, ungroup, a paste of 1,000 shapes, fill, stroke width,
+// automatic gradient, a colorize of the whole icon, a union of two paths),
+// all made by the editor's own commands, then 10,000 moves alternating
+// between two elements. Each step runs the history's full road: the style
+// wrapper, the source check before and after, the refresh with the
+// document's index rebuild. The first whole-document check is timed on its
+// own line, then one line per edit, then the summary line
+// "N elements, C commands, median M ms, worst W ms, peak P MiB"; median and
+// worst are over every submit, undo and redo, the listed edits included.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,16 +25,30 @@
 #include <string>
 #include <vector>
 
+#include "commands/ArrangeCommand.h"
+#include "commands/AutoGradientCommand.h"
+#include "commands/BooleanPathCommands.h"
+#include "commands/CanvasResizeCommands.h"
+#include "commands/ColorizeCommand.h"
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
+#include "commands/GeometryEdits.h"
+#include "commands/GroupCommands.h"
+#include "commands/MoveCommands.h"
+#include "commands/PaintCommands.h"
+#include "commands/PasteCommand.h"
+#include "commands/ResizeCommands.h"
+#include "commands/RotateCommands.h"
+#include "commands/SimpleElementCommands.h"
+#include "commands/StrokeStyleCommands.h"
 #include "commands/history/CommandHistory.h"
+#include "common/paint/ColourAdjustment.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 using Clock = std::chrono::steady_clock;
-using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
 namespace {
@@ -119,76 +137,6 @@ public:
     qvSvgDocument* ActiveDocument() override { return document; }
 };
 
-// Writes attribute texts onto elements and puts the captured texts back on
-// undo, refreshing as a geometry command does (layout, the document's index).
-class AttributeEdit : public sw::Command {
-public:
-    struct Write {
-        SVGElement* element;
-        PropertyID property;
-        std::string after;
-        std::string before;
-    };
-
-    AttributeEdit(qvSvgDocument& document, std::vector<Write> writes)
-        : m_document(document), m_writes(std::move(writes))
-    {
-        for (Write& w : m_writes)
-            w.before = w.element->getAttribute(w.property);
-    }
-    void execute() override
-    {
-        for (const Write& w : m_writes)
-            w.element->setAttribute(wxlunasvg::kSpecificityProgram, w.property, w.after);
-        m_document.GetElementModel()->updateLayout();
-    }
-    void undo() override
-    {
-        for (auto w = m_writes.rbegin(); w != m_writes.rend(); ++w)
-            w->element->setAttribute(wxlunasvg::kSpecificityProgram, w->property, w->before);
-        m_document.GetElementModel()->updateLayout();
-    }
-    void refresh() override { m_document.UpdateAfterEdit(); }
-
-private:
-    qvSvgDocument& m_document;
-    std::vector<Write> m_writes;
-};
-
-// Moves one element to the end of its parent and back after its anchor, the
-// element that preceded it.
-class RaiseEdit : public sw::Command {
-public:
-    RaiseEdit(qvSvgDocument& document, SVGElement* element) : m_document(document), m_element(element)
-    {
-        m_parent = element->parentElement();
-        for (wxlunasvg::SVGNode* n = m_parent->firstChild(); n && n != element; n = n->nextSibling())
-            if (n->isElement())
-                m_anchor = n;
-    }
-    void execute() override
-    {
-        m_parent->appendChild(m_parent->removeChild(m_element));
-        m_document.GetElementModel()->updateLayout();
-    }
-    void undo() override
-    {
-        std::unique_ptr<wxlunasvg::SVGNode> node = m_parent->removeChild(m_element);
-        if (m_anchor)
-            m_parent->insertChildAfter(m_anchor, std::move(node));
-        else
-            m_parent->insertChildBefore(m_parent->firstChild(), std::move(node));
-        m_document.GetElementModel()->updateLayout();
-    }
-    void refresh() override { m_document.UpdateAfterEdit(); }
-
-private:
-    qvSvgDocument& m_document;
-    SVGElement* m_element;
-    SVGElement* m_parent = nullptr;
-    wxlunasvg::SVGNode* m_anchor = nullptr;
-};
-
 std::vector<SVGElement*> ElementsOfKind(const qvSvgDocument& document, wxlunasvg::ElementID kind)
 {
     std::vector<SVGElement*> found;
@@ -198,49 +146,130 @@ std::vector<SVGElement*> ElementsOfKind(const qvSvgDocument& document, wxlunasvg
     return found;
 }
 
-struct GeometryEdit {
+// Every seventh rect, ten of them: a selection spread over several groups.
+std::vector<SVGElement*> TenSpreadRects(const qvSvgDocument& document)
+{
+    const auto rects = ElementsOfKind(document, wxlunasvg::ElementID::Rect);
+    std::vector<SVGElement*> picked;
+    for (std::size_t i = 0; i < 10 && i * 7 < rects.size(); ++i)
+        picked.push_back(rects[i * 7]);
+    return picked;
+}
+
+// An svg fragment of `count` small shapes, rects and circles in turn, laid
+// out on a grid, as a copy from another icon would bring them.
+std::string GeneratePasteFragment(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const int x = (i % 40) * 24, y = (i / 40) * 24;
+        char piece[160];
+        if (i % 2 == 0)
+            std::snprintf(piece, sizeof piece, "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"8\" fill=\"#AA5533\"/>",
+                          x, y);
+        else
+            std::snprintf(piece, sizeof piece, "<circle cx=\"%d\" cy=\"%d\" r=\"5\" fill=\"#33AA55\"/>", x + 6, y + 6);
+        text += piece;
+    }
+    return text;
+}
+
+struct TimedEdit {
     const char* name;
     std::function<std::unique_ptr<sw::Command>(qvSvgDocument&)> make;
 };
 
-// The geometry edits of the run. Each entry is a stand-in that writes the
-// attributes the real command writes; swap in the move, resize, rotate,
-// Bring to Top and canvas-size commands themselves when they are built.
-const GeometryEdit kGeometryEdits[] = {
+// The edits of the run, each made from the document as the previous edits
+// left it (every edit stays applied after its redo). Indexes pick elements
+// the earlier edits have not touched.
+const TimedEdit kEdits[] = {
     {"move one element",
      [](qvSvgDocument& d) {
          SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(3);
-         return std::make_unique<AttributeEdit>(d, std::vector<AttributeEdit::Write>{{rect, PropertyID::X, "17.25", {}},
-                                                                                     {rect, PropertyID::Y, "9.5", {}}});
+         return std::make_unique<sw::MoveCommand>(std::vector<SVGElement*>{rect}, 17.25f, 9.5f);
      }},
     {"resize ten elements",
      [](qvSvgDocument& d) {
-         std::vector<AttributeEdit::Write> writes;
-         const auto rects = ElementsOfKind(d, wxlunasvg::ElementID::Rect);
-         for (std::size_t i = 0; i < 10 && i < rects.size(); ++i) {
-             writes.push_back({rects[i * 7], PropertyID::Width, "12.5", {}});
-             writes.push_back({rects[i * 7], PropertyID::Height, "8", {}});
-         }
-         return std::make_unique<AttributeEdit>(d, std::move(writes));
+         std::vector<SVGElement*> targets = TenSpreadRects(d);
+         const sw::GeometryBox from = sw::UnionOfBoxes(sw::MeasureGeometryBoxes(targets));
+         sw::GeometryBox to = from;
+         to.right = from.left + (from.right - from.left) * 0.8f;
+         to.bottom = from.top + (from.bottom - from.top) * 1.25f;
+         return std::make_unique<sw::ResizeCommand>(std::move(targets), from, to, true);
      }},
     {"rotate",
      [](qvSvgDocument& d) {
          SVGElement* polygon = ElementsOfKind(d, wxlunasvg::ElementID::Polygon).at(5);
-         return std::make_unique<AttributeEdit>(
-             d, std::vector<AttributeEdit::Write>{{polygon, PropertyID::Points, "10,0 20,10 10,20 0,10", {}}});
+         return std::make_unique<sw::RotateCommand>(std::vector<SVGElement*>{polygon}, 30.0);
      }},
     {"bring to top",
      [](qvSvgDocument& d) {
-         return std::make_unique<RaiseEdit>(d, ElementsOfKind(d, wxlunasvg::ElementID::Path).at(2));
+         wxlunasvg::Document* model = d.GetElementModel();
+         return std::make_unique<sw::ArrangeCommand>(
+             model, std::vector<SVGElement*>{ElementsOfKind(d, wxlunasvg::ElementID::Path).at(2)},
+             sw::kArrangeBringToTop, model->rootElement()->serial(), false);
      }},
     {"canvas resize",
+     [](qvSvgDocument& d) { return std::make_unique<sw::ResizeCanvasCommand>(d.GetElementModel(), 1200.f, 900.f); }},
+    {"duplicate one element",
      [](qvSvgDocument& d) {
-         SVGElement* root = d.GetElementModel()->rootElement();
-         return std::make_unique<AttributeEdit>(d, std::vector<AttributeEdit::Write>{
-                                                       {root, PropertyID::Width, "1200px", {}},
-                                                       {root, PropertyID::Height, "900px", {}},
-                                                       {root, PropertyID::ViewBox, "0 0 1200 900", {}},
-                                                   });
+         SVGElement* ellipse = ElementsOfKind(d, wxlunasvg::ElementID::Ellipse).at(4);
+         return std::make_unique<sw::DuplicateCommand>(std::vector<SVGElement*>{ellipse}, 10.f, 10.f);
+     }},
+    {"delete one element",
+     [](qvSvgDocument& d) {
+         // The first rect fills with a gradient, so the delete also decides
+         // whether that gradient is still used.
+         SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(0);
+         return std::make_unique<sw::DeleteCommand>(std::vector<SVGElement*>{rect});
+     }},
+    {"group five elements",
+     [](qvSvgDocument& d) {
+         SVGElement* group = ElementsOfKind(d, wxlunasvg::ElementID::G).at(3);
+         std::vector<SVGElement*> targets;
+         for (wxlunasvg::SVGNode* n = group->firstChild(); n && targets.size() < 5; n = n->nextSibling())
+             if (n->isElement())
+                 targets.push_back(static_cast<SVGElement*>(n));
+         return std::make_unique<sw::GroupCommand>(d.GetElementModel(), std::move(targets));
+     }},
+    {"ungroup a group of 40",
+     [](qvSvgDocument& d) {
+         const std::vector<SVGElement*> groups{ElementsOfKind(d, wxlunasvg::ElementID::G).at(8)};
+         return std::make_unique<sw::UngroupCommand>(d.GetElementModel(), &groups);
+     }},
+    {"paste 1000 elements",
+     [](qvSvgDocument& d) {
+         return std::make_unique<sw::PasteCommand>(wxString::FromUTF8(GeneratePasteFragment(1000)), d.GetElementModel(),
+                                                   nullptr, false, false);
+     }},
+    {"fill ten elements",
+     [](qvSvgDocument& d) {
+         std::vector<SVGElement*> targets = TenSpreadRects(d);
+         sw::PaintBeforeStates before = sw::CaptureBeforeStates(targets);
+         return std::make_unique<sw::SetFillColorCommand>(std::move(targets), std::move(before),
+                                                          sw::Colour(0xCC, 0x22, 0x44));
+     }},
+    {"stroke width of ten elements",
+     [](qvSvgDocument& d) {
+         std::vector<SVGElement*> targets = TenSpreadRects(d);
+         sw::PaintBeforeStates before = sw::CaptureBeforeStates(targets);
+         return std::make_unique<sw::SetStrokeWidthCommand>(std::move(targets), std::move(before), 2.5f);
+     }},
+    {"automatic gradient on ten elements",
+     [](qvSvgDocument& d) {
+         std::vector<SVGElement*> targets = TenSpreadRects(d);
+         sw::PaintBeforeStates before = sw::CaptureBeforeStates(targets);
+         return std::make_unique<sw::AutoGradientCommand>(std::move(targets), std::move(before), 0, 0, 45, 30);
+     }},
+    {"colorize the whole icon",
+     [](qvSvgDocument& d) {
+         return std::make_unique<sw::ColorizeIconCommand>(d.GetElementModel(), sw::kIconColorHueSaturation, 40.0, 10.0);
+     }},
+    {"union of two paths",
+     [](qvSvgDocument& d) {
+         const auto paths = ElementsOfKind(d, wxlunasvg::ElementID::Path);
+         return std::make_unique<sw::PathUnionCommand>(d.GetElementModel(),
+                                                       std::vector<SVGElement*>{paths.at(10), paths.at(11)});
      }},
 };
 
@@ -299,7 +328,7 @@ int main(int argc, char** argv)
     };
 
     try {
-        for (const GeometryEdit& edit : kGeometryEdits) {
+        for (const TimedEdit& edit : kEdits) {
             std::unique_ptr<sw::Command> command = edit.make(document);
             const double submit = timed([&] { history.Submit(std::move(command)); });
             const double undo = timed([&] { history.Undo(); });
@@ -311,8 +340,10 @@ int main(int argc, char** argv)
         const auto rects = ElementsOfKind(document, wxlunasvg::ElementID::Rect);
         for (int i = 0; i < 10000; ++i) {
             SVGElement* target = rects.at(i % 2 == 0 ? 11 : 12);
-            auto command = std::make_unique<AttributeEdit>(
-                document, std::vector<AttributeEdit::Write>{{target, PropertyID::X, std::to_string(i % 500), {}}});
+            // Each rect goes right and back left on its turns, so the run
+            // does not drift them off the canvas.
+            const float dx = (i / 2) % 2 == 0 ? 3.f : -3.f;
+            auto command = std::make_unique<sw::MoveCommand>(std::vector<SVGElement*>{target}, dx, 0.f);
             timed([&] { history.Submit(std::move(command)); });
             ++commands;
         }
