@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 
+#include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "common/files/SourceFile.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -156,6 +157,22 @@ void MainFrame::ReportError(const wxString& message, const wxString& caption)
     swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
 }
 
+namespace {
+
+// The first edit of a large icon would otherwise pay for the whole-document
+// proof that later edits compare against; take it while the icon opens. A
+// document that cannot be written is refused by its first edit instead.
+void ProveNewActiveSource()
+{
+    ForgetProvenSource();
+    try {
+        CheckActiveSourceBeforeStep();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
 bool MainFrame::NewDocument()
 {
     m_selection.clear();
@@ -166,6 +183,7 @@ bool MainFrame::NewDocument()
         return false;
     }
     m_canvas->UpdateLayout(false);
+    ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
     return true;
@@ -192,6 +210,7 @@ bool MainFrame::OpenDocument(const wxString& path)
         return false;
     }
     m_canvas->UpdateLayout(false);
+    ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
     return true;
