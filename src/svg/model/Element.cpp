@@ -342,7 +342,10 @@ std::unique_ptr<SVGNode> SVGElement::removeChild(SVGNode* node)
                 if (c->isElement())
                     stack.push_back(static_cast<const SVGElement*>(c));
         }
-        if (!released.empty()) {
+        // The walk over the whole tree is needed only where two elements
+        // ever shared an id; without it removing many definitions from a
+        // large icon costs one document walk each.
+        if (!released.empty() && root->hadDuplicateIds()) {
             std::sort(released.begin(), released.end());
             std::vector<SVGElement*> walk{root};
             while (!walk.empty()) {

@@ -265,8 +265,11 @@ SVGRootElement::~SVGRootElement() { m_idMap.clear(); }
 
 void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
 {
-    if (m_idMap.find(id) == m_idMap.end())
+    auto it = m_idMap.find(id);
+    if (it == m_idMap.end())
         m_idMap.emplace(std::string(id), element);
+    else if (it->second != element)
+        m_hadDuplicateIds = true;
 }
 
 SVGElement* SVGRootElement::findElementById(std::string_view id) const

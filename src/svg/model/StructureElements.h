@@ -108,6 +108,9 @@ public:
     SVGElement* findElementById(std::string_view id) const;
     // Drops the entry when it names this element.
     void removeElementById(std::string_view id, const SVGElement* element);
+    // Whether an id was ever registered for two elements; only then can an
+    // element left in the tree take over the id of a removed one.
+    bool hadDuplicateIds() const { return m_hadDuplicateIds; }
 
     void layout(const InheritedStyleState& state) override;
     float intrinsicWidth() const { return m_intrinsicWidth; }
@@ -124,6 +127,7 @@ public:
 
 private:
     std::map<std::string, wxlunasvg::SVGElement*, std::less<>> m_idMap;
+    bool m_hadDuplicateIds = false;
     float m_intrinsicWidth = 0.f;
     float m_intrinsicHeight = 0.f;
     int m_elementCount = 0;

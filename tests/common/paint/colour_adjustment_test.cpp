@@ -29,8 +29,9 @@ TEST(ColourAdjustment, ModeChecks)
             c.withPalette ? std::vector<Colour>{Colour(1, 2, 3)} : std::vector<Colour>{};
         const sw::IconColorModeCheck check = sw::CheckIconColorMode(c.mode, c.first, c.second, palette);
         EXPECT_EQ(check.valid, c.valid) << c.mode << " " << c.first << " " << c.second;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(check.neutral, c.neutral) << c.mode;
+        }
     }
 }
 
