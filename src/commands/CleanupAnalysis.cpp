@@ -16,6 +16,7 @@
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
