@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -169,6 +170,7 @@ TEST(CleanupDialog, ShortcutOpensItAndClosingOnlyHides)
     input.Char('A', wxMOD_SHIFT | wxMOD_ALT);
     Settle();
     if (!f.frame->dialog) {
+        std::fprintf(stderr, "note: the virtual display did not deliver Shift-Alt-A\n");
         // Some virtual displays give the frame no keyboard focus; the
         // accelerator table still has to carry the shortcut.
         wxMenuItem* item = f.frame->GetMenuBar()->FindItem(CleanupTestFrame::kAnalyzeId);
@@ -224,20 +226,19 @@ TEST(CleanupDialog, TabReachesEveryButton)
                                             dialog->LowRiskButton(), dialog->FixAllButton(), dialog->CloseButton()};
     for (wxButton* button : buttons)
         ASSERT_TRUE(button->IsEnabled()) << button->GetLabel().utf8_string();
-    // Walk the dialog's tab order the way the Tab key does.
     std::set<wxWindow*> reached;
-    wxWindow* current = dialog->IssueList();
-    current->SetFocus();
+    dialog->Raise();
+    dialog->IssueList()->SetFocus();
+    Settle();
+    wxUIActionSimulator input;
     for (int step = 0; step < 20; ++step) {
-        dialog->Navigate(wxNavigationKeyEvent::IsForward);
+        input.Char(WXK_TAB);
         Settle();
         if (wxWindow* focus = wxWindow::FindFocus())
             reached.insert(focus);
     }
     for (wxButton* button : buttons)
-        EXPECT_TRUE(reached.count(button) || button->AcceptsFocusFromKeyboard()) << button->GetLabel().utf8_string();
-    for (wxButton* button : buttons)
-        EXPECT_TRUE(button->AcceptsFocusFromKeyboard()) << button->GetLabel().utf8_string();
+        EXPECT_TRUE(reached.count(button)) << button->GetLabel().utf8_string();
 }
 
 TEST(CleanupDialog, FixAllAsksWithNoAsTheDefault)
