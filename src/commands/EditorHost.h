@@ -101,6 +101,25 @@ public:
     virtual void SetPenWorkingPath(const EditablePath* /*path*/) {}
     // Replaces the selected path points by these keys.
     virtual void SetSelectedPathPoints(const std::vector<std::int64_t>& /*keys*/) {}
+
+    // Colours of the palette selected in the main window, as RGBA values (red
+    // in the low byte); empty when no palette is selected or it holds no
+    // concrete colour.
+    virtual std::vector<std::uint32_t> SelectedPaletteColours() { return {}; }
+    // Brings the control bar in line with the selection.
+    virtual void RefreshControlBar() {}
+    // The main window's interface fonts; false leaves the caller's own font.
+    // `kind` 0 is the 12-pixel interface font, 1 its bold form, 2 the bold
+    // 15-pixel heading font. `fontDescription` is the toolkit's native font
+    // description.
+    virtual bool InterfaceFont(int /*kind*/, std::string& /*fontDescription*/) { return false; }
+    // Shows a message box and returns the button chosen, as the toolkit's
+    // wxYES, wxNO, wxOK or wxCANCEL values; `style` uses the toolkit's
+    // message box flags. Tests script the answer.
+    virtual int qvMessageBox(const std::string& /*message*/, const std::string& /*caption*/, long /*style*/)
+    {
+        return 0;
+    }
 };
 
 // The installed host, or the default one.
