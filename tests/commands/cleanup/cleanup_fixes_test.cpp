@@ -48,11 +48,12 @@ struct ScriptedDocument : HostedDocument {
     ScriptedHost* scripted = nullptr;
 };
 
-sw::CleanupIssue IssueFor(sw::CleanupAction action, std::vector<std::int32_t> serials, bool lowRisk = false)
+sw::CleanupIssue IssueFor(sw::CleanupAction action, std::initializer_list<std::uint32_t> serials, bool lowRisk = false)
 {
     sw::CleanupIssue issue;
     issue.action = action;
-    issue.serials = std::move(serials);
+    for (std::uint32_t serial : serials)
+        issue.serials.push_back(static_cast<std::int32_t>(serial));
     issue.lowRisk = lowRisk;
     return issue;
 }
