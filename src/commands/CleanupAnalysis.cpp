@@ -174,20 +174,7 @@ bool CollectDocumentDrawables(std::vector<wxlunasvg::SVGElement*>& targets,
 
 bool IsShapeElement(const wxlunasvg::SVGElement* element)
 {
-    if (!element)
-        return false;
-    switch (element->id()) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
+    return element && wxlunasvg::isBasicShapeKind(element->id());
 }
 
 bool HasOwnStroke(const wxlunasvg::SVGElement* element)
