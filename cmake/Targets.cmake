@@ -213,10 +213,10 @@ function(sw_add_test_programs)
       set(environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
     endif()
     get_filename_component(leaf "${folder}" NAME)
-    if(folder MATCHES "^(app|editor)(/|$)")
-      # Windows of the editor: the whole program under its own virtual
-      # display, with a fresh HOME and XDG folders, screenshots kept under
-      # gui-shots/<folder>/.
+    if(folder MATCHES "^(app|editor)(/|$)" OR leaf STREQUAL "ui")
+      # Windows of the editor and the dialogs of every ui/ folder: each
+      # program under its own virtual display, with a fresh HOME and XDG
+      # folders, screenshots kept under gui-shots/<folder>/.
       string(REPLACE "/" "_" shots "${folder}")
       add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
@@ -225,11 +225,7 @@ function(sw_add_test_programs)
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()
       set_tests_properties(${folder} PROPERTIES
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 300 ENVIRONMENT "${environment}")
-    elseif(leaf STREQUAL "ui")
-      add_test(NAME ${folder} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
-      set_tests_properties(${folder} PROPERTIES
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 900 ENVIRONMENT "${environment}")
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")
     else()
       gtest_discover_tests(${target}
         TEST_PREFIX "${folder}/"
