@@ -62,6 +62,9 @@ public:
     void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
     void RefreshSelectionInfo();
 
+    // Preferences (F2).
+    void OnPreferences(wxCommandEvent& event);
+
 private:
     void BuildMenuBar();
     void BuildStatusBar();
