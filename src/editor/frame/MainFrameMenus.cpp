@@ -3,6 +3,7 @@
 #include "editor/frame/MainFrame.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include <wx/confbase.h>
@@ -538,6 +539,16 @@ void MainFrame::ApplyWorkspaceAccelerators(bool explorer)
                              WorkspaceShortcutCommand(shortcut.action));
     }
     m_accelerators = entries;
+    // GTK drops the accelerator of a disabled menu item, so a refused command
+    // would vanish without the status message that says why. The frame table
+    // only sees these keys while the item's own accelerator is off.
+    if (!explorer)
+        for (const auto& [flags, key, id] :
+             {std::tuple{int(wxACCEL_NORMAL), int(WXK_F2), int(kCommandPreferences)},
+              std::tuple{int(wxACCEL_CTRL), int(WXK_F5), int(kCommandBadgeOverlay)},
+              std::tuple{wxACCEL_SHIFT | wxACCEL_ALT, int('A'), int(kCommandAnalyzeCleanUp)},
+              std::tuple{wxACCEL_CTRL | wxACCEL_ALT, int(WXK_RETURN), int(kCommandSvgProperties)}})
+            entries.emplace_back(flags, key, id);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
