@@ -118,6 +118,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     ApplyInterfaceThemeColours();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        SaveMainUiLayout();
+        event.Skip();
+    });
 
     const wxSize screen = wxGetDisplaySize();
     SetSize(ScaleForDpi(30), ScaleForDpi(20), std::min(ScaleForDpi(1200), screen.GetWidth() - ScaleForDpi(60)),

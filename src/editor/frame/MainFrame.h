@@ -12,6 +12,7 @@
 
 #include <wx/accel.h>
 #include <wx/aui/framemanager.h>
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -145,6 +146,10 @@ public:
     ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreviewState; }
     wxSize ExplorerPreviewSize() const { return {m_explorerPreviewWidth, m_explorerPreviewHeight}; }
     wxAuiManager& DockingManager() { return m_aui; }
+    // The preview pane's pictures: at most 256 pixels a side, or exactly
+    // the size asked for; empty without a document.
+    wxBitmap RenderPreviewBitmap();
+    wxBitmap RenderPreviewBitmapAtSize(int width, int height);
     int ScreenPpi() const { return m_screenPpi; }
     // The six named panes in their fixed order.
     static const std::array<const char*, 6>& WorkspacePaneNames();
@@ -184,6 +189,7 @@ private:
     std::array<bool, 6> CapturePaneVisibility();
     void ApplyPaneVisibility(const std::array<bool, 6>& visible);
     bool EnsureExplorerFolder();
+    wxlunasvg::Document* PreviewSource(int& width, int& height) const;
     void RestoreFocusModePanes();
 
     wxAuiManager m_aui;

@@ -16,11 +16,14 @@
 
 #include <wx/menu.h>
 
+#include "common/settings/Settings.h"
 #include "editor/frame/CentralWorkspace.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 
 namespace {
 
@@ -236,6 +239,50 @@ TEST(ExplorerPreviewTest, FilesOutsideTheLoadersLimitsShowTheFailedState)
     EXPECT_EQ(frame->GetExplorerPreviewState(), sw::ExplorerPreviewState::None);
     frame->Destroy();
     wxYield();
+    fs::remove_all(folder);
+}
+
+TEST(PreviewRendererTest, PreviewsFitIn256AndShowCurrentColorOnTheirBackground)
+{
+    const fs::path folder = fs::temp_directory_path() / "sw-preview-render";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const struct {
+        const char* size;
+        wxSize expected;
+    } cases[] = {{"width=\"512\" height=\"128\" viewBox=\"0 0 512 128\"", {256, 64}},
+                 {"width=\"0.4\" height=\"10\" viewBox=\"0 0 0.4 10\"", {1, 10}},
+                 {"width=\"20.9\" height=\"30\" viewBox=\"0 0 20.9 30\"", {20, 30}}};
+    for (const bool dark : {true, false}) {
+        sw::Settings settings;
+        settings.previewPanelDarkBackground = dark;
+        sw::SetCurrentSettings(settings);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.size);
+            const fs::path icon = folder / "icon.svg";
+            std::ofstream(icon) << "<svg xmlns=\"http://www.w3.org/2000/svg\" " << c.size
+                                << "><rect width=\"600\" height=\"600\" fill=\"currentColor\"/></svg>";
+            sw::MainFrameOptions options;
+            options.startupFile = wxString::FromUTF8(icon.string());
+            auto* frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+            for (int i = 0; i < 20 && !frame->ActiveDocument(); ++i)
+                wxYield();
+            ASSERT_NE(frame->ActiveDocument(), nullptr);
+            const std::string colour = frame->ActiveDocument()->GetElementModel()->rootElement()->getAttribute("color");
+            const wxBitmap preview = frame->RenderPreviewBitmap();
+            ASSERT_TRUE(preview.IsOk());
+            EXPECT_EQ(preview.GetSize(), c.expected);
+            const wxImage image = preview.ConvertToImage();
+            const unsigned char expected = dark ? 255 : 0;
+            EXPECT_EQ(image.GetRed(0, 0), expected);
+            EXPECT_EQ(frame->ActiveDocument()->GetElementModel()->rootElement()->getAttribute("color"), colour)
+                << "the colour comes back after rendering";
+            EXPECT_EQ(frame->RenderPreviewBitmapAtSize(40, 12).GetSize(), wxSize(40, 12));
+            frame->Destroy();
+            wxYield();
+        }
+    }
+    sw::SetCurrentSettings(sw::Settings());
     fs::remove_all(folder);
 }
 

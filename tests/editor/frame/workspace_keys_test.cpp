@@ -329,4 +329,34 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
     EXPECT_EQ(sw::LightPaneColour(), wxColour(235, 235, 236));
 }
 
+TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
+{
+    Start();
+    wxMenu* view = frame->GetMenuBar()->GetMenu(5);
+    bool viewOpened = false;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        viewOpened = viewOpened || event.GetMenu() == view;
+        event.Skip();
+    });
+    Press('V', wxMOD_ALT);
+    EXPECT_TRUE(viewOpened) << "Alt+V opens the View menu";
+    wx_gui_test::KeepWindowShot(frame, wxS("view-menu-open"));
+    Press(WXK_ESCAPE);
+    Press(WXK_F5);
+    ASSERT_TRUE(frame->IsExplorerShown());
+    wxMenu* explorer = frame->ExplorerMenu();
+    bool explorerOpened = false;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        explorerOpened = explorerOpened || event.GetMenu() == explorer;
+        event.Skip();
+    });
+    wxUIActionSimulator input;
+    input.Char('X', wxMOD_ALT);
+    Settle();
+    EXPECT_TRUE(explorerOpened) << "Alt+X opens the Explorer menu";
+    wx_gui_test::KeepWindowShot(frame, wxS("explorer-menu-open"));
+    input.Char(WXK_ESCAPE);
+    Settle();
+}
+
 }  // namespace
