@@ -64,6 +64,12 @@ public:
     void SetCanvasMargin(float margin) override { m_frame->GetCanvas()->SetMargin(margin); }
     int CanvasZoom() const override { return static_cast<int>(m_frame->GetCanvas()->GetZoom()); }
     void CanvasScrollPosition(int& x, int& y) const override { m_frame->GetCanvas()->GetViewStart(&x, &y); }
+    // Through the installed document services, which tests script.
+    int qvMessageBox(const std::string& message, const std::string& caption, long style) override
+    {
+        return swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(message), style,
+                                                           wxString::FromUTF8(caption), {});
+    }
 
 private:
     MainFrame* m_frame;

@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include "commands/EditorHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
@@ -242,6 +243,31 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "g"), ids.end());
     EXPECT_GE(frame->GetSelection().size(), 5u) << "defs, gradient, stop and both paths";
+}
+
+TEST_F(MainFrameTest, MessageBoxesOfTheCommandsReachTheDocumentServices)
+{
+    Start({});
+    EXPECT_EQ(sw::CurrentEditorHost().qvMessageBox("Please select a color palette first.", "Palette", wxOK), wxCANCEL);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Please select a color palette first."));
+}
+
+TEST_F(MainFrameTest, NoTicketIsCurrentOnceTheWindowIsGone)
+{
+    Start({});
+    const sw::CentralWorkspaceTransitionTicket ticket = frame->PlanCentralWorkspaceTransition(0, 0).ticket;
+    const std::weak_ptr<sw::detail::CentralWorkspaceTransitionState> state = frame->CentralWorkspaceState();
+    EXPECT_TRUE(ticket.IsCurrent());
+    frame->SwitchToExplorerWorkspace();
+    EXPECT_FALSE(ticket.IsCurrent()) << "a switch to the Explorer ends every ticket";
+    const sw::CentralWorkspaceTransitionTicket later = frame->PlanCentralWorkspaceTransition(1, 0).ticket;
+    EXPECT_TRUE(later.IsCurrent());
+    frame->Destroy();
+    frame = nullptr;
+    wxYield();
+    EXPECT_FALSE(later.IsCurrent());
+    EXPECT_TRUE(state.expired());
 }
 
 }  // namespace
