@@ -109,6 +109,9 @@ public:
     const std::vector<wxlunasvg::SVGElement*>& GetSelection() const { return m_selection; }
     void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
     void RefreshSelectionInfo();
+    // The selected paths with more than one subpath, groups and svg elements
+    // contributing their element children recursively; each element once.
+    std::vector<wxlunasvg::SVGElement*> CollectSelectedCompoundPaths() const;
 
     // Preferences (F2).
     void OnPreferences(wxCommandEvent& event);

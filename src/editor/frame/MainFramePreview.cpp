@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "common/settings/Settings.h"
 #include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -110,6 +112,34 @@ wxBitmap MainFrame::RenderPreviewBitmapAtSize(int width, int height)
 {
     int sourceWidth = 0, sourceHeight = 0;
     return RenderPreviewDocument(PreviewSource(sourceWidth, sourceHeight), width, height);
+}
+
+std::vector<wxlunasvg::SVGElement*> MainFrame::CollectSelectedCompoundPaths() const
+{
+    std::vector<wxlunasvg::SVGElement*> paths;
+    std::unordered_set<const wxlunasvg::SVGElement*> seen;
+    // An explicit stack: the element model bounds nesting, but the walk does
+    // not rely on that.
+    std::vector<wxlunasvg::SVGElement*> pending(m_selection.rbegin(), m_selection.rend());
+    while (!pending.empty()) {
+        wxlunasvg::SVGElement* element = pending.back();
+        pending.pop_back();
+        if (!element || !seen.insert(element).second)
+            continue;
+        const wxlunasvg::ElementID kind = element->id();
+        if (kind == wxlunasvg::ElementID::G || kind == wxlunasvg::ElementID::Svg) {
+            std::vector<wxlunasvg::SVGElement*> children;
+            for (wxlunasvg::SVGNode* node : element->children())
+                if (node->isElement())
+                    children.push_back(static_cast<wxlunasvg::SVGElement*>(node));
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        } else if (kind == wxlunasvg::ElementID::Path) {
+            EditablePath path;
+            if (path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1)
+                paths.push_back(element);
+        }
+    }
+    return paths;
 }
 
 }  // namespace sw

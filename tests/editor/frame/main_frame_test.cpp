@@ -270,4 +270,25 @@ TEST_F(MainFrameTest, NoTicketIsCurrentOnceTheWindowIsGone)
     EXPECT_TRUE(state.expired());
 }
 
+TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                   "<g id=\"outer\"><path id=\"single\" d=\"M0 0H5V5Z\"/>"
+                   "<path id=\"twice\" d=\"M0 0H5V5Z M6 6H9V9Z\"/>"
+                   "<g><rect width=\"2\" height=\"2\"/><path id=\"deep\" d=\"M1 1H2V2Z M3 3H4V4Z\"/></g></g>"
+                   "<path id=\"alone\" d=\"M0 0H1V1Z M2 2H3V3Z\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
+    const auto element = [&](const char* id) { return model->getElementById(id).element(); };
+    frame->SetSelection({element("alone"), element("outer"), element("twice")});
+    std::vector<std::string> ids;
+    for (wxlunasvg::SVGElement* path : frame->CollectSelectedCompoundPaths())
+        ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"alone", "twice", "deep"}));
+}
+
 }  // namespace
