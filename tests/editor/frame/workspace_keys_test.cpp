@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <dlfcn.h>
 #include <map>
 #include <sstream>
 
@@ -283,6 +285,18 @@ TEST_F(WorkspaceKeysTest, At144DotsPerInchTheFurnitureIsScaledByOneAndAHalf)
     sw::SetDisplayScaleFactor(1.0);
 }
 
+// The application sets GTK's prefer-dark flag before its first window; the
+// test does the same through the GTK already loaded in the process.
+void SetToolkitDarkForTest(bool dark)
+{
+    using DefaultSettings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<DefaultSettings>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<SetProperty>(::dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (settings && set && settings())
+        set(settings(), "gtk-application-prefer-dark-theme", dark ? 1 : 0, nullptr);
+}
+
 TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
 {
     const struct {
@@ -302,6 +316,7 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         sw::ResetInterfacePalette();
+        SetToolkitDarkForTest(c.dark);
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = true;
         options.darkAppearance = c.dark;
@@ -323,6 +338,7 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
         frame = nullptr;
         Settle(5);
     }
+    SetToolkitDarkForTest(false);
     // Any other appearance leaves the colours as they are.
     sw::ResetInterfacePalette();
     sw::SetInterfacePaletteForAppearance(0);
