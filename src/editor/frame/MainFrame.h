@@ -144,6 +144,16 @@ public:
     CentralWorkspaceTransitionPlan PlanCentralWorkspaceTransition(int reason, int viewportMode);
     wxString ExplorerFolder() const { return m_explorerFolder; }
     void SetExplorerFolder(const wxString& folder);
+    // With an icon that has unsaved changes on the canvas: the Editor comes
+    // to the front (before another icon is refused from the Explorer).
+    void ShowEditorIfDocumentOpen();
+    // After a click in the layers list or the styles panel the keyboard
+    // focus goes back to the canvas once the click is over, unless the user
+    // has moved on.
+    void ReturnCanvasFocusAfterPanelClick(wxWindow* panel);
+    // Field 0 in the Explorer: the Explorer's status text after one blank,
+    // cleared again when the text goes.
+    void UpdateExplorerStatusText(const wxString& statusText);
     bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
     void ClearExplorerPreview();
     ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreviewState; }
@@ -242,6 +252,7 @@ private:
     wxString m_explorerFolder;
     wxString m_folderTitle;
     bool m_focusModeActive = false;
+    bool m_explorerStatusShown = false;
     std::array<bool, 6> m_preFocusVisibility{};
     ExplorerPreviewEntry m_previewedEntry;
     std::uint64_t m_previewRevision = 0;

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/stdpaths.h>
+#include <wx/toplevel.h>
 
 #include "common/files/SourceFile.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -222,8 +223,16 @@ void MainFrame::ApplyWorkspaceUi()
                                       : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
     ApplyWorkspaceMenuContext(explorer);
     m_explorerCommandsDisabled = explorer;
-    if (!explorer)
+    if (!explorer) {
         ClearExplorerPreview();
+        if (m_explorerStatusShown) {
+            m_explorerStatusShown = false;
+            if (GetStatusBar()) {
+                SetStatusText(wxString(), 0);
+                UpdateStatusText();
+            }
+        }
+    }
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (focusHidden) {
         if (explorer && m_explorerPage)
@@ -260,6 +269,58 @@ void MainFrame::OnWorkspaceCommand(wxCommandEvent& event)
         const bool explorer = m_workspaceState->current != kWorkspaceEditor;
         if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
             item->Check(true);
+    }
+}
+
+void MainFrame::ShowEditorIfDocumentOpen()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->GetElementModel() || !document->IsModified())
+        return;
+    SwitchToEditorWorkspace();
+    if (m_book)
+        m_book->Layout();
+    Layout();
+    RepaintCanvas();
+    Update();
+}
+
+void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!panel || !document || !document->GetElementModel() || IsExplorerShown())
+        return;
+    wxWeakRef<MainFrame> self(this);
+    wxWeakRef<wxWindow> clicked(panel);
+    const wxlunasvg::Document* model = document->GetElementModel();
+    CallAfter([self, clicked, document, model] {
+        if (!self || !clicked || !self->m_canvas || self->IsExplorerShown() || self->IsInteractionBlocked(false))
+            return;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus != clicked.get() || !self->m_canvas->IsShown() || !self->m_canvas->IsEnabled())
+            return;
+        const bool inPane = IsInsideWindow(clicked.get(), self->m_layersListPane.get()) ||
+                            IsInsideWindow(clicked.get(), self->m_stylesPane.get());
+        if (!inPane || self->ActiveDocument() != document || document->GetElementModel() != model)
+            return;
+        wxWindow* top = wxGetTopLevelParent(clicked.get());
+        auto* topFrame = dynamic_cast<wxTopLevelWindow*>(top);
+        if (!self->IsActive() && !(topFrame && topFrame->IsActive()))
+            return;
+        self->m_canvas->SetFocus();
+    });
+}
+
+void MainFrame::UpdateExplorerStatusText(const wxString& statusText)
+{
+    if (!GetStatusBar() || !IsExplorerShown())
+        return;
+    if (!statusText.empty()) {
+        SetStatusText(wxS(" ") + statusText, 0);
+        m_explorerStatusShown = true;
+    } else if (m_explorerStatusShown) {
+        SetStatusText(wxString(), 0);
+        m_explorerStatusShown = false;
     }
 }
 

@@ -375,4 +375,42 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
     Settle();
 }
 
+TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
+{
+    Start();
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    frame->UpdateExplorerStatusText(wxS("Scan cancelled"));
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled")) << "only in the Explorer";
+
+    frame->SwitchToExplorerWorkspace();
+    frame->UpdateExplorerStatusText(wxS("Scan cancelled"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled"));
+    frame->UpdateExplorerStatusText(wxString());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
+
+    frame->ShowEditorIfDocumentOpen();
+    EXPECT_TRUE(frame->IsExplorerShown()) << "an icon without unsaved changes does not call the Editor";
+    frame->ActiveDocument()->NoteChange();
+    frame->ShowEditorIfDocumentOpen();
+    EXPECT_FALSE(frame->IsExplorerShown());
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright*")) << "an unnamed new icon with changes";
+
+    // A click in the layers list hands the focus back to the canvas; a click
+    // elsewhere does not.
+    auto* layers = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(120, 40));
+    auto* row = new wxButton(layers, wxID_ANY, wxS("row"));
+    auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
+    frame->SetCommandFocusPanes(nullptr, layers, nullptr);
+    elsewhere->SetFocus();
+    Settle();
+    frame->ReturnCanvasFocusAfterPanelClick(elsewhere);
+    Settle();
+    EXPECT_EQ(wxWindow::FindFocus(), elsewhere);
+    row->SetFocus();
+    Settle();
+    frame->ReturnCanvasFocusAfterPanelClick(row);
+    Settle();
+    EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas());
+}
+
 }  // namespace
