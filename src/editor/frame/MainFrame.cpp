@@ -149,12 +149,14 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
+    StartExplorerClipboardMonitoring();
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
 }
 
 MainFrame::~MainFrame()
 {
+    m_clipboardListener.Release();
     TearDownWorkspaces();
     DisposeMenus();
     InstallEditorHost(nullptr);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "editor/frame/CentralWorkspace.h"
 #include "editor/frame/MainFrameCommands.h"
+#include "editor/frame/WindowHelpers.h"
 #include "editor/frame/qvFriendlyFileHistory.h"
 #include "svg/document/DocumentServices.h"
 
@@ -175,6 +177,13 @@ public:
     // True while a command must not run: a modal dialog is shown, or another
     // window holds the mouse (tolerated when tolerateCapture is set).
     bool IsInteractionBlocked(bool tolerateCapture = false) const;
+    // The clipboard changed hands: the Explorer's clipboard-dependent state
+    // is refreshed once, after the current event.
+    void ScheduleExplorerClipboardUiRefresh();
+    // What that refresh runs; the Explorer installs it when it is built.
+    void SetExplorerClipboardRefresh(std::function<void()> refresh) { m_explorerClipboardRefresh = std::move(refresh); }
+    bool IsListeningToClipboard() const { return m_clipboardListener.IsActive(); }
+
     // Another editor asked for this window's document: the Editor workspace
     // and the window to the front.
     void BringDocumentWindowForward();
@@ -202,6 +211,7 @@ private:
     std::array<bool, 6> CapturePaneVisibility();
     void ApplyPaneVisibility(const std::array<bool, 6>& visible);
     bool EnsureExplorerFolder();
+    void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
     void RestoreFocusModePanes();
 
@@ -261,6 +271,11 @@ private:
     int m_explorerPreviewWidth = 0;
     int m_explorerPreviewHeight = 0;
     ExplorerPreviewState m_explorerPreviewState = ExplorerPreviewState::None;
+
+    // Clipboard.
+    ScopedRegistration m_clipboardListener;
+    std::function<void()> m_explorerClipboardRefresh;
+    bool m_clipboardRefreshQueued = false;
 
     // Guarded dispatch.
     int m_guardedDispatchDepth = 0;

@@ -12,6 +12,8 @@
 
 #include <wx/aui/dockart.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -411,6 +413,34 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     frame->ReturnCanvasFocusAfterPanelClick(row);
     Settle();
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas());
+}
+
+TEST_F(WorkspaceKeysTest, ClipboardChangesRefreshTheExplorerOncePerTurn)
+{
+    Start();
+    ASSERT_TRUE(frame->IsListeningToClipboard());
+    int refreshes = 0;
+    frame->SetExplorerClipboardRefresh([&] { ++refreshes; });
+    frame->ScheduleExplorerClipboardUiRefresh();
+    frame->ScheduleExplorerClipboardUiRefresh();
+    Settle(5);
+    EXPECT_EQ(refreshes, 1) << "two changes in one turn, one refresh";
+
+    refreshes = 0;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxS("copied")));
+    wxTheClipboard->Close();
+    for (int i = 0; i < 100 && refreshes == 0; ++i)
+        Settle(1);
+    EXPECT_GE(refreshes, 1) << "the clipboard changing hands is noticed";
+
+    frame->Destroy();
+    frame = nullptr;
+    Settle(5);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxS("after the window")));
+    wxTheClipboard->Close();
+    Settle(10);
 }
 
 }  // namespace
