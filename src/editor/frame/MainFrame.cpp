@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/persist/toplevel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -77,6 +78,26 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The toolkit's window persistence, kept in the editor's settings file rather
+// than the toolkit's global configuration object.
+class FramePlacementManager : public wxPersistenceManager {
+public:
+    wxConfigBase* store = nullptr;
+    wxConfigBase* GetConfig() const override { return store; }
+};
+
+FramePlacementManager& FramePlacementStore()
+{
+    static FramePlacementManager manager;
+    static const bool installed = (wxPersistenceManager::Set(manager), true);
+    (void)installed;
+    return manager;
+}
+
+}  // namespace
+
 int StatusFieldWidth(int field)
 {
     static const int widths[] = {-1, 150, 96};
@@ -129,9 +150,18 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         event.Skip();
     });
 
-    const wxSize screen = wxGetDisplaySize();
-    SetSize(ScaleForDpi(30), ScaleForDpi(20), std::min(ScaleForDpi(1200), screen.GetWidth() - ScaleForDpi(60)),
-            std::min(ScaleForDpi(800), screen.GetHeight() - ScaleForDpi(80)));
+    // Position, size and maximised state come back from the last run;
+    // without them the window takes most of the screen.
+    bool restored = false;
+    if (options.settingsStore) {
+        FramePlacementStore().store = options.settingsStore;
+        restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
+    }
+    if (!restored) {
+        const wxSize screen = wxGetDisplaySize();
+        SetSize(ScaleForDpi(30), ScaleForDpi(20), std::min(ScaleForDpi(1200), screen.GetWidth() - ScaleForDpi(60)),
+                std::min(ScaleForDpi(800), screen.GetHeight() - ScaleForDpi(80)));
+    }
 
     // One start-up command, run by the main loop once the window exists; a
     // new Explorer window opens no document.

@@ -443,4 +443,23 @@ TEST_F(WorkspaceKeysTest, ClipboardChangesRefreshTheExplorerOncePerTurn)
     Settle(10);
 }
 
+TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
+{
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    options.settingsStore = store.get();
+    Start(options);
+    frame->SetSize(70, 80, 960, 880);
+    Settle(5);
+    frame->Destroy();
+    frame = nullptr;
+    Settle(5);
+    EXPECT_EQ(store->ReadLong(wxS("/Persistent_Options/Window/frame/w"), 0), 960);
+    const long height = store->ReadLong(wxS("/Persistent_Options/Window/frame/h"), 0);
+    EXPECT_GE(height, 880);
+
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    EXPECT_EQ(frame->GetSize(), wxSize(960, static_cast<int>(height)));
+}
+
 }  // namespace
