@@ -466,6 +466,7 @@ void MainFrame::SetSelection(std::vector<wxlunasvg::SVGElement*> elements) { m_s
 
 void MainFrame::RefreshSelectionInfo()
 {
+    RefreshEmbeddedStylesMenu();
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
     for (wxlunasvg::SVGElement* element : m_selection) {
@@ -500,6 +501,7 @@ void MainFrame::RepaintCanvas()
     if (m_canvas)
         m_canvas->DocumentChanged();
     UpdateStatusText();
+    RefreshEmbeddedStylesMenu();
 }
 
 int GuiDocumentServices::MessageBox(const wxString& message, long style, const wxString& caption,

@@ -130,6 +130,8 @@ public:
     wxMenu* ExplorerMenu() const { return m_explorerMenu; }
     wxMenu* StylesMenu() const { return m_stylesMenu; }
     int WorkspaceMenuReplacements() const { return m_workspaceMenuReplacements; }
+    // The Styles submenu follows whether the icon has embedded styles.
+    void RefreshEmbeddedStylesMenu();
 
     // --- workspaces (MainFrameWorkspaces.cpp) ---
     void SwitchToEditorWorkspace();

@@ -13,6 +13,7 @@
 #include <wx/window.h>
 
 #include "editor/frame/MainFrameMenus.h"
+#include "svg/document/qvSvgDocument.h"
 
 namespace sw {
 
@@ -422,6 +423,18 @@ void MainFrame::BuildMenuBar()
         m_fileHistory->Load(*m_options.settingsStore);
     }
     m_fileHistory->AddFilesToMenu(m_recentMenu);
+}
+
+void MainFrame::RefreshEmbeddedStylesMenu()
+{
+    if (!m_stylesMenu)
+        return;
+    const qvSvgDocument* document = ActiveDocument();
+    const bool embedded = document && document->GetElementModel() && document->HasEmbeddedStyles();
+    if (embedded == m_stylesMenuEmbedded)
+        return;
+    UpdateEmbeddedStylesItems(m_stylesMenu, embedded);
+    m_stylesMenuEmbedded = embedded;
 }
 
 void MainFrame::NoteRecentFile(const wxString& path)
