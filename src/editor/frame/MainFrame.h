@@ -176,6 +176,10 @@ public:
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
     bool IsFocusModeActive() const { return m_focusModeActive; }
+    // Focus Mode: hiding remembers which of the tool, control, colour,
+    // preview and layers panes were shown; restoring shows them again.
+    void HideWorkspacePanes();
+    void RestoreWorkspacePanes();
     // True while a command must not run: a modal dialog is shown, or another
     // window holds the mouse (tolerated when tolerateCapture is set).
     bool IsInteractionBlocked(bool tolerateCapture = false) const;
@@ -215,7 +219,6 @@ private:
     bool EnsureExplorerFolder();
     void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
-    void RestoreFocusModePanes();
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;

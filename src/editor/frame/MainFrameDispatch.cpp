@@ -57,10 +57,24 @@ bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
     return capture && !tolerateCapture;
 }
 
-void MainFrame::RestoreFocusModePanes()
+void MainFrame::HideWorkspacePanes()
 {
-    // Focus Mode hides the panes and remembers them; leaving it shows them as
-    // they were.
+    if (m_focusModeActive)
+        return;
+    m_preFocusVisibility = CapturePaneVisibility();
+    std::array<bool, 6> hidden = m_preFocusVisibility;
+    // Every pane but the canvas.
+    for (std::size_t i = 1; i < hidden.size(); ++i)
+        hidden[i] = false;
+    ApplyPaneVisibility(hidden);
+    m_focusModeActive = true;
+    m_aui.Update();
+}
+
+void MainFrame::RestoreWorkspacePanes()
+{
+    if (!m_focusModeActive)
+        return;
     m_focusModeActive = false;
     std::array<bool, 6> visible = CapturePaneVisibility();
     for (std::size_t i = 1; i < visible.size(); ++i)
@@ -129,7 +143,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     }
 
     if (m_focusModeActive && isMenu && IsFocusModeLeavingCommand(id))
-        RestoreFocusModePanes();
+        RestoreWorkspacePanes();
 
     if (m_explorerCommandsDisabled && IsEditorWorkspaceCommand(id)) {
         if (update)

@@ -462,4 +462,43 @@ TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
     EXPECT_EQ(frame->GetSize(), wxSize(960, static_cast<int>(height)));
 }
 
+TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt)
+{
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = true;
+    options.settingsStore = store.get();
+    Start(options);
+    wxAuiManager& panes = frame->DockingManager();
+    ASSERT_TRUE(panes.GetPane(wxS("Layers")).IsShown());
+    frame->HideWorkspacePanes();
+    EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
+
+    // The Editor layout written on the way to the Explorer shows the panes
+    // Focus Mode hid; back in the Editor they are hidden again.
+    frame->SwitchToExplorerWorkspace();
+    wxString saved;
+    ASSERT_TRUE(store->Read(wxS("UI/perspective_v2"), &saved));
+    wxAuiManager probe;
+    wxFrame other(nullptr, wxID_ANY, wxS("probe"));
+    probe.SetManagedWindow(&other);
+    auto* layers = new wxPanel(&other);
+    probe.AddPane(layers, wxAuiPaneInfo().Name(wxS("Layers")).Hide());
+    ASSERT_TRUE(probe.LoadPerspective(saved, false));
+    EXPECT_TRUE(probe.GetPane(wxS("Layers")).IsShown());
+    probe.UnInit();
+    frame->SwitchToEditorWorkspace();
+    EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
+    EXPECT_TRUE(frame->IsFocusModeActive());
+
+    // Opening a menu leaves Focus Mode alone; a pane command from the menu
+    // leaves it first.
+    wxCommandEvent zoom(wxEVT_MENU, sw::kCommandZoomIn);
+    frame->ProcessEvent(zoom);
+    EXPECT_TRUE(frame->IsFocusModeActive());
+    wxCommandEvent layersCommand(wxEVT_MENU, sw::kCommandLayersPanel);
+    frame->ProcessEvent(layersCommand);
+    EXPECT_FALSE(frame->IsFocusModeActive());
+    EXPECT_TRUE(panes.GetPane(wxS("Layers")).IsShown());
+}
+
 }  // namespace
