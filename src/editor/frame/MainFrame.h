@@ -72,6 +72,12 @@ private:
     void OnCommand(wxCommandEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
 
+    // --- Preferences (F2) ---------------------------------------------------
+    void BindPreferencesEvents();
+    // False while the canvas document's sprite session edits a shared symbol.
+    bool PreferencesAllowed() const;
+    void OnUpdatePreferences(wxUpdateUIEvent& event);
+
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
