@@ -166,6 +166,10 @@ wxBEGIN_EVENT_TABLE(PreferencesPropertySheet, wxPropertySheetDialog) EVT_BUTTON(
     book->AddPage(BuildSvgCodePage(book), _("SVG Code") + wxS("  "));
     book->AddPage(BuildUpdatesPage(book), _("Updates") + wxS("  "));
     book->AddPage(BuildInternetPage(book), _("Internet") + wxS("  "));
+    // The pages show the notebook's colour, as they do on a native tab
+    // control.
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        book->GetPage(page)->SetBackgroundColour(book->GetBackgroundColour());
     m_proxyPassword->ChangeValue(proxyPassword);
     if (g_rememberedPreferencesPage >= 0 && g_rememberedPreferencesPage < static_cast<int>(book->GetPageCount()))
         book->SetSelection(static_cast<size_t>(g_rememberedPreferencesPage));
@@ -202,8 +206,9 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     auto* interval = new wxBoxSizer(wxHORIZONTAL);
     interval->Add(new wxStaticText(page, wxID_ANY, _("Automatically &Save Recovery Every:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-    m_autoSaveInterval =
-        PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec, PreferencesScaled(this, 70, 22));
+    // 70 x 22 once the themed spin field is in place: GTK's own spin button
+    // needs more room for its two buttons than that.
+    m_autoSaveInterval = PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec);
     interval->Add(m_autoSaveInterval, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     interval->Add(new wxStaticText(page, wxID_ANY, _("seconds")), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(interval, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
@@ -299,8 +304,10 @@ wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
     const wxString colourLabels[] = {_("Element Selection:"), _("Path Edition:"), _("Help Tooltips:")};
     const int colourIds[] = {kIdSelectionColour, kIdPathEditionColour, kIdHelpTooltipColour};
     for (int which = 0; which < 3; ++which) {
-        auto* label =
-            new wxStaticText(page, wxID_ANY, colourLabels[which], wxDefaultPosition, PreferencesScaled(this, 120, 16));
+        auto* label = new wxStaticText(page, wxID_ANY, colourLabels[which]);
+        // At least 120 wide; a longer translation widens the column instead
+        // of being cut.
+        label->SetMinSize(wxSize(std::max(PreferencesScaled(this, 120), label->GetBestSize().GetWidth()), -1));
         label->SetForegroundColour(labelColour);
         colours->Add(label, 0, wxALIGN_CENTER_VERTICAL);
         m_colourButtons[which] = new wxBitmapButton(page, colourIds[which], PreferencesSwatchBitmap(m_colours[which]));
@@ -584,8 +591,10 @@ void PreferencesPropertySheet::OnOK(wxCommandEvent& /*event*/)
         store->Flush();
         store->WriteText("Options/DisplayEmbeddedSvgStylesInfo",
                          PreferencesFlag(settings.displayEmbeddedSvgStylesInfo));
+        // The run's log is not for the user: the sheet closes with OK all
+        // the same.
         if (!store->Flush())
-            wxLogError(wxS("The embedded SVG styles information preference could not be saved."));
+            wxLogVerbose(wxS("The embedded SVG styles information preference could not be saved."));
     }
 
     g_rememberedPreferencesPage = GetBookCtrl()->GetSelection();

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include <wx/checkbox.h>
+#include <wx/process.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/process.h>
 #include <wx/utils.h>
 
 #include "app/MyApp.h"

@@ -361,27 +361,44 @@ TEST_F(PreferencesSheetTest, GeneratorTooltipIsTheCommentSavedFilesCarry)
     EXPECT_NE(header.find(sw::GeneratorCommentText().utf8_string()), std::string::npos) << header;
 }
 
+// Screenshots of every page. The dark ones come from a second run of this
+// program that starts with GTK's dark theme, as the editor does for the
+// dark appearance (the toolkit keeps the colours it met first).
+void KeepPageShots(int appearance)
+{
+    sw::Settings settings;
+    settings.effectiveAppearance = appearance;
+    settings.proxyWithAuthentication = true;
+    settings.proxyAuthenticationUsername = "ann";
+    sw::SetCurrentSettings(settings);
+    PreferencesPropertySheet sheet(nullptr, wxS("secret"));
+    RunSheet(sheet, [appearance](PreferencesPropertySheet& s) {
+        for (int page = 0; page < 5; ++page) {
+            s.GetBookCtrl()->SetSelection(static_cast<size_t>(page));
+            Settle(10);
+            wx_gui_test::KeepWindowShot(
+                &s, wxString::Format(wxS("preferences-page%d-%s"), page, appearance == 2 ? "dark" : "light"));
+        }
+        s.GetBookCtrl()->SetSelection(0);
+        sheet_test::ClickButton(s.FindWindow(wxID_CANCEL));
+    });
+}
+
 TEST_F(PreferencesSheetTest, PagesLightAndDark)
 {
     InstalledLanguages languages;
-    for (const int appearance : {1, 2}) {
-        sw::Settings settings;
-        settings.effectiveAppearance = appearance;
-        settings.proxyWithAuthentication = true;
-        settings.proxyAuthenticationUsername = "ann";
-        sw::SetCurrentSettings(settings);
-        PreferencesPropertySheet sheet(nullptr, wxS("secret"));
-        RunSheet(sheet, [appearance](PreferencesPropertySheet& s) {
-            for (int page = 0; page < 5; ++page) {
-                s.GetBookCtrl()->SetSelection(static_cast<size_t>(page));
-                Settle(10);
-                wx_gui_test::KeepWindowShot(
-                    &s, wxString::Format(wxS("preferences-page%d-%s"), page, appearance == 2 ? "dark" : "light"));
-            }
-            s.GetBookCtrl()->SetSelection(0);
-            sheet_test::ClickButton(s.FindWindow(wxID_CANCEL));
-        });
+    if (wxGetenv(wxS("SW_SHEET_DARK_RUN"))) {
+        KeepPageShots(2);
+        return;
     }
+    KeepPageShots(1);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    wxExecuteEnv environment;
+    wxGetEnvMap(&environment.env);
+    environment.env[wxS("GTK_THEME")] = wxS("Adwaita:dark");
+    environment.env[wxS("SW_SHEET_DARK_RUN")] = wxS("1");
+    const char* const argv[] = {self.c_str(), "--gtest_filter=PreferencesSheetTest.PagesLightAndDark", nullptr};
+    EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC, nullptr, &environment), 0) << "the dark run";
 }
 
 }  // namespace
