@@ -242,8 +242,12 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
                                            mode == 0 ? wxRB_GROUP : 0);
         themeColumn->Add(m_themes[mode], 0, wxBOTTOM, gap / 2);
     }
-    for (int mode = 0; mode < 3; ++mode)
-        m_themes[mode]->SetValue(settings.interfaceColorRequestedMode == mode);
+    // A stored mode outside 0-2 follows the desktop at start-up; the sheet
+    // shows it so, and OK without a touch must not turn it into dark.
+    const int shownMode = settings.interfaceColorRequestedMode >= 0 && settings.interfaceColorRequestedMode <= 2
+                              ? settings.interfaceColorRequestedMode
+                              : 0;
+    m_themes[shownMode]->SetValue(true);
     columns->Add(themeColumn, 0);
     column->Add(columns, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     page->SetSizer(column);

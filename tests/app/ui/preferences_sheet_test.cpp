@@ -147,6 +147,9 @@ TEST_F(PreferencesSheetTest, OkStoresLanguageAndAppearanceAndFlagsWhatChanged)
              s.ThemeButton(0)->SetValue(true);
          },
          wxLANGUAGE_ENGLISH, 0, false, false},
+        {"a stored mode 5 shows and stores the system setting, never dark", wxLANGUAGE_ENGLISH, 5,
+         [](PreferencesPropertySheet& s) { EXPECT_TRUE(s.ThemeButton(0)->GetValue()); }, wxLANGUAGE_ENGLISH, 0, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
