@@ -8,7 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include "platform/ProgramPath.h"
+#include "platform/ProcessSpawn.h"
 
 namespace sw {
 

@@ -1,10 +1,7 @@
 // The Preferences command of the main window.
 #include <cmath>
 
-#include <wx/statusbr.h>
-
 #include "commands/EditorHost.h"
-#include "commands/SpriteWrappers.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
@@ -42,36 +39,10 @@ int AutoSaveIntervalFromSheet(double seconds)
     return static_cast<int>(whole);
 }
 
-void MainFrame::BindPreferencesEvents()
-{
-    Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, wxID_PREFERENCES);
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdatePreferences, this, wxID_PREFERENCES);
-}
-
-bool MainFrame::PreferencesAllowed() const
-{
-    qvSvgDocument* document = ActiveDocument();
-    if (!document)
-        return true;
-    const std::shared_ptr<SpriteEditingSession> session = CurrentEditorHost().SpriteSessionOf(*document);
-    if (!session)
-        return true;
-    const std::size_t entries = session->EntryKeys().size();
-    for (std::size_t index = 0; index < entries; ++index)
-        if (session->IsSharedEditingEntry(index))
-            return false;
-    return true;
-}
-
-void MainFrame::OnUpdatePreferences(wxUpdateUIEvent& event) { event.Enable(PreferencesAllowed()); }
-
 void MainFrame::OnPreferences(wxCommandEvent& /*event*/)
 {
-    if (!PreferencesAllowed()) {
-        if (GetStatusBar())
-            SetStatusText(_("Finish shared-symbol editing before changing preferences."), 0);
-        return;
-    }
+    // The event filter has refused the command during shared-symbol editing
+    // before it reaches this handler.
     PreferencesSheetService* service = CurrentPreferencesSheetService();
     PreferencesSheetService::Outcome outcome;
     if (service)

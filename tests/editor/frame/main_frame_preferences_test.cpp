@@ -7,10 +7,11 @@
 #include <limits>
 
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include "commands/EditorHost.h"
-#include "commands/SpriteWrappers.h"
 #include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/PreferencesSheetService.h"
 #include "frame_wx_app.h"
@@ -19,7 +20,7 @@ namespace {
 
 // A sheet that is never shown: it answers with a prepared outcome and
 // records the calls.
-class ScriptedSheetService : public sw::PreferencesSheetService {
+class PreferencesScriptedSheet : public sw::PreferencesSheetService {
 public:
     Outcome answer;
     int shown = 0;
@@ -36,9 +37,9 @@ public:
     }
 };
 
-class MessageLog : public swsvg::DocumentServices {
+class PreferencesMessageLog : public swsvg::DocumentServices {
 public:
-    explicit MessageLog(std::vector<wxString>* log) : m_log(log) {}
+    explicit PreferencesMessageLog(std::vector<wxString>* log) : m_log(log) {}
     int MessageBox(const wxString& message, long style, const wxString& caption, const std::vector<wxString>&) override
     {
         EXPECT_TRUE(caption.empty());
@@ -51,63 +52,38 @@ private:
     std::vector<wxString>* m_log;
 };
 
-// A sprite session whose second entry is under shared-symbol editing (or
-// none when `shared` is false).
-class FakeSpriteSession : public sw::SpriteEditingSession {
+// Sprite rules of a document in shared-symbol editing, or of one that is not.
+class PreferencesSpriteRules : public sw::FrameSpriteRules {
 public:
-    explicit FakeSpriteSession(bool shared) : m_shared(shared) {}
-    std::vector<sw::SpriteEntryKey> EntryKeys() const override { return {11, 12}; }
-    std::optional<std::size_t> EntryIndexOf(const qvSvgDocument&) const override { return 0; }
-    bool IsEntryEditable(std::size_t) const override { return true; }
-    bool IsSharedEditingEntry(std::size_t index) const override { return m_shared && index == 1; }
-    std::shared_ptr<qvSvgDocument> PrepareEntryWorkspace(std::size_t) override { return nullptr; }
-    bool IsEntryViewAvailable(std::size_t) const override { return true; }
-    bool CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureState>&,
-                                std::shared_ptr<const sw::SpriteStructureState>&, std::string&) override
-    {
-        return false;
-    }
-    bool RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>&, bool, std::string&) override
-    {
-        return false;
-    }
-    std::uint64_t CurrentRevision() const override { return 0; }
-    void SetCurrentRevision(std::uint64_t) override {}
-    std::uint64_t NewRevision() override { return 1; }
-    void CountChange() override {}
-
-private:
-    bool m_shared;
+    bool shared = false;
+    bool IsSharedEditingActive() const override { return shared; }
+    bool IsActiveEntryReadOnly() const override { return shared; }
+    bool CanManageActiveEntry() const override { return !shared; }
 };
 
-// The main window's host with a sprite session for every document.
-class SpriteHost : public sw::EditorHost {
+// The main window's host, counting the document view refreshes.
+class PreferencesCountingHost : public sw::EditorHost {
 public:
-    SpriteHost(std::unique_ptr<sw::EditorHost> frameHost, bool shared)
-        : m_frameHost(std::move(frameHost)), m_session(std::make_shared<FakeSpriteSession>(shared))
-    {
-    }
+    explicit PreferencesCountingHost(std::unique_ptr<sw::EditorHost> frameHost) : m_frameHost(std::move(frameHost)) {}
     qvSvgDocument* ActiveDocument() override { return m_frameHost->ActiveDocument(); }
-    std::shared_ptr<sw::SpriteEditingSession> SpriteSessionOf(const qvSvgDocument&) override { return m_session; }
     void RefreshDocumentViews() override { ++refreshes; }
     int refreshes = 0;
 
 private:
     std::unique_ptr<sw::EditorHost> m_frameHost;
-    std::shared_ptr<FakeSpriteSession> m_session;
 };
 
 class PreferencesCommandTest : public ::testing::Test {
 protected:
     sw::MainFrame* frame = nullptr;
-    ScriptedSheetService* sheet = nullptr;
+    PreferencesScriptedSheet* sheet = nullptr;
     std::vector<wxString> messages;
 
     void SetUp() override
     {
         sw::SetCurrentSettings(sw::Settings{});
-        swsvg::InstallDocumentServices(std::make_unique<MessageLog>(&messages));
-        auto service = std::make_unique<ScriptedSheetService>();
+        swsvg::InstallDocumentServices(std::make_unique<PreferencesMessageLog>(&messages));
+        auto service = std::make_unique<PreferencesScriptedSheet>();
         sheet = service.get();
         sw::InstallPreferencesSheetService(std::move(service));
         sw::MainFrameOptions options;
@@ -196,31 +172,47 @@ TEST_F(PreferencesCommandTest, RestartMessagesFollowWhatChanged)
 TEST_F(PreferencesCommandTest, OkRefreshesTheDocumentViewsAndCancelDoesNot)
 {
     ASSERT_TRUE(frame->NewDocument());
-    auto host = std::make_unique<SpriteHost>(sw::InstallEditorHost(nullptr), false);
-    SpriteHost* spriteHost = host.get();
+    auto host = std::make_unique<PreferencesCountingHost>(sw::InstallEditorHost(nullptr));
+    PreferencesCountingHost* counting = host.get();
     sw::InstallEditorHost(std::move(host));
     sheet->answer.result = wxID_CANCEL;
     Preferences();
-    EXPECT_EQ(spriteHost->refreshes, 0);
+    EXPECT_EQ(counting->refreshes, 0);
     sheet->answer.result = wxOK;
     Preferences();
-    EXPECT_EQ(spriteHost->refreshes, 1);
-    EXPECT_EQ(sheet->shown, 2) << "a session without shared-symbol editing does not refuse";
+    EXPECT_EQ(counting->refreshes, 1);
 }
 
-TEST_F(PreferencesCommandTest, SharedSymbolEditingRefusesPreferencesInTheStatusBar)
+TEST_F(PreferencesCommandTest, F2DuringSharedSymbolEditingShowsTheReasonAndNoSheet)
 {
     ASSERT_TRUE(frame->NewDocument());
-    sw::InstallEditorHost(std::make_unique<SpriteHost>(sw::InstallEditorHost(nullptr), true));
+    auto rules = std::make_shared<PreferencesSpriteRules>();
+    frame->SetSpriteRules(rules);
+    frame->Raise();
+    const auto pressF2 = [this] {
+        frame->GetCanvas()->SetFocus();
+        wxYield();
+        wxUIActionSimulator input;
+        input.Char(WXK_F2);
+        for (int i = 0; i < 30; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    };
+    sheet->answer.result = wxID_CANCEL;
+    rules->shared = true;
     EXPECT_FALSE(PreferencesEnabled());
-    sheet->answer.result = wxOK;
-    Preferences();
+    pressF2();
     EXPECT_EQ(sheet->shown, 0) << "no sheet";
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
               wxS("Finish shared-symbol editing before changing preferences."));
-    EXPECT_TRUE(sheet->persistedIntervals.empty());
     wx_gui_test::KeepWindowShot(frame, wxS("preferences-refused"));
-    // The frame's own host comes back for the teardown.
+
+    rules->shared = false;
+    EXPECT_TRUE(PreferencesEnabled());
+    pressF2();
+    EXPECT_EQ(sheet->shown, 1) << "F2 runs the sheet once editing is allowed";
+    frame->SetSpriteRules(nullptr);
 }
 
 TEST_F(PreferencesCommandTest, WithoutAServiceTheCommandShowsNothing)
