@@ -7,17 +7,19 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/dcmemory.h>
-#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "common/settings/Settings.h"
+#include "common/ui/SourceTextView.h"
+#include "common/ui/SwatchHelpers.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedItemControls.h"
 
 namespace sw {
 
@@ -56,23 +58,10 @@ std::optional<wxColour> SystemColourChooser(wxWindow* parent, const wxColour& co
     return dialog.GetColourData().GetColour();
 }
 
-// A 90 x 14 button face: the colour as a 50 x 14 swatch with a thin frame,
-// on a transparent strip. The themed swatch bundles replace it.
-wxBitmap PreferencesSwatchBitmap(const wxColour& colour)
+// A button face: a 50 x 14 swatch of the colour in a 90 x 14 bundle.
+wxBitmapBundle PreferencesSwatchBitmap(const wxColour& colour)
 {
-    wxImage image(90, 14);
-    image.InitAlpha();
-    for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 90; ++x) {
-            const bool inside = x < 50;
-            const bool frame = inside && (x == 0 || x == 49 || y == 0 || y == 13);
-            if (frame)
-                image.SetRGB(x, y, 90, 90, 90);
-            else if (inside)
-                image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
-            image.SetAlpha(x, y, inside ? 255 : 0);
-        }
-    return wxBitmap(image);
+    return MakeBundleFromBitmap(MakeColorSwatchBitmap(colour, 50, 14), 90);
 }
 
 // Sizes of the sheet are given at 100 %: scaled up on denser screens only.
@@ -101,14 +90,16 @@ wxStaticText* PreferencesHeading(wxWindow* parent, const wxString& text, const w
     return label;
 }
 
-// The themed spin field (wxQvSpinCtrlDouble) goes here; a whole-number
-// field with arrow-key stepping until then.
-wxSpinCtrlDouble* PreferencesSpin(wxWindow* parent, double low, double high, double step, double value,
-                                  const wxSize& size = wxDefaultSize)
+wxQvSpinCtrlDouble* PreferencesSpin(wxWindow* parent, double low, double high, double step, double value,
+                                    const wxSize& size = wxDefaultSize)
 {
-    auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxString(), wxDefaultPosition, size,
-                                      wxSP_ARROW_KEYS | wxALIGN_LEFT, low, high, value, step);
+    auto* spin = new wxQvSpinCtrlDouble(parent, wxID_ANY, wxString(), wxDefaultPosition, size, wxSP_ARROW_KEYS, low,
+                                        high, value, step);
     spin->SetDigits(0);
+    // The outer window's colours whatever the appearance; the framed field
+    // paints its frame and inner field in its own, so they do not show.
+    spin->sw::FramedEntryBase::SetBackgroundColour(wxColour(45, 45, 48));
+    spin->sw::FramedEntryBase::SetForegroundColour(wxColour(255, 255, 255));
     return spin;
 }
 
@@ -156,8 +147,8 @@ wxBEGIN_EVENT_TABLE(PreferencesPropertySheet, wxPropertySheetDialog) EVT_BUTTON(
     Create(parent, wxID_ANY, _("Preferences"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     CreateButtons(wxOK | wxCANCEL);
     wxBookCtrlBase* book = GetBookCtrl();
-    // The program's tab art (qvCustomTabArt) is given to the notebook here
-    // once it exists.
+    if (auto* notebook = dynamic_cast<wxAuiNotebook*>(book))
+        notebook->SetArtProvider(new qvCustomTabArt);
     book->SetBackgroundColour(m_dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
     SetBackgroundColour(m_dark ? wxColour(40, 40, 40) : wxColour(230, 230, 230));
 
@@ -206,9 +197,8 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     auto* interval = new wxBoxSizer(wxHORIZONTAL);
     interval->Add(new wxStaticText(page, wxID_ANY, _("Automatically &Save Recovery Every:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-    // 70 x 22 once the themed spin field is in place: GTK's own spin button
-    // needs more room for its two buttons than that.
-    m_autoSaveInterval = PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec);
+    m_autoSaveInterval =
+        PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec, PreferencesScaled(this, 70, 22));
     interval->Add(m_autoSaveInterval, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     interval->Add(new wxStaticText(page, wxID_ANY, _("seconds")), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(interval, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
@@ -217,9 +207,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     auto* languageColumn = new wxBoxSizer(wxVERTICAL);
     languageColumn->Add(PreferencesHeading(page, _("Appplication Language") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
     auto* frame = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
-    // The themed list (qvThemedListBox) goes here.
-    m_languages = new wxListBox(frame, wxID_ANY, wxDefaultPosition, PreferencesScaled(this, 200, 110), 0, nullptr,
-                                wxLB_SINGLE | wxBORDER_NONE);
+    m_languages = new qvThemedListBox(frame, wxID_ANY, PreferencesScaled(this, 200, 110), wxBORDER_NONE);
     std::vector<wxString> names;
     ListTranslations(names, m_languageIdentifiers);
     for (const wxString& name : names)
@@ -459,11 +447,10 @@ wxWindow* PreferencesPropertySheet::BuildInternetPage(wxWindow* book)
     const int labelWidth = std::max(userLabel->GetBestSize().GetWidth(), passwordLabel->GetBestSize().GetWidth());
     userLabel->SetMinSize(wxSize(labelWidth, -1));
     passwordLabel->SetMinSize(wxSize(labelWidth, -1));
-    // The themed entries (wxQvTextCtrl) go here.
-    m_proxyUser = new wxTextCtrl(page, wxID_ANY, wxString::FromUTF8(settings.proxyAuthenticationUsername),
-                                 wxDefaultPosition, PreferencesScaled(this, 220, -1));
-    m_proxyPassword =
-        new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, PreferencesScaled(this, 220, -1), wxTE_PASSWORD);
+    m_proxyUser = new wxQvTextCtrl(page, wxID_ANY, wxString::FromUTF8(settings.proxyAuthenticationUsername),
+                                   wxDefaultPosition, PreferencesScaled(this, 220, -1));
+    m_proxyPassword = new wxQvTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, PreferencesScaled(this, 220, -1),
+                                       wxTE_PASSWORD);
     auto* rows = new wxFlexGridSizer(2, gap, gap);
     rows->Add(userLabel, 0, wxALIGN_CENTER_VERTICAL);
     rows->Add(m_proxyUser, 0, wxALIGN_CENTER_VERTICAL);
@@ -524,8 +511,9 @@ namespace {
 
 // A spin value as a whole number within the control's range (a value typed
 // but not yet confirmed is taken as the control shows it).
-int PreferencesWholeValue(const wxSpinCtrlDouble* spin)
+int PreferencesWholeValue(const wxQvSpinCtrlDouble* field)
 {
+    const wxSpinCtrlDouble* spin = field->GetSpinCtrl();
     const double value = std::trunc(spin->GetValue());
     if (!std::isfinite(value))
         return static_cast<int>(spin->GetMin());

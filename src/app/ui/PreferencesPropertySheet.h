@@ -14,12 +14,13 @@
 #include <wx/colour.h>
 #include <wx/propdlg.h>
 
+class wxAuiNotebook;
 class wxBitmapButton;
 class wxCheckBox;
-class wxListBox;
+class wxQvSpinCtrlDouble;
+class wxQvTextCtrl;
 class wxRadioButton;
-class wxSpinCtrlDouble;
-class wxTextCtrl;
+class qvThemedListBox;
 
 namespace sw {
 
@@ -50,15 +51,15 @@ public:
     void SetColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
 
     // The controls a caller or a test drives.
-    wxSpinCtrlDouble* AutoSaveIntervalControl() const { return m_autoSaveInterval; }
-    wxListBox* LanguageList() const { return m_languages; }
+    wxQvSpinCtrlDouble* AutoSaveIntervalControl() const { return m_autoSaveInterval; }
+    qvThemedListBox* LanguageList() const { return m_languages; }
     // 0 "Use System Setting", 1 "Light Theme", 2 "Dark Theme".
     wxRadioButton* ThemeButton(int mode) const;
     wxCheckBox* ProxyCheckBox() const { return m_useProxy; }
-    wxTextCtrl* ProxyUserField() const { return m_proxyUser; }
-    wxTextCtrl* ProxyPasswordField() const { return m_proxyPassword; }
+    wxQvTextCtrl* ProxyUserField() const { return m_proxyUser; }
+    wxQvTextCtrl* ProxyPasswordField() const { return m_proxyPassword; }
     wxCheckBox* IndentCheckBox() const { return m_indentCode; }
-    wxSpinCtrlDouble* IndentSizeControl() const { return m_indentSize; }
+    wxQvSpinCtrlDouble* IndentSizeControl() const { return m_indentSize; }
     wxCheckBox* GpuCheckBox() const { return m_useGpu; }
     wxBitmapButton* ColourButton(int which) const { return m_colourButtons[which]; }
     // The identifiers of the language rows, in row order.
@@ -98,8 +99,8 @@ private:
     // General
     wxCheckBox* m_newDocumentAtStartup = nullptr;
     wxCheckBox* m_useColorPicker = nullptr;
-    wxSpinCtrlDouble* m_autoSaveInterval = nullptr;
-    wxListBox* m_languages = nullptr;
+    wxQvSpinCtrlDouble* m_autoSaveInterval = nullptr;
+    qvThemedListBox* m_languages = nullptr;
     wxRadioButton* m_themes[3] = {nullptr, nullptr, nullptr};
     // Icon Editor
     wxCheckBox* m_newDrawingAsPath = nullptr;
@@ -114,13 +115,13 @@ private:
     wxCheckBox* m_useGpu = nullptr;
     wxBitmapButton* m_colourButtons[3] = {nullptr, nullptr, nullptr};
     // SVG Code
-    wxSpinCtrlDouble* m_decimals = nullptr;
+    wxQvSpinCtrlDouble* m_decimals = nullptr;
     wxCheckBox* m_indentCode = nullptr;
-    wxSpinCtrlDouble* m_indentSize = nullptr;
+    wxQvSpinCtrlDouble* m_indentSize = nullptr;
     wxCheckBox* m_responsive = nullptr;
     wxCheckBox* m_embedStyles = nullptr;
     wxCheckBox* m_generatorComment = nullptr;
-    wxSpinCtrlDouble* m_minifyDecimals = nullptr;
+    wxQvSpinCtrlDouble* m_minifyDecimals = nullptr;
     wxCheckBox* m_strictSyntax = nullptr;
     wxCheckBox* m_embeddedStylesInfo = nullptr;
     wxCheckBox* m_legacySprites = nullptr;
@@ -128,8 +129,8 @@ private:
     wxCheckBox* m_autoUpdate = nullptr;
     // Internet
     wxCheckBox* m_useProxy = nullptr;
-    wxTextCtrl* m_proxyUser = nullptr;
-    wxTextCtrl* m_proxyPassword = nullptr;
+    wxQvTextCtrl* m_proxyUser = nullptr;
+    wxQvTextCtrl* m_proxyPassword = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

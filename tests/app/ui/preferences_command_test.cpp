@@ -12,13 +12,13 @@
 #include <wx/checkbox.h>
 #include <wx/process.h>
 #include <wx/radiobut.h>
-#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "app/MyApp.h"
 #include "app/PreferencesService.h"
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
+#include "common/ui/ThemedEntries.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
 

@@ -7,15 +7,14 @@
 #include <wx/bmpbuttn.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
-#include <wx/listbox.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
-#include <wx/textctrl.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "app/languages/support/MoCatalogue.h"
 #include "app/ui/PreferencesPropertySheet.h"
 #include "common/settings/Settings.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedItemControls.h"
 #include "sheet_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 
