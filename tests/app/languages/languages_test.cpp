@@ -36,8 +36,7 @@ fs::path LanguagesScratch()
 // A language folder whose catalogue translates "Which" to the folder's name.
 void AddLanguageFolder(const fs::path& root, const std::string& name)
 {
-    language_test::WriteMoCatalogue(root / name / "Shapewright.mo",
-                                    language_test::CatalogueEntries({{"Which", name}}));
+    language_test::WriteMoCatalogue(root / name / "Shapewright.mo", language_test::CatalogueEntries({{"Which", name}}));
 }
 
 wxString ToWx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
