@@ -220,7 +220,7 @@ function(sw_add_test_programs)
       string(REPLACE "/" "_" shots "${folder}")
       add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
-      if(folder STREQUAL "app" AND TARGET Shapewright)
+      if(folder MATCHES "^app(/|$)" AND TARGET Shapewright)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()

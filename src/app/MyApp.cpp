@@ -10,6 +10,8 @@
 
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
+#include "app/PreferencesService.h"
+#include "app/languages/InterfaceLanguages.h"
 #include "app/ProgramFolder.h"
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
@@ -53,6 +55,9 @@ bool MyApp::OnInit()
         InstallSettingsStore(state.installedStore.get());
     }
 
+    // The language is chosen before anything shows a text; a choice that
+    // cannot be served falls back to English for this run only.
+    InitInterfaceLanguage(settings.applicationLanguage, TranslationsFolder());
     const int mode = settings.interfaceColorRequestedMode;
     if (mode == 1 || mode == 2) {
         settings.effectiveAppearance = mode;
@@ -92,6 +97,7 @@ bool MyApp::OnInit()
     }
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
 
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
@@ -150,6 +156,8 @@ int MyApp::OnExit()
     StopEditorMessageService();
     StopMcpSidecar();
     swsvg::InstallDocumentServices(nullptr);
+    InstallPreferencesSheetService(nullptr);
+    ReleaseInterfaceLanguage();
     return wxApp::OnExit();
 }
 
