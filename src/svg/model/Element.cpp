@@ -179,6 +179,21 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
     return true;
 }
 
+bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
+{
+    for (AttributeEntry& entry : m_attributes) {
+        if (entry.id == id) {
+            if (entry.specificity > specificity)
+                return false;
+            entry.specificity = specificity;
+            entry.value.assign(value);
+            return true;
+        }
+    }
+    m_attributes.push_back(AttributeEntry{specificity, id, std::string(value)});
+    return true;
+}
+
 bool SVGElement::removeAttribute(PropertyID id)
 {
     auto it =

@@ -264,6 +264,9 @@ public:
     void addProperty(SVGProperty& property);
 
 protected:
+    // The text part of setAttribute: stores the text by the same rule
+    // without handing it to the property; false when refused.
+    bool storeAttributeText(int specificity, PropertyID id, std::string_view value);
     void invalidatePaintBox() const { m_paintBox = Rect::invalid(); }
     // Building children and layout, with the depth bound of the tree.
     void buildChildren();
