@@ -96,21 +96,36 @@ int SubpathCount(const Path& path, bool parsed)
 // Writes the editor's form of a path's data where it describes the same
 // outline: where the conversion loses subpaths or gives nothing, the source
 // data stays. The source's subpaths come from the element's own reading of
-// it, and the new text is read once, for the count and for the element.
-void RewritePathData(SVGPathElement* element)
+// it, and a new text is read once, for the count and for the element. False
+// when the element was left as it was (a text already in the editor's form
+// is not stored again).
+bool RewritePathData(SVGPathElement* element)
 {
-    const std::string& source = element->getAttribute(PropertyID::D);
+    const AttributeEntry* entry = element->findAttribute(PropertyID::D);
+    const std::string& source = entry->value;
+    const bool stored = entry->specificity >= kSpecificityProgram;
     std::string data = sw::EditorPathDataUtf8(source);
     if (data.empty()) {
-        if (source.empty())
-            element->setAttribute(kSpecificityProgram, PropertyID::D, data);
-        return;
+        if (!source.empty() || stored)
+            return false;
+        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        return true;
+    }
+    if (data == source) {
+        // The same text reads as the same path: nothing would change but
+        // the specificity.
+        if (stored)
+            return false;
+        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        return true;
     }
     const int before = SubpathCount(element->pathData(), element->pathDataParsed());
     Path geometry;
     const bool parsed = geometry.parse(data.data(), data.size());
-    if (SubpathCount(geometry, parsed) == before)
-        element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);
+    if (SubpathCount(geometry, parsed) != before)
+        return false;
+    element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);
+    return true;
 }
 
 float ReadRadius(const std::string& text)
@@ -166,8 +181,18 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 // into curves and would add vertices.)
                 // The editor's own points are built when a path is first
                 // edited; here only the text they would write is needed.
-                if (element->hasAttribute(PropertyID::D))
-                    RewritePathData(static_cast<SVGPathElement*>(element));
+                // A path the rewrite left as it was, unchanged since, would
+                // be left as it is again: after an edit only the paths the
+                // edit touched are read.
+                if (element->hasAttribute(PropertyID::D)) {
+                    auto* path = static_cast<SVGPathElement*>(element);
+                    const auto known = pathRewriteStamps.find(element->serial());
+                    const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
+                                           known->second.revision == element->attributeRevision() &&
+                                           known->second.precision == precision;
+                    if (!unchanged && !RewritePathData(path))
+                        pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
+                }
             }
         }
         std::vector<SVGElement*> children;
@@ -335,6 +360,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
     title = std::move(titleText);
     description = std::move(descText);
@@ -422,6 +448,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    pathRewriteStamps = std::move(staging.pathRewriteStamps);
     styleCaptureNotes.clear();
     circleOrigins.clear();
     rootColorText.clear();

@@ -152,8 +152,15 @@ void SVGElement::addProperty(SVGProperty& property)
     m_properties = &property;
 }
 
+void SVGElement::touchAttributes()
+{
+    static std::atomic<std::uint64_t> clock{0};
+    m_attributeRevision = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {
+    touchAttributes();
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
         if (p->id() == id) {
             p->parse(value);
@@ -181,6 +188,7 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
 
 bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
 {
+    touchAttributes();
     for (AttributeEntry& entry : m_attributes) {
         if (entry.id == id) {
             if (entry.specificity > specificity)
@@ -200,6 +208,7 @@ bool SVGElement::removeAttribute(PropertyID id)
         std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
     if (it == m_attributes.end())
         return false;
+    touchAttributes();
     m_attributes.erase(it);
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
         if (p->id() == id) {

@@ -211,6 +211,11 @@ public:
     const std::string& getAttribute(PropertyID id) const;
     const std::string& getAttribute(std::string_view name) const;
     const AttributeList& attributes() const { return m_attributes; }
+    // Changes with every write that could change the element's attributes
+    // or the values parsed from them (each store, removal and parse), to a
+    // value no element of the process had before, so that a caller can tell
+    // an element it already looked at is unchanged.
+    std::uint64_t attributeRevision() const { return m_attributeRevision; }
     // Takes the attribute off the element (whatever its specificity) and
     // gives the property the value it has without the attribute; false when
     // there was none.
@@ -287,6 +292,8 @@ private:
 
     ElementID m_id;
     AttributeList m_attributes;
+    void touchAttributes();
+    std::uint64_t m_attributeRevision = 0;
     SVGProperty* m_properties = nullptr;
     SVGNode* m_firstChild = nullptr;
     SVGNode* m_lastChild = nullptr;
