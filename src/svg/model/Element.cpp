@@ -186,6 +186,23 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
     return true;
 }
 
+bool SVGElement::takeAttribute(int specificity, PropertyID id, std::string&& value)
+{
+    for (AttributeEntry& entry : m_attributes) {
+        if (entry.id == id) {
+            if (entry.specificity > specificity)
+                return false;
+            parseAttribute(id, value);
+            entry.specificity = specificity;
+            entry.value = std::move(value);
+            return true;
+        }
+    }
+    parseAttribute(id, value);
+    m_attributes.push_back(AttributeEntry{specificity, id, std::move(value)});
+    return true;
+}
+
 bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
 {
     touchAttributes();

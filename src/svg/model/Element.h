@@ -200,6 +200,8 @@ public:
     // Stores and parses the text when `specificity` is at least the stored
     // one; false when refused.
     bool setAttribute(int specificity, PropertyID id, std::string_view value);
+    // setAttribute that takes the text instead of copying it.
+    bool takeAttribute(int specificity, PropertyID id, std::string&& value);
     // By name, at kSpecificityProgram; false for an unknown name.
     bool setAttribute(std::string_view name, std::string_view value);
     // Applies each entry in list order at its stored specificity.
