@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -222,6 +223,14 @@ private:
     std::string rootColorText;
     std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
     swsvg::RememberedCircleMap circleOrigins;
+    // Paths whose data the editor's rewrite left as it was, by serial: the
+    // element, its attribute revision then and the precision written with.
+    struct PathRewriteStamp {
+        const wxlunasvg::SVGElement* element = nullptr;
+        std::uint64_t revision = 0;
+        int precision = 0;
+    };
+    std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a
