@@ -46,9 +46,11 @@ bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
     return true;
 }
 
-}  // namespace
-
-wxString WrapFragmentInSvg(const wxString& text, float width, float height)
+// A complete svg text as it is; a fragment of SVG elements wrapped in an svg
+// root of the size (24 for a side that is not positive); anything else the
+// empty text. The interface helpers hold a twin of this for pasted text;
+// the command keeps its own so the engine links without the interface.
+wxString PasteWrapFragmentInSvg(const wxString& text, float width, float height)
 {
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
@@ -74,6 +76,8 @@ wxString WrapFragmentInSvg(const wxString& text, float width, float height)
     return wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + wxString::FromUTF8(size) + wxS(">") + trimmed +
            wxS("</svg>");
 }
+
+}  // namespace
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients)
@@ -231,7 +235,7 @@ void PasteCommand::execute()
         canvasWidth = root ? root->intrinsicWidth() : 0.f;
         canvasHeight = root ? root->intrinsicHeight() : 0.f;
     }
-    const wxString wrapped = WrapFragmentInSvg(text_, canvasWidth, canvasHeight);
+    const wxString wrapped = PasteWrapFragmentInSvg(text_, canvasWidth, canvasHeight);
     if (wrapped.empty())
         return;
     const bool empty =
