@@ -113,10 +113,11 @@ protected:
             wxMilliSleep(10);
         }
     }
-    // The canvas as the window shows it, painted into a bitmap (the
-    // virtual display's screen cannot be read back reliably under GTK 3).
+    // The whole window as the display shows it, and the canvas painted into
+    // a bitmap beside it.
     void Shot(const wxString& name)
     {
+        wx_gui_test::KeepWindowShot(frame, name);
         sw::SvgCanvas* canvas = frame->GetCanvas();
         const wxSize client = canvas->GetClientSize();
         int x = 0, y = 0;
@@ -125,7 +126,7 @@ protected:
         wxMemoryDC memory(bitmap);
         canvas->PaintArea(memory, {x, y, client.GetWidth(), client.GetHeight()});
         memory.SelectObject(wxNullBitmap);
-        frame_test::KeepShot(bitmap, name);
+        frame_test::KeepShot(bitmap, name + wxS("-canvas"));
     }
 };
 
