@@ -286,13 +286,17 @@ TEST(MessageBox, ScreenshotsLightAndDark)
     for (const int appearance : {sw::kAppearanceLight, sw::kAppearanceDark}) {
         modal_test::UseAppearance(appearance);
         const wxString suffix = appearance == sw::kAppearanceDark ? wxS("-dark") : wxS("-light");
-        Ask(
-            wxYES | wxNO | wxICON_WARNING | qvMB_DONT_SHOW_AGAIN,
+        modal_test::RunOpened<qvMessageBoxDialog>(
+            [] {
+                return qvMessageBox(wxS("The folder does not exist.\nDo you want to create it?"),
+                                    wxYES | wxNO | wxICON_WARNING | qvMB_DONT_SHOW_AGAIN, wxS("Create Directory?"),
+                                    wxString(), nullptr, nullptr, wxString(), wxString(), wxString(), wxString(),
+                                    wxID_NO);
+            },
             [&](qvMessageBoxDialog& box) {
                 modal_test::KeepDialogShot(&box, wxS("message-box") + suffix);
                 PressKey(WXK_ESCAPE);
-            },
-            wxID_NO);
+            });
     }
     modal_test::UseAppearance(sw::kAppearanceLight);
 }

@@ -13,13 +13,13 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "common/ui/InterfaceState.h"
+#include "common/ui/support/WxGuiTestApp.h"
 
 namespace modal_test {
 
@@ -134,18 +134,8 @@ inline void TypeText(const char* text)
 // <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots.
 inline void KeepDialogShot(wxWindow* window, const wxString& name)
 {
-    wxString folder;
-    if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty())
-        return;
-    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
-    window->Refresh();
-    window->Update();
     Settle();
-    const wxRect rect = window->GetScreenRect();
-    wxArrayString output, errors;
-    const wxString command = wxString::Format(wxS("import -window root -crop %dx%d+%d+%d +repage %s/%s.png"),
-                                              rect.width, rect.height, rect.x, rect.y, folder, name);
-    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 }  // namespace modal_test
