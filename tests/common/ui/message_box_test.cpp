@@ -256,6 +256,33 @@ TEST(MessageBox, DefaultButtonNamingNoButtonIsIgnored)
     EXPECT_EQ(result, wxOK);
 }
 
+TEST(MessageBox, DocumentAndHostQuestionsKeepTheirMeaning)
+{
+    // The caption becomes the heading, the labels name Yes, No and Cancel,
+    // and the toolkit's No-default bit makes No the default.
+    wxString heading, title, yes, no, cancel;
+    const int answer = modal_test::RunOpened<qvMessageBoxDialog>(
+        [] {
+            return sw::AskWithMessageBox(wxS("The original SVG file changed."),
+                                         wxYES | wxNO | wxCANCEL | wxNO_DEFAULT | wxICON_WARNING,
+                                         wxS("SVG Save Conflict"), {wxS("Save As..."), wxS("Replace Original")});
+        },
+        [&](qvMessageBoxDialog& box) {
+            heading = box.GetHeadingText();
+            title = box.GetTitle();
+            yes = ButtonOf(box, wxID_YES)->GetLabel();
+            no = ButtonOf(box, wxID_NO)->GetLabel();
+            cancel = ButtonOf(box, wxID_CANCEL)->GetLabel();
+            PressKey(WXK_RETURN);
+        });
+    EXPECT_EQ(answer, wxNO);
+    EXPECT_EQ(heading, wxS("SVG Save Conflict"));
+    EXPECT_EQ(title, wxS("Quorvel Shapewright"));
+    EXPECT_EQ(yes, wxS("   Save As...   "));
+    EXPECT_EQ(no, wxS("   Replace Original   "));
+    EXPECT_EQ(cancel, wxS("   Cancel   "));
+}
+
 // The gap above the message, from the message's position in the window.
 int GapAboveMessage(qvMessageBoxDialog& box)
 {
