@@ -5,19 +5,13 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/toplevel.h>
-#include <wx/weakref.h>
 
 #include <vector>
 
 #include "common/ui/InterfaceState.h"
+#include "common/ui/InterfaceWindows.h"
 
 namespace sw {
-
-namespace {
-
-wxWeakRef<wxWindow> g_dialogOwnerCanvas;
-
-}  // namespace
 
 wxColour DialogLabelColour()
 {
@@ -132,12 +126,10 @@ void ApplyDialogButtonLayout(wxDialog* dialog)
 
 wxWindow* DialogOwnerWindow()
 {
-    wxWindow* canvas = g_dialogOwnerCanvas.get();
-    if (!canvas || canvas->IsBeingDeleted())
+    wxWindow* main = InterfaceMainWindow();
+    if (!main || main->IsBeingDeleted())
         return nullptr;
-    return wxGetTopLevelParent(canvas);
+    return wxGetTopLevelParent(main);
 }
-
-void SetDialogOwnerCanvas(wxWindow* canvas) { g_dialogOwnerCanvas = canvas; }
 
 }  // namespace sw

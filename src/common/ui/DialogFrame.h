@@ -54,10 +54,8 @@ void PadDialogButtonLabels(wxWindow* dialog);
 void ApplyDialogButtonLayout(wxDialog* dialog);
 
 // The window a parentless message box or picker stands over: the top-level
-// window holding the registered canvas, or none before one is registered
-// (or after it is gone).
+// window holding the main window's canvas, or none before the main window
+// exists (or after it is gone).
 wxWindow* DialogOwnerWindow();
-// The main window registers its canvas once the canvas exists.
-void SetDialogOwnerCanvas(wxWindow* canvas);
 
 }  // namespace sw

@@ -13,9 +13,10 @@
 #include <algorithm>
 
 #include "common/ui/DialogFrame.h"
+#include "common/ui/InterfaceArtwork.h"
 #include "common/ui/InterfaceState.h"
-#include "common/ui/MessageBoxArtwork.h"
 #include "common/ui/SvgBitmaps.h"
+#include "common/ui/SwatchHelpers.h"
 #include "common/ui/UiHelpers.h"
 #include "svg/document/DocumentServices.h"
 
@@ -35,6 +36,22 @@ void PlayMessageBeep()
         MessageBeepSlot()();
     else
         wxBell();
+}
+
+const wxString& MessageSymbolSvg(MessageSymbol symbol)
+{
+    switch (symbol) {
+    case MessageSymbol::Warning:
+        return SvgMessageWarning;
+    case MessageSymbol::Error:
+        return SvgMessageError;
+    case MessageSymbol::Question:
+        return SvgMessageQuestion;
+    case MessageSymbol::Success:
+        return SvgMessageSuccess;
+    default:
+        return SvgMessageInformation;
+    }
 }
 
 const wxBitmapBundle& MessageSymbolBundle(MessageSymbol symbol)
@@ -76,11 +93,6 @@ int ResultOfButton(int id)
         return wxOK;  // OK and Close
     }
 }
-
-// Interim: the message as given and the toolkit's centring, until the
-// shared long-path and centring helpers are in the tree.
-wxString MessageBoxShownText(const wxString& message) { return message; }
-void CentreMessageBox(wxDialog& dialog) { dialog.CentreOnParent(); }
 
 }  // namespace
 
@@ -279,12 +291,12 @@ int qvMessageBox(const wxString& message, long style, const wxString& heading, c
                  bool* dontShowAgain, const wxString& yesLabel, const wxString& noLabel, const wxString& cancelLabel,
                  const wxString& checkLabel, int defaultButton)
 {
-    const wxString shown = sw::MessageBoxShownText(message);
+    const wxString shown = sw::StripLongPathPrefixes(message);
     if (!parent)
         parent = sw::DialogOwnerWindow();
     qvMessageBoxDialog dialog(parent, shown, style, heading, title, yesLabel, noLabel, cancelLabel, checkLabel,
                               defaultButton);
-    sw::CentreMessageBox(dialog);
+    sw::CentreDialogOnParentDisplay(&dialog);
     const int result = dialog.ShowModal();
     if (dontShowAgain)
         *dontShowAgain = dialog.GetCheckBoxResult();

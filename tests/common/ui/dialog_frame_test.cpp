@@ -3,17 +3,20 @@
 // into space, and the window parentless dialogs stand over.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include "bitmaps_wx_app.h"
 #include "common/ui/DialogFrame.h"
+#include "common/ui/InterfaceWindows.h"
+#include "common/ui/ThemedEntries.h"
 #include "support/ModalDriver.h"
 
 namespace {
@@ -30,10 +33,13 @@ public:
         : wxDialog(nullptr, wxID_ANY, wxS("Frame probe"), wxDefaultPosition, wxDefaultSize, sw::kStandardDialogStyle)
     {
         auto* main = new wxBoxSizer(wxVERTICAL);
-        field = new wxSpinCtrlDouble(this, wxID_ANY, wxS("1.00"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                     -1000, 1000, 1, 0.5);
+        field = new wxQvSpinCtrlDouble(this, wxID_ANY, wxS("1.00"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                       -1000, 1000, 1, 0.5);
         field->SetDigits(2);
         main->Add(field, 0, wxALL, 10);
+        second = new wxQvSpinCtrlDouble(this, wxID_ANY, wxS("2.00"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                        -1000, 1000, 2, 0.5);
+        main->Add(second, 0, wxALL, 10);
         if (withCancel) {
             sw::AddDialogButtonRow(this, main);
         } else {
@@ -50,7 +56,8 @@ public:
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { sw::HandleDialogFrameClose(this, event); });
         SetSizerAndFit(main);
     }
-    wxSpinCtrlDouble* field = nullptr;
+    wxQvSpinCtrlDouble* field = nullptr;
+    wxQvSpinCtrlDouble* second = nullptr;
     int cancelClicks = 0;
 };
 
@@ -90,9 +97,8 @@ TEST(DialogFrame, EnterCommitsANumberTypedButNotConfirmed)
 {
     FrameProbeDialog dialog(true);
     const int result = RunModal(dialog, [&](wxDialog&) {
-        dialog.field->SetFocus();
+        dialog.field->SetFocusAndSelectAll();
         Settle();
-        dialog.field->SetValue(wxS(""));
         modal_test::TypeText("42.5");
         PressKey(WXK_RETURN);
     });
@@ -103,16 +109,25 @@ TEST(DialogFrame, EnterCommitsANumberTypedButNotConfirmed)
 TEST(DialogFrame, OtherKeysReachTheFocusedControl)
 {
     FrameProbeDialog dialog(true);
-    wxWindow* reached = nullptr;
-    const int result = RunModal(dialog, [&](wxDialog& d) {
-        d.FindWindow(wxID_OK)->SetFocus();
+    std::vector<wxWindow*> reached;
+    wxString typed;
+    const int result = RunModal(dialog, [&](wxDialog&) {
+        dialog.field->SetFocusAndSelectAll();
         Settle();
-        PressKey(WXK_TAB);
-        reached = wxWindow::FindFocus();
+        modal_test::TypeText("7");
+        typed = dialog.field->GetTextValue();
+        // Tab walks from field to field and on to the buttons.
+        for (int step = 0; step < 3; ++step) {
+            PressKey(WXK_TAB);
+            reached.push_back(wxWindow::FindFocus());
+        }
         PressKey(WXK_ESCAPE);
     });
     EXPECT_EQ(result, wxID_CANCEL);
-    EXPECT_EQ(reached, dialog.FindWindow(wxID_CANCEL));
+    EXPECT_EQ(typed, wxS("7"));
+    const std::vector<wxWindow*> expected = {dialog.second->GetSpinCtrl(), dialog.FindWindow(wxID_OK),
+                                             dialog.FindWindow(wxID_CANCEL)};
+    EXPECT_EQ(reached, expected);
 }
 
 TEST(DialogFrame, CloseBoxActsAsCancelWithoutItsClickHandler)
@@ -232,13 +247,12 @@ TEST(DialogFrame, ParentlessDialogsStandOverTheCanvasWindow)
 {
     EXPECT_EQ(sw::DialogOwnerWindow(), nullptr);
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("main"));
-    auto* canvas = new wxPanel(new wxPanel(frame));
-    sw::SetDialogOwnerCanvas(canvas);
+    sw::SetInterfaceMainWindow(frame);
     EXPECT_EQ(sw::DialogOwnerWindow(), frame);
     frame->Destroy();
     Settle(3);
     EXPECT_EQ(sw::DialogOwnerWindow(), nullptr);
-    sw::SetDialogOwnerCanvas(nullptr);
+    sw::SetInterfaceMainWindow(nullptr);
 }
 
 }  // namespace
