@@ -95,10 +95,9 @@ BadgeActionDialog::BadgeActionDialog(wxWindow* parent, const BadgeActionTexts& t
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(ScaleForDpi(10));
     // Only the unit label follows the appearance's label colour.
-    AddToDialogRow(row,
-                   new wxStaticText(this, wxID_ANY, wxGetTranslation(texts.valueLabel), wxDefaultPosition,
-                                    wxSize(ScaleForDpi(80), ScaleForDpi(16))),
-                   ScaleForDpi(5));
+    AddToDialogRow(
+        row, MakeDialogLabel(this, wxGetTranslation(texts.valueLabel), wxSize(ScaleForDpi(80), ScaleForDpi(16)), false),
+        ScaleForDpi(5));
     m_value = MakeDialogValueField(this, {wxS("0.00"), wxSize(ScaleForDpi(80), ScaleForDpi(22)), -20, 20, 0, 0.5, 2});
     AddToDialogRow(row, m_value, ScaleForDpi(5));
     AddToDialogRow(row, MakeDialogLabel(this, _(" px"), wxSize(ScaleForDpi(30), ScaleForDpi(16))), ScaleForDpi(5));

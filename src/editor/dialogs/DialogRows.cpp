@@ -1,6 +1,8 @@
 #include "editor/dialogs/DialogRows.h"
 
 #include <wx/sizer.h>
+
+#include <algorithm>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
@@ -9,10 +11,13 @@
 
 namespace sw {
 
-wxStaticText* MakeDialogLabel(wxWindow* parent, const wxString& text, const wxSize& size)
+wxStaticText* MakeDialogLabel(wxWindow* parent, const wxString& text, const wxSize& size, bool coloured)
 {
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, size, 0);
-    label->SetForegroundColour(DialogLabelColour());
+    if (coloured)
+        label->SetForegroundColour(DialogLabelColour());
+    const wxSize best = label->GetBestSize();
+    label->SetMinSize(wxSize(size.x < 0 ? -1 : std::max(size.x, best.x), size.y < 0 ? -1 : std::max(size.y, best.y)));
     return label;
 }
 

@@ -13,8 +13,11 @@ class wxQvSpinCtrlDouble;
 
 namespace sw {
 
-// A static text of the given size (already scaled), coloured for labels.
-wxStaticText* MakeDialogLabel(wxWindow* parent, const wxString& text, const wxSize& size);
+// A static text of the given size (already scaled), coloured for labels
+// unless `coloured` is false. The sizes were chosen for a narrower interface
+// font than this desktop's, so a text that needs more room gets it rather
+// than being cut.
+wxStaticText* MakeDialogLabel(wxWindow* parent, const wxString& text, const wxSize& size, bool coloured = true);
 
 struct ValueFieldSpec {
     wxString text;  // shown until the value is set
