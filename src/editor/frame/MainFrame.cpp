@@ -37,7 +37,11 @@ public:
         m_frame->SetSelection(elements);
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
-    void RefreshDocumentViews() override { m_frame->RepaintCanvas(); }
+    void RefreshDocumentViews() override
+    {
+        m_frame->RepaintCanvas();
+        m_frame->RefreshSourceCodeWindow();
+    }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     void ZoomToFit() override
     {
@@ -77,6 +81,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BuildPanes();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
+    BindSourceEvents();
 
     const wxSize screen = wxGetDisplaySize();
     SetSize(FromDIP(wxSize(std::min(1200, screen.GetWidth()), std::min(800, screen.GetHeight()))));
@@ -186,6 +191,7 @@ bool MainFrame::NewDocument()
     ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
+    RefreshSourceCodeWindow();
     return true;
 }
 
@@ -198,6 +204,9 @@ bool MainFrame::OpenDocument(const wxString& path)
                     _("Open SVG"));
         return false;
     }
+    bool repairedOpen = false;
+    if (!CheckSourceBeforeOpen(path, snapshot, repairedOpen))
+        return repairedOpen;
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->LoadFromUtf8(snapshot.bytes, path, true)) {
         ReportError(wxString::Format(_("The file is not an SVG icon the editor can open:\n%s"), path), _("Open SVG"));
@@ -213,6 +222,7 @@ bool MainFrame::OpenDocument(const wxString& path)
     ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
+    RefreshSourceCodeWindow();
     return true;
 }
 
