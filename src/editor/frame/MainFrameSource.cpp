@@ -5,7 +5,6 @@
 #include <string>
 
 #include <wx/display.h>
-#include <wx/menu.h>
 
 #include "commands/CommandRun.h"
 #include "common/files/SourceFile.h"
@@ -13,6 +12,7 @@
 #include "common/text/TextConversion.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/MainFrameCommands.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
@@ -91,22 +91,14 @@ swsvg::SvgSourceValidationOptions OpenCheckOptions()
 
 void MainFrame::BindSourceEvents()
 {
-    // The menu bar may not carry the command yet; then the window offers it
-    // in a View menu of its own so that F3 reaches it.
-    wxMenuBar* bar = GetMenuBar();
-    if (bar && !bar->FindItem(kCommandViewSvgCode)) {
-        auto* view = new wxMenu;
-        view->Append(kCommandViewSvgCode, _("So&urce Code...\tF3"), wxString(), wxITEM_CHECK);
-        bar->Append(view, _("&View"));
-    }
-    Bind(wxEVT_MENU, &MainFrame::OnViewSvgCode, this, kCommandViewSvgCode);
+    Bind(wxEVT_MENU, &MainFrame::OnViewSvgCode, this, kCommandSourceCode);
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event) {
             event.Enable(ActiveDocument() && ActiveDocument()->GetElementModel());
             event.Check(m_sourceCodeWindow != nullptr);
         },
-        kCommandViewSvgCode);
+        kCommandSourceCode);
 }
 
 wxString MainFrame::GetSourceCodeText(SourceCodeFormat format) const

@@ -11,8 +11,6 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
@@ -24,7 +22,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 
-namespace {
+namespace frame_source_test {
 
 namespace fs = std::filesystem;
 
@@ -44,19 +42,12 @@ std::string FileBytes(const fs::path& path)
     return out.str();
 }
 
-void KeepWindowShot(wxWindow* window, const wxString& name)
+void ShowShot(wxWindow* window, const wxString& name)
 {
     window->Refresh();
     window->Update();
     Settle(10);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    {
-        wxClientDC source(window);
-        wxMemoryDC target(bitmap);
-        target.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, 0, 0);
-    }
-    frame_test::KeepShot(bitmap, name);
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 // Message boxes of the open road answered by the test: the first label of
@@ -183,7 +174,7 @@ TEST_F(MainFrameSourceTest, AFailingFileOffersTheSourceEditorAndIsNeverWritten)
             if (!dialog)
                 return false;
             seenPath = Named<wxStaticText>(dialog, "svgRepair.path")->GetLabel();
-            KeepWindowShot(dialog, wxS("repair-from-open"));
+            ShowShot(dialog, wxS("repair-from-open"));
             Named<wxStyledTextCtrl>(dialog, "svgRepair.source")->SetText(wxString::FromUTF8(kRepaired));
             return true;
         },
@@ -294,7 +285,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
             count = label;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetLabel(), wxString::Format(wxS("%zu bytes"), bytes));
-    KeepWindowShot(window, wxS("source-code-window"));
+    ShowShot(window, wxS("source-code-window"));
 
     // WPF Geometry is indented without the declaration; Minified never.
     notebook->SetSelection(3);
@@ -337,4 +328,4 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
 }
 
-}  // namespace
+}  // namespace frame_source_test

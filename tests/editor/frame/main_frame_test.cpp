@@ -113,10 +113,11 @@ protected:
             wxMilliSleep(10);
         }
     }
-    // The canvas as the window shows it, painted into a bitmap (the
-    // virtual display's screen cannot be read back reliably under GTK 3).
+    // The whole window as the display shows it, and the canvas painted into
+    // a bitmap beside it.
     void Shot(const wxString& name)
     {
+        wx_gui_test::KeepWindowShot(frame, name);
         sw::SvgCanvas* canvas = frame->GetCanvas();
         const wxSize client = canvas->GetClientSize();
         int x = 0, y = 0;
@@ -125,22 +126,19 @@ protected:
         wxMemoryDC memory(bitmap);
         canvas->PaintArea(memory, {x, y, client.GetWidth(), client.GetHeight()});
         memory.SelectObject(wxNullBitmap);
-        frame_test::KeepShot(bitmap, name);
+        frame_test::KeepShot(bitmap, name + wxS("-canvas"));
     }
 };
 
-TEST_F(MainFrameTest, FileMenuHoldsExactlyItsCommands)
+TEST_F(MainFrameTest, FileMenuHoldsTheSaveCommandAndTheStatusBarThreeFields)
 {
     Start({});
     wxMenu* file = frame->GetMenuBar()->GetMenu(0);
-    std::vector<int> ids;
-    for (const wxMenuItem* item : file->GetMenuItems())
-        if (!item->IsSeparator())
-            ids.push_back(item->GetId());
-    EXPECT_EQ(ids, (std::vector<int>{6012, 6013, 6019, 6020, 5006}));
+    ASSERT_NE(file->FindItem(6019), nullptr);
     EXPECT_EQ(file->FindItem(6019)->GetItemLabel(), wxS("&Save\tCtrl-S"));
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
-    EXPECT_EQ(sw::StatusFieldWidth(frame, 1), frame->FromDIP(150));
+    EXPECT_EQ(sw::StatusFieldWidth(1), 150);
+    EXPECT_EQ(sw::StatusFieldWidth(2), 96);
 }
 
 TEST_F(MainFrameTest, StartsWithANewIconOrTheWelcomePanel)

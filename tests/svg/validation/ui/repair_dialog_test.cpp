@@ -7,8 +7,6 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
@@ -56,14 +54,7 @@ void KeepDialogShot(wxWindow* window, const wxString& name)
     window->Refresh();
     window->Update();
     Pump(150);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    {
-        wxClientDC source(window);
-        wxMemoryDC target(bitmap);
-        target.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, 0, 0);
-    }
-    wx_gui_test::KeepShot(bitmap, name);
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 struct LoadRecord {
