@@ -19,6 +19,7 @@
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceState.h"
 #include "common/ui/SvgBitmaps.h"
+#include "common/ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/InterfacePalette.h"
@@ -68,6 +69,10 @@ public:
     void SetCanvasMargin(float margin) override { m_frame->GetCanvas()->SetMargin(margin); }
     int CanvasZoom() const override { return static_cast<int>(m_frame->GetCanvas()->GetZoom()); }
     void CanvasScrollPosition(int& x, int& y) const override { m_frame->GetCanvas()->GetViewStart(&x, &y); }
+    int qvMessageBox(const std::string& message, const std::string& caption, long style) override
+    {
+        return AskWithMessageBox(wxString::FromUTF8(message), style, wxString::FromUTF8(caption), {});
+    }
 
 private:
     MainFrame* m_frame;
@@ -473,20 +478,7 @@ void MainFrame::RepaintCanvas()
 int GuiDocumentServices::MessageBox(const wxString& message, long style, const wxString& caption,
                                     const std::vector<wxString>& labels)
 {
-    wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, message, caption, style);
-    if (labels.size() >= 2 && (style & wxYES_NO))
-        dialog.SetYesNoLabels(labels[0], labels[1]);
-    const int answer = dialog.ShowModal();
-    switch (answer) {
-    case wxID_YES:
-        return wxYES;
-    case wxID_NO:
-        return wxNO;
-    case wxID_OK:
-        return wxOK;
-    default:
-        return wxCANCEL;
-    }
+    return AskWithMessageBox(message, style, caption, labels);
 }
 
 wxString GuiDocumentServices::ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName)

@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -21,6 +20,7 @@
 #include "common/ui/InterfaceState.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
+#include "common/ui/qvMessageBox.h"
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/ValidationWorker.h"
 #include "svg/validation/ui/RepairArtwork.h"
@@ -54,9 +54,8 @@ RepairDiscardPrompt& InstalledDiscardPrompt()
 
 int AskDiscardWithMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)
 {
-    wxMessageDialog box(parent, message, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    box.SetYesNoLabels(_("Discard Changes"), _("Keep Editing"));
-    return box.ShowModal() == wxID_YES ? wxYES : wxNO;
+    return qvMessageBox(message, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, caption, wxString(), parent, nullptr,
+                        _("Discard Changes"), _("Keep Editing"), wxString(), wxString(), wxID_NO);
 }
 
 bool IsDarkAppearance() { return sw::EffectiveAppearance() == sw::kAppearanceDark; }

@@ -2,6 +2,7 @@
 // pressing its buttons, answering the discard question, loading the icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "common/ui/qvMessageBox.h"
 #include "common/ui/support/WxGuiTestApp.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 
@@ -253,6 +256,57 @@ TEST_F(RepairDialogTest, CancelAsksBeforeDiscardingEditsOnly)
     EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(loads.calls, 0);
+}
+
+TEST_F(RepairDialogTest, TheDiscardQuestionIsTheProgramsMessageBox)
+{
+    SvgSourceRepairDialog::SetDiscardPrompt({});
+    Open(Svg("<rect width=\"4\" height=\"4\"/>"));
+    Editor()->AppendText(wxS("\n"));
+    Pump(30);
+    // Answers the box from inside its modal loop with the button it is asked
+    // for, after noting what the box showed.
+    struct Answer : wxTimer {
+        wxString label, message;
+        std::vector<wxString> buttons;
+        void Notify() override
+        {
+            qvMessageBoxDialog* box = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<qvMessageBoxDialog*>(window); shown && shown->IsShown())
+                    box = shown;
+            if (!box)
+                return;
+            Stop();
+            message = box->GetMessageText();
+            std::vector<wxWindow*> all(box->GetChildren().begin(), box->GetChildren().end());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                for (wxWindow* child : all[i]->GetChildren())
+                    all.push_back(child);
+                if (auto* button = dynamic_cast<wxButton*>(all[i])) {
+                    buttons.push_back(button->GetLabel().Strip(wxString::both));
+                    if (buttons.back() == label) {
+                        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+                        press.SetEventObject(button);
+                        button->GetEventHandler()->ProcessEvent(press);
+                    }
+                }
+            }
+        }
+    };
+    for (const auto& [label, ends] : {std::pair<const char*, bool>{"Keep Editing", false}, {"Discard Changes", true}}) {
+        SCOPED_TRACE(label);
+        Answer answer;
+        answer.label = wxString::FromUTF8(label);
+        answer.Start(50);
+        Click(Button("svgRepair.cancel"));
+        Pump(100);
+        answer.Stop();
+        EXPECT_EQ(answer.message, "Discard your changes to the SVG source? The original file has not been changed.");
+        EXPECT_NE(std::find(answer.buttons.begin(), answer.buttons.end(), "Keep Editing"), answer.buttons.end());
+        EXPECT_EQ(dialog->IsShown(), !ends);
+    }
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
 }
 
 TEST_F(RepairDialogTest, AFailedLoadKeepsTheTextAndShowsWhy)
