@@ -166,7 +166,7 @@ void MainFrame::OnViewSvgCode(wxCommandEvent& /*event*/)
                 m_sourceCodeWindow = nullptr;
         });
     if (m_sourceCodePosition == wxPoint(-1, -1)) {
-        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect area = wxDisplay().GetClientArea();
         const wxSize size = m_sourceCodeWindow->GetSize();
         m_sourceCodeWindow->Move(area.x + area.width - size.x - 1, area.y + area.height - size.y - 1);
     } else {
