@@ -1,0 +1,42 @@
+// Process-wide interface values that the main window fills in while it is
+// built and that helpers of this layer read: the main window itself, its
+// canvas's information pop-up, the dock art's caption font, and the six
+// colours of the interface palette.
+#pragma once
+
+#include <functional>
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace sw {
+
+// The main window, or null before it exists and after it is gone.
+wxWindow* InterfaceMainWindow();
+void SetInterfaceMainWindow(wxWindow* window);
+
+// Shows a message in the canvas's information pop-up. The main window
+// installs one once it has a canvas; until then messages go nowhere.
+using CanvasInfoMessageSink = std::function<void(const wxString&)>;
+void SetCanvasInfoMessageSink(CanvasInfoMessageSink sink);
+const CanvasInfoMessageSink& GetCanvasInfoMessageSink();
+
+// The caption font of the main window's dock art; the main window installs
+// it with its dock art. Without one the main window's own font stands in.
+using DockCaptionFontSource = std::function<wxFont()>;
+void SetDockCaptionFontSource(DockCaptionFontSource source);
+wxFont DockCaptionFont();
+
+// The interface palette: start-up values until the main window sets them
+// for the effective appearance.
+extern wxColour LightPaneColour;
+extern wxColour LightWindowColour;
+extern wxColour LightLineColour;
+extern wxColour AccentColour;
+extern wxColour MutedTextColour;
+extern wxColour SashColour;
+
+}  // namespace sw
