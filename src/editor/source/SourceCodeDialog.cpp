@@ -11,8 +11,8 @@
 #include "common/text/TextConversion.h"
 #include "common/text/TextHelpers.h"
 #include "common/ui/InterfaceState.h"
+#include "common/ui/SourceTextView.h"
 #include "common/ui/SvgBitmaps.h"
-#include "common/ui/UiHelpers.h"
 
 namespace sw {
 
@@ -45,50 +45,6 @@ const FormatTab kFormatTabs[] = {
 
 bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
 
-// A read-only, word-wrapped view with XML colours for one tab.
-wxStyledTextCtrl* MakeCodeTabView(wxWindow* parent)
-{
-    auto* view = new wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    view->SetWrapMode(wxSTC_WRAP_WORD);
-    for (int margin = 0; margin < 2; ++margin) {
-        view->SetMarginType(margin, wxSTC_MARGIN_BACK);
-        view->SetMarginWidth(margin, ScaleForDpi(2));
-    }
-    view->SetReadOnly(true);
-    const bool dark = IsDark();
-    view->SetLexer(wxSTC_LEX_XML);
-    view->StyleSetFont(wxSTC_STYLE_DEFAULT, MakeSourceCodeFont(10));
-    view->StyleSetForeground(wxSTC_STYLE_DEFAULT, dark ? wxColour(190, 190, 190) : *wxBLACK);
-    view->StyleSetBackground(wxSTC_STYLE_DEFAULT, dark ? wxColour(30, 30, 30) : *wxWHITE);
-    view->StyleClearAll();
-    const struct {
-        int style;
-        wxColour light, dark;
-    } styles[] = {
-        {wxSTC_H_DEFAULT, wxColour(60, 60, 60), wxColour(190, 190, 190)},
-        {wxSTC_H_TAG, wxColour(150, 0, 0), wxColour(86, 156, 214)},
-        {wxSTC_H_ATTRIBUTE, wxColour(255, 30, 30), wxColour(156, 220, 254)},
-        {wxSTC_H_NUMBER, wxColour(30, 30, 255), wxColour(156, 220, 254)},
-        {wxSTC_H_DOUBLESTRING, wxColour(30, 30, 255), wxColour(206, 145, 120)},
-        {wxSTC_H_SINGLESTRING, wxColour(30, 30, 255), wxColour(206, 145, 120)},
-        {wxSTC_H_COMMENT, wxColour(0, 160, 50), wxColour(72, 191, 170)},
-        {wxSTC_H_TAGEND, wxColour(150, 0, 0), wxColour(190, 190, 190)},
-    };
-    for (const auto& style : styles)
-        view->StyleSetForeground(style.style, dark ? style.dark : style.light);
-    return view;
-}
-
-// Tab colours of the current appearance on the toolkit's simple tab art.
-wxAuiTabArt* MakeCodeTabArt()
-{
-    auto* art = new wxAuiSimpleTabArt;
-    const bool dark = IsDark();
-    art->SetColour(dark ? wxColour(40, 40, 40) : wxColour(230, 230, 230));
-    art->SetActiveColour(dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
-    return art;
-}
-
 }  // namespace
 
 bool SourceCodeDialog::IndentCode() { return g_indentCode; }
@@ -100,13 +56,13 @@ SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, Closed
 {
     m_notebook = new wxAuiNotebook(this, kSourceCodeNotebookId, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS);
-    m_notebook->SetArtProvider(MakeCodeTabArt());
+    m_notebook->SetArtProvider(new qvCustomTabArt);
     const bool dark = IsDark();
     m_notebook->SetBackgroundColour(dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
     SetBackgroundColour(dark ? wxColour(40, 40, 40) : wxColour(230, 230, 230));
     for (const FormatTab& tab : kFormatTabs) {
         const wxString label = tab.translated ? wxGetTranslation(tab.label) : wxString::FromUTF8(tab.label);
-        m_notebook->AddPage(MakeCodeTabView(m_notebook), label + wxS("  "), false);
+        m_notebook->AddPage(CreateSourceTextView(m_notebook), label + wxS("  "), false);
     }
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
@@ -233,7 +189,7 @@ void SourceCodeDialog::ShowSpriteSource(bool show)
     m_notebook->Unbind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &SourceCodeDialog::OnTabChanged, this, kSourceCodeNotebookId);
     UpdateSizeLabel();
     if (show) {
-        m_spriteView = MakeCodeTabView(m_notebook);
+        m_spriteView = CreateSourceTextView(m_notebook);
         m_notebook->InsertPage(0, m_spriteView, _("SVG Sprite") + wxS("  "), true);
     } else {
         m_notebook->DeletePage(0);

@@ -18,6 +18,7 @@
 
 #include "common/text/TextConversion.h"
 #include "common/ui/InterfaceState.h"
+#include "common/ui/SourceTextView.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/UiHelpers.h"
 #include "common/ui/qvMessageBox.h"
@@ -449,31 +450,13 @@ void SvgSourceRepairDialog::Impl::BindEvents()
 
 void SvgSourceRepairDialog::Impl::StyleEditor(bool dark)
 {
-    // XML colouring of the source views, light or dark.
-    const wxFont font = sw::MakeSourceCodeFont(10);
-    const wxColour text = dark ? wxColour(190, 190, 190) : wxColour(0, 0, 0);
-    const wxColour back = dark ? wxColour(30, 30, 30) : wxColour(255, 255, 255);
-    editor->SetLexer(wxSTC_LEX_XML);
-    editor->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
-    editor->StyleSetForeground(wxSTC_STYLE_DEFAULT, text);
-    editor->StyleSetBackground(wxSTC_STYLE_DEFAULT, back);
-    editor->StyleClearAll();
-    struct XmlStyle {
-        int style;
-        wxColour light, dark;
-    };
-    const XmlStyle styles[] = {
-        {wxSTC_H_DEFAULT, wxColour(60, 60, 60), wxColour(190, 190, 190)},
-        {wxSTC_H_TAG, wxColour(150, 0, 0), wxColour(86, 156, 214)},
-        {wxSTC_H_ATTRIBUTE, wxColour(180, 20, 30), wxColour(156, 220, 254)},
-        {wxSTC_H_NUMBER, wxColour(30, 30, 255), wxColour(156, 220, 254)},
-        {wxSTC_H_DOUBLESTRING, wxColour(30, 30, 255), wxColour(206, 145, 120)},
-        {wxSTC_H_SINGLESTRING, wxColour(30, 30, 255), wxColour(206, 145, 120)},
-        {wxSTC_H_COMMENT, wxColour(0, 115, 45), wxColour(72, 191, 170)},
-        {wxSTC_H_TAGEND, wxColour(150, 0, 0), wxColour(190, 190, 190)},
-    };
-    for (const XmlStyle& style : styles)
-        editor->StyleSetForeground(style.style, dark ? style.dark : style.light);
+    sw::SetupXmlSourceStyling(editor, sw::MakeSourceCodeFont(10), dark);
+    if (!dark) {
+        // Attribute names and comments a shade deeper than in the code
+        // window, for the lighter panel around this editor.
+        editor->StyleSetForeground(wxSTC_H_ATTRIBUTE, wxColour(180, 20, 30));
+        editor->StyleSetForeground(wxSTC_H_COMMENT, wxColour(0, 115, 45));
+    }
 }
 
 void SvgSourceRepairDialog::Impl::ApplyTheme()
