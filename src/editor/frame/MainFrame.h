@@ -185,6 +185,7 @@ public:
     bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
 
 private:
+    // Source repair and the source code window: helpers and state.
     void BindSourceEvents();
     // The open road's source checks: true when the open goes on with the
     // file as read; false when it was settled here, `opened` then telling
@@ -197,6 +198,7 @@ private:
     wxString m_repairPath;
     const DiskBaseline* m_repairSnapshot = nullptr;
 
+    // The rest of the window.
     void BuildMenuBar();
     void BuildStatusBar();
     void BuildPanes();
