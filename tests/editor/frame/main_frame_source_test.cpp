@@ -245,8 +245,9 @@ TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
             continue;
         }
         EXPECT_NE(text.Find(wxString::FromUTF8(c.contains)), wxNOT_FOUND) << text.utf8_string();
-        if (c.dropsLineFeed)
+        if (c.dropsLineFeed) {
             EXPECT_FALSE(text.EndsWith(wxS("\n"))) << "one trailing line feed is dropped";
+        }
     }
     EXPECT_TRUE(frame->GetSourceCodeText(sw::SourceCodeFormat::Svg).StartsWith(wxS("<?xml")));
     EXPECT_EQ(frame->GetSourceCodeText(sw::SourceCodeFormat::MinifiedSvg).Find('\n'), wxNOT_FOUND);

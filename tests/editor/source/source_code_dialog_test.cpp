@@ -82,8 +82,9 @@ TEST_F(SourceWindowTest, EachTabShowsItsFormatIndentedOnlyWhereXmlIndentationApp
         SCOPED_TRACE(c.tab);
         asked.clear();
         Select(c.tab);
-        if (c.tab != 0)
+        if (c.tab != 0) {
             ASSERT_EQ(asked, std::vector<int>{c.format});
+        }
         const wxString text = View(c.tab)->GetText();
         EXPECT_EQ(text.StartsWith(kDeclaration), c.declaration) << text.utf8_string();
         EXPECT_EQ(text.Contains(wxS("\n  <b>")), c.indented) << text.utf8_string();
