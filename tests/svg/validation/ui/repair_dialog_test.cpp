@@ -395,6 +395,31 @@ TEST_F(RepairDialogTest, ErrorsComeFirstAndTheListHoldsAHundredFindings)
     KeepDialogShot(dialog, wxS("repair_limited"));
 }
 
+TEST_F(RepairDialogTest, TheFindingsMarginSelectsTheFirstFindingOfItsLine)
+{
+    Open(Svg("\n<rect fil=\"1\"/>\n<circle r=\"2\" strok=\"red\"/>\n"));
+    ASSERT_TRUE(PumpUntil([&] { return CheckSettled(); }));
+    auto* list = Find<wxListCtrl>("svgRepair.diagnostics");
+    ASSERT_EQ(list->GetItemCount(), 2);
+    wxStyledTextCtrl* editor = Editor();
+    auto clickMargin = [&](int margin, int line) {
+        wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, editor->GetId());
+        click.SetEventObject(editor);
+        click.SetMargin(margin);
+        click.SetPosition(editor->PositionFromLine(line));
+        editor->GetEventHandler()->ProcessEvent(click);
+    };
+    editor->GotoPos(0);
+    clickMargin(0, 2);
+    EXPECT_EQ(editor->GetSelectedText(), "") << "the line-number margin does nothing special";
+    clickMargin(1, 2);
+    EXPECT_EQ(editor->GetSelectedText(), "strok=\"red\"");
+    EXPECT_EQ(editor->GetCurrentPos(), editor->GetSelectionStart()) << "the caret sits at the start";
+    EXPECT_TRUE(Headline().Contains(wxS("'strok'")));
+    // The warning's colour of the light appearance.
+    EXPECT_EQ(Find<wxStaticText>("svgRepair.diagnostic")->GetForegroundColour(), wxColour(130, 75, 0));
+}
+
 TEST_F(RepairDialogTest, TheEditorKeepsTheLineEndsOfTheSource)
 {
     const struct {
