@@ -2,11 +2,13 @@
 //
 //   repair_bench <folder>
 //
-// A 16 MiB source of 20,000 elements is written to <folder>/repair_source.svg
-// and checked once in full on the worker; then the same check is started
-// again and superseded at points spread over its run, and the time from the
-// supersede to the end of the stale check is taken. One line per point, then
-// the summary: the slowest cancel and the auto-save figures.
+// A 16 MiB source of 5,000 groups of shapes is written to
+// <folder>/repair_source.svg and checked in full, plainly and on the worker;
+// then the same check is started on the worker again and superseded at
+// points spread over its run, and the time from the supersede to the end of
+// the stale check is taken. One line per point, then the summary: the
+// slowest cancel and, where the tree has their timing support, the auto-save
+// figures (a trigger after a change, and one with nothing changed).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,13 @@
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"
 #include "svg/validation/ValidationWorker.h"
+
+// The auto-save figures come from the recovery copies' own timing support
+// when the tree has it.
+#if __has_include("support/AutoSaveTiming.h")
+#include "support/AutoSaveTiming.h"
+#define SW_REPAIR_BENCH_TIMES_AUTOSAVE 1
+#endif
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -168,8 +177,18 @@ int main(int argc, char** argv)
                     noticed.load() ? static_cast<double>(noticed.load() - superseded) / 1e6 : -1.0, ms,
                     worker->TakeCompleted() ? " (it had finished first)" : "");
     }
-    // The auto-save figures come from the recovery timing support once it is
-    // part of the tree; until then they read 0.
-    std::printf("cancel %.1f ms, autosave %.1f ms, unchanged %.1f ms\n", slowest, 0.0, 0.0);
+    double autosaveMs = 0, unchangedMs = 0;
+#ifdef SW_REPAIR_BENCH_TIMES_AUTOSAVE
+    const swbench::AutoSaveFigures autosave = swbench::TimeAutoSaveTriggers(folder / "autosave");
+    if (!autosave.ok) {
+        std::fprintf(stderr, "auto-save timing failed: %s\n", autosave.error.c_str());
+        return 1;
+    }
+    autosaveMs = autosave.autosaveMs;
+    unchangedMs = autosave.unchangedMs;
+#else
+    std::printf("no auto-save timing in this tree: its figures read 0\n");
+#endif
+    std::printf("cancel %.1f ms, autosave %.1f ms, unchanged %.3f ms\n", slowest, autosaveMs, unchangedMs);
     return slowest < 100.0 ? 0 : 1;
 }
