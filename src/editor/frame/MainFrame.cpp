@@ -50,7 +50,11 @@ public:
         m_frame->SetSelection(elements);
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
-    void RefreshDocumentViews() override { m_frame->RepaintCanvas(); }
+    void RefreshDocumentViews() override
+    {
+        m_frame->RepaintCanvas();
+        m_frame->RefreshSourceCodeWindow();
+    }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     void ZoomToFit() override
     {
@@ -150,6 +154,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         SaveMainUiLayout();
         event.Skip();
     });
+    BindSourceEvents();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -362,6 +367,7 @@ bool MainFrame::NewDocument()
     ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
+    RefreshSourceCodeWindow();
     return true;
 }
 
@@ -374,6 +380,9 @@ bool MainFrame::OpenDocument(const wxString& path)
                     _("Open SVG"));
         return false;
     }
+    bool repairedOpen = false;
+    if (!CheckSourceBeforeOpen(path, snapshot, repairedOpen))
+        return repairedOpen;
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->LoadFromUtf8(snapshot.bytes, path, true)) {
         ReportError(wxString::Format(_("The file is not an SVG icon the editor can open:\n%s"), path), _("Open SVG"));
@@ -390,6 +399,7 @@ bool MainFrame::OpenDocument(const wxString& path)
     RepaintCanvas();
     UpdateTitle();
     NoteRecentFile(path);
+    RefreshSourceCodeWindow();
     return true;
 }
 

@@ -31,10 +31,16 @@ namespace wxlunasvg {
 class Document;
 class SVGElement;
 }  // namespace wxlunasvg
+namespace swsvg {
+struct SvgSourceDiagnostic;
+}
 
 namespace sw {
 
 class SvgCanvas;
+class SourceCodeDialog;
+enum class SourceCodeFormat : int;
+struct DiskBaseline;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -197,7 +203,35 @@ public:
     // join as the control bar, layers list and styles panel are built.
     void SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
 
+    // Source repair on open, and the source code window (F3).
+    // The text of the code window's tab of this format; empty without a
+    // document or for a format that cannot be produced.
+    wxString GetSourceCodeText(SourceCodeFormat format) const;
+    // Opens the source code window, or closes it when it is open.
+    void OnViewSvgCode(wxCommandEvent& event);
+    // Brings the open source code window in line with the document.
+    void RefreshSourceCodeWindow();
+    SourceCodeDialog* GetSourceCodeWindow() const { return m_sourceCodeWindow; }
+    // The load action of the repair window: checks the edited text and opens
+    // it as the document of the file being opened, modified and unsaved.
+    // False with the reason in `diagnostic` when it cannot.
+    bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+
 private:
+    // Source repair and the source code window: helpers and state.
+    void BindSourceEvents();
+    // The open road's source checks: true when the open goes on with the
+    // file as read; false when it was settled here, `opened` then telling
+    // whether the repaired icon is now open.
+    bool CheckSourceBeforeOpen(const wxString& path, const DiskBaseline& snapshot, bool& opened);
+
+    SourceCodeDialog* m_sourceCodeWindow = nullptr;
+    wxPoint m_sourceCodePosition{-1, -1};
+    // The file whose source is under repair and its bytes as read.
+    wxString m_repairPath;
+    const DiskBaseline* m_repairSnapshot = nullptr;
+
+    // The rest of the window.
     void BuildMenuBar();
     void BuildStatusBar();
     void BuildPanes();
