@@ -25,12 +25,6 @@ bool IsUsableSize(float width, float height)
     return std::isfinite(width) && std::isfinite(height) && width > 0.f && height > 0.f;
 }
 
-int CanvasScaleForDpi(const wxWindow* window, int pixels)
-{
-    const double factor = window->GetDPIScaleFactor();
-    return factor > 1.0 ? static_cast<int>(pixels * factor) : pixels;
-}
-
 // Premultiplied ARGB words to a toolkit image with straight alpha.
 wxBitmap CanvasBitmapFromRender(const wxlunasvg::Bitmap& bitmap)
 {
@@ -80,6 +74,12 @@ wxBitmap CheckerboardTile(bool dark)
 }
 
 }  // namespace
+
+int CanvasScaleForDpi(const wxWindow* window, int pixels)
+{
+    const double factor = window ? window->GetDPIScaleFactor() : 1.0;
+    return factor > 1.0 ? static_cast<int>(pixels * factor) : pixels;
+}
 
 CanvasPixelRect IntersectPixelRects(const CanvasPixelRect& a, const CanvasPixelRect& b)
 {
@@ -134,11 +134,40 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Bind(wxEVT_PAINT, &SvgCanvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, &SvgCanvas::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &SvgCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &SvgCanvas::OnLeftDoubleClick, this);
+    Bind(wxEVT_RIGHT_DOWN, &SvgCanvas::OnRightDown, this);
+    Bind(wxEVT_MOTION, &SvgCanvas::OnMouseMove, this);
+    Bind(wxEVT_LEAVE_WINDOW, &SvgCanvas::OnLeaveWindow, this);
+    Bind(wxEVT_LEFT_UP, &SvgCanvas::OnLeftUp, this);
+    Bind(wxEVT_MOUSEWHEEL, &SvgCanvas::OnMouseWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &SvgCanvas::OnMouseCaptureLost, this);
+    Bind(wxEVT_SET_FOCUS, &SvgCanvas::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &SvgCanvas::OnKillFocus, this);
+    Bind(wxEVT_KEY_DOWN, &SvgCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &SvgCanvas::OnKeyUp, this);
+    Bind(wxEVT_SCROLLWIN_TOP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &SvgCanvas::OnScroll, this);
+    m_releaseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollMouseRelease(); });
+    m_edgeScrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEdgeScrollTimer(); });
     UpdateVirtualSize();
     Refresh();
 }
 
-SvgCanvas::~SvgCanvas() = default;
+SvgCanvas::~SvgCanvas()
+{
+    m_releaseTimer.Stop();
+    m_edgeScrollTimer.Stop();
+    // The tool may call back into the canvas while it goes.
+    std::unique_ptr<Tool> tool = std::move(m_tool);
+    tool.reset();
+}
 
 bool SvgCanvas::HasDocument() const { return m_document && m_document->GetElementModel(); }
 
@@ -147,6 +176,9 @@ float SvgCanvas::DocHeight() const { return HasDocument() ? m_document->GetHeigh
 
 void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
 {
+    // A gesture in progress belongs to the document that goes.
+    if (m_tool)
+        m_tool->Cancel();
     m_document = std::move(document);
     m_margin = 3.f * DocWidth();
     ZoomToFit();
@@ -179,6 +211,8 @@ bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
 
 void SvgCanvas::CloseDocument()
 {
+    if (m_tool)
+        m_tool->Cancel();
     m_document = std::make_shared<qvSvgDocument>();
     InvalidateRenderCaches();
     UpdateVirtualSize();
@@ -351,6 +385,7 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
     dc.SetPen(wxPen(m_dark ? wxColour(90, 90, 90) : wxColour(120, 120, 120)));
     dc.DrawRectangle(-1, -1, w + 2, h + 2);
     dc.SetDeviceOrigin(0, 0);
+    DrawOverlays(dc, visible, t - visible.x, t - visible.y);
 }
 
 void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)

@@ -77,6 +77,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BuildPanes();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
+    BindToolsEvents();
 
     const wxSize screen = wxGetDisplaySize();
     SetSize(FromDIP(wxSize(std::min(1200, screen.GetWidth()), std::min(800, screen.GetHeight()))));

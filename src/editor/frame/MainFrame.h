@@ -6,6 +6,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "svg/document/DocumentServices.h"
 
@@ -17,6 +18,8 @@ class SVGElement;
 namespace sw {
 
 class SvgCanvas;
+class CommandHistory;
+class MainFrameCanvasHost;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -71,6 +74,41 @@ private:
     void BuildPanes();
     void OnCommand(wxCommandEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
+
+    // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
+    // and the timer that lets info messages expire (MainFrameTools.cpp) ---
+public:
+    void BindToolsEvents();
+    int GetActiveToolId() const { return m_activeToolId; }
+    // Selects the tool id, ends a zoom-area mode and cancels the running tool.
+    void SetActiveToolId(int id);
+    void RestorePreviousTool();
+    // Zoom clamped to the zoom steps (1 for a value that is not a number),
+    // centred on the document point.
+    void SetZoomAt(float zoom, float centreX, float centreY);
+    void CycleLineCap();
+    void CycleLineJoin();
+    CommandHistory& GetCommandHistory();
+
+private:
+    void OnToolCommand(wxCommandEvent& event);
+    void OnZoomToolCommand(wxCommandEvent& event);
+    void OnZoomInOut(wxCommandEvent& event);
+    void OnGridCommand(wxCommandEvent& event);
+    void OnPixelAlignCommand(wxCommandEvent& event);
+    void OnUndoRedoCommand(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnToolsTimer();
+    // Shared pointers, so that the window's destructor (elsewhere) needs
+    // neither type complete.
+    std::shared_ptr<CommandHistory> m_history;
+    std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
+    int m_activeToolId = 6001;
+    int m_previousToolId = 6001;
+    bool m_workspacePanesHidden = false;
+    wxTimer m_toolsTimer;
+    friend class MainFrameCanvasHost;
+    // --- end of canvas tools ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
