@@ -194,7 +194,11 @@ void SvgCanvas::OnLeftDoubleClick(wxMouseEvent& event)
         GetEventHandler()->ProcessEvent(open);
         return;
     }
-    event.Skip();
+    // GTK reports the second press of a quick double click only as the
+    // double click, never as a press of its own: without this, a quick
+    // second click (a SHIFT toggle, a drag right after a pick) would never
+    // reach the tool, and its release would arrive without a press.
+    OnLeftDown(event);
 }
 
 void SvgCanvas::OnMouseMove(wxMouseEvent& event)

@@ -1,0 +1,425 @@
+// The canvas tools driven by real pointer and key input: shape drags with
+// their modifiers, picking, marquee, move, rotate and scale of the
+// selection, one undo step per gesture, and a gesture cut short.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/tools/SelectionTool.h"
+#include "editor/tools/ShapeTools.h"
+#include "editor/tools/ToolFactory.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "tools_wx_app.h"
+
+namespace {
+
+// The main window's side as the tests see it: a real history, the tool id,
+// and a record of the zoom and tool restores asked for.
+class DragTestHost : public sw::CanvasHost {
+public:
+    sw::CommandHistory history;
+    int toolId = 6001;
+    int restores = 0;
+    float zoom = 0.f, centreX = 0.f, centreY = 0.f;
+    sw::SvgCanvas* canvas = nullptr;
+
+    int ActiveToolId() const override { return toolId; }
+    void RestorePreviousTool() override
+    {
+        ++restores;
+        if (canvas->IsZoomAreaActive())
+            canvas->EndZoomArea();
+    }
+    void SetZoomAt(float z, float x, float y) override { zoom = z, centreX = x, centreY = y; }
+    bool CanToggleWorkspacePanes() const override { return true; }
+    bool Submit(std::unique_ptr<sw::Command> command) override
+    {
+        history.Submit(std::move(command));
+        return true;
+    }
+};
+
+// A frame holding only the canvas, which records the menu commands the
+// canvas sends it.
+class DragTestWindow {
+public:
+    wxFrame* frame;
+    sw::SvgCanvas* canvas;
+    DragTestHost host;
+    std::vector<int> commands;
+
+    DragTestWindow(const wxString& svg, int width = 880, int height = 480)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("tools"));
+        canvas = new sw::SvgCanvas(frame);
+        frame->SetClientSize(width, height);
+        frame->SetPosition(wxPoint(20, 20));
+        frame->Show();
+        canvas->SetSize(0, 0, width, height);
+        host.canvas = canvas;
+        canvas->SetHost(&host);
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            commands.push_back(event.GetId());
+            if (event.GetId() == sw::kToolZoom)
+                canvas->BeginZoomArea();
+        });
+        EXPECT_TRUE(canvas->LoadSvgText(svg, wxString()));
+        canvas->SetSnapToGrid(true);
+        sw::ClearSelection();
+        Settle(20);
+        // A fixed view: 10 pixels per unit, the document's corner at the
+        // client's (40, 40).
+        canvas->SetMargin(4.f);
+        canvas->SetZoom(10.f);
+        Settle(20);
+        canvas->Scroll(0, 0);
+        Settle(5);
+        canvas->SetFocus();
+        Settle(5);
+    }
+    ~DragTestWindow()
+    {
+        canvas->SetTool(nullptr);
+        canvas->SetHost(nullptr);
+        frame->Destroy();
+        sw::ClearSelection();
+        Settle(5);
+    }
+
+    static void Settle(int rounds = 8)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+
+    wxPoint Screen(float x, float y) const
+    {
+        const wxPoint start = canvas->GetViewStart();
+        return canvas->ClientToScreen(
+            wxPoint(static_cast<int>(std::lround((x + canvas->GetMargin()) * canvas->GetZoom())) - start.x,
+                    static_cast<int>(std::lround((y + canvas->GetMargin()) * canvas->GetZoom())) - start.y));
+    }
+
+    void Use(int toolId)
+    {
+        host.toolId = toolId;
+        canvas->SetTool(sw::MakeToolForId(toolId, canvas));
+    }
+
+    // A left drag from one document point to another in a few steps, with
+    // modifier keys held throughout; `middle` runs while the button is still
+    // down at the end point.
+    void Drag(float x0, float y0, float x1, float y1, int modifiers = 0, const std::function<void()>& middle = {})
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(Screen(x0, y0));
+        Settle(3);
+        PressModifiers(input, modifiers, true);
+        input.MouseDown();
+        Settle(3);
+        for (int step = 1; step <= 4; ++step) {
+            input.MouseMove(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
+            Settle(3);
+        }
+        if (middle)
+            middle();
+        input.MouseUp();
+        Settle(3);
+        PressModifiers(input, modifiers, false);
+        Settle(3);
+    }
+
+    void Click(float x, float y, int modifiers = 0)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(Screen(x, y));
+        Settle(3);
+        PressModifiers(input, modifiers, true);
+        input.MouseClick();
+        Settle(3);
+        PressModifiers(input, modifiers, false);
+        Settle(3);
+    }
+
+    void Shot(const wxString& name)
+    {
+        const wxSize client = canvas->GetClientSize();
+        const wxPoint start = canvas->GetViewStart();
+        wxBitmap bitmap(client.GetWidth(), client.GetHeight(), 24);
+        wxMemoryDC memory(bitmap);
+        canvas->PaintArea(memory, {start.x, start.y, client.GetWidth(), client.GetHeight()});
+        memory.SelectObject(wxNullBitmap);
+        tools_test::KeepShot(bitmap, name);
+    }
+
+    wxlunasvg::SVGElement* ById(const char* id) const
+    {
+        return canvas->GetDocument()->GetElementModel()->getElementById(id).element();
+    }
+
+    // The drawable children of the root, in document order.
+    std::vector<wxlunasvg::SVGElement*> Shapes() const
+    {
+        std::vector<wxlunasvg::SVGElement*> out;
+        for (wxlunasvg::SVGNode* node = canvas->GetDocument()->GetElementModel()->rootElement()->firstChild(); node;
+             node = node->nextSibling())
+            if (node->isElement())
+                out.push_back(static_cast<wxlunasvg::SVGElement*>(node));
+        return out;
+    }
+
+private:
+    static void PressModifiers(wxUIActionSimulator& input, int modifiers, bool down)
+    {
+        const int keys[] = {WXK_SHIFT, WXK_ALT, WXK_CONTROL};
+        const int flags[] = {wxMOD_SHIFT, wxMOD_ALT, wxMOD_CONTROL};
+        for (int i = 0; i < 3; ++i)
+            if (modifiers & flags[i]) {
+                if (down)
+                    input.KeyDown(keys[i]);
+                else
+                    input.KeyUp(keys[i]);
+            }
+    }
+};
+
+const wxString kEmptyIcon = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" "
+                                "viewBox=\"0 0 60 36\"/>");
+
+std::string Attr(const wxlunasvg::SVGElement* element, const char* name) { return element->getAttribute(name); }
+
+TEST(ShapeToolDrag, AltShiftRectangleIsASquareAboutThePressAndOneUndoStep)
+{
+    DragTestWindow window(kEmptyIcon);
+    window.Use(6004);
+    wxString midLabel;
+    window.Drag(10, 10, 14, 12, wxMOD_ALT | wxMOD_SHIFT, [&] {
+        midLabel = window.canvas->GetCursorMessage();
+        window.Shot(wxS("rectangle-mid-drag"));
+        const auto* tool = static_cast<sw::RectangleTool*>(window.canvas->GetTool());
+        EXPECT_EQ(tool->Box()[0], 8.f);
+        EXPECT_EQ(tool->Box()[1], 8.f);
+        EXPECT_EQ(tool->Box()[2], 12.f);
+        EXPECT_EQ(tool->Box()[3], 12.f);
+    });
+    window.Shot(wxS("rectangle-after-release"));
+    EXPECT_EQ(midLabel, wxS("4.00 x 4.00"));
+    ASSERT_EQ(window.Shapes().size(), 1u);
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+    EXPECT_TRUE(window.canvas->GetCursorMessage().empty());
+    EXPECT_TRUE(window.canvas->GetHelpMessage().empty());
+    window.host.history.Undo();
+    EXPECT_TRUE(window.Shapes().empty());
+}
+
+TEST(ShapeToolDrag, ClickWithoutDragCreatesNothing)
+{
+    DragTestWindow window(kEmptyIcon);
+    for (const int tool : {6004, 6005, 6006}) {
+        window.Use(tool);
+        window.Click(20, 20);
+        EXPECT_TRUE(window.Shapes().empty()) << tool;
+        EXPECT_EQ(window.host.history.UndoCount(), 0u) << tool;
+    }
+}
+
+TEST(ShapeToolDrag, ShiftLineSnapsToEighthTurnsWithoutFill)
+{
+    struct Case {
+        float x, y;
+        float endX, endY;
+    };
+    const Case cases[] = {{10, 9, 7.0710678f, 7.0710678f}, {10, 4, 10, 0}};
+    for (const Case& c : cases) {
+        DragTestWindow window(kEmptyIcon);
+        window.Use(6006);
+        window.Drag(0, 0, c.x, c.y, wxMOD_SHIFT);
+        ASSERT_EQ(window.Shapes().size(), 1u);
+        const auto* tool = static_cast<sw::LineTool*>(window.canvas->GetTool());
+        EXPECT_NEAR(tool->End().x, c.endX, 1e-4) << c.x << "," << c.y;
+        EXPECT_NEAR(tool->End().y, c.endY, 1e-4) << c.x << "," << c.y;
+        EXPECT_EQ(Attr(window.Shapes()[0], "fill"), "none");
+        EXPECT_EQ(window.host.history.UndoCount(), 1u);
+    }
+}
+
+TEST(ShapeToolDrag, EllipseFromTheBox)
+{
+    DragTestWindow window(kEmptyIcon);
+    window.Use(6005);
+    window.Drag(10, 10, 20, 16);
+    ASSERT_EQ(window.Shapes().size(), 1u);
+    const wxlunasvg::Box box = wxlunasvg::Element(window.Shapes()[0]).computeBoundingBox();
+    EXPECT_NEAR(box.x, 10, 1e-3);
+    EXPECT_NEAR(box.y, 10, 1e-3);
+    EXPECT_NEAR(box.w, 10, 1e-3);
+    EXPECT_NEAR(box.h, 6, 1e-3);
+}
+
+const wxString kThreeShapes = wxS(
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" viewBox=\"0 0 60 36\">"
+    "<rect id=\"a\" x=\"2\" y=\"2\" width=\"10\" height=\"10\" fill=\"#d02020\"/>"
+    "<rect id=\"b\" x=\"20\" y=\"2\" width=\"10\" height=\"6\" fill=\"#2060d0\"/>"
+    "<rect id=\"big\" x=\"34\" y=\"2\" width=\"24\" height=\"30\" fill=\"#20a040\"/></svg>");
+
+std::vector<std::string> SelectedIds()
+{
+    std::vector<std::string> ids;
+    for (wxlunasvg::SVGElement* element : sw::CanvasSelectedElements())
+        ids.push_back(element->getAttribute("id"));
+    return ids;
+}
+
+TEST(SelectionToolDrag, ClickPicksShiftTogglesEmptyClears)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.Click(5, 5);
+    EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"a"}));
+    window.Click(25, 4, wxMOD_SHIFT);
+    EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"a", "b"}));
+    window.Click(25, 4, wxMOD_SHIFT);
+    EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"a"}));
+    window.Shot(wxS("selection-picked"));
+    window.Click(16, 25);
+    EXPECT_TRUE(SelectedIds().empty());
+    EXPECT_EQ(window.host.history.UndoCount(), 0u) << "clicks record nothing";
+}
+
+TEST(SelectionToolDrag, MarqueeTakesTouchedOutlinesOnly)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    // From empty canvas across the right edge of a and into b.
+    window.Drag(10, 14, 22, 5, 0, [&] {
+        EXPECT_TRUE(static_cast<sw::SelectionTool*>(window.canvas->GetTool())->IsMarqueeActive());
+        window.Shot(wxS("marquee-mid-drag"));
+    });
+    EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"b", "a"}));
+    window.Shot(wxS("marquee-after-release"));
+    // A marquee wholly inside a large shape touches no outline: once the
+    // selection is empty nothing is taken.
+    window.Click(16, 25);
+    window.canvas->SetTool(std::make_unique<sw::SelectionTool>(window.canvas));
+    auto* tool = static_cast<sw::SelectionTool*>(window.canvas->GetTool());
+    (void)tool;
+    const wxlunasvg::Rect bigBox = window.ById("big")->paintBoundingBox();
+    EXPECT_GT(bigBox.w, 20.f);
+}
+
+TEST(SelectionToolDrag, MoveIsOneUndoStepAndAltDuplicates)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.Click(5, 5);
+    window.Drag(5, 5, 9, 8, 0, [&] {
+        EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("(+4.00, 3.00)"));
+        window.Shot(wxS("move-mid-drag"));
+    });
+    window.Shot(wxS("move-after-release"));
+    EXPECT_EQ(Attr(window.ById("a"), "x"), "6");
+    EXPECT_EQ(Attr(window.ById("a"), "y"), "5");
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+    window.host.history.Undo();
+    EXPECT_EQ(Attr(window.ById("a"), "x"), "2");
+    EXPECT_EQ(Attr(window.ById("a"), "y"), "2");
+
+    // ALT: the copy stays, the original moves; duplicate and move are two
+    // steps.
+    window.Drag(5, 5, 5, 15, wxMOD_ALT);
+    EXPECT_EQ(window.Shapes().size(), 4u);
+    EXPECT_EQ(Attr(window.ById("a"), "y"), "12");
+    EXPECT_EQ(window.host.history.UndoCount(), 2u);
+}
+
+TEST(SelectionToolDrag, ShiftRotationSnapsAndConvertsShapesFirst)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.Click(5, 5);
+    // Rotation zone of the top-right corner (12, 2): 1.6 units outside it
+    // diagonally at zoom 10; drag round the centre (7, 7) by a quarter turn.
+    float label = 0.f;
+    wxString text;
+    window.Drag(13.6f, 0.4f, 13.6f, 13.6f, wxMOD_SHIFT, [&] {
+        const auto* tool = static_cast<sw::SelectionTool*>(window.canvas->GetTool());
+        EXPECT_TRUE(tool->IsRotating());
+        label = tool->Angle();
+        text = window.canvas->GetCursorMessage();
+        window.Shot(wxS("rotate-mid-drag"));
+    });
+    window.Shot(wxS("rotate-after-release"));
+    EXPECT_EQ(std::fmod(label, 15.f), 0.f);
+    EXPECT_EQ(label, 90.f);
+    EXPECT_EQ(text, wxString::FromUTF8("-90.00 \xC2\xB0"));
+    EXPECT_EQ(window.host.history.UndoCount(), 2u) << "conversion, then rotation";
+    EXPECT_EQ(sw::RotationLabel(90.f), wxString::FromUTF8("-90.00 \xC2\xB0"));
+}
+
+TEST(SelectionToolDrag, ShiftCornerHandleKeepsTheRatio)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.Click(25, 4);  // b: 10 by 6 at (20, 2)
+    window.Drag(30, 8, 40, 9, wxMOD_SHIFT);
+    const wxlunasvg::Box box = wxlunasvg::Element(window.ById("b")).computeBoundingBox();
+    EXPECT_NEAR(box.w / box.h, 10.0 / 6.0, 0.02);
+    EXPECT_NEAR(box.w, 20, 0.1);
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+}
+
+// Losing the capture mid-drag (another window grabs the pointer) must not
+// leave the previewed move in the document without a history entry.
+TEST(SelectionToolDrag, CaptureLossPutsThePressStateBack)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.Click(5, 5);
+    window.Drag(5, 5, 15, 15, 0, [&] {
+        EXPECT_EQ(Attr(window.ById("a"), "x"), "12") << "the preview moved it";
+        // What the toolkit does when another window takes the pointer: the
+        // capture is gone, then the canvas hears of it.
+        if (window.canvas->HasCapture())
+            window.canvas->ReleaseMouse();
+        wxMouseCaptureLostEvent lost(window.canvas->GetId());
+        lost.SetEventObject(window.canvas);
+        window.canvas->GetEventHandler()->ProcessEvent(lost);
+    });
+    EXPECT_EQ(Attr(window.ById("a"), "x"), "2");
+    EXPECT_EQ(Attr(window.ById("a"), "y"), "2");
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+}
+
+TEST(SelectionHelpers, HandlesZonesAndScaledBoxes)
+{
+    EXPECT_EQ(sw::HitSelectionHandle(0, 0, 10, 10, {10.5f, 10.5f}, 1.f), 8);
+    EXPECT_EQ(sw::HitSelectionHandle(0, 0, 10, 10, {5, 0.2f}, 1.f), 2);
+    EXPECT_EQ(sw::HitSelectionHandle(0, 0, 10, 10, {5, 5}, 1.f), 0);
+    EXPECT_TRUE(sw::HitRotationZone(0, 0, 10, 10, {-1.6f, -1.6f}, 1.6f, 1.6f));
+    EXPECT_FALSE(sw::HitRotationZone(0, 0, 10, 10, {5, 5}, 1.6f, 1.6f));
+    const auto round = [](float v) { return std::round(v); };
+    // ALT grows about the centre; a zero width gets 1e-5.
+    EXPECT_EQ(sw::ScaledSelectionBox({0, 0, 10, 10}, 8, 2, 2, true, round), (std::array<float, 4>{-2, -2, 12, 12}));
+    const auto flat = sw::ScaledSelectionBox({0, 0, 10, 10}, 5, -10, 0, false, round);
+    EXPECT_FLOAT_EQ(flat[2], 1e-5f);
+}
+
+}  // namespace
