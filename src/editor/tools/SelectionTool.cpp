@@ -519,7 +519,13 @@ void SelectionTool::Draw(wxGraphicsContext& gc)
     gc.DrawRectangle(x + 1, y + 1, w - 2, h - 2);
 }
 
-void SelectionTool::OnKeyDown(wxKeyEvent&) {}
+void SelectionTool::OnKeyDown(wxKeyEvent& event)
+{
+    // Esc abandons a drag in progress; the release that follows finds
+    // nothing pressed and records nothing.
+    if (event.GetEventType() == wxEVT_KEY_DOWN && event.GetKeyCode() == WXK_ESCAPE && (pressed || marqueeActive))
+        Cancel();
+}
 
 void SelectionTool::RestorePressState()
 {

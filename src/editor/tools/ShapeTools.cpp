@@ -86,7 +86,12 @@ void ShapeToolBase::OnMouseDown(wxMouseEvent& event)
     canvas->Host().UpdateControls();
 }
 
-void ShapeToolBase::OnKeyDown(wxKeyEvent&) {}
+void ShapeToolBase::OnKeyDown(wxKeyEvent& event)
+{
+    // Esc abandons the shape being drawn.
+    if (event.GetEventType() == wxEVT_KEY_DOWN && event.GetKeyCode() == WXK_ESCAPE && dragging)
+        Cancel();
+}
 
 void ShapeToolBase::Cancel()
 {
