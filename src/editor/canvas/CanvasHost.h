@@ -22,6 +22,9 @@ public:
 
     // The id of the main window's current tool (6001 selection ... 6008 zoom).
     virtual int ActiveToolId() const { return 6001; }
+    // The canvas shows another document (or none): edits recorded against
+    // the one that went must not be undone into it.
+    virtual void DocumentReplaced() {}
     // Ends the zoom-area mode and goes back to the tool used before it.
     virtual void RestorePreviousTool() {}
     // Zoom clamped to the zoom steps, centred on the point (document units).

@@ -154,7 +154,10 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, &SvgCanvas::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &SvgCanvas::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &SvgCanvas::OnScroll, this);
+    // A timer without an owner sends its events nowhere; each is its own.
+    m_releaseTimer.SetOwner(&m_releaseTimer);
     m_releaseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollMouseRelease(); });
+    m_edgeScrollTimer.SetOwner(&m_edgeScrollTimer);
     m_edgeScrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEdgeScrollTimer(); });
     UpdateVirtualSize();
     Refresh();
@@ -184,6 +187,7 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     ZoomToFit();
     UpdateVirtualSize();
     InvalidateRenderCaches();
+    Host().DocumentReplaced();
 }
 
 bool SvgCanvas::SetDocument(std::unique_ptr<qvSvgDocument>& document)
@@ -217,6 +221,7 @@ void SvgCanvas::CloseDocument()
     InvalidateRenderCaches();
     UpdateVirtualSize();
     Refresh(false);
+    Host().DocumentReplaced();
 }
 
 void SvgCanvas::ZoomToFit()

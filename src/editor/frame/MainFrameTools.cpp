@@ -32,6 +32,13 @@ public:
             m_frame->GetCanvas()->SetHost(nullptr);
     }
 
+    void DocumentReplaced() override
+    {
+        // The history's commands point into the document that went.
+        if (m_frame->m_history)
+            m_frame->m_history->Clear();
+        ClearSelection();
+    }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
     void SetZoomAt(float zoom, float x, float y) override { m_frame->SetZoomAt(zoom, x, y); }
@@ -77,7 +84,13 @@ void MainFrame::BindToolsEvents()
     Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCommandPixelAlign);
     Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
     Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCommandCloseDocument);
-    m_toolsTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnToolsTimer(); });
+    m_toolsTimer.SetOwner(this, wxID_ANY);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (&event.GetTimer() == &m_toolsTimer)
+            OnToolsTimer();
+        else
+            event.Skip();
+    });
     m_toolsTimer.Start(100);
 }
 

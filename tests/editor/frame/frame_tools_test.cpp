@@ -115,6 +115,13 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
     Press('V');
     EXPECT_EQ(frame->GetActiveToolId(), 6001);
+
+    // A new icon leaves nothing to undo into it from the one that went.
+    Command(6012);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->GetCommandHistory().RedoCount(), 0u);
+    Command(6029);
+    EXPECT_TRUE(frame->ActiveDocument()->GetElements().size() <= 1u);
 }
 
 TEST_F(FrameToolsTest, PixelAlignReportsAndUndoesExactly)
@@ -149,6 +156,20 @@ TEST_F(FrameToolsTest, ZoomToolReturnsToThePreviousTool)
     EXPECT_FALSE(frame->GetCanvas()->IsZoomAreaActive());
     EXPECT_EQ(frame->GetActiveToolId(), 6005);
     EXPECT_TRUE(frame->GetCanvas()->GetHelpMessage().empty());
+}
+
+// The window's 100 ms timer is what lets an info message go.
+TEST_F(FrameToolsTest, InfoMessageGoesAfterThreeSeconds)
+{
+    frame->GetCanvas()->SetInfoMessage(wxS("Select a larger area to zoom"));
+    EXPECT_EQ(frame->GetCanvas()->ShownInfoPopupText(), wxS("Select a larger area to zoom"));
+    const wxLongLong start = wxGetUTCTimeMillis();
+    while (wxGetUTCTimeMillis() - start < 2800)
+        Settle(4);
+    EXPECT_FALSE(frame->GetCanvas()->ShownInfoPopupText().empty());
+    while (wxGetUTCTimeMillis() - start < 3400)
+        Settle(4);
+    EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupText().empty());
 }
 
 TEST_F(FrameToolsTest, EscapeOnAnIdleCanvasClosesTheIcon)

@@ -238,6 +238,32 @@ TEST(SelectionToolDrag, CaptureLossPutsThePressStateBack)
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
 }
 
+// GTK sends no scroll events while the canvas holds the capture: holding
+// the pointer past the edge during a drag scrolls from the canvas's timer.
+TEST(SelectionToolDrag, DragPastTheEdgeScrollsTheView)
+{
+    DragTestWindow window(kThreeShapes);
+    window.Use(6001);
+    window.canvas->SetZoom(30.f);
+    DragTestWindow::Settle(20);
+    window.canvas->Scroll(0, 0);
+    DragTestWindow::Settle(3);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(14, 8));
+    DragTestWindow::Settle(3);
+    input.MouseDown();
+    DragTestWindow::Settle(3);
+    const wxPoint outside = window.canvas->ClientToScreen(wxPoint(window.canvas->GetClientSize().GetWidth() + 30, 200));
+    input.MouseMove(outside);
+    for (int i = 0; i < 30; ++i)
+        DragTestWindow::Settle(2);
+    EXPECT_GT(window.canvas->GetViewStart().x, 0);
+    window.Shot(wxS("edge-scroll-mid-drag"));
+    input.MouseUp();
+    DragTestWindow::Settle(5);
+    EXPECT_FALSE(window.canvas->HasCapture());
+}
+
 TEST(SelectionHelpers, HandlesZonesAndScaledBoxes)
 {
     EXPECT_EQ(sw::HitSelectionHandle(0, 0, 10, 10, {10.5f, 10.5f}, 1.f), 8);
