@@ -100,6 +100,51 @@ TEST(CanvasKeys, EscapeClosesOnlyAnIdleCanvas)
     EXPECT_EQ(window.commands, std::vector<int>{6021});
 }
 
+TEST(CanvasKeys, CtrlSwitchesToolsForAsLongAsItIsHeld)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6001);
+    window.commands.clear();
+    wxUIActionSimulator input;
+    input.KeyDown(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, std::vector<int>{6002});
+    input.KeyUp(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, (std::vector<int>{6002, 6001}));
+
+    // Another tool picked by hand meanwhile stays.
+    window.commands.clear();
+    input.KeyDown(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    window.host.toolId = 6004;
+    input.KeyUp(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, std::vector<int>{6002});
+}
+
+// After an activation elsewhere opened the icon with the button still down,
+// the canvas ignores the pointer until the button is up.
+TEST(CanvasInput, MouseReleaseWaitIgnoresTheHeldGesture)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6004);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(10, 10));
+    DragTestWindow::Settle(3);
+    input.MouseDown();
+    DragTestWindow::Settle(3);
+    window.canvas->BeginMouseReleaseWait();
+    EXPECT_TRUE(window.canvas->IsMouseReleaseWaitOn());
+    input.MouseMove(window.Screen(20, 20));
+    DragTestWindow::Settle(3);
+    input.MouseUp();
+    DragTestWindow::Settle(6);
+    EXPECT_FALSE(window.canvas->IsMouseReleaseWaitOn());
+    EXPECT_TRUE(window.Shapes().size() == 5u) << "no rectangle was drawn";
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+}
+
 TEST(CanvasWheel, CtrlZoomsAndANotchScrollsThreeLines)
 {
     DragTestWindow window(kInputIcon);

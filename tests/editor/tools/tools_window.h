@@ -72,6 +72,8 @@ public:
             commands.push_back(event.GetId());
             if (event.GetId() == sw::kToolZoom)
                 canvas->BeginZoomArea();
+            if (event.GetId() >= sw::kToolSelection && event.GetId() <= sw::kToolText)
+                host.toolId = event.GetId();
         });
         EXPECT_TRUE(canvas->LoadSvgText(svg, wxString()));
         canvas->SetSnapToGrid(true);
