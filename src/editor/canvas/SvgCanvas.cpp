@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "commands/EditorHost.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -500,7 +501,9 @@ void SvgCanvas::SelectAll(bool includeHidden)
     const std::vector<wxlunasvg::SVGElement*> elements = SelectableElements(includeHidden);
     EditorHost& host = CurrentEditorHost();
     host.ClearSelection();
-    host.SelectElements(elements);
+    // Through the editor selection too, so that the tools and the arrow keys
+    // act on what Select All took.
+    ReplaceCanvasSelection(elements);
     host.RefreshSelectionInfo();
     Refresh(false);
 }
