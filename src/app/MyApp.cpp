@@ -5,13 +5,16 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
+#include "app/ProgramFolder.h"
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
+#include "common/ui/UiHelpers.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -64,6 +67,11 @@ bool MyApp::OnInit()
     SetCurrentSettings(settings);
 
     std::setlocale(LC_NUMERIC, "C");
+    // The program folder (and the catalogues beside it) is where the running
+    // program really lies, whatever argv[0] says.
+    wxString programName;
+    SplitProgramPath(ProgramPathOfThisProcess(), programName);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(CatalogueFolder());
 
     std::vector<wxString> words;
     for (int i = 1; i < argc; ++i)
@@ -91,6 +99,8 @@ bool MyApp::OnInit()
     options.defaultDocHeight = CurrentSettings().defaultDocHeight;
     options.startupFile = state.request.filePath;
     options.darkAppearance = CurrentSettings().effectiveAppearance == 2;
+    options.settingsStore = state.settingsStore.get();
+    options.startInExplorer = state.request.openExplorerWindow == 1;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;

@@ -48,7 +48,7 @@ bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
 
 }  // namespace
 
-wxString WrapFragmentInSvg(const wxString& text, float width, float height)
+wxString WrapPasteFragmentInSvg(const wxString& text, float width, float height)
 {
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
@@ -231,7 +231,7 @@ void PasteCommand::execute()
         canvasWidth = root ? root->intrinsicWidth() : 0.f;
         canvasHeight = root ? root->intrinsicHeight() : 0.f;
     }
-    const wxString wrapped = WrapFragmentInSvg(text_, canvasWidth, canvasHeight);
+    const wxString wrapped = WrapPasteFragmentInSvg(text_, canvasWidth, canvasHeight);
     if (wrapped.empty())
         return;
     const bool empty =

@@ -30,7 +30,7 @@ namespace sw {
 // A complete svg text as it is; a fragment of SVG elements wrapped in an svg
 // root of the size (24 for a side that is not positive); anything else the
 // empty text.
-wxString WrapFragmentInSvg(const wxString& text, float width, float height);
+wxString WrapPasteFragmentInSvg(const wxString& text, float width, float height);
 
 // The gradient texts the document ends with when the pasted gradients join
 // `targetGradients`: an equal gradient with an id is reused, any other takes

@@ -43,12 +43,12 @@ enum CanvasCommandId : int {
     kToolLine = 6006,
     kToolText = 6007,
     kToolZoom = 6008,
-    kCommandZoomIn = 6009,
-    kCommandZoomOut = 6010,
-    kCommandCloseDocument = 6021,
-    kCommandGrid = 6102,
-    kCommandSetZoomLevel = 6131,
-    kCommandPixelAlign = 6134,
+    kCanvasZoomIn = 6009,
+    kCanvasZoomOut = 6010,
+    kCanvasClose = 6021,
+    kCanvasGrid = 6102,
+    kCanvasSetZoomLevel = 6131,
+    kCanvasPixelAlign = 6134,
 };
 
 // The pixel length `n` at the window's display scale: n at scale 1 or less,

@@ -352,7 +352,7 @@ void SvgCanvas::OnMouseWheel(wxMouseEvent& event)
 {
     if (event.ControlDown()) {
         if (HasDocument() && event.GetWheelRotation() != 0)
-            PostCommand(event.GetWheelRotation() > 0 ? kCommandZoomIn : kCommandZoomOut);
+            PostCommand(event.GetWheelRotation() > 0 ? kCanvasZoomIn : kCanvasZoomOut);
         else
             event.Skip();
         return;
@@ -480,7 +480,7 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         wxFrame* frame = CanvasFrameOf(this);
         if (event.GetModifiers() == wxMOD_NONE && HasDocument() && HasFocus() && !busy && frame && IsShownOnScreen() &&
             frame->IsEnabled() && IsEnabled() && !Host().IsExplorerPageActive() && Host().CanToggleWorkspacePanes()) {
-            wxCommandEvent close(wxEVT_MENU, kCommandCloseDocument);
+            wxCommandEvent close(wxEVT_MENU, kCanvasClose);
             close.SetEventObject(this);
             frame->GetEventHandler()->ProcessEvent(close);
         }
@@ -515,10 +515,10 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
             command = kToolText;
             break;
         case 'G':
-            command = kCommandGrid;
+            command = kCanvasGrid;
             break;
         case 'X':
-            command = kCommandPixelAlign;
+            command = kCanvasPixelAlign;
             break;
         case 'C':
             Host().CycleLineCap();
@@ -539,13 +539,13 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
     }
     switch (key) {
     case WXK_NUMPAD_ADD:
-        PostCommand(kCommandZoomIn);
+        PostCommand(kCanvasZoomIn);
         return;
     case WXK_NUMPAD_SUBTRACT:
-        PostCommand(kCommandZoomOut);
+        PostCommand(kCanvasZoomOut);
         return;
     case WXK_NUMPAD_MULTIPLY:
-        PostCommand(kCommandSetZoomLevel);
+        PostCommand(kCanvasSetZoomLevel);
         return;
     case WXK_NUMPAD_DIVIDE:
         PostCommand(kToolZoom);

@@ -79,11 +79,11 @@ void MainFrame::BindToolsEvents()
     m_canvas->SetTool(MakeToolForId(kToolSelection, m_canvas));
     Bind(wxEVT_MENU, &MainFrame::OnToolCommand, this, kToolSelection, kToolText);
     Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
-    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCommandZoomIn, kCommandZoomOut);
-    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCommandGrid);
-    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCommandPixelAlign);
+    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
+    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCanvasPixelAlign);
     Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
-    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCommandCloseDocument);
+    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCanvasClose);
     m_toolsTimer.SetOwner(this, wxID_ANY);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (&event.GetTimer() == &m_toolsTimer)
@@ -157,7 +157,7 @@ void MainFrame::OnZoomInOut(wxCommandEvent& event)
     if (!ActiveDocument())
         return;
     const int last = static_cast<int>(ZoomSteps().size()) - 1;
-    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCommandZoomIn ? 1 : -1), 0, last);
+    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCanvasZoomIn ? 1 : -1), 0, last);
     SetCurrentZoomStep(step);
     m_canvas->SetZoom(ZoomSteps()[static_cast<std::size_t>(step)]);
     UpdateStatusText();
