@@ -105,8 +105,10 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
         input.MouseMove(Screen(5 + 2.f * step, 10 + 2.f * step));
         Settle(3);
     }
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-rectangle-mid-drag"));
     input.MouseUp();
     Settle(5);
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-rectangle-after-release"));
     EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
     Command(6029);
@@ -130,6 +132,7 @@ TEST_F(FrameToolsTest, PixelAlignReportsAndUndoesExactly)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Select one or more objects to pixel-align."));
     sw::ReplaceCanvasSelection({ById("r1"), ById("r2"), ById("r3"), ById("r4"), ById("r5")});
     Press('X');
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-pixel-align"));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
               wxS(" Pixel-Align: 5 analyzed, 2 changed, 1 skipped, max shift 0.30 px."))
         << frame->GetStatusBar()->GetStatusText(0).utf8_string() << "\n"

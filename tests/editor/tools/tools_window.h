@@ -165,6 +165,8 @@ public:
         canvas->PaintArea(memory, {start.x, start.y, client.GetWidth(), client.GetHeight()});
         memory.SelectObject(wxNullBitmap);
         tools_test::KeepShot(bitmap, name);
+        // And the window as the display shows it, pop-ups over it included.
+        wx_gui_test::KeepWindowShot(frame, name + wxS("-window"));
     }
 
     wxlunasvg::SVGElement* ById(const char* id) const
