@@ -511,6 +511,8 @@ void SvgCanvas::SelectAll(bool includeHidden)
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
 {
     const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
+    const int commands[] = {6012, 6013};
+    m_welcomeHitAreas.clear();
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(font.GetPointSize() + 4);
     dc.SetFont(font);
@@ -521,10 +523,17 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
     dc.DrawText(title, (visible.width - titleSize.GetWidth()) / 2, y);
     font.SetPointSize(font.GetPointSize() - 4);
     dc.SetFont(font);
-    for (const wxString& row : rows) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
         y += titleSize.GetHeight() * 3 / 2;
-        const wxString text = row.BeforeFirst('\t') + wxS("  (") + row.AfterFirst('\t') + wxS(")");
-        dc.DrawText(text, (visible.width - dc.GetTextExtent(text).GetWidth()) / 2, y);
+        const wxString text = rows[i].BeforeFirst('\t') + wxS("  (") + rows[i].AfterFirst('\t') + wxS(")");
+        const wxSize extent = dc.GetTextExtent(text);
+        const int x = (visible.width - extent.GetWidth()) / 2;
+        if (static_cast<int>(i) == m_hoveredWelcomeRow)
+            dc.SetTextForeground(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200));
+        dc.DrawText(text, x, y);
+        dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
+        // Client coordinates: the welcome is painted unscrolled.
+        m_welcomeHitAreas.push_back({wxRect(x, y, extent.GetWidth(), extent.GetHeight()), commands[i]});
     }
 }
 

@@ -193,6 +193,10 @@ public:
     // shape under it, locked ones passed over; null for none.
     wxlunasvg::SVGElement* ContextHitAt(const floatPoint& p) const;
 
+    // The command of the welcome row under a client point (0 for none): what
+    // a click there sends.
+    int WelcomeCommandAt(const wxPoint& point) const;
+
     // The selection box in document units; false without a selection.
     bool SelectionBox(float& x, float& y, float& width, float& height) const;
 
@@ -225,6 +229,8 @@ private:
     bool HandleArrowKey(wxKeyEvent& event);
     void ScrollClamped(int x, int y);
     void ReleaseCaptureIfHeld();
+    void UpdateWelcomeHover(const wxPoint& point);
+    int WelcomeRowAt(const wxPoint& point);
     void DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY);
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
@@ -292,6 +298,9 @@ private:
     InfoMessagePopupWindow* m_infoPopup = nullptr;
     std::function<wxLongLong()> m_infoClock;
     std::function<void(wxMenu&)> m_contextMenuShown;
+    // The welcome panel's rows as last painted, with their commands.
+    std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
+    int m_hoveredWelcomeRow = -1;
 };
 
 }  // namespace sw

@@ -163,8 +163,15 @@ void SvgCanvas::OnLeftDown(wxMouseEvent& event)
 {
     if (CheckMouseReleaseWait(event))
         return;
-    if (!HasDocument())
+    if (!HasDocument()) {
+        const int row = WelcomeRowAt(event.GetPosition());
+        if (row >= 0) {
+            wxCommandEvent command(wxEVT_MENU, m_welcomeHitAreas[static_cast<std::size_t>(row)].second);
+            command.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(command);
+        }
         return;
+    }
     if (m_zoomArea) {
         m_zoomStart = m_zoomEnd = ClientToDocument(event.GetPosition());
         m_zoomDragging = true;
@@ -207,6 +214,7 @@ void SvgCanvas::OnMouseMove(wxMouseEvent& event)
         return;
     if (!HasDocument()) {
         Host().SetCursorPosition(-10000.f, -10000.f);
+        UpdateWelcomeHover(event.GetPosition());
         return;
     }
     const floatPoint p = ClientToDocument(event.GetPosition());
@@ -233,7 +241,38 @@ void SvgCanvas::OnMouseMove(wxMouseEvent& event)
 void SvgCanvas::OnLeaveWindow(wxMouseEvent& event)
 {
     Host().SetCursorPosition(-10000.f, -10000.f);
+    if (!HasDocument() && m_hoveredWelcomeRow != -1) {
+        m_hoveredWelcomeRow = -1;
+        SetCursor(wxNullCursor);
+        Refresh(false);
+    }
     event.Skip();
+}
+
+int SvgCanvas::WelcomeCommandAt(const wxPoint& point) const
+{
+    for (const auto& [area, command] : m_welcomeHitAreas)
+        if (area.Contains(point))
+            return command;
+    return 0;
+}
+
+int SvgCanvas::WelcomeRowAt(const wxPoint& point)
+{
+    for (std::size_t i = 0; i < m_welcomeHitAreas.size(); ++i)
+        if (m_welcomeHitAreas[i].first.Contains(point) && IsCommandEnabled(m_welcomeHitAreas[i].second))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SvgCanvas::UpdateWelcomeHover(const wxPoint& point)
+{
+    const int row = WelcomeRowAt(point);
+    if (row == m_hoveredWelcomeRow)
+        return;
+    m_hoveredWelcomeRow = row;
+    SetCursor(row >= 0 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    Refresh(false);
 }
 
 void SvgCanvas::OnLeftUp(wxMouseEvent& event)

@@ -145,6 +145,41 @@ TEST(CanvasInput, MouseReleaseWaitIgnoresTheHeldGesture)
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
 }
 
+TEST(CanvasInput, WelcomeRowsSendTheirCommands)
+{
+    DragTestWindow window(kInputIcon);
+    window.canvas->CloseDocument();
+    window.canvas->Update();
+    DragTestWindow::Settle(10);
+    // Find the rows from what was painted.
+    const wxSize client = window.canvas->GetClientSize();
+    wxPoint newRow, openRow;
+    for (int y = 0; y < client.GetHeight(); y += 2) {
+        const wxPoint p(client.GetWidth() / 2, y);
+        if (!newRow.y && window.canvas->WelcomeCommandAt(p) == 6012)
+            newRow = p;
+        if (!openRow.y && window.canvas->WelcomeCommandAt(p) == 6013)
+            openRow = p;
+    }
+    ASSERT_GT(newRow.y, 0);
+    ASSERT_GT(openRow.y, newRow.y);
+    window.commands.clear();
+    wxUIActionSimulator input;
+    input.MouseMove(window.canvas->ClientToScreen(newRow));
+    DragTestWindow::Settle(5);
+    window.Shot(wxS("welcome-hover"));
+    input.MouseClick();
+    DragTestWindow::Settle(5);
+    EXPECT_EQ(window.commands, std::vector<int>{6012});
+    // Ctrl+wheel on the welcome does nothing.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = true;
+    window.canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(window.commands, std::vector<int>{6012});
+}
+
 TEST(CanvasWheel, CtrlZoomsAndANotchScrollsThreeLines)
 {
     DragTestWindow window(kInputIcon);
