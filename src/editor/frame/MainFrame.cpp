@@ -155,6 +155,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         event.Skip();
     });
     BindSourceEvents();
+    BindToolsEvents();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.

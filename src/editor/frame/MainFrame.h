@@ -15,6 +15,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "editor/frame/CentralWorkspace.h"
@@ -41,6 +42,8 @@ class SvgCanvas;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 struct DiskBaseline;
+class CommandHistory;
+class MainFrameCanvasHost;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -253,6 +256,41 @@ private:
     bool EnsureExplorerFolder();
     void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
+
+    // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
+    // and the timer that lets info messages expire (MainFrameTools.cpp) ---
+public:
+    void BindToolsEvents();
+    int GetActiveToolId() const { return m_activeToolId; }
+    // Selects the tool id, ends a zoom-area mode and cancels the running tool.
+    void SetActiveToolId(int id);
+    void RestorePreviousTool();
+    // Zoom clamped to the zoom steps (1 for a value that is not a number),
+    // centred on the document point.
+    void SetZoomAt(float zoom, float centreX, float centreY);
+    void CycleLineCap();
+    void CycleLineJoin();
+    CommandHistory& GetCommandHistory();
+
+private:
+    void OnToolCommand(wxCommandEvent& event);
+    void OnZoomToolCommand(wxCommandEvent& event);
+    void OnZoomInOut(wxCommandEvent& event);
+    void OnGridCommand(wxCommandEvent& event);
+    void OnPixelAlignCommand(wxCommandEvent& event);
+    void OnUndoRedoCommand(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnToolsTimer();
+    // Shared pointers, so that the window's destructor (elsewhere) needs
+    // neither type complete.
+    std::shared_ptr<CommandHistory> m_history;
+    std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
+    int m_activeToolId = 6001;
+    int m_previousToolId = 6001;
+    bool m_workspacePanesHidden = false;
+    wxTimer m_toolsTimer;
+    friend class MainFrameCanvasHost;
+    // --- end of canvas tools ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
