@@ -94,6 +94,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
+    BindRecoveryEvents();
 }
 
 MainFrame::~MainFrame()

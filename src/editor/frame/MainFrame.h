@@ -17,6 +17,12 @@ class SVGElement;
 namespace sw {
 
 class SvgCanvas;
+struct RecoveryState;
+// Defined with the recovery code, so that the window's own file needs
+// nothing of it.
+struct RecoveryStateDeleter {
+    void operator()(RecoveryState* state) const;
+};
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -65,6 +71,26 @@ public:
     // Preferences (F2).
     void OnPreferences(wxCommandEvent& event);
 
+    // --- Crash recovery and auto-save ---
+    static constexpr int kCommandRecoverUnsavedWork = 6028;
+    // Writes, refreshes or deletes this editor's recovery copy; never throws.
+    void DoAutoSave();
+    // Command 6028: offers the copy of an editor that quit unexpectedly.
+    void OnRecoverUnsavedWork(wxCommandEvent& event);
+    // Opens a recovery copy as unsaved work named after its source; the
+    // document never saves back into the copy.
+    bool OpenRecoveryCopy(const wxString& path);
+    // Whether a copy was found at construction and not yet answered.
+    bool HasRecoveryToOffer() const;
+    wxString GetAutoSavePath() const;
+    wxString GetRecoveryPath() const;
+    // The main timer's auto-save step at `nowMs` (milliseconds of
+    // wxGetLocalTimeMillis); true when it ran DoAutoSave.
+    bool AutoSaveTick(wxLongLong nowMs);
+    // Finds a recovery copy, starts the auto-save timer and queues the
+    // recovery question when there is a copy.
+    void BindRecoveryEvents();
+
 private:
     void BuildMenuBar();
     void BuildStatusBar();
@@ -77,6 +103,9 @@ private:
     MainFrameOptions m_options;
     wxString m_pendingOpenPath;
     std::vector<wxlunasvg::SVGElement*> m_selection;
+
+    // Crash recovery and auto-save.
+    std::unique_ptr<RecoveryState, RecoveryStateDeleter> m_recovery;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main
