@@ -238,6 +238,9 @@ endfunction()
 
 # The editor program: its entry point and the application library.
 function(sw_add_programs)
+  if(TARGET sw_platform)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
+  endif()
   if(TARGET sw_app)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
@@ -258,6 +261,10 @@ function(sw_add_benches)
   endforeach()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
+  # The repair benchmark also times auto-save triggers.
+  if(TARGET repair_bench)
+    target_sources(repair_bench PRIVATE "${PROJECT_SOURCE_DIR}/bench/support/AutoSaveTiming.cpp")
+  endif()
   if(TARGET livarot_bench)
     target_sources(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/geometry/support/IconAreaCheck.cpp")
     target_include_directories(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")

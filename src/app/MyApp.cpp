@@ -8,15 +8,18 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/languages/InterfaceLanguages.h"
 #include "app/ProgramFolder.h"
 #include "app/ProxyPassword.h"
+#include "app/SampleIcons.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
 #include "common/ui/UiHelpers.h"
+#include "app/UrlScheme.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -141,6 +144,12 @@ bool MyApp::OnInit()
     allWords.insert(allWords.end(), words.begin(), words.end());
     if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
         StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+
+    DoRegisterShapewrightProtocol();
+    if (state.request.hasDeepLink)
+        HandleURL(state.request.deepLink);
+    // After the start-up command: packs unpack once the window is up.
+    frame->CallAfter([] { InstallSampleIcons(); });
     return true;
 }
 
@@ -155,6 +164,7 @@ int MyApp::OnExit()
     }
     StopEditorMessageService();
     StopMcpSidecar();
+    DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
     InstallPreferencesSheetService(nullptr);
     ReleaseInterfaceLanguage();

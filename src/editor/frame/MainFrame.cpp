@@ -189,6 +189,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     StartExplorerClipboardMonitoring();
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
+    BindRecoveryEvents();
 }
 
 MainFrame::~MainFrame()

@@ -44,6 +44,12 @@ enum class SourceCodeFormat : int;
 struct DiskBaseline;
 class CommandHistory;
 class MainFrameCanvasHost;
+struct RecoveryState;
+// Defined with the recovery code, so that the window's own file needs
+// nothing of it.
+struct RecoveryStateDeleter {
+    void operator()(RecoveryState* state) const;
+};
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -219,6 +225,25 @@ public:
     // it as the document of the file being opened, modified and unsaved.
     // False with the reason in `diagnostic` when it cannot.
     bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    // --- Crash recovery and auto-save ---
+    static constexpr int kCommandRecoverUnsavedWork = 6028;
+    // Writes, refreshes or deletes this editor's recovery copy; never throws.
+    void DoAutoSave();
+    // Command 6028: offers the copy of an editor that quit unexpectedly.
+    void OnRecoverUnsavedWork(wxCommandEvent& event);
+    // Opens a recovery copy as unsaved work named after its source; the
+    // document never saves back into the copy.
+    bool OpenRecoveryCopy(const wxString& path);
+    // Whether a copy was found at construction and not yet answered.
+    bool HasRecoveryToOffer() const;
+    wxString GetAutoSavePath() const;
+    wxString GetRecoveryPath() const;
+    // The main timer's auto-save step at `nowMs` (milliseconds of
+    // wxGetLocalTimeMillis); true when it ran DoAutoSave.
+    bool AutoSaveTick(wxLongLong nowMs);
+    // Finds a recovery copy, starts the auto-save timer and queues the
+    // recovery question when there is a copy.
+    void BindRecoveryEvents();
 
 private:
     // Source repair and the source code window: helpers and state.
@@ -360,6 +385,9 @@ private:
     wxWeakRef<wxWindow> m_controlBarPane;
     wxWeakRef<wxWindow> m_layersListPane;
     wxWeakRef<wxWindow> m_stylesPane;
+
+    // Crash recovery and auto-save.
+    std::unique_ptr<RecoveryState, RecoveryStateDeleter> m_recovery;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main
