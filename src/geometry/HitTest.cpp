@@ -22,24 +22,7 @@ namespace {
 using wxlunasvg::ElementID;
 
 // Kinds that are never drawn where they stand, or draw only through others.
-bool IsNeverHitKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::G:
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
+bool IsNeverHitKind(ElementID id) { return id == ElementID::G || wxlunasvg::isHiddenKind(id); }
 
 bool IsGroupKind(ElementID id) { return id == ElementID::G; }
 

@@ -45,23 +45,6 @@ bool IsCanvasArrowKey(int key)
     }
 }
 
-bool IsCanvasContextKind(wxlunasvg::ElementID id)
-{
-    using wxlunasvg::ElementID;
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 CanvasHost& SvgCanvas::Host() const
@@ -742,7 +725,7 @@ wxlunasvg::SVGElement* SvgCanvas::ContextHitAt(const floatPoint& p) const
     const float tolerance = 8.f / m_zoom;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         wxlunasvg::SVGElement* element = *it;
-        if (!element || !IsCanvasContextKind(element->id()) || host.IsElementLocked(element))
+        if (!element || !wxlunasvg::isBasicShapeKind(element->id()) || host.IsElementLocked(element))
             continue;
         if (HitTestElement(element, {p.x, p.y}, tolerance))
             return element;

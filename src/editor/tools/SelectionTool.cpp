@@ -39,20 +39,7 @@ float SelectionRoundTenth(float v) { return std::round(v * 10.f) / 10.f; }
 
 bool IsSelectionPickKind(ElementID id, bool allowGroup)
 {
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    case ElementID::G:
-        return allowGroup;
-    default:
-        return false;
-    }
+    return wxlunasvg::isBasicShapeKind(id) || (allowGroup && id == ElementID::G);
 }
 
 bool MayBePicked(const wxlunasvg::SVGElement* element, bool allowGroup)

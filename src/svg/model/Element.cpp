@@ -450,9 +450,9 @@ bool isBasicShapeKind(ElementID id)
     }
 }
 
-bool SVGElement::isHiddenKind() const
+bool isHiddenKind(ElementID id)
 {
-    switch (m_id) {
+    switch (id) {
     case ElementID::ClipPath:
     case ElementID::Defs:
     case ElementID::LinearGradient:
@@ -467,6 +467,8 @@ bool SVGElement::isHiddenKind() const
         return false;
     }
 }
+
+bool SVGElement::isHiddenKind() const { return wxlunasvg::isHiddenKind(m_id); }
 
 namespace {
 

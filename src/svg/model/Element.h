@@ -67,6 +67,9 @@ std::string_view elementNameFromId(ElementID id);
 // The kinds that draw a geometry of their own: circle, ellipse, line, path,
 // polygon, polyline and rect.
 bool isBasicShapeKind(ElementID id);
+// Definitions and containers that never draw where they stand (clip paths,
+// gradients, markers, masks, patterns, stops, symbols, defs).
+bool isHiddenKind(ElementID id);
 
 // Specificity levels of attribute writes.
 constexpr int kSpecificityMarkup = 1;
