@@ -67,15 +67,24 @@ bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
 {
     if (!IsValidUtf8(path))
         return false;
+    // Quoted only when a reserved character asks for it: launchers that split
+    // the line at blanks without reading quotes then still find the program.
+    static const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    bool needsQuotes = false;
     std::string inner;
     for (const char c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return false;
+        needsQuotes = needsQuotes || reserved.find(c) != std::string::npos;
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             inner += '\\';
         inner += c;
         if (c == '%')
             inner += '%';
+    }
+    if (!needsQuotes) {
+        quoted = inner;
+        return true;
     }
     // The value of the key is a string: its own escape rule comes first when
     // it is read, so every backslash of the quoted form is doubled.
