@@ -261,10 +261,6 @@ function(sw_add_benches)
   endforeach()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
-  # The repair benchmark also times auto-save triggers.
-  if(TARGET repair_bench)
-    target_sources(repair_bench PRIVATE "${PROJECT_SOURCE_DIR}/bench/support/AutoSaveTiming.cpp")
-  endif()
   if(TARGET livarot_bench)
     target_sources(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/geometry/support/IconAreaCheck.cpp")
     target_include_directories(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
