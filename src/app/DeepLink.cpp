@@ -28,7 +28,7 @@ DeepLinkTrust& DeepLinkTrustSlot()
     return trust;
 }
 
-wxString LowerAscii(const wxString& text)
+wxString DeepLinkLowerAscii(const wxString& text)
 {
     wxString lower = text;
     for (auto it = lower.begin(); it != lower.end(); ++it) {
@@ -39,7 +39,7 @@ wxString LowerAscii(const wxString& text)
     return lower;
 }
 
-int HexDigitValue(char c)
+int DeepLinkHexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -52,14 +52,14 @@ int HexDigitValue(char c)
 
 // Percent escapes decoded as UTF-8 bytes; '+' stays '+'. A malformed escape
 // is kept as written. Empty with `ok` false when the bytes are not UTF-8.
-wxString PercentDecode(const std::string& text, bool& ok)
+wxString DeepLinkPercentDecode(const std::string& text, bool& ok)
 {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-            HexDigitValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && DeepLinkHexDigit(text[i + 1]) >= 0 &&
+            DeepLinkHexDigit(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(DeepLinkHexDigit(text[i + 1]) * 16 + DeepLinkHexDigit(text[i + 2]));
             i += 2;
         } else
             bytes += text[i];
@@ -76,7 +76,7 @@ struct LinkParts {
     std::string query;
 };
 
-bool SplitLink(const std::string& text, LinkParts& parts)
+bool SplitDeepLink(const std::string& text, LinkParts& parts)
 {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
@@ -334,12 +334,12 @@ wxString SanitizeDeepLinkName(const wxString& text)
 bool ParseDeepLink(const wxString& link, DeepLinkRequest& request)
 {
     LinkParts parts;
-    if (!SplitLink(link.utf8_string(), parts) || LowerAscii(wxString::FromUTF8(parts.scheme)) != wxS("shapewright"))
+    if (!SplitDeepLink(link.utf8_string(), parts) || DeepLinkLowerAscii(wxString::FromUTF8(parts.scheme)) != wxS("shapewright"))
         return false;
     std::string action = parts.path;
     if (!action.empty() && action[0] == '/')
         action.erase(0, 1);
-    if (!action.empty() && LowerAscii(wxString::FromUTF8(action)) != wxS("open"))
+    if (!action.empty() && DeepLinkLowerAscii(wxString::FromUTF8(action)) != wxS("open"))
         return false;
     if (parts.query.empty())
         return false;
@@ -355,9 +355,9 @@ bool ParseDeepLink(const wxString& link, DeepLinkRequest& request)
         const std::size_t equals = piece.find('=');
         if (equals == std::string::npos)
             continue;
-        const wxString key = LowerAscii(wxString::FromUTF8(piece.substr(0, equals)));
+        const wxString key = DeepLinkLowerAscii(wxString::FromUTF8(piece.substr(0, equals)));
         bool ok = true;
-        const wxString value = PercentDecode(piece.substr(equals + 1), ok);
+        const wxString value = DeepLinkPercentDecode(piece.substr(equals + 1), ok);
         if (!ok)
             return false;
         if (key == wxS("name"))

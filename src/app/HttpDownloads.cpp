@@ -36,7 +36,7 @@ swplatform::HttpOptions TransferOptions(const wxString& host, const wxString& pa
 
 // Keeps the interface alive until the worker is done, one batch of events at
 // a time; `step` runs between batches and may stop the wait early.
-template <typename Step> void WaitForTransfer(swplatform::HttpTransfer& transfer, Step step)
+template <typename Step> void WaitForHttpTransfer(swplatform::HttpTransfer& transfer, Step step)
 {
     while (!transfer.IsDone()) {
         if (wxTheApp)
@@ -101,7 +101,7 @@ wxString HttpGet(const wxString& host, const wxString& path)
         body->append(data, size);
         return true;
     });
-    WaitForTransfer(transfer, [] { return true; });
+    WaitForHttpTransfer(transfer, [] { return true; });
     const swplatform::HttpOutcome outcome = transfer.Wait();
     state.transferDone = true;
     state.responseText.clear();
@@ -148,7 +148,7 @@ bool DownloadToFileWithProgress(const wxString& host, const wxString& path, cons
     }
     state.downloadCancelRequested = false;
     bool cancelled = false;
-    WaitForTransfer(*transfer, [&] {
+    WaitForHttpTransfer(*transfer, [&] {
         if (state.downloadDialog) {
             std::uint64_t received = 0, expected = 0;
             transfer->Progress(received, expected);

@@ -29,12 +29,12 @@ constexpr char kSchemeIconSvg[] =
     "  <circle cx=\"36\" cy=\"30\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
     "</svg>\n";
 
-bool IsValidUtf8(const std::string& text)
+bool SchemePathIsUtf8(const std::string& text)
 {
     return !text.empty() && !wxString::FromUTF8(text.data(), text.size()).empty();
 }
 
-bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string* error)
+bool WriteSchemeFileIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string* error)
 {
     DiskBaseline existing;
     if (swplatform::QueryPathStatus(path, false).type == swplatform::PathType::Regular &&
@@ -45,7 +45,7 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes,
 
 // Starts the program with an argument vector and reaps it on a thread of its
 // own, so start-up never waits for it.
-bool SpawnDetached(const std::vector<std::string>& words)
+bool SpawnSchemeTool(const std::vector<std::string>& words)
 {
     std::vector<char*> argv;
     for (const std::string& word : words)
@@ -65,17 +65,26 @@ bool SpawnDetached(const std::vector<std::string>& words)
 
 bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
 {
-    if (!IsValidUtf8(path))
+    if (!SchemePathIsUtf8(path))
         return false;
+    // Quoted only when a reserved character asks for it: launchers that split
+    // the line at blanks without reading quotes then still find the program.
+    static const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    bool needsQuotes = false;
     std::string inner;
     for (const char c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return false;
+        needsQuotes = needsQuotes || reserved.find(c) != std::string::npos;
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             inner += '\\';
         inner += c;
         if (c == '%')
             inner += '%';
+    }
+    if (!needsQuotes) {
+        quoted = inner;
+        return true;
     }
     // The value of the key is a string: its own escape rule comes first when
     // it is read, so every backslash of the quoted form is doubled.
@@ -140,13 +149,13 @@ bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDef
                                      wxString::FromUTF8(swplatform::ErrorName(created.value()))));
     const std::filesystem::path icon = iconFolder / "shapewright.svg";
     std::string failure;
-    if (!WriteIfChanged(icon, kSchemeIconSvg, &failure))
+    if (!WriteSchemeFileIfChanged(icon, kSchemeIconSvg, &failure))
         return fail(wxString::FromUTF8(failure));
-    if (!WriteIfChanged(applications / kSchemeDesktopFileName, BuildSchemeDesktopEntry(quoted, icon.string()),
+    if (!WriteSchemeFileIfChanged(applications / kSchemeDesktopFileName, BuildSchemeDesktopEntry(quoted, icon.string()),
                         &failure))
         return fail(wxString::FromUTF8(failure));
     if (setDefaultHandler &&
-        !SpawnDetached({"xdg-mime", "default", kSchemeDesktopFileName, "x-scheme-handler/shapewright"}))
+        !SpawnSchemeTool({"xdg-mime", "default", kSchemeDesktopFileName, "x-scheme-handler/shapewright"}))
         return fail(wxS("xdg-mime could not be started."));
     if (error)
         error->clear();

@@ -12,9 +12,9 @@ namespace sw {
 
 inline constexpr char kSchemeDesktopFileName[] = "shapewright.desktop";
 
-// The program path as one Exec argument: quoted, with the characters the
-// desktop-entry rules reserve inside quotes escaped, then escaped again as a
-// string value, "%" doubled. False when the path holds a control character or
+// The program path as one Exec argument, "%" doubled; when it holds a
+// character the desktop-entry rules reserve, quoted, with the characters
+// they reserve inside quotes escaped, then escaped again as a string value. False when the path holds a control character or
 // is not UTF-8.
 bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted);
 

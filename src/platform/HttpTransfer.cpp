@@ -14,7 +14,7 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix)
+bool HttpStartsWithNoCase(const std::string& text, const char* prefix)
 {
     const std::size_t length = std::strlen(prefix);
     if (text.size() < length)
@@ -46,7 +46,7 @@ struct CurlSlist {
 
 bool IsHttpsAddress(const std::string& url)
 {
-    return StartsWithNoCase(url, "https://") && url.size() > 8 && url[8] != '/';
+    return HttpStartsWithNoCase(url, "https://") && url.size() > 8 && url[8] != '/';
 }
 
 bool ParseHttpAddress(const std::string& url, std::string& scheme, std::string& host)

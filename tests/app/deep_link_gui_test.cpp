@@ -82,7 +82,7 @@ std::vector<fs::path> DownloadFiles()
     return files;
 }
 
-std::string ReadAll(const fs::path& path)
+std::string ReadDownloaded(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -187,7 +187,7 @@ TEST_F(DownloadGui, LinkOpensTheIconAsANewUnsavedDocument)
     EXPECT_EQ(document->GetFileName(), wxS("A"));
     EXPECT_TRUE(DownloadFiles().empty()) << "the temporary file is gone";
     // The recovery copy follows the new document at once.
-    const std::string copy = ReadAll(m_frame->GetAutoSavePath().utf8_string());
+    const std::string copy = ReadDownloaded(m_frame->GetAutoSavePath().utf8_string());
     EXPECT_EQ(copy.rfind("<!--A-->\n", 0), 0u) << copy.substr(0, 60);
 }
 
@@ -352,7 +352,7 @@ TEST_F(DownloadGui, DownloadReplacesTheTargetOnlyWhenItArrivesWhole)
     ASSERT_EQ(m_boxes->shown.size(), 2u);
     EXPECT_EQ(m_boxes->shown[0], wxS("Do you really want to cancel download?"));
     EXPECT_EQ(sw::CurrentTransferState().lastTransferOutcome, 2);
-    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(ReadDownloaded(target), "old");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -380,7 +380,7 @@ TEST_F(DownloadGui, SamplePacksUnpackOnceAndBrokenPacksStay)
     std::ofstream(source / "broken.qvp", std::ios::binary) << pack({{"x.svg", "<svg/>"}}, false);
     std::ofstream(source / "notes.txt") << "not a pack";
     sw::InstallSampleIconsFrom(wxString::FromUTF8(source.string()), wxString::FromUTF8(icons.string()));
-    EXPECT_EQ(ReadAll(icons / "Quorvel a b c" / "one.svg"), "<svg/>");
+    EXPECT_EQ(ReadDownloaded(icons / "Quorvel a b c" / "one.svg"), "<svg/>");
     EXPECT_TRUE(fs::exists(icons / "Quorvel a b c" / "two.svg"));
     EXPECT_FALSE(fs::exists(source / "a-b-c.qvp"));
     EXPECT_TRUE(fs::exists(source / "broken.qvp")) << "retried at the next start";

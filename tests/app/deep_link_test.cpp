@@ -108,12 +108,13 @@ TEST(DesktopEntry, ExecArgumentIsQuotedForBothEscapeLevels)
         const char* path;
         const char* quoted;
     } cases[] = {
-        {"/usr/bin/Shapewright", "\"/usr/bin/Shapewright\""},
+        {"/usr/bin/Shapewright", "/usr/bin/Shapewright"},
+        {"/opt/100%/x", "/opt/100%%/x"},
         {"/opt/my apps/Shapewright", "\"/opt/my apps/Shapewright\""},
         {"/a/it\"s/x", "\"/a/it\\\\\"s/x\""},
         {"/a/$HOME/`x`", "\"/a/\\\\$HOME/\\\\`x\\\\`\""},
         {"/a\\b", "\"/a\\\\\\\\b\""},
-        {"/100%/x", "\"/100%%/x\""},
+        {"/100% x/y", "\"/100%% x/y\""},
     };
     for (const auto& c : cases) {
         std::string quoted;

@@ -31,7 +31,7 @@ std::string HeaderCommentText(const wxString& source)
     return text;
 }
 
-bool ParseProcessNumber(const std::string& name, const char* suffix, std::uint64_t& number)
+bool ParseAutoSaveNumber(const std::string& name, const char* suffix, std::uint64_t& number)
 {
     static const std::string prefix = "AutoSave_";
     const std::string tail = suffix;
@@ -167,7 +167,7 @@ std::filesystem::path FindRecoveryFile(const std::filesystem::path& folder, swpl
         if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError))
             continue;
         std::uint64_t number = 0;
-        if (!ParseProcessNumber(entry.path().filename().string(), ".svg", number))
+        if (!ParseAutoSaveNumber(entry.path().filename().string(), ".svg", number))
             continue;
         // The writer holds this lock for as long as it runs.
         if (lock.Acquire(folder / AutoSaveLockName(number), true))
