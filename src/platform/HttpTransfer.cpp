@@ -131,6 +131,14 @@ struct HttpTransfer::Callbacks {
             self->tooLarge = true;
             return 0;
         }
+        // The progress callback may run only after the first body bytes: take
+        // the announced size here too, so a caller that sees bytes also sees it.
+        if (transfer.m_expected.load() == 0) {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced > 0)
+                transfer.m_expected.store(static_cast<std::uint64_t>(announced));
+        }
         if (transfer.m_sink && !transfer.m_sink(data, bytes)) {
             self->sinkRefused = true;
             return 0;

@@ -185,11 +185,15 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
     EXPECT_EQ(Copies(data).size(), 1u);
     const pid_t second = SpawnWith({program}, environment, log);
     ASSERT_GT(second, 0);
+    // The question's subject is its heading; the box's title is the program's
+    // name, which only the main window extends with the document's.
     std::string window;
     ASSERT_TRUE(WaitFor(
         [&] {
             window =
-                Trimmed(RunCaptured({"xdotool", "search", "--name", "Recover Unsaved Work"}, environment, scratch));
+                Trimmed(RunCaptured({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second), "--name",
+                                     "^Quorvel Shapewright$"},
+                                    environment, scratch));
             return !window.empty() && window.find('\n') == std::string::npos;
         },
         30))
