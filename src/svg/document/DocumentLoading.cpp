@@ -176,31 +176,26 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
                                           swsvg::FormatCompactNumber(box.h / 2.0, precision));
-            } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
+            } else if (kind == ElementID::Path && element->hasAttribute(PropertyID::D)) {
+                // A path the rewrite left as it was, unchanged since, would
+                // be left as it is again (whatever its ancestors say): after
+                // an edit only the paths the edit touched are read.
+                const auto known = pathRewriteStamps.find(element->serial());
+                const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
+                                       known->second.revision == element->attributeRevision() &&
+                                       known->second.precision == precision;
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
                 // The editor's own points are built when a path is first
                 // edited; here only the text they would write is needed.
-                // A path the rewrite left as it was, unchanged since, would
-                // be left as it is again: after an edit only the paths the
-                // edit touched are read.
-                if (element->hasAttribute(PropertyID::D)) {
-                    auto* path = static_cast<SVGPathElement*>(element);
-                    const auto known = pathRewriteStamps.find(element->serial());
-                    const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
-                                           known->second.revision == element->attributeRevision() &&
-                                           known->second.precision == precision;
-                    if (!unchanged && !RewritePathData(path))
-                        pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
-                }
+                if (!unchanged && !DrawsMarkers(element) && !RewritePathData(static_cast<SVGPathElement*>(element)))
+                    pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
             }
         }
-        std::vector<SVGElement*> children;
-        for (SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+        // Children in document order: pushed last to first.
+        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
             if (c->isElement())
-                children.push_back(static_cast<SVGElement*>(c));
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+                stack.push_back(static_cast<SVGElement*>(c));
     }
 }
 
