@@ -16,6 +16,7 @@
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/ValueText.h"
 
 using namespace wxlunasvg;
@@ -126,6 +127,24 @@ bool RewritePathData(SVGPathElement* element)
         return false;
     element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);
     return true;
+}
+
+// The source passed the whole check, and its root tag then lost attributes:
+// that tag passing the check on its own proves the new text as a check of
+// all of it would. A tag that needs the rest of the text (an entity of the
+// document type, say) does not pass alone; the caller then checks it all.
+bool RootTagValidAlone(std::string_view tag)
+{
+    if (tag.size() < 2 || tag.front() != '<')
+        return false;
+    if (tag.substr(tag.size() - 2) == "/>")
+        return swsvg::ValidateSvgOutputUtf8(tag);
+    std::size_t nameEnd = 1;
+    while (nameEnd < tag.size() && std::string_view(" \t\r\n/>").find(tag[nameEnd]) == std::string_view::npos)
+        ++nameEnd;
+    std::string closed(tag);
+    closed.append("</").append(tag.substr(1, nameEnd - 1)).append(">");
+    return swsvg::ValidateSvgOutputUtf8(closed);
 }
 
 float ReadRadius(const std::string& text)
@@ -251,7 +270,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
                 strippedCopy.reserve(svgText.size());
                 strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
                 stripped = strippedCopy;
-                RequireValidSvgOutputUtf8(stripped);
+                if (!RootTagValidAlone(newTag))
+                    RequireValidSvgOutputUtf8(stripped);
             }
         }
         std::string renderer;
