@@ -108,6 +108,10 @@ struct ProvenSourceState {
     std::uint64_t generation = 0;
     std::vector<ElementPrint> elements;  // document order
     bool valid = false;
+    // The element model's change count when the print was taken, and whether
+    // the next check would compare prints (rather than write the whole text).
+    std::uint64_t modelChanges = 0;
+    bool compared = false;
 };
 
 ProvenSourceState& ProvenSource()
@@ -137,7 +141,12 @@ bool IsProvenDocument(const qvSvgDocument& document)
            proven.generation == document.GetDocumentGeneration();
 }
 
-void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print)
+bool IsNearLimits(const TreePrint& print)
+{
+    return print.elements.size() + 2 >= swsvg::kMaxXmlElements || print.depth + 2 >= swsvg::kMaxXmlDepth;
+}
+
+void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print, std::uint64_t modelChanges)
 {
     ProvenSourceState& proven = ProvenSource();
     proven.document = &document;
@@ -145,6 +154,8 @@ void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print)
     proven.generation = document.GetDocumentGeneration();
     proven.elements = print.elements;
     proven.valid = true;
+    proven.modelChanges = modelChanges;
+    proven.compared = !IsNearLimits(print);
 }
 
 // The full check of SnapshotActiveDocumentSource on one document.
@@ -232,8 +243,8 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
         if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
             continue;
         text += swsvg::SvgDomSerializer(document.GetElementModel(),
-                                 wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
-                                 precision);
+                                        wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
+                                        precision);
         written = true;
     }
     if (written) {
@@ -255,23 +266,30 @@ void CheckActiveSource(qvSvgDocument& document)
         SerialiseForCheck(document);
         return;
     }
+    // No element tree changed since the proven print: the comparison below
+    // would find every element as it was.
+    const std::uint64_t modelChanges = wxlunasvg::modelChangeCount();
+    const bool plain = !document.HasEmbeddedStyles() && !document.RewritesGeometryNumbers();
+    if (IsProvenDocument(document) && plain && ProvenSource().compared && ProvenSource().modelChanges == modelChanges)
+        return;
     std::vector<const wxlunasvg::SVGElement*> elements;
     const TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
-    const bool nearLimits = print.elements.size() + 2 >= swsvg::kMaxXmlElements || print.depth + 2 >= swsvg::kMaxXmlDepth;
-    if (!IsProvenDocument(document) || nearLimits || document.HasEmbeddedStyles() ||
-        document.RewritesGeometryNumbers()) {
+    if (!IsProvenDocument(document) || IsNearLimits(print) || !plain) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);
-        RememberProvenSource(document, print);
+        RememberProvenSource(document, print, modelChanges);
         return;
     }
     const std::vector<const wxlunasvg::SVGElement*> changed = ChangedElements(print, elements, ProvenSource().elements);
-    if (changed.empty() && print.elements.size() == ProvenSource().elements.size())
+    if (changed.empty() && print.elements.size() == ProvenSource().elements.size()) {
+        // The tree is the proven one: the proof holds at this count too.
+        ProvenSource().modelChanges = modelChanges;
         return;
+    }
     ProvenSource().valid = false;
     CheckChangedElements(document, changed);
-    RememberProvenSource(document, print);
+    RememberProvenSource(document, print, modelChanges);
 }
 
 // Undoes a failed step and brings the views back; a failure in here takes

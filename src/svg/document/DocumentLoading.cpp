@@ -16,6 +16,7 @@
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/normalize/GroupAttributes.h"
 #include "svg/normalize/ShapeNormalization.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/writer/ValueText.h"
 
 using namespace wxlunasvg;
@@ -128,6 +129,24 @@ bool RewritePathData(SVGPathElement* element)
     return true;
 }
 
+// The source passed the whole check, and its root tag then lost attributes:
+// that tag passing the check on its own proves the new text as a check of
+// all of it would. A tag that needs the rest of the text (an entity of the
+// document type, say) does not pass alone; the caller then checks it all.
+bool RootTagValidAlone(std::string_view tag)
+{
+    if (tag.size() < 2 || tag.front() != '<')
+        return false;
+    if (tag.substr(tag.size() - 2) == "/>")
+        return swsvg::ValidateSvgOutputUtf8(tag);
+    std::size_t nameEnd = 1;
+    while (nameEnd < tag.size() && std::string_view(" \t\r\n/>").find(tag[nameEnd]) == std::string_view::npos)
+        ++nameEnd;
+    std::string closed(tag);
+    closed.append("</").append(tag.substr(1, nameEnd - 1)).append(">");
+    return swsvg::ValidateSvgOutputUtf8(closed);
+}
+
 float ReadRadius(const std::string& text)
 {
     std::string_view view = trimSpaces(text);
@@ -176,31 +195,26 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
                     element->setAttribute(kSpecificityProgram, PropertyID::Ry,
                                           swsvg::FormatCompactNumber(box.h / 2.0, precision));
-            } else if (kind == ElementID::Path && !DrawsMarkers(element)) {
+            } else if (kind == ElementID::Path && element->hasAttribute(PropertyID::D)) {
+                // A path the rewrite left as it was, unchanged since, would
+                // be left as it is again (whatever its ancestors say): after
+                // an edit only the paths the edit touched are read.
+                const auto known = pathRewriteStamps.find(element->serial());
+                const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
+                                       known->second.revision == element->attributeRevision() &&
+                                       known->second.precision == precision;
                 // (Markers sit on the vertices: the editor's form splits arcs
                 // into curves and would add vertices.)
                 // The editor's own points are built when a path is first
                 // edited; here only the text they would write is needed.
-                // A path the rewrite left as it was, unchanged since, would
-                // be left as it is again: after an edit only the paths the
-                // edit touched are read.
-                if (element->hasAttribute(PropertyID::D)) {
-                    auto* path = static_cast<SVGPathElement*>(element);
-                    const auto known = pathRewriteStamps.find(element->serial());
-                    const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
-                                           known->second.revision == element->attributeRevision() &&
-                                           known->second.precision == precision;
-                    if (!unchanged && !RewritePathData(path))
-                        pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
-                }
+                if (!unchanged && !DrawsMarkers(element) && !RewritePathData(static_cast<SVGPathElement*>(element)))
+                    pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
             }
         }
-        std::vector<SVGElement*> children;
-        for (SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+        // Children in document order: pushed last to first.
+        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
             if (c->isElement())
-                children.push_back(static_cast<SVGElement*>(c));
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+                stack.push_back(static_cast<SVGElement*>(c));
     }
 }
 
@@ -256,7 +270,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
                 strippedCopy.reserve(svgText.size());
                 strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
                 stripped = strippedCopy;
-                RequireValidSvgOutputUtf8(stripped);
+                if (!RootTagValidAlone(newTag))
+                    RequireValidSvgOutputUtf8(stripped);
             }
         }
         std::string renderer;

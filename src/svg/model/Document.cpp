@@ -142,7 +142,17 @@ Document::Document() = default;
 
 Document::~Document() = default;
 
-void Document::setRootElement(std::unique_ptr<SVGRootElement> root) { m_rootElement = std::move(root); }
+void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
+{
+    m_rootElement = std::move(root);
+    noteModelChange();
+}
+
+void Document::setBaseFolder(std::string_view folder)
+{
+    m_baseFolder.assign(folder);
+    noteModelChange();
+}
 
 std::unique_ptr<Document> Document::loadFromData(const char* data, std::size_t length, std::string_view baseFolder)
 {
@@ -196,8 +206,15 @@ void Document::updateLayout()
 {
     if (!m_rootElement)
         return;
+    // Commands lay out after their edit and again when they refresh the
+    // views; on a large icon each layout is a noticeable share of the step.
+    const std::uint64_t changes = modelChangeCount();
+    if (m_laidOut && changes == m_laidOutAt)
+        return;
     const InheritedStyleState state;
     m_rootElement->layout(state);
+    m_laidOut = true;
+    m_laidOutAt = changes;
 }
 
 void Document::render(Bitmap& bitmap, const Matrix& matrix) const

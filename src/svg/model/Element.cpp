@@ -152,11 +152,23 @@ void SVGElement::addProperty(SVGProperty& property)
     m_properties = &property;
 }
 
-void SVGElement::touchAttributes()
+namespace {
+
+std::atomic<std::uint64_t> g_modelChanges{0};
+
+}  // namespace
+
+std::uint64_t modelChangeCount() { return g_modelChanges.load(std::memory_order_relaxed); }
+
+void noteModelChange() { g_modelChanges.fetch_add(1, std::memory_order_relaxed); }
+
+void SVGTextNode::setData(std::string_view text)
 {
-    static std::atomic<std::uint64_t> clock{0};
-    m_attributeRevision = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_text.assign(text);
+    noteModelChange();
 }
+
+void SVGElement::touchAttributes() { m_attributeRevision = g_modelChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {
@@ -289,6 +301,7 @@ SVGElement* SVGElement::firstChildElement() const
 
 void SVGElement::linkChild(SVGNode* node, SVGNode* before)
 {
+    noteModelChange();
     node->m_parent = this;
     node->m_next = before;
     node->m_prev = before ? before->m_prev : m_lastChild;
@@ -305,6 +318,7 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
 
 void SVGElement::unlinkChild(SVGNode* node)
 {
+    noteModelChange();
     if (node->m_prev)
         node->m_prev->m_next = node->m_next;
     else

@@ -142,7 +142,7 @@ public:
     std::unique_ptr<wxlunasvg::SVGNode> clone(bool deep) const override;
 
     const std::string& data() const { return m_text; }
-    void setData(std::string_view text) { m_text.assign(text); }
+    void setData(std::string_view text);
 
 private:
     std::string m_text;
@@ -305,6 +305,12 @@ private:
     int m_childCount = 0;
     mutable Rect m_paintBox = Rect::invalid();
 };
+
+// A count that moves with every change to any element tree of the process:
+// attributes and their parsed values, children, text, ids, roots. Equal
+// counts mean no tree changed in between.
+std::uint64_t modelChangeCount();
+void noteModelChange();
 
 // Depth of `node` below the root (the root is 0; an element never inserted
 // counts from its own top).

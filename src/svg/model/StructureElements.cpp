@@ -265,6 +265,7 @@ SVGRootElement::~SVGRootElement() { m_idMap.clear(); }
 
 void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
 {
+    noteModelChange();
     auto it = m_idMap.find(id);
     if (it == m_idMap.end())
         m_idMap.emplace(std::string(id), element);
@@ -280,6 +281,7 @@ SVGElement* SVGRootElement::findElementById(std::string_view id) const
 
 void SVGRootElement::removeElementById(std::string_view id, const SVGElement* element)
 {
+    noteModelChange();
     auto it = m_idMap.find(id);
     if (it != m_idMap.end() && it->second == element)
         m_idMap.erase(it);

@@ -156,6 +156,9 @@ public:
     // viewBox "0 0 w h" at the program's specificity; call updateLayout next.
     void setCanvasSize(float width, float height, bool clearSize);
     Box boundingBox() const;
+    // Lays the tree out again; does nothing when no element tree of the
+    // process changed since the last layout (a layout of an unchanged tree
+    // gives what it gave).
     void updateLayout();
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
@@ -163,7 +166,7 @@ public:
 
     SVGRootElement* rootElement() const { return m_rootElement.get(); }
     const std::string& baseFolder() const { return m_baseFolder; }
-    void setBaseFolder(std::string_view folder) { m_baseFolder.assign(folder); }
+    void setBaseFolder(std::string_view folder);
 
     // For the parser only: installs the root it made.
     void setRootElement(std::unique_ptr<SVGRootElement> root);
@@ -173,6 +176,8 @@ private:
 
     std::unique_ptr<SVGRootElement> m_rootElement;
     std::string m_baseFolder;
+    bool m_laidOut = false;
+    std::uint64_t m_laidOutAt = 0;  // the model change count the last layout began at
 };
 
 }  // namespace wxlunasvg

@@ -226,6 +226,20 @@ TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
     EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::Fill), "#0000FF");
 }
 
+// Dropping the root's size changes only its tag; a tag that reads an entity
+// of the document type is checked with the rest of the text.
+TEST(QvDocumentLoad, RootSizeRemovedBesideDocumentTypeEntities)
+{
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromUtf8("<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY ns_x \"urn:x\">]>"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:x=\"&ns_x;\" width=\"48\" "
+                                 "height=\"32\" viewBox=\"0 0 24 16\"><rect width=\"4\" height=\"4\"/></svg>",
+                                 wxString(), true));
+    EXPECT_EQ(doc.GetWidthText(), "48");
+    EXPECT_EQ(doc.GetHeightText(), "32");
+    EXPECT_FALSE(doc.GetElementModel()->rootElement()->hasAttribute(wxlunasvg::PropertyID::Width));
+}
+
 TEST(QvDocumentNew, TemplatesAndRefusals)
 {
     qvSvgDocument doc;

@@ -303,3 +303,41 @@ TEST(ModelTree, PathDataTakenWithItsGeometry)
     EXPECT_FALSE(path->setPathData(kSpecificityMarkup, "M0 0L1 1", geometry, true));
     EXPECT_EQ(path->getAttribute(PropertyID::D), "M0 0L8 2");
 }
+
+// Layout runs again only after a change; every kind of change, in this
+// document or while another one is laid out, must still reach the boxes.
+TEST(ModelTree, LayoutFollowsEveryChange)
+{
+    auto doc = loadTree("<svg viewBox=\"0 0 100 100\"><g><rect width=\"4\" height=\"4\"/></g></svg>");
+    auto other = loadTree("<svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\"/></svg>");
+    ASSERT_TRUE(doc && other);
+    SVGElement* group = doc->rootElement()->firstChildElement();
+    SVGElement* rect = group->firstChildElement();
+    const auto width = [&] { return group->paintBoundingBox().w; };
+    doc->updateLayout();
+    EXPECT_EQ(width(), 4.f);
+
+    rect->setAttribute(kSpecificityProgram, PropertyID::Width, "8");
+    other->updateLayout();
+    doc->updateLayout();
+    EXPECT_EQ(width(), 8.f);
+
+    std::unique_ptr<SVGElement> added = SVGElement::create(doc.get(), ElementID::Rect);
+    added->setAttribute(kSpecificityProgram, PropertyID::X, "10");
+    added->setAttribute(kSpecificityProgram, PropertyID::Width, "10");
+    added->setAttribute(kSpecificityProgram, PropertyID::Height, "1");
+    doc->updateLayout();
+    EXPECT_EQ(width(), 8.f);
+    SVGNode* inserted = group->appendChild(std::move(added));
+    doc->updateLayout();
+    EXPECT_EQ(width(), 20.f);
+
+    group->removeChild(inserted).reset();
+    doc->updateLayout();
+    EXPECT_EQ(width(), 8.f);
+
+    EXPECT_TRUE(rect->removeAttribute(PropertyID::Width));
+    doc->updateLayout();
+    doc->updateLayout();
+    EXPECT_EQ(width(), 0.f);
+}
