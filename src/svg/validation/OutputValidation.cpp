@@ -9,6 +9,7 @@
 #include <expat.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/Utf8Text.h"
 #include "svg/validation/NumericChecks.h"
 
 namespace swsvg {
@@ -405,27 +406,8 @@ private:
         if (!allowed)
             return false;
         if (out)
-            AppendUtf8(*out, cp);
+            sw::AppendUtf8(*out, cp);
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, std::uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
 
     // Character data up to the next '<'.
