@@ -228,11 +228,18 @@ void DirectSelectionTool::CornerDragStep(swgfx::Point pointer)
     float tangent = 0.f, radius = 0.f;
     if (!corner.RadiusForPointer(pointer.x, pointer.y, tangent, radius))
         return;
+    // Back where the press was, nothing is asked for: the press itself is
+    // rounded to tenths, so measuring it would round a corner by a hair.
+    const bool atPress = pointer.x == pressPoint.x && pointer.y == pressPoint.y;
+    if (atPress)
+        radius = tangent = 0.f;
     canvas->SetCursorMessage(wxString::Format("%.2f px", radius), {pointer.x, pointer.y});
-    const bool changed =
-        corner.rounded
-            ? RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, radius, true)
-            : RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, tangent, false);
+    bool changed = false;
+    if (!atPress)
+        changed =
+            corner.rounded
+                ? RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, radius, true)
+                : RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, tangent, false);
     roundingChanged = changed;
     if (changed) {
         PreviewPathEdit();

@@ -64,6 +64,18 @@ wxColour DirectHelperColour()
 
 bool DirectPathEditable(const EditablePath& path) { return IsEditable(path); }
 
+// Whether a click may pick the element: shown, not locked, and of a kind
+// whose outline is tested.
+bool DirectMayPick(const wxlunasvg::SVGElement* element)
+{
+    if (!element || !IsDirectPickKind(element->id()) || element->isDisplayNone() || element->isVisibilityHidden())
+        return false;
+    const EditorHost& host = CurrentEditorHost();
+    if (host.HasLayersList() && !IsElementEditable(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element))))
+        return false;
+    return !host.IsElementLocked(element);
+}
+
 int KeySerial(PathPointKey key) { return static_cast<int>(static_cast<std::uint32_t>(key & 0xffffffff)); }
 
 bool KeySelected(const std::vector<PathPointKey>& keys, PathPointKey key)
@@ -200,6 +212,9 @@ void DirectSelectionTool::PreviewPathEdit()
 {
     ModifyPathCommand preview(targets, snapshots, GetEditorSelection().editedPaths);
     preview.execute();
+    // The edited paths are what the document now holds: no reload, which
+    // would leave the grabbed point behind.
+    RememberLoadedData();
     if (qvSvgDocument* document = canvas->GetDocument(); document && document->GetElementModel())
         document->GetElementModel()->updateLayout();
 }
@@ -346,8 +361,7 @@ void DirectSelectionTool::PickElement(const wxMouseEvent& event)
         canvas->Refresh(false);
         for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
             wxlunasvg::SVGElement* element = *it;
-            if (!element || !IsDirectPickKind(element->id()) || !IsElementEditable(wxlunasvg::Element(element)) ||
-                !PointOnElementOutline(pressPoint, element, Tolerance()))
+            if (!DirectMayPick(element) || !PointOnElementOutline(pressPoint, element, Tolerance()))
                 continue;
             std::vector<wxlunasvg::SVGElement*> current = CanvasSelectedElements();
             const bool selected = std::find(current.begin(), current.end(), element) != current.end();
@@ -674,7 +688,7 @@ void DirectSelectionTool::MarqueeRelease(const wxMouseEvent& event)
         // elements owning selected points become the selection.
         std::vector<EditablePath> candidates;
         for (wxlunasvg::SVGElement* element : document->GetElements()) {
-            if (!element || element->id() != ElementID::Path || !IsElementEditable(wxlunasvg::Element(element)))
+            if (!element || element->id() != ElementID::Path || !DirectMayPick(element))
                 continue;
             EditablePath loaded;
             if (!loaded.LoadFromElement(wxlunasvg::Element(element)))
@@ -727,7 +741,8 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
     const wxColour colour = DirectHelperColour();
     EditorSelection& selection = GetEditorSelection();
     if (!CanvasSelectedElements().empty()) {
-        SyncEditedPaths();
+        if (!draggingPoint && !roundingCorner)
+            SyncEditedPaths();
         // Only what the context will show is drawn, so a long path costs
         // what its visible part costs.
         double cx = 0, cy = 0, cw = 0, ch = 0;

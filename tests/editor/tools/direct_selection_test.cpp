@@ -151,19 +151,37 @@ TEST(DirectSelectionDrag, ShiftDragMovesInEighthTurnsAsOneUndoStep)
 
 TEST(DirectSelectionDrag, HandleDragKeepsMirrorsOrFreesTheOppositeHandle)
 {
+    // ALT at the press would delete the handle's anchor, so the modifier is
+    // pressed once the drag has begun.
     struct Case {
-        int modifiers;
+        int key;
         XY opposite;
         const char* name;
     } cases[] = {
         {0, {14.642f, 11.857f}, "direct-handle-collinear"},
-        {wxMOD_CONTROL, {15, 10}, "direct-handle-ctrl-free"},
-        {wxMOD_ALT, {15, 12}, "direct-handle-alt-mirror"},
+        {WXK_CONTROL, {15, 10}, "direct-handle-ctrl-free"},
+        {WXK_ALT, {15, 12}, "direct-handle-alt-mirror"},
     };
     for (const Case& c : cases) {
         DragTestWindow window(IconWithPath("M0,0 C0,5 5,10 10,10 C15,10 20,5 20,0"));
         SelectPath(window);
-        window.Drag(5, 10, 5, 8, c.modifiers);
+        wxUIActionSimulator input;
+        input.MouseMove(window.Screen(5, 10));
+        DragTestWindow::Settle(3);
+        input.MouseDown();
+        DragTestWindow::Settle(3);
+        input.MouseMove(window.Screen(5, 9.5f));
+        DragTestWindow::Settle(3);
+        if (c.key)
+            input.KeyDown(c.key);
+        DragTestWindow::Settle(3);
+        input.MouseMove(window.Screen(5, 8));
+        DragTestWindow::Settle(3);
+        input.MouseUp();
+        DragTestWindow::Settle(3);
+        if (c.key)
+            input.KeyUp(c.key);
+        DragTestWindow::Settle(3);
         window.Shot(wxString::FromUTF8(c.name));
         const sw::EditablePath path = Points(window);
         ASSERT_EQ(path.points.size(), 7u) << c.name;
@@ -219,6 +237,7 @@ TEST(DirectSelectionDrag, CornerWidgetDragRoundsAndABackDragRecordsNothing)
         input.MouseMove(window.Screen(10 - d, d));
         DragTestWindow::Settle(3);
         EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("0.00 px"));
+        EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
     });
     EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
