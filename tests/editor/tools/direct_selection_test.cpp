@@ -307,6 +307,51 @@ TEST(DirectSelectionDrag, RoundCornerDialogTakesSizesAndRefusesBadOnes)
     sw::DirectSelectionTool::SetSizePromptForTesting({});
 }
 
+TEST(DirectSelectionDrag, MarqueeSelectsAnchorsThatThenMoveTogether)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    SelectPath(window);
+    window.Drag(8, -2, 12, 12, 0, [&] {
+        EXPECT_TRUE(static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->IsMarqueeActive());
+        window.Shot(wxS("direct-marquee-mid"));
+    });
+    window.Shot(wxS("direct-marquee-after"));
+    const int serial = static_cast<int>(window.ById("p")->serial());
+    EXPECT_EQ(sw::GetEditorSelection().selectedPointKeys,
+              (std::vector<sw::PathPointKey>{sw::MakePathPointKey(serial, 1, 0), sw::MakePathPointKey(serial, 2, 0)}));
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    // Grabbing one of them keeps both selected, and both move.
+    window.Drag(10, 0, 12, 0);
+    window.Shot(wxS("direct-marquee-moved"));
+    ExpectAnchors(Points(window), {{0, 0}, {12, 0}, {12, 10}}, "both moved");
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+}
+
+TEST(DirectSelectionDrag, DoubleClickOnACornerWidgetAsksForTheSize)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10 L0,10 Z"));
+    SelectPath(window);
+    wxString shown;
+    int asked = 0;
+    sw::DirectSelectionTool::SetSizePromptForTesting([&](const wxString& initial, wxString&) {
+        shown = initial;
+        ++asked;
+        return false;  // Cancel
+    });
+    const float d = 1.8f / std::sqrt(2.f);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(10 - d, d));
+    DragTestWindow::Settle(3);
+    input.MouseDblClick();
+    DragTestWindow::Settle(8);
+    window.Shot(wxS("direct-double-click-cancelled"));
+    sw::DirectSelectionTool::SetSizePromptForTesting({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown, wxS("0.00"));
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    ExpectAnchors(Points(window), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "cancelled");
+}
+
 TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)
 {
     DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
