@@ -42,6 +42,7 @@ void ClearSelection()
     selection.selectedElements.clear();
     selection.selectedLayerRows.clear();
     selection.editedPaths.clear();
+    selection.selectedPointKeys.clear();
 }
 
 void SelectSubtree(const wxlunasvg::Element& element)

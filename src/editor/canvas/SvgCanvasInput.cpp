@@ -184,6 +184,8 @@ void SvgCanvas::OnLeftDoubleClick(wxMouseEvent& event)
         GetEventHandler()->ProcessEvent(open);
         return;
     }
+    if (m_tool && !m_zoomArea && m_tool->OnDoubleClick(event))
+        return;
     // GTK reports the second press of a quick double click only as the
     // double click, never as a press of its own: without this, a quick
     // second click (a SHIFT toggle, a drag right after a pick) would never

@@ -35,6 +35,9 @@ public:
     virtual void Draw(wxGraphicsContext& gc) = 0;
     virtual void OnKeyDown(wxKeyEvent& event) = 0;
     virtual void Cancel() {}
+    // A double click with a document open; false lets the canvas treat it
+    // as a second press.
+    virtual bool OnDoubleClick(wxMouseEvent& /*event*/) { return false; }
 
     // The tool id the main window knows this tool by.
     virtual int ToolId() const = 0;

@@ -1,5 +1,6 @@
 #include "editor/tools/ToolFactory.h"
 
+#include "editor/tools/DirectSelectionTool.h"
 #include "editor/tools/SelectionTool.h"
 #include "editor/tools/ShapeTools.h"
 
@@ -10,6 +11,8 @@ std::unique_ptr<Tool> MakeToolForId(int id, SvgCanvas* canvas)
     switch (id) {
     case 6001:
         return std::make_unique<SelectionTool>(canvas);
+    case 6002:
+        return std::make_unique<DirectSelectionTool>(canvas);
     case 6004:
         return std::make_unique<RectangleTool>(canvas);
     case 6005:

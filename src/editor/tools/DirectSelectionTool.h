@@ -1,0 +1,120 @@
+// The direct-selection tool (6002): selects and drags the anchors and
+// handles of the selected paths, deletes a point with ALT+click, toggles
+// corner and smooth with S+click, inserts an anchor by a click on a segment
+// (ALT+click removes the segment), selects points by marquee, moves whole
+// elements picked by their outline, and rounds corners by their widgets (a
+// drag, or a double-click for the "Round Corner" dialog).
+//
+// Every drag step is previewed on the document from the state of the press;
+// the release submits one command built from that state, so a gesture is
+// one undo step. Cancel (Esc, a lost capture, a tool switch) puts the press
+// state back, both in the document and in the edited paths.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "commands/core/ElementAttributeSnapshot.h"
+#include "editor/canvas/Tool.h"
+#include "geometry/CornerRounding.h"
+#include "geometry/PathEditor.h"
+
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class DirectSelectionTool : public Tool {
+public:
+    explicit DirectSelectionTool(SvgCanvas* owner);
+    ~DirectSelectionTool() override;
+
+    void OnMouseDown(wxMouseEvent& event) override;
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnMouseUp(wxMouseEvent& event) override;
+    void Draw(wxGraphicsContext& gc) override;
+    void OnKeyDown(wxKeyEvent& event) override;
+    void Cancel() override;
+    bool OnDoubleClick(wxMouseEvent& event) override { return ShowRoundCornerDialog(event); }
+    int ToolId() const override { return 6002; }
+
+    void CaptureSnapshots();
+    void UpdateHoverCursor(const wxPoint& windowPosition, bool altDown, bool sDown);
+    // Opens "Round Corner" for the corner widget under the pointer; false
+    // when there is none (the double-click then goes on unhandled).
+    bool ShowRoundCornerDialog(const wxMouseEvent& event);
+
+    // Loads the selected path elements into the edited paths when the
+    // document no longer holds what they were loaded from (an undo, another
+    // tool's edit, a new selection).
+    void SyncEditedPaths();
+
+    // Replaces the dialog's question in tests: gets the initial text, returns
+    // false for Cancel or fills the entered text.
+    using SizePrompt = std::function<bool(const wxString& initial, wxString& entered)>;
+    static void SetSizePromptForTesting(SizePrompt prompt);
+
+    // State read by tests.
+    bool IsDragging() const { return dragging; }
+    bool IsRoundingCorner() const { return roundingCorner; }
+    bool IsMarqueeActive() const { return marqueeActive; }
+    const std::array<float, 4>& MarqueeRect() const { return marqueeRect; }
+
+private:
+    swgfx::Point PointerOf(const wxMouseEvent& event) const;
+    std::vector<wxlunasvg::SVGElement*> PathTargets() const;
+    void SubmitPathEdit();
+    void PreviewPathEdit();
+    void RestorePressState();
+    void SegmentClick(const wxMouseEvent& event);
+    void MarqueeRelease(const wxMouseEvent& event);
+    void PickElement(const wxMouseEvent& event);
+    void StartCornerDrag(const CornerWidget& hit);
+    void CornerDragStep(swgfx::Point pointer);
+    void CornerRelease();
+    bool ApplyRounding(float tangentOrRadius, bool valueIsRadius);
+    void RememberLoadedData();
+    float Tolerance() const;
+    float R(float value) const;
+
+    bool dragging = false;
+    bool movingElements = false;
+    bool draggingPoint = false;
+    bool roundingCorner = false;
+    bool marqueeActive = false;
+    bool selectionTouched = false;
+    bool pressEdited = false;
+    bool roundingChanged = false;
+    bool previewApplied = false;
+    bool dialogOpen = false;
+    // A point drag or element move has changed the document since the press.
+    bool pointPreviewApplied = false;
+    swgfx::Point pressPoint;
+    swgfx::Point offset;
+    std::array<float, 4> startBox{};
+    std::array<float, 4> marqueeRect{};
+    std::vector<wxlunasvg::SVGElement*> targets;
+    std::vector<ElementAttributeSnapshot> snapshots;
+    std::vector<EditablePath> pathsBackup;
+    std::vector<PathPointKey> keysBackup;
+    EditablePath* draggedPath = nullptr;
+    PathPoint* draggedPoint = nullptr;
+    CornerWidget corner;
+    int cornerPathIndex = -1;
+    // The path data each edited path element held when its paths were
+    // loaded or last written, by element serial.
+    std::map<int, std::string> loadedData;
+};
+
+// The anchor key a click on a segment selects, and the like: the key of a
+// point of an edited path.
+PathPointKey KeyOfPoint(const PathPoint& point);
+
+}  // namespace sw

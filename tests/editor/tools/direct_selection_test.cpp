@@ -1,0 +1,424 @@
+// The direct-selection tool driven by real pointer and key input: point
+// insertion, deletion, corner/smooth toggling, anchor and handle drags with
+// their modifiers, corner rounding by widget and dialog, and gestures cut
+// short. A screenshot is kept after each step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <wx/uiaction.h>
+
+#include "commands/EditorSelection.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/tools/CornerRoundingSteps.h"
+#include "editor/tools/DirectSelectionTool.h"
+#include "editor/tools/ToolFactory.h"
+#include "geometry/CornerRounding.h"
+#include "geometry/PathEditor.h"
+#include "svg/model/Element.h"
+#include "tools_window.h"
+
+namespace {
+
+using tools_test::DragTestWindow;
+
+wxString IconWithPath(const char* d)
+{
+    return wxString::Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" "
+                            "viewBox=\"0 0 60 36\"><path id=\"p\" d=\"%s\" fill=\"none\" stroke=\"#000\"/></svg>",
+                            d);
+}
+
+// The path element's data read back as points.
+sw::EditablePath Points(DragTestWindow& window)
+{
+    sw::EditablePath path;
+    path.LoadFromElement(wxlunasvg::Element(window.ById("p")));
+    path.Relink(0, false);
+    return path;
+}
+
+struct XY {
+    float x, y;
+};
+
+void ExpectAnchors(const sw::EditablePath& path, const std::vector<XY>& expected, const char* what)
+{
+    std::vector<XY> anchors;
+    for (const sw::PathPoint& p : path.points)
+        if (p.IsAnchor())
+            anchors.push_back({p.x, p.y});
+    ASSERT_EQ(anchors.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(anchors[i].x, expected[i].x, 0.01) << what << " anchor " << i;
+        EXPECT_NEAR(anchors[i].y, expected[i].y, 0.01) << what << " anchor " << i;
+    }
+}
+
+// Opens the window with the direct-selection tool and the path selected.
+void SelectPath(DragTestWindow& window)
+{
+    window.Use(6002);
+    sw::ReplaceCanvasSelection({window.ById("p")});
+    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    window.canvas->Refresh();
+    DragTestWindow::Settle(5);
+}
+
+TEST(DirectSelectionDrag, ClickOnCubicSplitsItAndSelectsOnlyTheNewAnchor)
+{
+    DragTestWindow window(IconWithPath("M0,0 C0,10 20,10 20,0"));
+    window.Use(6002);
+    window.Click(10, 7.5f);  // picks the path by its outline
+    window.Shot(wxS("direct-pick"));
+    ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    wxMilliSleep(600);  // no double click
+    window.Click(10, 7.5f);
+    window.Shot(wxS("direct-insert-on-cubic"));
+    const sw::EditablePath path = Points(window);
+    ASSERT_EQ(path.points.size(), 7u);
+    const XY expected[] = {{0, 0}, {0, 5}, {5, 7.5f}, {10, 7.5f}, {15, 7.5f}, {20, 5}, {20, 0}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(path.points[i].x, expected[i].x, 0.01) << i;
+        EXPECT_NEAR(path.points[i].y, expected[i].y, 0.01) << i;
+    }
+    EXPECT_EQ(sw::GetEditorSelection().selectedPointKeys,
+              std::vector<sw::PathPointKey>{sw::MakePathPointKey(window.ById("p")->serial(), 3, 0)});
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+}
+
+TEST(DirectSelectionDrag, AltClickDeletesAndSClickToggles)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10 L0,10"));
+    SelectPath(window);
+    window.Click(10, 0, wxMOD_ALT);
+    window.Shot(wxS("direct-alt-delete"));
+    ExpectAnchors(Points(window), {{0, 0}, {10, 10}, {0, 10}}, "after delete");
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+
+    // S held: the corner at (10, 10) becomes smooth (handles appear), and
+    // a second S+click makes it a corner again.
+    wxMilliSleep(600);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(10, 10));
+    DragTestWindow::Settle(3);
+    input.KeyDown('S');
+    DragTestWindow::Settle(3);
+    ASSERT_TRUE(window.canvas->IsSKeyHeld());
+    input.MouseClick();
+    DragTestWindow::Settle(3);
+    window.Shot(wxS("direct-s-smooth"));
+    sw::EditablePath smooth = Points(window);
+    ASSERT_GT(smooth.points.size(), 3u);
+    const sw::PathPoint* middle = nullptr;
+    for (const sw::PathPoint& p : smooth.points)
+        if (p.IsAnchor() && p.x == 10 && p.y == 10)
+            middle = &p;
+    ASSERT_NE(middle, nullptr);
+    EXPECT_FALSE(middle->IsCorner());
+    wxMilliSleep(600);
+    input.MouseClick();
+    DragTestWindow::Settle(3);
+    input.KeyUp('S');
+    DragTestWindow::Settle(3);
+    window.Shot(wxS("direct-s-corner"));
+    sw::EditablePath corner = Points(window);
+    for (const sw::PathPoint& p : corner.points)
+        if (p.IsAnchor() && p.x == 10 && p.y == 10) {
+            EXPECT_TRUE(p.IsCorner());
+        }
+    EXPECT_EQ(window.host.history.UndoCount(), 3u);
+}
+
+TEST(DirectSelectionDrag, ShiftDragMovesInEighthTurnsAsOneUndoStep)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    SelectPath(window);
+    window.Drag(10, 0, 15, 4, wxMOD_SHIFT, [&] {
+        EXPECT_TRUE(static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->IsDragging());
+        window.Shot(wxS("direct-shift-drag-mid"));
+    });
+    window.Shot(wxS("direct-shift-drag-after"));
+    ExpectAnchors(Points(window), {{0, 0}, {15, 5}, {10, 10}}, "45 degree move");
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+    window.host.history.Undo();
+    ExpectAnchors(Points(window), {{0, 0}, {10, 0}, {10, 10}}, "undone");
+}
+
+TEST(DirectSelectionDrag, HandleDragKeepsMirrorsOrFreesTheOppositeHandle)
+{
+    // ALT at the press would delete the handle's anchor, so the modifier is
+    // pressed once the drag has begun.
+    struct Case {
+        int key;
+        XY opposite;
+        const char* name;
+    } cases[] = {
+        {0, {14.642f, 11.857f}, "direct-handle-collinear"},
+        {WXK_CONTROL, {15, 10}, "direct-handle-ctrl-free"},
+        {WXK_ALT, {15, 12}, "direct-handle-alt-mirror"},
+    };
+    for (const Case& c : cases) {
+        DragTestWindow window(IconWithPath("M0,0 C0,5 5,10 10,10 C15,10 20,5 20,0"));
+        SelectPath(window);
+        wxUIActionSimulator input;
+        input.MouseMove(window.Screen(5, 10));
+        DragTestWindow::Settle(3);
+        input.MouseDown();
+        DragTestWindow::Settle(3);
+        input.MouseMove(window.Screen(5, 9.5f));
+        DragTestWindow::Settle(3);
+        if (c.key)
+            input.KeyDown(c.key);
+        DragTestWindow::Settle(3);
+        input.MouseMove(window.Screen(5, 8));
+        DragTestWindow::Settle(3);
+        input.MouseUp();
+        DragTestWindow::Settle(3);
+        if (c.key)
+            input.KeyUp(c.key);
+        DragTestWindow::Settle(3);
+        window.Shot(wxString::FromUTF8(c.name));
+        const sw::EditablePath path = Points(window);
+        ASSERT_EQ(path.points.size(), 7u) << c.name;
+        EXPECT_NEAR(path.points[2].x, 5, 0.01) << c.name;
+        EXPECT_NEAR(path.points[2].y, 8, 0.01) << c.name;
+        EXPECT_NEAR(path.points[4].x, c.opposite.x, 0.01) << c.name;
+        EXPECT_NEAR(path.points[4].y, c.opposite.y, 0.01) << c.name;
+        EXPECT_EQ(window.host.history.UndoCount(), 1u) << c.name;
+    }
+}
+
+TEST(DirectSelectionDrag, EscapeAndCaptureLossPutThePressStateBack)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    SelectPath(window);
+    const std::string before = window.ById("p")->getAttribute("d");
+    window.Drag(10, 0, 20, 5, 0, [&] {
+        EXPECT_NE(window.ById("p")->getAttribute("d"), before) << "the preview moved the anchor";
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+        DragTestWindow::Settle(3);
+        window.Shot(wxS("direct-escape-mid-drag"));
+    });
+    EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+
+    // A corner drag cut short by Cancel leaves nothing behind either.
+    const float d = 1.8f / std::sqrt(2.f);
+    window.Drag(10 - d, d, 6, 4, 0, [&] {
+        EXPECT_TRUE(static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->IsRoundingCorner());
+        EXPECT_NE(window.ById("p")->getAttribute("d"), before);
+        window.canvas->GetTool()->Cancel();
+    });
+    window.Shot(wxS("direct-corner-cancelled"));
+    EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    ExpectAnchors(sw::GetEditorSelection().editedPaths.front(), {{0, 0}, {10, 0}, {10, 10}}, "edited paths");
+}
+
+TEST(DirectSelectionDrag, CornerWidgetDragRoundsAndABackDragRecordsNothing)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10 L0,10 Z"));
+    SelectPath(window);
+    window.Shot(wxS("direct-corner-widgets"));
+    // At zoom 10 the widget of (10, 0) sits 1.8 units in along the bisector.
+    const float d = 1.8f / std::sqrt(2.f);
+    const std::string before = window.ById("p")->getAttribute("d");
+    wxUIActionSimulator input;
+    window.Drag(10 - d, d, 10 - d, d, 0, [&] {
+        input.MouseMove(window.Screen(5, 5));
+        DragTestWindow::Settle(3);
+        EXPECT_NE(window.ById("p")->getAttribute("d"), before);
+        input.MouseMove(window.Screen(10 - d, d));
+        DragTestWindow::Settle(3);
+        EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("0.00 px"));
+        EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
+    });
+    EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+
+    // Out to a radius of about 3.
+    const float along = 1.8f + 3.f * std::sqrt(2.f);
+    window.Drag(10 - d, d, 10 - along / std::sqrt(2.f), along / std::sqrt(2.f), 0,
+                [&] { window.Shot(wxS("direct-corner-drag-mid")); });
+    window.Shot(wxS("direct-corner-drag-after"));
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+    sw::EditablePath path = Points(window);
+    sw::CornerWidget fillet;
+    ASSERT_TRUE(sw::DetectRoundedCorner(path, 1, fillet));
+    float tangent = 0, radius = 0;
+    ASSERT_TRUE(fillet.RadiusForPointer(fillet.widgetX, fillet.widgetY, tangent, radius));
+    EXPECT_NEAR(radius, 3.f, 0.1f);
+}
+
+TEST(DirectSelectionDrag, RoundCornerDialogTakesSizesAndRefusesBadOnes)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10 L0,10 Z"));
+    SelectPath(window);
+    auto* tool = static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool());
+    const float d = 1.8f / std::sqrt(2.f);
+    const wxPoint client = window.canvas->ScreenToClient(window.Screen(10 - d, d));
+    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
+    dclick.SetPosition(client);
+
+    struct Step {
+        const char* entered;
+        const char* shownFirst;
+        bool changes;
+    } steps[] = {
+        {"-1", "0.00", false},
+        {"abc", "0.00", false},
+        {" 2 ", "0.00", true},
+        {"0", "2.00", true},  // removes the rounding
+    };
+    std::size_t undoSteps = 0;
+    for (const Step& step : steps) {
+        wxString shown;
+        sw::DirectSelectionTool::SetSizePromptForTesting([&](const wxString& initial, wxString& entered) {
+            shown = initial;
+            entered = wxString::FromUTF8(step.entered);
+            return true;
+        });
+        // After a rounding the widget sits on the fillet's centre.
+        wxMouseEvent event = dclick;
+        if (std::string(step.shownFirst) == "2.00") {
+            std::vector<sw::CornerWidget> widgets;
+            sw::CollectCornerWidgets(sw::GetEditorSelection().editedPaths.front(), window.canvas->GetZoom(), widgets);
+            for (const sw::CornerWidget& w : widgets)
+                if (w.rounded)
+                    event.SetPosition(window.canvas->ScreenToClient(window.Screen(w.widgetX, w.widgetY)));
+        }
+        EXPECT_TRUE(tool->ShowRoundCornerDialog(event)) << step.entered;
+        EXPECT_EQ(shown, wxString::FromUTF8(step.shownFirst)) << step.entered;
+        undoSteps += step.changes ? 1 : 0;
+        EXPECT_EQ(window.host.history.UndoCount(), undoSteps) << step.entered;
+        window.Shot(wxString::Format("direct-dialog-%zu", undoSteps));
+    }
+    ExpectAnchors(Points(window), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "rounding removed");
+    // No widget under the pointer: the double-click is not taken.
+    wxMouseEvent away = dclick;
+    away.SetPosition(window.canvas->ScreenToClient(window.Screen(40, 30)));
+    EXPECT_FALSE(tool->ShowRoundCornerDialog(away));
+    sw::DirectSelectionTool::SetSizePromptForTesting({});
+}
+
+TEST(DirectSelectionDrag, MarqueeSelectsAnchorsThatThenMoveTogether)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    SelectPath(window);
+    window.Drag(8, -2, 12, 12, 0, [&] {
+        EXPECT_TRUE(static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->IsMarqueeActive());
+        window.Shot(wxS("direct-marquee-mid"));
+    });
+    window.Shot(wxS("direct-marquee-after"));
+    const int serial = static_cast<int>(window.ById("p")->serial());
+    EXPECT_EQ(sw::GetEditorSelection().selectedPointKeys,
+              (std::vector<sw::PathPointKey>{sw::MakePathPointKey(serial, 1, 0), sw::MakePathPointKey(serial, 2, 0)}));
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    // Grabbing one of them keeps both selected, and both move.
+    window.Drag(10, 0, 12, 0);
+    window.Shot(wxS("direct-marquee-moved"));
+    ExpectAnchors(Points(window), {{0, 0}, {12, 0}, {12, 10}}, "both moved");
+    EXPECT_EQ(window.host.history.UndoCount(), 1u);
+}
+
+TEST(DirectSelectionDrag, DoubleClickOnACornerWidgetAsksForTheSize)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10 L0,10 Z"));
+    SelectPath(window);
+    wxString shown;
+    int asked = 0;
+    sw::DirectSelectionTool::SetSizePromptForTesting([&](const wxString& initial, wxString&) {
+        shown = initial;
+        ++asked;
+        return false;  // Cancel
+    });
+    const float d = 1.8f / std::sqrt(2.f);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(10 - d, d));
+    DragTestWindow::Settle(3);
+    input.MouseDblClick();
+    DragTestWindow::Settle(8);
+    window.Shot(wxS("direct-double-click-cancelled"));
+    sw::DirectSelectionTool::SetSizePromptForTesting({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown, wxS("0.00"));
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    ExpectAnchors(Points(window), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "cancelled");
+}
+
+TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    window.Use(6001);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(30, 20));
+    DragTestWindow::Settle(3);
+    input.KeyDown(WXK_CONTROL);
+    DragTestWindow::Settle(5);
+    input.KeyUp(WXK_CONTROL);
+    DragTestWindow::Settle(5);
+    window.Shot(wxS("direct-ctrl-switch"));
+    ASSERT_GE(window.commands.size(), 2u);
+    EXPECT_EQ(window.commands[window.commands.size() - 2], 6002);
+    EXPECT_EQ(window.commands.back(), 6001);
+    auto tool = sw::MakeToolForId(6002, window.canvas);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->ToolId(), 6002);
+}
+
+// The key bookkeeping of roundings, without a window.
+TEST(CornerRoundingSteps, KeysFollowRoundingsAndSizesParse)
+{
+    std::vector<sw::PathPointKey> keys = {sw::MakePathPointKey(5, 1, 0), sw::MakePathPointKey(5, 4, 0),
+                                          sw::MakePathPointKey(6, 4, 0), sw::MakePathPointKey(5, 2, 1)};
+    sw::ShiftPathPointKeysAfterRounding(keys, 5, 0, 1);
+    const std::vector<sw::PathPointKey> shifted = {sw::MakePathPointKey(5, 1, 0), sw::MakePathPointKey(5, 7, 0),
+                                                   sw::MakePathPointKey(6, 4, 0), sw::MakePathPointKey(5, 2, 1),
+                                                   sw::MakePathPointKey(5, 4, 0)};
+    EXPECT_EQ(keys, shifted);
+
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    } cases[] = {{"2", true, 2.f},  {"  3.5\t", true, 3.5f}, {"0", true, 0.f},  {"-1", false, 0.f},
+                 {"abc", false, 0}, {"", false, 0},          {"inf", false, 0}, {"1e39", false, 0}};
+    for (const Case& c : cases) {
+        float value = -7.f;
+        EXPECT_EQ(sw::ParseCurveSize(wxString::FromUTF8(c.text), value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(CornerRoundingSteps, TwoSelectedAnchorsRoundWithOneRadius)
+{
+    sw::ClearSelection();
+    sw::EditorSelection& selection = sw::GetEditorSelection();
+    sw::EditablePath path;
+    path.elementSerial = 9;
+    sw::parseSVGPathData(path, wxS("M0,20 L0,0 L10,0 L10,20"), {0.f, 0.f});
+    path.Relink(0, false);
+    selection.editedPaths = {path};
+    selection.selectedPointKeys = {sw::MakePathPointKey(9, 1, 0), sw::MakePathPointKey(9, 2, 0)};
+    sw::CornerWidget hit;
+    ASSERT_TRUE(sw::MeasureCorner(selection.editedPaths[0], 1, 18.f, hit, true));
+    // Radius 4 at both ends of a 10-unit edge: the same radius at each, and
+    // both ends of each rounding stay selected.
+    ASSERT_TRUE(sw::RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, hit, 4.f, true));
+    const sw::EditablePath& rounded = selection.editedPaths[0];
+    ASSERT_EQ(rounded.points.size(), 10u);
+    EXPECT_NEAR(rounded.points[4].x, 4.f, 1e-3);  // end of the first rounding
+    EXPECT_NEAR(rounded.points[5].x, 6.f, 1e-3);  // start of the second
+    EXPECT_EQ(selection.selectedPointKeys.size(), 4u);
+    sw::ClearSelection();
+}
+
+}  // namespace
