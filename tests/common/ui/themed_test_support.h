@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -40,8 +41,13 @@ inline void SettleWindows(int rounds = 20)
 // What the display shows inside the window, as an image.
 inline wxImage ScreenImageOf(wxWindow* window)
 {
+    // Without a window manager the server maps and exposes a new window a
+    // little after Show(); give it time to arrive and paint.
+    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
+        SettleWindows(1);
+    window->Refresh();
     window->Update();
-    SettleWindows();
+    SettleWindows(60);
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
     wxMemoryDC memory(shot);
@@ -53,6 +59,9 @@ inline wxImage ScreenImageOf(wxWindow* window)
 
 inline void KeepWindowScreenshot(wxWindow* window, const wxString& name)
 {
+    // A program run on its own may not have loaded the PNG writer yet.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     const wxImage image = ScreenImageOf(window);
     wx_gui_test::KeepShot(wxBitmap(image), name);
 }
