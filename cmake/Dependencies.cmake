@@ -24,6 +24,8 @@ find_package(GTest REQUIRED)
 # in the desktop's secret store; only src/app links these.
 pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# HTTPS requests (src/platform only).
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 
 # wx as two interface targets: the part the engine and the command-line
 # program use (base, xml, net, and core for wxImage's encoders, which need no

@@ -220,7 +220,7 @@ function(sw_add_test_programs)
       string(REPLACE "/" "_" shots "${folder}")
       add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
-      if(folder STREQUAL "app" AND TARGET Shapewright)
+      if(folder MATCHES "^app(/|$)" AND TARGET Shapewright)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()
@@ -238,6 +238,9 @@ endfunction()
 
 # The editor program: its entry point and the application library.
 function(sw_add_programs)
+  if(TARGET sw_platform)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
+  endif()
   if(TARGET sw_app)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")

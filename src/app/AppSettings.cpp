@@ -7,6 +7,8 @@
 #include <wx/colour.h>
 #include <wx/confbase.h>
 
+#include "app/PreferenceKeys.h"
+
 namespace sw {
 
 namespace {
@@ -165,6 +167,7 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.applicationLanguage = AppSettingsReadLong(store, wxS("Options/ApplicationLanguage"), 1);
     s.interfaceColorRequestedMode =
         static_cast<int>(AppSettingsReadLong(store, wxS("Options/InterfaceColorRequestedMode"), 0));
+    LoadPreferenceKeys(store, s);
 }
 
 void SaveSettings(wxConfigBase& store, const Settings& s)
@@ -205,6 +208,7 @@ void SaveSettings(wxConfigBase& store, const Settings& s)
     store.Write(wxS("UI/ShowLayersPanel"), s.showLayersPanel);
     store.Write(wxS("UI/ShowColorPalettesPanel"), s.showColorPalettesPanel);
     store.Write(wxS("UI/AutoCenterCanvas"), s.autoCenterCanvas);
+    SavePreferenceKeys(store, s);
     store.Flush();
 }
 

@@ -44,6 +44,8 @@ CommandLineRequest ParseCommandLine(const std::vector<wxString>& words)
                 request.explorerStartupFolder = words[++i];
         } else if (IsMcpWord(word) || word.StartsWith(wxS("-psn_"))) {
         } else if (word.StartsWith(wxS("shapewright://"))) {
+            if (!request.hasDeepLink)
+                request.deepLink = word;
             request.hasDeepLink = true;
         } else if (request.filePath.empty()) {
             request.filePath = word;

@@ -17,6 +17,8 @@ struct CommandLineRequest {
     bool invalid = false;
     wxString explorerStartupFolder;
     bool hasDeepLink = false;
+    // The first shapewright:// argument.
+    wxString deepLink;
 };
 
 // Longest icon id accepted after --sprite-entry.

@@ -68,11 +68,7 @@ bool MainFrameDocumentReceiver::IsDocumentModified()
 
 void MainFrameDocumentReceiver::BringDocumentWindowForward()
 {
-    m_frame->CallAfter([this] {
-        if (m_frame->IsIconized())
-            m_frame->Iconize(false);
-        m_frame->Raise();
-    });
+    m_frame->CallAfter([this] { m_frame->BringDocumentWindowForward(); });
 }
 
 }  // namespace sw

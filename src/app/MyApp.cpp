@@ -5,13 +5,21 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
+#include "app/PreferencesService.h"
+#include "app/languages/InterfaceLanguages.h"
+#include "app/ProgramFolder.h"
 #include "app/ProxyPassword.h"
+#include "app/SampleIcons.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
+#include "common/ui/UiHelpers.h"
+#include "app/UrlScheme.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -50,6 +58,9 @@ bool MyApp::OnInit()
         InstallSettingsStore(state.installedStore.get());
     }
 
+    // The language is chosen before anything shows a text; a choice that
+    // cannot be served falls back to English for this run only.
+    InitInterfaceLanguage(settings.applicationLanguage, TranslationsFolder());
     const int mode = settings.interfaceColorRequestedMode;
     if (mode == 1 || mode == 2) {
         settings.effectiveAppearance = mode;
@@ -64,6 +75,11 @@ bool MyApp::OnInit()
     SetCurrentSettings(settings);
 
     std::setlocale(LC_NUMERIC, "C");
+    // The program folder (and the catalogues beside it) is where the running
+    // program really lies, whatever argv[0] says.
+    wxString programName;
+    SplitProgramPath(ProgramPathOfThisProcess(), programName);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(CatalogueFolder());
 
     std::vector<wxString> words;
     for (int i = 1; i < argc; ++i)
@@ -84,6 +100,7 @@ bool MyApp::OnInit()
     }
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
 
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
@@ -91,6 +108,8 @@ bool MyApp::OnInit()
     options.defaultDocHeight = CurrentSettings().defaultDocHeight;
     options.startupFile = state.request.filePath;
     options.darkAppearance = CurrentSettings().effectiveAppearance == 2;
+    options.settingsStore = state.settingsStore.get();
+    options.startInExplorer = state.request.openExplorerWindow == 1;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;
@@ -125,6 +144,12 @@ bool MyApp::OnInit()
     allWords.insert(allWords.end(), words.begin(), words.end());
     if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
         StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+
+    DoRegisterShapewrightProtocol();
+    if (state.request.hasDeepLink)
+        HandleURL(state.request.deepLink);
+    // After the start-up command: packs unpack once the window is up.
+    frame->CallAfter([] { InstallSampleIcons(); });
     return true;
 }
 
@@ -139,7 +164,10 @@ int MyApp::OnExit()
     }
     StopEditorMessageService();
     StopMcpSidecar();
+    DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
+    InstallPreferencesSheetService(nullptr);
+    ReleaseInterfaceLanguage();
     return wxApp::OnExit();
 }
 

@@ -43,4 +43,6 @@ void ConfigSettingsStore::WriteText(const std::string& key, const std::string& v
     m_config.Write(wxString::FromUTF8(key), wxString::FromUTF8(value));
 }
 
+bool ConfigSettingsStore::Flush() { return m_config.Flush(); }
+
 }  // namespace sw

@@ -24,6 +24,7 @@ public:
     explicit ConfigSettingsStore(wxConfigBase& config) : m_config(config) {}
     bool ReadText(const std::string& key, std::string& value) const override;
     void WriteText(const std::string& key, const std::string& value) override;
+    bool Flush() override;
 
 private:
     wxConfigBase& m_config;

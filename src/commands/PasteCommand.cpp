@@ -29,15 +29,6 @@ namespace sw {
 
 namespace {
 
-char PasteLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string PasteLowered(const wxString& text)
-{
-    std::string out = text.utf8_string();
-    std::transform(out.begin(), out.end(), out.begin(), PasteLower);
-    return out;
-}
-
 // The style libraries prepare the paint resources of artwork pasted into a
 // sprite entry; until they are installed there is nothing to prepare.
 bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
@@ -47,33 +38,6 @@ bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
 }
 
 }  // namespace
-
-wxString WrapFragmentInSvg(const wxString& text, float width, float height)
-{
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed.empty())
-        return wxString();
-    const std::string lower = PasteLowered(trimmed);
-    if (lower.find("<svg") != std::string::npos && lower.find("</svg>") != std::string::npos)
-        return trimmed;
-    static const char* const kTags[] = {
-        "<path",    "<g",    "<rect",           "<circle",         "<ellipse",  "<line", "<polyline",
-        "<polygon", "<defs", "<lineargradient", "<radialgradient", "<clippath", "<mask", "<symbol",
-        "<text",    "<use"};
-    bool fragment = false;
-    for (const char* tag : kTags)
-        fragment = fragment || lower.find(tag) != std::string::npos;
-    if (!fragment)
-        return wxString();
-    const float w = width > 0 ? width : 24.f;
-    const float h = height > 0 ? height : 24.f;
-    char size[128];
-    std::snprintf(size, sizeof size, "width=\"%g\" height=\"%g\" viewBox=\"0 0 %g %g\"", double(w), double(h),
-                  double(w), double(h));
-    return wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + wxString::FromUTF8(size) + wxS(">") + trimmed +
-           wxS("</svg>");
-}
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients)

@@ -14,6 +14,7 @@
 
 #include "commands/ElementHelpers.h"
 #include "commands/core/Command.h"
+#include "common/text/TextHelpers.h"
 
 namespace swsvg {
 class CircleOriginSet;
@@ -27,10 +28,6 @@ class SVGNode;
 
 namespace sw {
 
-// A complete svg text as it is; a fragment of SVG elements wrapped in an svg
-// root of the size (24 for a side that is not positive); anything else the
-// empty text.
-wxString WrapFragmentInSvg(const wxString& text, float width, float height);
 
 // The gradient texts the document ends with when the pasted gradients join
 // `targetGradients`: an equal gradient with an id is reused, any other takes

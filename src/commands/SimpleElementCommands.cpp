@@ -1,5 +1,7 @@
 #include "commands/SimpleElementCommands.h"
 
+#include "commands/EditorSelection.h"
+
 #include <stdexcept>
 
 #include "commands/EditorHost.h"
@@ -18,8 +20,6 @@ using wxlunasvg::SVGNode;
 namespace sw {
 
 namespace {
-
-constexpr int kDirectSelectionToolId = 6002;
 
 bool VisibilityHandles(ElementID kind)
 {

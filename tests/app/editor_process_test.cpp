@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +25,11 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "app/DocumentHandOff.h"
 #include "app/MyApp.h"
 #include "common/runtime/EditorMessages.h"
+#include "editor/frame/MainFrame.h"
+#include "svg/document/qvSvgDocument.h"
 
 extern char** environ;
 
@@ -76,6 +82,7 @@ public:
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_ended = true;
+                m_status = status;
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -83,9 +90,14 @@ public:
         return false;
     }
 
+    // The exit code of an ended process; -1 while running or when killed.
+    int ExitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    pid_t Pid() const { return m_pid; }
+
 private:
     pid_t m_pid = -1;
     bool m_ended = false;
+    int m_status = 0;
 };
 
 std::string EditorProgram()
@@ -214,6 +226,185 @@ TEST(EditorProcess, PeerThatCameForwardEndsTheStartBeforeAWindow)
     }
     sw::StopEditorMessageService();
     EXPECT_EQ(peer.cameForward.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The words a command prints, trailing line end removed; empty when it
+// cannot run.
+std::string CommandOutput(const std::vector<std::string>& words)
+{
+    const fs::path output = fs::temp_directory_path() / ("sw-command-" + std::to_string(::getpid()));
+    std::string text;
+    {
+        EditorProcess command(words, {}, output);
+        if (!command.Started() || !command.EndsWithin(std::chrono::seconds(10)))
+            return text;
+    }
+    std::ifstream in(output);
+    std::getline(in, text);
+    fs::remove(output);
+    return text;
+}
+
+std::string Which(const char* program)
+{
+    for (const char* folder : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+        if (::access((std::string(folder) + program).c_str(), X_OK) == 0)
+            return std::string(folder) + program;
+    return std::string();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+// Two editors under a window manager: B, started with the file A shows,
+// brings A forward in the Editor workspace and ends without mapping a
+// window. The active window is read with xdotool.
+TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
+{
+    const std::string program = EditorProgram();
+    const std::string openbox = Which("openbox");
+    const std::string xdotool = Which("xdotool");
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")) || openbox.empty() || xdotool.empty())
+        GTEST_SKIP() << "needs the editor program, the virtual display, openbox and xdotool";
+    ProcessScratch scratch;
+    const fs::path icon = scratch.Icon("shared.svg");
+    const fs::path other = scratch.Icon("other.svg");
+    EditorProcess manager({openbox}, {});
+    ASSERT_TRUE(manager.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    EditorProcess first({program, icon.string()}, {});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
+                          std::chrono::seconds(30)));
+    const std::string firstWindow =
+        CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(first.Pid())});
+    ASSERT_FALSE(firstWindow.empty());
+    // A goes to the Explorer, then another editor takes the focus.
+    CommandOutput({xdotool, "windowactivate", "--sync", firstWindow});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CommandOutput({xdotool, "key", "F5"});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xdotool, "getwindowname", firstWindow}).find("Folder") != std::string::npos;
+        },
+        std::chrono::seconds(10)));
+    EditorProcess bystander({program, other.string()}, {});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(bystander.Pid());
+        },
+        std::chrono::seconds(30)));
+
+    EditorProcess second({program, icon.string()}, {});
+    ASSERT_TRUE(second.Started());
+    bool secondMapped = false;
+    const bool ended = WaitUntil(
+        [&] {
+            secondMapped =
+                secondMapped ||
+                !CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(second.Pid())}).empty();
+            return second.EndsWithin(std::chrono::milliseconds(1));
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(ended) << "the second editor hands over and ends";
+    EXPECT_FALSE(secondMapped) << "without mapping a window";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid());
+        },
+        std::chrono::seconds(10)))
+        << "the first editor is the active window";
+    EXPECT_EQ(CommandOutput({xdotool, "getwindowname", firstWindow}), "Quorvel Shapewright - shared.svg")
+        << "in the Editor workspace";
+}
+
+constexpr const char* kAnswersChildVariable = "SW_ANSWERS_CHILD";
+
+// Not a test of its own: the child of DocumentQuestionsAnsweredByTheWindow.
+// It opens a window on a file and answers SWDQ and SWDA as another editor
+// would ask them, from a thread other than the interface thread.
+TEST(EditorProcessChild, AnswersDocumentQuestions)
+{
+    const char* iconPath = std::getenv(kAnswersChildVariable);
+    if (iconPath == nullptr)
+        GTEST_SKIP() << "runs only as the child of DocumentQuestionsAnsweredByTheWindow";
+    wxApp::SetInstance(new wxApp);
+    static char name[] = "Shapewright";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(iconPath);
+    auto* frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    frame->Show();
+    for (int i = 0; i < 30 && !frame->ActiveDocument(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    sw::MainFrameDocumentReceiver receiver(frame);
+    const auto ask = [&](std::uint32_t tag, const std::string& payload) {
+        auto answer =
+            std::async(std::launch::async, [&] { return sw::HandleEditorDocumentMessage(receiver, tag, payload); });
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            wxYield();
+        return answer.get();
+    };
+    const std::string same = sw::EncodeDocumentPayload(sw::NormalizePathForCompare(iconPath));
+    const std::string elsewhere = sw::EncodeDocumentPayload(sw::NormalizePathForCompare("/tmp/elsewhere.svg"));
+    EXPECT_EQ(ask(sw::kQueryDocumentTag, same), sw::kDocumentShownSaved);
+    EXPECT_EQ(ask(sw::kQueryDocumentTag, elsewhere), sw::kDocumentNotShown);
+    EXPECT_EQ(ask(sw::kQueryDocumentTag, same.substr(0, same.size() - 1)), sw::kDocumentNotShown) << "odd length";
+    frame->ActiveDocument()->NoteChange();
+    EXPECT_EQ(ask(sw::kQueryDocumentTag, same), sw::kDocumentShownModified);
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - answers.svg")) << "title not yet refreshed";
+    frame->UpdateTitle();
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - answers.svg*"));
+
+    // SWDA from the Explorer: the window comes back to the Editor.
+    frame->SwitchToExplorerWorkspace();
+    ASSERT_TRUE(frame->IsExplorerShown());
+    EXPECT_EQ(ask(sw::kActivateDocumentTag, same), sw::kDocumentShownSaved);
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_FALSE(frame->IsExplorerShown());
+    frame->Destroy();
+    wxYield();
+    std::fflush(stdout);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(EditorProcess, DocumentQuestionsAnsweredByTheWindow)
+{
+    if (!wxGetenv(wxS("DISPLAY")))
+        GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
+    ProcessScratch scratch;
+    const fs::path icon = scratch.Icon("answers.svg");
+    const fs::path output = scratch.folder / "answers.txt";
+    EditorProcess child({"/proc/self/exe", "--gtest_filter=EditorProcessChild.AnswersDocumentQuestions"},
+                        {std::string(kAnswersChildVariable) + "=" + icon.string()}, output);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.EndsWithin(std::chrono::seconds(60)));
+    std::ifstream in(output);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(child.ExitCode(), 0) << text.str();
 }
 
 }  // namespace

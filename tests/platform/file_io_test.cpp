@@ -103,3 +103,37 @@ TEST_F(FileIoTest, ReadOnlyMeansNoWriteBitEvenForPrivilegedUsers)
 }
 
 }  // namespace
+
+#include "platform/FileLock.h"
+
+namespace {
+
+TEST_F(FileIoTest, FileLockIsSeenUntilReleasedAndRefusesLinks)
+{
+    const fs::path lock = dir_ / "a.lock";
+    EXPECT_FALSE(IsFileLockHeld(lock)) << "missing file";
+    HeldFileLock first;
+    EXPECT_EQ(first.Acquire(lock, false), std::errc::no_such_file_or_directory) << "no file to lock yet";
+    ASSERT_FALSE(first.Acquire(lock, true));
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_TRUE(IsFileLockHeld(lock));
+    struct stat status {};
+    ASSERT_EQ(stat(lock.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // A second open, even in this process, cannot take it.
+    HeldFileLock second;
+    EXPECT_EQ(second.Acquire(lock, false), std::errc::resource_unavailable_try_again);
+    first.Release(false);
+    EXPECT_FALSE(IsFileLockHeld(lock));
+    EXPECT_FALSE(second.Acquire(lock, false));
+    second.Release(true);
+    EXPECT_FALSE(fs::exists(lock));
+
+    fs::create_symlink(dir_ / "elsewhere", dir_ / "link.lock");
+    HeldFileLock viaLink;
+    EXPECT_TRUE(viaLink.Acquire(dir_ / "link.lock", true));
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+}
+
+}  // namespace

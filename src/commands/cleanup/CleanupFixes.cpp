@@ -14,6 +14,8 @@
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
 
+#include "commands/ColorizeCommand.h"
+#include "common/paint/ColourAdjustment.h"
 #include "commands/ConvertToPathCommands.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -313,14 +315,23 @@ bool ApplyCleanupFix(CommandHistory& history, const CleanupIssue& issue)
     }
     case kCleanupSnapToGrid:
         return FixSnapToGrid(history, issue);
-    case kCleanupRecolorWithPalette:
-        if (host.SelectedPaletteColours().empty()) {
+    case kCleanupRecolorWithPalette: {
+        const std::vector<std::uint32_t> selected = host.SelectedPaletteColours();
+        if (selected.empty()) {
             host.qvMessageBox(FixTr("Please select a color palette first.").utf8_string(),
-                              FixTr(kFixCaption).utf8_string(), wxOK | wxICON_WARNING);
+                              FixTr(kFixCaption).utf8_string(), wxOK | wxICON_INFORMATION);
             return false;
         }
-        // Recolouring to the nearest palette colour is not available yet.
-        return false;
+        std::vector<Colour> palette;
+        palette.reserve(selected.size());
+        for (const std::uint32_t rgba : selected)
+            palette.emplace_back(static_cast<unsigned char>(rgba & 0xFFu), static_cast<unsigned char>((rgba >> 8) & 0xFFu),
+                                 static_cast<unsigned char>((rgba >> 16) & 0xFFu),
+                                 static_cast<unsigned char>((rgba >> 24) & 0xFFu));
+        history.Submit(std::make_unique<ColorizeIconCommand>(document->GetElementModel(), kIconColorPalette, 0.0,
+                                                             0.0, std::move(palette)));
+        return true;
+    }
     case kCleanupSimplifyPath:
         if (!ResolveIssueTargets(issue.serials, targets, before, nullptr))
             return false;

@@ -42,7 +42,8 @@ struct Settings {
 
     // --- appearance -------------------------------------------------------
     // Options/InterfaceColorRequestedMode, default 0: 0 follows the desktop,
-    // 1 light, 2 dark. Read, never written back.
+    // 1 light, 2 dark. Written by the Preferences command only, never by
+    // the save at exit.
     int interfaceColorRequestedMode = 0;
     // Not a key: the appearance settled at start-up from the requested mode,
     // 1 light or 2 dark; default 1.
@@ -96,7 +97,8 @@ struct Settings {
     // size of a new icon.
     int defaultDocWidth = 32;
     int defaultDocHeight = 32;
-    // Options/ApplicationLanguage, default 1. Read, never written back.
+    // Options/ApplicationLanguage, default 1: the toolkit's language number.
+    // Written by the Preferences command only, never by the save at exit.
     long applicationLanguage = 1;
 
     // --- automatic gradients ---------------------------------------------
@@ -133,6 +135,48 @@ struct Settings {
     // UI/AutoCenterCanvas, default false.
     bool autoCenterCanvas = false;
 
+    // --- preferences sheet ------------------------------------------------
+    // Options/UseQuorvelColorPicker, default true: the program's own colour
+    // picker instead of the system dialog.
+    bool useQuorvelColorPicker = true;
+    // Options/UpdateAutoApplication, default true: check for a new version
+    // at start-up.
+    bool updateAutoApplication = true;
+    // Options/ShowCursorMessage, default true: the mouse tooltip on the
+    // canvas.
+    bool showCursorMessage = true;
+    // Options/ShowSelectionInformationInControlBar, default false.
+    bool showSelectionInformationInControlBar = false;
+    // Options/ShowCanvasHelpMessage, default true: the drawing help tooltip.
+    bool showCanvasHelpMessage = true;
+    // Options/NewDrawingAsPath, default true: new elements are drawn as
+    // paths.
+    bool newDrawingAsPath = true;
+    // Options/DrawGridInBack, default false: the grid behind the artwork.
+    bool drawGridInBack = false;
+    // Options/DrawCheckerBoard, default true: transparency as a
+    // checkerboard.
+    bool drawCheckerBoard = true;
+    // Options/SelectionHitTestMode, default 1: element picking, 0 outline
+    // proximity, 1 visible pixels.
+    int selectionHitTestMode = 1;
+    // Options/UseGPUAcceleration, default true: kept and written back; the
+    // canvas draws with cairo whatever it says.
+    bool useGpuAcceleration = true;
+    // Options/SvgCodeResponsive, default true: new icons are responsive.
+    bool svgCodeResponsive = true;
+    // Options/SvgEmbedStylesByDefault, default false: new icons start with
+    // an empty embedded style section.
+    bool svgEmbedStylesByDefault = false;
+    // Options/StrictSvgSyntaxWhenOpeningIcons, default true.
+    bool strictSvgSyntaxWhenOpeningIcons = true;
+    // Options/DetectLegacySvgSprites, default true: offer to split grid
+    // sprite sheets when opening.
+    bool detectLegacySvgSprites = true;
+    // Options/DisplayEmbeddedSvgStylesInfo, default true: the message after
+    // opening an icon with embedded styles.
+    bool displayEmbeddedSvgStylesInfo = true;
+
     // --- network ----------------------------------------------------------
     // Options/ProxyWithAuthentication, default false.
     bool proxyWithAuthentication = false;
@@ -155,6 +199,9 @@ public:
     virtual ~SettingsStore() = default;
     virtual bool ReadText(const std::string& key, std::string& value) const = 0;
     virtual void WriteText(const std::string& key, const std::string& value) = 0;
+    // Puts what was written on disk now rather than at exit; false when that
+    // failed.
+    virtual bool Flush() { return true; }
 };
 
 // The installed store, or nullptr.

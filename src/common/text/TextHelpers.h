@@ -70,4 +70,12 @@ int CompareSizes(int first, int second);
 // ("Cannot open file '%s'.", "Failed to read file '%s'.") and give empty text.
 wxString LoadTextFileToString(const wxString& path);
 
+// Pasted or dropped text: whole SVG markup (an svg start and end tag), or
+// a fragment holding at least one SVG content element (letter case ignored).
+bool IsCompleteSvgMarkup(const wxString& text);
+bool ContainsSvgContentTag(const wxString& text);
+// A complete SVG document as it is, a fragment wrapped in an svg root of the
+// size (24 for a side that is not positive), anything else empty text.
+wxString WrapFragmentInSvg(const wxString& text, float width, float height);
+
 }  // namespace sw

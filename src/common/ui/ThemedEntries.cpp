@@ -30,8 +30,12 @@ FramedEntryColours FramedSpinEntryColours(bool dark)
 
 FramedEntryBase::FramedEntryBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                  const wxString& name)
-    : wxControl(parent, id, pos, size, wxBORDER_NONE, wxDefaultValidator, name), m_requestedSize(size)
+    : m_requestedSize(size)
 {
+    // A container for keyboard navigation: Tab leaves the inner field for
+    // the next control instead of landing on the frame, which would hand the
+    // focus straight back to the field.
+    Create(parent, id, pos, size, wxBORDER_NONE, wxDefaultValidator, name);
 }
 
 void FramedEntryBase::FinishFrame(wxWindow* inner, int spaceAbove, int spaceBelow, const FramedEntryColours& colours)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/containr.h>
 #include <wx/control.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -26,7 +27,7 @@ constexpr int kFramedEntryBorderWidth = 1;
 
 // The frame both fields share: painting, sizing and the click that puts the
 // caret into the field.
-class FramedEntryBase : public wxControl {
+class FramedEntryBase : public wxNavigationEnabled<wxControl> {
 public:
     const wxColour& GetFrameFillColour() const { return m_frameFill; }
     const wxColour& GetFrameBorderColour() const { return m_border; }

@@ -18,20 +18,6 @@ namespace {
 
 wxString g_programFolder;
 
-// Lower-case tag prefixes that mark SVG content in pasted text.
-const char* const kSvgContentTags[] = {
-    "<path", "<g",    "<rect",           "<circle",         "<ellipse", "<line", "<polyline", "<polygon",
-    "<text", "<defs", "<lineargradient", "<radialgradient", "<symbol",  "<use",  "<clippath", "<mask"};
-
-// "%g" without the C locale.
-wxString FormatG(double value)
-{
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s << value;
-    return wxString::FromUTF8(s.str());
-}
-
 double MapCoordinate(double v, double fromLow, double fromHigh, double toLow, double toHigh)
 {
     const double span = fromHigh - fromLow;
@@ -94,40 +80,6 @@ wxString GetClipboardText()
     }
     wxTheClipboard->Close();
     return text;
-}
-
-bool IsCompleteSvgMarkup(const wxString& text)
-{
-    const wxString lower = text.Lower();
-    return lower.Contains("<svg") && lower.Contains("</svg>");
-}
-
-bool ContainsSvgContentTag(const wxString& text)
-{
-    wxString lower = text.Lower();
-    lower.Trim(true).Trim(false);
-    if (lower.empty())
-        return false;
-    for (const char* tag : kSvgContentTags)
-        if (lower.Contains(tag))
-            return true;
-    return false;
-}
-
-wxString WrapFragmentInSvg(const wxString& text, float width, float height)
-{
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed.empty())
-        return wxString();
-    if (IsCompleteSvgMarkup(trimmed))
-        return trimmed;
-    if (!ContainsSvgContentTag(trimmed))
-        return wxString();
-    const wxString w = FormatG(width > 0 ? width : 24.f);
-    const wxString h = FormatG(height > 0 ? height : 24.f);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\">" + trimmed + "</svg>";
 }
 
 std::vector<PointPair> MapPointsBetweenRects(const std::vector<PointPair>& points, const MapRect& from,

@@ -31,11 +31,6 @@ const wxString& ProgramFolder();
 // Unicode or plain text from the clipboard; empty when there is none.
 wxString GetClipboardText();
 
-bool IsCompleteSvgMarkup(const wxString& text);
-bool ContainsSvgContentTag(const wxString& text);
-// A complete SVG document as it is, a fragment wrapped in an svg root of the
-// size (24 for a side that is not positive), anything else empty text.
-wxString WrapFragmentInSvg(const wxString& text, float width, float height);
 
 struct PointPair {
     float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;

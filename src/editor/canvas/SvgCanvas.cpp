@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "commands/EditorHost.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -23,12 +24,6 @@ namespace {
 bool IsUsableSize(float width, float height)
 {
     return std::isfinite(width) && std::isfinite(height) && width > 0.f && height > 0.f;
-}
-
-int CanvasScaleForDpi(const wxWindow* window, int pixels)
-{
-    const double factor = window->GetDPIScaleFactor();
-    return factor > 1.0 ? static_cast<int>(pixels * factor) : pixels;
 }
 
 // Premultiplied ARGB words to a toolkit image with straight alpha.
@@ -80,6 +75,12 @@ wxBitmap CheckerboardTile(bool dark)
 }
 
 }  // namespace
+
+int CanvasScaleForDpi(const wxWindow* window, int pixels)
+{
+    const double factor = window ? window->GetDPIScaleFactor() : 1.0;
+    return factor > 1.0 ? static_cast<int>(pixels * factor) : pixels;
+}
 
 CanvasPixelRect IntersectPixelRects(const CanvasPixelRect& a, const CanvasPixelRect& b)
 {
@@ -134,11 +135,43 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Bind(wxEVT_PAINT, &SvgCanvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, &SvgCanvas::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &SvgCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &SvgCanvas::OnLeftDoubleClick, this);
+    Bind(wxEVT_RIGHT_DOWN, &SvgCanvas::OnRightDown, this);
+    Bind(wxEVT_MOTION, &SvgCanvas::OnMouseMove, this);
+    Bind(wxEVT_LEAVE_WINDOW, &SvgCanvas::OnLeaveWindow, this);
+    Bind(wxEVT_LEFT_UP, &SvgCanvas::OnLeftUp, this);
+    Bind(wxEVT_MOUSEWHEEL, &SvgCanvas::OnMouseWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &SvgCanvas::OnMouseCaptureLost, this);
+    Bind(wxEVT_SET_FOCUS, &SvgCanvas::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &SvgCanvas::OnKillFocus, this);
+    Bind(wxEVT_KEY_DOWN, &SvgCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &SvgCanvas::OnKeyUp, this);
+    Bind(wxEVT_SCROLLWIN_TOP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &SvgCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &SvgCanvas::OnScroll, this);
+    // A timer without an owner sends its events nowhere; each is its own.
+    m_releaseTimer.SetOwner(&m_releaseTimer);
+    m_releaseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollMouseRelease(); });
+    m_edgeScrollTimer.SetOwner(&m_edgeScrollTimer);
+    m_edgeScrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEdgeScrollTimer(); });
     UpdateVirtualSize();
     Refresh();
 }
 
-SvgCanvas::~SvgCanvas() = default;
+SvgCanvas::~SvgCanvas()
+{
+    m_releaseTimer.Stop();
+    m_edgeScrollTimer.Stop();
+    // The tool may call back into the canvas while it goes.
+    std::unique_ptr<Tool> tool = std::move(m_tool);
+    tool.reset();
+}
 
 bool SvgCanvas::HasDocument() const { return m_document && m_document->GetElementModel(); }
 
@@ -147,11 +180,15 @@ float SvgCanvas::DocHeight() const { return HasDocument() ? m_document->GetHeigh
 
 void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
 {
+    // A gesture in progress belongs to the document that goes.
+    if (m_tool)
+        m_tool->Cancel();
     m_document = std::move(document);
     m_margin = 3.f * DocWidth();
     ZoomToFit();
     UpdateVirtualSize();
     InvalidateRenderCaches();
+    Host().DocumentReplaced();
 }
 
 bool SvgCanvas::SetDocument(std::unique_ptr<qvSvgDocument>& document)
@@ -179,10 +216,13 @@ bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
 
 void SvgCanvas::CloseDocument()
 {
+    if (m_tool)
+        m_tool->Cancel();
     m_document = std::make_shared<qvSvgDocument>();
     InvalidateRenderCaches();
     UpdateVirtualSize();
     Refresh(false);
+    Host().DocumentReplaced();
 }
 
 void SvgCanvas::ZoomToFit()
@@ -351,6 +391,7 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
     dc.SetPen(wxPen(m_dark ? wxColour(90, 90, 90) : wxColour(120, 120, 120)));
     dc.DrawRectangle(-1, -1, w + 2, h + 2);
     dc.SetDeviceOrigin(0, 0);
+    DrawOverlays(dc, visible, t - visible.x, t - visible.y);
 }
 
 void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)
@@ -460,7 +501,9 @@ void SvgCanvas::SelectAll(bool includeHidden)
     const std::vector<wxlunasvg::SVGElement*> elements = SelectableElements(includeHidden);
     EditorHost& host = CurrentEditorHost();
     host.ClearSelection();
-    host.SelectElements(elements);
+    // Through the editor selection too, so that the tools and the arrow keys
+    // act on what Select All took.
+    ReplaceCanvasSelection(elements);
     host.RefreshSelectionInfo();
     Refresh(false);
 }
@@ -468,6 +511,8 @@ void SvgCanvas::SelectAll(bool includeHidden)
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
 {
     const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
+    const int commands[] = {6012, 6013};
+    m_welcomeHitAreas.clear();
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(font.GetPointSize() + 4);
     dc.SetFont(font);
@@ -478,10 +523,17 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
     dc.DrawText(title, (visible.width - titleSize.GetWidth()) / 2, y);
     font.SetPointSize(font.GetPointSize() - 4);
     dc.SetFont(font);
-    for (const wxString& row : rows) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
         y += titleSize.GetHeight() * 3 / 2;
-        const wxString text = row.BeforeFirst('\t') + wxS("  (") + row.AfterFirst('\t') + wxS(")");
-        dc.DrawText(text, (visible.width - dc.GetTextExtent(text).GetWidth()) / 2, y);
+        const wxString text = rows[i].BeforeFirst('\t') + wxS("  (") + rows[i].AfterFirst('\t') + wxS(")");
+        const wxSize extent = dc.GetTextExtent(text);
+        const int x = (visible.width - extent.GetWidth()) / 2;
+        if (static_cast<int>(i) == m_hoveredWelcomeRow)
+            dc.SetTextForeground(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200));
+        dc.DrawText(text, x, y);
+        dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
+        // Client coordinates: the welcome is painted unscrolled.
+        m_welcomeHitAreas.push_back({wxRect(x, y, extent.GetWidth(), extent.GetHeight()), commands[i]});
     }
 }
 

@@ -8,11 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/datetime.h>
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
+
+#include "editor/canvas/CanvasHost.h"
+#include "editor/canvas/Tool.h"
 
 class qvSvgDocument;
 
@@ -20,7 +26,34 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+class wxMenu;
+
 namespace sw {
+
+class HelpMessagePopupWindow;
+class InfoMessagePopupWindow;
+
+// Command ids the canvas sends to the main window.
+enum CanvasCommandId : int {
+    kToolSelection = 6001,
+    kToolDirectSelection = 6002,
+    kToolPen = 6003,
+    kToolRectangle = 6004,
+    kToolEllipse = 6005,
+    kToolLine = 6006,
+    kToolText = 6007,
+    kToolZoom = 6008,
+    kCanvasZoomIn = 6009,
+    kCanvasZoomOut = 6010,
+    kCanvasClose = 6021,
+    kCanvasGrid = 6102,
+    kCanvasSetZoomLevel = 6131,
+    kCanvasPixelAlign = 6134,
+};
+
+// The pixel length `n` at the window's display scale: n at scale 1 or less,
+// else n times the scale, truncated.
+int CanvasScaleForDpi(const wxWindow* window, int n);
 
 struct floatPoint {
     float x = 0.f;
@@ -103,6 +136,70 @@ public:
     // screenshots use it).
     void PaintArea(wxDC& dc, const CanvasPixelRect& visible);
 
+    // --- input, tools and pop-ups --------------------------------------
+    // Takes the new tool (null keeps none), destroys the previous one and
+    // repaints.
+    void SetTool(std::unique_ptr<Tool> tool);
+    Tool* GetTool() const { return m_tool.get(); }
+    // The main window's side; null gives the plain defaults.
+    void SetHost(CanvasHost* host) { m_host = host; }
+    CanvasHost& Host() const;
+
+    // Processes a menu command on the top-level window, then takes the focus.
+    void PostCommand(int id);
+    // The enabled state an update handler sets for the id; true when none does.
+    bool IsCommandEnabled(int id);
+
+    void BeginZoomArea();
+    void EndZoomArea();
+    bool IsZoomAreaActive() const { return m_zoomArea; }
+    bool IsPointerOperation() const { return m_pointerOperation; }
+    void BeginMouseReleaseWait();
+    bool IsMouseReleaseWaitOn() const { return m_releaseWait; }
+    bool IsSKeyHeld() const { return m_sKey; }
+
+    void SetSnapToGrid(bool on) { m_snapToGrid = on; }
+    bool IsSnapToGrid() const { return m_snapToGrid; }
+    void SetShowSelectionFrame(bool on) { m_showSelectionFrame = on; }
+    bool IsShowSelectionFrame() const { return m_showSelectionFrame; }
+    void SetShowCursorMessage(bool on) { m_showCursorMessage = on; }
+    void SetShowHelpMessage(bool on) { m_showHelpMessage = on; }
+    // The document point of the last right press.
+    floatPoint GetContextPoint() const { return m_contextPoint; }
+
+    void SetHelpMessage(const wxString& text);
+    void SetInfoMessage(const wxString& text);
+    // "0.00 x 0.00" counts as empty; the label sits 8 pixels right of and 35
+    // pixels below the point.
+    void SetCursorMessage(const wxString& text, const floatPoint& at);
+    void UpdateHelpMessagePopup();
+    void UpdateInfoMessagePopup();
+    const wxString& GetHelpMessage() const { return m_helpMessage; }
+    const wxString& GetInfoMessage() const { return m_infoMessage; }
+    const wxString& GetCursorMessage() const { return m_cursorMessage; }
+    floatPoint GetCursorMessageAnchor() const { return m_cursorAnchor; }
+    // What the pop-ups currently show (empty when hidden or never made).
+    wxString ShownHelpPopupText() const;
+    wxString ShownInfoPopupText() const;
+    // The clock the info message expires by; tests move it.
+    void SetInfoClockForTesting(std::function<wxLongLong()> clock) { m_infoClock = std::move(clock); }
+
+    // The element context menu of a right press (its entries send the main
+    // window's command ids).
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    // Called with the menu just before it opens (tests read and close it).
+    void SetContextMenuObserver(std::function<void(wxMenu&)> observer) { m_contextMenuShown = std::move(observer); }
+    // The element a right press at the point selects: the top-most drawable
+    // shape under it, locked ones passed over; null for none.
+    wxlunasvg::SVGElement* ContextHitAt(const floatPoint& p) const;
+
+    // The command of the welcome row under a client point (0 for none): what
+    // a click there sends.
+    int WelcomeCommandAt(const wxPoint& point) const;
+
+    // The selection box in document units; false without a selection.
+    bool SelectionBox(float& x, float& y, float& width, float& height) const;
+
     // Number of document renders so far (benchmarks and tests read it).
     std::uint64_t RenderCount() const { return m_renderCount; }
     // Pixels of the largest document render bitmap made so far.
@@ -111,6 +208,31 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void PollMouseRelease();
+    void OnEdgeScrollTimer();
+    bool CheckMouseReleaseWait(const wxMouseEvent& event);
+    void BeginTemporaryToolSwitch();
+    void EndTemporaryToolSwitch();
+    bool HandleArrowKey(wxKeyEvent& event);
+    void ScrollClamped(int x, int y);
+    void ReleaseCaptureIfHeld();
+    void UpdateWelcomeHover(const wxPoint& point);
+    int WelcomeRowAt(const wxPoint& point);
+    void DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY);
+    wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
     float DocWidth() const;
     float DocHeight() const;
@@ -143,6 +265,42 @@ private:
     bool m_renderValid = false;
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
+
+    std::unique_ptr<Tool> m_tool;
+    CanvasHost* m_host = nullptr;
+    bool m_pointerOperation = false;
+    bool m_zoomArea = false;
+    bool m_zoomDragging = false;
+    floatPoint m_zoomStart;
+    floatPoint m_zoomEnd;
+    wxCursor m_savedCursor;
+    bool m_tempSwitch = false;
+    int m_tempPreviousTool = 0;
+    int m_tempTool = 0;
+    bool m_sKey = false;
+    bool m_releaseWait = false;
+    wxTimer m_releaseTimer;
+    // GTK sends no scroll events while the mouse is captured, so scrolling at
+    // the window edge during a drag runs from this timer.
+    wxTimer m_edgeScrollTimer;
+    bool m_snapToGrid = false;
+    bool m_showSelectionFrame = true;
+    bool m_showCursorMessage = true;
+    bool m_showHelpMessage = true;
+    floatPoint m_contextPoint;
+
+    wxString m_helpMessage;
+    wxString m_infoMessage;
+    wxLongLong m_infoTime = -1;
+    wxString m_cursorMessage;
+    floatPoint m_cursorAnchor;
+    HelpMessagePopupWindow* m_helpPopup = nullptr;
+    InfoMessagePopupWindow* m_infoPopup = nullptr;
+    std::function<wxLongLong()> m_infoClock;
+    std::function<void(wxMenu&)> m_contextMenuShown;
+    // The welcome panel's rows as last painted, with their commands.
+    std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
+    int m_hoveredWelcomeRow = -1;
 };
 
 }  // namespace sw

@@ -1,16 +1,29 @@
 #include "editor/frame/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/aui/dockart.h>
+#include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/persist/toplevel.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "common/files/SourceFile.h"
+#include "common/settings/Settings.h"
+#include "common/ui/InterfaceState.h"
+#include "common/ui/SvgBitmaps.h"
+#include "common/ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/InterfacePalette.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -37,7 +50,11 @@ public:
         m_frame->SetSelection(elements);
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
-    void RefreshDocumentViews() override { m_frame->RepaintCanvas(); }
+    void RefreshDocumentViews() override
+    {
+        m_frame->RepaintCanvas();
+        m_frame->RefreshSourceCodeWindow();
+    }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     void ZoomToFit() override
     {
@@ -53,6 +70,12 @@ public:
     void SetCanvasMargin(float margin) override { m_frame->GetCanvas()->SetMargin(margin); }
     int CanvasZoom() const override { return static_cast<int>(m_frame->GetCanvas()->GetZoom()); }
     void CanvasScrollPosition(int& x, int& y) const override { m_frame->GetCanvas()->GetViewStart(&x, &y); }
+    // Through the installed document services, which tests script.
+    int qvMessageBox(const std::string& message, const std::string& caption, long style) override
+    {
+        return swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(message), style,
+                                                           wxString::FromUTF8(caption), {});
+    }
 
 private:
     MainFrame* m_frame;
@@ -60,30 +83,99 @@ private:
 
 }  // namespace
 
-int StatusFieldWidth(const wxWindow* window, int field)
+namespace {
+
+// The toolkit's window persistence, kept in the editor's settings file rather
+// than the toolkit's global configuration object.
+class FramePlacementManager : public wxPersistenceManager {
+public:
+    wxConfigBase* store = nullptr;
+    wxConfigBase* GetConfig() const override { return store; }
+};
+
+FramePlacementManager& FramePlacementStore()
+{
+    static FramePlacementManager manager;
+    static const bool installed = (wxPersistenceManager::Set(manager), true);
+    (void)installed;
+    return manager;
+}
+
+}  // namespace
+
+int StatusFieldWidth(int field)
 {
     static const int widths[] = {-1, 150, 96};
     const int width = widths[field];
-    return width < 0 ? width : window->FromDIP(width);
+    return width < 0 ? width : ScaleForDpi(width);
 }
 
 MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize), m_options(options)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1900, 1200), wxDEFAULT_FRAME_STYLE, wxS("frame")),
+      m_options(options), m_displayName(title),
+      m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
-    SetMinSize(FromDIP(wxSize(600, 400)));
+    m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
+    // The scale every fixed size below is multiplied by.
+    m_screenPpi = options.screenPpi;
+    if (m_screenPpi <= 0) {
+        wxClientDC dc(this);
+        m_screenPpi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
+    }
+    SetDisplayScaleFactor(m_screenPpi / 96.0);
+    if (wxConfigBase* store = options.settingsStore) {
+        const long stored = store->ReadLong(wxS("UI/ScreenPPI"), 0);
+        m_resolutionChanged = stored != m_screenPpi;
+        store->Write(wxS("UI/ScreenPPI"), static_cast<long>(m_screenPpi));
+    }
     m_aui.SetManagedWindow(this);
+    wxAuiDockArt* art = m_aui.GetArtProvider();
+    art->SetMetric(wxAUI_DOCKART_CAPTION_SIZE, ScaleForDpi(24));
+    art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_NONE);
+    art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
+    art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
+    ApplyInterfaceThemeColours();
     BuildMenuBar();
-    BuildStatusBar();
+    ApplyWorkspaceAccelerators(false);
+    SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
+    Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
+    Bind(wxEVT_MENU, &MainFrame::OnShowRecents, this, kCommandShowRecents);
+    Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, kCommandRecentFileFirst,
+         kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
+    Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, kCommandPreferences);
+    BuildStatusBar();
+    ApplyInterfaceThemeColours();
+    RestoreLayout();
+    Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        SaveMainUiLayout();
+        event.Skip();
+    });
+    BindSourceEvents();
+    BindToolsEvents();
 
-    const wxSize screen = wxGetDisplaySize();
-    SetSize(FromDIP(wxSize(std::min(1200, screen.GetWidth()), std::min(800, screen.GetHeight()))));
+    // Position, size and maximised state come back from the last run;
+    // without them the window takes most of the screen.
+    bool restored = false;
+    if (options.settingsStore) {
+        FramePlacementStore().store = options.settingsStore;
+        restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
+    }
+    if (!restored) {
+        const wxSize screen = wxGetDisplaySize();
+        SetSize(ScaleForDpi(30), ScaleForDpi(20), std::min(ScaleForDpi(1200), screen.GetWidth() - ScaleForDpi(60)),
+                std::min(ScaleForDpi(800), screen.GetHeight() - ScaleForDpi(80)));
+    }
 
-    // One start-up command, run by the main loop once the window exists.
+    // One start-up command, run by the main loop once the window exists; a
+    // new Explorer window opens no document.
     int startup = 0;
-    if (!options.startupFile.empty()) {
+    if (options.startInExplorer) {
+        startup = 0;
+    } else if (!options.startupFile.empty()) {
         m_pendingOpenPath = options.startupFile;
         startup = kCommandOpen;
     } else if (options.newDocumentAtStartup) {
@@ -94,57 +186,148 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
+    StartExplorerClipboardMonitoring();
+    if (options.startInExplorer)
+        SwitchToExplorerWorkspace();
+    BindRecoveryEvents();
 }
 
 MainFrame::~MainFrame()
 {
+    m_clipboardListener.Release();
+    TearDownWorkspaces();
+    DisposeMenus();
     InstallEditorHost(nullptr);
     m_aui.UnInit();
 }
 
-void MainFrame::BuildMenuBar()
+void MainFrame::ApplyInterfaceThemeColours()
 {
-    auto* file = new wxMenu;
-    file->Append(kCommandNew, _("&New...\tCtrl-N"));
-    file->Append(kCommandOpen, _("&Open...\tCtrl-O"));
-    file->Append(kCommandSave, _("&Save\tCtrl-S"));
-    file->Append(kCommandSaveAs, _("Save &As...\tShift-Ctrl-S"));
-    file->AppendSeparator();
-    file->Append(kCommandExit, _("&Exit\tAlt+F4"));
-    auto* bar = new wxMenuBar;
-    bar->Append(file, _("&File"));
-    SetMenuBar(bar);
+    const int appearance = m_options.darkAppearance ? 2 : 1;
+    SetInterfacePaletteForAppearance(appearance);
+    if (wxAuiDockArt* art = m_aui.GetArtProvider()) {
+        art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, appearance == 2 ? wxColour(20, 20, 20) : wxColour(255, 255, 255));
+        art->SetColour(wxAUI_DOCKART_SASH_COLOUR, SashColour());
+        art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, LightPaneColour());
+        art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, LightPaneColour());
+        art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, LightPaneColour());
+        art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, AccentColour());
+        art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, AccentColour());
+    }
+    if (wxStatusBar* status = GetStatusBar()) {
+        status->SetBackgroundColour(LightWindowColour());
+        status->SetForegroundColour(MutedTextColour());
+        status->Refresh();
+    }
 }
 
 void MainFrame::BuildStatusBar()
 {
     wxStatusBar* status = CreateStatusBar(3);
-    const int widths[] = {StatusFieldWidth(this, 0), StatusFieldWidth(this, 1), StatusFieldWidth(this, 2)};
+    const int widths[] = {StatusFieldWidth(0), StatusFieldWidth(1), StatusFieldWidth(2)};
     status->SetStatusWidths(3, widths);
+    status->SetMinHeight(ScaleForDpi(24));
 }
 
 void MainFrame::BuildPanes()
 {
-    m_canvas = new SvgCanvas(this);
+    m_book = new wxSimplebook(this);
+    auto* editorPage =
+        new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
+    auto* editorSizer = new wxBoxSizer(wxVERTICAL);
+    m_canvas = new SvgCanvas(editorPage);
     m_canvas->SetDarkAppearance(m_options.darkAppearance);
-    m_aui.AddPane(m_canvas, wxAuiPaneInfo().Name(wxS("Canvas")).CenterPane());
+    editorSizer->Add(m_canvas, 1, wxEXPAND);
+    editorPage->SetSizer(editorSizer);
+    m_book->AddPage(editorPage, wxString(), true);
+    // The Icon Explorer's browser comes with the Explorer; until then its page
+    // says what it is.
+    m_explorerPage = new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                 wxS("explorerPage"));
+    m_explorerPage->SetBackgroundColour(LightWindowColour());
+    auto* explorerSizer = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(m_explorerPage, wxID_ANY, _("Icon Explorer"));
+    label->SetForegroundColour(MutedTextColour());
+    explorerSizer->AddStretchSpacer();
+    explorerSizer->Add(label, 0, wxALIGN_CENTER);
+    explorerSizer->AddStretchSpacer();
+    m_explorerPage->SetSizer(explorerSizer);
+    m_book->AddPage(m_explorerPage, wxString(), false);
+    m_aui.AddPane(m_book, wxAuiPaneInfo().Name(wxS("Canvas")).CenterPane());
+
+    const int m = ScaleForDpi(230);
+    const Settings& settings = CurrentSettings();
     const struct {
         const char* name;
         wxString caption;
-        int direction;
-    } panes[] = {{"Layers", _("Layers"), wxAUI_DOCK_RIGHT},
-                 {"IconPreview", _("Preview"), wxAUI_DOCK_RIGHT},
-                 {"ColorPalettes", _("Colors"), wxAUI_DOCK_LEFT}};
+        int position;
+        wxSize best, minimum, floating;
+        bool shown;
+    } panes[] = {
+        {"ColorPalettes",
+         _("Colors"),
+         0,
+         {m, ScaleForDpi(120)},
+         {m, ScaleForDpi(120)},
+         {m, ScaleForDpi(120)},
+         settings.showColorPalettesPanel},
+        {"IconPreview", _("Preview"), 1, {m, m}, {m, m}, {m, m}, settings.showPreviewPanel},
+        {"Layers", _("Layers"), 2, {m, 4 * m}, {m, m}, {m, 2 * m}, settings.showLayersPanel},
+    };
     for (const auto& pane : panes) {
-        auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(200, 150)));
+        auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
+        panel->SetBackgroundColour(LightPaneColour());
         m_aui.AddPane(panel, wxAuiPaneInfo()
                                  .Name(wxString::FromUTF8(pane.name))
                                  .Caption(pane.caption)
-                                 .Direction(pane.direction)
-                                 .BestSize(FromDIP(wxSize(220, 200)))
-                                 .CloseButton(true));
+                                 .Right()
+                                 .Layer(1)
+                                 .Row(0)
+                                 .Position(pane.position)
+                                 .BestSize(pane.best)
+                                 .MinSize(pane.minimum)
+                                 .FloatingSize(pane.floating)
+                                 .CloseButton(true)
+                                 .MaximizeButton(false)
+                                 .Resizable(true)
+                                 .Show(pane.shown));
+    }
+    m_defaultLayout = m_aui.SavePerspective();
+}
+
+void MainFrame::RestoreLayout()
+{
+    // A layout saved at another screen resolution would bring back pane
+    // sizes made for other pixels.
+    if (!m_resolutionChanged) {
+        const std::optional<std::string> saved = MainUiLayoutConfig(m_options.settingsStore).read(kMainLayoutKey);
+        if (saved && !saved->empty())
+            m_aui.LoadPerspective(wxString::FromUTF8(*saved), false);
+    }
+    // The settings decide what is shown, whatever the layout says.
+    const Settings& settings = CurrentSettings();
+    const struct {
+        const char* name;
+        wxString caption;
+        bool shown;
+    } panes[] = {{"ColorPalettes", _("Colors"), settings.showColorPalettesPanel},
+                 {"IconPreview", _("Preview"), settings.showPreviewPanel},
+                 {"Layers", _("Layers"), settings.showLayersPanel}};
+    for (const auto& pane : panes) {
+        wxAuiPaneInfo& info = m_aui.GetPane(wxString::FromUTF8(pane.name));
+        if (info.IsOk())
+            info.Caption(pane.caption).Show(pane.shown);
     }
     m_aui.Update();
+}
+
+void MainFrame::OnFirstShow(wxShowEvent& event)
+{
+    if (event.IsShown() && !m_shownOnce) {
+        m_shownOnce = true;
+        m_aui.Update();
+    }
+    event.Skip();
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const
@@ -186,6 +369,7 @@ bool MainFrame::NewDocument()
     ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
+    RefreshSourceCodeWindow();
     return true;
 }
 
@@ -198,6 +382,9 @@ bool MainFrame::OpenDocument(const wxString& path)
                     _("Open SVG"));
         return false;
     }
+    bool repairedOpen = false;
+    if (!CheckSourceBeforeOpen(path, snapshot, repairedOpen))
+        return repairedOpen;
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->LoadFromUtf8(snapshot.bytes, path, true)) {
         ReportError(wxString::Format(_("The file is not an SVG icon the editor can open:\n%s"), path), _("Open SVG"));
@@ -213,6 +400,8 @@ bool MainFrame::OpenDocument(const wxString& path)
     ProveNewActiveSource();
     RepaintCanvas();
     UpdateTitle();
+    NoteRecentFile(path);
+    RefreshSourceCodeWindow();
     return true;
 }
 
@@ -290,6 +479,7 @@ void MainFrame::SetSelection(std::vector<wxlunasvg::SVGElement*> elements) { m_s
 
 void MainFrame::RefreshSelectionInfo()
 {
+    RefreshEmbeddedStylesMenu();
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
     for (wxlunasvg::SVGElement* element : m_selection) {
@@ -315,7 +505,8 @@ void MainFrame::UpdateTitle()
 {
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
-    SetTitle(name.empty() ? wxString(wxS("Quorvel Shapewright")) : name + wxS(" - Quorvel Shapewright"));
+    const bool modified = document && document->IsModified();
+    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified, m_folderTitle, _("Folder \"%s\"")));
 }
 
 void MainFrame::RepaintCanvas()
@@ -323,25 +514,13 @@ void MainFrame::RepaintCanvas()
     if (m_canvas)
         m_canvas->DocumentChanged();
     UpdateStatusText();
+    RefreshEmbeddedStylesMenu();
 }
 
 int GuiDocumentServices::MessageBox(const wxString& message, long style, const wxString& caption,
                                     const std::vector<wxString>& labels)
 {
-    wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, message, caption, style);
-    if (labels.size() >= 2 && (style & wxYES_NO))
-        dialog.SetYesNoLabels(labels[0], labels[1]);
-    const int answer = dialog.ShowModal();
-    switch (answer) {
-    case wxID_YES:
-        return wxYES;
-    case wxID_NO:
-        return wxNO;
-    case wxID_OK:
-        return wxOK;
-    default:
-        return wxCANCEL;
-    }
+    return AskWithMessageBox(message, style, caption, labels);
 }
 
 wxString GuiDocumentServices::ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName)

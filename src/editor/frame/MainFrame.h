@@ -1,22 +1,55 @@
-// The editor's main window: menu bar, status bar, the canvas in the middle
-// and the side panes, and the editor host the document commands call.
+// The editor's main window: menu bar, status bar, the two central workspaces
+// (Editor and Explorer) with the side panes, the command filter, and the
+// editor host the document commands call.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <wx/accel.h>
 #include <wx/aui/framemanager.h>
+#include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
+#include "editor/frame/CentralWorkspace.h"
+#include "editor/frame/MainFrameCommands.h"
+#include "editor/frame/WindowHelpers.h"
+#include "editor/frame/qvFriendlyFileHistory.h"
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
+class wxConfigBase;
+class wxPanel;
+class wxSimplebook;
 namespace wxlunasvg {
+class Document;
 class SVGElement;
+}  // namespace wxlunasvg
+namespace swsvg {
+struct SvgSourceDiagnostic;
 }
 
 namespace sw {
 
 class SvgCanvas;
+class SourceCodeDialog;
+enum class SourceCodeFormat : int;
+struct DiskBaseline;
+class CommandHistory;
+class MainFrameCanvasHost;
+struct RecoveryState;
+// Defined with the recovery code, so that the window's own file needs
+// nothing of it.
+struct RecoveryStateDeleter {
+    void operator()(RecoveryState* state) const;
+};
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -25,16 +58,48 @@ struct MainFrameOptions {
     int defaultDocHeight = 32;
     wxString startupFile;
     bool darkAppearance = false;
+    // Start in the Explorer workspace (a new Explorer window).
+    bool startInExplorer = false;
+    // The settings store for the layout, the screen resolution and the
+    // recent files; none keeps them for the run only.
+    wxConfigBase* settingsStore = nullptr;
+    // Vertical pixels per inch of the screen; 0 reads them from the display.
+    int screenPpi = 0;
+    // The folder the Explorer shows first; empty uses the icons folder.
+    wxString explorerFolder;
 };
 
-// Menu identifiers of the File menu.
-enum MainFrameCommand : int {
-    kCommandNew = 6012,
-    kCommandOpen = 6013,
-    kCommandSave = 6019,
-    kCommandSaveAs = 6020,
-    kCommandExit = 5006,
+// What the window needs to know about a sprite being edited. The sprite
+// workspace fills it in when it is built; until then no document is a
+// sprite.
+class FrameSpriteRules {
+public:
+    virtual ~FrameSpriteRules() = default;
+    virtual bool IsSharedEditingActive() const = 0;
+    // Protected, or in shared-symbol editing.
+    virtual bool IsActiveEntryReadOnly() const = 0;
+    virtual bool CanManageActiveEntry() const = 0;
 };
+
+// One listed file as the Explorer preview reads it.
+struct ExplorerPreviewEntry {
+    std::string key;
+    std::string path;
+    std::string name;
+    bool operator==(const ExplorerPreviewEntry&) const = default;
+};
+
+// The Explorer's list as the preview sees it: the entry matching a selection
+// (same key and name) at the list's current revision.
+class ExplorerPreviewModel {
+public:
+    virtual ~ExplorerPreviewModel() = default;
+    virtual std::uint64_t Revision() const = 0;
+    virtual std::uint64_t Generation() const = 0;
+    virtual std::optional<ExplorerPreviewEntry> FindEntry(const ExplorerPreviewEntry& selection) const = 0;
+};
+
+enum class ExplorerPreviewState { None, Shown, Failed };
 
 class MainFrame : public wxFrame {
 public:
@@ -61,22 +126,268 @@ public:
     const std::vector<wxlunasvg::SVGElement*>& GetSelection() const { return m_selection; }
     void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
     void RefreshSelectionInfo();
+    // The selected paths with more than one subpath, groups and svg elements
+    // contributing their element children recursively; each element once.
+    std::vector<wxlunasvg::SVGElement*> CollectSelectedCompoundPaths() const;
 
     // Preferences (F2).
     void OnPreferences(wxCommandEvent& event);
 
+    // --- menus (MainFrameMenus.cpp) ---
+    void ApplyWorkspaceMenuContext(bool explorer);
+    void ApplyWorkspaceAccelerators(bool explorer);
+    // The entries the last ApplyWorkspaceAccelerators installed.
+    const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_accelerators; }
+    qvFriendlyFileHistory& FileHistory() { return *m_fileHistory; }
+    // Puts a file at the top of the recent files and stores the list.
+    void NoteRecentFile(const wxString& path);
+    wxMenu* IconMenu() const { return m_iconMenu; }
+    wxMenu* ExplorerMenu() const { return m_explorerMenu; }
+    wxMenu* StylesMenu() const { return m_stylesMenu; }
+    int WorkspaceMenuReplacements() const { return m_workspaceMenuReplacements; }
+    // The Styles submenu follows whether the icon has embedded styles.
+    void RefreshEmbeddedStylesMenu();
+
+    // --- workspaces (MainFrameWorkspaces.cpp) ---
+    void SwitchToEditorWorkspace();
+    void SwitchToExplorerWorkspace();
+    bool IsExplorerShown() const;
+    bool IsExplorerLayoutActive() const { return m_explorerLayoutActive; }
+    bool AreExplorerCommandsDisabled() const { return m_explorerCommandsDisabled; }
+    // While the Explorer layout is active: the Editor layout to the settings.
+    void SaveMainUiLayout();
+    const std::shared_ptr<detail::CentralWorkspaceTransitionState>& CentralWorkspaceState() const
+    {
+        return m_workspaceState;
+    }
+    CentralWorkspaceTransitionPlan PlanCentralWorkspaceTransition(int reason, int viewportMode);
+    wxString ExplorerFolder() const { return m_explorerFolder; }
+    void SetExplorerFolder(const wxString& folder);
+    // With an icon that has unsaved changes on the canvas: the Editor comes
+    // to the front (before another icon is refused from the Explorer).
+    void ShowEditorIfDocumentOpen();
+    // After a click in the layers list or the styles panel the keyboard
+    // focus goes back to the canvas once the click is over, unless the user
+    // has moved on.
+    void ReturnCanvasFocusAfterPanelClick(wxWindow* panel);
+    // Field 0 in the Explorer: the Explorer's status text after one blank,
+    // cleared again when the text goes.
+    void UpdateExplorerStatusText(const wxString& statusText);
+    bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
+    void ClearExplorerPreview();
+    ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreviewState; }
+    wxSize ExplorerPreviewSize() const { return {m_explorerPreviewWidth, m_explorerPreviewHeight}; }
+    wxAuiManager& DockingManager() { return m_aui; }
+    // The preview pane's pictures: at most 256 pixels a side, or exactly
+    // the size asked for; empty without a document.
+    wxBitmap RenderPreviewBitmap();
+    wxBitmap RenderPreviewBitmapAtSize(int width, int height);
+    int ScreenPpi() const { return m_screenPpi; }
+    // The six named panes in their fixed order.
+    static const std::array<const char*, 6>& WorkspacePaneNames();
+
+    // --- guarded dispatch (MainFrameDispatch.cpp) ---
+    bool ProcessEvent(wxEvent& event) override;
+    static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
+    void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
+    bool IsFocusModeActive() const { return m_focusModeActive; }
+    // Focus Mode: hiding remembers which of the tool, control, colour,
+    // preview and layers panes were shown; restoring shows them again.
+    void HideWorkspacePanes();
+    void RestoreWorkspacePanes();
+    // True while a command must not run: a modal dialog is shown, or another
+    // window holds the mouse (tolerated when tolerateCapture is set).
+    bool IsInteractionBlocked(bool tolerateCapture = false) const;
+    // The clipboard changed hands: the Explorer's clipboard-dependent state
+    // is refreshed once, after the current event.
+    void ScheduleExplorerClipboardUiRefresh();
+    // What that refresh runs; the Explorer installs it when it is built.
+    void SetExplorerClipboardRefresh(std::function<void()> refresh) { m_explorerClipboardRefresh = std::move(refresh); }
+    bool IsListeningToClipboard() const { return m_clipboardListener.IsActive(); }
+
+    // Another editor asked for this window's document: the Editor workspace
+    // and the window to the front.
+    void BringDocumentWindowForward();
+    // The panes whose focus a canvas command hands back to the canvas; they
+    // join as the control bar, layers list and styles panel are built.
+    void SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
+
+    // Source repair on open, and the source code window (F3).
+    // The text of the code window's tab of this format; empty without a
+    // document or for a format that cannot be produced.
+    wxString GetSourceCodeText(SourceCodeFormat format) const;
+    // Opens the source code window, or closes it when it is open.
+    void OnViewSvgCode(wxCommandEvent& event);
+    // Brings the open source code window in line with the document.
+    void RefreshSourceCodeWindow();
+    SourceCodeDialog* GetSourceCodeWindow() const { return m_sourceCodeWindow; }
+    // The load action of the repair window: checks the edited text and opens
+    // it as the document of the file being opened, modified and unsaved.
+    // False with the reason in `diagnostic` when it cannot.
+    bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    // --- Crash recovery and auto-save ---
+    static constexpr int kCommandRecoverUnsavedWork = 6028;
+    // Writes, refreshes or deletes this editor's recovery copy; never throws.
+    void DoAutoSave();
+    // Command 6028: offers the copy of an editor that quit unexpectedly.
+    void OnRecoverUnsavedWork(wxCommandEvent& event);
+    // Opens a recovery copy as unsaved work named after its source; the
+    // document never saves back into the copy.
+    bool OpenRecoveryCopy(const wxString& path);
+    // Whether a copy was found at construction and not yet answered.
+    bool HasRecoveryToOffer() const;
+    wxString GetAutoSavePath() const;
+    wxString GetRecoveryPath() const;
+    // The main timer's auto-save step at `nowMs` (milliseconds of
+    // wxGetLocalTimeMillis); true when it ran DoAutoSave.
+    bool AutoSaveTick(wxLongLong nowMs);
+    // Finds a recovery copy, starts the auto-save timer and queues the
+    // recovery question when there is a copy.
+    void BindRecoveryEvents();
+
 private:
+    // Source repair and the source code window: helpers and state.
+    void BindSourceEvents();
+    // The open road's source checks: true when the open goes on with the
+    // file as read; false when it was settled here, `opened` then telling
+    // whether the repaired icon is now open.
+    bool CheckSourceBeforeOpen(const wxString& path, const DiskBaseline& snapshot, bool& opened);
+
+    SourceCodeDialog* m_sourceCodeWindow = nullptr;
+    wxPoint m_sourceCodePosition{-1, -1};
+    // The file whose source is under repair and its bytes as read.
+    wxString m_repairPath;
+    const DiskBaseline* m_repairSnapshot = nullptr;
+
+    // The rest of the window.
     void BuildMenuBar();
     void BuildStatusBar();
     void BuildPanes();
+    void RestoreLayout();
+    void ApplyInterfaceThemeColours();
     void OnCommand(wxCommandEvent& event);
+    void OnWorkspaceCommand(wxCommandEvent& event);
+    void OnShowRecents(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
+    void TearDownWorkspaces();
+    void DisposeMenus();
+    void SyncWorkspacePage();
+    void ApplyWorkspaceLayout(bool explorer);
+    void ApplyWorkspaceUi();
+    std::array<bool, 6> CapturePaneVisibility();
+    void ApplyPaneVisibility(const std::array<bool, 6>& visible);
+    bool EnsureExplorerFolder();
+    void StartExplorerClipboardMonitoring();
+    wxlunasvg::Document* PreviewSource(int& width, int& height) const;
+
+    // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
+    // and the timer that lets info messages expire (MainFrameTools.cpp) ---
+public:
+    void BindToolsEvents();
+    int GetActiveToolId() const { return m_activeToolId; }
+    // Selects the tool id, ends a zoom-area mode and cancels the running tool.
+    void SetActiveToolId(int id);
+    void RestorePreviousTool();
+    // Zoom clamped to the zoom steps (1 for a value that is not a number),
+    // centred on the document point.
+    void SetZoomAt(float zoom, float centreX, float centreY);
+    void CycleLineCap();
+    void CycleLineJoin();
+    CommandHistory& GetCommandHistory();
+
+private:
+    void OnToolCommand(wxCommandEvent& event);
+    void OnZoomToolCommand(wxCommandEvent& event);
+    void OnZoomInOut(wxCommandEvent& event);
+    void OnGridCommand(wxCommandEvent& event);
+    void OnPixelAlignCommand(wxCommandEvent& event);
+    void OnUndoRedoCommand(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnToolsTimer();
+    // Shared pointers, so that the window's destructor (elsewhere) needs
+    // neither type complete.
+    std::shared_ptr<CommandHistory> m_history;
+    std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
+    int m_activeToolId = 6001;
+    int m_previousToolId = 6001;
+    bool m_workspacePanesHidden = false;
+    wxTimer m_toolsTimer;
+    friend class MainFrameCanvasHost;
+    // --- end of canvas tools ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
+    wxString m_displayName;
     wxString m_pendingOpenPath;
     std::vector<wxlunasvg::SVGElement*> m_selection;
+    int m_screenPpi = 96;
+    bool m_resolutionChanged = false;
+    bool m_shownOnce = false;
+    wxString m_defaultLayout;
+
+    // Menus.
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_editMenu = nullptr;
+    wxMenu* m_iconMenu = nullptr;
+    wxMenu* m_explorerMenu = nullptr;
+    wxMenu* m_stylesMenu = nullptr;
+    bool m_stylesMenuEmbedded = false;
+    wxMenu* m_spriteWorkspaceMenu = nullptr;
+    wxMenu* m_elementWorkspaceMenu = nullptr;
+    wxMenu* m_pathWorkspaceMenu = nullptr;
+    wxMenuItem* m_renameItem = nullptr;
+    wxMenuItem* m_clearItem = nullptr;
+    int m_renamePosition = 0;
+    wxMenuItem* m_snapToGridItem = nullptr;
+    wxString m_snapToGridLabel;
+    int m_workspaceMenuPosition = 2;
+    int m_elementMenuPosition = 3;
+    int m_pathMenuPosition = 4;
+    int m_workspaceMenuReplacements = 0;
+    std::vector<wxAcceleratorEntry> m_accelerators;
+    std::unique_ptr<qvFriendlyFileHistory> m_fileHistory;
+    wxMenu* m_recentMenu = nullptr;
+
+    // Workspaces.
+    wxSimplebook* m_book = nullptr;
+    wxPanel* m_explorerPage = nullptr;
+    std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
+    bool m_explorerLayoutActive = false;
+    bool m_explorerCommandsDisabled = false;
+    std::array<bool, 6> m_editorVisibility{};
+    std::array<bool, 6> m_focusAdjustedVisibility{};
+    std::string m_editorPerspective;
+    wxWeakRef<wxWindow> m_editorFocus;
+    wxString m_explorerFolder;
+    wxString m_folderTitle;
+    bool m_focusModeActive = false;
+    bool m_explorerStatusShown = false;
+    std::array<bool, 6> m_preFocusVisibility{};
+    ExplorerPreviewEntry m_previewedEntry;
+    std::uint64_t m_previewRevision = 0;
+    std::uint64_t m_previewGeneration = 0;
+    std::unique_ptr<wxlunasvg::Document> m_previewDocument;
+    int m_explorerPreviewWidth = 0;
+    int m_explorerPreviewHeight = 0;
+    ExplorerPreviewState m_explorerPreviewState = ExplorerPreviewState::None;
+
+    // Clipboard.
+    ScopedRegistration m_clipboardListener;
+    std::function<void()> m_explorerClipboardRefresh;
+    bool m_clipboardRefreshQueued = false;
+
+    // Guarded dispatch.
+    int m_guardedDispatchDepth = 0;
+    std::shared_ptr<FrameSpriteRules> m_spriteRules;
+    wxWeakRef<wxWindow> m_controlBarPane;
+    wxWeakRef<wxWindow> m_layersListPane;
+    wxWeakRef<wxWindow> m_stylesPane;
+
+    // Crash recovery and auto-save.
+    std::unique_ptr<RecoveryState, RecoveryStateDeleter> m_recovery;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main
@@ -88,7 +399,8 @@ public:
     wxString ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName) override;
 };
 
-// The main window's status bar field widths at the window's DPI.
-int StatusFieldWidth(const wxWindow* window, int field);
+// The main window's status bar field widths at the display scale factor:
+// -1 (stretching), S(150), S(96).
+int StatusFieldWidth(int field);
 
 }  // namespace sw

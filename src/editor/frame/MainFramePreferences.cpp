@@ -1,8 +1,74 @@
 // The Preferences command of the main window.
+#include <cmath>
+
+#include "commands/EditorHost.h"
+#include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/PreferencesSheetService.h"
+#include "svg/document/DocumentServices.h"
 
 namespace sw {
 
-void MainFrame::OnPreferences(wxCommandEvent& /*event*/) {}
+namespace {
+
+std::unique_ptr<PreferencesSheetService>& InstalledPreferencesSheetService()
+{
+    static std::unique_ptr<PreferencesSheetService> service;
+    return service;
+}
+
+}  // namespace
+
+PreferencesSheetService* CurrentPreferencesSheetService() { return InstalledPreferencesSheetService().get(); }
+
+std::unique_ptr<PreferencesSheetService>
+InstallPreferencesSheetService(std::unique_ptr<PreferencesSheetService> service)
+{
+    std::swap(InstalledPreferencesSheetService(), service);
+    return service;
+}
+
+int AutoSaveIntervalFromSheet(double seconds)
+{
+    // Compared as a double first: a value far outside int must not be
+    // converted at all.
+    const double whole = std::trunc(seconds);
+    if (!std::isfinite(whole) || whole < 10.0 || whole > 600.0)
+        return 30;
+    return static_cast<int>(whole);
+}
+
+void MainFrame::OnPreferences(wxCommandEvent& /*event*/)
+{
+    // The event filter has refused the command during shared-symbol editing
+    // before it reaches this handler.
+    PreferencesSheetService* service = CurrentPreferencesSheetService();
+    PreferencesSheetService::Outcome outcome;
+    if (service)
+        outcome = service->ShowSheet(this);
+    const bool accepted = service && outcome.result == wxOK;
+    if (accepted) {
+        Settings settings = CurrentSettings();
+        settings.autoSaveIntervalSec = AutoSaveIntervalFromSheet(outcome.autoSaveInterval);
+        SetCurrentSettings(settings);
+        service->PersistPreferences(outcome);
+        swsvg::DocumentServices& messages = swsvg::CurrentDocumentServices();
+        if (outcome.languageChanged)
+            messages.MessageBox(_("Please restart the application to apply the language settings."),
+                                wxOK | wxICON_INFORMATION, wxString(), {});
+        if (outcome.appearanceChanged)
+            messages.MessageBox(_("Please restart the application to apply the interface settings."),
+                                wxOK | wxICON_INFORMATION, wxString(), {});
+        // The control bar is laid out again for the workspace in front here
+        // once it exists, so that its selection information follows the new
+        // setting at once.
+    }
+    // Grid, checkerboard, handles and helper colours show at once.
+    if (m_canvas)
+        m_canvas->Refresh(true);
+    if (accepted)
+        CurrentEditorHost().RefreshDocumentViews();
+}
 
 }  // namespace sw

@@ -194,6 +194,9 @@ public:
     void FlattenTracked(double threshold);
     void FlattenSimple(double threshold);
     void Simplify(double tolerance);
+    // Whether any flattened segment passes within `tolerance` of (x, y).
+    // Flattens the path first (at 0.05), replacing its polyline.
+    bool IsNearPoint(float x, float y, float tolerance);
 
     // Polygon graphs.
     void FillShape(Shape* shape, int pathId) const;

@@ -11,6 +11,7 @@
 #include "common/text/TextConversion.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/normalize/GroupAttributes.h"
@@ -78,10 +79,10 @@ bool IsIndexedKind(ElementID id)
     }
 }
 
-int SubpathCount(const std::string& d)
+// The subpaths of a path read whole; -1 for one that did not parse.
+int SubpathCount(const Path& path, bool parsed)
 {
-    Path path;
-    if (!path.parse(d.data(), d.size()) || path.isNull())
+    if (!parsed || path.isNull())
         return -1;
     int count = 0;
     for (PathIterator it(path); !it.isDone(); it.next()) {
@@ -92,11 +93,39 @@ int SubpathCount(const std::string& d)
     return count;
 }
 
-bool SameSubpathCount(const std::string& before, const std::string& after)
+// Writes the editor's form of a path's data where it describes the same
+// outline: where the conversion loses subpaths or gives nothing, the source
+// data stays. The source's subpaths come from the element's own reading of
+// it, and a new text is read once, for the count and for the element. False
+// when the element was left as it was (a text already in the editor's form
+// is not stored again).
+bool RewritePathData(SVGPathElement* element)
 {
-    if (after.empty())
-        return before.empty();
-    return SubpathCount(before) == SubpathCount(after);
+    const AttributeEntry* entry = element->findAttribute(PropertyID::D);
+    const std::string& source = entry->value;
+    const bool stored = entry->specificity >= kSpecificityProgram;
+    std::string data = sw::EditorPathDataUtf8(source);
+    if (data.empty()) {
+        if (!source.empty() || stored)
+            return false;
+        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        return true;
+    }
+    if (data == source) {
+        // The same text reads as the same path: nothing would change but
+        // the specificity.
+        if (stored)
+            return false;
+        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        return true;
+    }
+    const int before = SubpathCount(element->pathData(), element->pathDataParsed());
+    Path geometry;
+    const bool parsed = geometry.parse(data.data(), data.size());
+    if (SubpathCount(geometry, parsed) != before)
+        return false;
+    element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);
+    return true;
 }
 
 float ReadRadius(const std::string& text)
@@ -152,13 +181,17 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
                 // into curves and would add vertices.)
                 // The editor's own points are built when a path is first
                 // edited; here only the text they would write is needed.
+                // A path the rewrite left as it was, unchanged since, would
+                // be left as it is again: after an edit only the paths the
+                // edit touched are read.
                 if (element->hasAttribute(PropertyID::D)) {
-                    std::string data = sw::EditorPathDataUtf8(element->getAttribute(PropertyID::D));
-                    // The editor's form must describe the same outline; where
-                    // the conversion loses subpaths or gives nothing, the
-                    // source data stays.
-                    if (SameSubpathCount(element->getAttribute(PropertyID::D), data))
-                        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+                    auto* path = static_cast<SVGPathElement*>(element);
+                    const auto known = pathRewriteStamps.find(element->serial());
+                    const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
+                                           known->second.revision == element->attributeRevision() &&
+                                           known->second.precision == precision;
+                    if (!unchanged && !RewritePathData(path))
+                        pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
                 }
             }
         }
@@ -212,12 +245,20 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         comments = ExtractLeadingCommentsUtf8(svgText);
         titleText = ExtractElementTextUtf8(svgText, "title");
         descText = ExtractElementTextUtf8(svgText, "desc");
-        std::string stripped(svgText);
         // Only the root tag can change, and only by losing its width and
-        // height; check the text again only then.
-        (void)SplitRootSizeUtf8(stripped, width, height);
-        if (stripped.size() != svgText.size())
-            RequireValidSvgOutputUtf8(stripped);
+        // height; the text is copied and checked again only then.
+        std::string strippedCopy;
+        std::string_view stripped = svgText;
+        {
+            std::size_t tagStart = 0, tagEnd = 0;
+            std::string newTag;
+            if (SplitRootSizeTagUtf8(svgText, width, height, tagStart, tagEnd, newTag)) {
+                strippedCopy.reserve(svgText.size());
+                strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
+                stripped = strippedCopy;
+                RequireValidSvgOutputUtf8(stripped);
+            }
+        }
         std::string renderer;
         swsvg::StyleDiagnostic diagnostic;
         if (!swsvg::CurrentDocumentServices().BuildRendererCopy(stripped, renderer, diagnostic))
@@ -225,7 +266,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         // Images named relative to the file are found beside it.
         const std::string folder =
             path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
-        staging.document = Document::loadFromData(renderer, folder);
+        const std::string_view rendered = renderer.empty() ? stripped : std::string_view(renderer);
+        staging.document = Document::loadFromData(rendered.data(), rendered.size(), folder);
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;
@@ -240,7 +282,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             }
             importSource = &ownImport;
         }
-        stripped = std::string();
+        stripped = std::string_view();
+        strippedCopy = std::string();
         if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles,
                                                                 diagnostic)) {
             LogStylesRejected(diagnostic.message);
@@ -317,6 +360,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
     title = std::move(titleText);
     description = std::move(descText);
@@ -404,6 +448,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    pathRewriteStamps = std::move(staging.pathRewriteStamps);
     styleCaptureNotes.clear();
     circleOrigins.clear();
     rootColorText.clear();

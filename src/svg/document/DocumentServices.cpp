@@ -59,11 +59,10 @@ bool DocumentServices::ReadDocumentStyles(std::string_view, StyleImportSource& s
     return true;
 }
 
-bool DocumentServices::BuildRendererCopy(std::string_view svgText, std::string& rendererText,
-                                         StyleDiagnostic& diagnostic)
+bool DocumentServices::BuildRendererCopy(std::string_view, std::string& rendererText, StyleDiagnostic& diagnostic)
 {
     diagnostic = {};
-    rendererText = svgText;
+    rendererText.clear();
     return true;
 }
 

@@ -118,6 +118,9 @@ public:
     // Embedded style sheets. Source texts are UTF-8 (a large icon is never
     // widened to the toolkit's string on its way in).
     virtual bool ReadDocumentStyles(std::string_view svgText, StyleImportSource& source);
+    // The text the element model renders from; an empty `rendererText` on
+    // success means the source itself (a source is never empty), so that a
+    // document without style sheets is not copied.
     virtual bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, StyleDiagnostic& diagnostic);
     // Binds the imported styles to the document; `styles` receives its style
     // model (empty without a style service).

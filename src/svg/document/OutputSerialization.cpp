@@ -411,6 +411,31 @@ std::string RemoveRootAttribute(std::string_view tag, std::string_view name)
     return result;
 }
 
+namespace {
+
+// Reads the root's width and height; true when the root has a viewBox of
+// four numbers, with the start tag at [start, end) and `newTag` the tag
+// without width and height.
+bool ReadRootSizeTag(std::string_view text, wxString& width, wxString& height, std::size_t& start, std::size_t& end,
+                     std::string& newTag)
+{
+    width.clear();
+    height.clear();
+    if (!FindRootStartTag(text, start, end))
+        return false;
+    const std::string_view tag = text.substr(start, end - start);
+    ReadRootAttribute(tag, "width", width);
+    ReadRootAttribute(tag, "height", height);
+    wxString viewBoxText;
+    swsvg::ViewBoxRect box;
+    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(viewBoxText, box))
+        return false;
+    newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
+    return true;
+}
+
+}  // namespace
+
 wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height)
 {
     std::string text = sw::ToUtf8(svgText);
@@ -421,22 +446,19 @@ wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& heigh
 
 bool SplitRootSizeUtf8(std::string& text, wxString& width, wxString& height)
 {
-    width.clear();
-    height.clear();
     std::size_t start = 0;
     std::size_t end = 0;
-    if (!FindRootStartTag(text, start, end))
-        return false;
-    const std::string_view tag = std::string_view(text).substr(start, end - start);
-    ReadRootAttribute(tag, "width", width);
-    ReadRootAttribute(tag, "height", height);
-    wxString viewBoxText;
-    swsvg::ViewBoxRect box;
-    if (!ReadRootAttribute(tag, "viewBox", viewBoxText) || !swsvg::ParseViewBoxValue(viewBoxText, box))
-        return false;
-    const std::string newTag = RemoveRootAttribute(RemoveRootAttribute(tag, "width"), "height");
-    text.replace(start, end - start, newTag);
-    return true;
+    std::string newTag;
+    const bool removed = ReadRootSizeTag(text, width, height, start, end, newTag);
+    if (removed && newTag.size() != end - start)
+        text.replace(start, end - start, newTag);
+    return removed;
+}
+
+bool SplitRootSizeTagUtf8(std::string_view text, wxString& width, wxString& height, std::size_t& start,
+                          std::size_t& end, std::string& newTag)
+{
+    return ReadRootSizeTag(text, width, height, start, end, newTag) && newTag.size() != end - start;
 }
 
 wxString EscapeXmlAttribute(const wxString& text)

@@ -80,6 +80,10 @@ std::string RemoveRootAttribute(std::string_view tag, std::string_view name);
 wxString SplitRootSize(const wxString& svgText, wxString& width, wxString& height);
 // In place on UTF-8 text; true when the size was removed.
 bool SplitRootSizeUtf8(std::string& svgText, wxString& width, wxString& height);
+// The same without touching the text: true when the root's start tag (at
+// [start, end)) changes, with its new form in `newTag`.
+bool SplitRootSizeTagUtf8(std::string_view svgText, wxString& width, wxString& height, std::size_t& start,
+                          std::size_t& end, std::string& newTag);
 
 wxString EscapeXmlAttribute(const wxString& text);
 wxString EscapeXmlText(const wxString& text);

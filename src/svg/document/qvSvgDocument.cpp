@@ -136,6 +136,7 @@ bool qvSvgDocument::IsMarkedModified() const
 
 void qvSvgDocument::MarkModified()
 {
+    ++editStamp;
     if (auto session = GetSpriteSession())
         session->markedModified = true;
     else
@@ -151,6 +152,7 @@ bool qvSvgDocument::IsModified() const
 
 void qvSvgDocument::SetModified(bool modified)
 {
+    ++editStamp;
     if (auto session = GetSpriteSession()) {
         if (modified) {
             ++session->nextRevision;
@@ -167,6 +169,7 @@ void qvSvgDocument::SetModified(bool modified)
 
 void qvSvgDocument::NoteChange()
 {
+    ++editStamp;
     if (GetSpriteSession())
         SetModified(true);
     else
@@ -175,6 +178,7 @@ void qvSvgDocument::NoteChange()
 
 void qvSvgDocument::MarkSaved()
 {
+    ++editStamp;
     if (GetSpriteSession())
         SetModified(false);
     else

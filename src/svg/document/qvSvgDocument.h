@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -106,7 +107,15 @@ public:
     // The change count of a plain document; the command history keeps it in
     // step with its undo stack.
     std::int32_t GetChangeCount() const { return changeCount; }
-    void SetChangeCount(std::int32_t count) { changeCount = count; }
+    void SetChangeCount(std::int32_t count)
+    {
+        changeCount = count;
+        ++editStamp;
+    }
+    // Grows with every change of the modified state or the change count
+    // (edits, undo, redo, saves), never repeating: a copy taken at one value
+    // is still current while the value stays.
+    std::uint64_t GetEditStamp() const { return editStamp; }
 
     wxString GetDisplayTitle() const;
     void AdoptInlineBindingFrom(const qvSvgDocument& other);
@@ -218,10 +227,19 @@ private:
     wxString title;
     wxString description;
     std::int32_t changeCount = 0;
+    std::uint64_t editStamp = 0;
     swsvg::StyleCaptureNotes styleCaptureNotes;
     std::string rootColorText;
     std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
     swsvg::RememberedCircleMap circleOrigins;
+    // Paths whose data the editor's rewrite left as it was, by serial: the
+    // element, its attribute revision then and the precision written with.
+    struct PathRewriteStamp {
+        const wxlunasvg::SVGElement* element = nullptr;
+        std::uint64_t revision = 0;
+        int precision = 0;
+    };
+    std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a

@@ -152,8 +152,15 @@ void SVGElement::addProperty(SVGProperty& property)
     m_properties = &property;
 }
 
+void SVGElement::touchAttributes()
+{
+    static std::atomic<std::uint64_t> clock{0};
+    m_attributeRevision = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {
+    touchAttributes();
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
         if (p->id() == id) {
             p->parse(value);
@@ -179,12 +186,46 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
     return true;
 }
 
+bool SVGElement::takeAttribute(int specificity, PropertyID id, std::string&& value)
+{
+    for (AttributeEntry& entry : m_attributes) {
+        if (entry.id == id) {
+            if (entry.specificity > specificity)
+                return false;
+            parseAttribute(id, value);
+            entry.specificity = specificity;
+            entry.value = std::move(value);
+            return true;
+        }
+    }
+    parseAttribute(id, value);
+    m_attributes.push_back(AttributeEntry{specificity, id, std::move(value)});
+    return true;
+}
+
+bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
+{
+    touchAttributes();
+    for (AttributeEntry& entry : m_attributes) {
+        if (entry.id == id) {
+            if (entry.specificity > specificity)
+                return false;
+            entry.specificity = specificity;
+            entry.value.assign(value);
+            return true;
+        }
+    }
+    m_attributes.push_back(AttributeEntry{specificity, id, std::string(value)});
+    return true;
+}
+
 bool SVGElement::removeAttribute(PropertyID id)
 {
     auto it =
         std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
     if (it == m_attributes.end())
         return false;
+    touchAttributes();
     m_attributes.erase(it);
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
         if (p->id() == id) {

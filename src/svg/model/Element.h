@@ -200,6 +200,8 @@ public:
     // Stores and parses the text when `specificity` is at least the stored
     // one; false when refused.
     bool setAttribute(int specificity, PropertyID id, std::string_view value);
+    // setAttribute that takes the text instead of copying it.
+    bool takeAttribute(int specificity, PropertyID id, std::string&& value);
     // By name, at kSpecificityProgram; false for an unknown name.
     bool setAttribute(std::string_view name, std::string_view value);
     // Applies each entry in list order at its stored specificity.
@@ -211,6 +213,11 @@ public:
     const std::string& getAttribute(PropertyID id) const;
     const std::string& getAttribute(std::string_view name) const;
     const AttributeList& attributes() const { return m_attributes; }
+    // Changes with every write that could change the element's attributes
+    // or the values parsed from them (each store, removal and parse), to a
+    // value no element of the process had before, so that a caller can tell
+    // an element it already looked at is unchanged.
+    std::uint64_t attributeRevision() const { return m_attributeRevision; }
     // Takes the attribute off the element (whatever its specificity) and
     // gives the property the value it has without the attribute; false when
     // there was none.
@@ -264,6 +271,9 @@ public:
     void addProperty(SVGProperty& property);
 
 protected:
+    // The text part of setAttribute: stores the text by the same rule
+    // without handing it to the property; false when refused.
+    bool storeAttributeText(int specificity, PropertyID id, std::string_view value);
     void invalidatePaintBox() const { m_paintBox = Rect::invalid(); }
     // Building children and layout, with the depth bound of the tree.
     void buildChildren();
@@ -284,6 +294,8 @@ private:
 
     ElementID m_id;
     AttributeList m_attributes;
+    void touchAttributes();
+    std::uint64_t m_attributeRevision = 0;
     SVGProperty* m_properties = nullptr;
     SVGNode* m_firstChild = nullptr;
     SVGNode* m_lastChild = nullptr;

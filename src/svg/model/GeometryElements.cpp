@@ -306,6 +306,14 @@ SVGPathElement::SVGPathElement(Document* document) : SVGGeometryElement(document
     addProperty(m_d);
 }
 
+bool SVGPathElement::setPathData(int specificity, std::string_view text, Path geometry, bool parsed)
+{
+    if (!storeAttributeText(specificity, PropertyID::D, text))
+        return false;
+    m_d.assign(std::move(geometry), parsed);
+    return true;
+}
+
 Rect SVGPathElement::updateShape(Path& path)
 {
     path = m_d.value();

@@ -99,6 +99,12 @@ public:
     explicit SVGPathElement(Document* document);
     Rect updateShape(Path& path) override;
     const Path& pathData() const { return m_d.value(); }
+    // Whether the stored "d" text parsed whole.
+    bool pathDataParsed() const { return m_d.parsed(); }
+    // Stores "d" as setAttribute does, with its geometry already read from
+    // that text by Path::parse (`parsed` being its result), so that a long
+    // text is not read twice. False when refused.
+    bool setPathData(int specificity, std::string_view text, Path geometry, bool parsed);
 
 private:
     SVGPath m_d;

@@ -132,8 +132,10 @@ void Path::reset()
 
 bool Path::parse(const char* text, std::size_t length)
 {
+    // The old geometry is dropped anyway: a shared one is let go rather than
+    // copied first.
+    reset();
     swgfx::Path* p = detach();
-    p->reset();
     return swgfx::parsePathData(*p, std::string_view(text, length));
 }
 

@@ -244,7 +244,10 @@ void SvgParser::applyAttribute(SVGElement* element, std::string_view name, std::
     }
     if (id == PropertyID::Id)
         m_root->addElementById(m_value, element);
-    element->setAttribute(kSpecificityMarkup, id, m_value);
+    // The decoded text moves into the element: a path's data can be most of
+    // the file, and a second copy of it costs as much as reading it.
+    element->takeAttribute(kSpecificityMarkup, id, std::move(m_value));
+    m_value = std::string();
 }
 
 void SvgParser::appendCharacterData(std::string_view text, bool verbatim)

@@ -445,7 +445,11 @@ bool SVGNumberList::parse(std::string_view text)
     return true;
 }
 
-bool SVGPath::parse(std::string_view text) { return m_value.parse(text.data(), text.size()); }
+bool SVGPath::parse(std::string_view text)
+{
+    m_parsed = m_value.parse(text.data(), text.size());
+    return m_parsed;
+}
 
 bool SVGPointList::parse(std::string_view text)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "svg/model/Graphics.h"
@@ -293,11 +294,24 @@ class SVGPath final : public SVGProperty {
 public:
     explicit SVGPath(PropertyID id) : SVGProperty(id) {}
     bool parse(std::string_view text) override;
-    void reset() override { m_value = Path(); }
+    void reset() override
+    {
+        m_value = Path();
+        m_parsed = false;
+    }
     const Path& value() const { return m_value; }
+    // Whether the last text read parsed whole.
+    bool parsed() const { return m_parsed; }
+    // Takes a path already read from the text (with the parser's result).
+    void assign(Path value, bool parsed)
+    {
+        m_value = std::move(value);
+        m_parsed = parsed;
+    }
 
 private:
     Path m_value;
+    bool m_parsed = false;
 };
 
 class SVGPointList final : public SVGProperty {

@@ -138,11 +138,31 @@ void PushDown(SVGElement* group, const std::unordered_set<std::string>& useTarge
     }
 }
 
+// True when some group under `element` (or itself) holds an attribute that
+// PushDown would move: without one the whole pass changes nothing, which is
+// the usual case after an edit, since loading pushed everything down.
+bool HasMovableGroupAttribute(const SVGElement* element)
+{
+    std::vector<const SVGElement*> stack{element};
+    while (!stack.empty()) {
+        const SVGElement* e = stack.back();
+        stack.pop_back();
+        if (e->id() == ElementID::G)
+            for (const AttributeEntry& entry : e->attributes())
+                if (!StaysOnGroup(entry.id))
+                    return true;
+        for (const SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<const SVGElement*>(c));
+    }
+    return false;
+}
+
 }  // namespace
 
 void PushGroupAttributesDown(SVGElement* element)
 {
-    if (!element)
+    if (!element || !HasMovableGroupAttribute(element))
         return;
     std::unordered_set<std::string> useTargets;
     {

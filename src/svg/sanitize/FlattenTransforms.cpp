@@ -141,7 +141,7 @@ PaintResult ConvertGradientPaint(FlatteningRun& run, wxXmlNode* source, const wx
     std::vector<wxXmlNode*> chain;
     std::set<std::string> seen;
     for (wxXmlNode* gradient = indexed->second; gradient;) {
-        if (!seen.insert(Attr(gradient, "id")).second || int(chain.size()) >= kMaxGradientChain)
+        if (!seen.insert(Attr(gradient, "id")).second || int(chain.size()) >= kMaxFlattenGradientChain)
             return PaintResult::Failed;
         chain.push_back(gradient);
         const std::string reference =

@@ -274,7 +274,7 @@ void RemoveUnreferencedGradients(wxXmlNode* root, const std::unordered_set<wxXml
 // ---- Transform flattening ----
 
 inline constexpr int kMaxGradientConversions = 10000;
-inline constexpr int kMaxGradientChain = 256;
+inline constexpr int kMaxFlattenGradientChain = 256;
 inline constexpr std::uint64_t kMaxCopiedNodes = 100000;
 inline constexpr std::uint64_t kMaxCopiedBytes = 16777216;
 

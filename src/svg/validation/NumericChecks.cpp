@@ -55,6 +55,45 @@ bool WordAtNoCase(std::string_view text, std::size_t at, std::string_view word)
 // megabytes is checked here several times per load, and a lowered copy of
 // it cost more than the check. No letter of the refused words can be part
 // of a number, so skipping over numbers passes none of them by.
+// sw::MatchDecimal inline, telling also whether the number has an exponent:
+// the length of the decimal number at `start`, 0 when there is none.
+std::size_t MatchDecimalHere(std::string_view text, std::size_t start, bool& exponent)
+{
+    const std::size_t size = text.size();
+    std::size_t i = start;
+    if (i < size && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < size && sw::IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < size && text[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < size && sw::IsDigit(text[j]))
+            ++j;
+        if (digits + (j - i - 1) > 0) {
+            digits += j - i - 1;
+            i = j;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    exponent = false;
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < size && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < size && sw::IsDigit(text[j])) {
+            while (j < size && sw::IsDigit(text[j]))
+                ++j;
+            i = j;
+            exponent = true;
+        }
+    }
+    return i - start;
+}
+
 bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
 {
     const std::size_t size = text.size();
@@ -62,16 +101,14 @@ bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
     while (i < size) {
         const char c = text[i];
         if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            const std::size_t length = sw::MatchDecimal(std::string_view(text.data() + i, size - i));
+            bool exponent = false;
+            const std::size_t length = MatchDecimalHere(text, i, exponent);
             if (length > 0) {
                 const std::string_view number(text.data() + i, length);
                 i += length;
                 // Twenty characters without an exponent stay far inside
                 // the float range: no need to read the value (path data
                 // holds millions of such numbers).
-                bool exponent = false;
-                for (const char d : number)
-                    exponent = exponent || d == 'e' || d == 'E';
                 if (length <= 20 && !exponent)
                     continue;
                 double value = 0;

@@ -1,7 +1,10 @@
 #include "svg/validation/OutputValidation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <expat.h>
 
@@ -53,6 +56,22 @@ bool IsSkippedForNumbers(std::string_view local)
     return local == "metadata" || local == "title" || local == "desc" || local == "foreignObject";
 }
 
+// The number check of one attribute as the output check reads it: a style
+// attribute by its declarations, a numeric attribute by its numbers. The
+// value is the attribute value after XML normalisation.
+bool CheckAttributeNumbers(std::string_view local, std::string_view attribute, std::string_view value,
+                           wxString& message)
+{
+    if (attribute == "style")
+        return swsvg::CheckStyleNumbers(wxString::FromUTF8(value.data(), value.size()), &message);
+    if (swsvg::NumericAttributeNames().count(std::string(attribute)) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(value)) {
+        message = wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + std::string(local) +
+                                     " @" + std::string(attribute) + ".");
+        return false;
+    }
+    return true;
+}
+
 void XMLCALL OnScanStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& scan = *static_cast<XmlScan*>(data);
@@ -78,19 +97,9 @@ void XMLCALL OnScanStart(void* data, const XML_Char* name, const XML_Char** attr
         return;
     }
     for (const XML_Char** at = attributes; at[0] && at[1]; at += 2) {
-        const std::string_view attribute = at[0];
-        if (attribute == "style") {
-            wxString message;
-            if (!swsvg::CheckStyleNumbers(wxString::FromUTF8(at[1]), &message)) {
-                scan.Fail(message);
-                return;
-            }
-            continue;
-        }
-        if (swsvg::NumericAttributeNames().count(std::string(attribute)) != 0 &&
-            !swsvg::HasOnlyFiniteNumbersUtf8(at[1])) {
-            scan.Fail(wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + std::string(local) +
-                                         " @" + std::string(attribute) + "."));
+        wxString message;
+        if (!CheckAttributeNumbers(local, at[0], at[1], message)) {
+            scan.Fail(message);
             return;
         }
     }
@@ -153,6 +162,429 @@ bool RunXmlScan(std::string_view text, XmlScan& scan)
     return ok && !scan.failed;
 }
 
+// The texts the program writes are plain: an XML declaration, elements,
+// attributes, text, comments. This reader proves such a text well-formed,
+// within the limits and with finite numbers in one pass over the bytes, in
+// place, about a magnitude faster than expat (which copies the text and
+// builds every attribute value). It answers only "proven": whatever it does
+// not know (a document type, a processing instruction, a named entity, a
+// style sheet, a non-ASCII name, many attributes on one element) and every
+// failure leave the verdict, and its message, to the expat scan.
+class PlainTextScan {
+public:
+    explicit PlainTextScan(std::string_view text) : m_text(text) {}
+
+    bool Prove()
+    {
+        if (m_text.empty())
+            return false;
+        if (m_text[0] == '<' && m_text.substr(0, 5) == "<?xml" && !SkipDeclaration())
+            return false;
+        if (!SkipMisc() || m_at >= m_text.size() || m_text[m_at] != '<')
+            return false;
+        ++m_at;
+        if (!StartTag())
+            return false;
+        while (!m_open.empty()) {
+            if (!SkipContent())
+                return false;
+            // At a '<'.
+            const std::string_view rest = m_text.substr(m_at);
+            if (rest.size() < 2)
+                return false;
+            if (rest[1] == '/') {
+                m_at += 2;
+                if (!EndTag())
+                    return false;
+            } else if (rest.substr(0, 4) == "<!--") {
+                if (!SkipComment())
+                    return false;
+            } else if (rest.substr(0, 9) == "<![CDATA[") {
+                if (!SkipCData())
+                    return false;
+            } else if (rest[1] == '!' || rest[1] == '?') {
+                return false;
+            } else {
+                ++m_at;
+                if (!StartTag())
+                    return false;
+            }
+        }
+        return SkipMisc() && m_at == m_text.size() && m_rootIsSvg;
+    }
+
+private:
+    // Byte classes of one context: plain, stop (the caller looks), not
+    // allowed, or the lead of a multi-byte sequence.
+    enum : std::uint8_t { kPlain = 0, kStop = 1, kBad = 2, kLead = 3 };
+    using Classes = std::array<std::uint8_t, 256>;
+
+    static constexpr Classes MakeClasses(std::string_view stops)
+    {
+        Classes classes{};
+        for (int b = 0; b < 256; ++b)
+            classes[b] = b >= 0x80 ? kLead : (b < 0x20 && b != '\t' && b != '\n' && b != '\r') ? kBad : kPlain;
+        for (const char c : stops)
+            classes[static_cast<unsigned char>(c)] = kStop;
+        return classes;
+    }
+
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    static bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    // Length of the UTF-8 sequence at `at` when it encodes a character XML
+    // allows, else 0.
+    std::size_t CharacterLength(std::size_t at) const
+    {
+        const auto byte = [&](std::size_t i) -> unsigned {
+            return at + i < m_text.size() ? static_cast<unsigned char>(m_text[at + i]) : 0u;
+        };
+        const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0u) == 0x80u; };
+        const unsigned lead = byte(0);
+        if (lead < 0xC2)
+            return 0;
+        if (lead < 0xE0)
+            return follows(1) ? 2 : 0;
+        if (lead < 0xF0) {
+            if (!follows(1) || !follows(2))
+                return 0;
+            const unsigned cp = ((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+            return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF ? 0 : 3;
+        }
+        if (lead < 0xF5) {
+            if (!follows(1) || !follows(2) || !follows(3))
+                return 0;
+            const unsigned cp =
+                ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+            return cp < 0x10000 || cp > 0x10FFFF ? 0 : 4;
+        }
+        return 0;
+    }
+
+    // Moves over allowed characters to the next stop byte; false at a
+    // character XML does not allow, or at the end of the text.
+    bool SkipToStop(const Classes& classes)
+    {
+        while (m_at < m_text.size()) {
+            const std::uint8_t kind = classes[static_cast<unsigned char>(m_text[m_at])];
+            if (kind == kPlain) {
+                ++m_at;
+            } else if (kind == kStop) {
+                return true;
+            } else if (kind == kLead) {
+                const std::size_t length = CharacterLength(m_at);
+                if (length == 0)
+                    return false;
+                m_at += length;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    void SkipSpaces()
+    {
+        while (m_at < m_text.size() && IsSpace(m_text[m_at]))
+            ++m_at;
+    }
+
+    bool ReadName(std::string_view& name)
+    {
+        const std::size_t start = m_at;
+        if (m_at >= m_text.size() || !IsNameStart(m_text[m_at]))
+            return false;
+        ++m_at;
+        while (m_at < m_text.size() && IsNameChar(m_text[m_at]))
+            ++m_at;
+        name = m_text.substr(start, m_at - start);
+        return true;
+    }
+
+    // Only the declarations the program writes; any other is expat's.
+    bool SkipDeclaration()
+    {
+        for (const std::string_view known : {std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+                                             std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                                             std::string_view("<?xml version=\"1.0\"?>")})
+            if (m_text.substr(0, known.size()) == known) {
+                m_at = known.size();
+                return true;
+            }
+        return false;
+    }
+
+    // White space and comments before or after the root.
+    bool SkipMisc()
+    {
+        while (true) {
+            SkipSpaces();
+            if (m_text.substr(m_at, 4) != "<!--")
+                return true;
+            if (!SkipComment())
+                return false;
+        }
+    }
+
+    bool SkipComment()
+    {
+        static constexpr Classes kComment = MakeClasses("-");
+        m_at += 4;
+        while (SkipToStop(kComment)) {
+            if (m_at + 1 < m_text.size() && m_text[m_at + 1] == '-') {
+                // "--" only as the end of the comment.
+                if (m_at + 2 >= m_text.size() || m_text[m_at + 2] != '>')
+                    return false;
+                m_at += 3;
+                return true;
+            }
+            ++m_at;
+        }
+        return false;
+    }
+
+    bool SkipCData()
+    {
+        static constexpr Classes kCData = MakeClasses("]");
+        m_at += 9;
+        while (SkipToStop(kCData)) {
+            if (m_text.substr(m_at, 3) == "]]>") {
+                m_at += 3;
+                return true;
+            }
+            ++m_at;
+        }
+        return false;
+    }
+
+    // A reference at '&' (the five named ones and character references),
+    // appended to `out` when given.
+    bool ReadReference(std::string* out)
+    {
+        static constexpr struct {
+            std::string_view text;
+            char value;
+        } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& named : kNamed)
+            if (m_text.substr(m_at, named.text.size()) == named.text) {
+                m_at += named.text.size();
+                if (out)
+                    out->push_back(named.value);
+                return true;
+            }
+        if (m_text.substr(m_at, 2) != "&#")
+            return false;
+        m_at += 2;
+        const bool hex = m_at < m_text.size() && m_text[m_at] == 'x';
+        if (hex)
+            ++m_at;
+        std::uint32_t cp = 0;
+        int digits = 0;
+        while (m_at < m_text.size() && m_text[m_at] != ';') {
+            const char c = m_text[m_at];
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return false;
+            if (++digits > 8)
+                return false;
+            cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
+            ++m_at;
+        }
+        if (digits == 0 || m_at >= m_text.size())
+            return false;
+        ++m_at;
+        const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                             (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+        if (!allowed)
+            return false;
+        if (out)
+            AppendUtf8(*out, cp);
+        return true;
+    }
+
+    static void AppendUtf8(std::string& out, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // Character data up to the next '<'.
+    bool SkipContent()
+    {
+        static constexpr Classes kContent = MakeClasses("<&]");
+        while (SkipToStop(kContent)) {
+            const char c = m_text[m_at];
+            if (c == '<')
+                return true;
+            if (c == '&') {
+                if (!ReadReference(nullptr))
+                    return false;
+            } else if (m_text.substr(m_at, 3) == "]]>") {
+                return false;
+            } else {
+                ++m_at;
+            }
+        }
+        return false;
+    }
+
+    // An attribute value from after its opening quote; `value` is what the
+    // expat scan would hand over: references replaced and each white-space
+    // character (a CR LF pair as one) turned into a space. It views the text
+    // itself when nothing needed replacing.
+    bool ReadAttributeValue(char quote, std::string_view& value)
+    {
+        static constexpr Classes kDouble = MakeClasses("\"<&\t\n\r");
+        static constexpr Classes kSingle = MakeClasses("'<&\t\n\r");
+        const Classes& classes = quote == '"' ? kDouble : kSingle;
+        const std::size_t start = m_at;
+        bool rebuilt = false;
+        std::size_t copied = start;
+        while (SkipToStop(classes)) {
+            const char c = m_text[m_at];
+            if (c == quote) {
+                if (rebuilt) {
+                    m_value.append(m_text.substr(copied, m_at - copied));
+                    value = m_value;
+                } else {
+                    value = m_text.substr(start, m_at - start);
+                }
+                ++m_at;
+                return true;
+            }
+            if (c == '<')
+                return false;
+            if (!rebuilt) {
+                m_value.clear();
+                rebuilt = true;
+            }
+            m_value.append(m_text.substr(copied, m_at - copied));
+            if (c == '&') {
+                if (!ReadReference(&m_value))
+                    return false;
+            } else {
+                m_value.push_back(' ');
+                ++m_at;
+                if (c == '\r' && m_at < m_text.size() && m_text[m_at] == '\n')
+                    ++m_at;
+            }
+            copied = m_at;
+        }
+        return false;
+    }
+
+    // After the '<' of a start tag.
+    bool StartTag()
+    {
+        std::string_view name;
+        if (!ReadName(name))
+            return false;
+        const int depth = static_cast<int>(m_open.size()) + 1;
+        if (depth > kMaxXmlDepth || ++m_elements > kMaxXmlElements)
+            return false;
+        const std::string_view local = LocalXmlName(name);
+        if (depth == 1)
+            m_rootIsSvg = local == "svg";
+        bool check = m_skipDepth == 0;
+        if (check && IsSkippedForNumbers(local)) {
+            m_skipDepth = depth;
+            check = false;
+        }
+        // Style sheets are read by the expat scan.
+        if (check && local == "style")
+            return false;
+        // Few attributes, so that the duplicate check stays short.
+        constexpr std::size_t kMaxAttributes = 64;
+        m_seen.clear();
+        while (true) {
+            const std::size_t before = m_at;
+            SkipSpaces();
+            if (m_at >= m_text.size())
+                return false;
+            const char c = m_text[m_at];
+            if (c == '>') {
+                ++m_at;
+                m_open.push_back(name);
+                return true;
+            }
+            if (c == '/') {
+                if (m_text.substr(m_at, 2) != "/>")
+                    return false;
+                m_at += 2;
+                if (m_skipDepth == depth)
+                    m_skipDepth = 0;
+                return true;
+            }
+            std::string_view attribute;
+            if (m_at == before || m_seen.size() == kMaxAttributes || !ReadName(attribute))
+                return false;
+            for (const std::string_view known : m_seen)
+                if (known == attribute)
+                    return false;
+            m_seen.push_back(attribute);
+            SkipSpaces();
+            if (m_at >= m_text.size() || m_text[m_at] != '=')
+                return false;
+            ++m_at;
+            SkipSpaces();
+            if (m_at >= m_text.size() || (m_text[m_at] != '"' && m_text[m_at] != '\''))
+                return false;
+            const char quote = m_text[m_at++];
+            std::string_view value;
+            if (!ReadAttributeValue(quote, value))
+                return false;
+            wxString message;
+            if (check && !CheckAttributeNumbers(local, attribute, value, message))
+                return false;
+        }
+    }
+
+    // After the "</" of an end tag.
+    bool EndTag()
+    {
+        std::string_view name;
+        if (!ReadName(name) || name != m_open.back())
+            return false;
+        SkipSpaces();
+        if (m_at >= m_text.size() || m_text[m_at] != '>')
+            return false;
+        ++m_at;
+        if (m_skipDepth == static_cast<int>(m_open.size()))
+            m_skipDepth = 0;
+        m_open.pop_back();
+        return true;
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    std::vector<std::string_view> m_open;
+    std::vector<std::string_view> m_seen;  // attribute names of the open tag
+    std::size_t m_elements = 0;
+    int m_skipDepth = 0;
+    bool m_rootIsSvg = false;
+    std::string m_value;
+};
+
 }  // namespace
 
 bool CheckXmlLimits(std::string_view text, wxString* error)
@@ -171,6 +603,8 @@ bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
 {
     if (error)
         error->clear();
+    if (PlainTextScan(svgText).Prove())
+        return true;
     XmlScan scan;
     scan.checkNumbers = true;
     const bool parsed = !svgText.empty() && RunXmlScan(svgText, scan);

@@ -347,9 +347,12 @@ private:
             if (!StartShape("<path", e, selection, withId))
                 return;
             if (Has(e, PropertyID::D) && !Stored(e, PropertyID::D).empty()) {
-                WriteAttributeText(out_, "d",
-                                   minify_ ? wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_)
-                                           : Stored(e, PropertyID::D));
+                // Two calls: one conditional expression of both would copy
+                // the stored text, which can be the whole document.
+                if (minify_)
+                    WriteAttributeText(out_, "d", wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_));
+                else
+                    WriteAttributeText(out_, "d", Stored(e, PropertyID::D));
             }
             out_ += "/>\n";
             return;
@@ -651,7 +654,10 @@ private:
 // copying a text of many megabytes each time it outgrows its buffer.
 std::size_t EstimateWrittenSize(const SVGElement* root)
 {
-    std::size_t size = 0;
+    // Room for what the document adds in place afterwards (the header, the
+    // root's size and title): growing a text of many megabytes by a few
+    // bytes would copy all of it.
+    std::size_t size = 4096;
     std::vector<const SVGNode*> pending{root};
     while (!pending.empty()) {
         const SVGNode* node = pending.back();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -29,6 +30,47 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 std::string ToNarrow(const wxString& text) { return std::string(text.utf8_str()); }
 
 double RoundHalfAway(double v) { return std::round(v); }
+
+// Fixed notation with `decimals` places, as std::to_chars writes it, for the
+// usual case: a magnitude whose scaled digits fit a double exactly. The one
+// product it takes may round, so a fraction within a few units of the last
+// place of one half is left to to_chars (which rounds the exact binary
+// value); elsewhere that product rounds to the same whole number as the
+// exact value. Path data writes millions of numbers and to_chars's general
+// rounding costs most of their time. False when not taken.
+bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
+{
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr std::uint64_t kWholeScales[] = {1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    const double scaled = std::fabs(value) * kScales[decimals];
+    if (!(scaled < 4e15))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    const double slack = scaled >= 1.0 ? std::ldexp(1.0, std::ilogb(scaled) - 48) : std::ldexp(1.0, -48);
+    if (std::fabs(fraction - 0.5) <= slack)
+        return false;
+    const std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    char* out = buffer;
+    if (std::signbit(value))
+        *out++ = '-';
+    const std::uint64_t integer = digits / kWholeScales[decimals];
+    out = std::to_chars(out, out + 24, integer).ptr;
+    if (decimals > 0) {
+        *out++ = '.';
+        std::uint64_t part = digits % kWholeScales[decimals];
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + part % 10);
+            part /= 10;
+        }
+        out += decimals;
+    }
+    end = out;
+    return true;
+}
 
 }  // namespace
 
@@ -83,6 +125,9 @@ std::string FormatFixedNumber(double value, int decimals)
     // The same digits as the classic-locale stream, without building one
     // per number (path data writes millions of them).
     char buffer[512];
+    char* quickEnd = nullptr;
+    if (WriteFixedQuickly(value, decimals, buffer, quickEnd))
+        return std::string(buffer, quickEnd);
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error == std::errc())
         return std::string(buffer, end);

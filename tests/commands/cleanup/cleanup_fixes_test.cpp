@@ -8,6 +8,7 @@
 #include "commands/cleanup/CleanupFixes.h"
 #include "commands/cleanup/ReplaceDocumentSvgCommand.h"
 #include "commands/history/CommandHistory.h"
+#include "common/paint/ColorText.h"
 
 using historytest::HostedDocument;
 
@@ -203,6 +204,22 @@ TEST(CleanupFixes, RecolourWithoutPaletteAsksForOne)
     ASSERT_EQ(doc.scripted->shown.size(), 1u);
     EXPECT_EQ(doc.scripted->shown[0], "Please select a color palette first.");
     EXPECT_EQ(history.UndoCount(), 0u);
+}
+
+TEST(CleanupFixes, RecolourTakesTheNearestPaletteColourInOneStep)
+{
+    ScriptedDocument doc(FixSvg("<rect id=\"r\" fill=\"#f01010\" stroke=\"#1010e0\" width=\"4\" height=\"4\"/>"));
+    // Pure red and pure blue, as RGBA with red in the low byte.
+    doc.scripted->palette = {0xFF0000FFu, 0xFFFF0000u};
+    const wxString before = doc.document.GetSvgText();
+    sw::CommandHistory history;
+    ASSERT_TRUE(sw::ApplyCleanupFix(history, IssueFor(sw::kCleanupRecolorWithPalette, {doc.Serial("r")})));
+    EXPECT_TRUE(doc.scripted->shown.empty());
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(sw::ParseSvgPaintColor(doc.Attribute("r", "fill")), sw::Colour(255, 0, 0));
+    EXPECT_EQ(sw::ParseSvgPaintColor(doc.Attribute("r", "stroke")), sw::Colour(0, 0, 255));
+    history.Undo();
+    EXPECT_EQ(doc.document.GetSvgText(), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
+#include "common/text/TextHelpers.h"
 #include "common/ui/ClipboardImage.h"
 #include "common/ui/InterfaceState.h"
 #include "common/ui/SvgBitmaps.h"

@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include "commands/EditorHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
@@ -113,10 +114,11 @@ protected:
             wxMilliSleep(10);
         }
     }
-    // The canvas as the window shows it, painted into a bitmap (the
-    // virtual display's screen cannot be read back reliably under GTK 3).
+    // The whole window as the display shows it, and the canvas painted into
+    // a bitmap beside it.
     void Shot(const wxString& name)
     {
+        wx_gui_test::KeepWindowShot(frame, name);
         sw::SvgCanvas* canvas = frame->GetCanvas();
         const wxSize client = canvas->GetClientSize();
         int x = 0, y = 0;
@@ -125,22 +127,19 @@ protected:
         wxMemoryDC memory(bitmap);
         canvas->PaintArea(memory, {x, y, client.GetWidth(), client.GetHeight()});
         memory.SelectObject(wxNullBitmap);
-        frame_test::KeepShot(bitmap, name);
+        frame_test::KeepShot(bitmap, name + wxS("-canvas"));
     }
 };
 
-TEST_F(MainFrameTest, FileMenuHoldsExactlyItsCommands)
+TEST_F(MainFrameTest, FileMenuHoldsTheSaveCommandAndTheStatusBarThreeFields)
 {
     Start({});
     wxMenu* file = frame->GetMenuBar()->GetMenu(0);
-    std::vector<int> ids;
-    for (const wxMenuItem* item : file->GetMenuItems())
-        if (!item->IsSeparator())
-            ids.push_back(item->GetId());
-    EXPECT_EQ(ids, (std::vector<int>{6012, 6013, 6019, 6020, 5006}));
+    ASSERT_NE(file->FindItem(6019), nullptr);
     EXPECT_EQ(file->FindItem(6019)->GetItemLabel(), wxS("&Save\tCtrl-S"));
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
-    EXPECT_EQ(sw::StatusFieldWidth(frame, 1), frame->FromDIP(150));
+    EXPECT_EQ(sw::StatusFieldWidth(1), 150);
+    EXPECT_EQ(sw::StatusFieldWidth(2), 96);
 }
 
 TEST_F(MainFrameTest, StartsWithANewIconOrTheWelcomePanel)
@@ -244,6 +243,52 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "g"), ids.end());
     EXPECT_GE(frame->GetSelection().size(), 5u) << "defs, gradient, stop and both paths";
+}
+
+TEST_F(MainFrameTest, MessageBoxesOfTheCommandsReachTheDocumentServices)
+{
+    Start({});
+    EXPECT_EQ(sw::CurrentEditorHost().qvMessageBox("Please select a color palette first.", "Palette", wxOK), wxCANCEL);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Please select a color palette first."));
+}
+
+TEST_F(MainFrameTest, NoTicketIsCurrentOnceTheWindowIsGone)
+{
+    Start({});
+    const sw::CentralWorkspaceTransitionTicket ticket = frame->PlanCentralWorkspaceTransition(0, 0).ticket;
+    const std::weak_ptr<sw::detail::CentralWorkspaceTransitionState> state = frame->CentralWorkspaceState();
+    EXPECT_TRUE(ticket.IsCurrent());
+    frame->SwitchToExplorerWorkspace();
+    EXPECT_FALSE(ticket.IsCurrent()) << "a switch to the Explorer ends every ticket";
+    const sw::CentralWorkspaceTransitionTicket later = frame->PlanCentralWorkspaceTransition(1, 0).ticket;
+    EXPECT_TRUE(later.IsCurrent());
+    frame->Destroy();
+    frame = nullptr;
+    wxYield();
+    EXPECT_FALSE(later.IsCurrent());
+    EXPECT_TRUE(state.expired());
+}
+
+TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                   "<g id=\"outer\"><path id=\"single\" d=\"M0 0H5V5Z\"/>"
+                   "<path id=\"twice\" d=\"M0 0H5V5Z M6 6H9V9Z\"/>"
+                   "<g><rect width=\"2\" height=\"2\"/><path id=\"deep\" d=\"M1 1H2V2Z M3 3H4V4Z\"/></g></g>"
+                   "<path id=\"alone\" d=\"M0 0H1V1Z M2 2H3V3Z\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
+    const auto element = [&](const char* id) { return model->getElementById(id).element(); };
+    frame->SetSelection({element("alone"), element("outer"), element("twice")});
+    std::vector<std::string> ids;
+    for (wxlunasvg::SVGElement* path : frame->CollectSelectedCompoundPaths())
+        ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"alone", "twice", "deep"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 
+#include "common/settings/Settings.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 
@@ -169,6 +170,60 @@ TEST(QvDocumentLoad, CirclesBecomeEllipsesAndAreWrittenBackAsCircles)
     EXPECT_EQ(found.getAttribute("rx"), "5");
     const wxString text = doc.GetSvgText();
     EXPECT_TRUE(text.Contains(wxS("<circle"))) << text;
+}
+
+// The refresh after an edit reads again only what the edit changed; what it
+// writes must still be what a fresh load writes.
+TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    const auto loadedData = [](const char* d) {
+        qvSvgDocument fresh;
+        EXPECT_TRUE(fresh.LoadFromUtf8(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\">"
+                                                   "<path id=\"p\" d=\"") +
+                                           d + "\"/></svg>",
+                                       wxString(), true));
+        return fresh.GetElementModel()->getElementById("p").getAttribute("d");
+    };
+    qvSvgDocument doc;
+    ASSERT_TRUE(doc.LoadFromUtf8("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><g id=\"g\">"
+                                 "<path id=\"a\" d=\"M 0.125 0 L 4 4 L 4 0 Z\"/>"
+                                 "<path id=\"b\" d=\"M0 0L1 1M2 2L3 3\" fill=\"#0000FF\"/></g></svg>",
+                                 wxString(), true));
+    wxlunasvg::SVGElement* a = doc.GetElementModel()->getElementById("a").element();
+    wxlunasvg::SVGElement* b = doc.GetElementModel()->getElementById("b").element();
+    wxlunasvg::SVGElement* group = doc.GetElementModel()->getElementById("g").element();
+    const std::string loadedA = a->getAttribute(wxlunasvg::PropertyID::D);
+    EXPECT_EQ(loadedA, loadedData("M 0.125 0 L 4 4 L 4 0 Z"));
+    EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
+    doc.UpdateAfterEdit();
+    doc.UpdateAfterEdit();
+    EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::D), loadedA);
+    EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
+
+    // An edited path is read again; the one beside it keeps its text.
+    a->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M 1 1 L 5 5 L 5 1");
+    doc.UpdateAfterEdit();
+    EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::D), loadedData("M 1 1 L 5 5 L 5 1"));
+    EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
+
+    // Another precision writes every path anew, edited or not.
+    sw::Settings coarse = saved;
+    coarse.decimalPrecision = 1;
+    sw::SetCurrentSettings(coarse);
+    a->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M 0.125 0 L 4 4 L 4 0 Z");
+    doc.UpdateAfterEdit();
+    const std::string coarseA = a->getAttribute(wxlunasvg::PropertyID::D);
+    EXPECT_EQ(coarseA, loadedData("M 0.125 0 L 4 4 L 4 0 Z"));
+    EXPECT_NE(coarseA, loadedA);
+    sw::SetCurrentSettings(saved);
+
+    // A paint put on the group after loading still goes down to the shapes.
+    group->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#00FF00");
+    doc.UpdateAfterEdit();
+    EXPECT_FALSE(group->hasAttribute(wxlunasvg::PropertyID::Fill));
+    EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::Fill), "#00FF00");
+    EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::Fill), "#0000FF");
 }
 
 TEST(QvDocumentNew, TemplatesAndRefusals)

@@ -239,3 +239,67 @@ TEST(ModelTree, RemovedAttributesGiveBackTheDefault)
     doc->updateLayout();
     EXPECT_EQ(rect->fillBoundingBox(), Rect(0, 0, 3, 5));
 }
+
+// Callers skip work on an element whose revision they saw before, so every
+// way of changing its attributes or their parsed values must move it, and
+// reading must not.
+TEST(ModelTree, AttributeRevisionMovesWithEveryChange)
+{
+    auto doc = loadTree("<svg><path d=\"M0 0L4 4\" fill=\"red\"/><path d=\"M0 0L4 4\"/></svg>");
+    ASSERT_TRUE(doc);
+    auto* path = static_cast<SVGPathElement*>(doc->rootElement()->firstChildElement());
+    auto* other = static_cast<SVGPathElement*>(path->nextSiblingElement());
+    EXPECT_NE(path->attributeRevision(), other->attributeRevision());
+
+    std::uint64_t seen = path->attributeRevision();
+    const auto moved = [&] {
+        const bool changed = path->attributeRevision() != seen;
+        seen = path->attributeRevision();
+        return changed;
+    };
+    (void)path->getAttribute(PropertyID::D);
+    (void)path->findAttribute(PropertyID::Fill);
+    doc->updateLayout();
+    EXPECT_FALSE(moved());
+    EXPECT_TRUE(path->setAttribute(kSpecificityProgram, PropertyID::D, "M1 1L2 2"));
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(path->removeAttribute(PropertyID::Fill));
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(path->removeAttribute(PropertyID::Fill));
+    EXPECT_FALSE(moved());
+    path->parseAttribute(PropertyID::D, "M5 5L6 6");
+    EXPECT_TRUE(moved());
+    Path geometry;
+    EXPECT_TRUE(geometry.parse("M3 3L4 4", 8));
+    EXPECT_TRUE(path->setPathData(kSpecificityProgram, "M3 3L4 4", geometry, true));
+    EXPECT_TRUE(moved());
+}
+
+TEST(ModelTree, PathDataTakenWithItsGeometry)
+{
+    auto doc = loadTree("<svg><path d=\"M0 0L4 4\"/></svg>");
+    ASSERT_TRUE(doc);
+    auto* path = static_cast<SVGPathElement*>(doc->rootElement()->firstChildElement());
+    EXPECT_TRUE(path->pathDataParsed());
+    // The element's path shares its geometry with a copy; reading new text
+    // into the element leaves the copy as it was.
+    const Path copy = path->pathData();
+    EXPECT_TRUE(path->setAttribute(kSpecificityProgram, PropertyID::D, "M1 1L2 2L3 3"));
+    EXPECT_EQ(copy.boundingBox().w, 4.f);
+    EXPECT_EQ(path->pathData().boundingBox().w, 2.f);
+
+    EXPECT_TRUE(path->setAttribute(kSpecificityProgram, PropertyID::D, "M1 1L2"));
+    EXPECT_FALSE(path->pathDataParsed());
+
+    Path geometry;
+    EXPECT_TRUE(geometry.parse("M0 0L8 2", 8));
+    EXPECT_TRUE(path->setPathData(kSpecificityProgram, "M0 0L8 2", geometry, true));
+    EXPECT_EQ(path->getAttribute(PropertyID::D), "M0 0L8 2");
+    EXPECT_TRUE(path->pathDataParsed());
+    EXPECT_EQ(path->pathData().boundingBox().w, 8.f);
+    EXPECT_EQ(path->findAttribute(PropertyID::D)->specificity, kSpecificityProgram);
+
+    // A stronger stored value refuses the weaker write, text and geometry.
+    EXPECT_FALSE(path->setPathData(kSpecificityMarkup, "M0 0L1 1", geometry, true));
+    EXPECT_EQ(path->getAttribute(PropertyID::D), "M0 0L8 2");
+}

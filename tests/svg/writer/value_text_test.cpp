@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <locale>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,3 +241,48 @@ TEST_F(CommaLocaleTest, NumbersKeepTheirPoint)
 }
 
 }  // namespace
+
+namespace {
+
+std::string FixedByLibrary(double value, int decimals)
+{
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+// The fixed form takes a short way for ordinary magnitudes; it must give the
+// library's digits to the last place, halves and signs included.
+TEST(FormatFixedNumber, SameDigitsAsTheLibrary)
+{
+    const struct {
+        double value;
+        int decimals;
+    } edges[] = {
+        {0.125, 2},    {0.375, 2},       {2.5, 0},    {3.5, 0},       {-0.0, 3},       {-0.0001, 3},
+        {1.005, 2},    {999999.9995, 3}, {0.0005, 3}, {1e15, 2},      {4e15, 0},       {123456789.5, 0},
+        {-2.675, 2},   {1.0 / 3.0, 9},   {0.1f, 9},   {-12.3456f, 4}, {1e-300, 5},     {16777216.f, 3},
+        {0.5, 0},      {1.5, 0},         {-0.5, 0},   {9.9995, 3},    {1e20, 3},       {std::nan(""), 3},
+        {HUGE_VAL, 2}, {-HUGE_VAL, 2},   {7.0, 12},   {0.05, 1},      {1234.5678, 17}, {-1e-7, 6},
+    };
+    for (const auto& c : edges)
+        EXPECT_EQ(swsvg::FormatFixedNumber(c.value, c.decimals), FixedByLibrary(c.value, c.decimals))
+            << c.value << " @" << c.decimals;
+
+    // Editor coordinates are floats; halves of the last place are common.
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> spread(-5000.f, 5000.f);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const float coordinate = spread(random);
+        const double scaled = std::ldexp(static_cast<double>(spread(random)), exponent(random));
+        const double half = std::round(static_cast<double>(coordinate) * 1000.0) / 1000.0 + 0.0005;
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            EXPECT_EQ(swsvg::FormatFixedNumber(coordinate, decimals), FixedByLibrary(coordinate, decimals));
+            EXPECT_EQ(swsvg::FormatFixedNumber(scaled, decimals), FixedByLibrary(scaled, decimals));
+            EXPECT_EQ(swsvg::FormatFixedNumber(half, decimals), FixedByLibrary(half, decimals));
+        }
+    }
+}

@@ -3,6 +3,8 @@
 // and keeps screenshots when the harness asks for them.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,9 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 namespace wx_gui_test {
 
@@ -75,6 +79,81 @@ inline void KeepShot(const wxBitmap& bitmap, const wxString& name)
         return;
     wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
     bitmap.ConvertToImage().SaveFile(folder + wxS("/") + name + wxS(".png"), wxBITMAP_TYPE_PNG);
+}
+
+// The X window id of a toolkit window and a round trip to the X server. GTK
+// is already in the process under the toolkit; its few entry points are
+// looked up there, so test programs need not link GTK themselves.
+inline unsigned long ToolkitXWindowId(wxWindow* window)
+{
+    using WidgetWindow = void* (*)(void*);
+    using XidOf = unsigned long (*)(void*);
+    const auto widgetWindow = reinterpret_cast<WidgetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto xidOf = reinterpret_cast<XidOf>(::dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    if (window == nullptr || widgetWindow == nullptr || xidOf == nullptr || window->GetHandle() == nullptr)
+        return 0;
+    void* gdkWindow = widgetWindow(window->GetHandle());
+    return gdkWindow != nullptr ? xidOf(gdkWindow) : 0;
+}
+
+inline void SyncWithDisplayServer()
+{
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    const auto defaultDisplay = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (defaultDisplay != nullptr && sync != nullptr && defaultDisplay() != nullptr)
+        sync(defaultDisplay());
+}
+
+// Lets pending paints reach the display server: idle handlers and GTK's frame
+// clock run from the event loop, and the server has drawn every request once
+// a round trip returns.
+inline void FlushWindowPaints(wxWindow* top)
+{
+    for (int round = 0; round < 5; ++round) {
+        if (top != nullptr) {
+            top->Refresh();
+            top->Update();
+        }
+        wxYield();
+        SyncWithDisplayServer();
+        wxMilliSleep(20);
+    }
+    wxYield();
+    SyncWithDisplayServer();
+}
+
+// Saves what the display server shows for the window's toplevel (menu bar,
+// panes, status bar and any dialog or popup lying over it) as
+// <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots. Returns
+// the file written, or an empty string when no screenshot was asked for or
+// it could not be taken.
+inline wxString KeepWindowShot(wxWindow* window, const wxString& name)
+{
+    wxString folder;
+    if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty() || window == nullptr)
+        return wxString();
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top == nullptr)
+        top = window;
+    FlushWindowPaints(top);
+    const unsigned long xid = ToolkitXWindowId(top);
+    if (xid == 0) {
+        ADD_FAILURE() << "no X window for the screenshot " << name.utf8_string();
+        return wxString();
+    }
+    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+    const std::string path = (folder + wxS("/") + name + wxS(".png")).utf8_string();
+    const std::string id = std::to_string(xid);
+    // -screen reads the window's area from the root window, so windows lying
+    // over it (menus, dialogs) are in the picture as the user sees them.
+    const char* const argv[] = {"import", "-silent", "-screen", "-window", id.c_str(), path.c_str(), nullptr};
+    if (wxExecute(argv, wxEXEC_BLOCK) != 0) {
+        ADD_FAILURE() << "import could not take the screenshot " << path;
+        return wxString();
+    }
+    return wxString::FromUTF8(path);
 }
 
 }  // namespace wx_gui_test

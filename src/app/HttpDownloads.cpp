@@ -1,0 +1,197 @@
+#include "app/HttpDownloads.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+#include "app/ProxyPassword.h"
+#include "common/settings/Settings.h"
+#include "platform/FileIo.h"
+#include "platform/HttpTransfer.h"
+#include "platform/Random.h"
+#include "svg/document/DocumentServices.h"
+
+namespace sw {
+
+namespace {
+
+std::string& TransferCaFile()
+{
+    static std::string caFile;
+    return caFile;
+}
+
+swplatform::HttpOptions TransferOptions(const wxString& host, const wxString& path)
+{
+    swplatform::HttpOptions options;
+    options.url = "https://" + host.utf8_string() + path.utf8_string();
+    options.caFile = TransferCaFile();
+    if (CurrentSettings().proxyWithAuthentication)
+        options.proxyHeaders.push_back("Proxy-Authorization: " + MakeProxyAuthorizationValue().utf8_string());
+    return options;
+}
+
+// Keeps the interface alive until the worker is done, one batch of events at
+// a time; `step` runs between batches and may stop the wait early.
+template <typename Step> void WaitForTransfer(swplatform::HttpTransfer& transfer, Step step)
+{
+    while (!transfer.IsDone()) {
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+        if (!step())
+            return;
+        wxMilliSleep(10);
+    }
+}
+
+// A private file beside the target, so that the final rename stays on one
+// file system and never needs a copy.
+bool CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& path,
+                      std::shared_ptr<swplatform::ScopedFileHandle>& file)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        unsigned char random[6] = {};
+        if (!swplatform::FillSecureRandom(random, sizeof random))
+            return false;
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".download-%02x%02x%02x%02x%02x%02x", random[0], random[1], random[2],
+                      random[3], random[4], random[5]);
+        std::filesystem::path candidate = target.parent_path() / ("." + target.filename().string() + suffix);
+        auto handle = std::make_shared<swplatform::ScopedFileHandle>();
+        const std::error_code error = swplatform::CreateExclusive(candidate, 0600, *handle);
+        if (!error) {
+            path = candidate;
+            file = std::move(handle);
+            return true;
+        }
+        if (error != std::errc::file_exists)
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+TransferState& CurrentTransferState()
+{
+    static TransferState state;
+    return state;
+}
+
+void SetTransferCaFile(const std::string& caFile) { TransferCaFile() = caFile; }
+
+wxString MakeProxyAuthorizationValue()
+{
+    const std::string& user = CurrentSettings().proxyAuthenticationUsername;
+    return wxString::FromUTF8(swplatform::BasicAuthorizationValue(user, ProxyPassword(user)));
+}
+
+wxString HttpGet(const wxString& host, const wxString& path)
+{
+    TransferState& state = CurrentTransferState();
+    state.transferDone = false;
+    state.transferKind = 1;
+    swplatform::HttpOptions options = TransferOptions(host, path);
+    options.maxBodyBytes = kMaxHttpTextBytes;
+    auto body = std::make_shared<std::string>();
+    swplatform::HttpTransfer transfer(std::move(options), [body](const char* data, std::size_t size) {
+        body->append(data, size);
+        return true;
+    });
+    WaitForTransfer(transfer, [] { return true; });
+    const swplatform::HttpOutcome outcome = transfer.Wait();
+    state.transferDone = true;
+    state.responseText.clear();
+    if (outcome.end == swplatform::HttpEnd::Completed && outcome.status >= 200 && outcome.status <= 299) {
+        state.responseText = wxString::FromUTF8(body->data(), body->size());
+        if (state.responseText.empty() && !body->empty())
+            state.responseText = wxString::From8BitData(body->data(), body->size());
+    }
+    state.lastTransferOutcome = state.responseText.empty() ? 1 : 0;
+    return state.responseText;
+}
+
+bool DownloadToFileWithProgress(const wxString& host, const wxString& path, const wxString& target,
+                                const wxString& title, const wxString& message)
+{
+    TransferState& state = CurrentTransferState();
+    state.transferDone = false;
+    state.transferKind = 2;
+    state.downloadTarget = target;
+    const std::filesystem::path targetPath(target.utf8_string());
+    std::filesystem::path partial;
+    std::shared_ptr<swplatform::ScopedFileHandle> file;
+    if (!CreateFileBeside(targetPath, partial, file)) {
+        state.lastTransferOutcome = 1;
+        return false;
+    }
+    auto sink = [file](const char* data, std::size_t size) {
+        while (size > 0) {
+            std::size_t written = 0;
+            if (swplatform::WriteSome(*file, data, size, written) || written == 0)
+                return false;
+            data += written;
+            size -= written;
+        }
+        return true;
+    };
+    auto transfer = std::make_unique<swplatform::HttpTransfer>(TransferOptions(host, path), std::move(sink));
+    state.activeDownload = transfer.get();
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!title.empty()) {
+        state.downloadDialog =
+            new wxProgressDialog(title, message, 100, parent, wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+        state.downloadDialog->CentreOnParent();
+    }
+    state.downloadCancelRequested = false;
+    bool cancelled = false;
+    WaitForTransfer(*transfer, [&] {
+        if (state.downloadDialog) {
+            std::uint64_t received = 0, expected = 0;
+            transfer->Progress(received, expected);
+            const int percent =
+                expected > 0 ? static_cast<int>(std::min<std::uint64_t>(received * 100 / expected, 99)) : 0;
+            if (!state.downloadDialog->Update(percent))
+                state.downloadCancelRequested = true;
+        }
+        if (!state.downloadCancelRequested)
+            return true;
+        const int answer = swsvg::CurrentDocumentServices().MessageBox(_("Do you really want to cancel download?"),
+                                                                       wxYES_NO | wxICON_QUESTION, wxString(), {});
+        state.downloadCancelRequested = false;
+        if (answer == wxYES) {
+            cancelled = true;
+            return false;
+        }
+        if (state.downloadDialog)
+            state.downloadDialog->Resume();
+        return true;
+    });
+    // Cancelling also stops the worker, so that nothing more is written.
+    if (cancelled)
+        transfer->Cancel();
+    const swplatform::HttpOutcome outcome = transfer->Wait();
+    state.activeDownload = nullptr;
+    if (state.downloadDialog) {
+        state.downloadDialog->Destroy();
+        state.downloadDialog = nullptr;
+    }
+    state.transferDone = true;
+    const std::error_code closed = file->Close();
+    const bool arrived = !cancelled && !closed && outcome.end == swplatform::HttpEnd::Completed &&
+                         outcome.status >= 200 && outcome.status <= 299;
+    // The old target is replaced only by a download that arrived whole.
+    if (arrived && !swplatform::RenameReplacing(partial, targetPath)) {
+        swplatform::SyncParentFolder(targetPath);
+        state.lastTransferOutcome = 0;
+        return true;
+    }
+    swplatform::RemoveFile(partial);
+    state.lastTransferOutcome = cancelled ? 2 : 1;
+    return false;
+}
+
+}  // namespace sw

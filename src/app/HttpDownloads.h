@@ -1,0 +1,58 @@
+// The editor's two blocking HTTPS operations: a small text from a server
+// (the update check's version file) and a file download with a progress
+// window. Both run a transfer on a worker thread and keep the interface alive
+// while they wait. Only HTTPS is used; a proxy from the environment gets the
+// Basic credentials of the settings when proxy authentication is on (sent to
+// the proxy only).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+class wxProgressDialog;
+
+namespace swplatform {
+class HttpTransfer;
+}
+
+namespace sw {
+
+// Application-wide: one transfer at a time.
+struct TransferState {
+    bool transferDone = false;
+    // 1 text request, 2 file download.
+    int transferKind = 0;
+    wxString responseText;
+    wxString downloadTarget;
+    swplatform::HttpTransfer* activeDownload = nullptr;
+    wxProgressDialog* downloadDialog = nullptr;
+    // Set when the progress window's Cancel was pressed; tests set it too.
+    bool downloadCancelRequested = false;
+    // 0 success, 1 failure, 2 cancelled by the user.
+    int lastTransferOutcome = 0;
+};
+TransferState& CurrentTransferState();
+
+// Extra trusted certificate authorities for these requests (PEM file; empty:
+// the system's only). For tests against a local server.
+void SetTransferCaFile(const std::string& caFile);
+
+// Largest text HttpGet accepts.
+inline constexpr std::uint64_t kMaxHttpTextBytes = 16u * 1024u * 1024u;
+
+// "Basic " + Base64 of "user:password" in UTF-8.
+wxString MakeProxyAuthorizationValue();
+
+// The body of https://host/path as text; empty when nothing could be fetched.
+wxString HttpGet(const wxString& host, const wxString& path);
+
+// Downloads https://host/path into a private file beside the target and
+// moves it over the target only when it arrived whole; true when it did. A
+// cancelled or failed download leaves an existing target as it was. An empty
+// title shows no window (and cannot be cancelled).
+bool DownloadToFileWithProgress(const wxString& host, const wxString& path, const wxString& target,
+                                const wxString& title, const wxString& message);
+
+}  // namespace sw

@@ -1,0 +1,165 @@
+#include "app/UrlScheme.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <thread>
+
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include "common/files/SourceFile.h"
+#include "platform/FileIo.h"
+#include "platform/UserFolders.h"
+
+extern char** environ;
+
+namespace sw {
+
+namespace {
+
+// The program's icon: a rounded tile with a pen-drawn curve.
+constexpr char kSchemeIconSvg[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
+    "  <rect x=\"3\" y=\"3\" width=\"42\" height=\"42\" rx=\"9\" fill=\"#2f6fdf\"/>\n"
+    "  <path d=\"M12 34 C16 14 30 14 36 30\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" "
+    "stroke-linecap=\"round\"/>\n"
+    "  <circle cx=\"12\" cy=\"34\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
+    "  <circle cx=\"36\" cy=\"30\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
+    "</svg>\n";
+
+bool IsValidUtf8(const std::string& text)
+{
+    return !text.empty() && !wxString::FromUTF8(text.data(), text.size()).empty();
+}
+
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string* error)
+{
+    DiskBaseline existing;
+    if (swplatform::QueryPathStatus(path, false).type == swplatform::PathType::Regular &&
+        ReadSourceFileSnapshot(path, existing, nullptr, 1024 * 1024) && existing.bytes == bytes)
+        return true;
+    return SaveFileAtomically(path, bytes, nullptr, false, error);
+}
+
+// Starts the program with an argument vector and reaps it on a thread of its
+// own, so start-up never waits for it.
+bool SpawnDetached(const std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
+{
+    if (!IsValidUtf8(path))
+        return false;
+    std::string inner;
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            inner += '\\';
+        inner += c;
+        if (c == '%')
+            inner += '%';
+    }
+    // The value of the key is a string: its own escape rule comes first when
+    // it is read, so every backslash of the quoted form is doubled.
+    quoted = "\"";
+    for (const char c : inner) {
+        if (c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return true;
+}
+
+std::string BuildSchemeDesktopEntry(const std::string& quotedProgram, const std::string& iconPath)
+{
+    std::string iconValue;
+    for (const char c : iconPath) {
+        if (c == '\\')
+            iconValue += '\\';
+        iconValue += c;
+    }
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Quorvel Shapewright\n"
+           "Comment=Opens shapewright links in the icon editor\n"
+           "Exec=" +
+           quotedProgram +
+           " %u\n"
+           "Icon=" +
+           iconValue +
+           "\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "MimeType=x-scheme-handler/shapewright;\n";
+}
+
+bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDefaultHandler)
+{
+    auto fail = [error](const wxString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    wxString path = programPath.empty() ? wxStandardPaths::Get().GetExecutablePath() : programPath;
+    const std::string program = path.utf8_string();
+    std::string quoted;
+    if (program.empty() || program[0] != '/' ||
+        swplatform::QueryPathStatus(program, true).type != swplatform::PathType::Regular ||
+        !QuoteDesktopExecArgument(program, quoted))
+        return fail(wxS("Executable path is invalid."));
+    const std::string dataHome = swplatform::UserDataHome();
+    if (dataHome.empty())
+        return fail(wxS("No per-user data folder is known."));
+    const std::filesystem::path applications = std::filesystem::path(dataHome) / "applications";
+    const std::filesystem::path iconFolder = std::filesystem::path(dataHome) / "icons/hicolor/scalable/apps";
+    std::error_code created;
+    std::filesystem::create_directories(applications, created);
+    if (!created)
+        std::filesystem::create_directories(iconFolder, created);
+    if (created)
+        return fail(wxString::Format(wxS("Cannot create the folder for the desktop entry (%s)."),
+                                     wxString::FromUTF8(swplatform::ErrorName(created.value()))));
+    const std::filesystem::path icon = iconFolder / "shapewright.svg";
+    std::string failure;
+    if (!WriteIfChanged(icon, kSchemeIconSvg, &failure))
+        return fail(wxString::FromUTF8(failure));
+    if (!WriteIfChanged(applications / kSchemeDesktopFileName, BuildSchemeDesktopEntry(quoted, icon.string()),
+                        &failure))
+        return fail(wxString::FromUTF8(failure));
+    if (setDefaultHandler &&
+        !SpawnDetached({"xdg-mime", "default", kSchemeDesktopFileName, "x-scheme-handler/shapewright"}))
+        return fail(wxS("xdg-mime could not be started."));
+    if (error)
+        error->clear();
+    return true;
+}
+
+void DoRegisterShapewrightProtocol()
+{
+    wxString error;
+    if (RegisterUrlScheme(wxString(), &error))
+        wxLogDebug("Shapewright protocol registered successfully.");
+    else
+        wxLogDebug("Protocol registration failed: %s", error);
+}
+
+}  // namespace sw

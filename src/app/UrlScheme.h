@@ -1,0 +1,32 @@
+// Registration of the shapewright:// scheme for the current user: a desktop
+// entry "shapewright.desktop" in $XDG_DATA_HOME/applications that starts this
+// program with the link, its icon, and the desktop's default handler for the
+// scheme set to that entry with xdg-mime.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+namespace sw {
+
+inline constexpr char kSchemeDesktopFileName[] = "shapewright.desktop";
+
+// The program path as one Exec argument: quoted, with the characters the
+// desktop-entry rules reserve inside quotes escaped, then escaped again as a
+// string value, "%" doubled. False when the path holds a control character or
+// is not UTF-8.
+bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted);
+
+// The desktop entry's text for the program and icon paths.
+std::string BuildSchemeDesktopEntry(const std::string& quotedProgram, const std::string& iconPath);
+
+// Writes the entry and the icon (each only when its bytes changed, through a
+// temporary file and a rename) and starts `xdg-mime default` without waiting
+// for it. An empty path means this program. False with a reason in `error`.
+bool RegisterUrlScheme(const wxString& programPath, wxString* error = nullptr, bool setDefaultHandler = true);
+
+// Registers this program; failures are only logged.
+void DoRegisterShapewrightProtocol();
+
+}  // namespace sw

@@ -1,0 +1,166 @@
+#include "app/languages/InterfaceLanguages.h"
+
+#include <algorithm>
+#include <string>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "platform/ProcessSpawn.h"
+
+namespace sw {
+
+namespace {
+
+bool IsCzech(long language) { return language == wxLANGUAGE_CZECH || language == wxLANGUAGE_CZECH_CZECHIA; }
+
+std::u16string LanguageNameUnits(const wxString& text)
+{
+    std::u16string units;
+    for (const wxUniChar c : text) {
+        const char32_t code = c.GetValue();
+        if (code >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else
+            units.push_back(static_cast<char16_t>(code));
+    }
+    return units;
+}
+
+// Compares as UTF-16 code units, case-sensitive, so that the order does not
+// follow the user's locale.
+bool LanguageNameBefore(const wxString& left, const wxString& right)
+{
+    return LanguageNameUnits(left) < LanguageNameUnits(right);
+}
+
+}  // namespace
+
+wxString TranslationsFolder()
+{
+    const std::string program = swplatform::RunningProgramPath();
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return wxString();
+    return wxString::FromUTF8(program.substr(0, slash)) + wxS("/locale");
+}
+
+int ListedLanguage(long language)
+{
+    return language == wxLANGUAGE_CZECH_CZECHIA ? wxLANGUAGE_CZECH : static_cast<int>(language);
+}
+
+void AddLanguageSorted(const wxLanguageInfo& language, std::vector<wxString>& names, std::vector<int>& identifiers)
+{
+    if (std::find(identifiers.begin(), identifiers.end(), language.Language) != identifiers.end())
+        return;
+    std::size_t index = 0;
+    while (index < names.size() && LanguageNameBefore(names[index], language.Description))
+        ++index;
+    names.insert(names.begin() + static_cast<std::ptrdiff_t>(index), language.Description);
+    identifiers.insert(identifiers.begin() + static_cast<std::ptrdiff_t>(index), language.Language);
+}
+
+void ListTranslations(const wxString& folder, std::vector<wxString>& names, std::vector<int>& identifiers)
+{
+    names.clear();
+    identifiers.clear();
+    names.push_back(wxS("English (default)"));
+    identifiers.push_back(wxLANGUAGE_ENGLISH);
+    if (folder.empty() || !wxDir::Exists(folder))
+        return;
+    wxLogNull quiet;  // an unreadable folder lists nothing, without a message
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return;
+    wxString entry;
+    for (bool more = dir.GetFirst(&entry, wxS("*"), wxDIR_DIRS); more; more = dir.GetNext(&entry)) {
+        const wxString lookUp = entry == wxS("cz") ? wxString(wxS("cs")) : entry;
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(lookUp);
+        if (!info)
+            continue;
+        if (info->Language == wxLANGUAGE_CZECH_CZECHIA)
+            info = wxLocale::GetLanguageInfo(wxLANGUAGE_CZECH);
+        if (!info)
+            continue;
+        const wxString catalogue =
+            folder + wxFILE_SEP_PATH + entry + wxFILE_SEP_PATH + wxString::FromUTF8(kCatalogueDomain) + wxS(".mo");
+        if (!wxFileName::FileExists(catalogue))
+            continue;
+        AddLanguageSorted(*info, names, identifiers);
+    }
+}
+
+void ListTranslations(std::vector<wxString>& names, std::vector<int>& identifiers)
+{
+    ListTranslations(TranslationsFolder(), names, identifiers);
+}
+
+wxMsgCatalog* CompatibleCatalogLoader::LoadCatalog(const wxString& domain, const wxString& language)
+{
+    if (language == wxS("cs") || language == wxS("cs_CZ") || language.StartsWith(wxS("cs_CZ."))) {
+        const wxString tries[] = {language, wxS("cs_CZ"), wxS("cs"), wxS("cz")};
+        for (const wxString& name : tries)
+            if (wxMsgCatalog* catalogue = wxFileTranslationsLoader::LoadCatalog(domain, name))
+                return catalogue;
+        return nullptr;
+    }
+    return wxFileTranslationsLoader::LoadCatalog(domain, language);
+}
+
+wxArrayString CompatibleCatalogLoader::GetAvailableTranslations(const wxString& domain) const
+{
+    wxArrayString names = wxFileTranslationsLoader::GetAvailableTranslations(domain);
+    const bool czech = names.Index(wxS("cz"), true) != wxNOT_FOUND || names.Index(wxS("cs_CZ"), true) != wxNOT_FOUND;
+    if (czech && names.Index(wxS("cs"), true) == wxNOT_FOUND)
+        names.push_back(wxS("cs"));
+    return names;
+}
+
+int DefaultInterfaceLanguage()
+{
+    const wxLanguageInfo* system = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+    if (!system)
+        return wxLANGUAGE_UNKNOWN;
+    const wxLanguageInfo* base = wxLocale::FindLanguageInfo(system->CanonicalName.BeforeFirst('_'));
+    return base ? base->Language : wxLANGUAGE_UNKNOWN;
+}
+
+bool InitInterfaceLanguage(long& language, const wxString& folder)
+{
+    if (language == wxLANGUAGE_ENGLISH)
+        return false;
+    std::vector<wxString> names;
+    std::vector<int> identifiers;
+    ListTranslations(folder, names, identifiers);
+    const int listed = ListedLanguage(language);
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(static_cast<int>(language));
+    if (std::find(identifiers.begin(), identifiers.end(), listed) == identifiers.end() || !info) {
+        language = wxLANGUAGE_ENGLISH;
+        return false;
+    }
+    // Only the catalogues are switched: the C library's locale stays as it
+    // is (numbers keep their full stop), and the language needs no system
+    // locale of its own to be installed.
+    wxLogNull quiet;
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(info->CanonicalName);
+    if (IsCzech(language))
+        translations->SetLoader(new CompatibleCatalogLoader);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
+    wxTranslations::Set(translations);
+    if (!translations->AddCatalog(wxString::FromUTF8(kCatalogueDomain))) {
+        language = wxLANGUAGE_ENGLISH;
+        wxTranslations::Set(nullptr);
+        return false;
+    }
+    translations->AddStdCatalog();
+    return true;
+}
+
+void ReleaseInterfaceLanguage() { wxTranslations::Set(nullptr); }
+
+}  // namespace sw

@@ -1,0 +1,61 @@
+// What the code-built dialogs share: their window style, the plain OK and
+// Cancel row, label colours, the deferred handling of Enter, Escape and the
+// close box, the button-row helpers for dialogs built around the toolkit's
+// standard buttons, and the window that parentless dialogs stand over.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/defs.h>
+#include <wx/string.h>
+#include <wx/toplevel.h>
+
+class wxCloseEvent;
+class wxDialog;
+class wxKeyEvent;
+class wxSizer;
+class wxWindow;
+
+namespace sw {
+
+// Caption, system menu and close box, fixed size.
+constexpr long kStandardDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
+constexpr long kResizableDialogStyle = kStandardDialogStyle | wxRESIZE_BORDER;
+// The three progress dialogs: no close box.
+constexpr long kProgressDialogStyle = wxCAPTION | wxSYSTEM_MENU;
+
+// Labels of the older parameter dialogs: light grey on dark, near-black on
+// light, chosen from the appearance in force when the dialog is built.
+wxColour DialogLabelColour();
+// Themed number fields: the same dark field in both appearances.
+wxColour DialogFieldBackground();
+wxColour DialogFieldForeground();
+
+// Adds the OK (5100) and Cancel (5101) row, translated and unpadded, to the
+// bottom of `mainSizer`, aligned right.
+void AddDialogButtonRow(wxDialog* dialog, wxSizer* mainSizer);
+
+// The char-hook and close handlers of the older parameter dialogs. Return
+// and keypad Enter end the dialog with 5100, Escape and the close box with
+// 5101, each through a call queued on the dialog so the key or close event
+// has finished first; the button with that identifier takes the focus before
+// the dialog ends, so a field being edited commits what was typed. Without
+// that button nothing happens. Other keys go on to the focused control.
+void HandleDialogFrameKey(wxDialog* dialog, wxKeyEvent& event);
+void HandleDialogFrameClose(wxDialog* dialog, wxCloseEvent& event);
+// Queues the end of the dialog with the button identifier as described above.
+void PostDialogFrameEnd(wxDialog* dialog, int buttonId);
+
+// Re-labels the dialog's OK and Cancel push buttons as two spaces, the
+// trimmed label and two spaces, so repeated calls do not widen them further.
+void PadDialogButtonLabels(wxWindow* dialog);
+// Turns the dialog's own horizontal separator lines into empty space of the
+// height their sizer borders gave them, pads the OK and Cancel labels and
+// fits the dialog. Called once, after every control exists.
+void ApplyDialogButtonLayout(wxDialog* dialog);
+
+// The window a parentless message box or picker stands over: the top-level
+// window holding the main window's canvas, or none before the main window
+// exists (or after it is gone).
+wxWindow* DialogOwnerWindow();
+
+}  // namespace sw

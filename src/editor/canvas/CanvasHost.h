@@ -1,0 +1,69 @@
+// What the canvas and its tools need from the main window, owned here so
+// that the window (a later layer) can fill it in. The defaults are what a
+// canvas without a main window does: no tool memory, no panes, no control
+// bar, and commands run once without a history.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "commands/core/Command.h"
+
+class wxMenu;
+
+namespace sw {
+
+struct DrawingContext;
+struct DrawingPaintOptions;
+
+class CanvasHost {
+public:
+    virtual ~CanvasHost() = default;
+
+    // The id of the main window's current tool (6001 selection ... 6008 zoom).
+    virtual int ActiveToolId() const { return 6001; }
+    // The canvas shows another document (or none): edits recorded against
+    // the one that went must not be undone into it.
+    virtual void DocumentReplaced() {}
+    // Ends the zoom-area mode and goes back to the tool used before it.
+    virtual void RestorePreviousTool() {}
+    // Zoom clamped to the zoom steps, centred on the point (document units).
+    virtual void SetZoomAt(float /*zoom*/, float /*centreX*/, float /*centreY*/) {}
+
+    virtual bool CanToggleWorkspacePanes() const { return false; }
+    virtual bool WorkspacePanesHidden() const { return false; }
+    virtual void HideWorkspacePanes() {}
+    virtual void RestoreWorkspacePanes() {}
+    virtual bool IsExplorerPageActive() const { return false; }
+
+    // Next stroke line cap or join for the selection or the drawing default.
+    virtual void CycleLineCap() {}
+    virtual void CycleLineJoin() {}
+
+    virtual void RefreshSelectionInfo() {}
+    virtual void UpdateStatusText() {}
+    virtual void QueueStylesAvailabilityRefresh() {}
+
+    // Hands an edit to the command history, which runs and records it;
+    // true when it ran, after which the command stays alive for the
+    // caller to read. Without a history the command runs once and is kept.
+    // Throws what the command threw.
+    virtual bool Submit(std::unique_ptr<Command> command);
+
+    // Control bar: the shape box while drawing, the pointer position, and a
+    // refresh of its fields. (-10000, -10000) clears the position.
+    virtual void SetSelectionBounds(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/) {}
+    virtual void SetCursorPosition(float /*x*/, float /*y*/) {}
+    virtual void UpdateControls() {}
+
+    // The drawing options new shapes take their paint from; by default the
+    // drawing settings (fill, stroke, width, cap, join, dashes).
+    virtual void DrawingDefaults(DrawingPaintOptions& options, DrawingContext& context) const;
+    // Appends the Styles submenu's items.
+    virtual void AppendStylesMenu(wxMenu* /*menu*/, bool /*hasEmbeddedStyles*/) {}
+
+private:
+    std::vector<std::unique_ptr<Command>> m_unrecorded;
+};
+
+}  // namespace sw

@@ -1,0 +1,777 @@
+// Where the canvas's mouse, wheel, scroll and key events go: to the current
+// tool, to the zoom rectangle, or to the canvas's own shortcuts.
+#include <algorithm>
+#include <cmath>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/MoveCommands.h"
+#include "commands/SimpleElementCommands.h"
+#include "commands/core/ElementAttributeSnapshot.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "geometry/HitTest.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+// The period of the edge scroll while a drag holds the capture.
+constexpr int kEdgeScrollPeriodMs = 40;
+
+wxFrame* CanvasFrameOf(wxWindow* window) { return wxDynamicCast(wxGetTopLevelParent(window), wxFrame); }
+
+bool IsCanvasArrowKey(int key)
+{
+    switch (key) {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsCanvasContextKind(wxlunasvg::ElementID id)
+{
+    using wxlunasvg::ElementID;
+    switch (id) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CanvasHost& SvgCanvas::Host() const
+{
+    static CanvasHost plain;
+    return m_host ? *m_host : plain;
+}
+
+void SvgCanvas::SetTool(std::unique_ptr<Tool> tool)
+{
+    std::unique_ptr<Tool> previous = std::move(m_tool);
+    m_tool = std::move(tool);
+    previous.reset();
+    Refresh(false);
+}
+
+void SvgCanvas::PostCommand(int id)
+{
+    if (wxFrame* frame = CanvasFrameOf(this)) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        SetFocus();
+    }
+}
+
+bool SvgCanvas::IsCommandEnabled(int id)
+{
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(this);
+    if (GetEventHandler()->ProcessEvent(event) && event.GetSetEnabled())
+        return event.GetEnabled();
+    return true;
+}
+
+void SvgCanvas::ReleaseCaptureIfHeld()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    m_edgeScrollTimer.Stop();
+}
+
+void SvgCanvas::BeginZoomArea()
+{
+    m_zoomArea = true;
+    m_zoomDragging = false;
+    m_zoomStart = m_zoomEnd = {0.f, 0.f};
+    m_savedCursor = GetCursor();
+    SetCursor(wxCursor(wxCURSOR_CROSS));
+}
+
+void SvgCanvas::EndZoomArea()
+{
+    if (m_zoomDragging)
+        ReleaseCaptureIfHeld();
+    m_zoomArea = false;
+    m_zoomDragging = false;
+    SetCursor(m_savedCursor.IsOk() ? m_savedCursor : wxCursor(wxCURSOR_ARROW));
+    SetHelpMessage(wxString());
+    SetCursorMessage(wxString(), {0.f, 0.f});
+    Refresh(false);
+}
+
+void SvgCanvas::BeginMouseReleaseWait()
+{
+    m_releaseWait = true;
+    if (m_tool)
+        m_tool->Cancel();
+    m_pointerOperation = false;
+    m_zoomDragging = false;
+    ReleaseCaptureIfHeld();
+    m_releaseTimer.Start(10);
+}
+
+bool SvgCanvas::CheckMouseReleaseWait(const wxMouseEvent& event)
+{
+    if (!m_releaseWait)
+        return false;
+    ReleaseCaptureIfHeld();
+    m_pointerOperation = false;
+    m_zoomDragging = false;
+    if (event.LeftIsDown() || event.MiddleIsDown() || event.RightIsDown())
+        return true;
+    m_releaseWait = false;
+    m_releaseTimer.Stop();
+    return true;
+}
+
+void SvgCanvas::PollMouseRelease()
+{
+    const wxMouseState state = wxGetMouseState();
+    if (m_releaseWait && (state.LeftIsDown() || state.MiddleIsDown() || state.RightIsDown()))
+        return;
+    m_releaseWait = false;
+    m_releaseTimer.Stop();
+}
+
+void SvgCanvas::OnLeftDown(wxMouseEvent& event)
+{
+    if (CheckMouseReleaseWait(event))
+        return;
+    if (!HasDocument()) {
+        const int row = WelcomeRowAt(event.GetPosition());
+        if (row >= 0) {
+            wxCommandEvent command(wxEVT_MENU, m_welcomeHitAreas[static_cast<std::size_t>(row)].second);
+            command.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(command);
+        }
+        return;
+    }
+    if (m_zoomArea) {
+        m_zoomStart = m_zoomEnd = ClientToDocument(event.GetPosition());
+        m_zoomDragging = true;
+        m_pointerOperation = true;
+        if (!HasCapture())
+            CaptureMouse();
+        SetFocus();
+        SetCursorMessage(_("Drag to select the area to zoom"), m_zoomEnd);
+        Refresh(false);
+        return;
+    }
+    if (!HasCapture())
+        CaptureMouse();
+    m_pointerOperation = true;
+    m_edgeScrollTimer.Start(kEdgeScrollPeriodMs);
+    if (m_tool)
+        m_tool->OnMouseDown(event);
+    SetFocus();
+    event.Skip();
+}
+
+void SvgCanvas::OnLeftDoubleClick(wxMouseEvent& event)
+{
+    if (!HasDocument()) {
+        wxCommandEvent open(wxEVT_MENU, 6013);
+        open.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(open);
+        return;
+    }
+    // GTK reports the second press of a quick double click only as the
+    // double click, never as a press of its own: without this, a quick
+    // second click (a SHIFT toggle, a drag right after a pick) would never
+    // reach the tool, and its release would arrive without a press.
+    OnLeftDown(event);
+}
+
+void SvgCanvas::OnMouseMove(wxMouseEvent& event)
+{
+    if (CheckMouseReleaseWait(event))
+        return;
+    if (!HasDocument()) {
+        Host().SetCursorPosition(-10000.f, -10000.f);
+        UpdateWelcomeHover(event.GetPosition());
+        return;
+    }
+    const floatPoint p = ClientToDocument(event.GetPosition());
+    if (m_zoomArea) {
+        Host().SetCursorPosition(p.x, p.y);
+        if (m_zoomDragging && event.LeftIsDown()) {
+            m_zoomEnd = p;
+            SetCursorMessage(_("Drag to select the area to zoom"), p);
+            Refresh(false);
+        }
+        return;
+    }
+    // A held button whose press began elsewhere (dragged in from another
+    // window) is not this canvas's gesture.
+    if ((event.LeftIsDown() || event.MiddleIsDown() || event.RightIsDown()) && !m_pointerOperation)
+        return;
+    if (m_tool)
+        m_tool->OnMouseMove(event);
+    const swgfx::Point rounded = swgfx::Point{std::round(p.x * 10.f) / 10.f, std::round(p.y * 10.f) / 10.f};
+    const swgfx::Point shown = m_snapToGrid ? swgfx::Point{std::round(p.x), std::round(p.y)} : rounded;
+    Host().SetCursorPosition(shown.x, shown.y);
+}
+
+void SvgCanvas::OnLeaveWindow(wxMouseEvent& event)
+{
+    Host().SetCursorPosition(-10000.f, -10000.f);
+    if (!HasDocument() && m_hoveredWelcomeRow != -1) {
+        m_hoveredWelcomeRow = -1;
+        SetCursor(wxNullCursor);
+        Refresh(false);
+    }
+    event.Skip();
+}
+
+int SvgCanvas::WelcomeCommandAt(const wxPoint& point) const
+{
+    for (const auto& [area, command] : m_welcomeHitAreas)
+        if (area.Contains(point))
+            return command;
+    return 0;
+}
+
+int SvgCanvas::WelcomeRowAt(const wxPoint& point)
+{
+    for (std::size_t i = 0; i < m_welcomeHitAreas.size(); ++i)
+        if (m_welcomeHitAreas[i].first.Contains(point) && IsCommandEnabled(m_welcomeHitAreas[i].second))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SvgCanvas::UpdateWelcomeHover(const wxPoint& point)
+{
+    const int row = WelcomeRowAt(point);
+    if (row == m_hoveredWelcomeRow)
+        return;
+    m_hoveredWelcomeRow = row;
+    SetCursor(row >= 0 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    Refresh(false);
+}
+
+void SvgCanvas::OnLeftUp(wxMouseEvent& event)
+{
+    // A tool or command run from here may close the main window.
+    wxWeakRef<wxWindow> frame(CanvasFrameOf(this));
+    if (CheckMouseReleaseWait(event) || !HasDocument())
+        return;
+    if (m_zoomArea) {
+        if (!m_zoomDragging) {
+            Host().RestorePreviousTool();
+            return;
+        }
+        m_zoomEnd = ClientToDocument(event.GetPosition());
+        ReleaseCaptureIfHeld();
+        m_zoomDragging = false;
+        m_pointerOperation = false;
+        const float wd = std::fabs(m_zoomEnd.x - m_zoomStart.x);
+        const float hd = std::fabs(m_zoomEnd.y - m_zoomStart.y);
+        if (wd >= 0.5f && hd >= 0.5f) {
+            const wxSize client = GetClientSize();
+            if (frame && client.GetWidth() >= 1 && client.GetHeight() >= 1) {
+                const float m = static_cast<float>(CanvasScaleForDpi(this, 80));
+                const float zoom = std::round(
+                    std::min(std::max(1.f, client.GetHeight() - m) / hd, std::max(1.f, client.GetWidth() - m) / wd));
+                const floatPoint centre{std::min(m_zoomStart.x, m_zoomEnd.x) + wd / 2,
+                                        std::min(m_zoomStart.y, m_zoomEnd.y) + hd / 2};
+                EndZoomArea();
+                Host().SetZoomAt(std::max(zoom, 1.f), centre.x, centre.y);
+            }
+            Host().RestorePreviousTool();
+        } else {
+            SetInfoMessage(_("Select a larger area to zoom"));
+            if (frame)
+                Host().RestorePreviousTool();
+            else
+                EndZoomArea();
+        }
+    } else if (m_pointerOperation) {
+        if (m_tool)
+            m_tool->OnMouseUp(event);
+        m_pointerOperation = false;
+        ReleaseCaptureIfHeld();
+        Refresh();
+    }
+    if (frame)
+        Host().QueueStylesAvailabilityRefresh();
+}
+
+void SvgCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
+{
+    wxWeakRef<wxWindow> frame(CanvasFrameOf(this));
+    m_edgeScrollTimer.Stop();
+    if (m_tool)
+        m_tool->Cancel();
+    m_pointerOperation = false;
+    EndTemporaryToolSwitch();
+    m_sKey = false;
+    PollMouseRelease();
+    if (m_zoomArea) {
+        if (frame)
+            Host().RestorePreviousTool();
+        else
+            EndZoomArea();
+    }
+    Refresh(false);
+}
+
+void SvgCanvas::OnEdgeScrollTimer()
+{
+    if (!HasCapture() || !m_pointerOperation) {
+        m_edgeScrollTimer.Stop();
+        return;
+    }
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const wxSize client = GetClientSize();
+    const int step = CanvasScaleForDpi(this, 45);
+    int dx = 0, dy = 0;
+    if (pointer.x < 0)
+        dx = -step;
+    else if (pointer.x >= client.GetWidth())
+        dx = step;
+    if (pointer.y < 0)
+        dy = -step;
+    else if (pointer.y >= client.GetHeight())
+        dy = step;
+    if (dx == 0 && dy == 0)
+        return;
+    const wxPoint start = GetViewStart();
+    const wxPoint before = start;
+    ScrollClamped(start.x + dx, start.y + dy);
+    if (GetViewStart() == before)
+        return;
+    // The tool sees the pointer move over the document that slid under it.
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(pointer);
+    const wxMouseState state = wxGetMouseState();
+    motion.SetState(state);
+    motion.SetPosition(pointer);
+    motion.SetEventObject(this);
+    if (m_tool && state.LeftIsDown())
+        m_tool->OnMouseMove(motion);
+    Refresh(false);
+}
+
+void SvgCanvas::ScrollClamped(int x, int y)
+{
+    const wxSize client = GetClientSize();
+    const wxSize virtualSize = GetVirtualSize();
+    x = std::clamp(x, 0, std::max(0, virtualSize.GetWidth() - client.GetWidth()));
+    y = std::clamp(y, 0, std::max(0, virtualSize.GetHeight() - client.GetHeight()));
+    Scroll(x, y);
+}
+
+void SvgCanvas::OnMouseWheel(wxMouseEvent& event)
+{
+    if (event.ControlDown()) {
+        if (HasDocument() && event.GetWheelRotation() != 0)
+            PostCommand(event.GetWheelRotation() > 0 ? kCanvasZoomIn : kCanvasZoomOut);
+        else
+            event.Skip();
+        return;
+    }
+    if (event.GetWheelDelta() == 0 || event.GetWheelRotation() == 0) {
+        event.Skip();
+        return;
+    }
+    const double r = static_cast<double>(event.GetWheelRotation()) / event.GetWheelDelta();
+    const int unit = CanvasScaleForDpi(this, 15);
+    wxPoint start = GetViewStart();
+    if (event.AltDown()) {
+        start.x -= static_cast<int>(std::lround(unit * r));
+    } else {
+        const int lines = std::max(3, event.GetLinesPerAction());
+        start.y -= static_cast<int>(std::lround(lines * r * unit));
+    }
+    ScrollClamped(start.x, start.y);
+}
+
+void SvgCanvas::OnScroll(wxScrollWinEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    const bool line = type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_LINEDOWN;
+    const bool page = type == wxEVT_SCROLLWIN_PAGEUP || type == wxEVT_SCROLLWIN_PAGEDOWN;
+    if (!HasCapture() || (!line && !page)) {
+        event.Skip();
+        return;
+    }
+    const bool horizontal = event.GetOrientation() == wxHORIZONTAL;
+    const wxSize client = GetClientSize();
+    int step = CanvasScaleForDpi(this, 45);
+    if (page)
+        step = std::max(0, (horizontal ? client.GetWidth() : client.GetHeight()) - CanvasScaleForDpi(this, 15));
+    if (type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_PAGEUP)
+        step = -step;
+    const wxPoint start = GetViewStart();
+    if (horizontal)
+        ScrollClamped(start.x + step, start.y);
+    else
+        ScrollClamped(start.x, start.y + step);
+}
+
+void SvgCanvas::OnSetFocus(wxFocusEvent& event) { event.Skip(); }
+
+void SvgCanvas::OnKillFocus(wxFocusEvent& event)
+{
+    EndTemporaryToolSwitch();
+    m_sKey = false;
+    event.Skip();
+}
+
+void SvgCanvas::BeginTemporaryToolSwitch()
+{
+    if (!CanvasFrameOf(this) || m_tempSwitch || m_pointerOperation || HasCapture())
+        return;
+    const int current = Host().ActiveToolId();
+    int temporary = 0;
+    switch (current) {
+    case kToolSelection:
+    case kToolRectangle:
+    case kToolEllipse:
+    case kToolLine:
+    case kToolPen:
+        temporary = kToolDirectSelection;
+        break;
+    case kToolDirectSelection:
+        temporary = kToolSelection;
+        break;
+    default:
+        return;
+    }
+    m_tempSwitch = true;
+    m_tempPreviousTool = current;
+    m_tempTool = temporary;
+    PostCommand(temporary);
+}
+
+void SvgCanvas::EndTemporaryToolSwitch()
+{
+    if (!m_tempSwitch)
+        return;
+    const int previous = m_tempPreviousTool;
+    const int temporary = m_tempTool;
+    m_tempSwitch = false;
+    m_tempPreviousTool = m_tempTool = 0;
+    // The user may have picked another tool by hand meanwhile.
+    if (Host().ActiveToolId() == temporary)
+        PostCommand(previous);
+}
+
+void SvgCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (m_zoomArea && key == WXK_ESCAPE) {
+        if (CanvasFrameOf(this))
+            Host().RestorePreviousTool();
+        else
+            EndZoomArea();
+        return;
+    }
+    if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+        if (CanvasFrameOf(this) && Host().CanToggleWorkspacePanes()) {
+            if (Host().WorkspacePanesHidden())
+                Host().RestoreWorkspacePanes();
+            else
+                Host().HideWorkspacePanes();
+        } else {
+            event.Skip();
+        }
+        return;
+    }
+    if (!HasDocument()) {
+        event.Skip();
+        return;
+    }
+    if (key == WXK_CONTROL) {
+        BeginTemporaryToolSwitch();
+        return;
+    }
+    if (key == WXK_ESCAPE) {
+        const bool busy = m_pointerOperation || wxWindow::GetCapture() != nullptr || m_tempSwitch || m_releaseWait;
+        if (m_tool)
+            m_tool->OnKeyDown(event);
+        wxFrame* frame = CanvasFrameOf(this);
+        if (event.GetModifiers() == wxMOD_NONE && HasDocument() && HasFocus() && !busy && frame && IsShownOnScreen() &&
+            frame->IsEnabled() && IsEnabled() && !Host().IsExplorerPageActive() && Host().CanToggleWorkspacePanes()) {
+            wxCommandEvent close(wxEVT_MENU, kCanvasClose);
+            close.SetEventObject(this);
+            frame->GetEventHandler()->ProcessEvent(close);
+        }
+        return;
+    }
+    if (m_tool)
+        m_tool->OnKeyDown(event);
+    if (key == WXK_ALT)
+        return;
+    if (event.GetModifiers() == wxMOD_NONE) {
+        int command = 0;
+        switch (key) {
+        case 'V':
+            command = kToolSelection;
+            break;
+        case 'A':
+            command = kToolDirectSelection;
+            break;
+        case 'P':
+            command = kToolPen;
+            break;
+        case 'M':
+            command = kToolRectangle;
+            break;
+        case 'L':
+            command = kToolEllipse;
+            break;
+        case 'K':
+            command = kToolLine;
+            break;
+        case 'T':
+            command = kToolText;
+            break;
+        case 'G':
+            command = kCanvasGrid;
+            break;
+        case 'X':
+            command = kCanvasPixelAlign;
+            break;
+        case 'C':
+            Host().CycleLineCap();
+            return;
+        case 'J':
+            Host().CycleLineJoin();
+            return;
+        case 'S':
+            m_sKey = true;
+            return;
+        default:
+            break;
+        }
+        if (command != 0) {
+            PostCommand(command);
+            return;
+        }
+    }
+    switch (key) {
+    case WXK_NUMPAD_ADD:
+        PostCommand(kCanvasZoomIn);
+        return;
+    case WXK_NUMPAD_SUBTRACT:
+        PostCommand(kCanvasZoomOut);
+        return;
+    case WXK_NUMPAD_MULTIPLY:
+        PostCommand(kCanvasSetZoomLevel);
+        return;
+    case WXK_NUMPAD_DIVIDE:
+        PostCommand(kToolZoom);
+        return;
+    default:
+        break;
+    }
+    if (!HandleArrowKey(event))
+        event.Skip();
+}
+
+bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool arrow = IsCanvasArrowKey(key);
+    const bool paging = key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN ||
+                        key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END || key == WXK_NUMPAD_PAGEUP ||
+                        key == WXK_NUMPAD_PAGEDOWN;
+    if (!arrow && !paging)
+        return false;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        dx = -1;
+        break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        dx = 1;
+        break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        dy = -1;
+        break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        dy = 1;
+        break;
+    default:
+        break;
+    }
+    if (CanvasSelectedElements().empty()) {
+        const int step = CanvasScaleForDpi(this, event.ShiftDown() ? 180 : 45);
+        const wxSize client = GetClientSize();
+        const int page = std::max(0, client.GetHeight() - CanvasScaleForDpi(this, 45));
+        wxPoint start = GetViewStart();
+        switch (key) {
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            start.y = 0;
+            break;
+        case WXK_END:
+        case WXK_NUMPAD_END:
+            start.y = GetVirtualSize().GetHeight();
+            break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            start.y -= page;
+            break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            start.y += page;
+            break;
+        default:
+            start.x += dx * step;
+            start.y += dy * step;
+            break;
+        }
+        ScrollClamped(start.x, start.y);
+        return true;
+    }
+    if (!arrow)
+        return false;
+    const float d = event.AltDown() || event.ShiftDown() ? 1.0f : 0.1f;
+    ExtendCanvasSelectionWithDescendants();
+    DeselectUneditableElements();
+    const std::vector<wxlunasvg::SVGElement*> targets = CanvasSelectedElements();
+    if (targets.empty())
+        return true;
+    std::vector<ElementAttributeSnapshot> snapshots(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        snapshots[i].Capture(targets[i]);
+    if (event.AltDown())
+        Host().Submit(std::make_unique<DuplicateCommand>(targets, dx * d, dy * d));
+    else
+        Host().Submit(std::make_unique<MoveCommand>(targets, std::move(snapshots), dx * d, dy * d));
+    m_document->UpdateAfterEdit();
+    m_document->GetElementModel()->updateLayout();
+    DocumentChanged();
+    Host().RefreshSelectionInfo();
+    return true;
+}
+
+void SvgCanvas::OnKeyUp(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_CONTROL) {
+        EndTemporaryToolSwitch();
+        return;
+    }
+    if (key == 'S') {
+        m_sKey = false;
+        return;
+    }
+    if (HasDocument() && !CanvasSelectedElements().empty() && m_tool) {
+        m_tool->OnKeyDown(event);
+        return;
+    }
+    event.Skip();
+}
+
+std::unique_ptr<wxMenu> SvgCanvas::BuildContextMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(6033, _("&Cut"));
+    menu->Append(6034, _("&Copy"));
+    menu->Append(6035, _("Copy &Minified"));
+    menu->Append(6036, _("&Paste"));
+    menu->Append(6031, _("Du&plicate"));
+    menu->AppendSeparator();
+    menu->Append(6064, _("Bring to &Top"));
+    menu->Append(6065, _("Bring &Up"));
+    menu->Append(6066, _("Send &Down"));
+    menu->Append(6067, _("Send to &Bottom"));
+    menu->AppendSeparator();
+    menu->Append(6068, _("&Group"));
+    menu->Append(6081, _("&Ungroup"));
+    menu->AppendSeparator();
+    menu->Append(6082, _("Con&vert To Path"));
+    menu->Append(6083, _("Make &Compound Path"));
+    auto* fillRule = new wxMenu;
+    fillRule->AppendCheckItem(6084, _("Non-Zero"));
+    fillRule->AppendCheckItem(6085, _("Even-Odd"));
+    menu->AppendSubMenu(fillRule, _("Fill &Rule"));
+    menu->Append(6086, _("Re&lease Compound Path"));
+    menu->Append(6087, _("&Outline Stroke"));
+    menu->AppendSeparator();
+    menu->Append(6049, _("Add All Icon Colors to Palette"));
+    auto* styles = new wxMenu;
+    Host().AppendStylesMenu(styles, false);
+    menu->AppendSubMenu(styles, _("&Styles"));
+    menu->AppendSeparator();
+    menu->Append(6037, _("&Rename"));
+    menu->Append(6032, _("Cl&ear"));
+    return menu;
+}
+
+wxlunasvg::SVGElement* SvgCanvas::ContextHitAt(const floatPoint& p) const
+{
+    if (!HasDocument())
+        return nullptr;
+    m_document->GetElementModel()->updateLayout();
+    const EditorHost& host = CurrentEditorHost();
+    const std::vector<wxlunasvg::SVGElement*>& elements = m_document->GetElements();
+    const float tolerance = 8.f / m_zoom;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        wxlunasvg::SVGElement* element = *it;
+        if (!element || !IsCanvasContextKind(element->id()) || host.IsElementLocked(element))
+            continue;
+        if (HitTestElement(element, {p.x, p.y}, tolerance))
+            return element;
+    }
+    return nullptr;
+}
+
+void SvgCanvas::OnRightDown(wxMouseEvent& event)
+{
+    if (!HasDocument())
+        return;
+    const floatPoint p = ClientToDocument(event.GetPosition());
+    m_contextPoint = p;
+    wxlunasvg::SVGElement* hit = ContextHitAt(p);
+    if (hit && !IsInsideCanvasSelection(hit)) {
+        ReplaceCanvasSelection({hit});
+        Host().RefreshSelectionInfo();
+        Refresh();
+    }
+    wxFrame* frame = CanvasFrameOf(this);
+    if (!frame)
+        return;
+    SetFocus();
+    event.Skip();
+    std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    if (m_contextMenuShown)
+        m_contextMenuShown(*menu);
+    const wxPoint at = frame->ScreenToClient(ClientToScreen(event.GetPosition()));
+    frame->PopupMenu(menu.get(), at);
+}
+
+}  // namespace sw

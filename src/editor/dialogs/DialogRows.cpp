@@ -1,0 +1,40 @@
+#include "editor/dialogs/DialogRows.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "common/ui/DialogFrame.h"
+#include "common/ui/ThemedEntries.h"
+
+namespace sw {
+
+wxStaticText* MakeDialogLabel(wxWindow* parent, const wxString& text, const wxSize& size, bool coloured)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, size, 0);
+    if (coloured)
+        label->SetForegroundColour(DialogLabelColour());
+    const wxSize best = label->GetBestSize();
+    label->SetMinSize(wxSize(size.x < 0 ? -1 : std::max(size.x, best.x), size.y < 0 ? -1 : std::max(size.y, best.y)));
+    return label;
+}
+
+wxQvSpinCtrlDouble* MakeDialogValueField(wxWindow* parent, const ValueFieldSpec& spec)
+{
+    auto* field =
+        new wxQvSpinCtrlDouble(parent, wxID_ANY, spec.text, wxDefaultPosition, spec.size, wxSP_ARROW_KEYS, spec.minimum,
+                               spec.maximum, spec.initial, spec.increment, wxS("wxQvSpinCtrlDouble"));
+    field->SetDigits(spec.digits);
+    field->SetBackgroundColour(DialogFieldBackground());
+    field->SetForegroundColour(DialogFieldForeground());
+    return field;
+}
+
+void AddToDialogRow(wxSizer* row, wxWindow* window, int border)
+{
+    row->Add(window, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+}
+
+}  // namespace sw

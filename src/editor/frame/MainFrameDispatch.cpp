@@ -1,0 +1,213 @@
+// Every event reaching the main window passes the command filter here first:
+// commands that must not run now are refused or disabled, and editing
+// commands from the menu hand the keyboard focus back to the canvas.
+#include "editor/frame/MainFrame.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/simplebook.h>
+#include <wx/statusbr.h>
+
+#include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/CanvasCommandFocus.h"
+#include "editor/frame/FrameHelpers.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+namespace {
+
+bool InDispatchRange(int id, int first, int last) { return id >= first && id <= last; }
+
+}  // namespace
+
+bool IsDocumentEditCommand(int id)
+{
+    return InDispatchRange(id, 6029, 6031) || InDispatchRange(id, 6039, 6048) || InDispatchRange(id, 6051, 6056) ||
+           InDispatchRange(id, 6059, 6094) || id == 6126 || InDispatchRange(id, 6128, 6130) || id == 6134 ||
+           InDispatchRange(id, 13029, 13031);
+}
+
+bool IsEditorWorkspaceCommand(int id)
+{
+    return InDispatchRange(id, 6001, 6008) || id == 6029 || id == 6030 || InDispatchRange(id, 6039, 6094) ||
+           id == 6126 || InDispatchRange(id, 6128, 6130) || InDispatchRange(id, 6132, 6134) || id == 13022 ||
+           id == 13023 || InDispatchRange(id, 13029, 13033);
+}
+
+bool IsSpriteRestrictedCommand(int id) { return id == 6050 || id == 6054 || id == 13030 || id == 13031 || id == 13033; }
+
+bool IsPaneCommand(int id) { return InDispatchRange(id, 6099, 6101) || id == 6105 || id == 6106; }
+
+bool IsFocusModeLeavingCommand(int id) { return InDispatchRange(id, 6099, 6101) || id == 6104 || id == 6105; }
+
+void MainFrame::SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel)
+{
+    m_controlBarPane = controlBar;
+    m_layersListPane = layersList;
+    m_stylesPane = stylesPanel;
+}
+
+bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
+{
+    if (IsModalDialogShown())
+        return true;
+    wxWindow* capture = wxWindow::GetCapture();
+    return capture && !tolerateCapture;
+}
+
+void MainFrame::HideWorkspacePanes()
+{
+    if (m_focusModeActive)
+        return;
+    m_preFocusVisibility = CapturePaneVisibility();
+    std::array<bool, 6> hidden = m_preFocusVisibility;
+    // Every pane but the canvas.
+    for (std::size_t i = 1; i < hidden.size(); ++i)
+        hidden[i] = false;
+    ApplyPaneVisibility(hidden);
+    m_focusModeActive = true;
+    m_aui.Update();
+}
+
+void MainFrame::RestoreWorkspacePanes()
+{
+    if (!m_focusModeActive)
+        return;
+    m_focusModeActive = false;
+    std::array<bool, 6> visible = CapturePaneVisibility();
+    for (std::size_t i = 1; i < visible.size(); ++i)
+        visible[i] = m_preFocusVisibility[i];
+    ApplyPaneVisibility(visible);
+    m_aui.Update();
+}
+
+bool MainFrame::ProcessEvent(wxEvent& event)
+{
+    if (!event.IsCommandEvent())
+        return wxFrame::ProcessEvent(event);
+    const int id = event.GetId();
+    const wxEventType type = event.GetEventType();
+    const bool isMenu = type == wxEVT_MENU;
+    wxUpdateUIEvent* update = type == wxEVT_UPDATE_UI ? static_cast<wxUpdateUIEvent*>(&event) : nullptr;
+    auto refuse = [&](const wxString& message) {
+        if (update)
+            update->Enable(false);
+        else if (isMenu && GetStatusBar())
+            SetStatusText(message, 0);
+        return true;
+    };
+
+    if (id == kCommandPreferences) {
+        const bool allowed = !m_spriteRules || !m_spriteRules->IsSharedEditingActive();
+        if (update) {
+            update->Enable(allowed);
+            return true;
+        }
+        if (!allowed)
+            return refuse(_("Finish shared-symbol editing before changing preferences."));
+    }
+
+    if (m_spriteRules && !IsExplorerShown() && id != kCommandUndo && id != kCommandRedo) {
+        const bool blocked = (id == kCommandSvgProperties && !m_spriteRules->CanManageActiveEntry()) ||
+                             (IsSpriteRestrictedCommand(id) && m_spriteRules->IsActiveEntryReadOnly());
+        if (blocked)
+            return refuse(_("This operation is not available for this sprite in the first test build."));
+    }
+
+    if (IsPaneCommand(id)) {
+        if (update) {
+            const Settings& settings = CurrentSettings();
+            switch (id) {
+            case kCommandPreviewPanel:
+                update->Check(settings.showPreviewPanel);
+                break;
+            case kCommandColorsPanel:
+                update->Check(settings.showColorPalettesPanel);
+                break;
+            case kCommandLayersPanel:
+                update->Check(settings.showLayersPanel);
+                break;
+            case kCommandFocusMode:
+                update->Check(m_focusModeActive);
+                break;
+            default:
+                break;
+            }
+            update->Enable(!m_explorerLayoutActive);
+            return true;
+        }
+        if (m_explorerLayoutActive)
+            return true;
+    }
+
+    if (m_focusModeActive && isMenu && IsFocusModeLeavingCommand(id))
+        RestoreWorkspacePanes();
+
+    if (m_explorerCommandsDisabled && IsEditorWorkspaceCommand(id)) {
+        if (update)
+            update->Enable(false);
+        return true;
+    }
+
+    if (!isMenu || !IsDocumentEditCommand(id) || m_guardedDispatchDepth != 0)
+        return wxFrame::ProcessEvent(event);
+
+    wxWindow* focus = wxWindow::FindFocus();
+    bool prepare = true;
+    if (id == kCommandUndo || id == kCommandRedo) {
+        // Undo in a text field is the field's own.
+        for (wxWindow* at = focus; at; at = at->GetParent()) {
+            if (IsTextEntryWindow(at)) {
+                prepare = false;
+                break;
+            }
+            if (at == this || at->IsTopLevel())
+                break;
+        }
+    }
+    const CanvasCommandFocusTargets targets{this, m_canvas, m_controlBarPane.get(), m_layersListPane.get(),
+                                            m_stylesPane.get()};
+    if (prepare && (IsExplorerShown() || IsInteractionBlocked(true) || !targets.IsFocusInCommandArea(focus) ||
+                    !wxTheApp || !wxTheApp->IsActive() || !ActiveDocument()))
+        prepare = false;
+    const qvSvgDocument* document = ActiveDocument();
+    wxWeakRef<MainFrame> self(this);
+    const bool handled = wxFrame::ProcessEvent(event);
+    if (handled && self && prepare) {
+        QueueCanvasCommandFocus(CanvasCommandFocusTargets{this, m_canvas, m_controlBarPane.get(),
+                                                          m_layersListPane.get(), m_stylesPane.get()},
+                                [self, document] {
+                                    return self && self->m_canvas && self->m_guardedDispatchDepth == 0 &&
+                                           !self->IsExplorerShown() && !self->IsInteractionBlocked(false) &&
+                                           self->ActiveDocument() == document;
+                                });
+    }
+    return handled;
+}
+
+bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event)
+{
+    if (!frame)
+        return false;
+    wxWeakRef<MainFrame> self(frame);
+    ++frame->m_guardedDispatchDepth;
+    struct Restore {
+        wxWeakRef<MainFrame>& window;
+        ~Restore()
+        {
+            if (window)
+                --window->m_guardedDispatchDepth;
+        }
+    } restore{self};
+    return frame->ProcessEvent(event);
+}
+
+void MainFrame::BringDocumentWindowForward()
+{
+    SwitchToEditorWorkspace();
+    BringFrameToFront(this);
+}
+
+}  // namespace sw

@@ -1,0 +1,145 @@
+// The pictures of the preview pane: the Explorer's previewed file while the
+// Explorer is in front, else the icon on the canvas.
+#include "editor/frame/MainFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "common/settings/Settings.h"
+#include "common/ui/SvgBitmaps.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "geometry/PathEditor.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+// currentColor must stay visible on the preview's background: the root's
+// colour is white on a dark background and black on a light one while the
+// picture is rendered, and comes back afterwards.
+class PreviewColourGuard {
+public:
+    PreviewColourGuard(wxlunasvg::Document* document, bool darkBackground) : m_document(document)
+    {
+        m_root = document ? document->rootElement() : nullptr;
+        if (!m_root)
+            return;
+        m_previous = m_root->getAttribute(wxlunasvg::PropertyID::Color);
+        const char* wanted = darkBackground ? "#FFFFFF" : "#000000";
+        if (m_previous != wanted) {
+            m_root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Color, wanted);
+            m_changed = true;
+            m_document->updateLayout();
+        }
+    }
+    ~PreviewColourGuard()
+    {
+        if (!m_changed)
+            return;
+        m_root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Color, m_previous);
+        m_document->updateLayout();
+    }
+    PreviewColourGuard(const PreviewColourGuard&) = delete;
+    PreviewColourGuard& operator=(const PreviewColourGuard&) = delete;
+
+private:
+    wxlunasvg::Document* m_document;
+    wxlunasvg::SVGRootElement* m_root = nullptr;
+    std::string m_previous;
+    bool m_changed = false;
+};
+
+wxBitmap RenderPreviewDocument(wxlunasvg::Document* document, int width, int height)
+{
+    if (!document || width < 1 || height < 1)
+        return wxBitmap();
+    PreviewColourGuard guard(document, CurrentSettings().previewPanelDarkBackground);
+    const wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0x00000000);
+    return bitmap.valid() ? BitmapFromSvgBitmap(bitmap) : wxBitmap();
+}
+
+}  // namespace
+
+wxlunasvg::Document* MainFrame::PreviewSource(int& width, int& height) const
+{
+    width = height = 0;
+    if (IsExplorerShown() && m_previewDocument) {
+        width = m_explorerPreviewWidth;
+        height = m_explorerPreviewHeight;
+        return m_previewDocument.get();
+    }
+    qvSvgDocument* document = ActiveDocument();
+    wxlunasvg::Document* model = document ? document->GetElementModel() : nullptr;
+    if (!model || !model->rootElement())
+        return nullptr;
+    const double w = model->rootElement()->intrinsicWidth();
+    const double h = model->rootElement()->intrinsicHeight();
+    if (!std::isfinite(w) || !std::isfinite(h))
+        return nullptr;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    if (width < 1 || height < 1) {
+        width = static_cast<int>(std::lround(w));
+        height = static_cast<int>(std::lround(h));
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return model;
+}
+
+wxBitmap MainFrame::RenderPreviewBitmap()
+{
+    int width = 0, height = 0;
+    wxlunasvg::Document* document = PreviewSource(width, height);
+    if (!document || width < 1 || height < 1)
+        return wxBitmap();
+    constexpr int kLargestPreview = 256;
+    if (width > kLargestPreview || height > kLargestPreview) {
+        const double scale = std::min(double(kLargestPreview) / width, double(kLargestPreview) / height);
+        width = std::max(1, static_cast<int>(std::lround(width * scale)));
+        height = std::max(1, static_cast<int>(std::lround(height * scale)));
+    }
+    return RenderPreviewDocument(document, width, height);
+}
+
+wxBitmap MainFrame::RenderPreviewBitmapAtSize(int width, int height)
+{
+    int sourceWidth = 0, sourceHeight = 0;
+    return RenderPreviewDocument(PreviewSource(sourceWidth, sourceHeight), width, height);
+}
+
+std::vector<wxlunasvg::SVGElement*> MainFrame::CollectSelectedCompoundPaths() const
+{
+    std::vector<wxlunasvg::SVGElement*> paths;
+    std::unordered_set<const wxlunasvg::SVGElement*> seen;
+    // An explicit stack: the element model bounds nesting, but the walk does
+    // not rely on that.
+    std::vector<wxlunasvg::SVGElement*> pending(m_selection.rbegin(), m_selection.rend());
+    while (!pending.empty()) {
+        wxlunasvg::SVGElement* element = pending.back();
+        pending.pop_back();
+        if (!element || !seen.insert(element).second)
+            continue;
+        const wxlunasvg::ElementID kind = element->id();
+        if (kind == wxlunasvg::ElementID::G || kind == wxlunasvg::ElementID::Svg) {
+            std::vector<wxlunasvg::SVGElement*> children;
+            for (wxlunasvg::SVGNode* node : element->children())
+                if (node->isElement())
+                    children.push_back(static_cast<wxlunasvg::SVGElement*>(node));
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        } else if (kind == wxlunasvg::ElementID::Path) {
+            EditablePath path;
+            if (path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1)
+                paths.push_back(element);
+        }
+    }
+    return paths;
+}
+
+}  // namespace sw

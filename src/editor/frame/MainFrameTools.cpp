@@ -1,0 +1,241 @@
+// The main window's side of the canvas tools: the tool commands, the zoom
+// tool and zoom steps, the grid, Pixel-Align Selection, undo and redo of the
+// edits the tools submit, closing from the canvas, and the timer that lets
+// the canvas's info message expire.
+#include <cmath>
+
+#include <wx/aui/framemanager.h>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/PixelAlignSelectionCommand.h"
+#include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
+#include "editor/canvas/CanvasHost.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/canvas/ZoomSteps.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/tools/ToolFactory.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+// The canvas reaches the window through this.
+class MainFrameCanvasHost : public CanvasHost {
+public:
+    explicit MainFrameCanvasHost(MainFrame* frame) : m_frame(frame) {}
+    ~MainFrameCanvasHost() override
+    {
+        // The canvas outlives the window's members while the window goes.
+        if (m_frame->GetCanvas())
+            m_frame->GetCanvas()->SetHost(nullptr);
+    }
+
+    void DocumentReplaced() override
+    {
+        // The history's commands point into the document that went.
+        if (m_frame->m_history)
+            m_frame->m_history->Clear();
+        ClearSelection();
+    }
+    int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
+    void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
+    void SetZoomAt(float zoom, float x, float y) override { m_frame->SetZoomAt(zoom, x, y); }
+    bool CanToggleWorkspacePanes() const override { return m_frame->IsShown(); }
+    bool WorkspacePanesHidden() const override { return m_frame->m_workspacePanesHidden; }
+    void HideWorkspacePanes() override { ShowSidePanes(false); }
+    void RestoreWorkspacePanes() override { ShowSidePanes(true); }
+    void CycleLineCap() override { m_frame->CycleLineCap(); }
+    void CycleLineJoin() override { m_frame->CycleLineJoin(); }
+    void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
+    void UpdateStatusText() override { m_frame->UpdateStatusText(); }
+    bool Submit(std::unique_ptr<Command> command) override
+    {
+        m_frame->GetCommandHistory().Submit(std::move(command));
+        m_frame->UpdateTitle();
+        return true;
+    }
+
+private:
+    void ShowSidePanes(bool show)
+    {
+        m_frame->m_workspacePanesHidden = !show;
+        wxAuiPaneInfoArray& panes = m_frame->m_aui.GetAllPanes();
+        for (std::size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes.Item(i).name != wxS("Canvas"))
+                panes.Item(i).Show(show);
+        m_frame->m_aui.Update();
+    }
+
+    MainFrame* m_frame;
+};
+
+void MainFrame::BindToolsEvents()
+{
+    m_history = std::make_shared<CommandHistory>();
+    m_canvasHost = std::make_shared<MainFrameCanvasHost>(this);
+    m_canvas->SetHost(m_canvasHost.get());
+    m_canvas->SetTool(MakeToolForId(kToolSelection, m_canvas));
+    Bind(wxEVT_MENU, &MainFrame::OnToolCommand, this, kToolSelection, kToolText);
+    Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
+    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
+    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCanvasPixelAlign);
+    Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
+    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCanvasClose);
+    m_toolsTimer.SetOwner(this, wxID_ANY);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (&event.GetTimer() == &m_toolsTimer)
+            OnToolsTimer();
+        else
+            event.Skip();
+    });
+    m_toolsTimer.Start(100);
+}
+
+CommandHistory& MainFrame::GetCommandHistory() { return *m_history; }
+
+void MainFrame::SetActiveToolId(int id)
+{
+    if (m_canvas->IsZoomAreaActive())
+        m_canvas->EndZoomArea();
+    if (Tool* tool = m_canvas->GetTool())
+        tool->Cancel();
+    m_activeToolId = id;
+}
+
+void MainFrame::OnToolCommand(wxCommandEvent& event)
+{
+    if (!ActiveDocument())
+        return;
+    std::unique_ptr<Tool> tool = MakeToolForId(event.GetId(), m_canvas);
+    // The direct-selection, pen and text tools are not part of this build:
+    // their commands leave the current tool in place.
+    if (!tool)
+        return;
+    SetActiveToolId(event.GetId());
+    m_canvas->SetTool(std::move(tool));
+}
+
+void MainFrame::OnZoomToolCommand(wxCommandEvent&)
+{
+    if (!ActiveDocument())
+        return;
+    m_previousToolId = m_activeToolId == kToolZoom ? kToolSelection : m_activeToolId;
+    SetActiveToolId(kToolZoom);
+    m_canvas->BeginZoomArea();
+    m_canvas->SetHelpMessage(_("Drag to select the area to zoom"));
+}
+
+void MainFrame::RestorePreviousTool()
+{
+    if (m_canvas->IsZoomAreaActive())
+        m_canvas->EndZoomArea();
+    const int previous = m_previousToolId == 0 || m_previousToolId == kToolZoom ? kToolSelection : m_previousToolId;
+    wxCommandEvent command(wxEVT_MENU, previous);
+    command.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(command);
+}
+
+void MainFrame::SetZoomAt(float zoom, float centreX, float centreY)
+{
+    if (!ActiveDocument())
+        return;
+    const auto& steps = ZoomSteps();
+    if (!std::isfinite(zoom))
+        zoom = 1.f;
+    zoom = std::clamp(zoom, steps.front(), steps.back());
+    SetCurrentZoomStep(NearestZoomStep(zoom));
+    const floatPoint centre{centreX, centreY};
+    m_canvas->SetZoom(zoom, &centre);
+    UpdateStatusText();
+}
+
+void MainFrame::OnZoomInOut(wxCommandEvent& event)
+{
+    if (!ActiveDocument())
+        return;
+    const int last = static_cast<int>(ZoomSteps().size()) - 1;
+    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCanvasZoomIn ? 1 : -1), 0, last);
+    SetCurrentZoomStep(step);
+    m_canvas->SetZoom(ZoomSteps()[static_cast<std::size_t>(step)]);
+    UpdateStatusText();
+}
+
+void MainFrame::OnGridCommand(wxCommandEvent&)
+{
+    if (ActiveDocument())
+        m_canvas->SetGridVisible(!m_canvas->IsGridVisible());
+}
+
+void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
+{
+    if (!ActiveDocument())
+        return;
+    const wxString text = PixelAlignSelection(
+        [this](std::unique_ptr<Command> command) { GetCommandHistory().Submit(std::move(command)); });
+    m_canvas->DocumentChanged();
+    SetStatusText(text, 0);
+}
+
+void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
+{
+    if (!ActiveDocument())
+        return;
+    if (event.GetId() == 6029)
+        GetCommandHistory().Undo();
+    else
+        GetCommandHistory().Redo();
+    if (qvSvgDocument* document = ActiveDocument(); document && document->GetElementModel())
+        document->GetElementModel()->updateLayout();
+    m_canvas->DocumentChanged();
+    RefreshSelectionInfo();
+    UpdateStatusText();
+    UpdateTitle();
+}
+
+void MainFrame::OnFileClose(wxCommandEvent&)
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return;
+    // Unsaved changes are never dropped without asking.
+    if (document->IsModified()) {
+        const int answer = swsvg::CurrentDocumentServices().MessageBox(
+            wxString::Format(_("Save changes to %s?"), document->GetDisplayTitle()), wxYES_NO | wxCANCEL, _("Close"),
+            {});
+        if (answer == wxCANCEL)
+            return;
+        if (answer == wxYES && !SaveDocument())
+            return;
+    }
+    if (Tool* tool = m_canvas->GetTool())
+        tool->Cancel();
+    m_history->Clear();
+    ClearSelection();
+    SetSelection({});
+    m_canvas->CloseDocument();
+    UpdateTitle();
+    UpdateStatusText();
+}
+
+void MainFrame::CycleLineCap()
+{
+    Settings settings = CurrentSettings();
+    settings.globalLineCap = (settings.globalLineCap + 1) % 3;
+    SetCurrentSettings(settings);
+    SetStatusText(_("Line cap:") + wxS(" ") + swsvg::LineCapName(settings.globalLineCap), 0);
+}
+
+void MainFrame::CycleLineJoin()
+{
+    Settings settings = CurrentSettings();
+    settings.globalLineJoin = (settings.globalLineJoin + 1) % 3;
+    SetCurrentSettings(settings);
+    SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(settings.globalLineJoin), 0);
+}
+
+void MainFrame::OnToolsTimer() { m_canvas->UpdateInfoMessagePopup(); }
+
+}  // namespace sw

@@ -1,0 +1,390 @@
+// The Editor and Explorer workspaces of the main window: switching between
+// them, the docking layout of each and its persistence, the Explorer preview
+// and the window's teardown.
+#include "editor/frame/MainFrame.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/simplebook.h>
+#include <wx/stdpaths.h>
+#include <wx/toplevel.h>
+
+#include "common/files/SourceFile.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/FrameHelpers.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+enum WorkspacePane : int {
+    kPaneCanvas,
+    kPaneControlBar,
+    kPaneToolBar,
+    kPaneColorPalettes,
+    kPaneIconPreview,
+    kPaneLayers
+};
+
+// The Explorer preview reads at most this much of a file.
+constexpr std::uint64_t kMaxExplorerPreviewBytes = 8u * 1024u * 1024u;
+
+bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
+{
+    for (const wxWindow* at = window; at; at = at->GetParent()) {
+        if (at == container)
+            return true;
+        if (at->IsTopLevel())
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::array<const char*, 6>& MainFrame::WorkspacePaneNames()
+{
+    static const std::array<const char*, 6> names = {"Canvas",        "ControlBar",  "ToolBar",
+                                                     "ColorPalettes", "IconPreview", "Layers"};
+    return names;
+}
+
+bool MainFrame::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
+
+CentralWorkspaceTransitionPlan MainFrame::PlanCentralWorkspaceTransition(int reason, int viewportMode)
+{
+    return sw::PlanCentralWorkspaceTransition(m_workspaceState, reason, viewportMode);
+}
+
+void MainFrame::SetExplorerFolder(const wxString& folder)
+{
+    m_explorerFolder = folder;
+    const wxString title = ExplorerFolderTitle(folder);
+    if (title != m_folderTitle) {
+        m_folderTitle = title;
+        if (IsExplorerShown())
+            UpdateTitle();
+    }
+}
+
+bool MainFrame::EnsureExplorerFolder()
+{
+    // The Explorer's own folder choice comes with the Explorer; until then it
+    // shows the icons folder.
+    wxString folder = m_explorerFolder.empty() ? m_options.explorerFolder : m_explorerFolder;
+    if (folder.empty())
+        folder = wxStandardPaths::Get().GetDocumentsDir() + wxS("/Shapewright Icons");
+    std::error_code error;
+    const std::filesystem::path path(folder.utf8_string());
+    std::filesystem::create_directories(path, error);
+    if (!std::filesystem::is_directory(path, error))
+        return false;
+    SetExplorerFolder(folder);
+    return true;
+}
+
+void MainFrame::SwitchToExplorerWorkspace()
+{
+    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
+    if (state.closed)
+        return;
+    if (state.current == kWorkspaceEditor) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && IsInsideWindow(focus, this) && !IsInsideWindow(focus, m_explorerPage))
+            m_editorFocus = focus;
+    }
+    if (!EnsureExplorerFolder())
+        return;
+    IncrementTransitionCounter(state.transitionCounter);
+    state.generation = 0;
+    state.current = kWorkspaceExplorer;
+    SyncWorkspacePage();
+    UpdateTitle();
+    if (m_explorerPage)
+        m_explorerPage->SetFocus();
+}
+
+void MainFrame::SwitchToEditorWorkspace()
+{
+    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
+    if (state.closed)
+        return;
+    const int previous = state.current;
+    if (previous != kWorkspaceEditor) {
+        IncrementTransitionCounter(state.transitionCounter);
+        state.generation = 0;
+    }
+    state.current = kWorkspaceEditor;
+    SyncWorkspacePage();
+    UpdateTitle();
+    if (previous == kWorkspaceExplorer) {
+        wxWindow* remembered = m_editorFocus.get();
+        if (remembered && remembered->IsShown() && remembered->IsEnabled())
+            remembered->SetFocus();
+        else if (m_canvas)
+            m_canvas->SetFocus();
+    }
+}
+
+void MainFrame::SyncWorkspacePage()
+{
+    const bool explorer = m_workspaceState->current != kWorkspaceEditor;
+    if (m_book) {
+        const int page = explorer ? 1 : 0;
+        if (m_book->GetSelection() != page)
+            m_book->ChangeSelection(page);
+    }
+    ApplyWorkspaceLayout(explorer);
+    ApplyWorkspaceUi();
+}
+
+std::array<bool, 6> MainFrame::CapturePaneVisibility()
+{
+    std::array<bool, 6> visible{};
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
+        visible[i] = pane.IsOk() && pane.window && pane.IsShown();
+    }
+    return visible;
+}
+
+void MainFrame::ApplyPaneVisibility(const std::array<bool, 6>& visible)
+{
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
+        if (pane.IsOk())
+            pane.Show(visible[i]);
+    }
+}
+
+void MainFrame::ApplyWorkspaceLayout(bool explorer)
+{
+    if (explorer) {
+        if (m_explorerLayoutActive)
+            return;
+        const std::array<bool, 6> editor = CapturePaneVisibility();
+        std::array<bool, 6> adjusted = editor;
+        if (m_focusModeActive)
+            for (const int pane : {kPaneToolBar, kPaneControlBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
+                adjusted[pane] = m_preFocusVisibility[pane];
+        ApplyPaneVisibility(adjusted);
+        const std::string perspective = m_aui.SavePerspective().utf8_string();
+        ApplyPaneVisibility(editor);
+        m_editorVisibility = editor;
+        m_focusAdjustedVisibility = adjusted;
+        m_editorPerspective = perspective;
+        m_explorerLayoutActive = true;
+        if (!perspective.empty())
+            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
+        std::array<bool, 6> explorerVisibility = editor;
+        explorerVisibility[kPaneControlBar] = true;
+        for (const int pane : {kPaneToolBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
+            explorerVisibility[pane] = false;
+        ApplyPaneVisibility(explorerVisibility);
+    } else {
+        if (!m_explorerLayoutActive)
+            return;
+        if (!m_editorPerspective.empty())
+            m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
+        m_explorerLayoutActive = false;
+        ApplyPaneVisibility(m_editorVisibility);
+    }
+    // Before the first show the show handler lays the panes out.
+    if (m_shownOnce)
+        m_aui.Update();
+}
+
+void MainFrame::SaveMainUiLayout()
+{
+    if (!m_explorerLayoutActive)
+        return;
+    const std::array<bool, 6> current = CapturePaneVisibility();
+    if (!m_editorPerspective.empty())
+        m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
+    ApplyPaneVisibility(m_focusAdjustedVisibility);
+    const std::string perspective = m_aui.SavePerspective().utf8_string();
+    ApplyPaneVisibility(current);
+    m_editorPerspective = perspective;
+    if (!perspective.empty())
+        MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
+}
+
+void MainFrame::ApplyWorkspaceUi()
+{
+    const bool explorer = IsExplorerShown();
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focusHidden = explorer ? (focus && m_canvas && IsInsideWindow(focus, m_canvas))
+                                      : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
+    ApplyWorkspaceMenuContext(explorer);
+    m_explorerCommandsDisabled = explorer;
+    if (!explorer) {
+        ClearExplorerPreview();
+        if (m_explorerStatusShown) {
+            m_explorerStatusShown = false;
+            if (GetStatusBar()) {
+                SetStatusText(wxString(), 0);
+                UpdateStatusText();
+            }
+        }
+    }
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (focusHidden) {
+        if (explorer && m_explorerPage)
+            m_explorerPage->SetFocus();
+        else if (!explorer && m_canvas)
+            m_canvas->SetFocus();
+    }
+}
+
+void MainFrame::OnWorkspaceCommand(wxCommandEvent& event)
+{
+    if (m_workspaceState->closed || IsModalDialogShown())
+        return;
+    switch (event.GetId()) {
+    case kCommandShowEditor:
+        SwitchToEditorWorkspace();
+        break;
+    case kCommandShowExplorer:
+        SwitchToExplorerWorkspace();
+        break;
+    case kCommandToggleWorkspace:
+        if (m_workspaceState->current == kWorkspaceEditor)
+            SwitchToExplorerWorkspace();
+        else
+            SwitchToEditorWorkspace();
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    // The radio items show the workspace in front, also when a switch was
+    // refused.
+    if (wxMenuBar* bar = GetMenuBar()) {
+        const bool explorer = m_workspaceState->current != kWorkspaceEditor;
+        if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
+            item->Check(true);
+    }
+}
+
+void MainFrame::ShowEditorIfDocumentOpen()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->GetElementModel() || !document->IsModified())
+        return;
+    SwitchToEditorWorkspace();
+    if (m_book)
+        m_book->Layout();
+    Layout();
+    RepaintCanvas();
+    Update();
+}
+
+void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!panel || !document || !document->GetElementModel() || IsExplorerShown())
+        return;
+    wxWeakRef<MainFrame> self(this);
+    wxWeakRef<wxWindow> clicked(panel);
+    const wxlunasvg::Document* model = document->GetElementModel();
+    CallAfter([self, clicked, document, model] {
+        if (!self || !clicked || !self->m_canvas || self->IsExplorerShown() || self->IsInteractionBlocked(false))
+            return;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus != clicked.get() || !self->m_canvas->IsShown() || !self->m_canvas->IsEnabled())
+            return;
+        const bool inPane = IsInsideWindow(clicked.get(), self->m_layersListPane.get()) ||
+                            IsInsideWindow(clicked.get(), self->m_stylesPane.get());
+        if (!inPane || self->ActiveDocument() != document || document->GetElementModel() != model)
+            return;
+        wxWindow* top = wxGetTopLevelParent(clicked.get());
+        auto* topFrame = dynamic_cast<wxTopLevelWindow*>(top);
+        if (!self->IsActive() && !(topFrame && topFrame->IsActive()))
+            return;
+        self->m_canvas->SetFocus();
+    });
+}
+
+void MainFrame::UpdateExplorerStatusText(const wxString& statusText)
+{
+    if (!GetStatusBar() || !IsExplorerShown())
+        return;
+    if (!statusText.empty()) {
+        SetStatusText(wxS(" ") + statusText, 0);
+        m_explorerStatusShown = true;
+    } else if (m_explorerStatusShown) {
+        SetStatusText(wxString(), 0);
+        m_explorerStatusShown = false;
+    }
+}
+
+bool MainFrame::LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
+{
+    const std::optional<ExplorerPreviewEntry> entry = model.FindEntry(selection);
+    if (!entry || entry->key != selection.key || entry->name != selection.name) {
+        ClearExplorerPreview();
+        return false;
+    }
+    m_previewedEntry = selection;
+    m_previewRevision = model.Revision();
+    m_previewGeneration = model.Generation();
+    m_previewDocument.reset();
+    m_explorerPreviewWidth = m_explorerPreviewHeight = 0;
+
+    DiskBaseline snapshot;
+    std::string error;
+    std::unique_ptr<wxlunasvg::Document> document;
+    // The element model refuses sources over its element and depth limits
+    // before it builds them, so a hostile file fails quickly.
+    if (ReadSourceFileSnapshot(std::filesystem::path(entry->path), snapshot, &error, kMaxExplorerPreviewBytes) &&
+        !snapshot.bytes.empty() && snapshot.bytes.size() <= kMaxExplorerPreviewBytes)
+        document = wxlunasvg::Document::loadFromData(snapshot.bytes.data(), snapshot.bytes.size());
+    if (document) {
+        const wxlunasvg::SVGRootElement* root = document->rootElement();
+        const double width = root ? static_cast<double>(root->intrinsicWidth()) : 0.0;
+        const double height = root ? static_cast<double>(root->intrinsicHeight()) : 0.0;
+        if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+            m_explorerPreviewWidth = std::max(1, static_cast<int>(std::lround(width)));
+            m_explorerPreviewHeight = std::max(1, static_cast<int>(std::lround(height)));
+            m_previewDocument = std::move(document);
+            m_explorerPreviewState = ExplorerPreviewState::Shown;
+            return true;
+        }
+    }
+    m_previewDocument.reset();
+    m_explorerPreviewState = ExplorerPreviewState::Failed;
+    return false;
+}
+
+void MainFrame::ClearExplorerPreview()
+{
+    m_previewDocument.reset();
+    m_previewedEntry = ExplorerPreviewEntry();
+    m_previewRevision = m_previewGeneration = 0;
+    m_explorerPreviewWidth = m_explorerPreviewHeight = 0;
+    m_explorerPreviewState = ExplorerPreviewState::None;
+}
+
+void MainFrame::TearDownWorkspaces()
+{
+    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
+    IncrementTransitionCounter(state.transitionCounter);
+    state.generation = 0;
+    state.closed = true;
+    ClearExplorerPreview();
+    // While the Explorer layout is active the Editor layout was written when
+    // it was entered.
+    if (!m_explorerLayoutActive) {
+        const std::string perspective = m_aui.SavePerspective().utf8_string();
+        if (!perspective.empty())
+            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
+    }
+}
+
+}  // namespace sw

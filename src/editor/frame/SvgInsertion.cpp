@@ -1,0 +1,135 @@
+#include "editor/frame/SvgInsertion.h"
+
+#include <filesystem>
+
+#include <wx/xml/xml.h>
+
+#include "common/files/SourceFile.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+namespace sw {
+
+namespace {
+
+// The largest file examined for a sprite before sanitising.
+constexpr std::uint64_t kMaxInsertionProbeBytes = 32u * 1024u * 1024u;
+
+std::unique_ptr<InsertionSourceRules>& InstalledInsertionRules()
+{
+    static std::unique_ptr<InsertionSourceRules> rules = std::make_unique<InsertionSourceRules>();
+    return rules;
+}
+
+}  // namespace
+
+void InstallInsertionSourceRules(std::unique_ptr<InsertionSourceRules> rules)
+{
+    InstalledInsertionRules() = rules ? std::move(rules) : std::make_unique<InsertionSourceRules>();
+}
+
+wxString WrapMessageText(const wxString& text)
+{
+    constexpr size_t kWidth = 72;
+    constexpr size_t kEarliestBreak = 36;
+    wxString out;
+    wxString line;
+    auto flush = [&](const wxString& rest) {
+        wxString remaining = rest;
+        while (remaining.length() > kWidth) {
+            size_t cut = remaining.rfind(' ', kWidth);
+            if (cut == wxString::npos || cut < kEarliestBreak)
+                cut = kWidth;
+            out += remaining.Left(cut) + wxS("\n");
+            remaining = remaining.Mid(cut).Trim(false);
+        }
+        out += remaining;
+    };
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            out += wxS("\n");
+        flush(lines[i]);
+    }
+    return out;
+}
+
+wxString StripClassAttributes(const wxString& text)
+{
+    wxXmlDocument document;
+    if (!swsvg::ParseSvgForRewrite(text.utf8_string(), document) || !document.GetRoot())
+        return wxString();
+    std::vector<wxXmlNode*> pending{document.GetRoot()};
+    while (!pending.empty()) {
+        wxXmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        node->DeleteAttribute(wxS("class"));
+        for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            pending.push_back(child);
+    }
+    return swsvg::SerializeXmlDocumentToString(document);
+}
+
+bool ConfirmFlattenedInsertion(wxWindow* /*parent*/, bool interactive, wxString* message)
+{
+    const wxString explanation =
+        _("This SVG contains embedded styles. Inserting it into another icon cannot yet preserve its shared style "
+          "links. Open it as a document to edit those styles, or explicitly insert its current appearance as "
+          "flattened artwork.");
+    if (!interactive) {
+        if (message)
+            *message = explanation;
+        return false;
+    }
+    const int answer = swsvg::CurrentDocumentServices().MessageBox(
+        WrapMessageText(explanation), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
+        {_("Insert Flattened Artwork"), _("Cancel")});
+    return answer == wxYES;
+}
+
+wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool interactive, wxString* message,
+                                 bool& cancelled)
+{
+    cancelled = false;
+    const InsertionSourceRules& rules = *InstalledInsertionRules();
+    DiskBaseline snapshot;
+    if (ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxInsertionProbeBytes)) {
+        wxString decoded;
+        swsvg::SvgSourceDiagnostic ignored;
+        if (swsvg::DecodeSourceBytes(snapshot.bytes, decoded, ignored) && rules.IsSpriteSource(decoded)) {
+            const wxString explanation = _("Open this SVG sprite as a document to browse its icons. Inserting a "
+                                           "complete sprite as one icon is not available in this test build.");
+            if (message)
+                *message = explanation;
+            if (interactive)
+                swsvg::CurrentDocumentServices().MessageBox(explanation, wxOK | wxICON_INFORMATION, _("SVG Sprite"),
+                                                            {});
+            cancelled = interactive;
+            return wxString();
+        }
+    }
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    swsvg::EmbeddedStyleRecord styles;
+    wxString text = swsvg::LoadAndSanitizeSVG(path, size, &diagnostic, &styles);
+    if (rules.HasEmbeddedStyles(styles.text)) {
+        if (!ConfirmFlattenedInsertion(parent, interactive, message)) {
+            cancelled = interactive;
+            return wxString();
+        }
+        if (text.empty())
+            text = swsvg::LoadAndSanitizeSVG(path, size, &diagnostic, nullptr);
+        if (!text.empty())
+            text = StripClassAttributes(text);
+    }
+    if (text.empty() && message && message->empty())
+        *message = diagnostic.message.empty() ? _("Failed to load or sanitize SVG.") : diagnostic.message;
+    return text;
+}
+
+}  // namespace sw

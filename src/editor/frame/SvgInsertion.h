@@ -1,0 +1,43 @@
+// Loading an SVG file for insertion into the open icon: a sprite is refused
+// (it opens as a document instead), a file with embedded styles is inserted
+// only as flattened artwork once the user agrees.
+#pragma once
+
+#include <memory>
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace sw {
+
+// What the insertion needs to know about a source before the sprite engine
+// and the style engine are built: the defaults say no sprite and no
+// embedded styles.
+class InsertionSourceRules {
+public:
+    virtual ~InsertionSourceRules() = default;
+    virtual bool IsSpriteSource(const wxString& /*text*/) const { return false; }
+    virtual bool HasEmbeddedStyles(const std::string& /*sanitisedStyleSource*/) const { return false; }
+};
+// Null puts the defaults back.
+void InstallInsertionSourceRules(std::unique_ptr<InsertionSourceRules> rules);
+
+// The text with every "class" attribute removed, indented by 2; empty when
+// it does not parse or has no root.
+wxString StripClassAttributes(const wxString& text);
+
+// Asks (interactive) whether to insert the flattened artwork of a file with
+// embedded styles; not interactive: false with the explanation in message.
+bool ConfirmFlattenedInsertion(wxWindow* parent, bool interactive, wxString* message);
+
+// The sanitised text of the file to insert, or empty text with a message
+// (cancelled is set when the user, or the sprite rule in interactive use,
+// ended it).
+wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool interactive, wxString* message,
+                                 bool& cancelled);
+
+// Text wrapped at 72 columns, breaking at the last blank after column 36.
+wxString WrapMessageText(const wxString& text);
+
+}  // namespace sw

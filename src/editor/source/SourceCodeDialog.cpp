@@ -1,0 +1,236 @@
+#include "editor/source/SourceCodeDialog.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+
+#include "common/text/TextConversion.h"
+#include "common/text/TextHelpers.h"
+#include "common/ui/InterfaceState.h"
+#include "common/ui/SourceTextView.h"
+#include "common/ui/SvgBitmaps.h"
+
+namespace sw {
+
+namespace {
+
+// The declaration FormatXmlIndented starts its text with; the resource text
+// of the WPF tab is a fragment and must not carry it.
+const wxString kIndentedDeclaration = wxS("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+bool g_indentCode = true;
+
+struct FormatTab {
+    SourceCodeFormat format;
+    const char* label;
+    bool translated;
+};
+
+const FormatTab kFormatTabs[] = {
+    {SourceCodeFormat::Svg, "SVG", false},
+    {SourceCodeFormat::MinifiedSvg, "Minified SVG", true},
+    {SourceCodeFormat::Xaml, "XAML", false},
+    {SourceCodeFormat::WpfGeometry, "WPF Geometry", false},
+    {SourceCodeFormat::SvgSymbol, "SVG Symbol", true},
+    {SourceCodeFormat::VueTs, "VueTS", false},
+    {SourceCodeFormat::ReactTs, "ReactTS", false},
+    {SourceCodeFormat::Cpp, "C++", false},
+    {SourceCodeFormat::VectorDrawable, "VectorDrawable", false},
+    {SourceCodeFormat::SwiftUi, "SwiftUI", false},
+};
+
+bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
+
+}  // namespace
+
+bool SourceCodeDialog::IndentCode() { return g_indentCode; }
+
+SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed)
+    : wxDialog(parent, wxID_ANY, _("Source Code"), wxDefaultPosition, wxSize(ScaleForDpi(700), ScaleForDpi(450)),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+      m_generator(std::move(generator)), m_closed(std::move(closed))
+{
+    m_notebook = new wxAuiNotebook(this, kSourceCodeNotebookId, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS);
+    m_notebook->SetArtProvider(new qvCustomTabArt);
+    const bool dark = IsDark();
+    m_notebook->SetBackgroundColour(dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
+    SetBackgroundColour(dark ? wxColour(40, 40, 40) : wxColour(230, 230, 230));
+    for (const FormatTab& tab : kFormatTabs) {
+        const wxString label = tab.translated ? wxGetTranslation(tab.label) : wxString::FromUTF8(tab.label);
+        m_notebook->AddPage(CreateSourceTextView(m_notebook), label + wxS("  "), false);
+    }
+
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->AddSpacer(5);
+    m_indentCode = new wxCheckBox(this, kSourceCodeIndentId, _("Indent Code"));
+    m_indentCode->SetValue(g_indentCode);
+    bottom->Add(m_indentCode, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    bottom->AddStretchSpacer();
+    m_byteCount = new wxStaticText(this, wxID_ANY, _("0 bytes"));
+    bottom->Add(m_byteCount, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 20);
+    bottom->Add(new wxButton(this, kSourceCodeCopyId, _("Copy")), 0, wxALL, 10);
+    bottom->Add(new wxButton(this, kSourceCodeCloseId, _("Close")), 0, wxALL, 10);
+    bottom->AddSpacer(5);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_notebook, 1, wxEXPAND | wxALL, 10);
+    column->Add(bottom, 0, wxEXPAND);
+    SetSizer(column);
+
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
+    keys[1].Set(wxACCEL_NORMAL, WXK_F3, wxID_CANCEL);
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &SourceCodeDialog::OnTabChanged, this, kSourceCodeNotebookId);
+    Bind(wxEVT_CHECKBOX, &SourceCodeDialog::OnIndentCode, this, kSourceCodeIndentId);
+    Bind(wxEVT_BUTTON, &SourceCodeDialog::OnCopy, this, kSourceCodeCopyId);
+    Bind(wxEVT_BUTTON, &SourceCodeDialog::OnClose, this, kSourceCodeCloseId);
+    Bind(wxEVT_MENU, &SourceCodeDialog::OnClose, this, wxID_CANCEL);
+    // Escape reaches a dialog as the cancel button's command when the
+    // accelerator does not catch it first.
+    Bind(wxEVT_BUTTON, &SourceCodeDialog::OnClose, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, &SourceCodeDialog::OnCloseWindow, this);
+
+    m_notebook->SetSelection(0);
+    GenerateCurrentTab();
+}
+
+int SourceCodeDialog::FormatOfTab(int tab) const
+{
+    if (tab < 0 || static_cast<std::size_t>(tab) >= m_notebook->GetPageCount())
+        return -1;
+    return m_spriteView ? tab : tab + 1;
+}
+
+wxStyledTextCtrl* SourceCodeDialog::ViewOfTab(int tab) const
+{
+    if (tab < 0 || static_cast<std::size_t>(tab) >= m_notebook->GetPageCount())
+        return nullptr;
+    return static_cast<wxStyledTextCtrl*>(m_notebook->GetPage(static_cast<std::size_t>(tab)));
+}
+
+void SourceCodeDialog::EmptyView(wxStyledTextCtrl* view)
+{
+    view->SetReadOnly(false);
+    view->ClearAll();
+    view->EmptyUndoBuffer();
+    view->SetSavePoint();
+    view->SetReadOnly(true);
+}
+
+void SourceCodeDialog::GenerateCurrentTab()
+{
+    const int tab = m_notebook->GetSelection();
+    wxStyledTextCtrl* view = ViewOfTab(tab);
+    if (!view)
+        return;
+    const int format = FormatOfTab(tab);
+    m_indentCode->Enable(format != static_cast<int>(SourceCodeFormat::SvgSprite));
+    wxString text = m_generator ? m_generator(static_cast<SourceCodeFormat>(format)) : wxString();
+    const bool indentable = format == static_cast<int>(SourceCodeFormat::Svg) ||
+                            format == static_cast<int>(SourceCodeFormat::Xaml) ||
+                            format == static_cast<int>(SourceCodeFormat::WpfGeometry);
+    if (m_indentCode->GetValue() && !text.empty() && indentable) {
+        text = FormatXmlIndented(text);
+        if (format == static_cast<int>(SourceCodeFormat::WpfGeometry))
+            text.Replace(kIndentedDeclaration, wxString());
+    }
+    view->Freeze();
+    view->SetReadOnly(false);
+    view->SetText(text);
+    view->EmptyUndoBuffer();
+    view->SetSavePoint();
+    view->Colourise(0, -1);
+    view->SetReadOnly(true);
+    view->Thaw();
+    FormatByteCount();
+}
+
+void SourceCodeDialog::FormatByteCount()
+{
+    wxStyledTextCtrl* view = ViewOfTab(m_notebook->GetSelection());
+    if (!view)
+        return;
+    const std::size_t bytes = ToUtf8(view->GetText()).size();
+    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), bytes));
+    Layout();
+}
+
+void SourceCodeDialog::UpdateSizeLabel()
+{
+    for (std::size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        EmptyView(ViewOfTab(static_cast<int>(i)));
+    FormatByteCount();
+}
+
+void SourceCodeDialog::InvalidateOtherTabs()
+{
+    const int current = m_notebook->GetSelection();
+    for (std::size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
+        wxStyledTextCtrl* view = ViewOfTab(static_cast<int>(i));
+        if (static_cast<int>(i) != current && view->GetLength() > 0)
+            EmptyView(view);
+    }
+    GenerateCurrentTab();
+}
+
+void SourceCodeDialog::ShowSpriteSource(bool show)
+{
+    if ((m_spriteView != nullptr) == show)
+        return;
+    // Adding or removing the first tab changes the selection; nothing is
+    // generated until the caller invalidates the tabs.
+    m_notebook->Unbind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &SourceCodeDialog::OnTabChanged, this, kSourceCodeNotebookId);
+    UpdateSizeLabel();
+    if (show) {
+        m_spriteView = CreateSourceTextView(m_notebook);
+        m_notebook->InsertPage(0, m_spriteView, _("SVG Sprite") + wxS("  "), true);
+    } else {
+        m_notebook->DeletePage(0);
+        m_spriteView = nullptr;
+    }
+    m_indentCode->Enable(m_notebook->GetSelection() != 0 || !m_spriteView);
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &SourceCodeDialog::OnTabChanged, this, kSourceCodeNotebookId);
+}
+
+void SourceCodeDialog::OnTabChanged(wxCommandEvent& /*event*/) { GenerateCurrentTab(); }
+
+void SourceCodeDialog::OnIndentCode(wxCommandEvent& /*event*/)
+{
+    g_indentCode = m_indentCode->GetValue();
+    GenerateCurrentTab();
+}
+
+void SourceCodeDialog::OnCopy(wxCommandEvent& /*event*/)
+{
+    wxStyledTextCtrl* view = ViewOfTab(m_notebook->GetSelection());
+    if (!view)
+        return;
+    const wxString text = view->GetText();
+    if (text.empty() || !wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
+void SourceCodeDialog::Dismiss()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_closed)
+        m_closed(this, GetScreenPosition());
+    Destroy();
+}
+
+void SourceCodeDialog::OnClose(wxCommandEvent& /*event*/) { Dismiss(); }
+
+void SourceCodeDialog::OnCloseWindow(wxCloseEvent& /*event*/) { Dismiss(); }
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+#include "editor/tools/ToolFactory.h"
+
+#include "editor/tools/SelectionTool.h"
+#include "editor/tools/ShapeTools.h"
+
+namespace sw {
+
+std::unique_ptr<Tool> MakeToolForId(int id, SvgCanvas* canvas)
+{
+    switch (id) {
+    case 6001:
+        return std::make_unique<SelectionTool>(canvas);
+    case 6004:
+        return std::make_unique<RectangleTool>(canvas);
+    case 6005:
+        return std::make_unique<EllipseTool>(canvas);
+    case 6006:
+        return std::make_unique<LineTool>(canvas);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace sw

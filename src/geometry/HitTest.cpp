@@ -1,0 +1,370 @@
+#include "geometry/HitTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "geometry/LivarotPathData.h"
+#include "geometry/PathEditor.h"
+#include "geometry/VectorHelpers.h"
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::ElementID;
+
+// Kinds that are never drawn where they stand, or draw only through others.
+bool IsNeverHitKind(ElementID id)
+{
+    switch (id) {
+    case ElementID::G:
+    case ElementID::ClipPath:
+    case ElementID::Defs:
+    case ElementID::LinearGradient:
+    case ElementID::Marker:
+    case ElementID::Mask:
+    case ElementID::Pattern:
+    case ElementID::RadialGradient:
+    case ElementID::Stop:
+    case ElementID::Symbol:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsGroupKind(ElementID id) { return id == ElementID::G; }
+
+std::string HitPathDataOf(const wxlunasvg::SVGElement* element)
+{
+    if (element->id() == ElementID::Path)
+        return element->getAttribute("d");
+    return BasicShapeToPathData(element).utf8_string();
+}
+
+// The filled area of the element's path data under the fill rule, or null.
+// `path`, when given, receives the flattened path.
+std::unique_ptr<livarot::Shape> HitFilledShapeOf(const std::string& pathData, int rule,
+                                                 std::unique_ptr<livarot::Path>* flattened = nullptr)
+{
+    if (pathData.empty())
+        return nullptr;
+    try {
+        std::unique_ptr<livarot::Path> path = PathFromSvgData(pathData);
+        if (!path || path->commands.empty())
+            return nullptr;
+        path->FlattenSimple(0.05);
+        std::unique_ptr<livarot::Shape> shape;
+        if (!path->points.empty()) {
+            livarot::Shape graph;
+            path->FillShape(&graph, -1);
+            auto cleaned = std::make_unique<livarot::Shape>();
+            if (cleaned->BuildFromGraph(&graph, rule) == 0)
+                shape = std::move(cleaned);
+        }
+        if (flattened)
+            *flattened = std::move(path);
+        return shape;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// Whether a flattened segment has an end inside the rectangle or crosses
+// one of its sides.
+bool HitPolylineTouchesRect(const livarot::Path& path, const HitRect& rect)
+{
+    const swgfx::Point corners[4] = {
+        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    const auto inside = [&rect](swgfx::Point p) {
+        return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
+    };
+    for (std::size_t i = 0; i < path.points.size(); ++i) {
+        const swgfx::Point b{static_cast<float>(path.points[i].position.x),
+                             static_cast<float>(path.points[i].position.y)};
+        if (inside(b))
+            return true;
+        if (i == 0 || path.points[i].kind == 1)
+            continue;
+        const swgfx::Point a{static_cast<float>(path.points[i - 1].position.x),
+                             static_cast<float>(path.points[i - 1].position.y)};
+        for (int side = 0; side < 4; ++side)
+            if (SegmentsIntersect(a, b, corners[side], corners[(side + 1) % 4]))
+                return true;
+    }
+    return false;
+}
+
+bool HitFinite(const wxlunasvg::Rect& box)
+{
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
+}
+
+bool HitInsideGrown(const wxlunasvg::Rect& box, swgfx::Point p, float grow)
+{
+    return p.x >= box.x - grow && p.x <= box.x + box.w + grow && p.y >= box.y - grow && p.y <= box.y + box.h + grow;
+}
+
+// atof of an attribute text, read without the C locale.
+double HitReadNumber(const std::string& text) { return swsvg::AtofClassic(text); }
+
+bool HitOpacityAboveZero(const wxlunasvg::SVGElement* element, const char* name)
+{
+    if (!element->hasAttribute(name))
+        return true;
+    return HitReadNumber(element->getAttribute(name)) > 0.0;
+}
+
+bool HitFillVisible(const wxlunasvg::SVGElement* element)
+{
+    if (!element->hasAttribute("fill"))
+        return false;
+    std::string fill = element->getAttribute("fill");
+    std::transform(fill.begin(), fill.end(), fill.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (fill == "none")
+        return false;
+    return HitOpacityAboveZero(element, "fill-opacity") && HitOpacityAboveZero(element, "opacity");
+}
+
+}  // namespace
+
+bool PointNearSegment(swgfx::Point p, swgfx::Point a, swgfx::Point b, double tolerance)
+{
+    const double t = tolerance;
+    if (p.x < std::min(a.x, b.x) - t || p.x > std::max(a.x, b.x) + t || p.y < std::min(a.y, b.y) - t ||
+        p.y > std::max(a.y, b.y) + t)
+        return false;
+    const float vx = b.x - a.x;
+    const float vy = b.y - a.y;
+    const float lengthSquared = vx * vx + vy * vy;
+    float distance;
+    if (lengthSquared <= 0.f) {
+        distance = std::hypot(p.x - b.x, p.y - b.y);
+    } else {
+        float u = ((p.x - a.x) * vx + (p.y - a.y) * vy) / lengthSquared;
+        u = std::clamp(u, 0.f, 1.f);
+        distance = std::hypot(p.x - (a.x + u * vx), p.y - (a.y + u * vy));
+    }
+    return t >= distance;
+}
+
+namespace {
+
+// 0 collinear, 1 or 2 the two sides.
+int HitOrientation(swgfx::Point a, swgfx::Point b, swgfx::Point c)
+{
+    const float value = (c.x - b.x) * (b.y - a.y) - (c.y - b.y) * (b.x - a.x);
+    if (std::fabs(value) < 1e-6f)
+        return 0;
+    return value > 0.f ? 1 : 2;
+}
+
+bool HitWithinBox(swgfx::Point a, swgfx::Point b, swgfx::Point c)
+{
+    return c.x >= std::min(a.x, b.x) && c.x <= std::max(a.x, b.x) && c.y >= std::min(a.y, b.y) &&
+           c.y <= std::max(a.y, b.y);
+}
+
+}  // namespace
+
+bool SegmentsIntersect(swgfx::Point p, swgfx::Point q, swgfx::Point r, swgfx::Point s)
+{
+    const int o1 = HitOrientation(p, q, r);
+    const int o2 = HitOrientation(p, q, s);
+    const int o3 = HitOrientation(r, s, p);
+    const int o4 = HitOrientation(r, s, q);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    return (o1 == 0 && HitWithinBox(p, q, r)) || (o2 == 0 && HitWithinBox(p, q, s)) ||
+           (o3 == 0 && HitWithinBox(r, s, p)) || (o4 == 0 && HitWithinBox(r, s, q));
+}
+
+bool PointInPolygon(swgfx::Point point, const std::vector<swgfx::Point>& polygon)
+{
+    bool inside = false;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0, j = n ? n - 1 : 0; i < n; j = i++) {
+        const swgfx::Point a = polygon[i];
+        const swgfx::Point b = polygon[j];
+        if ((a.y > point.y) != (b.y > point.y)) {
+            const float xAt = (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x;
+            if (point.x < xAt)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool ShapeIntersectsRect(const HitRect& rect, const livarot::Shape& shape)
+{
+    if (shape.PointCount() > 0) {
+        float left = std::numeric_limits<float>::max(), top = left;
+        float right = std::numeric_limits<float>::lowest(), bottom = right;
+        for (int i = 0; i < shape.PointCount(); ++i) {
+            const float x = static_cast<float>(shape.points[i].x);
+            const float y = static_cast<float>(shape.points[i].y);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        if (left > rect.right || right < rect.left || top > rect.bottom || bottom < rect.top)
+            return false;
+    }
+    const swgfx::Point corners[4] = {
+        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    const auto inside = [&rect](swgfx::Point p) {
+        return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
+    };
+    for (const livarot::ShapeEdge& edge : shape.edges) {
+        if (edge.start < 0 || edge.end < 0 || edge.start >= shape.PointCount() || edge.end >= shape.PointCount())
+            continue;
+        const swgfx::Point a{static_cast<float>(shape.points[edge.start].x),
+                             static_cast<float>(shape.points[edge.start].y)};
+        const swgfx::Point b{static_cast<float>(shape.points[edge.end].x),
+                             static_cast<float>(shape.points[edge.end].y)};
+        if (inside(a) || inside(b))
+            return true;
+        for (int side = 0; side < 4; ++side)
+            if (SegmentsIntersect(a, b, corners[side], corners[(side + 1) % 4]))
+                return true;
+    }
+    // A rectangle inside the filled area without meeting an edge touches no
+    // outline: a marquee drawn inside a large shape takes nothing.
+    return false;
+}
+
+bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* element)
+{
+    if (!element)
+        return false;
+    const wxlunasvg::Rect box = element->paintBoundingBox();
+    if (!HitFinite(box) || box.w == 0.f || box.h == 0.f)
+        return false;
+    const float boxLeft = std::min(box.x, box.x + box.w), boxRight = std::max(box.x, box.x + box.w);
+    const float boxTop = std::min(box.y, box.y + box.h), boxBottom = std::max(box.y, box.y + box.h);
+    const float left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
+    const float top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
+    if (boxLeft > right || boxRight < left || boxTop > bottom || boxBottom < top)
+        return false;
+    if (!element->parentElement() || IsGroupKind(element->id()))
+        return false;
+    std::unique_ptr<livarot::Path> flattened;
+    const std::unique_ptr<livarot::Shape> shape =
+        HitFilledShapeOf(HitPathDataOf(element), livarot::kFillNonZero, &flattened);
+    const HitRect normalised{left, top, right, bottom};
+    if (shape && ShapeIntersectsRect(normalised, *shape))
+        return true;
+    // A line or an open path has no filled edge where it is drawn; its own
+    // segments decide, or a marquee could never take a line.
+    return flattened && HitPolylineTouchesRect(*flattened, normalised);
+}
+
+bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* element, float tolerance)
+{
+    if (!element)
+        return false;
+    const wxlunasvg::Rect box = element->paintBoundingBox();
+    if (!HitFinite(box) || box.w < 0.f || box.h < 0.f)
+        return false;
+    if (!HitInsideGrown(box, point, tolerance))
+        return false;
+    if (!element->parentElement() || IsGroupKind(element->id()))
+        return false;
+    const std::string data = HitPathDataOf(element);
+    if (data.empty())
+        return false;
+    // The whole text is read at once, so a subpath that starts with a
+    // relative move continues from where the one before it ended, as it is
+    // drawn.
+    try {
+        std::unique_ptr<livarot::Path> path = PathFromSvgData(data);
+        return path && path->IsNearPoint(point.x, point.y, tolerance);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+const EditablePath* FindEditablePathAt(const std::vector<EditablePath>& paths, swgfx::Point point, float tolerance,
+                                       const std::function<bool(const EditablePath&)>& editable)
+{
+    for (const EditablePath& candidate : paths) {
+        if (editable && !editable(candidate))
+            continue;
+        if (candidate.sourceData.empty())
+            continue;
+        try {
+            std::unique_ptr<livarot::Path> path = PathFromSvgData(candidate.sourceData);
+            if (path && path->IsNearPoint(point.x, point.y, tolerance))
+                return &candidate;
+        } catch (const std::exception&) {
+        }
+    }
+    return nullptr;
+}
+
+bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance)
+{
+    if (!element || IsGroupKind(element->id()))
+        return false;
+    const float t = std::max(0.001f, tolerance);
+    const wxlunasvg::Rect box = element->paintBoundingBox();
+    if (!HitFinite(box) || box.w < 0.f || box.h < 0.f || !HitInsideGrown(box, point, t))
+        return false;
+    if (element->isDisplayNone() || IsNeverHitKind(element->id()) || element->isVisibilityHidden())
+        return false;
+
+    const bool fillVisible = HitFillVisible(element);
+    if (fillVisible) {
+        // The graph is cleaned under the element's own rule, so the hole of
+        // an even-odd shape stays a hole.
+        const wxString rule =
+            swsvg::GetElementFillRule(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)));
+        const std::unique_ptr<livarot::Shape> shape = HitFilledShapeOf(
+            HitPathDataOf(element), rule == wxS("evenodd") ? livarot::kFillEvenOdd : livarot::kFillNonZero);
+        if (shape && shape->PointCount() > 0) {
+            float left = std::numeric_limits<float>::max(), top = left;
+            float right = std::numeric_limits<float>::lowest(), bottom = right;
+            for (const auto& p : shape->points) {
+                left = std::min(left, static_cast<float>(p.x)), right = std::max(right, static_cast<float>(p.x));
+                top = std::min(top, static_cast<float>(p.y)), bottom = std::max(bottom, static_cast<float>(p.y));
+            }
+            if (point.x >= left - t && point.x <= right + t && point.y >= top - t && point.y <= bottom + t) {
+                if (shape->EdgeCount() > 0) {
+                    for (const livarot::ShapeEdge& edge : shape->edges) {
+                        if (edge.start < 0 || edge.end < 0)
+                            continue;
+                        const swgfx::Point a{static_cast<float>(shape->points[edge.start].x),
+                                             static_cast<float>(shape->points[edge.start].y)};
+                        const swgfx::Point b{static_cast<float>(shape->points[edge.end].x),
+                                             static_cast<float>(shape->points[edge.end].y)};
+                        if (PointNearSegment(point, a, b, t))
+                            return true;
+                    }
+                    if (shape->WindingAt(point.x, point.y) != 0)
+                        return true;
+                }
+            }
+        }
+    }
+
+    const std::string& stroke = element->getAttribute("stroke");
+    if (!element->hasAttribute("stroke") || stroke.empty() || stroke == "none")
+        return false;
+    double width = 1.0;
+    if (element->hasAttribute("stroke-width")) {
+        width = HitReadNumber(element->getAttribute("stroke-width"));
+        if (!std::isfinite(width) || width < 0.0)
+            width = 1.0;
+    }
+    return PointOnElementOutline(point, element, static_cast<float>(width * 0.5 + tolerance));
+}
+
+}  // namespace sw

@@ -1,0 +1,62 @@
+// Which element lies under a point and which elements a rectangle touches,
+// decided from geometry (the elements' path data), not from rendering. All
+// points and rectangles are in the element's own user units, as its path
+// data is; callers map pointer positions there and pass tolerances as screen
+// pixels over the zoom factor.
+//
+// Callers may rely on: no test throws or fails; unreadable path data, an
+// empty graph or a missing element is simply no hit. The element model's
+// layout must be current (the paint boxes come from it).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "graphics/Geometry.h"
+
+namespace livarot {
+class Shape;
+}
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class EditablePath;
+
+// Left, top, right, bottom with left <= right and top <= bottom.
+struct HitRect {
+    float left = 0.f;
+    float top = 0.f;
+    float right = 0.f;
+    float bottom = 0.f;
+};
+
+// The painted area: the fill (when the element's own fill is visible), then
+// the stroke widened by half its width. Groups, resources and hidden
+// elements are never hit.
+bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance);
+
+// Whether the outline of the element's path data passes within `tolerance`.
+bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* element, float tolerance);
+
+// The first path (in list order) whose outline passes near the point and
+// that `editable` accepts (every path when it is empty); null for none.
+const EditablePath* FindEditablePathAt(const std::vector<EditablePath>& paths, swgfx::Point point, float tolerance,
+                                       const std::function<bool(const EditablePath&)>& editable = {});
+
+// Whether the element's filled outline has a point inside the rectangle or
+// crosses its border. A rectangle wholly inside the filled area touches no
+// outline and gives false, so a marquee drawn inside a large shape takes
+// nothing.
+bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* element);
+
+bool PointNearSegment(swgfx::Point p, swgfx::Point a, swgfx::Point b, double tolerance);
+bool SegmentsIntersect(swgfx::Point p, swgfx::Point q, swgfx::Point r, swgfx::Point s);
+// Crossing rule over the points taken as one closed polygon.
+bool PointInPolygon(swgfx::Point point, const std::vector<swgfx::Point>& polygon);
+// An edge end inside the rectangle or an edge crossing one of its sides.
+bool ShapeIntersectsRect(const HitRect& rect, const livarot::Shape& shape);
+
+}  // namespace sw

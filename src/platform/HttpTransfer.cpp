@@ -1,0 +1,301 @@
+#include "platform/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace swplatform {
+
+namespace {
+
+void InitialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    const std::size_t length = std::strlen(prefix);
+    if (text.size() < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+struct CurlSlist {
+    curl_slist* list = nullptr;
+    ~CurlSlist() { curl_slist_free_all(list); }
+    bool Add(const std::string& line)
+    {
+        curl_slist* next = curl_slist_append(list, line.c_str());
+        if (!next)
+            return false;
+        list = next;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool IsHttpsAddress(const std::string& url)
+{
+    return StartsWithNoCase(url, "https://") && url.size() > 8 && url[8] != '/';
+}
+
+bool ParseHttpAddress(const std::string& url, std::string& scheme, std::string& host)
+{
+    InitialiseCurlOnce();
+    scheme.clear();
+    host.clear();
+    CURLU* handle = curl_url();
+    if (!handle)
+        return false;
+    bool parsed = false;
+    // Only the schemes the transfer knows; anything else is refused by it.
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* schemePart = nullptr;
+        char* hostPart = nullptr;
+        if (curl_url_get(handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK &&
+            curl_url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK && hostPart && *hostPart) {
+            scheme = schemePart;
+            host = hostPart;
+            for (std::string* part : {&scheme, &host})
+                for (char& c : *part)
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c - 'A' + 'a');
+            parsed = true;
+        }
+        curl_free(schemePart);
+        curl_free(hostPart);
+    }
+    curl_url_cleanup(handle);
+    return parsed;
+}
+
+std::string BasicAuthorizationValue(const std::string& userUtf8, const std::string& passwordUtf8)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string plain = userUtf8 + ":" + passwordUtf8;
+    std::string encoded;
+    encoded.reserve((plain.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= plain.size(); i += 3) {
+        const std::uint32_t v = (std::uint32_t(std::uint8_t(plain[i])) << 16) |
+                                (std::uint32_t(std::uint8_t(plain[i + 1])) << 8) | std::uint8_t(plain[i + 2]);
+        encoded += alphabet[(v >> 18) & 63];
+        encoded += alphabet[(v >> 12) & 63];
+        encoded += alphabet[(v >> 6) & 63];
+        encoded += alphabet[v & 63];
+    }
+    const std::size_t rest = plain.size() - i;
+    if (rest > 0) {
+        std::uint32_t v = std::uint32_t(std::uint8_t(plain[i])) << 16;
+        if (rest == 2)
+            v |= std::uint32_t(std::uint8_t(plain[i + 1])) << 8;
+        encoded += alphabet[(v >> 18) & 63];
+        encoded += alphabet[(v >> 12) & 63];
+        encoded += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
+        encoded += '=';
+    }
+    return "Basic " + encoded;
+}
+
+struct HttpTransfer::Callbacks {
+    HttpTransfer* transfer;
+    CURL* easy;
+    bool tooLarge = false;
+    bool sinkRefused = false;
+    std::uint64_t received = 0;
+
+    static size_t Write(char* data, size_t size, size_t count, void* user)
+    {
+        auto* self = static_cast<Callbacks*>(user);
+        const size_t bytes = size * count;
+        long status = 0;
+        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299)
+            return bytes;
+        HttpTransfer& transfer = *self->transfer;
+        std::lock_guard<std::mutex> lock(transfer.m_sinkMutex);
+        if (transfer.m_cancel.load())
+            return 0;
+        const std::uint64_t limit = transfer.m_options.maxBodyBytes;
+        if (limit != 0 && self->received + bytes > limit) {
+            self->tooLarge = true;
+            return 0;
+        }
+        if (transfer.m_sink && !transfer.m_sink(data, bytes)) {
+            self->sinkRefused = true;
+            return 0;
+        }
+        self->received += bytes;
+        transfer.m_received.store(self->received);
+        return bytes;
+    }
+
+    static int Progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto* self = static_cast<Callbacks*>(user);
+        long status = 0;
+        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status <= 299 && total > 0)
+            self->transfer->m_expected.store(static_cast<std::uint64_t>(total));
+        return self->transfer->m_cancel.load() ? 1 : 0;
+    }
+};
+
+HttpTransfer::HttpTransfer(HttpOptions options, HttpBodySink sink, std::function<void()> onEnd)
+    : m_options(std::move(options)), m_sink(std::move(sink)), m_onEnd(std::move(onEnd))
+{
+    InitialiseCurlOnce();
+    m_worker = std::thread([this] { Run(); });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    Cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void HttpTransfer::Cancel()
+{
+    std::lock_guard<std::mutex> lock(m_sinkMutex);
+    m_cancel.store(true);
+}
+
+void HttpTransfer::Progress(std::uint64_t& received, std::uint64_t& expected) const
+{
+    received = m_received.load();
+    expected = m_expected.load();
+}
+
+HttpOutcome HttpTransfer::Wait()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    return Outcome();
+}
+
+HttpOutcome HttpTransfer::Outcome() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outcome;
+}
+
+void HttpTransfer::Run()
+{
+    HttpOutcome outcome;
+    std::string url = m_options.url;
+    std::uint64_t received = 0;
+    for (int hop = 0;; ++hop) {
+        outcome.url = url;
+        if (m_cancel.load()) {
+            outcome.end = HttpEnd::Cancelled;
+            outcome.error = "The request was cancelled.";
+            break;
+        }
+        if (!IsHttpsAddress(url) || (m_options.allowAddress && !m_options.allowAddress(url))) {
+            outcome.end = HttpEnd::Blocked;
+            outcome.error = hop == 0 ? "The address is not an allowed HTTPS address."
+                                     : "The server redirected to an address that is not an allowed HTTPS address.";
+            break;
+        }
+        if (hop > m_options.maxRedirects) {
+            outcome.end = HttpEnd::Failed;
+            outcome.error = "Too many redirects.";
+            break;
+        }
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            outcome.end = HttpEnd::Failed;
+            outcome.error = "The request could not be created.";
+            break;
+        }
+        Callbacks callbacks{this, easy};
+        callbacks.received = received;
+        char errorText[CURL_ERROR_SIZE] = {};
+        CurlSlist headers;
+        CurlSlist proxyHeaders;
+        bool built = true;
+        for (const std::string& line : m_options.headers)
+            built = built && headers.Add(line);
+        for (const std::string& line : m_options.proxyHeaders)
+            built = built && proxyHeaders.Add(line);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_options.caFile.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+        if (headers.list)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+        if (proxyHeaders.list)
+            curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.list);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_options.connectTimeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_options.stallSeconds);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::Write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        const CURLcode code = built ? curl_easy_perform(easy) : CURLE_OUT_OF_MEMORY;
+        long status = 0;
+        long connectStatus = 0;
+        char* redirect = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
+        const std::string next = redirect ? redirect : "";
+        received = callbacks.received;
+        outcome.status = status;
+        outcome.received = received;
+        curl_easy_cleanup(easy);
+
+        if (m_cancel.load()) {
+            outcome.end = HttpEnd::Cancelled;
+            outcome.error = "The request was cancelled.";
+        } else if (callbacks.tooLarge) {
+            outcome.end = HttpEnd::TooLarge;
+            outcome.error = "The response is larger than allowed.";
+        } else if (callbacks.sinkRefused) {
+            outcome.end = HttpEnd::WriteFailed;
+            outcome.error = "The response could not be stored.";
+        } else if (connectStatus == 407 || status == 407 || status == 401) {
+            outcome.end = HttpEnd::AuthenticationRequired;
+            outcome.error = connectStatus == 407 || status == 407 ? "The proxy requires authentication."
+                                                                  : "The server requires authentication.";
+        } else if (code != CURLE_OK) {
+            outcome.end = HttpEnd::Failed;
+            outcome.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        } else if (status >= 300 && status <= 399 && !next.empty()) {
+            url = next;
+            continue;
+        } else {
+            outcome.end = HttpEnd::Completed;
+            outcome.error.clear();
+        }
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcome = outcome;
+    }
+    m_done.store(true);
+    if (m_onEnd)
+        m_onEnd();
+}
+
+}  // namespace swplatform

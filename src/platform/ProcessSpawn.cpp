@@ -1,0 +1,53 @@
+#include "platform/ProcessSpawn.h"
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace swplatform {
+
+bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error)
+{
+    if (argv.empty() || argv[0].empty()) {
+        if (error)
+            *error = "no program to start";
+        return false;
+    }
+    std::vector<char*> words;
+    words.reserve(argv.size() + 1);
+    for (const std::string& word : argv)
+        words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    pid_t pid = -1;
+    const int result = ::posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
+    if (result != 0) {
+        if (error)
+            *error = argv[0] + ": " + ::strerrorname_np(result);
+        return false;
+    }
+    // Nobody waits for the program's end; reap it so it leaves no zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+std::string RunningProgramPath()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
+        return std::string();
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+}  // namespace swplatform

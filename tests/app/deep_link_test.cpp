@@ -1,0 +1,256 @@
+// Deep links checked without a window: the link grammar, the name clean-up,
+// the host allow-list, and the desktop entry that registers the scheme.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/DeepLink.h"
+#include "app/UrlScheme.h"
+#include "platform/support/Programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DeepLinkParse, AcceptsTheOpenActionAndReadsNameAndUrl)
+{
+    const struct {
+        const char* link;
+        bool valid;
+        const char* name;
+        const char* url;
+    } cases[] = {
+        {"shapewright://open?name=Star&url=https%3A%2F%2Fquorvelicons.com%2Fs.svg", true, "Star",
+         "https://quorvelicons.com/s.svg"},
+        // Scheme in any case; the authority is not examined.
+        {"SHAPEWRIGHT://open?url=https://a/b.svg", true, "icon", "https://a/b.svg"},
+        {"shapewright://anything?url=u", true, "icon", "u"},
+        // The path, after one '/', must be "open" in any case.
+        {"shapewright:///OPEN?url=u", true, "icon", "u"},
+        {"shapewright://x/open?url=u", true, "icon", "u"},
+        {"shapewright://x/edit?url=u", false, "", ""},
+        {"shapewright://x//open?url=u", false, "", ""},
+        // Query: required, split at '&', pieces without '=' ignored, the
+        // last of a key wins, keys in any case, '+' stays.
+        {"shapewright://open", false, "", ""},
+        {"shapewright://open?", false, "", ""},
+        {"shapewright://open?name=A", false, "", ""},
+        {"shapewright://open?url=", false, "", ""},
+        {"shapewright://open?junk&url=first&URL=second&Name=a+b", true, "a+b", "second"},
+        {"shapewright://open?name=%20%20&url=u", true, "icon", "u"},
+        {"shapewright://open?name=caf%C3%A9&url=u%26v", true, "caf\xC3\xA9", "u&v"},
+        {"shapewright://open?url=u&name=x#frag", true, "x", "u"},
+        // Not UTF-8 once decoded.
+        {"shapewright://open?url=%FF", false, "", ""},
+        {"https://open?url=u", false, "", ""},
+        {"open?url=u", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        sw::DeepLinkRequest request;
+        const bool valid = sw::ParseDeepLink(wxString::FromUTF8(c.link), request);
+        EXPECT_EQ(valid, c.valid) << c.link;
+        if (valid && c.valid) {
+            EXPECT_EQ(request.name.utf8_string(), c.name) << c.link;
+            EXPECT_EQ(request.url.utf8_string(), c.url) << c.link;
+        }
+    }
+}
+
+TEST(DeepLinkName, ReplacesPathAndShellCharactersAndTrims)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"  a/b:c\"d  ", "a-b_c'd"},   {"x*y?z", "x_y_z"}, {"<tag>|", "(tag)-"},
+        {"back\\slash", "back-slash"}, {"   ", "icon"},    {"", "icon"},
+        {"Fine name", "Fine name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::SanitizeDeepLinkName(wxString::FromUTF8(c.in)).utf8_string(), c.out) << c.in;
+}
+
+TEST(DeepLinkHosts, HttpsFromAnAllowedHostOrItsSubdomains)
+{
+    sw::SetDeepLinkTrust(sw::DefaultDeepLinkTrust());
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://quorvelicons.com/a.svg", true},
+        {"HTTPS://QUORVELICONS.COM/a.svg", true},
+        {"https://cdn.quorvelicons.com:8443/x?y=1", true},
+        {"https://deep.sub.quorvelicons.com/", true},
+        {"https://user:pw@quorvelicons.com/a.svg", true},
+        {"http://quorvelicons.com/a.svg", false},
+        {"https://evilquorvelicons.com/a.svg", false},
+        {"https://quorvelicons.com.evil.example/a.svg", false},
+        {"https://quorvelicons.com@evil.example/a.svg", false},
+        {"ftp://quorvelicons.com/a.svg", false},
+        {"https:///a.svg", false},
+        {"not a url", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::IsAllowedDownloadUrl(wxString::FromUTF8(c.url)), c.allowed) << c.url;
+}
+
+TEST(DesktopEntry, ExecArgumentIsQuotedForBothEscapeLevels)
+{
+    const struct {
+        const char* path;
+        const char* quoted;
+    } cases[] = {
+        {"/usr/bin/Shapewright", "\"/usr/bin/Shapewright\""},
+        {"/opt/my apps/Shapewright", "\"/opt/my apps/Shapewright\""},
+        {"/a/it\"s/x", "\"/a/it\\\\\"s/x\""},
+        {"/a/$HOME/`x`", "\"/a/\\\\$HOME/\\\\`x\\\\`\""},
+        {"/a\\b", "\"/a\\\\\\\\b\""},
+        {"/100%/x", "\"/100%%/x\""},
+    };
+    for (const auto& c : cases) {
+        std::string quoted;
+        ASSERT_TRUE(sw::QuoteDesktopExecArgument(c.path, quoted)) << c.path;
+        EXPECT_EQ(quoted, c.quoted) << c.path;
+    }
+    std::string quoted;
+    EXPECT_FALSE(sw::QuoteDesktopExecArgument("/a\nb", quoted));
+    EXPECT_FALSE(sw::QuoteDesktopExecArgument("/a\xFF", quoted));
+    EXPECT_FALSE(sw::QuoteDesktopExecArgument("", quoted));
+}
+
+class SchemeRegistration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-scheme-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root / "data");
+        fs::create_directories(m_root / "config");
+        m_oldData = Get("XDG_DATA_HOME");
+        m_oldConfig = Get("XDG_CONFIG_HOME");
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        Restore("XDG_DATA_HOME", m_oldData);
+        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        fs::remove_all(m_root);
+    }
+    static std::string Get(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? value : "\x01";
+    }
+    static void Restore(const char* name, const std::string& value)
+    {
+        if (value == "\x01")
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+    fs::path Program(const std::string& folder)
+    {
+        const fs::path path = m_root / folder / "Shapewright";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+    fs::path Entry() const { return m_root / "data/applications/shapewright.desktop"; }
+
+    fs::path m_root;
+    std::string m_oldData;
+    std::string m_oldConfig;
+};
+
+TEST_F(SchemeRegistration, EntryValidatesForAwkwardProgramPaths)
+{
+    const std::string validator = swtest::FindProgram("desktop-file-validate");
+    if (validator.empty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    for (const char* folder : {"plain", "with blank", "it's \"quoted\" $x", "back\\slash 100%"}) {
+        const fs::path program = Program(folder);
+        wxString error;
+        ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(program.string()), &error, false)) << error;
+        const fs::path errors = m_root / "validate.err";
+        EXPECT_EQ(swtest::RunProgram(validator, {Entry().string()}, errors), 0) << folder;
+        std::ifstream in(Entry());
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("MimeType=x-scheme-handler/shapewright;\n"), std::string::npos);
+        EXPECT_NE(text.str().find(" %u\n"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(m_root / "data/icons/hicolor/scalable/apps/shapewright.svg"));
+}
+
+TEST_F(SchemeRegistration, RewritesOnlyOnChangeAndLeavesNoTemporaryFile)
+{
+    const fs::path first = Program("one");
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(first.string()), nullptr, false));
+    struct stat before {};
+    ASSERT_EQ(stat(Entry().c_str(), &before), 0);
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(first.string()), nullptr, false));
+    struct stat same {};
+    ASSERT_EQ(stat(Entry().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "unchanged entry is not rewritten";
+    EXPECT_EQ(same.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    const fs::path second = Program("two");
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(second.string()), nullptr, false));
+    std::ifstream in(Entry());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(second.string()), std::string::npos);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_root / "data/applications")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "no temporary file stays";
+}
+
+TEST_F(SchemeRegistration, RefusesAMissingProgramOrAFolder)
+{
+    wxString error;
+    EXPECT_FALSE(sw::RegisterUrlScheme(wxString::FromUTF8((m_root / "missing").string()), &error, false));
+    EXPECT_EQ(error, wxS("Executable path is invalid."));
+    EXPECT_FALSE(sw::RegisterUrlScheme(wxString::FromUTF8(m_root.string()), &error, false));
+    EXPECT_EQ(error, wxS("Executable path is invalid."));
+    EXPECT_FALSE(fs::exists(Entry()));
+}
+
+TEST_F(SchemeRegistration, DefaultHandlerIsSetWithoutWaiting)
+{
+    const std::string xdgMime = swtest::FindProgram("xdg-mime");
+    if (xdgMime.empty())
+        GTEST_SKIP() << "xdg-utils is not installed";
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(Program("bin").string()), nullptr, true));
+    std::string answer;
+    for (int i = 0; i < 100 && answer.find("shapewright.desktop") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const fs::path out = m_root / "query.out";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char* argv[] = {xdgMime.c_str(), "query", "default", "x-scheme-handler/shapewright", nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, xdgMime.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0)
+            waitpid(pid, nullptr, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(out);
+        std::getline(in, answer);
+    }
+    EXPECT_EQ(answer, "shapewright.desktop");
+}
+
+}  // namespace

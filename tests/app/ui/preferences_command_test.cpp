@@ -1,0 +1,212 @@
+// Preferences end to end: F2 on the main window runs the real sheet through
+// the application's service, the settings file receives the accepted values
+// but never the proxy password, and the next start of the editor follows
+// the chosen appearance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/checkbox.h>
+#include <wx/process.h>
+#include <wx/radiobut.h>
+#include <wx/utils.h>
+
+#include "app/MyApp.h"
+#include "app/PreferencesService.h"
+#include "app/ProxyPassword.h"
+#include "app/SettingsStore.h"
+#include "common/ui/ThemedEntries.h"
+#include "editor/frame/MainFrame.h"
+#include "sheet_wx_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class RecordedMessages : public swsvg::DocumentServices {
+public:
+    explicit RecordedMessages(std::vector<wxString>* log) : m_log(log) {}
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        m_log->push_back(message);
+        return wxOK;
+    }
+
+private:
+    std::vector<wxString>* m_log;
+};
+
+// Keeps libsecret away from any real keyring: the session bus points at a
+// socket that does not exist.
+class NoKeyringBus {
+public:
+    NoKeyringBus()
+    {
+        if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            m_previous = previous, m_had = true;
+        const fs::path missing = fs::temp_directory_path() / "sw-no-session-bus" / "socket";
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + missing.string()).c_str(), 1);
+    }
+    ~NoKeyringBus()
+    {
+        if (m_had)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", m_previous.c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+private:
+    bool m_had = false;
+    std::string m_previous;
+};
+
+// Standard output of a program run to its end.
+std::string RunForOutput(const std::vector<std::string>& words)
+{
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    wxProcess process;
+    process.Redirect();
+    wxExecute(argv.data(), wxEXEC_SYNC, &process);
+    std::string text;
+    if (wxInputStream* out = process.GetInputStream()) {
+        char buffer[512];
+        while (out->CanRead() || !out->Eof()) {
+            out->Read(buffer, sizeof buffer);
+            if (out->LastRead() == 0)
+                break;
+            text.append(buffer, out->LastRead());
+        }
+    }
+    return text;
+}
+
+// Starts the editor with its settings under `configHome`, photographs its
+// window and returns the picture's mean brightness (0-255), or -1.
+double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotName)
+{
+    wxString program;
+    if (!wxGetEnv(wxS("SW_EDITOR_PROGRAM"), &program))
+        return -1;
+    wxString previousConfig;
+    wxGetEnv(wxS("XDG_CONFIG_HOME"), &previousConfig);
+    wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(configHome.string()));
+    const std::string path = program.utf8_string();
+    const char* const argv[] = {path.c_str(), nullptr};
+    const long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC);
+    wxSetEnv(wxS("XDG_CONFIG_HOME"), previousConfig);
+    if (pid <= 0)
+        return -1;
+    std::string window;
+    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
+        wxMilliSleep(100);
+        std::istringstream found(RunForOutput(
+            {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Shapewright"}));
+        std::getline(found, window);
+    }
+    double brightness = -1;
+    if (!window.empty()) {
+        wxMilliSleep(1500);  // the first paint of the canvas
+        const fs::path picture = fs::temp_directory_path() / ("sw-prefs-" + std::to_string(pid) + ".png");
+        RunForOutput({"import", "-silent", "-window", window, picture.string()});
+        wxImage image;
+        if (image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG)) {
+            double sum = 0;
+            const unsigned char* data = image.GetData();
+            const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
+            for (long i = 0; i < pixels; ++i)
+                sum += 0.299 * data[3 * i] + 0.587 * data[3 * i + 1] + 0.114 * data[3 * i + 2];
+            brightness = pixels > 0 ? sum / static_cast<double>(pixels) : -1;
+            wxString shots;
+            if (wxGetEnv(wxS("SW_GUI_SHOTS"), &shots) && !shots.empty())
+                image.SaveFile(shots + wxS("/") + shotName + wxS(".png"), wxBITMAP_TYPE_PNG);
+        }
+        fs::remove(picture);
+    }
+    wxKill(pid, wxSIGKILL);
+    return brightness;
+}
+
+TEST(PreferencesCommand, DarkThemeIsStoredTheNextStartIsDarkAndThePasswordStaysOutOfTheFile)
+{
+    NoKeyringBus noKeyring;
+    const fs::path configHome = fs::temp_directory_path() / "sw-preferences-command";
+    fs::remove_all(configHome);
+    const fs::path file = configHome / "Shapewright" / "Shapewright.conf";
+    sw::ApplicationState& state = sw::CurrentApplicationState();
+    state.settingsStore = sw::OpenSettingsStore(wxString::FromUTF8(file.string()));
+    ASSERT_TRUE(state.settingsStore);
+    state.installedStore = std::make_unique<sw::ConfigSettingsStore>(*state.settingsStore);
+    sw::InstallSettingsStore(state.installedStore.get());
+    sw::SetCurrentSettings(sw::Settings{});
+
+    std::vector<wxString> messages;
+    swsvg::InstallDocumentServices(std::make_unique<RecordedMessages>(&messages));
+    sw::InstallPreferencesSheetService(
+        std::make_unique<sw::AppPreferencesSheetService>([](sw::PreferencesPropertySheet& sheet) {
+            sheet.CallAfter([&sheet] {
+                sheet_test::Settle();
+                sheet.ThemeButton(2)->SetValue(true);
+                sheet.ProxyCheckBox()->SetValue(true);
+                sheet.ProxyUserField()->ChangeValue(wxS("ann"));
+                sheet.ProxyPasswordField()->ChangeValue(wxS("pa55-word-in-memory"));
+                sheet_test::ClickButton(sheet.FindWindow(wxID_OK));
+            });
+        }));
+
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    auto* frame = new sw::MainFrame(wxS("Preferences test"), options);
+    frame->Show();
+    sheet_test::Settle();
+    wxCommandEvent event(wxEVT_MENU, wxID_PREFERENCES);
+    frame->GetEventHandler()->ProcessEvent(event);
+    frame->Destroy();
+    sheet_test::Settle();
+
+    EXPECT_EQ(messages, std::vector<wxString>{wxS("Please restart the application to apply the interface settings.")});
+    EXPECT_EQ(sw::CurrentSettings().interfaceColorRequestedMode, 2);
+    const std::string written = ReadWhole(file);
+    EXPECT_NE(written.find("InterfaceColorRequestedMode=2"), std::string::npos) << written;
+    EXPECT_NE(written.find("ProxyAuthenticationUsername=ann"), std::string::npos) << written;
+    EXPECT_NE(written.find("AutoSaveIntervalSec=30"), std::string::npos) << written;
+    EXPECT_EQ(written.find("pa55-word-in-memory"), std::string::npos) << "the password never reaches the file";
+    EXPECT_EQ(written.find("ProxyAuthenticationPassword"), std::string::npos) << written;
+    EXPECT_EQ(sw::ProxyPassword("ann"), "pa55-word-in-memory") << "kept for this run without a keyring";
+
+    sw::InstallPreferencesSheetService(nullptr);
+    swsvg::InstallDocumentServices(nullptr);
+    sw::InstallSettingsStore(nullptr);
+    state.installedStore.reset();
+    state.settingsStore.reset();
+
+    // The next start: dark as stored, against a start with the light mode.
+    if (!wxGetenv(wxS("SW_EDITOR_PROGRAM")))
+        GTEST_SKIP() << "the editor program is not known to this test run";
+    const double dark = StartEditorAndMeasure(configHome, wxS("next-start-dark"));
+    const fs::path lightHome = fs::temp_directory_path() / "sw-preferences-light";
+    fs::remove_all(lightHome);
+    fs::create_directories(lightHome / "Shapewright");
+    std::ofstream(lightHome / "Shapewright" / "Shapewright.conf") << "[Options]\nInterfaceColorRequestedMode=1\n";
+    const double light = StartEditorAndMeasure(lightHome, wxS("next-start-light"));
+    ASSERT_GE(dark, 0);
+    ASSERT_GE(light, 0);
+    EXPECT_LT(dark + 60, light) << "dark " << dark << ", light " << light;
+    fs::remove_all(configHome);
+    fs::remove_all(lightHome);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The main window's side of the canvas tools: tool keys switch tools, a
+// drawn shape is one undo step, Pixel-Align Selection reports in the status
+// bar and undoes exactly, the zoom tool gives the previous tool back, and Esc
+// on an idle canvas closes the icon.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrameToolsTest : public ::testing::Test {
+protected:
+    fs::path file;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        file = fs::temp_directory_path() / (std::string("sw-frame-tools-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
+        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\" "
+                               "viewBox=\"0 0 40 24\">"
+                               "<rect id=\"r1\" x=\"1.3\" y=\"1\" width=\"4\" height=\"4\"/>"
+                               "<rect id=\"r2\" x=\"8\" y=\"1.2\" width=\"4\" height=\"4\"/>"
+                               "<mask id=\"m\"><rect width=\"40\" height=\"24\" fill=\"#fff\"/></mask>"
+                               "<rect id=\"r3\" x=\"14.2\" y=\"1\" width=\"4\" height=\"4\" mask=\"url(#m)\"/>"
+                               "<rect id=\"r4\" x=\"20\" y=\"1\" width=\"4\" height=\"4\"/>"
+                               "<rect id=\"r5\" x=\"26\" y=\"1\" width=\"4\" height=\"4\"/></svg>";
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(file.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        Settle(30);
+        ASSERT_NE(frame->ActiveDocument(), nullptr);
+    }
+    void TearDown() override
+    {
+        sw::ReplaceCanvasSelection({});
+        if (frame)
+            frame->Destroy();
+        wxYield();
+        fs::remove(file);
+    }
+    static void Settle(int rounds = 10)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        frame->GetCanvas()->SetFocus();
+        Settle(3);
+        wxUIActionSimulator input;
+        input.Char(key, modifiers);
+        Settle(10);
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle(3);
+    }
+    wxlunasvg::SVGElement* ById(const char* id)
+    {
+        return frame->ActiveDocument()->GetElementModel()->getElementById(id).element();
+    }
+    wxPoint Screen(float x, float y)
+    {
+        sw::SvgCanvas* canvas = frame->GetCanvas();
+        const wxPoint start = canvas->GetViewStart();
+        return canvas->ClientToScreen(
+            wxPoint(static_cast<int>((x + canvas->GetMargin()) * canvas->GetZoom()) - start.x,
+                    static_cast<int>((y + canvas->GetMargin()) * canvas->GetZoom()) - start.y));
+    }
+};
+
+TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
+{
+    Press('M');
+    EXPECT_EQ(frame->GetActiveToolId(), 6004);
+    const std::size_t before = frame->ActiveDocument()->GetElements().size();
+    wxUIActionSimulator input;
+    input.MouseMove(Screen(5, 10));
+    Settle(3);
+    input.MouseDown();
+    Settle(3);
+    for (int step = 1; step <= 4; ++step) {
+        input.MouseMove(Screen(5 + 2.f * step, 10 + 2.f * step));
+        Settle(3);
+    }
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-rectangle-mid-drag"));
+    input.MouseUp();
+    Settle(5);
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-rectangle-after-release"));
+    EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
+    Command(6029);
+    EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before);
+    Command(6030);
+    EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
+    Press('V');
+    EXPECT_EQ(frame->GetActiveToolId(), 6001);
+
+    // A new icon leaves nothing to undo into it from the one that went.
+    Command(6012);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->GetCommandHistory().RedoCount(), 0u);
+    Command(6029);
+    EXPECT_TRUE(frame->ActiveDocument()->GetElements().size() <= 1u);
+}
+
+TEST_F(FrameToolsTest, PixelAlignReportsAndUndoesExactly)
+{
+    Press('X');
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Select one or more objects to pixel-align."));
+    sw::ReplaceCanvasSelection({ById("r1"), ById("r2"), ById("r3"), ById("r4"), ById("r5")});
+    Press('X');
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-pixel-align"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              wxS(" Pixel-Align: 5 analyzed, 2 changed, 1 skipped, max shift 0.30 px."))
+        << frame->GetStatusBar()->GetStatusText(0).utf8_string() << "\n"
+        << frame->ActiveDocument()->GetSvgText().utf8_string();
+    EXPECT_EQ(ById("r1")->getAttribute("x"), "1");
+    EXPECT_EQ(ById("r2")->getAttribute("y"), "1");
+    Command(6029);
+    EXPECT_EQ(ById("r1")->getAttribute("x"), "1.3");
+    EXPECT_EQ(ById("r2")->getAttribute("y"), "1.2");
+    Command(6030);
+    EXPECT_EQ(ById("r1")->getAttribute("x"), "1");
+    EXPECT_EQ(ById("r2")->getAttribute("y"), "1");
+}
+
+TEST_F(FrameToolsTest, ZoomToolReturnsToThePreviousTool)
+{
+    Press('L');
+    EXPECT_EQ(frame->GetActiveToolId(), 6005);
+    Press(WXK_NUMPAD_DIVIDE);
+    EXPECT_EQ(frame->GetActiveToolId(), 6008);
+    EXPECT_TRUE(frame->GetCanvas()->IsZoomAreaActive());
+    EXPECT_EQ(frame->GetCanvas()->GetHelpMessage(), wxS("Drag to select the area to zoom"));
+    Press(WXK_ESCAPE);
+    EXPECT_FALSE(frame->GetCanvas()->IsZoomAreaActive());
+    EXPECT_EQ(frame->GetActiveToolId(), 6005);
+    EXPECT_TRUE(frame->GetCanvas()->GetHelpMessage().empty());
+}
+
+// The window's 100 ms timer is what lets an info message go.
+TEST_F(FrameToolsTest, InfoMessageGoesAfterThreeSeconds)
+{
+    frame->GetCanvas()->SetInfoMessage(wxS("Select a larger area to zoom"));
+    EXPECT_EQ(frame->GetCanvas()->ShownInfoPopupText(), wxS("Select a larger area to zoom"));
+    const wxLongLong start = wxGetUTCTimeMillis();
+    while (wxGetUTCTimeMillis() - start < 2800)
+        Settle(4);
+    EXPECT_FALSE(frame->GetCanvas()->ShownInfoPopupText().empty());
+    while (wxGetUTCTimeMillis() - start < 3400)
+        Settle(4);
+    EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupText().empty());
+}
+
+TEST_F(FrameToolsTest, EscapeOnAnIdleCanvasClosesTheIcon)
+{
+    Press(WXK_ESCAPE);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The main window's source road: a file that fails its checks offers the
+// repair window, whose Load Icon opens the repaired text without writing the
+// file; F3 shows the code window with the texts of the open icon.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "editor/frame/MainFrame.h"
+#include "editor/source/SourceCodeDialog.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
+
+namespace frame_source_test {
+
+namespace fs = std::filesystem;
+
+void Settle(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void ShowShot(wxWindow* window, const wxString& name)
+{
+    window->Refresh();
+    window->Update();
+    Settle(10);
+    wx_gui_test::KeepWindowShot(window, name);
+}
+
+// Message boxes of the open road answered by the test: the first label of
+// a box with labels is chosen when `answerYes` is set.
+class AnsweringServices : public swsvg::DocumentServices {
+public:
+    std::vector<wxString> messages;
+    std::vector<std::vector<wxString>> labels;
+    bool answerYes = false;
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>& buttons) override
+    {
+        messages.push_back(message);
+        labels.push_back(buttons);
+        return answerYes ? wxYES : wxNO;
+    }
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return wxString(); }
+};
+
+// Runs a script of steps against whatever modal window is up, one step per
+// tick, and ends a window that is still open after five seconds.
+class ModalDriver : public wxTimer {
+public:
+    std::vector<std::function<bool()>> steps;  // a step answering false runs again
+    std::size_t next = 0;
+    int ticks = 0;
+    void Notify() override
+    {
+        if (++ticks > 100) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_ABORT);
+            Stop();
+            return;
+        }
+        if (next < steps.size() && steps[next]())
+            ++next;
+    }
+};
+
+swsvg::SvgSourceRepairDialog* OpenRepairWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<swsvg::SvgSourceRepairDialog*>(window); dialog && dialog->IsShown())
+            return dialog;
+    return nullptr;
+}
+
+template <typename T> T* Named(wxWindow* parent, const char* name)
+{
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(wxString::FromUTF8(name), parent));
+}
+
+class MainFrameSourceTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    AnsweringServices* services = nullptr;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / "sw-frame-source";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto owned = std::make_unique<AnsweringServices>();
+        services = owned.get();
+        swsvg::InstallDocumentServices(std::move(owned));
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle(5);
+        swsvg::InstallDocumentServices(nullptr);
+        fs::remove_all(folder);
+    }
+    fs::path Write(const char* name, const std::string& text)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void PressF3(wxWindow* target)
+    {
+        target->SetFocus();
+        Settle(3);
+        wxUIActionSimulator input;
+        input.Char(WXK_F3);
+        Settle(20);
+    }
+};
+
+const char kBroken[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
+                       "<rect width=\"10\" height=\"10\" fil=\"red\">\n</svg>\n";
+const char kRepaired[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
+                         "<rect width=\"10\" height=\"10\" fill=\"red\"/>\n</svg>\n";
+
+TEST_F(MainFrameSourceTest, AFailingFileOffersTheSourceEditorAndIsNeverWritten)
+{
+    const fs::path path = Write("Shapewright broken.svg", kBroken);
+    const wxString name = wxString::FromUTF8(path.string());
+
+    // "Close" ends the open with nothing opened.
+    EXPECT_FALSE(frame->OpenDocument(name));
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_TRUE(services->messages[0].StartsWith(
+        "Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format error or "
+        "unsupported SVG code.\n\n"));
+    EXPECT_NE(services->messages[0].Find(name), wxNOT_FOUND);
+    EXPECT_EQ(services->labels[0], (std::vector<wxString>{"Edit SVG Source...", "Close"}));
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+
+    // "Edit SVG Source...": the text is mended in the window and loaded.
+    services->answerYes = true;
+    ModalDriver driver;
+    wxString seenPath;
+    driver.steps = {
+        [&] {
+            swsvg::SvgSourceRepairDialog* dialog = OpenRepairWindow();
+            if (!dialog)
+                return false;
+            seenPath = Named<wxStaticText>(dialog, "svgRepair.path")->GetLabel();
+            ShowShot(dialog, wxS("repair-from-open"));
+            Named<wxStyledTextCtrl>(dialog, "svgRepair.source")->SetText(wxString::FromUTF8(kRepaired));
+            return true;
+        },
+        [&] {
+            swsvg::SvgSourceRepairDialog* dialog = OpenRepairWindow();
+            auto* load = dialog ? Named<wxButton>(dialog, "svgRepair.load") : nullptr;
+            if (!load || !load->IsEnabled())
+                return false;
+            wxCommandEvent press(wxEVT_BUTTON, load->GetId());
+            press.SetEventObject(load);
+            load->GetEventHandler()->ProcessEvent(press);
+            return true;
+        },
+    };
+    driver.Start(50);
+    EXPECT_TRUE(frame->OpenDocument(name));
+    driver.Stop();
+    EXPECT_EQ(driver.next, 2u) << "the script did not finish";
+    EXPECT_EQ(seenPath, name);
+    qvSvgDocument* document = frame->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetFilePath(), name);
+    EXPECT_NE(frame->GetTitle().Find(wxS("Shapewright broken")), wxNOT_FOUND);
+    EXPECT_EQ(FileBytes(path), kBroken);
+    EXPECT_EQ(OpenRepairWindow(), nullptr);
+}
+
+TEST_F(MainFrameSourceTest, LoadingRepairedTextRefusesWhatStillFails)
+{
+    swsvg::SvgSourceDiagnostic why;
+    // Text that fails its checks gives its first finding.
+    EXPECT_FALSE(frame->LoadRepairedSvgSource(wxString::FromUTF8(kBroken), why));
+    EXPECT_EQ(why.code, "svg.source.xml");
+    // Valid text with no open under repair cannot be loaded anywhere.
+    EXPECT_FALSE(frame->LoadRepairedSvgSource(wxString::FromUTF8(kRepaired), why));
+    EXPECT_EQ(why.code, "svg.import.failed");
+    EXPECT_EQ(why.message, "The repaired SVG could not be loaded into the Editor.");
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+}
+
+TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
+{
+    EXPECT_TRUE(frame->GetSourceCodeText(sw::SourceCodeFormat::Svg).empty()) << "no document";
+    const fs::path path =
+        Write("named.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"my icon\" width=\"24\" height=\"24\" "
+                           "viewBox=\"0 0 24 24\">\n<path d=\"M2 2H22V22H2Z\" fill=\"#2060d0\"/>\n</svg>\n");
+    ASSERT_TRUE(frame->OpenDocument(wxString::FromUTF8(path.string())));
+    const struct {
+        sw::SourceCodeFormat format;
+        const char* contains;  // empty: the text is empty
+        bool dropsLineFeed;
+    } cases[] = {
+        {sw::SourceCodeFormat::Svg, "<path", true},
+        {sw::SourceCodeFormat::MinifiedSvg, "<path", true},
+        {sw::SourceCodeFormat::Xaml, "<Viewbox", true},
+        {sw::SourceCodeFormat::WpfGeometry, "x:Key=\"my_icon\"", true},
+        {sw::SourceCodeFormat::VectorDrawable, "<vector", false},
+        {sw::SourceCodeFormat::SwiftUi, "Path", false},
+        {sw::SourceCodeFormat::SvgSprite, "", false},
+        {sw::SourceCodeFormat::VueTs, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const wxString text = frame->GetSourceCodeText(c.format);
+        if (*c.contains == '\0') {
+            EXPECT_TRUE(text.empty());
+            continue;
+        }
+        EXPECT_NE(text.Find(wxString::FromUTF8(c.contains)), wxNOT_FOUND) << text.utf8_string();
+        if (c.dropsLineFeed) {
+            EXPECT_FALSE(text.EndsWith(wxS("\n"))) << "one trailing line feed is dropped";
+        }
+    }
+    EXPECT_TRUE(frame->GetSourceCodeText(sw::SourceCodeFormat::Svg).StartsWith(wxS("<?xml")));
+    EXPECT_EQ(frame->GetSourceCodeText(sw::SourceCodeFormat::MinifiedSvg).Find('\n'), wxNOT_FOUND);
+}
+
+TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
+{
+    const fs::path path = Write("accent.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                              "viewBox=\"0 0 24 24\"><title>Caf\xC3\xA9</title>"
+                                              "<rect width=\"8\" height=\"8\"/></svg>");
+    ASSERT_TRUE(frame->OpenDocument(wxString::FromUTF8(path.string())));
+    PressF3(frame);
+    sw::SourceCodeDialog* window = frame->GetSourceCodeWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsShown());
+    wxAuiNotebook* notebook = window->Notebook();
+    ASSERT_EQ(notebook->GetPageCount(), 10u);
+    EXPECT_EQ(notebook->GetPageText(0), "SVG  ");
+    EXPECT_EQ(notebook->GetPageText(9), "SwiftUI  ");
+
+    auto view = [&](std::size_t tab) { return static_cast<wxStyledTextCtrl*>(notebook->GetPage(tab)); };
+    auto* indent = dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId));
+    ASSERT_NE(indent, nullptr);
+    EXPECT_TRUE(indent->GetValue());
+    const wxString svg = view(0)->GetText();
+    EXPECT_TRUE(svg.StartsWith(wxS("<?xml version=\"1.0\" encoding="))) << svg.utf8_string();
+    EXPECT_NE(svg.Find(wxS("\n  <rect")), wxNOT_FOUND) << "indented";
+    EXPECT_NE(svg.Find(wxString::FromUTF8("Caf\xC3\xA9")), wxNOT_FOUND);
+    EXPECT_TRUE(view(0)->GetReadOnly());
+    // The count is of UTF-8 bytes: the one "é" counts two.
+    const std::size_t bytes = svg.utf8_string().size();
+    EXPECT_EQ(bytes, svg.length() + 1);
+    wxStaticText* count = nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().EndsWith(wxS(" bytes")))
+            count = label;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetLabel(), wxString::Format(wxS("%zu bytes"), bytes));
+    ShowShot(window, wxS("source-code-window"));
+
+    // WPF Geometry is indented without the declaration; Minified never.
+    notebook->SetSelection(3);
+    Settle(3);
+    EXPECT_FALSE(view(3)->GetText().StartsWith(wxS("<?xml")));
+    EXPECT_NE(view(3)->GetText().Find(wxS("\n  ")), wxNOT_FOUND) << "indented";
+    notebook->SetSelection(1);
+    Settle(3);
+    EXPECT_EQ(view(1)->GetText().Find('\n'), wxNOT_FOUND);
+
+    // Clearing the box regenerates at once and holds for the run.
+    notebook->SetSelection(0);
+    indent->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, sw::kSourceCodeIndentId);
+    click.SetEventObject(indent);
+    click.SetInt(0);
+    indent->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(view(0)->GetText(), frame->GetSourceCodeText(sw::SourceCodeFormat::Svg));
+    EXPECT_FALSE(sw::SourceCodeDialog::IndentCode());
+
+    // F3 in the window closes it; the next one opens where it was.
+    window->Move(100, 120);
+    Settle(5);
+    const wxPoint place = window->GetPosition();
+    PressF3(view(0));
+    EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
+    PressF3(frame);
+    window = frame->GetSourceCodeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetPosition(), place);
+    auto* box = dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetValue());
+    // Escape closes it too.
+    window->Notebook()->GetPage(0)->SetFocus();
+    Settle(3);
+    wxUIActionSimulator input;
+    input.Char(WXK_ESCAPE);
+    Settle(20);
+    EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
+}
+
+}  // namespace frame_source_test

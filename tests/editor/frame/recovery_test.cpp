@@ -1,0 +1,335 @@
+// Crash recovery: the recovery copy an editor keeps of unsaved work, which
+// copies another starting editor offers (liveness by lock, not process id),
+// and the main window's recovery question.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/frame/AutoSave.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "platform/FileIo.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kRecoveryIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                             "viewBox=\"0 0 24 24\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" "
+                             "fill=\"#e04020\"/></svg>";
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class RecoveryBoxes : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
+    {
+        shown.push_back(message);
+        captions.push_back(caption);
+        return answer;
+    }
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return savePath; }
+    std::vector<wxString> shown;
+    std::vector<wxString> captions;
+    int answer = wxYES;
+    wxString savePath;
+};
+
+class RecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-recovery-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_oldData = old ? old : "";
+        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        m_data = m_root / "Shapewright";
+        fs::create_directories(m_data);
+        auto boxes = std::make_unique<RecoveryBoxes>();
+        m_boxes = boxes.get();
+        swsvg::InstallDocumentServices(std::move(boxes));
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        swsvg::InstallDocumentServices(nullptr);
+        if (m_oldData.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        fs::remove_all(m_root);
+    }
+    void StartFrame(bool newDocument = true)
+    {
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = newDocument;
+        m_frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        m_frame->Show();
+        Pump(30);
+    }
+    // The window goes at once, as at the end of a normal run.
+    void CloseFrame()
+    {
+        delete m_frame;
+        m_frame = nullptr;
+    }
+    static void Pump(int rounds)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    static std::unique_ptr<qvSvgDocument> Document(const wxString& path)
+    {
+        auto document = std::make_unique<qvSvgDocument>();
+        EXPECT_TRUE(document->LoadFromData(wxString::FromUTF8(kRecoveryIcon), path, true));
+        return document;
+    }
+    std::vector<std::string> DataFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_data))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_root;
+    fs::path m_data;
+    std::string m_oldData;
+    RecoveryBoxes* m_boxes = nullptr;
+    sw::MainFrame* m_frame = nullptr;
+};
+
+TEST_F(RecoveryTest, CopyFollowsUnsavedChangesAndSkipsUnchangedTriggers)
+{
+    const fs::path copy = m_data / "AutoSave_9.svg";
+    sw::AutoSaveWriter writer(copy);
+    EXPECT_EQ(writer.Update(nullptr), sw::AutoSaveWriter::Result::Nothing);
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Deleted) << "nothing unsaved";
+    EXPECT_FALSE(fs::exists(copy));
+
+    document->NoteChange();
+    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
+    const std::string first = ReadText(copy);
+    EXPECT_EQ(first.rfind("<!--" + (m_root / "star.svg").string() + "-->\n", 0), 0u) << first;
+    EXPECT_NE(first.find("<svg"), std::string::npos);
+    struct stat written {};
+    ASSERT_EQ(stat(copy.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0600u);
+
+    // Nothing changed: no text is made and the file is not touched.
+    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Unchanged);
+    struct stat again {};
+    ASSERT_EQ(stat(copy.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, written.st_ino);
+    EXPECT_EQ(again.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+
+    // A repaired source is written with the marker line.
+    document->MarkModified();
+    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
+    const std::string marked = ReadText(copy);
+    EXPECT_NE(marked.find("-->\n" + std::string(swsvg::kRepairMarker) + "\n"), std::string::npos) << marked;
+
+    // Saved (or undone to the saved state): the copy goes.
+    document->MarkSaved();
+    document->SetModified(false);
+    qvSvgDocument plain;
+    ASSERT_TRUE(plain.LoadFromData(wxString::FromUTF8(kRecoveryIcon), wxString(), true));
+    EXPECT_EQ(writer.Update(&plain), sw::AutoSaveWriter::Result::Deleted);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "no temporary file stays";
+}
+
+TEST_F(RecoveryTest, HeaderOfAnUntitledOrOddlyNamedDocumentStaysOneComment)
+{
+    const struct {
+        std::string path;
+        std::string header;
+    } cases[] = {
+        {"", "<!--Untitled"},
+        {"/x/a--b-->.svg", "<!--/x/a- -b- ->.svg-->\n"},
+    };
+    for (const auto& c : cases) {
+        auto document = Document(wxString::FromUTF8(c.path));
+        if (c.path.empty())
+            document->SetFileName(wxS("Untitled.svg"));
+        document->NoteChange();
+        const std::string copy = sw::BuildRecoveryCopy(*document);
+        EXPECT_EQ(copy.rfind(c.header, 0), 0u) << copy.substr(0, 40);
+        EXPECT_EQ(copy.find("-->"), copy.find('\n') - 3) << "the header ends on its own line";
+        EXPECT_EQ(sw::RecoveryCopySourceName(copy).empty(), false);
+    }
+}
+
+TEST_F(RecoveryTest, UninspectableDestinationFailsAndKeepsWhatIsThere)
+{
+    const fs::path copy = m_data / "AutoSave_9.svg";
+    fs::create_directories(copy / "inside");
+    auto document = Document(wxString());
+    document->NoteChange();
+    sw::AutoSaveWriter writer(copy);
+    std::string error;
+    EXPECT_EQ(writer.Update(document.get(), &error), sw::AutoSaveWriter::Result::Failed);
+    EXPECT_EQ(error, "The recovery destination cannot be inspected.");
+    EXPECT_TRUE(fs::is_directory(copy / "inside"));
+}
+
+TEST_F(RecoveryTest, OnlyCopiesWithAPositiveNumberAndNoLiveWriterAreOffered)
+{
+    for (const char* name : {"AutoSave_0.svg", "AutoSave_x.svg", "AutoSave_12a.svg", "AutoSave_-3.svg", "AutoSave_.svg",
+                             "Other_5.svg", "AutoSave_31.svg"})
+        std::ofstream(m_data / name) << kRecoveryIcon;
+    fs::create_directory(m_data / "AutoSave_40.svg");
+    // A running editor holds the lock of its copy.
+    swplatform::HeldFileLock live;
+    ASSERT_FALSE(live.Acquire(m_data / "AutoSave_31.lock", true));
+    swplatform::HeldFileLock taken;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path());
+
+    std::ofstream(m_data / "AutoSave_77.svg") << kRecoveryIcon;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / "AutoSave_77.svg");
+    EXPECT_TRUE(taken.IsHeld());
+    // Held while offered: a second editor starting now passes it by.
+    swplatform::HeldFileLock second;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, second), fs::path());
+    EXPECT_EQ(sw::FindRecoveryFile(m_root / "missing", second), fs::path());
+}
+
+TEST_F(RecoveryTest, CopyOfAKilledWriterIsOfferedWhateverItsProcessId)
+{
+    // The copy names this very process, as when an id is reused: only the
+    // lock decides.
+    const std::uint64_t self = swplatform::CurrentProcessId();
+    std::ofstream(m_data / sw::AutoSaveFileName(self)) << kRecoveryIcon;
+    const fs::path lock = m_data / sw::AutoSaveLockName(self);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        if (write(ready[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    swplatform::HeldFileLock taken;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path()) << "its writer still runs";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / sw::AutoSaveFileName(self));
+}
+
+TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
+{
+    const fs::path copy = m_data / "AutoSave_4242.svg";
+    std::ofstream(copy) << "<!--/icons/star.svg-->\n" << swsvg::kRepairMarker << "\n" << kRecoveryIcon;
+    m_boxes->savePath = wxString::FromUTF8((m_root / "saved.svg").string());
+    StartFrame();
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0],
+              wxS("Quorvel Shapewright quit unexpectedly. Would you like to recover your unsaved work?"));
+    EXPECT_EQ(m_boxes->captions[0], wxS("Recover Unsaved Work"));
+    qvSvgDocument* document = m_frame->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->IsMarkedModified()) << "a repaired source still needs an explicit save";
+    EXPECT_TRUE(document->GetFilePath().empty());
+    EXPECT_EQ(document->GetFileName(), wxS("star.svg"));
+    EXPECT_EQ(document->GetFolder(), wxS("/icons"));
+    ASSERT_EQ(document->GetElements().empty(), false);
+
+    // The work is safe in this editor's own copy: the old one goes.
+    m_frame->DoAutoSave();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4242.lock"));
+    const std::string own = ReadText(m_frame->GetAutoSavePath().utf8_string());
+    EXPECT_EQ(own.rfind("<!--star.svg-->\n" + std::string(swsvg::kRepairMarker) + "\n", 0), 0u) << own;
+
+    // Saving asks for a place; the copy's path is never a save target.
+    EXPECT_TRUE(m_frame->SaveDocument());
+    EXPECT_TRUE(fs::exists(m_root / "saved.svg"));
+    m_frame->DoAutoSave();
+    EXPECT_FALSE(fs::exists(m_frame->GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
+
+    // A normal end leaves neither copy nor lock.
+    CloseFrame();
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{});
+}
+
+TEST_F(RecoveryTest, NoDeletesTheCopyAndStartsAsUsual)
+{
+    const fs::path copy = m_data / "AutoSave_4243.svg";
+    std::ofstream(copy) << "<!--star.svg-->\n" << kRecoveryIcon;
+    m_boxes->answer = wxNO;
+    StartFrame();
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4243.lock"));
+    ASSERT_NE(m_frame->ActiveDocument(), nullptr) << "the usual new document";
+    EXPECT_FALSE(m_frame->ActiveDocument()->IsModified());
+    EXPECT_FALSE(m_frame->HasRecoveryToOffer());
+}
+
+TEST_F(RecoveryTest, UnsavedWorkOfAClosedWindowLeavesNoCopy)
+{
+    StartFrame();
+    EXPECT_TRUE(m_boxes->shown.empty()) << "nothing to recover";
+    ASSERT_NE(m_frame->ActiveDocument(), nullptr);
+    m_frame->ActiveDocument()->NoteChange();
+    m_frame->DoAutoSave();
+    const fs::path own = m_frame->GetAutoSavePath().utf8_string();
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_EQ(own.filename(), sw::AutoSaveFileName(swplatform::CurrentProcessId()));
+    CloseFrame();
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{});
+}
+
+TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
+{
+    const struct {
+        int setting;
+        int seconds;
+    } cases[] = {{5, 30}, {9, 30}, {10, 10}, {600, 600}, {601, 30}, {-1, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::AutoSaveIntervalSeconds(c.setting), c.seconds) << c.setting;
+
+    StartFrame(false);
+    const wxLongLong start = wxGetLocalTimeMillis();
+    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1000));
+    ASSERT_TRUE(m_frame->NewDocument());
+    EXPECT_TRUE(m_frame->AutoSaveTick(start + 1100)) << "another document became the active one";
+    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1200));
+    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1100 + 29999));
+    EXPECT_TRUE(m_frame->AutoSaveTick(start + 1100 + 30000));
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The code window against a generator of known texts: which format each
+// tab asks for, which texts are re-indented, the byte count, and the sprite
+// tab coming and going.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+
+#include "common/ui/support/WxGuiTestApp.h"
+#include "editor/source/SourceCodeDialog.h"
+
+namespace source_window_test {
+
+::testing::Environment* const g_sourceGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("source-window-test", true));
+
+using sw::SourceCodeDialog;
+using sw::SourceCodeFormat;
+
+const wxString kDeclaration = wxS("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+// Well-formed XML for every format, so that only the format decides whether
+// it is re-indented.
+const wxString kXml = wxString::FromUTF8("<a><b>caf\xC3\xA9</b></a>");
+
+class SourceWindowTest : public ::testing::Test {
+protected:
+    SourceCodeDialog* window = nullptr;
+    std::vector<int> asked;
+    bool empty = false;
+
+    void SetUp() override
+    {
+        window = new SourceCodeDialog(nullptr, [this](SourceCodeFormat format) {
+            asked.push_back(static_cast<int>(format));
+            return empty ? wxString() : kXml;
+        });
+        window->Show();
+        wxYield();
+    }
+    void TearDown() override
+    {
+        window->Destroy();
+        wxYield();
+    }
+    wxStyledTextCtrl* View(int tab) const
+    {
+        return static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(static_cast<std::size_t>(tab)));
+    }
+    wxCheckBox* Indent() const { return dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId)); }
+    wxString ByteCount() const
+    {
+        for (wxWindow* child : window->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().EndsWith(wxS("bytes")))
+                return label->GetLabel();
+        return wxString();
+    }
+    void Select(int tab)
+    {
+        window->Notebook()->SetSelection(static_cast<std::size_t>(tab));
+        wxYield();
+    }
+};
+
+TEST_F(SourceWindowTest, EachTabShowsItsFormatIndentedOnlyWhereXmlIndentationApplies)
+{
+    ASSERT_TRUE(Indent()->GetValue());
+    const struct {
+        int tab;
+        int format;
+        bool indented;
+        bool declaration;
+    } cases[] = {
+        {0, 1, true, true},   {1, 2, false, false}, {2, 3, true, true},   {3, 4, true, false},  {4, 5, false, false},
+        {5, 6, false, false}, {6, 7, false, false}, {7, 8, false, false}, {8, 9, false, false}, {9, 10, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        asked.clear();
+        Select(c.tab);
+        if (c.tab != 0) {
+            ASSERT_EQ(asked, std::vector<int>{c.format});
+        }
+        const wxString text = View(c.tab)->GetText();
+        EXPECT_EQ(text.StartsWith(kDeclaration), c.declaration) << text.utf8_string();
+        EXPECT_EQ(text.Contains(wxS("\n  <b>")), c.indented) << text.utf8_string();
+        EXPECT_TRUE(View(c.tab)->GetReadOnly());
+        // UTF-8 bytes: the one "é" counts two.
+        EXPECT_EQ(ByteCount(), wxString::Format(wxS("%zu bytes"), text.length() + 1));
+    }
+}
+
+TEST_F(SourceWindowTest, ClearingIndentRegeneratesTheCurrentTabAndHoldsForLaterWindows)
+{
+    Select(2);
+    ASSERT_TRUE(View(2)->GetText().StartsWith(kDeclaration));
+    Indent()->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, sw::kSourceCodeIndentId);
+    click.SetEventObject(Indent());
+    Indent()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(View(2)->GetText(), kXml);
+    EXPECT_FALSE(SourceCodeDialog::IndentCode());
+
+    SourceCodeDialog later(nullptr, [](SourceCodeFormat) { return kXml; });
+    auto* box = dynamic_cast<wxCheckBox*>(later.FindWindow(sw::kSourceCodeIndentId));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetValue());
+    // Back on for the other tests of this run.
+    box->SetValue(true);
+    wxCommandEvent again(wxEVT_CHECKBOX, sw::kSourceCodeIndentId);
+    again.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(again);
+    EXPECT_TRUE(SourceCodeDialog::IndentCode());
+}
+
+TEST_F(SourceWindowTest, TheSpriteTabGoesInFrontAndShiftsTheFormats)
+{
+    Select(1);
+    asked.clear();
+    window->ShowSpriteSource(true);
+    ASSERT_TRUE(window->HasSpriteTab());
+    ASSERT_EQ(window->Notebook()->GetPageCount(), 11u);
+    EXPECT_EQ(window->Notebook()->GetPageText(0), "SVG Sprite  ");
+    EXPECT_EQ(window->Notebook()->GetSelection(), 0);
+    EXPECT_FALSE(Indent()->IsEnabled());
+    EXPECT_TRUE(asked.empty()) << "nothing is generated until the tabs are invalidated";
+    EXPECT_EQ(ByteCount(), "0 bytes");
+    window->InvalidateOtherTabs();
+    EXPECT_EQ(asked, std::vector<int>{0});
+    EXPECT_EQ(View(0)->GetText(), kXml) << "the sprite source is never re-indented";
+    EXPECT_EQ(window->FormatOfTab(0), 0);
+    EXPECT_EQ(window->FormatOfTab(1), 1);
+
+    window->ShowSpriteSource(true);
+    EXPECT_EQ(window->Notebook()->GetPageCount(), 11u) << "shown once";
+    window->ShowSpriteSource(false);
+    EXPECT_FALSE(window->HasSpriteTab());
+    EXPECT_EQ(window->Notebook()->GetPageCount(), 10u);
+    EXPECT_EQ(window->FormatOfTab(0), 1);
+    EXPECT_TRUE(Indent()->IsEnabled());
+}
+
+TEST_F(SourceWindowTest, InvalidatingEmptiesTheOtherTabsAndNoDocumentReadsZeroBytes)
+{
+    Select(1);
+    Select(2);
+    ASSERT_FALSE(View(1)->GetText().empty());
+    asked.clear();
+    window->InvalidateOtherTabs();
+    EXPECT_TRUE(View(1)->GetText().empty());
+    EXPECT_EQ(asked, std::vector<int>{3});
+
+    empty = true;
+    window->UpdateSizeLabel();
+    for (int tab = 0; tab < 10; ++tab)
+        EXPECT_TRUE(View(tab)->GetText().empty()) << tab;
+    EXPECT_EQ(ByteCount(), "0 bytes");
+    window->GenerateCurrentTab();
+    EXPECT_EQ(ByteCount(), "0 bytes");
+}
+
+TEST(SourceWindowClosing, CloseButtonAndCloseRequestReportThePlaceOnce)
+{
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Close button" : "close request");
+        std::vector<wxPoint> places;
+        auto* window = new SourceCodeDialog(
+            nullptr, [](SourceCodeFormat) { return kXml; },
+            [&places](SourceCodeDialog*, const wxPoint& place) { places.push_back(place); });
+        window->Show();
+        window->Move(40, 60);
+        wxYield();
+        const wxPoint where = window->GetPosition();
+        if (byButton) {
+            wxCommandEvent press(wxEVT_BUTTON, sw::kSourceCodeCloseId);
+            press.SetEventObject(window->FindWindow(sw::kSourceCodeCloseId));
+            window->GetEventHandler()->ProcessEvent(press);
+        } else {
+            window->Close();
+        }
+        wxYield();
+        ASSERT_EQ(places.size(), 1u);
+        EXPECT_EQ(places[0], where);
+        EXPECT_EQ(wxTopLevelWindows.Find(window), nullptr) << "destroyed";
+    }
+}
+
+}  // namespace source_window_test

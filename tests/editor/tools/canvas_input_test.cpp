@@ -1,0 +1,301 @@
+// What the canvas does with keys, the wheel, the zoom rectangle, a right
+// press and its pop-up texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "commands/EditorHost.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "tools_window.h"
+
+namespace {
+
+using tools_test::DragTestWindow;
+
+const wxString kInputIcon =
+    wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" viewBox=\"0 0 60 36\">"
+        "<rect id=\"a\" x=\"2\" y=\"2\" width=\"10\" height=\"10\" fill=\"#d02020\"/>"
+        "<g id=\"g\"><path id=\"p\" d=\"M20 2H30V12H20Z\" fill=\"#2060d0\"/></g>"
+        "<rect id=\"locked\" x=\"34\" y=\"2\" width=\"10\" height=\"10\" fill=\"#20a040\"/>"
+        "<text id=\"t\" x=\"2\" y=\"30\" font-size=\"8\" fill=\"#000\">Tx</text>"
+        "<use id=\"u\" href=\"#a\" x=\"46\"/></svg>");
+
+void PressKey(DragTestWindow& window, int key, int modifiers = wxMOD_NONE)
+{
+    window.canvas->SetFocus();
+    DragTestWindow::Settle(3);
+    wxUIActionSimulator input;
+    input.Char(key, modifiers);
+    DragTestWindow::Settle(6);
+}
+
+TEST(CanvasKeys, ToolLettersSendTheirCommands)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6001);
+    const struct {
+        int key;
+        int command;
+    } keys[] = {{'V', 6001}, {'A', 6002}, {'P', 6003}, {'M', 6004}, {'L', 6005},
+                {'K', 6006}, {'T', 6007}, {'G', 6102}, {'X', 6134}, {WXK_NUMPAD_DIVIDE, 6008}};
+    for (const auto& k : keys) {
+        window.commands.clear();
+        PressKey(window, k.key);
+        EXPECT_EQ(window.commands, std::vector<int>{k.command}) << k.key;
+        if (window.canvas->IsZoomAreaActive())
+            window.canvas->EndZoomArea();
+    }
+}
+
+TEST(CanvasKeys, ArrowsNudgeTheSelectionOrScrollTheView)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6001);
+    sw::ReplaceCanvasSelection({window.ById("a")});
+    PressKey(window, WXK_RIGHT);
+    EXPECT_EQ(window.ById("a")->getAttribute("x"), "2.1");
+    PressKey(window, WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_EQ(window.ById("a")->getAttribute("y"), "3");
+    EXPECT_EQ(window.host.history.UndoCount(), 2u);
+    // ALT duplicates; the copy is the one offset by a unit.
+    const std::size_t before = window.Shapes().size();
+    PressKey(window, WXK_RIGHT, wxMOD_ALT);
+    EXPECT_EQ(window.Shapes().size(), before + 1);
+    EXPECT_EQ(window.ById("a")->getAttribute("x"), "2.1");
+    EXPECT_EQ(window.host.history.UndoCount(), 3u);
+
+    // Nothing selected: the view scrolls by 45 pixels, 180 with SHIFT.
+    sw::ReplaceCanvasSelection({});
+    window.canvas->SetZoom(30.f);
+    DragTestWindow::Settle(20);
+    window.canvas->Scroll(0, 0);
+    DragTestWindow::Settle(3);
+    PressKey(window, WXK_DOWN);
+    EXPECT_EQ(window.canvas->GetViewStart().y, 45);
+    PressKey(window, WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_EQ(window.canvas->GetViewStart().y, 225);
+}
+
+TEST(CanvasKeys, EscapeClosesOnlyAnIdleCanvas)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6001);
+    sw::ReplaceCanvasSelection({window.ById("a")});
+    window.commands.clear();
+    // During a drag Esc cancels the drag (and its preview) and nothing else.
+    window.Drag(5, 5, 15, 15, 0, [&] {
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+        DragTestWindow::Settle(6);
+    });
+    EXPECT_TRUE(window.commands.empty());
+    EXPECT_EQ(window.ById("a")->getAttribute("x"), "2") << "the drag was abandoned";
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+    PressKey(window, WXK_ESCAPE);
+    EXPECT_EQ(window.commands, std::vector<int>{6021});
+}
+
+TEST(CanvasKeys, CtrlSwitchesToolsForAsLongAsItIsHeld)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6001);
+    window.commands.clear();
+    wxUIActionSimulator input;
+    input.KeyDown(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, std::vector<int>{6002});
+    input.KeyUp(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, (std::vector<int>{6002, 6001}));
+
+    // Another tool picked by hand meanwhile stays.
+    window.commands.clear();
+    input.KeyDown(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    window.host.toolId = 6004;
+    input.KeyUp(WXK_CONTROL);
+    DragTestWindow::Settle(6);
+    EXPECT_EQ(window.commands, std::vector<int>{6002});
+}
+
+// After an activation elsewhere opened the icon with the button still down,
+// the canvas ignores the pointer until the button is up.
+TEST(CanvasInput, MouseReleaseWaitIgnoresTheHeldGesture)
+{
+    DragTestWindow window(kInputIcon);
+    window.Use(6004);
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(10, 10));
+    DragTestWindow::Settle(3);
+    input.MouseDown();
+    DragTestWindow::Settle(3);
+    window.canvas->BeginMouseReleaseWait();
+    EXPECT_TRUE(window.canvas->IsMouseReleaseWaitOn());
+    input.MouseMove(window.Screen(20, 20));
+    DragTestWindow::Settle(3);
+    input.MouseUp();
+    DragTestWindow::Settle(6);
+    EXPECT_FALSE(window.canvas->IsMouseReleaseWaitOn());
+    EXPECT_TRUE(window.Shapes().size() == 5u) << "no rectangle was drawn";
+    EXPECT_EQ(window.host.history.UndoCount(), 0u);
+}
+
+TEST(CanvasInput, WelcomeRowsSendTheirCommands)
+{
+    DragTestWindow window(kInputIcon);
+    window.canvas->CloseDocument();
+    window.canvas->Update();
+    DragTestWindow::Settle(10);
+    // Find the rows from what was painted.
+    const wxSize client = window.canvas->GetClientSize();
+    wxPoint newRow, openRow;
+    for (int y = 0; y < client.GetHeight(); y += 2) {
+        const wxPoint p(client.GetWidth() / 2, y);
+        if (!newRow.y && window.canvas->WelcomeCommandAt(p) == 6012)
+            newRow = p;
+        if (!openRow.y && window.canvas->WelcomeCommandAt(p) == 6013)
+            openRow = p;
+    }
+    ASSERT_GT(newRow.y, 0);
+    ASSERT_GT(openRow.y, newRow.y);
+    window.commands.clear();
+    wxUIActionSimulator input;
+    input.MouseMove(window.canvas->ClientToScreen(newRow));
+    DragTestWindow::Settle(5);
+    window.Shot(wxS("welcome-hover"));
+    input.MouseClick();
+    DragTestWindow::Settle(5);
+    EXPECT_EQ(window.commands, std::vector<int>{6012});
+    // Ctrl+wheel on the welcome does nothing.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_controlDown = true;
+    window.canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(window.commands, std::vector<int>{6012});
+}
+
+TEST(CanvasWheel, CtrlZoomsAndANotchScrollsThreeLines)
+{
+    DragTestWindow window(kInputIcon);
+    window.canvas->SetZoom(30.f);
+    DragTestWindow::Settle(20);
+    window.canvas->Scroll(0, 0);
+    DragTestWindow::Settle(3);
+    const auto wheel = [&](int rotation, bool control) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 1;
+        event.m_controlDown = control;
+        event.SetEventObject(window.canvas);
+        window.canvas->GetEventHandler()->ProcessEvent(event);
+        DragTestWindow::Settle(3);
+    };
+    window.commands.clear();
+    wheel(120, true);
+    wheel(-120, true);
+    EXPECT_EQ(window.commands, (std::vector<int>{6009, 6010}));
+    wheel(-120, false);
+    EXPECT_EQ(window.canvas->GetViewStart().y, 45) << "max(3, lines) x 15 pixels";
+}
+
+TEST(CanvasZoomArea, DragZoomsToFitAndTooSmallSaysSo)
+{
+    DragTestWindow window(kInputIcon);
+    PressKey(window, WXK_NUMPAD_DIVIDE);
+    ASSERT_TRUE(window.canvas->IsZoomAreaActive());
+    window.Drag(10, 10, 22, 16, 0, [&] { window.Shot(wxS("zoom-area-mid-drag")); });
+    EXPECT_EQ(window.host.zoom, 67.f) << "roundf(min(400 / 6, 800 / 12))";
+    EXPECT_FLOAT_EQ(window.host.centreX, 16.f);
+    EXPECT_FLOAT_EQ(window.host.centreY, 13.f);
+    EXPECT_FALSE(window.canvas->IsZoomAreaActive());
+    EXPECT_EQ(window.host.restores, 1);
+
+    window.host.zoom = 0.f;
+    PressKey(window, WXK_NUMPAD_DIVIDE);
+    window.Drag(10, 10, 10.3f, 10.3f);
+    EXPECT_EQ(window.host.zoom, 0.f);
+    EXPECT_EQ(window.canvas->GetInfoMessage(), wxS("Select a larger area to zoom"));
+}
+
+// Elements the layers list reports locked.
+class LockingHost : public sw::EditorHost {
+public:
+    bool IsElementLocked(const wxlunasvg::SVGElement* element) const override
+    {
+        return element && element->getAttribute("id") == "locked";
+    }
+};
+
+TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
+{
+    DragTestWindow window(kInputIcon);
+    auto previous = sw::InstallEditorHost(std::make_unique<LockingHost>());
+    sw::ReplaceCanvasSelection({window.ById("g")});
+    int entries = -1;
+    window.canvas->SetContextMenuObserver([&](wxMenu& menu) {
+        entries = 0;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            entries += item->IsSeparator() ? 0 : 1;
+        // Close the menu once it is up.
+        window.canvas->CallAfter([] {
+            wxUIActionSimulator input;
+            input.Char(WXK_ESCAPE);
+        });
+    });
+    wxUIActionSimulator input;
+    input.MouseMove(window.Screen(25, 7));
+    DragTestWindow::Settle(3);
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    DragTestWindow::Settle(20);
+    EXPECT_EQ(entries, 20);
+    ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
+    EXPECT_EQ(sw::CanvasSelectedElements()[0], window.ById("g")) << "the group stays selected";
+
+    EXPECT_EQ(window.canvas->ContextHitAt({5, 5}), window.ById("a"));
+    EXPECT_EQ(window.canvas->ContextHitAt({38, 6}), nullptr) << "locked";
+    EXPECT_EQ(window.canvas->ContextHitAt({4, 27}), nullptr) << "text";
+    EXPECT_EQ(window.canvas->ContextHitAt({50, 6}), nullptr) << "use";
+    sw::InstallEditorHost(std::move(previous));
+}
+
+TEST(CanvasPopups, InfoExpiresAfterThreeSecondsAndANewerTextShows)
+{
+    DragTestWindow window(kInputIcon);
+    long long now = 0;
+    window.canvas->SetInfoClockForTesting([&] { return wxLongLong(now); });
+    window.canvas->SetInfoMessage(wxS("Copied"));
+    EXPECT_EQ(window.canvas->ShownInfoPopupText(), wxS("Copied"));
+    // The same text again does not renew its time.
+    now = 2000;
+    window.canvas->SetInfoMessage(wxS("Copied"));
+    now = 2999;
+    window.canvas->UpdateInfoMessagePopup();
+    EXPECT_EQ(window.canvas->ShownInfoPopupText(), wxS("Copied"));
+    now = 3000;
+    window.canvas->UpdateInfoMessagePopup();
+    EXPECT_TRUE(window.canvas->ShownInfoPopupText().empty());
+
+    // A newer notice replaces the one on show instead of being lost.
+    window.canvas->SetInfoMessage(wxS("One"));
+    window.canvas->SetInfoMessage(wxS("Two"));
+    EXPECT_EQ(window.canvas->ShownInfoPopupText(), wxS("Two"));
+
+    window.canvas->SetCursorMessage(wxS("4.00 x 4.00"), {1, 1});
+    EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("4.00 x 4.00"));
+    window.canvas->SetCursorMessage(wxS("0.00 x 0.00"), {1, 1});
+    EXPECT_TRUE(window.canvas->GetCursorMessage().empty());
+
+    window.canvas->SetHelpMessage(wxS("Drag to select the area to zoom"));
+    EXPECT_EQ(window.canvas->ShownHelpPopupText(), wxS("Drag to select the area to zoom"));
+    window.canvas->SetHelpMessage(wxString());
+    EXPECT_TRUE(window.canvas->ShownHelpPopupText().empty());
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// A frame holding only the canvas, driven by real pointer and key input,
+// with a main-window side that records what the canvas asks of it.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/tools/ToolFactory.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "tools_wx_app.h"
+
+namespace tools_test {
+
+// The main window's side as the tests see it: a real history, the tool id,
+// and a record of the zoom and tool restores asked for.
+class DragTestHost : public sw::CanvasHost {
+public:
+    sw::CommandHistory history;
+    int toolId = 6001;
+    int restores = 0;
+    float zoom = 0.f, centreX = 0.f, centreY = 0.f;
+    sw::SvgCanvas* canvas = nullptr;
+
+    int ActiveToolId() const override { return toolId; }
+    void RestorePreviousTool() override
+    {
+        ++restores;
+        if (canvas->IsZoomAreaActive())
+            canvas->EndZoomArea();
+    }
+    void SetZoomAt(float z, float x, float y) override { zoom = z, centreX = x, centreY = y; }
+    bool CanToggleWorkspacePanes() const override { return true; }
+    bool Submit(std::unique_ptr<sw::Command> command) override
+    {
+        history.Submit(std::move(command));
+        return true;
+    }
+};
+
+// A frame holding only the canvas, which records the menu commands the
+// canvas sends it.
+class DragTestWindow {
+public:
+    wxFrame* frame;
+    sw::SvgCanvas* canvas;
+    DragTestHost host;
+    std::vector<int> commands;
+
+    DragTestWindow(const wxString& svg, int width = 880, int height = 480)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("tools"));
+        canvas = new sw::SvgCanvas(frame);
+        frame->SetClientSize(width, height);
+        frame->SetPosition(wxPoint(20, 20));
+        frame->Show();
+        canvas->SetSize(0, 0, width, height);
+        host.canvas = canvas;
+        canvas->SetHost(&host);
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            commands.push_back(event.GetId());
+            if (event.GetId() == sw::kToolZoom)
+                canvas->BeginZoomArea();
+            if (event.GetId() >= sw::kToolSelection && event.GetId() <= sw::kToolText)
+                host.toolId = event.GetId();
+        });
+        EXPECT_TRUE(canvas->LoadSvgText(svg, wxString()));
+        canvas->SetSnapToGrid(true);
+        sw::ClearSelection();
+        Settle(20);
+        // A fixed view: 10 pixels per unit, the document's corner at the
+        // client's (40, 40).
+        canvas->SetMargin(4.f);
+        canvas->SetZoom(10.f);
+        Settle(20);
+        canvas->Scroll(0, 0);
+        Settle(5);
+        canvas->SetFocus();
+        Settle(5);
+    }
+    ~DragTestWindow()
+    {
+        canvas->SetTool(nullptr);
+        canvas->SetHost(nullptr);
+        frame->Destroy();
+        sw::ClearSelection();
+        Settle(5);
+    }
+
+    static void Settle(int rounds = 8)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+
+    wxPoint Screen(float x, float y) const
+    {
+        const wxPoint start = canvas->GetViewStart();
+        return canvas->ClientToScreen(
+            wxPoint(static_cast<int>(std::lround((x + canvas->GetMargin()) * canvas->GetZoom())) - start.x,
+                    static_cast<int>(std::lround((y + canvas->GetMargin()) * canvas->GetZoom())) - start.y));
+    }
+
+    void Use(int toolId)
+    {
+        host.toolId = toolId;
+        canvas->SetTool(sw::MakeToolForId(toolId, canvas));
+    }
+
+    // A left drag from one document point to another in a few steps, with
+    // modifier keys held throughout; `middle` runs while the button is still
+    // down at the end point.
+    inline void Drag(float x0, float y0, float x1, float y1, int modifiers = 0,
+                     const std::function<void()>& middle = {})
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(Screen(x0, y0));
+        Settle(3);
+        PressModifiers(input, modifiers, true);
+        input.MouseDown();
+        Settle(3);
+        for (int step = 1; step <= 4; ++step) {
+            input.MouseMove(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
+            Settle(3);
+        }
+        if (middle)
+            middle();
+        input.MouseUp();
+        Settle(3);
+        PressModifiers(input, modifiers, false);
+        Settle(3);
+    }
+
+    void Click(float x, float y, int modifiers = 0)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(Screen(x, y));
+        Settle(3);
+        PressModifiers(input, modifiers, true);
+        input.MouseClick();
+        Settle(3);
+        PressModifiers(input, modifiers, false);
+        Settle(3);
+    }
+
+    void Shot(const wxString& name)
+    {
+        const wxSize client = canvas->GetClientSize();
+        const wxPoint start = canvas->GetViewStart();
+        wxBitmap bitmap(client.GetWidth(), client.GetHeight(), 24);
+        wxMemoryDC memory(bitmap);
+        canvas->PaintArea(memory, {start.x, start.y, client.GetWidth(), client.GetHeight()});
+        memory.SelectObject(wxNullBitmap);
+        tools_test::KeepShot(bitmap, name);
+        // And the window as the display shows it, pop-ups over it included.
+        wx_gui_test::KeepWindowShot(frame, name + wxS("-window"));
+    }
+
+    wxlunasvg::SVGElement* ById(const char* id) const
+    {
+        return canvas->GetDocument()->GetElementModel()->getElementById(id).element();
+    }
+
+    // The drawable children of the root, in document order.
+    std::vector<wxlunasvg::SVGElement*> Shapes() const
+    {
+        std::vector<wxlunasvg::SVGElement*> out;
+        for (wxlunasvg::SVGNode* node = canvas->GetDocument()->GetElementModel()->rootElement()->firstChild(); node;
+             node = node->nextSibling())
+            if (node->isElement())
+                out.push_back(static_cast<wxlunasvg::SVGElement*>(node));
+        return out;
+    }
+
+private:
+    static void PressModifiers(wxUIActionSimulator& input, int modifiers, bool down)
+    {
+        const int keys[] = {WXK_SHIFT, WXK_ALT, WXK_CONTROL};
+        const int flags[] = {wxMOD_SHIFT, wxMOD_ALT, wxMOD_CONTROL};
+        for (int i = 0; i < 3; ++i)
+            if (modifiers & flags[i]) {
+                if (down)
+                    input.KeyDown(keys[i]);
+                else
+                    input.KeyUp(keys[i]);
+            }
+    }
+};
+
+}  // namespace tools_test

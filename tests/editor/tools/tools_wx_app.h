@@ -1,0 +1,14 @@
+// Starts the toolkit's GUI once for the tools test program (under the
+// virtual display of tests/gui-run.sh) and keeps screenshots.
+#pragma once
+
+#include "common/ui/support/WxGuiTestApp.h"
+
+namespace tools_test {
+
+inline ::testing::Environment* const g_toolsGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("tools-test", true));
+
+using wx_gui_test::KeepShot;
+
+}  // namespace tools_test

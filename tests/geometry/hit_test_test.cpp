@@ -1,0 +1,152 @@
+// Point and rectangle tests of elements: fill by winding, stroke by distance,
+// opacity and visibility, groups, and the marquee's outline rule.
+#include "geometry/HitTest.h"
+#include "geometry/PathEditor.h"
+#include "geometry/livarot/Shape.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace sw;
+
+namespace {
+
+struct HitFixture {
+    std::unique_ptr<wxlunasvg::Document> document;
+    wxlunasvg::SVGElement* element = nullptr;
+};
+
+HitFixture LoadHitElement(const std::string& content)
+{
+    HitFixture fixture;
+    fixture.document = wxlunasvg::Document::loadFromData(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + content + "</svg>");
+    EXPECT_TRUE(fixture.document) << content;
+    if (!fixture.document)
+        return fixture;
+    fixture.document->updateLayout();
+    fixture.element = fixture.document->getElementById("s").element();
+    EXPECT_NE(fixture.element, nullptr) << content;
+    return fixture;
+}
+
+TEST(HitTestTest, PaintedAreaOfFillAndStroke)
+{
+    struct Case {
+        const char* element;
+        float x, y, tolerance;
+        bool hit;
+    };
+    const Case cases[] = {
+        // Inside by winding, near an edge, and outside.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>", 5, 5, 1, true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>", 10.5f, 5, 1, true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>", 12, 5, 1, false},
+        // Unfilled with a 2-wide stroke: within 2 x 0.5 + 1 of the outline.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='none' stroke='black' stroke-width='2'/>", 10.9f, 5, 1,
+         true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='none' stroke='black' stroke-width='2'/>", 5, 5, 1,
+         false},
+        // A transparent fill leaves the interior unhit; the stroke still is.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' fill-opacity='0' stroke='black'/>", 5, 5, 1,
+         false},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' fill-opacity='0' stroke='black'/>", 10.2f, 5, 1,
+         true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' opacity='0'/>", 5, 5, 1, false},
+        // No own fill attribute counts as unfilled.
+        {"<rect id='s' x='0' y='0' width='10' height='10'/>", 5, 5, 1, false},
+        // A stroke "None" is not "none": case matters there.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='NONE' stroke='black'/>", 5, 5, 1, false},
+        // Hidden, groups and resources are never hit.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' display='none'/>", 5, 5, 1, false},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' visibility='hidden'/>", 5, 5, 1, false},
+        {"<g id='s' fill='red'><rect x='0' y='0' width='10' height='10'/></g>", 5, 5, 1, false},
+        // The even-odd rule leaves the inner square of two nested ones empty
+        // (a hole is not the shape, even though the graph's non-zero
+        // reading would fill it).
+        {"<path id='s' d='M0 0H30V30H0Z M10 10H20V20H10Z' fill='red' fill-rule='evenodd'/>", 15, 15, 1, false},
+        {"<path id='s' d='M0 0H30V30H0Z M10 10H20V20H10Z' fill='red'/>", 15, 15, 1, true},
+        // Text and use draw no path data of their own.
+        {"<text id='s' x='0' y='10' fill='red'>Hi</text>", 2, 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        HitFixture fixture = LoadHitElement(c.element);
+        EXPECT_EQ(HitTestElement(fixture.element, {c.x, c.y}, c.tolerance), c.hit)
+            << c.element << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(HitTestTest, OutlineFollowsRelativeSubpathsFromWhereTheyStart)
+{
+    // The second subpath starts with a relative move from (10, 0), so its
+    // line runs from (20, 0) to (30, 0), not from (10, 0) to (20, 0).
+    HitFixture fixture = LoadHitElement("<path id='s' d='M0 0h10 m10 0h10' stroke='black'/>");
+    EXPECT_TRUE(PointOnElementOutline({25, 0.5f}, fixture.element, 1));
+    EXPECT_FALSE(PointOnElementOutline({15, 0.5f}, fixture.element, 1));
+    EXPECT_FALSE(PointOnElementOutline({5, 5}, nullptr, 1));
+}
+
+TEST(HitTestTest, RectangleTouchesOnlyTheOutline)
+{
+    struct Case {
+        const char* element;
+        HitRect rect;
+        bool touches;
+    };
+    const char* square = "<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>";
+    const Case cases[] = {
+        {square, {5, 5, 20, 20}, true},     // an edge crosses a side
+        {square, {-5, 4, 15, 6}, true},     // two edges cross it
+        {square, {-1, -1, 11, 11}, true},   // every corner inside it
+        {square, {2, 2, 8, 8}, false},      // wholly inside the filled area
+        {square, {20, 20, 30, 30}, false},  // apart
+        {"<line id='s' x1='0' y1='5' x2='10' y2='5' stroke='black'/>", {-1, -1, 11, 11}, true},
+        // Without a stroke a horizontal line has a box of zero height.
+        {"<line id='s' x1='0' y1='5' x2='10' y2='5'/>", {-1, -1, 11, 11}, false},
+        {"<g id='s'><rect x='0' y='0' width='10' height='10'/></g>", {-1, -1, 11, 11}, false},
+        // An open diagonal stroke crossing the marquee: its own segment.
+        {"<path id='s' d='M0 0L10 10' fill='none' stroke='black'/>", {4, 4, 6, 6}, true},
+        {"<path id='s' d='M0 0L10 10' fill='none' stroke='black'/>", {6, 0, 10, 4}, false},
+    };
+    for (const Case& c : cases) {
+        HitFixture fixture = LoadHitElement(c.element);
+        EXPECT_EQ(ElementIntersectsRect(c.rect, fixture.element), c.touches)
+            << c.element << " rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    }
+    EXPECT_FALSE(ElementIntersectsRect({0, 0, 1, 1}, nullptr));
+}
+
+TEST(HitTestTest, SegmentHelpers)
+{
+    EXPECT_TRUE(SegmentsIntersect({0, 0}, {10, 0}, {10, 0}, {20, 0}));
+    EXPECT_FALSE(SegmentsIntersect({0, 0}, {10, 0}, {11, 0}, {20, 0}));
+    EXPECT_TRUE(SegmentsIntersect({0, 0}, {10, 10}, {0, 10}, {10, 0}));
+    EXPECT_FALSE(SegmentsIntersect({0, 0}, {10, 0}, {0, 1}, {10, 1}));
+
+    EXPECT_TRUE(PointNearSegment({1, 1}, {0, 0}, {0, 0}, 1.5));
+    EXPECT_FALSE(PointNearSegment({1, 1}, {0, 0}, {0, 0}, 1.0));
+    EXPECT_TRUE(PointNearSegment({5, 1}, {0, 0}, {10, 0}, 1.0));
+    EXPECT_FALSE(PointNearSegment({12, 0}, {0, 0}, {10, 0}, 1.0));
+
+    const std::vector<swgfx::Point> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    EXPECT_TRUE(PointInPolygon({5, 5}, square));
+    EXPECT_FALSE(PointInPolygon({15, 5}, square));
+    EXPECT_FALSE(PointInPolygon({5, 5}, {}));
+}
+
+TEST(HitTestTest, EditablePathsAreFoundInListOrderAmongAcceptedOnes)
+{
+    std::vector<EditablePath> paths(2);
+    paths[0].sourceData = wxS("M0 0H10");
+    paths[1].sourceData = wxS("M0 0H10");
+    EXPECT_EQ(FindEditablePathAt(paths, {5, 0.5f}, 1), &paths[0]);
+    EXPECT_EQ(FindEditablePathAt(paths, {5, 0.5f}, 1, [&](const EditablePath& p) { return &p != &paths[0]; }),
+              &paths[1]);
+    EXPECT_EQ(FindEditablePathAt(paths, {5, 5}, 1), nullptr);
+}
+
+}  // namespace
