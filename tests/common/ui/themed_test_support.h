@@ -13,7 +13,6 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -45,9 +44,7 @@ inline wxImage ScreenImageOf(wxWindow* window)
     // little after Show(); give it time to arrive and paint.
     for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
         SettleWindows(1);
-    window->Refresh();
-    window->Update();
-    SettleWindows(60);
+    wx_gui_test::FlushWindowPaints(wxGetTopLevelParent(window));
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
     wxMemoryDC memory(shot);
@@ -59,11 +56,9 @@ inline wxImage ScreenImageOf(wxWindow* window)
 
 inline void KeepWindowScreenshot(wxWindow* window, const wxString& name)
 {
-    // A program run on its own may not have loaded the PNG writer yet.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxImage image = ScreenImageOf(window);
-    wx_gui_test::KeepShot(wxBitmap(image), name);
+    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
+        SettleWindows(1);
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 // Pixels of the image that satisfy the test.
