@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "common/ui/InterfaceArtwork.h"
 #include "common/ui/SvgBitmaps.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "artwork_bench: the toolkit did not start (no display?)\n");
         return 1;
     }
+    // Messages go to the terminal; a log window would wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     const std::string output = argc > 1 ? argv[1] : "";
     const auto& list = sw::InterfaceArtworkList();
