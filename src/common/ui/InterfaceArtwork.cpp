@@ -307,13 +307,13 @@ wxString SvgAppLogo =
 wxString SvgAppLogoSilhouette = R"SVG(
 <svg xmlns = "http://www.w3.org/2000/svg" width="360" height="360" viewBox="0 0 360 360"><path d="M180 24 L318 104 V256 L180 336 L42 256 V104 Z M180 92 L258 138 V222 L180 268 L102 222 V138 Z" fill="#000000" fill-rule="evenodd"/><path d="M180 92 L258 138 L180 184 L102 138 Z M180 184 L258 138 V222 L180 268 Z" fill="#000000"/></svg>)SVG";
 
-// violet ribbon folded around a bar
+// violet tile with angle brackets
 wxString SvgVisualStudioLogo =
-    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256"><defs><linearGradient id="ideRibbon" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#9A6CE8"/><stop offset="1" stop-color="#5A2DB0"/></linearGradient></defs><path d="M184 20 L236 44 V212 L184 236 L72 150 L36 178 L20 170 V86 L36 78 L72 106 Z M184 84 L120 128 L184 172 Z M36 104 V152 L60 128 Z" fill="url(#ideRibbon)" fill-rule="evenodd"/></svg>)SVG";
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256"><defs><linearGradient id="ideTile" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#9A6CE8"/><stop offset="1" stop-color="#5A2DB0"/></linearGradient></defs><rect x="16" y="16" width="224" height="224" rx="40" fill="url(#ideTile)"/><path d="M100 78L50 128l50 50M156 78l50 50-50 50" fill="none" stroke="#FFFFFF" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/></svg>)SVG";
 
-// blue bracket shape
+// blue tile with braces
 wxString SvgVsCodeLogo =
-    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M17 2l5 2.4v15.2L17 22 7.5 13.5 3.5 16.6 2 15.8V8.2l1.5-.8 4 3.1zM17 7.2L11.3 12 17 16.8zM3.8 9.6v4.8L6.3 12z" fill="#1E88D6" fill-rule="evenodd"/></svg>)SVG";
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="2" y="2" width="20" height="20" rx="4" fill="#1E88D6"/><path d="M10 6.5c-1.5 0-2 .7-2 2v1.5c0 1-.5 1.6-1.5 2 1 .4 1.5 1 1.5 2v1.5c0 1.3.5 2 2 2M14 6.5c1.5 0 2 .7 2 2v1.5c0 1 .5 1.6 1.5 2-1 .4-1.5 1-1.5 2v1.5c0 1.3-.5 2-2 2" fill="none" stroke="#FFFFFF" stroke-width="1.6" stroke-linecap="round"/></svg>)SVG";
 
 // twelve frames of a turning arc over a faint ring
 wxString SvgBusyAnimation =

@@ -19,14 +19,13 @@ DockCaptionFontSource& DockCaptionFontSlot()
     static DockCaptionFontSource source;
     return source;
 }
-}  // namespace
 
-wxColour LightPaneColour(235, 235, 236);
-wxColour LightWindowColour(244, 244, 245);
-wxColour LightLineColour(244, 244, 245);
-wxColour AccentColour(36, 130, 198);
-wxColour MutedTextColour(90, 90, 90);
-wxColour SashColour(220, 225, 230);
+ThemedPaneColoursSource& ThemedPaneColoursSlot()
+{
+    static ThemedPaneColoursSource source;
+    return source;
+}
+}  // namespace
 
 wxWindow* InterfaceMainWindow() { return g_interfaceMainWindow.get(); }
 
@@ -45,6 +44,15 @@ wxFont DockCaptionFont()
     if (wxWindow* window = InterfaceMainWindow())
         return window->GetFont();
     return wxFont();
+}
+
+void SetThemedPaneColoursSource(ThemedPaneColoursSource source) { ThemedPaneColoursSlot() = std::move(source); }
+
+ThemedPaneColours CurrentThemedPaneColours()
+{
+    if (const ThemedPaneColoursSource& source = ThemedPaneColoursSlot())
+        return source();
+    return ThemedPaneColours();
 }
 
 }  // namespace sw

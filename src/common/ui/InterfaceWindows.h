@@ -1,7 +1,7 @@
 // Process-wide interface values that the main window fills in while it is
 // built and that helpers of this layer read: the main window itself, its
-// canvas's information pop-up, the dock art's caption font, and the six
-// colours of the interface palette.
+// canvas's information pop-up, the dock art's caption font, and the two
+// palette colours the themed switch paints with.
 #pragma once
 
 #include <functional>
@@ -30,13 +30,15 @@ using DockCaptionFontSource = std::function<wxFont()>;
 void SetDockCaptionFontSource(DockCaptionFontSource source);
 wxFont DockCaptionFont();
 
-// The interface palette: start-up values until the main window sets them
-// for the effective appearance.
-extern wxColour LightPaneColour;
-extern wxColour LightWindowColour;
-extern wxColour LightLineColour;
-extern wxColour AccentColour;
-extern wxColour MutedTextColour;
-extern wxColour SashColour;
+// Theme colours 1 (pane background) and 5 (muted text) of the interface
+// palette, which the main window owns and sets for the effective appearance;
+// the palette's start-up values until it installs its source.
+struct ThemedPaneColours {
+    wxColour pane{235, 235, 236};
+    wxColour text{90, 90, 90};
+};
+using ThemedPaneColoursSource = std::function<ThemedPaneColours()>;
+void SetThemedPaneColoursSource(ThemedPaneColoursSource source);
+ThemedPaneColours CurrentThemedPaneColours();
 
 }  // namespace sw

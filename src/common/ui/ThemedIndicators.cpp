@@ -129,7 +129,7 @@ qvToggleButton::qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& 
       m_rightLabel(rightLabel)
 {
     SetMinSize(minSize);
-    SetBackgroundColour(sw::LightPaneColour);
+    SetBackgroundColour(sw::CurrentThemedPaneColours().pane);
     Bind(wxEVT_PAINT, &qvToggleButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &qvToggleButton::OnLeftDown, this);
     // GTK reports the second of two quick presses as a double click only;
@@ -158,10 +158,11 @@ void qvToggleButton::DrawSwitch(wxDC& dc, const wxSize& size)
     m_onGlyph = sw::RenderSwitchGlyph(sw::SwitchOnGlyphSvg);
     const wxBitmap& glyph = m_on ? m_onGlyph : m_offGlyph;
 
+    const sw::ThemedPaneColours colours = sw::CurrentThemedPaneColours();
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(sw::LightPaneColour));
+    dc.SetBrush(wxBrush(colours.pane));
     dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SetTextForeground(sw::MutedTextColour);
+    dc.SetTextForeground(colours.text);
     const wxFont& font = sw::GetThemedUiFont();
     dc.SetFont(font.IsOk() ? font : GetFont());
 

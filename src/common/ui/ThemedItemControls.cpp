@@ -347,8 +347,13 @@ void qvThemedBitmapComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, 
 
 qvThemedListBox::qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& size, long style, const wxString& name)
 {
-    if (Create(parent, id, wxDefaultPosition, size, style, name))
+    if (!Create(parent, id, wxDefaultPosition, size, style, name))
+        return;
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
         ApplyCharHeight();
+    });
+    ApplyCharHeight();
 }
 
 void qvThemedListBox::ApplyCharHeight()

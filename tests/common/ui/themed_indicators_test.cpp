@@ -112,6 +112,8 @@ TEST(ThemedToggleButton, OneButtonEventPerPressNoneOnRelease)
 TEST(ThemedToggleButton, GlyphStartsAfterTheIndentWithoutALeftLabel)
 {
     wxFrame frame(nullptr, wxID_ANY, "glyph");
+    const wxColour pane(32, 32, 32);
+    SetThemedPaneColoursSource([&] { return ThemedPaneColours{pane, wxColour(230, 230, 234)}; });
     for (int indent : {0, 7}) {
         SCOPED_TRACE(indent);
         auto* toggle = new qvToggleButton(&frame, wxID_ANY, "", "Right", wxSize(120, 24));
@@ -125,8 +127,7 @@ TEST(ThemedToggleButton, GlyphStartsAfterTheIndentWithoutALeftLabel)
         int first = -1;
         for (int x = 0; x < image.GetWidth() && first < 0; ++x)
             for (int y = 0; y < image.GetHeight(); ++y)
-                if (!themed_test::PixelIs(image, x, y, LightPaneColour.Red(), LightPaneColour.Green(),
-                                          LightPaneColour.Blue(), 8)) {
+                if (!themed_test::PixelIs(image, x, y, pane.Red(), pane.Green(), pane.Blue(), 8)) {
                     first = x;
                     break;
                 }
@@ -134,6 +135,7 @@ TEST(ThemedToggleButton, GlyphStartsAfterTheIndentWithoutALeftLabel)
         EXPECT_NEAR(first, indent + 5, 1);
         toggle->Destroy();
     }
+    SetThemedPaneColoursSource(nullptr);
     auto* negative = new qvToggleButton(&frame, wxID_ANY, "L", "R", wxSize(50, 20));
     negative->SetLabelIndent(-4);
     EXPECT_EQ(negative->GetLabelIndent(), 0);

@@ -40,8 +40,11 @@ inline void SettleWindows(int rounds = 20)
 // What the display shows inside the window, as an image.
 inline wxImage ScreenImageOf(wxWindow* window)
 {
-    window->Update();
-    SettleWindows();
+    // Without a window manager the server maps and exposes a new window a
+    // little after Show(); give it time to arrive and paint.
+    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
+        SettleWindows(1);
+    wx_gui_test::FlushWindowPaints(wxGetTopLevelParent(window));
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
     wxMemoryDC memory(shot);
@@ -53,8 +56,9 @@ inline wxImage ScreenImageOf(wxWindow* window)
 
 inline void KeepWindowScreenshot(wxWindow* window, const wxString& name)
 {
-    const wxImage image = ScreenImageOf(window);
-    wx_gui_test::KeepShot(wxBitmap(image), name);
+    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
+        SettleWindows(1);
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 // Pixels of the image that satisfy the test.
