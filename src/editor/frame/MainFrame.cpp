@@ -19,6 +19,7 @@
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceState.h"
+#include "common/ui/InterfaceWindows.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -140,6 +141,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
+    // Dialogs, message boxes, themed controls and helpers of the lower
+    // layers find the window, its palette and its canvas's pop-up here.
+    SetInterfaceMainWindow(this);
+    SetThemedPaneColoursSource([] { return ThemedPaneColours{LightPaneColour(), MutedTextColour()}; });
+    SetCanvasInfoMessageSink([this](const wxString& text) {
+        if (!m_canvas)
+            return;
+        m_canvas->SetInfoMessage(text);
+        m_canvas->UpdateInfoMessagePopup();
+    });
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
     Bind(wxEVT_MENU, &MainFrame::OnShowRecents, this, kCommandShowRecents);
@@ -198,6 +209,10 @@ MainFrame::~MainFrame()
     TearDownWorkspaces();
     DisposeMenus();
     InstallEditorHost(nullptr);
+    SetCanvasInfoMessageSink(nullptr);
+    SetThemedPaneColoursSource(nullptr);
+    if (InterfaceMainWindow() == this)
+        SetInterfaceMainWindow(nullptr);
     m_aui.UnInit();
 }
 
