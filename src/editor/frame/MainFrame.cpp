@@ -139,6 +139,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     ApplyWorkspaceAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
+    BuildToolPalette();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);

@@ -27,6 +27,7 @@
 class qvSvgDocument;
 class wxConfigBase;
 class wxPanel;
+class wxAuiToolBar;
 class wxSimplebook;
 namespace wxlunasvg {
 class Document;
@@ -316,6 +317,16 @@ private:
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
     // --- end of canvas tools ---
+
+    // --- tool palette: the vertical palette docked in the "ToolBar" pane
+    // (MainFrameToolPalette.cpp) ---
+public:
+    void BuildToolPalette();
+    wxAuiToolBar* GetToolPalette() const { return m_toolPalette; }
+
+private:
+    wxAuiToolBar* m_toolPalette = nullptr;
+    // --- end of tool palette ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
