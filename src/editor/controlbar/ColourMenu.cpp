@@ -145,18 +145,31 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
             const std::vector<ColorPalette>& palettes = *content.palettes;
             for (std::size_t p = 0; p < palettes.size() && p < kPalettesShown; ++p) {
                 auto* swatches = new wxMenu;
-                const ColorPalette& palette = palettes[p];
-                const std::size_t count =
-                    std::min({palette.colors.size(), palette.swatchNames.size(), kSwatchesShownPerPalette});
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (palette.swatchNames[i].empty())
-                        swatches->AppendSeparator();
-                    else
-                        AppendColorSwatchMenuItem(swatches, static_cast<int>((80 + p) * 100 + i),
-                                                  wxString::FromUTF8(palette.swatchNames[i]),
-                                                  ToolkitColourOf(palette.colors[i]));
-                }
-                menu_->AppendSubMenu(swatches, wxString::FromUTF8(palette.name));
+                // The swatches as they are now: the submenu shows the palette
+                // as it was at the first build, however it changes later.
+                auto palette = std::make_shared<ColorPalette>(palettes[p]);
+                auto filled = std::make_shared<bool>(false);
+                auto fill = [swatches, palette, filled, p] {
+                    if (*filled)
+                        return;
+                    *filled = true;
+                    const std::size_t count =
+                        std::min({palette->colors.size(), palette->swatchNames.size(), kSwatchesShownPerPalette});
+                    for (std::size_t i = 0; i < count; ++i) {
+                        if (palette->swatchNames[i].empty())
+                            swatches->AppendSeparator();
+                        else
+                            AppendColorSwatchMenuItem(swatches, static_cast<int>((80 + p) * 100 + i),
+                                                      wxString::FromUTF8(palette->swatchNames[i]),
+                                                      ToolkitColourOf(palette->colors[i]));
+                    }
+                };
+                swatches->Bind(wxEVT_MENU_OPEN, [fill](wxMenuEvent& event) {
+                    fill();
+                    event.Skip();
+                });
+                paletteFillers_.push_back(fill);
+                menu_->AppendSubMenu(swatches, wxString::FromUTF8(palettes[p].name));
             }
         }
         built_ = true;
@@ -176,6 +189,12 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
         FillGradientSubmenu(gradient, content);
     }
     menu_->Enable(kColourMenuAddToPalette, content.addToPaletteEnabled);
+}
+
+void ColourPopupMenu::FillPaletteSubmenus()
+{
+    for (const std::function<void()>& fill : paletteFillers_)
+        fill();
 }
 
 wxMenu* GetColourPopupMenu()

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -66,12 +68,17 @@ struct ColourMenuContent {
 };
 
 // Builds the menu on the first call and afterwards refreshes only its
-// variable parts; the palette submenus stay as first built.
+// variable parts; the palette submenus stay as first built. A palette
+// submenu receives its swatches when it is first opened (or by
+// FillPaletteSubmenus), so that opening the menu does not wait for
+// thousands of swatch items.
 class ColourPopupMenu {
 public:
     explicit ColourPopupMenu(wxMenu* menu) : menu_(menu) {}
     void Build(const ColourMenuContent& content);
     wxMenu* Menu() const { return menu_; }
+    // Gives every palette submenu its swatches now.
+    void FillPaletteSubmenus();
 
 private:
     void InsertVariableColours(const ColourMenuContent& content);
@@ -79,6 +86,7 @@ private:
 
     wxMenu* menu_;
     bool built_ = false;
+    std::vector<std::function<void()>> paletteFillers_;
 };
 
 // The menu of the whole run, created empty on first use.

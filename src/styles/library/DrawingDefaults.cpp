@@ -1,5 +1,6 @@
 #include "styles/library/DrawingDefaults.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -35,11 +36,37 @@ unsigned PackedColourForFingerprint(const sw::Colour& c)
            (static_cast<unsigned>(c.Blue()) << 16) | (static_cast<unsigned>(c.Alpha()) << 24);
 }
 
-void AppendGradientToFingerprint(std::ostringstream& out, const sw::GradientData& g)
+// Doubles as "%.17g" would write them, without the C locale.
+void AppendFingerprintNumber(std::string& out, double value)
 {
-    out << ':' << g.kind << ':' << g.angle << ':' << g.cx << ':' << g.cy << ':' << g.r;
-    for (const sw::GradientStop& stop : g.stops)
-        out << ':' << stop.offset << ':' << stop.opacity << ':' << PackedColourForFingerprint(stop.colour);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    out.append(text, end);
+}
+
+void AppendFingerprintNumber(std::string& out, long long value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+void AppendGradientToFingerprint(std::string& out, const sw::GradientData& g)
+{
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(g.kind));
+    for (double v : {g.angle, g.cx, g.cy, g.r}) {
+        out += ':';
+        AppendFingerprintNumber(out, v);
+    }
+    for (const sw::GradientStop& stop : g.stops) {
+        out += ':';
+        AppendFingerprintNumber(out, stop.offset);
+        out += ':';
+        AppendFingerprintNumber(out, stop.opacity);
+        out += ':';
+        AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(stop.colour)));
+    }
 }
 
 const char* CapName(int cap) { return cap == 1 ? "round" : cap == 2 ? "square" : "butt"; }
@@ -296,15 +323,26 @@ ElementStyle DrawingDefaults::BuildStyle() const
 
 std::string DrawingDefaults::Fingerprint() const
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << PackedColourForFingerprint(options_.fillColour) << ':' << PackedColourForFingerprint(options_.strokeColour)
-        << ':' << options_.strokeWidth << ':' << options_.opacity << ':' << options_.lineCap << ':' << options_.lineJoin
-        << ':' << options_.dashArray << ':' << options_.dashOffset << ':' << options_.fillRule;
+    std::string out;
+    out.reserve(128);
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.fillColour)));
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.strokeColour)));
+    out += ':';
+    AppendFingerprintNumber(out, options_.strokeWidth);
+    for (int v : {options_.opacity, options_.lineCap, options_.lineJoin}) {
+        out += ':';
+        AppendFingerprintNumber(out, static_cast<long long>(v));
+    }
+    out += ':';
+    out += options_.dashArray;
+    out += ':';
+    out += options_.dashOffset;
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(options_.fillRule));
     AppendGradientToFingerprint(out, options_.fillGradient);
     AppendGradientToFingerprint(out, options_.strokeGradient);
-    return out.str();
+    return out;
 }
 
 void DrawingDefaults::Store()

@@ -1,6 +1,9 @@
 #include "controlbar_wx_app.h"
 
+#include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "common/paint/PaintColors.h"
 #include "editor/controlbar/ColourMenu.h"
@@ -93,6 +96,8 @@ TEST(ColourPopupMenu, BuildsThenRefreshesVariableParts)
     EXPECT_FALSE(menu.FindItem(kColourMenuFirstIcon + 50)) << "60 icon colours list 50";
     EXPECT_EQ(labels.back(), "Brand");
     wxMenu* brand = menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->GetSubMenu();
+    palettes[0].swatchNames[0] = "Renamed later";
+    builder.FillPaletteSubmenus();
     EXPECT_EQ(Labels(brand), (std::vector<wxString>{"One", "-", "Two"}));
     EXPECT_TRUE(brand->FindItem(8002));
     EXPECT_FALSE(menu.IsEnabled(kColourMenuAddToPalette));
@@ -170,6 +175,46 @@ TEST(ColourPopupMenu, BenchmarkMenuBuilds)
 {
     // The figure itself comes from the benchmark; this only runs the path.
     EXPECT_GE(TimeFullColourMenuBuild(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColourPopupMenu, OpeningAPaletteSubmenuFillsIt)
+{
+    std::vector<ColorPalette> palettes(1);
+    palettes[0].name = "Brand";
+    palettes[0].colors = {{1, 2, 3, 255}, {4, 5, 6, 255}};
+    palettes[0].swatchNames = {"One", "Two"};
+    ColourMenuContent content;
+    content.palettes = &palettes;
+    wxMenu menu;
+    ColourPopupMenu builder(&menu);
+    builder.Build(content);
+    wxMenu* brand = menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->GetSubMenu();
+    ASSERT_EQ(brand->GetMenuItemCount(), 0u) << "nothing is made before the submenu opens";
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "menu", wxPoint(20, 20), wxSize(300, 300));
+    frame->Show();
+    wxYield();
+    wxTimer keys;
+    int step = 0;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        // Up from the top selects the last entry, the palette; Right opens it.
+        const int codes[] = {WXK_UP, WXK_RIGHT, 0, WXK_ESCAPE, WXK_ESCAPE};
+        if (step < 5 && codes[step] != 0)
+            input.Char(codes[step]);
+        if (++step >= 8)
+            keys.Stop();
+    });
+    keys.Start(150);
+    frame->PopupMenu(&menu, wxPoint(10, 10));
+    keys.Stop();
+    EXPECT_EQ(brand->GetMenuItemCount(), 2u);
+    frame->Destroy();
+    wxYield();
 }
 
 }  // namespace

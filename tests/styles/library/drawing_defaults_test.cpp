@@ -168,6 +168,20 @@ TEST(DrawingDefaultsBuild, OptionsBecomeStyleProperties)
     EXPECT_EQ(style.stroke.kind, kPaintCurrentColor);
 }
 
+TEST(DrawingDefaultsBuild, FingerprintText)
+{
+    DrawingOptions options;
+    options.strokeWidth = 0.1;
+    options.dashArray = "4 2";
+    options.fillGradient.stops.resize(1);
+    options.strokeGradient.stops.clear();
+    options.strokeGradient.kind = 1;
+    DrawingDefaults defaults(options);
+    EXPECT_EQ(defaults.Fingerprint(), "4294967295:4278190080:0.10000000000000001:100:0:0:4 2::1"
+                                      ":0:0:50:50:50:0:1:4278190080"
+                                      ":1:0:50:50:50");
+}
+
 TEST(DrawingDefaultsBuild, GradientPaintsRoundTrip)
 {
     sw::GradientData linear;
