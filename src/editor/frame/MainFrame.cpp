@@ -50,6 +50,8 @@ public:
         m_frame->SetSelection(elements);
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
+    void UpdateControlBar() override { m_frame->UpdateControlBar(); }
+    void RefreshControlBar() override { m_frame->UpdateControlBar(); }
     void RefreshDocumentViews() override
     {
         m_frame->RepaintCanvas();
@@ -140,6 +142,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
     BuildToolPalette();
+    BuildControlBar();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
@@ -500,6 +503,7 @@ void MainFrame::RefreshSelectionInfo()
         SetSelectionSizeText(right - left, bottom - top);
     else
         SetStatusText(wxString(), 1);
+    UpdateControlBar();
 }
 
 void MainFrame::UpdateTitle()
