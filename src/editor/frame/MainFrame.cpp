@@ -143,6 +143,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BuildPanes();
     BuildToolPalette();
     BuildControlBar();
+    InstallControlBarColourMenu();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);

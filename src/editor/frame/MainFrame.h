@@ -328,6 +328,8 @@ private:
 public:
     void BuildToolPalette();
     wxAuiToolBar* GetToolPalette() const { return m_toolPalette; }
+    // Gives the control bar its colour menu.
+    void InstallControlBarColourMenu();
 
 private:
     wxAuiToolBar* m_toolPalette = nullptr;

@@ -3,6 +3,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 
+#include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/panels/ToolPalette.h"
 
 namespace sw {
@@ -27,6 +28,12 @@ void MainFrame::BuildToolPalette()
     // palette.
     m_defaultLayout = m_aui.SavePerspective();
     m_aui.Update();
+}
+
+void MainFrame::InstallControlBarColourMenu()
+{
+    if (m_controlBar)
+        m_controlBar->SetColourMenu(MakeControlBarColourMenu());
 }
 
 }  // namespace sw
