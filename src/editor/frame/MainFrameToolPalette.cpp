@@ -4,6 +4,7 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/controlbar/ColourMenuForBar.h"
+#include "editor/frame/MainFrameCommands.h"
 #include "editor/panels/ToolPalette.h"
 
 namespace sw {
@@ -13,6 +14,11 @@ void MainFrame::BuildToolPalette()
     if (m_toolPalette)
         return;
     m_toolPalette = CreateToolPalette(this);
+    // A click toggles a check tool by itself; the palette shows the tool in
+    // use instead, whatever was clicked.
+    m_toolPalette->Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(event.GetId() == m_activeToolId); },
+        kCommandToolFirst, kCommandToolLast);
     if (m_aui.GetPane(wxS("ToolBar")).IsOk())
         return;
     m_aui.AddPane(m_toolPalette, wxAuiPaneInfo()

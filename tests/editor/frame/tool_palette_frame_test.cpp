@@ -59,6 +59,10 @@ TEST(MainFrameToolPalette, ClicksSelectTheDrawingTools)
             EXPECT_EQ(frame->GetActiveToolId(), id);
     }
     EXPECT_EQ(reached, (std::vector<int>{6007, 6006, 6005, 6004, 6003, 6002, 6001}));
+    palette->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    SettlePalette(5);
+    for (int id = 6001; id <= 6008; ++id)
+        EXPECT_EQ(palette->GetToolToggled(id), id == 6001) << "only the tool in use is checked: " << id;
     wx_gui_test::KeepWindowShot(frame, wxS("frame-tool-palette"));
     frame->Destroy();
     SettlePalette(5);
