@@ -51,6 +51,8 @@ public:
         m_frame->SetSelection(elements);
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
+    void UpdateControlBar() override { m_frame->UpdateControlBar(); }
+    void RefreshControlBar() override { m_frame->UpdateControlBar(); }
     void RefreshDocumentViews() override
     {
         m_frame->RepaintCanvas();
@@ -140,6 +142,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     ApplyWorkspaceAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
+    BuildToolPalette();
+    BuildControlBar();
+    InstallControlBarColourMenu();
     InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
     // Dialogs, message boxes, themed controls and helpers of the lower
     // layers find the window, its palette and its canvas's pop-up here.
@@ -514,6 +519,7 @@ void MainFrame::RefreshSelectionInfo()
         SetSelectionSizeText(right - left, bottom - top);
     else
         SetStatusText(wxString(), 1);
+    UpdateControlBar();
 }
 
 void MainFrame::UpdateTitle()

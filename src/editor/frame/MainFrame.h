@@ -27,6 +27,7 @@
 class qvSvgDocument;
 class wxConfigBase;
 class wxPanel;
+class wxAuiToolBar;
 class wxSimplebook;
 namespace wxlunasvg {
 class Document;
@@ -44,6 +45,11 @@ enum class SourceCodeFormat : int;
 struct DiskBaseline;
 class CommandHistory;
 class MainFrameCanvasHost;
+class ControlBar;
+class ControlBarHost;
+class StrokeDashEvent;
+class PosSizeEvent;
+class Command;
 struct RecoveryState;
 // Defined with the recovery code, so that the window's own file needs
 // nothing of it.
@@ -316,6 +322,43 @@ private:
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
     // --- end of canvas tools ---
+
+    // --- tool palette: the vertical palette docked in the "ToolBar" pane
+    // (MainFrameToolPalette.cpp) ---
+public:
+    void BuildToolPalette();
+    wxAuiToolBar* GetToolPalette() const { return m_toolPalette; }
+    // Gives the control bar its colour menu.
+    void InstallControlBarColourMenu();
+
+private:
+    wxAuiToolBar* m_toolPalette = nullptr;
+    // --- end of tool palette ---
+
+    // --- control bar: the bar's pane, its host and the receivers of its
+    // nine events (MainFrameControlBar.cpp) ---
+public:
+    void BuildControlBar();
+    ControlBar* GetControlBar() const { return m_controlBar; }
+    // Pushes the selection's values (or, with none, the drawing options)
+    // into the bar and refreshes it.
+    void UpdateControlBar();
+    void OnControlBarFillColour(wxCommandEvent& event);
+    void OnControlBarStrokeColour(wxCommandEvent& event);
+    void OnControlBarStrokeWidth(wxCommandEvent& event);
+    void OnControlBarOpacity(wxCommandEvent& event);
+    void OnControlBarLineCap(wxCommandEvent& event);
+    void OnControlBarLineJoin(wxCommandEvent& event);
+    void OnControlBarStrokeDash(StrokeDashEvent& event);
+    void OnControlBarFillRule(wxCommandEvent& event);
+    void OnControlBarPosSize(PosSizeEvent& event);
+
+private:
+    void OnControlBarPaint(const wxString& text, bool stroke);
+    bool SubmitControlBarCommand(std::unique_ptr<Command> command);
+    ControlBar* m_controlBar = nullptr;
+    std::shared_ptr<ControlBarHost> m_controlBarHost;
+    // --- end of control bar ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;

@@ -13,6 +13,7 @@
 #include <wx/toplevel.h>
 
 #include "common/files/SourceFile.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/FrameHelpers.h"
 #include "svg/document/qvSvgDocument.h"
@@ -222,6 +223,8 @@ void MainFrame::ApplyWorkspaceUi()
     const bool focusHidden = explorer ? (focus && m_canvas && IsInsideWindow(focus, m_canvas))
                                       : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
     ApplyWorkspaceMenuContext(explorer);
+    if (m_controlBar)
+        m_controlBar->SetWorkspace(explorer);
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
         ClearExplorerPreview();

@@ -1,0 +1,117 @@
+// The control bar's colour popup menu (fixed paints, choosers, automatic
+// gradients, recent colours, the open icon's colours and the palettes), the
+// recent-colours list and the part of applying a paint that does not depend
+// on the bar's windows.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
+#include "common/palette/ColorPalette.h"
+
+class wxMenu;
+
+namespace sw {
+
+enum ColourMenuId : int {
+    kColourMenuChoose = 10000,
+    kColourMenuSetGradient = 10001,
+    kColourMenuSetHtml = 10002,
+    kColourMenuAddToPalette = 10003,
+    kColourMenuNone = 10004,
+    kColourMenuCurrentColor = 10005,
+    kColourMenuBlack = 10006,
+    kColourMenuWhite = 10007,
+    kColourMenuFirstRecent = 10008,    // to 10022
+    kColourMenuFirstIcon = 10023,      // to 10072
+    kColourMenuFirstGradient = 10073,  // to 10092
+    kColourMenuAutoGradientTarget = 10106,
+    kColourMenuAutoGradientBoth = 10107,
+    kColourMenuAutoGradientAdjust = 10108,
+    kColourMenuFirstPaletteSwatch = 8000,  // (80 + palette) x 100 + swatch, to 9999
+};
+
+inline constexpr std::size_t kMaxRecentColours = 44;
+inline constexpr std::size_t kRecentColoursShown = 10;
+inline constexpr std::size_t kIconColoursShown = 50;
+inline constexpr std::size_t kPalettesShown = 20;
+inline constexpr std::size_t kSwatchesShownPerPalette = 100;
+
+// The toolkit's HTML text: "#RRGGBB", with "AA" appended when not opaque.
+wxString ColourHtmlText(const sw::Colour& colour);
+
+// The editor's recent colours, newest first. Main thread only.
+std::vector<sw::Colour>& RecentColours();
+// Moves the colour to the front of the list, dropping the oldest beyond
+// kMaxRecentColours. Black, white and the paint markers are never added.
+void AddRecentColour(std::vector<sw::Colour>& list, const sw::Colour& colour);
+
+// The text typed into the HTML colour dialog: blanks around it are ignored
+// and a missing "#" is added; then it must be "#RGB" or "#RRGGBB".
+std::optional<sw::Colour> ParseHtmlColourEntry(const wxString& text);
+
+// What one build of the menu shows.
+struct ColourMenuContent {
+    int paintTarget = 0;  // 0 fill, 1 stroke
+    std::vector<sw::Colour> recentColours;
+    std::vector<sw::Colour> iconColours;
+    std::vector<GradientData> recentGradients;
+    const std::vector<ColorPalette>* palettes = nullptr;
+    bool addToPaletteEnabled = false;
+};
+
+// Builds the menu on the first call and afterwards refreshes only its
+// variable parts; the palette submenus stay as first built. A palette
+// submenu receives its swatches when it is first opened (or by
+// FillPaletteSubmenus), so that opening the menu does not wait for
+// thousands of swatch items.
+class ColourPopupMenu {
+public:
+    explicit ColourPopupMenu(wxMenu* menu) : menu_(menu) {}
+    void Build(const ColourMenuContent& content);
+    wxMenu* Menu() const { return menu_; }
+    // Gives every palette submenu its swatches now.
+    void FillPaletteSubmenus();
+
+private:
+    void InsertVariableColours(const ColourMenuContent& content);
+    void FillGradientSubmenu(wxMenu* submenu, const ColourMenuContent& content);
+
+    wxMenu* menu_;
+    bool built_ = false;
+    std::vector<std::function<void()>> paletteFillers_;
+};
+
+// The menu of the whole run, created empty on first use.
+wxMenu* GetColourPopupMenu();
+ColourPopupMenu& GetColourPopupMenuBuilder();
+
+// The colour a recent, icon or palette-swatch entry stands for, or none when
+// the id is not such an entry or its list entry has gone.
+std::optional<sw::Colour> ColourForMenuEntry(int id, const std::vector<sw::Colour>& recentColours,
+                                             const std::vector<sw::Colour>& iconColours,
+                                             const std::vector<ColorPalette>& palettes);
+
+// "Add Color to Palette" is offered for a concrete colour and a writable
+// palette with a file.
+bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* selectedPalette);
+
+// Applying a paint with the bar's target: records a recent colour (or, for
+// the gradient marker, the target's gradient as a recent gradient) and, with
+// nothing selected, sets the drawing option and merges it into the drawing
+// defaults. The result tells the bar what to send with a selection.
+struct PaintApplication {
+    bool changesSwatch = false;  // false for a target other than 0 and 1
+    bool sendToSelection = false;
+    wxString eventText;  // ColourHtmlText of the colour
+};
+PaintApplication ApplyPaintColourToEditor(int target, const sw::Colour& colour, bool hasSelection);
+
+}  // namespace sw

@@ -1,0 +1,892 @@
+#include "editor/controlbar/ControlBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/bmpbuttn.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include "common/settings/Settings.h"
+#include "common/ui/InterfaceWindows.h"
+#include "common/ui/SvgBitmaps.h"
+#include "common/ui/SwatchHelpers.h"
+#include "common/ui/UiHelpers.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/QuorvelToolBarArtProvider.h"
+#include "editor/controlbar/StrokeDashCustomDialog.h"
+#include "editor/controlbar/StrokeGlyphs.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+constexpr float kCursorOutside = -10000.f;
+
+wxColour ColourOfSetting(const SettingColour& c) { return wxColour(c.red, c.green, c.blue, c.alpha); }
+
+SettingColour SettingOfColour(const wxColour& c) { return SettingColour{c.Red(), c.Green(), c.Blue(), c.Alpha()}; }
+
+// Margins of the swatch and glyph buttons: none sideways, and vertically 1
+// up to a content scale of 1, else the scale truncated.
+void SetControlBarButtonMargins(wxBitmapButton* button)
+{
+    const double scale = button->GetContentScaleFactor();
+    button->SetBitmapMargins(0, scale <= 1.0 ? 1 : static_cast<int>(scale));
+}
+
+int DashGlyphForPreset(int preset)
+{
+    if (preset == -1)
+        return 7;
+    if (preset >= 0 && preset <= 6)
+        return preset;
+    return 0;
+}
+
+wxBitmapBundle ToolBundle(wxString svg, bool disabled)
+{
+    ThemeIconSvg(svg);
+    if (disabled)
+        MakeDisabledIconSvg(svg);
+    return MakeSvgBitmapBundle(svg, 20, 20);
+}
+
+}  // namespace
+
+// The bar's static table: first match by type and id wins.
+// clang-format off
+wxBEGIN_EVENT_TABLE(ControlBar, wxPanel)
+    EVT_BUTTON(kControlBarFillButton, ControlBar::OnFillButton)
+    EVT_BUTTON(kControlBarStrokeButton, ControlBar::OnStrokeButton)
+    EVT_MENU_RANGE(8000, 9999, ControlBar::OnColourMenuCommand)
+    EVT_MENU_RANGE(10008, 10022, ControlBar::OnColourMenuCommand)
+    EVT_MENU_RANGE(10073, 10092, ControlBar::OnColourMenuCommand)
+    EVT_MENU_RANGE(10023, 10072, ControlBar::OnColourMenuCommand)
+    EVT_MENU_RANGE(10000, 10007, ControlBar::OnColourMenuCommand)
+    EVT_SPINCTRLDOUBLE(kControlBarStrokeWidth, ControlBar::OnStrokeWidthSpin)
+    EVT_SPINCTRLDOUBLE(kControlBarOpacity, ControlBar::OnOpacitySpin)
+    EVT_BUTTON(kControlBarCapButton, ControlBar::OnCapButton)
+    EVT_MENU_RANGE(10093, 10095, ControlBar::OnLineCapMenu)
+    EVT_BUTTON(kControlBarDashButton, ControlBar::OnDashButton)
+    EVT_MENU_RANGE(10099, 10105, ControlBar::OnDashMenu)
+    EVT_MENU_RANGE(10106, 10108, ControlBar::OnColourMenuCommand)
+    EVT_BUTTON(kControlBarJoinButton, ControlBar::OnJoinButton)
+    EVT_MENU_RANGE(10096, 10098, ControlBar::OnLineJoinMenu)
+    EVT_CHOICE(kControlBarFillRule, ControlBar::OnFillRuleChoice)
+    EVT_SPINCTRLDOUBLE(kControlBarX, ControlBar::OnBoundsSpin)
+    EVT_SPINCTRLDOUBLE(kControlBarY, ControlBar::OnBoundsSpin)
+    EVT_SPINCTRLDOUBLE(kControlBarWidth, ControlBar::OnBoundsSpin)
+    EVT_SPINCTRLDOUBLE(kControlBarHeight, ControlBar::OnBoundsSpin)
+    EVT_MENU(kControlBarCodeTool, ControlBar::ForwardViewTool)
+    EVT_MENU(kControlBarGridTool, ControlBar::ForwardViewTool)
+    EVT_MENU(kControlBarSnapTool, ControlBar::ForwardViewTool)
+    EVT_MENU(kControlBarPixelAlignTool, ControlBar::ForwardViewTool)
+    EVT_MENU(kControlBarSuggestTool, ControlBar::ForwardViewTool)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    ControlBar::ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxS("panel")), m_canvas(canvas)
+{
+    const Settings& settings = CurrentSettings();
+    m_fillColour = ColourOfSetting(settings.globalFillColor);
+    m_strokeColour = ColourOfSetting(settings.globalStrokeColor);
+    m_strokeWidth = settings.globalStrokeWidth;
+    m_lineCap = settings.globalLineCap;
+    m_lineJoin = settings.globalLineJoin;
+    m_dashArray = wxString::FromUTF8(settings.globalStrokeDashArray);
+    m_dashOffset = wxString::FromUTF8(settings.globalStrokeDashOffset);
+    m_dashPreset = swsvg::MatchDashPreset(m_dashArray, m_dashOffset, m_strokeWidth, swsvg::LineCapName(m_lineCap));
+    m_opacity = m_host->OpacityOption();
+    m_selectionText = _("No selection");
+    SetBackgroundColour(LightPaneColour);
+    BuildControls();
+}
+
+ControlBar::~ControlBar() = default;
+
+void ControlBar::SetHost(ControlBarHost* host) { m_host = host ? host : &m_defaultHost; }
+
+void ControlBar::AddEditorWindow(wxWindow* window, int border, int flags)
+{
+    GetSizer()->Add(window, 0, wxALIGN_CENTER_VERTICAL | (border > 0 ? flags : 0), border);
+}
+
+void ControlBar::BuildControls()
+{
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(sizer, false);
+    const wxFont& font = GetFont();
+    auto tw = [&](const wxString& text) { return GetTextWidth(text, this, font); };
+    const wxColour label = MutedTextColour;
+
+    m_workspaceSwitch =
+        new qvToggleButton(this, kControlBarWorkspaceSwitch, _("Editor"), _("Explorer"),
+                           wxSize(FromDIP(4) + ScaleForDpi(46) + tw(_("Editor")) + tw(_("Explorer")), ScaleForDpi(20)));
+    m_workspaceSwitch->SetLabelIndent(FromDIP(4));
+    m_workspaceSwitch->BindFlag(&m_switchValue);
+    m_workspaceSwitch->SetOn(m_switchValue);
+    m_workspaceSwitch->SetBackgroundColour(LightPaneColour);
+    SetWorkspaceSwitchName();
+    m_workspaceSwitch->SetHelpText(_("Switch between the Editor and Explorer workspaces"));
+    m_workspaceSwitch->SetToolTip(_("Switch between the Editor and Explorer workspaces"));
+    m_workspaceSwitch->Bind(wxEVT_BUTTON, &ControlBar::OnWorkspaceSwitch, this);
+    sizer->Add(m_workspaceSwitch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, ScaleForDpi(4));
+
+    m_iconNavigationBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                           wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL);
+    m_iconNavigationBar->SetArtProvider(new QuorvelToolBarArtProvider);
+    m_iconNavigationBar->SetLabel(_("Explorer icon navigation"));
+    m_iconNavigationBar->SetName(wxS("Explorer icon navigation"));
+    m_iconNavigationBar->SetHelpText(_("Explorer icon navigation"));
+    AddIconNavigationTool(kControlBarPreviousIcon, PreviousIconGlyphSvg(), _("Previous Icon in Explorer"));
+    AddIconNavigationTool(kControlBarNextIcon, NextIconGlyphSvg(), _("Next Icon in Explorer"));
+    m_iconNavigationBar->Realize();
+    sizer->Add(m_iconNavigationBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, ScaleForDpi(4));
+    m_iconNavigationBar->Hide();
+
+    auto* line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(1, ScaleForDpi(24)), wxLI_VERTICAL,
+                                  wxS("staticLine"));
+    sizer->Add(line, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, ScaleForDpi(4));
+
+    for (wxPanel** panel : {&m_editorPanel, &m_explorerPanel}) {
+        *panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
+                             wxS("panel"));
+        (*panel)->SetBackgroundColour(LightPaneColour);
+        (*panel)->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+        sizer->Add(*panel, 1, wxEXPAND);
+    }
+
+    // The Editor controls: created on the bar, then moved into editorPanel.
+    int labelWidth = 0;
+    for (const wxString& text :
+         {_("No Selection"), _("Multi-Selection"), _("Compound Path"), _("Group"), _("Path"), _("Ellipse"), _("Circle"),
+          _("Rectangle"), _("Line"), _("Polygon"), _("Polyline"), _("SVG")})
+        labelWidth = std::max(labelWidth, tw(text));
+    m_selectionLabel =
+        new wxStaticText(this, wxID_ANY, m_selectionText, wxDefaultPosition,
+                         wxSize(labelWidth + ScaleForDpi(6), ScaleForDpi(16)), wxST_NO_AUTORESIZE, wxS("staticText"));
+    m_selectionLabel->SetForegroundColour(label);
+    m_selectionLabel->Show(CurrentSettings().showSelectionInformationInControlBar);
+    AddEditorWindow(m_selectionLabel, ScaleForDpi(5));
+
+    const wxSize swatchSize(ScaleForDpi(46), ScaleForDpi(24));
+    m_fillButton = new wxBitmapButton(this, kControlBarFillButton, MakeFillSwatchBundle(m_fillColour, 32, 16),
+                                      wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
+    SetControlBarButtonMargins(m_fillButton);
+    m_fillButton->SetToolTip(_("Fill Color"));
+    AddEditorWindow(m_fillButton, ScaleForDpi(4));
+    m_strokeButton = new wxBitmapButton(this, kControlBarStrokeButton, MakeStrokeSwatchBundle(m_strokeColour, 32, 16),
+                                        wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
+    SetControlBarButtonMargins(m_strokeButton);
+    m_strokeButton->SetToolTip(_("Stroke Color"));
+    AddEditorWindow(m_strokeButton, ScaleForDpi(4));
+
+    m_strokeLabel = new wxStaticText(this, wxID_ANY, _("Stroke:"), wxDefaultPosition,
+                                     wxSize(tw(_("Stroke:")) + ScaleForDpi(10), ScaleForDpi(16)), wxALIGN_RIGHT);
+    m_strokeLabel->SetForegroundColour(label);
+    AddEditorWindow(m_strokeLabel, 0);
+    const long spinStyle = wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER;
+    m_strokeWidthSpin = new wxQvSpinCtrlDouble(this, kControlBarStrokeWidth, wxS("1"), wxDefaultPosition,
+                                               wxSize(ScaleForDpi(53), ScaleForDpi(20)), spinStyle, 0, 10, 1, 0.25);
+    m_strokeWidthSpin->SetValue(m_strokeWidth);
+    m_strokeWidthSpin->SetDigits(2);
+    m_strokeWidthSpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnStrokeWidthEnter, this);
+    AddEditorWindow(m_strokeWidthSpin, ScaleForDpi(5));
+
+    // Dash glyphs 0..7 for the button, 0..6 again small for the menu.
+    const struct {
+        wxString dash;
+        const char* cap;
+        bool mark;
+    } dashGlyphs[] = {
+        {wxString(), "", false},
+        {swsvg::FormatDashArray({0.0, 4.0}), "round", false},
+        {swsvg::FormatDashArray({2.5, 3.5}), "", false},
+        {swsvg::FormatDashArray({5.0, 4.0}), "", false},
+        {swsvg::FormatDashArray({9.0, 4.5}), "", false},
+        {swsvg::FormatDashArray({4.0, 4.0}), "round", false},
+        {wxS("4 2 1 2"), "", false},
+        {wxS("3 2"), "round", true},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const wxString svg = BuildStrokePreviewSvg(dashGlyphs[i].dash, wxString(dashGlyphs[i].cap), dashGlyphs[i].mark);
+        m_dashGlyphs[i] = MakeWideGlyphBundle(svg);
+        if (i < 7)
+            m_dashGlyphs[8 + i] = MakeSvgBitmapBundle(svg, 32, 18);
+    }
+    const wxSize glyphButtonSize(ScaleForDpi(42), ScaleForDpi(24));
+    m_dashButton = new wxBitmapButton(this, kControlBarDashButton, m_dashGlyphs[0], wxDefaultPosition, glyphButtonSize,
+                                      0, wxDefaultValidator, wxS("button"));
+    SetControlBarButtonMargins(m_dashButton);
+    m_dashButton->SetToolTip(_("Stroke Dash Style"));
+    AddEditorWindow(m_dashButton, ScaleForDpi(4));
+
+    const char* capNames[] = {"butt", "round", "square"};
+    const char* joinNames[] = {"miter", "round", "bevel"};
+    for (int i = 0; i < 3; ++i) {
+        wxString cap = LineCapGlyphSvg(wxString(capNames[i]));
+        ThemeIconSvg(cap);
+        m_capGlyphs[i] = MakeWideGlyphBundle(cap);
+        m_capGlyphs[3 + i] = MakeSvgBitmapBundle(cap, 18, 18);
+    }
+    m_capButton = new wxBitmapButton(this, kControlBarCapButton, m_capGlyphs[1], wxDefaultPosition, glyphButtonSize, 0,
+                                     wxDefaultValidator, wxS("button"));
+    SetControlBarButtonMargins(m_capButton);
+    m_capButton->SetToolTip(_("Line Cap (C)"));
+    AddEditorWindow(m_capButton, ScaleForDpi(4));
+    for (int i = 0; i < 3; ++i) {
+        wxString join = LineJoinGlyphSvg(wxString(joinNames[i]));
+        ThemeIconSvg(join);
+        m_joinGlyphs[i] = MakeWideGlyphBundle(join);
+        m_joinGlyphs[3 + i] = MakeSvgBitmapBundle(join, 18, 18);
+    }
+    m_joinButton = new wxBitmapButton(this, kControlBarJoinButton, m_joinGlyphs[1], wxDefaultPosition, glyphButtonSize,
+                                      0, wxDefaultValidator, wxS("button"));
+    SetControlBarButtonMargins(m_joinButton);
+    m_joinButton->SetToolTip(_("Line Join (J)"));
+    AddEditorWindow(m_joinButton, ScaleForDpi(4));
+
+    m_opacityLabel = new wxStaticText(this, wxID_ANY, _("Opacity:"), wxDefaultPosition,
+                                      wxSize(tw(_("Opacity:")) + ScaleForDpi(10), ScaleForDpi(16)), wxALIGN_RIGHT);
+    m_opacityLabel->SetForegroundColour(label);
+    AddEditorWindow(m_opacityLabel, 0);
+    m_opacitySpin = new wxQvSpinCtrlDouble(this, kControlBarOpacity, wxS("100"), wxDefaultPosition,
+                                           wxSize(ScaleForDpi(53), ScaleForDpi(20)), spinStyle, 0, 100, 100, 10);
+    m_opacitySpin->SetValue(m_opacity);
+    m_opacitySpin->SetIncrement(10);
+    m_opacitySpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnOpacityEnter, this);
+    AddEditorWindow(m_opacitySpin, ScaleForDpi(5));
+
+    m_fillRuleLabel = new wxStaticText(this, wxID_ANY, _("Fill Rule:"), wxDefaultPosition,
+                                       wxSize(tw(_("Fill Rule:")) + ScaleForDpi(8), ScaleForDpi(16)), wxALIGN_RIGHT);
+    m_fillRuleLabel->SetForegroundColour(label);
+    m_fillRuleLabel->Hide();
+    AddEditorWindow(m_fillRuleLabel, 0);
+    wxArrayString rules;
+    rules.Add(_("Non-Zero"));
+    rules.Add(_("Even-Odd"));
+    m_fillRuleChoice = new qvThemedChoice(this, kControlBarFillRule, wxDefaultPosition,
+                                          wxSize(ScaleForDpi(82), ScaleForDpi(4) + ScaleForDpi(20)), rules);
+    ApplyThemedComboItemHeight(m_fillRuleChoice);
+    m_fillRuleChoice->SetSelection(0);
+    m_fillRuleChoice->SetToolTip(_("Fill Rule"));
+    m_fillRuleChoice->Hide();
+    AddEditorWindow(m_fillRuleChoice, ScaleForDpi(4));
+
+    const struct {
+        wxString text;
+        int width;
+        int id;
+        double value;
+    } bounds[] = {{_("X:"), 30, kControlBarX, m_posX},
+                  {_("Y:"), 12, kControlBarY, m_posY},
+                  {_("W:"), 16, kControlBarWidth, m_posWidth},
+                  {_("H:"), 12, kControlBarHeight, m_posHeight}};
+    for (int i = 0; i < 4; ++i) {
+        m_boundsLabels[i] = new wxStaticText(this, wxID_ANY, bounds[i].text, wxDefaultPosition,
+                                             wxSize(ScaleForDpi(bounds[i].width), ScaleForDpi(16)), wxALIGN_RIGHT);
+        m_boundsLabels[i]->SetForegroundColour(label);
+        AddEditorWindow(m_boundsLabels[i], 0);
+        m_boundsSpins[i] =
+            new wxQvSpinCtrlDouble(this, bounds[i].id, wxS("1"), wxDefaultPosition,
+                                   wxSize(ScaleForDpi(60), ScaleForDpi(20)), spinStyle, -1000, 11000, 0, 0.1);
+        m_boundsSpins[i]->SetValue(bounds[i].value);
+        m_boundsSpins[i]->SetDigits(2);
+        m_boundsSpins[i]->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnBoundsEnter, this);
+        AddEditorWindow(m_boundsSpins[i], ScaleForDpi(5));
+    }
+    sizer->AddSpacer(ScaleForDpi(10));
+
+    m_infoLabel =
+        new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(70), ScaleForDpi(16)),
+                         wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+    m_infoLabel->SetForegroundColour(label);
+    AddEditorWindow(m_infoLabel, 0);
+
+    m_viewToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
+    m_viewToolBar->SetArtProvider(new QuorvelToolBarArtProvider);
+    m_viewToolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
+    const struct {
+        int id;
+        wxItemKind kind;
+        wxString label, shortHelp, longHelp, glyph;
+    } tools[] = {
+        {kControlBarGridTool, wxITEM_CHECK, wxString(), _("Show Grid (G)"), _("Show/Hide the Editor Grid"),
+         GridToolGlyphSvg()},
+        {kControlBarSnapTool, wxITEM_CHECK, wxString(), _("Snap to Grid (Shift+Ctrl+R)"),
+         _("Snap Mouse Editing to Grid"), SnapToolGlyphSvg()},
+        {kControlBarPixelAlignTool, wxITEM_NORMAL, wxString(), _("Pixel-Align Selection (X or Shift-Alt-P)"),
+         _("Align selected artwork to the pixel grid"), PixelAlignToolGlyphSvg()},
+        {wxID_SEPARATOR, wxITEM_SEPARATOR, {}, {}, {}, {}},
+        {kControlBarCodeTool, wxITEM_CHECK, _("Code"), _("Show SVG Code (F3)"), _("Show/Hide the SVG Code Window"),
+         CodeToolGlyphSvg()},
+        {kControlBarCenterTool, wxITEM_NORMAL, wxString(), _("Center Canvas (Alt-C)"), wxString(),
+         CenterToolGlyphSvg()},
+    };
+    for (const auto& tool : tools) {
+        if (tool.kind == wxITEM_SEPARATOR) {
+            m_viewToolBar->AddSeparator();
+            continue;
+        }
+        m_viewToolBar->AddTool(tool.id, tool.label, ToolBundle(tool.glyph, false), ToolBundle(tool.glyph, true),
+                               tool.kind, tool.shortHelp, tool.longHelp, nullptr);
+    }
+    m_viewToolBar->Realize();
+    AddEditorWindow(m_viewToolBar, ScaleForDpi(4));
+
+    BuildExplorerHalf();
+
+    m_feedbackToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         static_cast<long>(wxBORDER_NONE) | wxAUI_TB_PLAIN_BACKGROUND |
+                                             wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
+    m_feedbackToolBar->SetArtProvider(new QuorvelToolBarArtProvider);
+    m_feedbackToolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
+    m_feedbackToolBar->AddTool(kControlBarSuggestTool, _("Suggest"), ToolBundle(SuggestToolGlyphSvg(), false),
+                               ToolBundle(SuggestToolGlyphSvg(), true), wxITEM_NORMAL,
+                               _("Suggest a Feature or Report a Bug"), wxString(), nullptr);
+    m_feedbackToolBar->Realize();
+    sizer->Add(m_feedbackToolBar, 0, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(4));
+
+    MoveEditorWindowsToPanel();
+    m_explorerPanel->Hide();
+    Layout();
+}
+
+void ControlBar::MoveEditorWindowsToPanel()
+{
+    wxWindow* const windows[] = {
+        m_selectionLabel,  m_fillButton,     m_strokeButton,    m_strokeLabel,    m_strokeWidthSpin, m_dashButton,
+        m_capButton,       m_joinButton,     m_opacityLabel,    m_opacitySpin,    m_fillRuleLabel,   m_fillRuleChoice,
+        m_boundsLabels[0], m_boundsSpins[0], m_boundsLabels[1], m_boundsSpins[1], m_boundsLabels[2], m_boundsSpins[2],
+        m_boundsLabels[3], m_boundsSpins[3], m_infoLabel,       m_viewToolBar};
+    wxSizer* from = GetSizer();
+    wxSizer* to = m_editorPanel->GetSizer();
+    for (wxWindow* window : windows) {
+        wxSizerItem* item = from->GetItem(window);
+        if (!item)
+            continue;
+        const int proportion = item->GetProportion();
+        const int flags = item->GetFlag();
+        const int border = item->GetBorder();
+        from->Detach(window);
+        window->Reparent(m_editorPanel);
+        to->Add(window, proportion, flags, border);
+    }
+}
+
+void ControlBar::AddIconNavigationTool(int id, const wxString& glyph, const wxString& help)
+{
+    m_iconNavigationBar->AddTool(id, wxString(), ToolBundle(glyph, false), ToolBundle(glyph, true), wxITEM_NORMAL, help,
+                                 help, nullptr);
+    m_iconNavigationBar->EnableTool(id, false);
+}
+
+// --- state and refresh ------------------------------------------------------
+
+void ControlBar::SetDash(const wxString& dashArray, const wxString& dashOffset, int preset)
+{
+    m_dashArray = dashArray;
+    m_dashOffset = dashOffset;
+    m_dashPreset = preset;
+}
+
+void ControlBar::SetFillRule(int rule, bool applicable)
+{
+    m_fillRule = rule;
+    m_fillRuleApplicable = applicable;
+}
+
+void ControlBar::SetSelectionBounds(float left, float top, float right, float bottom)
+{
+    m_posX = left;
+    m_posY = top;
+    m_posWidth = static_cast<double>(right) - left;
+    m_posHeight = static_cast<double>(bottom) - top;
+    const double values[] = {m_posX, m_posY, m_posWidth, m_posHeight};
+    for (int i = 0; i < 4; ++i) {
+        m_boundsSpins[i]->SetValue(values[i]);
+        m_boundsSpins[i]->Refresh();
+        m_boundsSpins[i]->Update();
+    }
+}
+
+wxString CursorPositionText(float x, float y)
+{
+    return wxString::FromCDouble(x, 1) + wxS(", ") + wxString::FromCDouble(y, 1);
+}
+
+void ControlBar::SetCursorPosition(float x, float y)
+{
+    m_infoLabel->SetLabel(x == kCursorOutside ? wxString() : CursorPositionText(x, y));
+}
+
+void ControlBar::UpdateControls()
+{
+    m_selectionLabel->SetLabel(m_selectionText);
+    UpdateSelectionInfoVisibility();
+    if (m_fillRule == 0 || m_fillRule == 1)
+        m_fillRuleChoice->SetSelection(m_fillRule);
+    else
+        m_fillRuleChoice->SetSelection(wxNOT_FOUND);
+
+    m_fillButton->SetBitmap(MakeFillSwatchBundle(m_fillColour, 32, 16));
+    m_fillButton->Refresh();
+    m_strokeButton->SetBitmap(MakeStrokeSwatchBundle(m_strokeColour, 32, 16));
+    m_strokeButton->Refresh();
+
+    if (IsNoPaintMarkerColour(m_strokeColour))
+        m_strokeWidth = 0;
+    m_strokeWidthSpin->SetRange(0, std::max(m_strokeWidth, 10.0));
+    m_strokeWidthSpin->SetValue(m_strokeWidth);
+
+    m_dashGlyphShown = DashGlyphForPreset(m_dashPreset);
+    m_dashButton->SetBitmap(m_dashGlyphs[m_dashGlyphShown]);
+    m_dashButton->Refresh();
+
+    m_viewToolBar->ToggleTool(kControlBarSnapTool, m_canvas && m_canvas->IsSnapToGrid());
+    m_viewToolBar->ToggleTool(kControlBarGridTool, m_canvas && m_canvas->IsGridVisible());
+    m_viewToolBar->ToggleTool(kControlBarCodeTool, m_host->IsSourceCodeWindowOpen());
+    m_viewToolBar->EnableTool(kControlBarPixelAlignTool, m_host->HasSelection());
+    m_viewToolBar->Refresh();
+
+    m_opacitySpin->SetValue(m_opacity);
+
+    if (m_lineCap >= 0 && m_lineCap <= 2)
+        m_capButton->SetBitmap(m_capGlyphs[m_lineCap]);
+    m_capButton->Refresh();
+    if (m_lineJoin >= 0 && m_lineJoin <= 2)
+        m_joinButton->SetBitmap(m_joinGlyphs[m_lineJoin]);
+    m_joinButton->Refresh();
+
+    m_boundsSpins[0]->SetValue(m_posX);
+    m_boundsSpins[1]->SetValue(m_posY);
+    m_boundsSpins[3]->SetValue(m_posHeight);
+    m_boundsSpins[2]->SetValue(m_posWidth);
+
+    const bool noBounds = m_posX == 0 && m_posY == 0 && m_posWidth == 0 && m_posHeight == 0;
+    if (noBounds == m_boundsShown) {
+        m_boundsShown = !noBounds;
+        for (int i = 0; i < 4; ++i) {
+            m_boundsLabels[i]->Show(m_boundsShown);
+            m_boundsSpins[i]->Show(m_boundsShown);
+        }
+        ++m_boundsLayouts;
+        m_editorPanel->Layout();
+        Layout();
+        Refresh();
+    }
+}
+
+bool IsConcreteColour(const wxColour& colour)
+{
+    if (!colour.IsOk())
+        return false;
+    return !IsNoPaintMarkerColour(colour) && !IsCurrentColorMarkerColour(colour) && !IsGradientMarkerColour(colour);
+}
+
+wxString ControlBarPaintText(const wxColour& colour)
+{
+    if (colour.Alpha() == 255)
+        return wxString::Format(wxS("#%02X%02X%02X"), colour.Red(), colour.Green(), colour.Blue());
+    return wxString::Format(wxS("#%02X%02X%02X%02X"), colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
+}
+
+// --- workspaces ---------------------------------------------------------------
+
+void ControlBar::SetWorkspaceSwitchName()
+{
+    m_workspaceSwitch->SetName(wxString::Format(_("Editor and Explorer workspace switch: %s selected"),
+                                                m_workspace ? _("Explorer") : _("Editor")));
+}
+
+void ControlBar::OnWorkspaceSwitch(wxCommandEvent& /*event*/)
+{
+    const bool requested = m_switchValue;
+    m_switchValue = m_workspace;
+    m_workspaceSwitch->SetOn(m_workspace);
+    m_workspaceSwitch->Refresh(false);
+    wxCommandEvent toggle(wxEVT_MENU, kControlBarWorkspaceSwitch);
+    toggle.SetEventObject(this);
+    toggle.SetInt(requested ? 1 : 0);
+    GetEventHandler()->ProcessEvent(toggle);
+}
+
+void ControlBar::SetWorkspace(bool explorer)
+{
+    const bool previous = m_workspace;
+    m_workspace = explorer;
+    if (m_workspaceSwitch) {
+        m_switchValue = explorer;
+        m_workspaceSwitch->SetOn(explorer);
+        SetWorkspaceSwitchName();
+        m_workspaceSwitch->Refresh(false);
+    }
+    if (previous != explorer && m_editorPanel && m_explorerPanel) {
+        Freeze();
+        m_editorPanel->Show(!explorer);
+        m_explorerPanel->Show(explorer);
+        Layout();
+        Thaw();
+    }
+    SetIconNavigationAvailable(m_iconNavigationAvailable);
+    UpdateSelectionInfoVisibility();
+    if (explorer && explorerToolBars[0]) {
+        ChooseExplorerToolBar(m_explorerPanel ? m_explorerPanel->GetClientSize().GetWidth() : 0);
+        if (wxAuiToolBar* shown = explorerToolBars[std::clamp(explorerVariant, 0, 2)])
+            shown->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    }
+}
+
+void ControlBar::SetIconNavigationAvailable(bool available)
+{
+    m_iconNavigationAvailable = available;
+    if (!m_iconNavigationBar)
+        return;
+    const bool show = available && !m_workspace;
+    if (m_iconNavigationBar->IsShown() != show) {
+        m_iconNavigationBar->Show(show);
+        Layout();
+    }
+}
+
+void ControlBar::UpdateSelectionInfoVisibility()
+{
+    bool changed = false;
+    const bool editor = !m_workspace;
+    const bool showLabel = CurrentSettings().showSelectionInformationInControlBar && editor;
+    if (m_selectionLabel && m_selectionLabel->IsShown() != showLabel) {
+        m_selectionLabel->Show(showLabel);
+        changed = true;
+    }
+    const bool showRule = m_fillRuleApplicable && editor;
+    for (wxWindow* window : {static_cast<wxWindow*>(m_fillRuleLabel), static_cast<wxWindow*>(m_fillRuleChoice)}) {
+        if (window && window->IsShown() != showRule) {
+            window->Show(showRule);
+            changed = true;
+        }
+    }
+    if (m_fillRuleLabel)
+        m_fillRuleLabel->Enable(showRule);
+    if (m_fillRuleChoice)
+        m_fillRuleChoice->Enable(showRule);
+    if (changed) {
+        m_editorPanel->Layout();
+        Layout();
+    }
+}
+
+// --- sending ------------------------------------------------------------------
+
+bool ControlBar::NothingSelected() const { return !m_host->HasSelection(); }
+
+void ControlBar::SendEvent(wxCommandEvent& event)
+{
+    event.SetId(GetId());
+    event.SetEventObject(nullptr);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void ControlBar::ApplyPaintColour(const wxColour& colour)
+{
+    const bool stroke = m_paintTarget == 1;
+    (stroke ? m_strokeColour : m_fillColour) = colour;
+    if (NothingSelected()) {
+        Settings settings = CurrentSettings();
+        (stroke ? settings.globalStrokeColor : settings.globalFillColor) = SettingOfColour(colour);
+        SetCurrentSettings(settings);
+        m_host->SyncDrawingDefaultsStyle(stroke ? wxS("stroke") : wxS("fill"));
+    } else {
+        wxCommandEvent event(stroke ? EVT_CONTROLBAR_STROKE_COLOUR : EVT_CONTROLBAR_FILL_COLOUR);
+        event.SetString(ControlBarPaintText(colour));
+        SendEvent(event);
+    }
+    UpdateControls();
+}
+
+void ControlBar::ApplyStrokeWidth(double width)
+{
+    m_strokeWidth = width;
+    if (NothingSelected()) {
+        Settings settings = CurrentSettings();
+        settings.globalStrokeWidth = width;
+        SetCurrentSettings(settings);
+        m_host->SyncDrawingDefaultsStyle(wxS("stroke-width"));
+        return;
+    }
+    wxCommandEvent event(EVT_CONTROLBAR_STROKE_WIDTH);
+    event.SetExtraLong(static_cast<long>(std::trunc(width * 1000.0)));
+    event.SetInt(0);
+    SendEvent(event);
+}
+
+void ControlBar::ApplyOpacity(int percent)
+{
+    m_opacity = percent;
+    if (NothingSelected()) {
+        m_host->SetOpacityOption(percent);
+        m_host->SyncDrawingDefaultsStyle(wxS("opacity"));
+        return;
+    }
+    wxCommandEvent event(EVT_CONTROLBAR_OPACITY);
+    event.SetInt(percent);
+    SendEvent(event);
+}
+
+void ControlBar::ApplyDash(const wxString& dashArray, const wxString& dashOffset, int cap, bool setCap)
+{
+    m_dashArray = dashArray;
+    m_dashOffset = dashOffset;
+    if (setCap)
+        m_lineCap = cap;
+    m_dashPreset = swsvg::MatchDashPreset(m_dashArray, m_dashOffset, m_strokeWidth, swsvg::LineCapName(m_lineCap));
+    if (NothingSelected()) {
+        Settings settings = CurrentSettings();
+        settings.globalStrokeDashArray = m_dashArray.utf8_string();
+        settings.globalStrokeDashOffset = m_dashOffset.utf8_string();
+        if (setCap)
+            settings.globalLineCap = cap;
+        SetCurrentSettings(settings);
+        m_host->SyncDrawingDefaultsStyle(wxS("stroke-dash"));
+    } else {
+        StrokeDashEvent event(EVT_CONTROLBAR_STROKE_DASH);
+        event.dashArray = dashArray;
+        event.dashOffset = dashOffset;
+        event.lineCap = cap;
+        event.setLineCap = setCap;
+        SendEvent(event);
+    }
+    UpdateControls();
+}
+
+void ControlBar::ApplySelectionBounds(float x, float y, float width, float height)
+{
+    m_posX = x;
+    m_posY = y;
+    m_posWidth = width;
+    m_posHeight = height;
+    PosSizeEvent event(EVT_CONTROLBAR_POS_SIZE);
+    event.left = x;
+    event.top = y;
+    event.right = x + width;
+    event.bottom = y + height;
+    SendEvent(event);
+}
+
+// --- handlers -----------------------------------------------------------------
+
+void ControlBar::OnFillButton(wxCommandEvent& /*event*/)
+{
+    m_paintTarget = 0;
+    if (m_colourMenu)
+        m_colourMenu->Show(*this, m_fillButton);
+}
+
+void ControlBar::OnStrokeButton(wxCommandEvent& /*event*/)
+{
+    m_paintTarget = 1;
+    if (m_colourMenu)
+        m_colourMenu->Show(*this, m_strokeButton);
+}
+
+void ControlBar::OnColourMenuCommand(wxCommandEvent& event)
+{
+    if (m_colourMenu)
+        m_colourMenu->OnCommand(*this, event);
+}
+
+void ControlBar::ShowPopupBelow(wxWindow* button, wxMenu* menu)
+{
+    const wxPoint at = button->GetParent()->ClientToScreen(button->GetPosition());
+    const wxPoint local = ScreenToClient(wxPoint(at.x, at.y + button->GetSize().GetHeight() - 1));
+    PopupMenu(menu, local);
+    delete menu;
+}
+
+wxMenu* ControlBar::BuildLineCapMenu() const
+{
+    auto* menu = new wxMenu;
+    const wxString labels[] = {_("&Butt Line Cap"), _("&Round Line Cap"), _("&Square Line Cap")};
+    for (int i = 0; i < 3; ++i)
+        AppendBitmapMenuItem(menu, kLineCapMenuFirst + i, labels[i], m_capGlyphs[3 + i]);
+    return menu;
+}
+
+wxMenu* ControlBar::BuildLineJoinMenu() const
+{
+    auto* menu = new wxMenu;
+    const wxString labels[] = {_("&Miter Line Join"), _("&Round Line Join"), _("&Bevel Line Join")};
+    for (int i = 0; i < 3; ++i)
+        AppendBitmapMenuItem(menu, kLineJoinMenuFirst + i, labels[i], m_joinGlyphs[3 + i]);
+    return menu;
+}
+
+wxMenu* ControlBar::BuildDashMenu() const
+{
+    auto* menu = new wxMenu;
+    const wxString labels[] = {_("&Solid"), _("&Dotted"),    _("&Short Dash"),
+                               _("&Dash"),  _("&Long Dash"), _("&Rounded Dash")};
+    for (int i = 0; i < 6; ++i)
+        AppendBitmapMenuItem(menu, kDashMenuSolid + i, labels[i], m_dashGlyphs[8 + i]);
+    menu->AppendSeparator();
+    AppendBitmapMenuItem(menu, kDashMenuCustom, _("&Custom Dash..."), m_dashGlyphs[14]);
+    return menu;
+}
+
+void ControlBar::OnCapButton(wxCommandEvent& /*event*/) { ShowPopupBelow(m_capButton, BuildLineCapMenu()); }
+
+void ControlBar::OnJoinButton(wxCommandEvent& /*event*/) { ShowPopupBelow(m_joinButton, BuildLineJoinMenu()); }
+
+void ControlBar::OnDashButton(wxCommandEvent& /*event*/) { ShowPopupBelow(m_dashButton, BuildDashMenu()); }
+
+void ControlBar::OnLineCapMenu(wxCommandEvent& event)
+{
+    m_lineCap = event.GetId() - kLineCapMenuFirst;
+    if (NothingSelected()) {
+        Settings settings = CurrentSettings();
+        settings.globalLineCap = m_lineCap;
+        SetCurrentSettings(settings);
+        m_host->SyncDrawingDefaultsStyle(wxS("stroke-linecap"));
+    } else {
+        wxCommandEvent send(EVT_CONTROLBAR_LINECAP);
+        send.SetInt(m_lineCap);
+        SendEvent(send);
+    }
+    UpdateControls();
+}
+
+void ControlBar::OnLineJoinMenu(wxCommandEvent& event)
+{
+    m_lineJoin = event.GetId() - kLineJoinMenuFirst;
+    if (NothingSelected()) {
+        Settings settings = CurrentSettings();
+        settings.globalLineJoin = m_lineJoin;
+        SetCurrentSettings(settings);
+        m_host->SyncDrawingDefaultsStyle(wxS("stroke-linejoin"));
+    } else {
+        wxCommandEvent send(EVT_CONTROLBAR_LINEJOIN);
+        send.SetInt(m_lineJoin);
+        SendEvent(send);
+    }
+    UpdateControls();
+}
+
+bool ControlBar::RunCustomDashDialog(wxString& pattern, wxString& offset, int& cap)
+{
+    StrokeDashCustomDialog dialog(this, m_dashArray, m_dashOffset, m_lineCap);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    pattern = dialog.GetPattern();
+    offset = dialog.GetOffset();
+    cap = dialog.GetCap();
+    return true;
+}
+
+void ControlBar::OnDashMenu(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    int cap = m_lineCap;
+    bool setCap = false;
+    wxString dash;
+    wxString offset;
+    if (id > kDashMenuSolid && id < kDashMenuCustom) {
+        dash = swsvg::DashPresetDashArray(id - kDashMenuSolid, m_strokeWidth);
+        if (id == kDashMenuSolid + 1 || id == kDashMenuSolid + 5) {
+            cap = 1;
+            setCap = true;
+        }
+    } else if (id == kDashMenuCustom) {
+        if (!RunCustomDashDialog(dash, offset, cap))
+            return;
+        if (dash.empty())
+            offset.clear();
+        setCap = !dash.empty();
+    }
+    ApplyDash(dash, offset, cap, setCap);
+}
+
+void ControlBar::OnFillRuleChoice(wxCommandEvent& event)
+{
+    if (!m_fillRuleApplicable || m_workspace)
+        return;
+    int value = event.GetInt();
+    if (value != 0 && value != 1) {
+        value = m_fillRuleChoice->GetSelection();
+        if (value != 0 && value != 1)
+            return;
+    }
+    m_fillRule = value;
+    wxCommandEvent send(EVT_CONTROLBAR_FILL_RULE);
+    send.SetInt(value);
+    send.SetString(value == 1 ? wxS("evenodd") : wxS("nonzero"));
+    SendEvent(send);
+    UpdateControls();
+}
+
+void ControlBar::OnStrokeWidthSpin(wxSpinDoubleEvent& /*event*/) { ApplyStrokeWidth(m_strokeWidthSpin->GetValue()); }
+
+void ControlBar::OnOpacitySpin(wxSpinDoubleEvent& /*event*/)
+{
+    ApplyOpacity(static_cast<int>(std::trunc(m_opacitySpin->GetValue())));
+}
+
+void ControlBar::OnBoundsSpin(wxSpinDoubleEvent& /*event*/)
+{
+    ApplySelectionBounds(
+        static_cast<float>(m_boundsSpins[0]->GetValue()), static_cast<float>(m_boundsSpins[1]->GetValue()),
+        static_cast<float>(m_boundsSpins[2]->GetValue()), static_cast<float>(m_boundsSpins[3]->GetValue()));
+}
+
+void ControlBar::OnStrokeWidthEnter(wxCommandEvent& /*event*/)
+{
+    if (NothingSelected())
+        ApplyStrokeWidth(m_strokeWidthSpin->GetValue());
+    if (m_canvas)
+        m_canvas->SetFocus();
+}
+
+void ControlBar::OnOpacityEnter(wxCommandEvent& /*event*/)
+{
+    if (NothingSelected())
+        ApplyOpacity(static_cast<int>(std::trunc(m_opacitySpin->GetValue())));
+    if (m_canvas)
+        m_canvas->SetFocus();
+}
+
+void ControlBar::OnBoundsEnter(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_canvas)
+        m_canvas->SetFocus();
+}
+
+void ControlBar::ForwardViewTool(wxCommandEvent& event)
+{
+    int command = event.GetId();
+    switch (command) {
+    case kControlBarCodeTool:
+        command = 6104;
+        break;
+    case kControlBarGridTool:
+        command = 6102;
+        break;
+    case kControlBarSnapTool:
+        command = 6103;
+        break;
+    case kControlBarSuggestTool:
+        command = 6109;
+        break;
+    default:
+        break;
+    }
+    wxCommandEvent forward(wxEVT_MENU, command);
+    if (wxWindow* top = wxGetTopLevelParent(this))
+        top->GetEventHandler()->ProcessEvent(forward);
+}
+
+}  // namespace sw

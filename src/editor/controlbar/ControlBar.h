@@ -1,0 +1,288 @@
+// The strip above the canvas. In the Editor it shows and edits the paint,
+// stroke, dash, fill rule, position and size of the selection (or, with
+// nothing selected, the drawing options) and holds the view tools; in the
+// Explorer it holds the Explorer's toolbars. The owner pushes values in
+// through the setters and then calls UpdateControls; the bar never reads the
+// document. Main thread only.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <wx/aui/auibar.h>
+#include <wx/bmpbndl.h>
+#include <wx/colour.h>
+#include <wx/panel.h>
+
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedIndicators.h"
+#include "common/ui/ThemedItemControls.h"
+#include "editor/controlbar/ControlBarEvents.h"
+
+class wxBitmapButton;
+class wxStaticText;
+
+namespace sw {
+
+class SvgCanvas;
+class ControlBar;
+
+// What the bar asks of its owner. The defaults suit a bar on its own: no
+// selection, no drawing-defaults style, no code window, and an opacity
+// option kept here.
+class ControlBarHost {
+public:
+    virtual ~ControlBarHost() = default;
+    // Whether the editor selection holds an element.
+    virtual bool HasSelection() const { return false; }
+    // The drawing-defaults style follows a changed option ("fill",
+    // "stroke-width", "stroke-dash", ...).
+    virtual void SyncDrawingDefaultsStyle(const wxString& /*property*/) {}
+    virtual bool IsSourceCodeWindowOpen() const { return false; }
+    // The opacity drawing option, percent; it is not a stored setting.
+    virtual int OpacityOption() const { return m_opacity; }
+    virtual void SetOpacityOption(int percent) { m_opacity = percent; }
+
+private:
+    int m_opacity = 100;
+};
+
+// The fill and stroke swatches' colour menu and its commands (menu ids 8000
+// to 9999, 10000 to 10092 and 10106 to 10108 reach OnCommand). Without one
+// the swatches only note which paint they stand for.
+class ControlBarColourMenu {
+public:
+    virtual ~ControlBarColourMenu() = default;
+    virtual void Show(ControlBar& bar, wxWindow* button) = 0;
+    virtual void OnCommand(ControlBar& bar, wxCommandEvent& event) = 0;
+};
+
+// Identifiers of the bar's own windows and menus.
+enum ControlBarId : int {
+    kControlBarFillButton = 12000,
+    kControlBarStrokeButton = 12001,
+    kControlBarCapButton = 12002,
+    kControlBarJoinButton = 12003,
+    kControlBarStrokeWidth = 12004,
+    kControlBarOpacity = 12005,
+    kControlBarX = 12006,
+    kControlBarY = 12007,
+    kControlBarWidth = 12008,
+    kControlBarHeight = 12009,
+    kControlBarCodeTool = 12010,
+    kControlBarGridTool = 12011,
+    kControlBarSnapTool = 12012,
+    kControlBarSuggestTool = 12014,
+    kControlBarDashButton = 12020,
+    kControlBarFillRule = 12021,
+    kControlBarPixelAlignTool = 6134,
+    kControlBarCenterTool = 6011,
+    kControlBarWorkspaceSwitch = 6098,
+    kControlBarPreviousIcon = 13022,
+    kControlBarNextIcon = 13023,
+    kLineCapMenuFirst = 10093,
+    kLineJoinMenuFirst = 10096,
+    kDashMenuSolid = 10099,
+    kDashMenuCustom = 10105,
+};
+
+class ControlBar : public wxPanel {
+public:
+    ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas);
+    ~ControlBar() override;
+
+    // Neither is owned; null restores the default.
+    void SetHost(ControlBarHost* host);
+    ControlBarHost& Host() const { return *m_host; }
+    void SetColourMenu(std::unique_ptr<ControlBarColourMenu> menu) { m_colourMenu = std::move(menu); }
+
+    // Setters; none refreshes a control unless said.
+    void SetSelectionText(const wxString& text) { m_selectionText = text; }
+    void SetFillColour(const wxColour& colour) { m_fillColour = colour; }
+    void SetStrokeColour(const wxColour& colour) { m_strokeColour = colour; }
+    void SetStrokeWidth(double width) { m_strokeWidth = width; }
+    void SetOpacity(int percent) { m_opacity = percent; }
+    void SetLineCap(int cap) { m_lineCap = cap; }
+    void SetLineJoin(int join) { m_lineJoin = join; }
+    void SetDash(const wxString& dashArray, const wxString& dashOffset, int preset);
+    void SetFillRule(int rule, bool applicable);
+    // Writes the four fields at once; visibility waits for UpdateControls.
+    void SetSelectionBounds(float left, float top, float right, float bottom);
+    // x == -10000 clears the text.
+    void SetCursorPosition(float x, float y);
+    void UpdateControls();
+
+    void SetWorkspace(bool explorer);
+    void SetIconNavigationAvailable(bool available);
+    void UpdateSelectionInfoVisibility();
+
+    // Appliers: with nothing selected they write the drawing option, else
+    // they send the matching event.
+    void ApplyStrokeWidth(double width);
+    void ApplyOpacity(int percent);
+    void ApplyDash(const wxString& dashArray, const wxString& dashOffset, int cap, bool setCap);
+    void ApplySelectionBounds(float x, float y, float width, float height);
+    // The colour for the swatch of paintTarget.
+    void ApplyPaintColour(const wxColour& colour);
+
+    // Read access for the owner, the colour menu and tests.
+    const wxString& GetSelectionText() const { return m_selectionText; }
+    const wxColour& GetFillColour() const { return m_fillColour; }
+    const wxColour& GetStrokeColour() const { return m_strokeColour; }
+    double GetStrokeWidth() const { return m_strokeWidth; }
+    int GetOpacity() const { return m_opacity; }
+    int GetLineCap() const { return m_lineCap; }
+    int GetLineJoin() const { return m_lineJoin; }
+    const wxString& GetDashArray() const { return m_dashArray; }
+    const wxString& GetDashOffset() const { return m_dashOffset; }
+    int GetDashPreset() const { return m_dashPreset; }
+    int GetFillRule() const { return m_fillRule; }
+    bool IsFillRuleApplicable() const { return m_fillRuleApplicable; }
+    bool AreBoundsShown() const { return m_boundsShown; }
+    bool IsExplorerWorkspace() const { return m_workspace; }
+    int GetPaintTarget() const { return m_paintTarget; }
+    void SetPaintTarget(int target) { m_paintTarget = target; }
+    // How often UpdateControls laid the bar out again.
+    int GetBoundsLayoutCount() const { return m_boundsLayouts; }
+    // The dash glyph index the dash button shows.
+    int GetDashGlyphIndex() const { return m_dashGlyphShown; }
+
+    qvToggleButton* GetWorkspaceSwitch() const { return m_workspaceSwitch; }
+    wxAuiToolBar* GetIconNavigationBar() const { return m_iconNavigationBar; }
+    wxPanel* GetEditorPanel() const { return m_editorPanel; }
+    wxPanel* GetExplorerPanel() const { return m_explorerPanel; }
+    wxStaticText* GetSelectionLabel() const { return m_selectionLabel; }
+    wxStaticText* GetInfoLabel() const { return m_infoLabel; }
+    wxBitmapButton* GetFillButton() const { return m_fillButton; }
+    wxBitmapButton* GetStrokeButton() const { return m_strokeButton; }
+    wxBitmapButton* GetDashButton() const { return m_dashButton; }
+    wxBitmapButton* GetCapButton() const { return m_capButton; }
+    wxBitmapButton* GetJoinButton() const { return m_joinButton; }
+    wxQvSpinCtrlDouble* GetStrokeWidthSpin() const { return m_strokeWidthSpin; }
+    wxQvSpinCtrlDouble* GetOpacitySpin() const { return m_opacitySpin; }
+    // 0 x, 1 y, 2 width, 3 height.
+    wxQvSpinCtrlDouble* GetBoundsSpin(int index) const { return m_boundsSpins[index]; }
+    wxStaticText* GetBoundsLabel(int index) const { return m_boundsLabels[index]; }
+    wxStaticText* GetFillRuleLabel() const { return m_fillRuleLabel; }
+    qvThemedChoice* GetFillRuleChoice() const { return m_fillRuleChoice; }
+    wxAuiToolBar* GetViewToolBar() const { return m_viewToolBar; }
+    wxAuiToolBar* GetFeedbackToolBar() const { return m_feedbackToolBar; }
+
+    // The three line-style menus as the buttons show them; the caller owns
+    // the menu.
+    wxMenu* BuildLineCapMenu() const;
+    wxMenu* BuildLineJoinMenu() const;
+    wxMenu* BuildDashMenu() const;
+
+    // Handlers, public so that tests and the owner can drive them.
+    void OnLineCapMenu(wxCommandEvent& event);
+    void OnLineJoinMenu(wxCommandEvent& event);
+    void OnDashMenu(wxCommandEvent& event);
+    void OnFillRuleChoice(wxCommandEvent& event);
+
+    // The Explorer toolbars, filled by the Explorer half.
+    std::array<wxAuiToolBar*, 3> explorerToolBars{};
+    int explorerFullWidth = 0;
+    int explorerCompactWidth = 0;
+    int explorerVariant = 0;
+
+protected:
+    // Runs the custom dash dialog; false when it was not confirmed. A seam
+    // so that tests can answer it.
+    virtual bool RunCustomDashDialog(wxString& pattern, wxString& offset, int& cap);
+
+private:
+    void BuildControls();
+    void AddEditorWindow(wxWindow* window, int border, int flags = wxALL);
+    void MoveEditorWindowsToPanel();
+    void AddIconNavigationTool(int id, const wxString& glyph, const wxString& help);
+    void SendEvent(wxCommandEvent& event);
+    void ShowPopupBelow(wxWindow* button, wxMenu* menu);
+    bool NothingSelected() const;
+    void SetWorkspaceSwitchName();
+
+    void OnWorkspaceSwitch(wxCommandEvent& event);
+    void OnFillButton(wxCommandEvent& event);
+    void OnStrokeButton(wxCommandEvent& event);
+    void OnColourMenuCommand(wxCommandEvent& event);
+    void OnCapButton(wxCommandEvent& event);
+    void OnJoinButton(wxCommandEvent& event);
+    void OnDashButton(wxCommandEvent& event);
+    void OnStrokeWidthSpin(wxSpinDoubleEvent& event);
+    void OnOpacitySpin(wxSpinDoubleEvent& event);
+    void OnBoundsSpin(wxSpinDoubleEvent& event);
+    void OnStrokeWidthEnter(wxCommandEvent& event);
+    void OnOpacityEnter(wxCommandEvent& event);
+    void OnBoundsEnter(wxCommandEvent& event);
+    void ForwardViewTool(wxCommandEvent& event);
+
+    // The Explorer half (its own file): builds the Explorer toolbars into
+    // explorerPanel and picks the one that fits a width.
+    void BuildExplorerHalf();
+    void ChooseExplorerToolBar(int width);
+
+    ControlBarHost m_defaultHost;
+    ControlBarHost* m_host = &m_defaultHost;
+    std::unique_ptr<ControlBarColourMenu> m_colourMenu;
+
+    SvgCanvas* m_canvas = nullptr;
+    qvToggleButton* m_workspaceSwitch = nullptr;
+    wxAuiToolBar* m_iconNavigationBar = nullptr;
+    bool m_iconNavigationAvailable = false;
+    wxPanel* m_editorPanel = nullptr;
+    wxPanel* m_explorerPanel = nullptr;
+    bool m_workspace = false;
+    bool m_switchValue = false;
+    wxString m_selectionText;
+    wxStaticText* m_selectionLabel = nullptr;
+    wxColour m_fillColour;
+    wxBitmapButton* m_fillButton = nullptr;
+    wxColour m_strokeColour;
+    wxBitmapButton* m_strokeButton = nullptr;
+    wxStaticText* m_strokeLabel = nullptr;
+    double m_strokeWidth = 1.0;
+    wxQvSpinCtrlDouble* m_strokeWidthSpin = nullptr;
+    // x, y, width, height.
+    std::array<wxStaticText*, 4> m_boundsLabels{};
+    std::array<wxQvSpinCtrlDouble*, 4> m_boundsSpins{};
+    double m_posX = 0, m_posY = 0, m_posWidth = 0, m_posHeight = 0;
+    bool m_boundsShown = true;
+    wxStaticText* m_infoLabel = nullptr;
+    int m_lineCap = 0;
+    wxBitmapButton* m_capButton = nullptr;
+    std::array<wxBitmapBundle, 6> m_capGlyphs;
+    int m_lineJoin = 0;
+    wxBitmapButton* m_joinButton = nullptr;
+    std::array<wxBitmapBundle, 6> m_joinGlyphs;
+    wxString m_dashArray;
+    wxString m_dashOffset;
+    int m_dashPreset = 0;
+    wxBitmapButton* m_dashButton = nullptr;
+    std::array<wxBitmapBundle, 15> m_dashGlyphs;
+    wxStaticText* m_opacityLabel = nullptr;
+    int m_opacity = 100;
+    wxQvSpinCtrlDouble* m_opacitySpin = nullptr;
+    wxStaticText* m_fillRuleLabel = nullptr;
+    qvThemedChoice* m_fillRuleChoice = nullptr;
+    int m_fillRule = 0;
+    bool m_fillRuleApplicable = false;
+    wxAuiToolBar* m_feedbackToolBar = nullptr;
+    wxAuiToolBar* m_viewToolBar = nullptr;
+    int m_paintTarget = 0;
+    int m_boundsLayouts = 0;
+    int m_dashGlyphShown = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// True for a valid colour that is none of the three paint markers.
+bool IsConcreteColour(const wxColour& colour);
+
+// The paint as the colour events carry it: "#RRGGBB", or "#RRGGBBAA" below
+// full alpha (so the markers read #00000000, #01000100, #01020000).
+wxString ControlBarPaintText(const wxColour& colour);
+
+// The pointer position text: x and y with one decimal, ", " between.
+wxString CursorPositionText(float x, float y);
+
+}  // namespace sw

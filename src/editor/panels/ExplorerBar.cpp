@@ -1,0 +1,266 @@
+#include "editor/panels/ExplorerBar.h"
+
+#include <memory>
+#include <vector>
+#include <wx/aui/auibar.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "common/ui/InterfaceArtwork.h"
+#include "common/ui/SvgBitmaps.h"
+
+namespace sw {
+
+namespace {
+
+// How a tool appears in one variant.
+enum ExplorerToolPresence { kExplorerLabelled, kExplorerUnlabelled, kExplorerAbsent };
+
+struct ExplorerToolSpec {
+    int id;  // -1: separator
+    wxString shortHelp;
+    wxString longHelp;
+    const wxString* glyph;
+    wxString label;
+    std::array<ExplorerToolPresence, 3> presence;
+    bool dropDown;
+};
+
+wxBitmapBundle ExplorerToolImage(const wxString& glyph, bool disabled)
+{
+    wxString svg = glyph;
+    ThemeIconSvg(svg);
+    if (disabled)
+        MakeDisabledIconSvg(svg);
+    return MakeSvgBitmapBundle(svg, 20, 20);
+}
+
+std::vector<ExplorerToolSpec> ExplorerToolSpecs(const ExplorerToolLabels& l)
+{
+    constexpr auto L = kExplorerLabelled;
+    constexpr auto N = kExplorerUnlabelled;
+    constexpr auto A = kExplorerAbsent;
+    const ExplorerToolSpec separator{-1, {}, {}, nullptr, {}, {L, L, L}, false};
+    return {
+        {6138, _("Back"), _("Back"), &SvgExplorerBack, {}, {N, N, N}, false},
+        {6139, _("Forward"), _("Forward"), &SvgExplorerForward, {}, {N, N, N}, false},
+        {12022, _("Up"), _("Up"), &SvgExplorerUp, {}, {N, N, N}, false},
+        {6015, _("Refresh") + " (Ctrl+R)", _("Refresh"), &SvgExplorerRefresh, _("Refresh"), {L, L, L}, false},
+        separator,
+        {6016, l.open + " (Enter)", l.open, &SvgExplorerOpen, l.open, {L, L, L}, false},
+        {kExplorerNewFolder,
+         _("New Folder"),
+         _("New Folder"),
+         &SvgExplorerNewFolder,
+         _("New Folder"),
+         {L, N, A},
+         false},
+        separator,
+        {6034, _("Copy") + " (Ctrl+C)", _("Copy"), &SvgExplorerCopy, _("Copy"), {L, L, A}, false},
+        {6036, l.paste + " (Ctrl+V)", l.paste, &SvgExplorerPaste, l.paste, {L, L, A}, false},
+        {6031, l.duplicate + " (Ctrl+D)", l.duplicate, &SvgExplorerDuplicate, l.duplicate, {L, A, A}, false},
+        {6037, _("Rename") + " (Ctrl+Shift+R)", _("Rename"), &SvgExplorerRename, _("Rename"), {L, A, A}, false},
+        {12024, l.del + " (Del)", l.del, &SvgExplorerDelete, {}, {N, N, N}, false},
+        separator,
+        {kExplorerGroupInFolder,
+         _("Group in Folder"),
+         _("Group in Folder"),
+         &SvgExplorerGroupInFolder,
+         _("Group in Folder"),
+         {L, A, A},
+         false},
+        {kExplorerToolBatch,
+         _("Batch Processing"),
+         _("Batch Processing"),
+         &SvgExplorerBatch,
+         _("Batch Processing"),
+         {L, N, N},
+         true},
+        {kExplorerToolPreview, _("Preview"), _("Preview"), &SvgExplorerPreview, _("Preview"), {L, N, N}, true},
+        {kExplorerToolMore, _("More"), _("More"), &SvgExplorerMore, {}, {A, N, N}, true},
+    };
+}
+
+wxString StrippedMenuText(const wxString& text) { return wxStripMenuCodes(text, wxStrip_Mnemonics | wxStrip_Accel); }
+
+}  // namespace
+
+ExplorerToolLabels ExplorerToolLabels::Compute()
+{
+    ExplorerToolLabels labels;
+    labels.open = StrippedMenuText(_("&Open...\tCtrl-O"));
+    if (labels.open.EndsWith("..."))
+        labels.open.RemoveLast(3);
+    labels.paste = StrippedMenuText(_("&Paste"));
+    labels.duplicate = StrippedMenuText(_("Du&plicate"));
+    labels.del = StrippedMenuText(_("&Delete\tDel"));
+    return labels;
+}
+
+ExplorerToolBars::ExplorerToolBars(wxPanel* panel, const std::function<wxAuiToolBarArt*()>& makeArt)
+    : panel_(panel), labels_(ExplorerToolLabels::Compute())
+{
+    for (int v = 0; v < 3; ++v) {
+        auto* toolBar = new wxAuiToolBar(panel_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
+        if (makeArt)
+            toolBar->SetArtProvider(makeArt());
+        toolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
+        Build(toolBar, v >= kExplorerCompact, v == kExplorerMinimal);
+        toolBars_[v] = toolBar;
+    }
+    fullWidth_ = ScaleForDpi(8) + toolBars_[kExplorerFull]->GetBestSize().x;
+    compactWidth_ = ScaleForDpi(8) + toolBars_[kExplorerCompact]->GetBestSize().x;
+    toolBars_[kExplorerCompact]->Hide();
+    toolBars_[kExplorerMinimal]->Hide();
+    panel_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        Choose(event.GetSize().x);
+    });
+    if (!panel_->GetSizer())
+        panel_->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    for (wxAuiToolBar* toolBar : toolBars_)
+        panel_->GetSizer()->Add(toolBar, 1, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(4));
+}
+
+void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
+{
+    const int column = minimal ? kExplorerMinimal : compact ? kExplorerCompact : kExplorerFull;
+    for (const ExplorerToolSpec& tool : ExplorerToolSpecs(labels_)) {
+        if (tool.id < 0) {
+            toolBar->AddSeparator();
+            continue;
+        }
+        const ExplorerToolPresence presence = tool.presence[column];
+        if (presence == kExplorerAbsent)
+            continue;
+        toolBar->AddTool(tool.id, presence == kExplorerLabelled ? tool.label : wxString(),
+                         ExplorerToolImage(*tool.glyph, false), ExplorerToolImage(*tool.glyph, true), wxITEM_NORMAL,
+                         tool.shortHelp, tool.longHelp, nullptr);
+        if (tool.dropDown)
+            toolBar->SetToolDropDown(tool.id, true);
+    }
+    toolBar->Realize();
+    toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) { OnMenuTool(event.GetId()); });
+    toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (event.GetId() == kExplorerToolBatch || event.GetId() == kExplorerToolPreview ||
+            event.GetId() == kExplorerToolMore)
+            OnMenuTool(event.GetId());
+        else
+            event.Skip();
+    });
+    toolBar->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (applyPreviewOption)
+                applyPreviewOption(event.GetId());
+        },
+        kExplorerPreviewFirst, kExplorerPreviewLast);
+}
+
+void ExplorerToolBars::OnMenuTool(int toolId)
+{
+    if (toolId == kExplorerToolBatch)
+        ShowBatchMenu();
+    else if (toolId == kExplorerToolPreview)
+        ShowPreviewMenu();
+    else if (toolId == kExplorerToolMore)
+        ShowMoreMenu();
+}
+
+void ExplorerToolBars::Choose(int width)
+{
+    if (!panel_ || fullWidth_ <= 0 || compactWidth_ <= 0 || width <= 0)
+        return;
+    const int variant = width < compactWidth_ ? kExplorerMinimal
+                        : width < fullWidth_  ? kExplorerCompact
+                                              : kExplorerFull;
+    if (variant == variant_)
+        return;
+    variant_ = variant;
+    panel_->Freeze();
+    for (int v = 0; v < 3; ++v)
+        toolBars_[v]->Show(v == variant_);
+    panel_->Layout();
+    panel_->Thaw();
+}
+
+void ExplorerToolBars::PopUpUnder(wxAuiToolBar* toolBar, int toolId, wxMenu& menu)
+{
+    const wxRect rect = toolBar->GetToolRect(toolId);
+    toolBar->PopupMenu(&menu, wxPoint(rect.x, rect.y + rect.height - 1));
+}
+
+wxMenu* ExplorerToolBars::MakeMoreMenu() const
+{
+    auto* menu = new wxMenu;
+    const ExplorerToolLabels labels = ExplorerToolLabels::Compute();
+    if (variant_ == kExplorerMinimal) {
+        menu->Append(kExplorerNewFolder, _("New Folder"));
+        menu->Append(6034, _("Copy") + "\tCtrl+C");
+        menu->Append(6036, labels.paste + "\tCtrl+V");
+        menu->AppendSeparator();
+    }
+    menu->Append(6031, labels.duplicate + "\tCtrl+D");
+    menu->Append(6037, _("Rename") + "\tCtrl+Shift+R");
+    menu->Append(kExplorerGroupInFolder, _("Group in Folder"));
+    menu->Append(kExplorerCreateSprite, _("Create SVG Sprite..."));
+    return menu;
+}
+
+wxMenu* ExplorerToolBars::MakePreviewMenu(const std::optional<ExplorerPreviewOptions>& options) const
+{
+    auto* menu = new wxMenu;
+    const char* backgrounds[] = {"Light", "Dark", "Checkerboard", "Borderless"};
+    for (int i = 0; i < 4; ++i)
+        menu->AppendRadioItem(kExplorerPreviewFirst + i, wxGetTranslation(backgrounds[i]));
+    menu->AppendSeparator();
+    const int sizes[] = {64, 96, 128, 192, 256};
+    for (int i = 0; i < 5; ++i)
+        menu->AppendRadioItem(kExplorerPreviewSizeFirst + i, wxString::Format("%d", sizes[i]));
+    int background = 12031;  // Checkerboard
+    int size = 12035;        // 128
+    if (options) {
+        const int mode = options->backgroundMode;
+        background = mode == 0 ? 12029 : mode == 1 ? 12030 : mode == 2 ? 12032 : 12031;
+        for (int i = 0; i < 5; ++i)
+            if (options->thumbnailSize == sizes[i])
+                size = kExplorerPreviewSizeFirst + i;
+    }
+    menu->Check(background, true);
+    menu->Check(size, true);
+    return menu;
+}
+
+void ExplorerToolBars::ShowBatchMenu()
+{
+    wxAuiToolBar* toolBar = ShownToolBar();
+    if (!toolBar)
+        return;
+    wxMenu menu;
+    if (fillBatchMenu)
+        fillBatchMenu(&menu);
+    PopUpUnder(toolBar, kExplorerToolBatch, menu);
+}
+
+void ExplorerToolBars::ShowPreviewMenu()
+{
+    wxAuiToolBar* toolBar = ShownToolBar();
+    if (!toolBar || !applyPreviewOption)
+        return;
+    std::unique_ptr<wxMenu> menu(MakePreviewMenu(previewOptions ? previewOptions() : std::nullopt));
+    PopUpUnder(toolBar, kExplorerToolPreview, *menu);
+}
+
+void ExplorerToolBars::ShowMoreMenu()
+{
+    wxAuiToolBar* toolBar = toolBars_[variant_ == kExplorerMinimal ? kExplorerMinimal : kExplorerCompact];
+    if (!toolBar)
+        return;
+    std::unique_ptr<wxMenu> menu(MakeMoreMenu());
+    PopUpUnder(toolBar, kExplorerToolMore, *menu);
+}
+
+}  // namespace sw

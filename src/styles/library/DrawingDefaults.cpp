@@ -1,0 +1,491 @@
+#include "styles/library/DrawingDefaults.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <numbers>
+#include <sstream>
+
+namespace swstyles {
+
+namespace {
+
+constexpr const char* kDrawingDefaultsKey = "drawing-defaults";
+constexpr const char* kDrawingDefaultsName = "Drawing defaults";
+
+bool IsHexDigitForStyle(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int HexPairForStyle(const std::string& text, std::size_t at) { return std::stoi(text.substr(at, 2), nullptr, 16); }
+
+// Truncates to an integer and keeps the low eight bits, for every finite
+// value (a plain cast of a huge value would be undefined).
+unsigned char LowByteOfTruncated(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    double rest = std::fmod(std::trunc(value), 256.0);
+    if (rest < 0)
+        rest += 256.0;
+    return static_cast<unsigned char>(rest);
+}
+
+unsigned PackedColourForFingerprint(const sw::Colour& c)
+{
+    return static_cast<unsigned>(c.Red()) | (static_cast<unsigned>(c.Green()) << 8) |
+           (static_cast<unsigned>(c.Blue()) << 16) | (static_cast<unsigned>(c.Alpha()) << 24);
+}
+
+// Doubles as "%.17g" would write them, without the C locale.
+void AppendFingerprintNumber(std::string& out, double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    out.append(text, end);
+}
+
+void AppendFingerprintNumber(std::string& out, long long value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+void AppendGradientToFingerprint(std::string& out, const sw::GradientData& g)
+{
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(g.kind));
+    for (double v : {g.angle, g.cx, g.cy, g.r}) {
+        out += ':';
+        AppendFingerprintNumber(out, v);
+    }
+    for (const sw::GradientStop& stop : g.stops) {
+        out += ':';
+        AppendFingerprintNumber(out, stop.offset);
+        out += ':';
+        AppendFingerprintNumber(out, stop.opacity);
+        out += ':';
+        AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(stop.colour)));
+    }
+}
+
+const char* CapName(int cap) { return cap == 1 ? "round" : cap == 2 ? "square" : "butt"; }
+
+const char* JoinName(int join) { return join == 1 ? "round" : join == 2 ? "bevel" : "miter"; }
+
+bool IsCapturableShapeTag(const std::string& tag)
+{
+    return tag == "circle" || tag == "ellipse" || tag == "line" || tag == "path" || tag == "polygon" ||
+           tag == "polyline" || tag == "rect";
+}
+
+StyleLibraryServices& RefusingStyleLibrary()
+{
+    static StyleLibraryServices services;
+    return services;
+}
+
+}  // namespace
+
+DrawingOptions& CurrentDrawingOptions()
+{
+    static DrawingOptions options;
+    return options;
+}
+
+std::optional<std::string> StyleLibraryServices::MakeCaptureSignature(const CaptureTarget&) { return std::nullopt; }
+
+bool StyleLibraryServices::CaptureElementStyle(const CaptureTarget&, ElementStyle&, sw::Diagnostic& diagnostic)
+{
+    diagnostic.code = "styles.unavailable";
+    diagnostic.message = "Style libraries are not available.";
+    return false;
+}
+
+bool StyleLibraryServices::ApplyStyleToDrawingDefaults(DrawingDefaults&, const ElementStyle&, int, const ElementStyle&,
+                                                       sw::Diagnostic& diagnostic)
+{
+    diagnostic.code = "styles.unavailable";
+    diagnostic.message = "Style libraries are not available.";
+    return false;
+}
+
+void StyleLibraryServices::MergeIntoDrawingDefaultsStyle(DrawingDefaults&, const ElementStyle&, const std::string&) {}
+
+ElementStyle MergeOptionChange(const ElementStyle& live, const ElementStyle& built, const ElementStyle& stored,
+                               const std::string& changedProperty)
+{
+    ElementStyle merged = live;
+    if (changedProperty == "fill" || built.fill != stored.fill)
+        merged.fill = built.fill;
+    if (changedProperty == "stroke" || built.stroke != stored.stroke)
+        merged.stroke = built.stroke;
+    for (const auto& [property, text] : built.properties) {
+        const auto before = stored.properties.find(property);
+        const bool named =
+            changedProperty == property || (changedProperty == "stroke-dash" && property.rfind("stroke-dash", 0) == 0);
+        if (named || before == stored.properties.end() || before->second != text)
+            merged.properties[property] = text;
+    }
+    if (built.colourContext != stored.colourContext)
+        merged.colourContext = built.colourContext;
+    return merged;
+}
+
+std::string FormatStyleNumber(double value, int precision)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    if (precision < 0) {
+        out.precision(17);
+    } else {
+        out.setf(std::ios::fixed, std::ios::floatfield);
+        out.precision(precision);
+    }
+    out << value;
+    return out.str();
+}
+
+std::string FormatColourRgbaHex(const sw::Colour& colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
+    return text;
+}
+
+sw::Colour ColourFromStyleText(const std::string& text)
+{
+    if (!text.empty() && text[0] == '#') {
+        std::string hex = text;
+        if (hex.size() == 4 || hex.size() == 5) {
+            std::string doubled = "#";
+            for (std::size_t i = 1; i < hex.size(); ++i)
+                doubled.append(2, hex[i]);
+            hex = doubled;
+        }
+        if (hex.size() != 7 && hex.size() != 9)
+            return {};
+        for (std::size_t i = 1; i < hex.size(); ++i)
+            if (!IsHexDigitForStyle(hex[i]))
+                return {};
+        const int alpha = hex.size() == 9 ? HexPairForStyle(hex, 7) : 255;
+        return sw::Colour(static_cast<unsigned char>(HexPairForStyle(hex, 1)),
+                          static_cast<unsigned char>(HexPairForStyle(hex, 3)),
+                          static_cast<unsigned char>(HexPairForStyle(hex, 5)), static_cast<unsigned char>(alpha));
+    }
+    const std::size_t open = text.find('(');
+    std::string numbers = open == std::string::npos ? text : text.substr(open + 1);
+    for (char& c : numbers)
+        if (c == ',')
+            c = ' ';
+    std::istringstream in(numbers);
+    in.imbue(std::locale::classic());
+    double values[4] = {0.0, 0.0, 0.0, 1.0};
+    for (double& v : values) {
+        double read = 0.0;
+        if (!(in >> read))
+            break;
+        v = read;
+    }
+    double alpha = std::round(values[3] * 255.0);
+    if (!(alpha >= 0.0))
+        alpha = 0.0;
+    if (alpha > 255.0)
+        alpha = 255.0;
+    return sw::Colour(LowByteOfTruncated(values[0]), LowByteOfTruncated(values[1]), LowByteOfTruncated(values[2]),
+                      static_cast<unsigned char>(alpha));
+}
+
+Paint BuildDrawingOptionPaint(const sw::Colour& colour, const sw::GradientData& gradient)
+{
+    Paint paint;
+    if (colour == sw::kNoPaintColour) {
+        paint.kind = kPaintNone;
+        return paint;
+    }
+    if (colour == sw::kCurrentColorMarker) {
+        paint.kind = kPaintCurrentColor;
+        return paint;
+    }
+    if (colour != sw::kGradientMarker) {
+        paint.kind = kPaintSolid;
+        paint.colour = FormatColourRgbaHex(colour);
+        return paint;
+    }
+    paint.geometry.clear();
+    if (gradient.kind != 0) {
+        paint.kind = kPaintRadialGradient;
+        paint.geometry["cx"] = FormatStyleNumber(gradient.cx, 2) + "%";
+        paint.geometry["cy"] = FormatStyleNumber(gradient.cy, 2) + "%";
+        paint.geometry["r"] = FormatStyleNumber(gradient.r, 2) + "%";
+    } else {
+        paint.kind = kPaintLinearGradient;
+        const double a = gradient.angle * std::numbers::pi / 180.0;
+        paint.geometry["x1"] = FormatStyleNumber(50.0 - 50.0 * std::cos(a), 2) + "%";
+        paint.geometry["y1"] = FormatStyleNumber(50.0 - 50.0 * std::sin(a), 2) + "%";
+        paint.geometry["x2"] = FormatStyleNumber(50.0 + 50.0 * std::cos(a), 2) + "%";
+        paint.geometry["y2"] = FormatStyleNumber(50.0 + 50.0 * std::sin(a), 2) + "%";
+    }
+    for (const sw::GradientStop& stop : gradient.stops) {
+        PaintStop out;
+        out.offset = FormatStyleNumber(std::round(stop.offset * 100.0) / 100.0, -1);
+        out.colour = FormatColourRgbaHex(sw::Colour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(), 255));
+        out.opacity = stop.opacity == 1.0 ? std::string("1") : FormatStyleNumber(stop.opacity, 2);
+        paint.stops.push_back(out);
+    }
+    return paint;
+}
+
+double ReadPaintPercentAttribute(const Paint& paint, const std::string& attribute, double fallback)
+{
+    const auto found = paint.geometry.find(attribute);
+    if (found == paint.geometry.end())
+        return fallback;
+    const double value = ParseStyleNumber(found->second);
+    return found->second.find('%') != std::string::npos ? value : value * 100.0;
+}
+
+void ApplyPaintToDrawingOption(const Paint& paint, sw::Colour& colour, sw::GradientData& gradient)
+{
+    switch (paint.kind) {
+    case kPaintNone:
+        colour = sw::kNoPaintColour;
+        return;
+    case kPaintCurrentColor:
+        colour = sw::kCurrentColorMarker;
+        return;
+    case kPaintSolid: {
+        // An unreadable colour text keeps the option as it was.
+        const sw::Colour read = ColourFromStyleText(paint.colour);
+        if (read.IsOk())
+            colour = read;
+        return;
+    }
+    case kPaintLinearGradient:
+    case kPaintRadialGradient:
+        break;
+    default:
+        return;
+    }
+    colour = sw::kGradientMarker;
+    if (paint.kind == kPaintLinearGradient) {
+        gradient.kind = 0;
+        const double x1 = ReadPaintPercentAttribute(paint, "x1", 0.0);
+        const double y1 = ReadPaintPercentAttribute(paint, "y1", 0.0);
+        const double x2 = ReadPaintPercentAttribute(paint, "x2", 100.0);
+        const double y2 = ReadPaintPercentAttribute(paint, "y2", 0.0);
+        gradient.angle = std::atan2(y2 - y1, x2 - x1) * 180.0 / std::numbers::pi;
+    } else {
+        gradient.kind = 1;
+        gradient.cx = ReadPaintPercentAttribute(paint, "cx", 50.0);
+        gradient.cy = ReadPaintPercentAttribute(paint, "cy", 50.0);
+        gradient.r = ReadPaintPercentAttribute(paint, "r", 50.0);
+    }
+    gradient.stops.clear();
+    for (const PaintStop& in : paint.stops) {
+        sw::GradientStop stop;
+        stop.offset = ParseStyleFraction(in.offset);
+        stop.opacity = ParseStyleFraction(in.opacity);
+        if (in.colour == "currentColor") {
+            stop.colour = sw::Colour(128, 128, 128, 255);
+        } else {
+            const sw::Colour read = ColourFromStyleText(in.colour);
+            if (read.IsOk())
+                stop.colour = read;  // an unreadable stop colour stays opaque black
+        }
+        gradient.stops.push_back(stop);
+    }
+}
+
+DrawingDefaults::DrawingDefaults(DrawingOptions& options, StyleLibraryServices* services)
+    : options_(options), services_(services)
+{
+}
+
+void DrawingDefaults::SetServices(StyleLibraryServices* services) { services_ = services; }
+
+ElementStyle DrawingDefaults::BuildStyle() const
+{
+    ElementStyle style;
+    style.key = kDrawingDefaultsKey;
+    style.name = kDrawingDefaultsName;
+    style.fill = BuildDrawingOptionPaint(options_.fillColour, options_.fillGradient);
+    style.stroke = BuildDrawingOptionPaint(options_.strokeColour, options_.strokeGradient);
+    style.properties["stroke-width"] = FormatStyleNumber(options_.strokeWidth, -1);
+    style.properties["opacity"] = FormatStyleNumber(options_.opacity / 100.0, -1);
+    style.properties["stroke-linecap"] = CapName(options_.lineCap);
+    style.properties["stroke-linejoin"] = JoinName(options_.lineJoin);
+    style.properties["stroke-dasharray"] = options_.dashArray.empty() ? std::string("none") : options_.dashArray;
+    style.properties["stroke-dashoffset"] = options_.dashOffset.empty() ? std::string("0") : options_.dashOffset;
+    style.properties["fill-rule"] = options_.fillRule == 1 ? "evenodd" : "nonzero";
+    return style;
+}
+
+std::string DrawingDefaults::Fingerprint() const
+{
+    std::string out;
+    out.reserve(128);
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.fillColour)));
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.strokeColour)));
+    out += ':';
+    AppendFingerprintNumber(out, options_.strokeWidth);
+    for (int v : {options_.opacity, options_.lineCap, options_.lineJoin}) {
+        out += ':';
+        AppendFingerprintNumber(out, static_cast<long long>(v));
+    }
+    out += ':';
+    out += options_.dashArray;
+    out += ':';
+    out += options_.dashOffset;
+    out += ':';
+    AppendFingerprintNumber(out, static_cast<long long>(options_.fillRule));
+    AppendGradientToFingerprint(out, options_.fillGradient);
+    AppendGradientToFingerprint(out, options_.strokeGradient);
+    return out;
+}
+
+void DrawingDefaults::Store()
+{
+    stored_ = BuildStyle();
+    storedFingerprint_ = Fingerprint();
+}
+
+void DrawingDefaults::Sync(const std::optional<std::string>& changedProperty)
+{
+    if (!live_)
+        return;
+    std::string fingerprint = Fingerprint();
+    if (!changedProperty && fingerprint == storedFingerprint_)
+        return;
+    ElementStyle built = BuildStyle();
+    StyleLibraryServices& services = services_ ? *services_ : RefusingStyleLibrary();
+    services.MergeIntoDrawingDefaultsStyle(*this, built, changedProperty.value_or(std::string()));
+    stored_ = std::move(built);
+    storedFingerprint_ = std::move(fingerprint);
+}
+
+std::shared_ptr<const ElementStyle> DrawingDefaults::Get()
+{
+    Sync();
+    return live_;
+}
+
+void DrawingDefaults::Reset()
+{
+    live_.reset();
+    storedFingerprint_.clear();
+    capturedDocument_ = nullptr;
+    capturedElement_ = nullptr;
+    capturedSerial_ = 0;
+    capturedSignature_.clear();
+}
+
+void DrawingDefaults::InstallLiveStyle(ElementStyle style)
+{
+    live_ = std::make_shared<const ElementStyle>(std::move(style));
+}
+
+void DrawingDefaults::CaptureFromSelection(const std::optional<CaptureTarget>& target)
+{
+    if (!live_)
+        return;
+    if (!target) {
+        capturedDocument_ = nullptr;
+        capturedElement_ = nullptr;
+        return;
+    }
+    if (target->tagName.empty() || !target->element)
+        return;
+    StyleLibraryServices& services = services_ ? *services_ : RefusingStyleLibrary();
+    if (IsCapturableShapeTag(target->tagName)) {
+        std::optional<std::string> signature = services.MakeCaptureSignature(*target);
+        if (!signature) {
+            Reset();
+            return;
+        }
+        if (capturedDocument_ == target->document && capturedElement_ == target->element &&
+            capturedSerial_ == target->serial && capturedSignature_ == *signature)
+            return;
+        ElementStyle captured;
+        captured.key = kDrawingDefaultsKey;
+        captured.name = kDrawingDefaultsName;
+        sw::Diagnostic diagnostic;
+        if (!services.CaptureElementStyle(*target, captured, diagnostic) ||
+            !services.ApplyStyleToDrawingDefaults(*this, captured, 0, captured, diagnostic)) {
+            Reset();
+            return;
+        }
+        Store();
+        capturedDocument_ = target->document;
+        capturedElement_ = target->element;
+        capturedSerial_ = target->serial;
+        capturedSignature_ = std::move(*signature);
+        return;
+    }
+    const std::shared_ptr<const ElementStyle> live = live_;
+    CopyStyleIntoOptions(*live);
+    Store();
+    capturedDocument_ = nullptr;
+    capturedElement_ = nullptr;
+}
+
+void DrawingDefaults::CopyStyleIntoOptions(const ElementStyle& style)
+{
+    ApplyPaintToDrawingOption(style.fill, options_.fillColour, options_.fillGradient);
+    ApplyPaintToDrawingOption(style.stroke, options_.strokeColour, options_.strokeGradient);
+    // A property the style lacks leaves its option as it was.
+    const auto has = [&](const char* property) { return style.properties.count(property) != 0; };
+    if (has("stroke-width"))
+        options_.strokeWidth = ParseStyleNumber(style.Property("stroke-width"));
+    if (has("opacity"))
+        options_.opacity = static_cast<int>(std::round(ParseStyleFraction(style.Property("opacity")) * 100.0));
+    if (has("stroke-linecap")) {
+        const std::string cap = style.Property("stroke-linecap");
+        options_.lineCap = cap == "round" ? 1 : cap == "square" ? 2 : 0;
+    }
+    if (has("stroke-linejoin")) {
+        const std::string join = style.Property("stroke-linejoin");
+        options_.lineJoin = join == "round" ? 1 : join == "bevel" ? 2 : 0;
+    }
+    if (has("stroke-dasharray")) {
+        const std::string dash = style.Property("stroke-dasharray");
+        options_.dashArray = dash == "none" ? std::string() : dash;
+    }
+    if (has("stroke-dashoffset"))
+        options_.dashOffset = style.Property("stroke-dashoffset");
+    if (has("fill-rule"))
+        options_.fillRule = style.Property("fill-rule") == "evenodd" ? 1 : 0;
+}
+
+DrawingDefaults& EditorDrawingDefaults()
+{
+    static DrawingDefaults defaults(CurrentDrawingOptions());
+    return defaults;
+}
+
+void SetStyleLibraryServices(StyleLibraryServices* services) { EditorDrawingDefaults().SetServices(services); }
+
+ElementStyle BuildDrawingDefaultsStyle() { return EditorDrawingDefaults().BuildStyle(); }
+
+std::string DrawingDefaultsFingerprint() { return EditorDrawingDefaults().Fingerprint(); }
+
+void StoreDrawingDefaultsStyle() { EditorDrawingDefaults().Store(); }
+
+void SyncDrawingDefaultsStyle(const std::optional<std::string>& changedProperty)
+{
+    EditorDrawingDefaults().Sync(changedProperty);
+}
+
+std::shared_ptr<const ElementStyle> GetDrawingDefaultsStyle() { return EditorDrawingDefaults().Get(); }
+
+void ResetDrawingDefaultsStyle() { EditorDrawingDefaults().Reset(); }
+
+void CaptureDrawingDefaultsFromSelection(const std::optional<CaptureTarget>& target)
+{
+    EditorDrawingDefaults().CaptureFromSelection(target);
+}
+
+void CopyStyleIntoDrawingOptions(const ElementStyle& style) { EditorDrawingDefaults().CopyStyleIntoOptions(style); }
+
+}  // namespace swstyles

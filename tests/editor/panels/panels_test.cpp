@@ -1,0 +1,181 @@
+#include "common/ui/support/WxGuiTestApp.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include "editor/panels/ExplorerBar.h"
+#include "editor/panels/ToolPalette.h"
+
+using namespace sw;
+
+namespace {
+
+::testing::Environment* const g_panelsGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("panels-test", false));
+
+void SettlePanels(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+std::vector<int> ToolIds(wxAuiToolBar* toolBar)
+{
+    std::vector<int> ids;
+    for (size_t i = 0; i < toolBar->GetToolCount(); ++i)
+        ids.push_back(toolBar->FindToolByIndex(static_cast<int>(i))->GetId());
+    return ids;
+}
+
+std::vector<wxString> MenuLabels(wxMenu* menu)
+{
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabel());
+    return labels;
+}
+
+TEST(ToolPalette, ClicksSendTheToolIds)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Tools", wxPoint(20, 20), wxSize(140, 700));
+    wxAuiToolBar* palette = CreateToolPalette(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(palette, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    std::vector<int> clicked;
+    frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& event) { clicked.push_back(event.GetId()); });
+    frame->Show();
+    frame->Layout();
+    SettlePanels();
+
+    ASSERT_EQ(palette->GetToolCount(), ToolPaletteEntries().size());
+    const wxAuiToolBarItem* text = palette->FindTool(6007);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetLabel(), "Text (T)");
+    EXPECT_EQ(text->GetShortHelp(), "Text (T)");
+    EXPECT_EQ(text->GetKind(), wxITEM_CHECK);
+    EXPECT_EQ(palette->FindTool(6132)->GetKind(), wxITEM_NORMAL);
+    EXPECT_EQ(palette->FindTool(6092)->GetShortHelp(), "Substract Selection (Ctrl-I)");
+    EXPECT_EQ(palette->FindToolByIndex(9)->GetKind(), wxITEM_SEPARATOR);
+
+    wxUIActionSimulator input;
+    for (int id = 6001; id <= 6007; ++id) {
+        const wxRect rect = palette->GetToolRect(id);
+        input.MouseMove(palette->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        SettlePanels(3);
+        input.MouseClick();
+        SettlePanels(5);
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{6001, 6002, 6003, 6004, 6005, 6006, 6007}));
+    wx_gui_test::KeepWindowShot(frame, "tool-palette");
+    frame->Destroy();
+    SettlePanels(3);
+}
+
+struct ExplorerBarFixture : ::testing::Test {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Explorer bar", wxPoint(20, 20), wxSize(1200, 60));
+    wxPanel* panel = new wxPanel(frame);
+    std::unique_ptr<ExplorerToolBars> bars;
+
+    void SetUp() override
+    {
+        bars = std::make_unique<ExplorerToolBars>(panel);
+        frame->Show();
+        SettlePanels();
+    }
+    void TearDown() override
+    {
+        bars.reset();
+        frame->Destroy();
+        SettlePanels(3);
+    }
+};
+
+TEST_F(ExplorerBarFixture, VariantsHoldTheirTools)
+{
+    EXPECT_EQ(ToolIds(bars->ToolBar(kExplorerFull)),
+              (std::vector<int>{6138, 6139, 12022, 6015, -1, 6016, 13000, -1, 6034, 6036, 6031, 6037, 12024, -1, 13002,
+                                12025, 12027}));
+    EXPECT_EQ(ToolIds(bars->ToolBar(kExplorerCompact)), (std::vector<int>{6138, 6139, 12022, 6015, -1, 6016, 13000, -1,
+                                                                          6034, 6036, 12024, -1, 12025, 12027, 12028}));
+    EXPECT_EQ(ToolIds(bars->ToolBar(kExplorerMinimal)),
+              (std::vector<int>{6138, 6139, 12022, 6015, -1, 6016, -1, 12024, -1, 12025, 12027, 12028}));
+    wxAuiToolBar* full = bars->ToolBar(kExplorerFull);
+    EXPECT_EQ(full->FindTool(6016)->GetLabel(), "Open");
+    EXPECT_EQ(full->FindTool(6016)->GetShortHelp(), "Open (Enter)");
+    EXPECT_EQ(full->FindTool(12024)->GetLabel(), "");
+    EXPECT_EQ(full->FindTool(12024)->GetShortHelp(), "Delete (Del)");
+    EXPECT_TRUE(full->FindTool(12027)->HasDropDown());
+    EXPECT_EQ(bars->ToolBar(kExplorerCompact)->FindTool(13000)->GetLabel(), "");
+    EXPECT_GT(bars->FullWidth(), bars->CompactWidth());
+}
+
+TEST_F(ExplorerBarFixture, WidthChoosesTheVariant)
+{
+    const int full = bars->FullWidth();
+    const int compact = bars->CompactWidth();
+    const struct {
+        int width;
+        int variant;
+    } steps[] = {{full, kExplorerFull},           {full - 1, kExplorerCompact}, {compact, kExplorerCompact},
+                 {compact - 1, kExplorerMinimal}, {0, kExplorerMinimal},        {full + 50, kExplorerFull}};
+    for (const auto& step : steps) {
+        bars->Choose(step.width);
+        EXPECT_EQ(bars->Variant(), step.variant) << step.width;
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(bars->ToolBar(v)->IsShown(), v == step.variant) << step.width;
+    }
+    // Resizing the window drives the choice through the panel's size event.
+    const struct {
+        int width;
+        int variant;
+        const char* shot;
+    } widths[] = {{full + 20, kExplorerFull, "explorer-bar-full"},
+                  {full - 40, kExplorerCompact, "explorer-bar-compact"},
+                  {compact - 40, kExplorerMinimal, "explorer-bar-minimal"}};
+    for (const auto& w : widths) {
+        frame->SetClientSize(w.width, 44);
+        SettlePanels();
+        EXPECT_EQ(bars->Variant(), w.variant) << w.width;
+        wx_gui_test::KeepWindowShot(frame, w.shot);
+    }
+}
+
+TEST_F(ExplorerBarFixture, MoreAndPreviewMenus)
+{
+    bars->Choose(bars->CompactWidth());
+    std::unique_ptr<wxMenu> more(bars->MakeMoreMenu());
+    EXPECT_EQ(MenuLabels(more.get()).front(), "Duplicate\tCtrl+D");
+    bars->Choose(bars->CompactWidth() - 1);
+    more.reset(bars->MakeMoreMenu());
+    EXPECT_EQ(MenuLabels(more.get()),
+              (std::vector<wxString>{"New Folder", "Copy\tCtrl+C", "Paste\tCtrl+V", "-", "Duplicate\tCtrl+D",
+                                     "Rename\tCtrl+Shift+R", "Group in Folder", "Create SVG Sprite..."}));
+
+    const struct {
+        std::optional<ExplorerPreviewOptions> options;
+        int background, size;
+    } cases[] = {{std::nullopt, 12031, 12035},
+                 {ExplorerPreviewOptions{2, 100}, 12032, 12035},
+                 {ExplorerPreviewOptions{3, 64}, 12031, 12033},
+                 {ExplorerPreviewOptions{0, 256}, 12029, 12037}};
+    for (const auto& c : cases) {
+        std::unique_ptr<wxMenu> preview(bars->MakePreviewMenu(c.options));
+        for (int id = 12029; id <= 12037; ++id)
+            EXPECT_EQ(preview->IsChecked(id), id == c.background || id == c.size) << id;
+    }
+
+    int applied = 0;
+    bars->applyPreviewOption = [&](int id) { applied = id; };
+    wxCommandEvent chosen(wxEVT_MENU, 12034);
+    bars->ShownToolBar()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(applied, 12034);
+}
+
+}  // namespace
