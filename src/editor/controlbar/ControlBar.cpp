@@ -103,7 +103,7 @@ wxEND_EVENT_TABLE()
     m_dashPreset = swsvg::MatchDashPreset(m_dashArray, m_dashOffset, m_strokeWidth, swsvg::LineCapName(m_lineCap));
     m_opacity = m_host->OpacityOption();
     m_selectionText = _("No selection");
-    SetBackgroundColour(LightPaneColour);
+    SetBackgroundColour(CurrentThemedPaneColours().pane);
     BuildControls();
 }
 
@@ -122,7 +122,7 @@ void ControlBar::BuildControls()
     SetSizer(sizer, false);
     const wxFont& font = GetFont();
     auto tw = [&](const wxString& text) { return GetTextWidth(text, this, font); };
-    const wxColour label = MutedTextColour;
+    const wxColour label = CurrentThemedPaneColours().text;
 
     m_workspaceSwitch =
         new qvToggleButton(this, kControlBarWorkspaceSwitch, _("Editor"), _("Explorer"),
@@ -130,7 +130,7 @@ void ControlBar::BuildControls()
     m_workspaceSwitch->SetLabelIndent(FromDIP(4));
     m_workspaceSwitch->BindFlag(&m_switchValue);
     m_workspaceSwitch->SetOn(m_switchValue);
-    m_workspaceSwitch->SetBackgroundColour(LightPaneColour);
+    m_workspaceSwitch->SetBackgroundColour(CurrentThemedPaneColours().pane);
     SetWorkspaceSwitchName();
     m_workspaceSwitch->SetHelpText(_("Switch between the Editor and Explorer workspaces"));
     m_workspaceSwitch->SetToolTip(_("Switch between the Editor and Explorer workspaces"));
@@ -156,7 +156,7 @@ void ControlBar::BuildControls()
     for (wxPanel** panel : {&m_editorPanel, &m_explorerPanel}) {
         *panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
                              wxS("panel"));
-        (*panel)->SetBackgroundColour(LightPaneColour);
+        (*panel)->SetBackgroundColour(CurrentThemedPaneColours().pane);
         (*panel)->SetSizer(new wxBoxSizer(wxHORIZONTAL));
         sizer->Add(*panel, 1, wxEXPAND);
     }

@@ -22,7 +22,7 @@ wxAuiToolBarArt* QuorvelToolBarArtProvider::Clone() { return new QuorvelToolBarA
 void QuorvelToolBarArtProvider::DrawBackground(wxDC& dc, wxWindow* /*wnd*/, const wxRect& rect)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(LightPaneColour));
+    dc.SetBrush(wxBrush(CurrentThemedPaneColours().pane));
     dc.DrawRectangle(rect);
 }
 
@@ -51,7 +51,7 @@ void QuorvelToolBarArtProvider::DrawToolFace(wxDC& dc, wxWindow* wnd, const wxAu
     const bool dark = ToolBarArtIsDark();
     if (marked && !disabled) {
         const int shift = (state & wxAUI_BUTTON_STATE_PRESSED) ? 30 : (state & wxAUI_BUTTON_STATE_CHECKED) ? 22 : 14;
-        const wxColour shade = LightPaneColour.ChangeLightness(dark ? 100 + shift : 100 - shift);
+        const wxColour shade = CurrentThemedPaneColours().pane.ChangeLightness(dark ? 100 + shift : 100 - shift);
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(shade));
         dc.DrawRoundedRectangle(rect, 3);
