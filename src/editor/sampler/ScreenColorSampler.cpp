@@ -30,30 +30,15 @@ constexpr int kSamplerCellSize = 16;       // screen pixels per magnified pixel
 constexpr int kSamplerMagnifierInset = 12;
 constexpr int kSamplerTimerMs = 100;
 
+const wxEventTypeTag<wxMouseEvent> kSamplerMouseEvents[] = {wxEVT_LEFT_DOWN,   wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN,
+                                                            wxEVT_RIGHT_UP,    wxEVT_MOTION,  wxEVT_LEFT_DCLICK,
+                                                            wxEVT_RIGHT_DCLICK};
+
 GdkDevice* SamplerPointerDevice()
 {
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
     return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-}
-
-gboolean SamplerOnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
-{
-    if (event->type == GDK_BUTTON_PRESS)
-        static_cast<ScreenColorSampler*>(data)->OnButtonDown(event->button == 1 ? 0 : event->button == 3 ? 1 : -1);
-    return TRUE;
-}
-
-gboolean SamplerOnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data)
-{
-    static_cast<ScreenColorSampler*>(data)->OnButtonUp(event->button == 1 ? 0 : event->button == 3 ? 1 : -1);
-    return TRUE;
-}
-
-gboolean SamplerOnMotion(GtkWidget*, GdkEventMotion*, gpointer data)
-{
-    static_cast<ScreenColorSampler*>(data)->SampleAtCursor();
-    return TRUE;
 }
 
 gboolean SamplerOnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
@@ -235,15 +220,16 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
     m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_window->SetSize(m_virtualX, m_virtualY, m_virtualWidth, m_virtualHeight);
     m_window->Bind(wxEVT_PAINT, &ScreenColorSampler::HandlePaint, this);
+    // Pointer input arrives through the toolkit's mouse events of the
+    // drawing area that holds the grab; keys through the window itself.
+    for (const auto& type : kSamplerMouseEvents)
+        m_window->Bind(type, &ScreenColorSampler::HandleMouse, this);
     GtkWidget* widget = m_window->GetHandle();
     gtk_window_set_title(GTK_WINDOW(widget), "Shapewright screen color sampler");
     gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
     const auto connect = [this](gpointer instance, const char* signal, GCallback callback) {
         m_signals.emplace_back(instance, g_signal_connect(instance, signal, callback, this));
     };
-    connect(widget, "button-press-event", G_CALLBACK(SamplerOnButtonPress));
-    connect(widget, "button-release-event", G_CALLBACK(SamplerOnButtonRelease));
-    connect(widget, "motion-notify-event", G_CALLBACK(SamplerOnMotion));
     connect(widget, "key-press-event", G_CALLBACK(SamplerOnKeyPress));
     connect(widget, "key-release-event", G_CALLBACK(SamplerOnKeyRelease));
     connect(widget, "grab-broken-event", G_CALLBACK(SamplerOnLostControl));
@@ -254,7 +240,7 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
 
     m_window->Show();
     gdk_display_sync(display);
-    GdkWindow* surface = gtk_widget_get_window(widget);
+    GdkWindow* surface = m_window->GTKGetDrawingWindow();
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkCursor* cursor = nullptr;
     if (m_cursor != nullptr && m_cursor->IsOk() && m_cursor->GetCursor() != nullptr)
@@ -353,6 +339,21 @@ void ScreenColorSampler::HandlePaint(wxPaintEvent&)
     if (invalid.IsEmpty())
         invalid = wxRect(m_window->GetClientSize());
     Paint(dc, invalid);
+}
+
+void ScreenColorSampler::HandleMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOTION)
+        SampleAtCursor();
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+        OnButtonDown(0);
+    else if (type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_DCLICK)
+        OnButtonDown(1);
+    else if (type == wxEVT_LEFT_UP)
+        OnButtonUp(0);
+    else if (type == wxEVT_RIGHT_UP)
+        OnButtonUp(1);
 }
 
 void ScreenColorSampler::Paint(wxDC& dc, const wxRect& invalid)
@@ -476,6 +477,8 @@ void ScreenColorSampler::Finish()
     m_signals.clear();
     if (m_window != nullptr) {
         m_window->Unbind(wxEVT_PAINT, &ScreenColorSampler::HandlePaint, this);
+        for (const auto& type : kSamplerMouseEvents)
+            m_window->Unbind(type, &ScreenColorSampler::HandleMouse, this);
         m_window->Hide();
         m_window->Destroy();
         m_window = nullptr;

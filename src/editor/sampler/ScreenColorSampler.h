@@ -18,6 +18,7 @@
 #include <wx/window.h>
 
 class wxDC;
+class wxMouseEvent;
 class wxPaintEvent;
 class wxGUIEventLoop;
 class wxPopupWindow;
@@ -90,6 +91,7 @@ public:
     wxWindow* GetSamplerWindow() const;
     wxRect GetPreviewRect() const { return m_preview; }
     bool IsColourValid() const { return m_colourValid; }
+    bool IsRunDone() const { return m_done; }
     const std::vector<SamplerMonitor>& GetMonitors() const { return m_monitors; }
     wxRect GetVirtualScreen() const { return wxRect(m_virtualX, m_virtualY, m_virtualWidth, m_virtualHeight); }
 
@@ -103,6 +105,7 @@ public:
 
 private:
     void HandlePaint(wxPaintEvent& event);
+    void HandleMouse(wxMouseEvent& event);
     ScreenColorSampleResult RunOnX11();
     void Fail(std::uint32_t code);
     void EndLoop();

@@ -140,7 +140,7 @@ TEST(SamplerRun, EscapeDuringPressCancelsAtTheRelease)
 {
     ColourBoard board;
     sw::ScreenColorSampler sampler(board.Frame(), nullptr);
-    bool windowAfterEscape = false;
+    bool runningAfterEscape = false;
     const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
         wxUIActionSimulator input;
         input.MouseMove(board.LeftCentre());
@@ -150,11 +150,11 @@ TEST(SamplerRun, EscapeDuringPressCancelsAtTheRelease)
         input.Char(WXK_ESCAPE);
         Pause();
         // The run waits for the release, so it does not reach the window below.
-        windowAfterEscape = s.GetSamplerWindow() != nullptr;
+        runningAfterEscape = !s.IsRunDone();
         input.MouseUp(wxMOUSE_BTN_LEFT);
         Pause();
     });
-    EXPECT_TRUE(windowAfterEscape);
+    EXPECT_TRUE(runningAfterEscape);
     EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
 }
 
@@ -172,7 +172,7 @@ TEST(SamplerRun, ReleaseOfTheOtherButtonPicksNothing)
         input.MouseDown(wxMOUSE_BTN_RIGHT);
         input.MouseUp(wxMOUSE_BTN_RIGHT);
         Pause();
-        stillRunning = s.GetSamplerWindow() != nullptr;
+        stillRunning = !s.IsRunDone();
         input.Char(WXK_ESCAPE);
         input.MouseUp(wxMOUSE_BTN_LEFT);
         Pause();
