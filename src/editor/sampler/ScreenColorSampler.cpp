@@ -65,6 +65,18 @@ gboolean SamplerOnLostControl(GtkWidget*, GdkEvent*, gpointer data)
 
 void SamplerOnScreenChanged(GdkScreen*, gpointer data) { static_cast<ScreenColorSampler*>(data)->CancelRun(); }
 
+// A one-pixel frame just inside the rectangle, from filled strips so that
+// no line is smoothed across two pixels.
+void FrameSamplerRect(wxDC& dc, const wxRect& r, const wxColour& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(r.x, r.y, r.width, 1);
+    dc.DrawRectangle(r.x, r.y + r.height - 1, r.width, 1);
+    dc.DrawRectangle(r.x, r.y, 1, r.height);
+    dc.DrawRectangle(r.x + r.width - 1, r.y, 1, r.height);
+}
+
 }  // namespace
 
 int FindSamplerMonitor(int x, int y, const std::vector<SamplerMonitor>& monitors)
@@ -368,9 +380,10 @@ void ScreenColorSampler::Paint(wxDC& dc, const wxRect& invalid)
     if (!m_colourValid || m_preview.IsEmpty() || !m_snapshot.IsOk())
         return;
 
-    dc.SetPen(*wxWHITE_PEN);
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxBLACK_BRUSH);
     dc.DrawRectangle(m_preview);
+    FrameSamplerRect(dc, m_preview, *wxWHITE);
 
     const int width = m_snapshot.GetWidth();
     const int height = m_snapshot.GetHeight();
@@ -390,11 +403,8 @@ void ScreenColorSampler::Paint(wxDC& dc, const wxRect& invalid)
 
     const wxRect marked(originX + kSamplerCellSize * (cx - sx), originY + kSamplerCellSize * (cy - sy),
                         kSamplerCellSize, kSamplerCellSize);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(*wxWHITE_PEN);
-    dc.DrawRectangle(marked);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.DrawRectangle(wxRect(marked).Inflate(1));
+    FrameSamplerRect(dc, marked, *wxWHITE);
+    FrameSamplerRect(dc, wxRect(marked).Inflate(1), *wxBLACK);
 
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     dc.SetTextForeground(*wxWHITE);

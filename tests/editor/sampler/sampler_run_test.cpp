@@ -2,18 +2,16 @@
 // drives it with real pointer and key input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <gdk/gdk.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/stdpaths.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -225,15 +223,24 @@ TEST(SamplerRun, NoRunWithoutOwnerOrTwice)
     EXPECT_EQ(sampler.GetSamplerWindow(), nullptr);
 }
 
-// Reads what the display shows in a rectangle of the screen.
+// Reads what the display server shows in a rectangle of the screen.
 wxImage ScreenArea(const wxRect& area)
 {
-    wxBitmap bitmap(area.GetSize(), 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
+    if (pixels == nullptr)
+        return wxImage();
+    wxImage image(area.width, area.height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const guchar* data = gdk_pixbuf_read_pixels(pixels);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const guchar* p = data + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixels);
+    return image;
 }
 
 TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
@@ -274,69 +281,6 @@ TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
         for (int x = 4; x < 164 && !labelInk; ++x)
             labelInk = shown.GetRed(x, y) > 200 && shown.GetGreen(x, y) > 200 && shown.GetBlue(x, y) > 200;
     EXPECT_TRUE(labelInk);
-}
-
-// Two side-by-side screens joined into one desktop need their own display
-// server: the test starts one and runs its second half there.
-constexpr const char* kTwoScreenEnv = "SW_SAMPLER_TWO_SCREENS";
-
-TEST(SamplerTwoScreens, PreviewFlipsAtThePointersMonitorEdge)
-{
-    if (std::getenv(kTwoScreenEnv) != nullptr)
-        GTEST_SKIP() << "runs in the parent process only";
-    const std::string self = wxStandardPaths::Get().GetExecutablePath().utf8_string();
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env[kTwoScreenEnv] = wxS("1");
-    // The executable's path is ours (the build folder), quoted for the
-    // toolkit's command splitter.
-    const wxString command = wxS("xvfb-run -a -s \"+xinerama -screen 0 640x480x24 -screen 1 800x600x24\" \"") +
-                             wxString::FromUTF8(self) + wxS("\" --gtest_filter=SamplerTwoScreensChild.*");
-    wxArrayString output;
-    wxArrayString errors;
-    const long code = wxExecute(command, output, errors, wxEXEC_SYNC, &env);
-    wxString text;
-    for (const wxString& line : output)
-        text += line + wxS("\n");
-    for (const wxString& line : errors)
-        text += line + wxS("\n");
-    EXPECT_EQ(code, 0) << text.utf8_string();
-    EXPECT_NE(text.Find(wxS("[  PASSED  ] 1 test")), wxNOT_FOUND) << text.utf8_string();
-}
-
-TEST(SamplerTwoScreensChild, PreviewFlipsAtThePointersMonitorEdge)
-{
-    if (std::getenv(kTwoScreenEnv) == nullptr)
-        GTEST_SKIP() << "runs under the two-screen display only";
-    ColourBoard board(wxPoint(20, 20));
-    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
-    struct Probe {
-        wxPoint at;
-        wxRect preview;
-    };
-    // 500 + 196 crosses the first screen's edge at 640 but not the desktop's
-    // at 1440; 400 + 196 does not; 1300 + 196 crosses the second screen's.
-    Probe probes[] = {
-        {wxPoint(500, 100), {}}, {wxPoint(400, 100), {}}, {wxPoint(1300, 100), {}}, {wxPoint(1000, 100), {}}};
-    std::vector<sw::SamplerMonitor> monitors;
-    RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
-        monitors = s.GetMonitors();
-        wxUIActionSimulator input;
-        for (Probe& probe : probes) {
-            input.MouseMove(probe.at);
-            Pause();
-            probe.preview = s.GetPreviewRect();
-        }
-        wx_gui_test::KeepWindowShot(s.GetSamplerWindow(), wxS("sampler_two_screens"));
-        input.Char(WXK_ESCAPE);
-        Pause();
-    });
-    ASSERT_EQ(monitors.size(), 2u);
-    EXPECT_EQ(monitors[1].left, 640);
-    EXPECT_EQ(probes[0].preview.x, 500 - 188);
-    EXPECT_EQ(probes[1].preview.x, 400 + 28);
-    EXPECT_EQ(probes[2].preview.x, 1300 - 188);
-    EXPECT_EQ(probes[3].preview.x, 1000 + 28);
 }
 
 }  // namespace

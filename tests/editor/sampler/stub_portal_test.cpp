@@ -1,5 +1,8 @@
 // The portal road against a stand-in portal on a private message bus: the
-// stand-in answers PickColor with a chosen response and colour.
+// stand-in answers PickColor with a chosen response and colour. These run
+// after the X11 runs of the program (the file sorts after theirs): once the
+// private bus has been up, key input under the grab no longer arrives in
+// this process. A real session uses one road only.
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -63,6 +66,11 @@ class PortalPick : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The private bus replaces the session bus address for the process;
+        // the toolkit's later windows must not find a stopped bus there.
+        const char* previous = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+        m_hadAddress = previous != nullptr;
+        m_previousAddress = previous != nullptr ? previous : "";
         m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
         g_test_dbus_up(m_bus);
         m_address = g_test_dbus_get_bus_address(m_bus);
@@ -81,6 +89,10 @@ protected:
         // which the toolkit may hold.
         g_test_dbus_stop(m_bus);
         g_object_unref(m_bus);
+        if (m_hadAddress)
+            g_setenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress.c_str(), TRUE);
+        else
+            g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     // Puts the stand-in portal on the private bus.
@@ -106,6 +118,8 @@ protected:
         g_variant_unref(reply);
     }
 
+    bool m_hadAddress = false;
+    std::string m_previousAddress;
     GTestDBus* m_bus = nullptr;
     std::string m_address;
     GDBusConnection* m_service = nullptr;
