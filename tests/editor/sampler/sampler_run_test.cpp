@@ -284,3 +284,49 @@ TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
 }
 
 }  // namespace
+
+namespace {
+
+// At the desktop's corners the magnifier shows the corner pixels, the marked
+// cell moving to the grid's matching corner instead of reading off-screen.
+TEST(SamplerRun, MagnifierAtTheDesktopCorners)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    struct Corner {
+        const char* name;
+        bool bottomRight;
+        wxRect preview;
+        wxImage shown;
+    };
+    Corner corners[] = {{"top-left", false, {}, {}}, {"bottom-right", true, {}, {}}};
+    RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+        wxUIActionSimulator input;
+        const wxRect desktop = s.GetVirtualScreen();
+        for (Corner& corner : corners) {
+            input.MouseMove(corner.bottomRight ? desktop.GetBottomRight() : desktop.GetTopLeft());
+            Pause(10);
+            wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
+            corner.preview = s.GetPreviewRect();
+            corner.shown = ScreenArea(corner.preview);
+        }
+        input.Char(WXK_ESCAPE);
+        Pause();
+    });
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.name);
+        ASSERT_TRUE(corner.shown.IsOk());
+        // The marked cell's white frame: its left edge at column 0 or 8.
+        const int cellLeft = 12 + (corner.bottomRight ? 16 * 8 : 0);
+        const int middle = cellLeft + 8;
+        EXPECT_EQ(wxColour(corner.shown.GetRed(cellLeft, middle), corner.shown.GetGreen(cellLeft, middle),
+                           corner.shown.GetBlue(cellLeft, middle)),
+                  *wxWHITE);
+        const int other = corner.bottomRight ? 12 : 12 + 16 * 8;
+        EXPECT_NE(wxColour(corner.shown.GetRed(other, middle), corner.shown.GetGreen(other, middle),
+                           corner.shown.GetBlue(other, middle)),
+                  *wxWHITE);
+    }
+}
+
+}  // namespace
