@@ -24,6 +24,9 @@ find_package(GTest REQUIRED)
 # in the desktop's secret store; only src/app links these.
 pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The screen colour sampler grabs input and reads the screen through GDK and
+# asks the desktop portal through GIO (src/editor/sampler only).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # HTTPS requests (src/platform only).
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 

@@ -1,0 +1,332 @@
+// Runs the sampler over windows of known colours on the virtual display and
+// drives it with real pointer and key input.
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "common/ui/support/ModalDriver.h"
+#include "editor/sampler/ScreenColorSampler.h"
+#include "editor/sampler/sampler_wx_app.h"
+
+namespace {
+
+const wxColour kLeftColour(0x12, 0xAB, 0x3C);
+const wxColour kRightColour(0xC0, 0xFF, 0xEE);
+
+// An owner window with two solid panels side by side.
+class ColourBoard {
+public:
+    explicit ColourBoard(const wxPoint& at = wxPoint(40, 40))
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxS("Sampler owner"), at, wxSize(400, 200));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        m_left = new wxPanel(m_frame);
+        m_left->SetBackgroundColour(kLeftColour);
+        m_right = new wxPanel(m_frame);
+        m_right->SetBackgroundColour(kRightColour);
+        sizer->Add(m_left, 1, wxEXPAND);
+        sizer->Add(m_right, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Move(at);
+        m_frame->Layout();
+        modal_test::Settle(20);
+        wx_gui_test::FlushWindowPaints(m_frame);
+    }
+    ~ColourBoard()
+    {
+        if (m_frame != nullptr)
+            m_frame->Destroy();
+        modal_test::Settle(5);
+    }
+    wxFrame* Frame() const { return m_frame; }
+    wxPoint LeftCentre() const { return m_left->GetScreenRect().GetPosition() + m_left->GetSize() / 2; }
+    wxPoint RightCentre() const { return m_right->GetScreenRect().GetPosition() + m_right->GetSize() / 2; }
+
+private:
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_left = nullptr;
+    wxPanel* m_right = nullptr;
+};
+
+void Pause(int rounds = 5)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wx_gui_test::SyncWithDisplayServer();
+        wxMilliSleep(15);
+    }
+}
+
+// Runs the sampler with `script` started from inside its loop once the
+// window is up. A watchdog cancels a run that never ends, so a fault fails
+// the test instead of hanging it.
+sw::ScreenColorSampleResult RunScripted(sw::ScreenColorSampler& sampler,
+                                        const std::function<void(sw::ScreenColorSampler&)>& script,
+                                        bool* watchdogFired = nullptr)
+{
+    wxTimer start;
+    wxTimer watchdog;
+    bool fired = false;
+    start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        Pause();
+        script(sampler);
+    });
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        fired = true;
+        sampler.CancelRun();
+    });
+    start.StartOnce(150);
+    watchdog.StartOnce(8000);
+    const sw::ScreenColorSampleResult result = sampler.Run();
+    start.Stop();
+    watchdog.Stop();
+    if (watchdogFired != nullptr)
+        *watchdogFired = fired;
+    else
+        EXPECT_FALSE(fired) << "the run did not end by itself";
+    return result;
+}
+
+struct PickCase {
+    const char* name;
+    bool rightPanel;
+    bool rightButton;
+    wxColour expected;
+    int button;
+};
+
+TEST(SamplerRun, ClickReturnsTheExactColourAndButton)
+{
+    const PickCase cases[] = {
+        {"left button over the left panel", false, false, kLeftColour, 0},
+        {"right button over the right panel", true, true, kRightColour, 1},
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourBoard board;
+        const wxPoint target = c.rightPanel ? board.RightCentre() : board.LeftCentre();
+        sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+        const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler&) {
+            wxUIActionSimulator input;
+            input.MouseMove(target);
+            Pause();
+            input.MouseClick(c.rightButton ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
+            Pause();
+        });
+        EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Picked);
+        EXPECT_EQ(result.button, c.button);
+        EXPECT_EQ(wxColour(result.red, result.green, result.blue), c.expected)
+            << sw::FormatSampledColour(result.red, result.green, result.blue).utf8_string();
+        EXPECT_EQ(sampler.GetSamplerWindow(), nullptr) << "the window outlives the run";
+    }
+}
+
+TEST(SamplerRun, EscapeDuringPressCancelsAtTheRelease)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    bool runningAfterEscape = false;
+    const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+        wxUIActionSimulator input;
+        input.MouseMove(board.LeftCentre());
+        Pause();
+        input.MouseDown(wxMOUSE_BTN_LEFT);
+        Pause();
+        input.Char(WXK_ESCAPE);
+        Pause();
+        // The run waits for the release, so it does not reach the window below.
+        runningAfterEscape = !s.IsRunDone();
+        input.MouseUp(wxMOUSE_BTN_LEFT);
+        Pause();
+    });
+    EXPECT_TRUE(runningAfterEscape);
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+TEST(SamplerRun, ReleaseOfTheOtherButtonPicksNothing)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    bool stillRunning = false;
+    const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+        wxUIActionSimulator input;
+        input.MouseMove(board.LeftCentre());
+        Pause();
+        input.MouseDown(wxMOUSE_BTN_LEFT);
+        Pause();
+        input.MouseDown(wxMOUSE_BTN_RIGHT);
+        input.MouseUp(wxMOUSE_BTN_RIGHT);
+        Pause();
+        stillRunning = !s.IsRunDone();
+        input.Char(WXK_ESCAPE);
+        input.MouseUp(wxMOUSE_BTN_LEFT);
+        Pause();
+    });
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+TEST(SamplerRun, EscapeAloneCancels)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+        Pause();
+    });
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+TEST(SamplerRun, HidingTheOwnerCancelsWithinATimerPeriod)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    const sw::ScreenColorSampleResult result =
+        RunScripted(sampler, [&](sw::ScreenColorSampler&) { board.Frame()->Hide(); });
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+TEST(SamplerRun, NoRunWithoutOwnerOrTwice)
+{
+    sw::ScreenColorSampler orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.Run().status, sw::ScreenColorSampleResult::Cancelled);
+    EXPECT_EQ(orphan.GetSamplerWindow(), nullptr);
+
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    const sw::ScreenColorSampleResult first = RunScripted(sampler, [&](sw::ScreenColorSampler&) {
+        wxUIActionSimulator input;
+        input.MouseMove(board.RightCentre());
+        Pause();
+        input.MouseClick(wxMOUSE_BTN_LEFT);
+        Pause();
+    });
+    ASSERT_EQ(first.status, sw::ScreenColorSampleResult::Picked);
+    // A second call neither grabs nor shows anything again.
+    const sw::ScreenColorSampleResult second = sampler.Run();
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(wxColour(second.red, second.green, second.blue), kRightColour);
+    EXPECT_EQ(sampler.GetSamplerWindow(), nullptr);
+}
+
+// Reads what the display server shows in a rectangle of the screen.
+wxImage ScreenArea(const wxRect& area)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
+    if (pixels == nullptr)
+        return wxImage();
+    wxImage image(area.width, area.height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const guchar* data = gdk_pixbuf_read_pixels(pixels);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const guchar* p = data + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixels);
+    return image;
+}
+
+TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    wxRect preview;
+    wxImage shown;
+    bool valid = false;
+    RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+        wxUIActionSimulator input;
+        input.MouseMove(board.LeftCentre());
+        Pause(10);
+        wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
+        preview = s.GetPreviewRect();
+        valid = s.IsColourValid();
+        shown = ScreenArea(preview);
+        wx_gui_test::KeepWindowShot(s.GetSamplerWindow(), wxS("sampler_magnifier"));
+        input.Char(WXK_ESCAPE);
+        Pause();
+    });
+    ASSERT_TRUE(valid);
+    const wxPoint centre = board.LeftCentre();
+    EXPECT_EQ(preview, wxRect(centre.x + 28, centre.y + 28, 168, 184));
+    ASSERT_TRUE(shown.IsOk());
+    // The white frame, the black panel, and the marked centre cell (the
+    // fifth of nine, inside its white and black frames) in the sampled colour.
+    EXPECT_EQ(wxColour(shown.GetRed(0, 0), shown.GetGreen(0, 0), shown.GetBlue(0, 0)), *wxWHITE);
+    EXPECT_EQ(wxColour(shown.GetRed(5, 170), shown.GetGreen(5, 170), shown.GetBlue(5, 170)), *wxBLACK);
+    const int cell = 12 + 16 * 4 + 8;
+    EXPECT_EQ(wxColour(shown.GetRed(cell, cell), shown.GetGreen(cell, cell), shown.GetBlue(cell, cell)), kLeftColour);
+    EXPECT_EQ(
+        wxColour(shown.GetRed(12 + 16 * 4, cell), shown.GetGreen(12 + 16 * 4, cell), shown.GetBlue(12 + 16 * 4, cell)),
+        *wxWHITE);
+    // Some white label text sits in the strip under the magnifier.
+    bool labelInk = false;
+    for (int y = 160; y < 181 && !labelInk; ++y)
+        for (int x = 4; x < 164 && !labelInk; ++x)
+            labelInk = shown.GetRed(x, y) > 200 && shown.GetGreen(x, y) > 200 && shown.GetBlue(x, y) > 200;
+    EXPECT_TRUE(labelInk);
+}
+
+}  // namespace
+
+namespace {
+
+// At the desktop's corners the magnifier shows the corner pixels, the marked
+// cell moving to the grid's matching corner instead of reading off-screen.
+TEST(SamplerRun, MagnifierAtTheDesktopCorners)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    struct Corner {
+        const char* name;
+        bool bottomRight;
+        wxRect preview;
+        wxImage shown;
+    };
+    Corner corners[] = {{"top-left", false, {}, {}}, {"bottom-right", true, {}, {}}};
+    RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+        wxUIActionSimulator input;
+        const wxRect desktop = s.GetVirtualScreen();
+        for (Corner& corner : corners) {
+            input.MouseMove(corner.bottomRight ? desktop.GetBottomRight() : desktop.GetTopLeft());
+            Pause(10);
+            wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
+            corner.preview = s.GetPreviewRect();
+            corner.shown = ScreenArea(corner.preview);
+        }
+        input.Char(WXK_ESCAPE);
+        Pause();
+    });
+    for (const Corner& corner : corners) {
+        SCOPED_TRACE(corner.name);
+        ASSERT_TRUE(corner.shown.IsOk());
+        // The marked cell's white frame: its left edge at column 0 or 8.
+        const int cellLeft = 12 + (corner.bottomRight ? 16 * 8 : 0);
+        const int middle = cellLeft + 8;
+        EXPECT_EQ(wxColour(corner.shown.GetRed(cellLeft, middle), corner.shown.GetGreen(cellLeft, middle),
+                           corner.shown.GetBlue(cellLeft, middle)),
+                  *wxWHITE);
+        const int other = corner.bottomRight ? 12 : 12 + 16 * 8;
+        EXPECT_NE(wxColour(corner.shown.GetRed(other, middle), corner.shown.GetGreen(other, middle),
+                           corner.shown.GetBlue(other, middle)),
+                  *wxWHITE);
+    }
+}
+
+}  // namespace

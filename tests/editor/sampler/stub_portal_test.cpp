@@ -1,0 +1,196 @@
+// The portal road against a stand-in portal on a private message bus: the
+// stand-in answers PickColor with a chosen response and colour. These run
+// after the X11 runs of the program (the file sorts after theirs): once the
+// private bus has been up, key input under the grab no longer arrives in
+// this process. A real session uses one road only.
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <string>
+
+#include "editor/sampler/ScreenColorSampler.h"
+#include "editor/sampler/sampler_wx_app.h"
+
+namespace {
+
+constexpr const char* kStandInXml = "<node>"
+                                    " <interface name='org.freedesktop.portal.Screenshot'>"
+                                    "  <method name='PickColor'>"
+                                    "   <arg type='s' name='parent_window' direction='in'/>"
+                                    "   <arg type='a{sv}' name='options' direction='in'/>"
+                                    "   <arg type='o' name='handle' direction='out'/>"
+                                    "  </method>"
+                                    " </interface>"
+                                    "</node>";
+
+struct StandInAnswer {
+    guint32 response = 0;
+    bool withColour = true;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    std::string seenToken;
+};
+
+void StandInPickColor(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
+{
+    auto* answer = static_cast<StandInAnswer*>(data);
+    if (std::string(method) != "PickColor") {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", "no");
+        return;
+    }
+    GVariant* options = g_variant_get_child_value(parameters, 1);
+    const gchar* token = nullptr;
+    g_variant_lookup(options, "handle_token", "&s", &token);
+    answer->seenToken = token != nullptr ? token : "";
+    g_variant_unref(options);
+    std::string escaped = sender + 1;
+    for (char& c : escaped)
+        if (c == '.')
+            c = '_';
+    const std::string path = "/org/freedesktop/portal/desktop/request/" + escaped + "/" + answer->seenToken;
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
+
+    GVariantBuilder results;
+    g_variant_builder_init(&results, G_VARIANT_TYPE("a{sv}"));
+    if (answer->withColour)
+        g_variant_builder_add(&results, "{sv}", "color",
+                              g_variant_new("(ddd)", answer->red, answer->green, answer->blue));
+    g_dbus_connection_emit_signal(connection, nullptr, path.c_str(), "org.freedesktop.portal.Request", "Response",
+                                  g_variant_new("(ua{sv})", answer->response, &results), nullptr);
+}
+
+class PortalPick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The private bus replaces the session bus address for the process;
+        // the toolkit's later windows must not find a stopped bus there.
+        const char* previous = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+        m_hadAddress = previous != nullptr;
+        m_previousAddress = previous != nullptr ? previous : "";
+        m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(m_bus);
+        m_address = g_test_dbus_get_bus_address(m_bus);
+    }
+    void TearDown() override
+    {
+        if (m_service != nullptr) {
+            if (m_registration != 0)
+                g_dbus_connection_unregister_object(m_service, m_registration);
+            g_dbus_connection_close_sync(m_service, nullptr, nullptr);
+            g_object_unref(m_service);
+        }
+        if (m_info != nullptr)
+            g_dbus_node_info_unref(m_info);
+        // Stopped without waiting for the process-wide session connection,
+        // which the toolkit may hold.
+        g_test_dbus_stop(m_bus);
+        g_object_unref(m_bus);
+        if (m_hadAddress)
+            g_setenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress.c_str(), TRUE);
+        else
+            g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    // Puts the stand-in portal on the private bus.
+    void StartStandIn()
+    {
+        GError* error = nullptr;
+        m_service =
+            g_dbus_connection_new_for_address_sync(m_address.c_str(),
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, &error);
+        ASSERT_NE(m_service, nullptr) << (error != nullptr ? error->message : "");
+        m_info = g_dbus_node_info_new_for_xml(kStandInXml, nullptr);
+        static const GDBusInterfaceVTable vtable = {StandInPickColor, nullptr, nullptr, {nullptr}};
+        m_registration = g_dbus_connection_register_object(m_service, "/org/freedesktop/portal/desktop",
+                                                           m_info->interfaces[0], &vtable, &m_answer, nullptr, nullptr);
+        ASSERT_NE(m_registration, 0u);
+        GVariant* reply = g_dbus_connection_call_sync(
+            m_service, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+            -1, nullptr, &error);
+        ASSERT_NE(reply, nullptr) << (error != nullptr ? error->message : "");
+        g_variant_unref(reply);
+    }
+
+    bool m_hadAddress = false;
+    std::string m_previousAddress;
+    GTestDBus* m_bus = nullptr;
+    std::string m_address;
+    GDBusConnection* m_service = nullptr;
+    GDBusNodeInfo* m_info = nullptr;
+    guint m_registration = 0;
+    StandInAnswer m_answer;
+};
+
+struct PortalCase {
+    const char* name;
+    guint32 response;
+    bool withColour;
+    std::int32_t status;
+    std::uint32_t error;
+};
+
+TEST_F(PortalPick, ResponsesMapToResults)
+{
+    StartStandIn();
+    const PortalCase cases[] = {
+        {"picked", 0, true, sw::ScreenColorSampleResult::Picked, 0},
+        {"cancelled", 1, false, sw::ScreenColorSampleResult::Cancelled, 0},
+        {"failed", 2, false, sw::ScreenColorSampleResult::Failed, sw::kSamplerErrorGeneralFailure},
+        {"picked without a colour", 0, false, sw::ScreenColorSampleResult::Failed, sw::kSamplerErrorGeneralFailure},
+    };
+    for (const PortalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_answer.response = c.response;
+        m_answer.withColour = c.withColour;
+        m_answer.red = 0.5;
+        m_answer.green = 0.25;
+        m_answer.blue = 1.0;
+        const sw::ScreenColorSampleResult result = sw::PickColourThroughPortal(m_address);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(m_answer.seenToken.empty());
+        if (c.status == sw::ScreenColorSampleResult::Picked) {
+            EXPECT_EQ(result.red, 128);
+            EXPECT_EQ(result.green, 64);
+            EXPECT_EQ(result.blue, 255);
+            EXPECT_EQ(result.button, 0);
+        }
+    }
+}
+
+TEST_F(PortalPick, ColourFractionsOutsideTheRangeAreClamped)
+{
+    StartStandIn();
+    m_answer.response = 0;
+    m_answer.red = -0.5;
+    m_answer.green = 1.5;
+    m_answer.blue = 0.0;
+    const sw::ScreenColorSampleResult result = sw::PickColourThroughPortal(m_address);
+    ASSERT_EQ(result.status, sw::ScreenColorSampleResult::Picked);
+    EXPECT_EQ(result.red, 0);
+    EXPECT_EQ(result.green, 255);
+    EXPECT_EQ(result.blue, 0);
+}
+
+TEST_F(PortalPick, NoPortalOnTheBusIsNotSupported)
+{
+    const sw::ScreenColorSampleResult result = sw::PickColourThroughPortal(m_address);
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Failed);
+    EXPECT_EQ(result.error, sw::kSamplerErrorNotSupported);
+}
+
+TEST(PortalPickNoBus, UnreachableBusIsNotSupported)
+{
+    const sw::ScreenColorSampleResult result = sw::PickColourThroughPortal("unix:path=/nonexistent/shapewright-no-bus");
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Failed);
+    EXPECT_EQ(result.error, sw::kSamplerErrorNotSupported);
+}
+
+}  // namespace
