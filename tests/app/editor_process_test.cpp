@@ -29,6 +29,7 @@
 #include "app/MyApp.h"
 #include "common/runtime/EditorMessages.h"
 #include "editor/frame/MainFrame.h"
+#include "platform/support/Programs.h"
 #include "svg/document/qvSvgDocument.h"
 
 extern char** environ;
@@ -115,7 +116,7 @@ struct ProcessScratch {
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
-    ~ProcessScratch() { fs::remove_all(folder); }
+    ~ProcessScratch() { swtest::RemoveScratchTree(folder); }
 
     fs::path Icon(const char* name) const
     {

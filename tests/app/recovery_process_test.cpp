@@ -218,7 +218,7 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
                     scratch);
     kill(second, SIGKILL);
     waitpid(second, nullptr, 0);
-    fs::remove_all(scratch);
+    swtest::RemoveScratchTree(scratch);
 }
 
 }  // namespace

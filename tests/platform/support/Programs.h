@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -54,6 +56,21 @@ inline int RunProgram(const std::string& program, const std::vector<std::string>
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Removes a scratch tree that helpers the editor started without waiting
+// (the desktop registration's xdg-mime) may still be writing into: a file
+// that vanishes or appears during the walk makes one pass fail, so it tries
+// again for up to five seconds.
+inline void RemoveScratchTree(const std::filesystem::path& folder)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (!std::filesystem::exists(folder, error))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 }  // namespace swtest
