@@ -104,7 +104,7 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
 
     bar->ApplyOpacity(50);
     EXPECT_EQ(history.UndoCount(), 2u);
-    EXPECT_EQ(Attr("opacity"), "0.5");
+    EXPECT_EQ(Attr("opacity"), ".5");
 
     wxCommandEvent cap(wxEVT_MENU, sw::kLineCapMenuFirst + 1);
     bar->GetEventHandler()->ProcessEvent(cap);
