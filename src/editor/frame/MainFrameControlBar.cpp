@@ -157,14 +157,13 @@ void MainFrame::BuildControlBar()
                                     .Top()
                                     .Layer(1)
                                     .BestSize(350, -1)
-                                    .Fixed()
+                                    .MinSize(-1, m_controlBar->GetBestSize().GetHeight())
                                     .DockFixed(true)
                                     .Gripper(false)
                                     .GripperTop(false)
                                     .CaptionVisible(false)
                                     .CloseButton(false)
-                                    .MaximizeButton(false)
-                                    .Resizable(false));
+                                    .MaximizeButton(false));
     SetCommandFocusPanes(m_controlBar, m_layersListPane.get(), m_stylesPane.get());
     UpdateControlBar();
 }
