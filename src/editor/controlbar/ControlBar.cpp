@@ -175,6 +175,8 @@ void ControlBar::BuildControls()
     AddEditorWindow(m_selectionLabel, ScaleForDpi(5));
 
     const wxSize swatchSize(ScaleForDpi(46), ScaleForDpi(24));
+    m_fillShown = m_fillColour;
+    m_strokeShown = m_strokeColour;
     m_fillButton = new wxBitmapButton(this, kControlBarFillButton, MakeFillSwatchBundle(m_fillColour, 32, 16),
                                       wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_fillButton);
@@ -435,9 +437,17 @@ void ControlBar::UpdateControls()
     else
         m_fillRuleChoice->SetSelection(wxNOT_FOUND);
 
-    m_fillButton->SetBitmap(MakeFillSwatchBundle(m_fillColour, 32, 16));
+    // A swatch is drawn again only when its paint changed; the gradient
+    // marker always is, since the gradient option behind it may have.
+    if (m_fillColour != m_fillShown || IsGradientMarkerColour(m_fillColour)) {
+        m_fillButton->SetBitmap(MakeFillSwatchBundle(m_fillColour, 32, 16));
+        m_fillShown = m_fillColour;
+    }
     m_fillButton->Refresh();
-    m_strokeButton->SetBitmap(MakeStrokeSwatchBundle(m_strokeColour, 32, 16));
+    if (m_strokeColour != m_strokeShown || IsGradientMarkerColour(m_strokeColour)) {
+        m_strokeButton->SetBitmap(MakeStrokeSwatchBundle(m_strokeColour, 32, 16));
+        m_strokeShown = m_strokeColour;
+    }
     m_strokeButton->Refresh();
 
     if (IsNoPaintMarkerColour(m_strokeColour))

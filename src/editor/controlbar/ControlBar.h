@@ -269,6 +269,9 @@ private:
     wxAuiToolBar* m_feedbackToolBar = nullptr;
     wxAuiToolBar* m_viewToolBar = nullptr;
     int m_paintTarget = 0;
+    // The paints the swatch images were last drawn for.
+    wxColour m_fillShown;
+    wxColour m_strokeShown;
     int m_boundsLayouts = 0;
     int m_dashGlyphShown = 0;
 

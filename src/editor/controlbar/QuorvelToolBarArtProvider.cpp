@@ -1,7 +1,7 @@
 #include "editor/controlbar/QuorvelToolBarArtProvider.h"
 
-#include <wx/dc.h>
 #include <wx/aui/framemanager.h>
+#include <wx/dc.h>
 #include <wx/settings.h>
 
 #include "common/ui/InterfaceState.h"

@@ -152,19 +152,22 @@ void MainFrame::BuildControlBar()
     m_controlBar->Bind(EVT_CONTROLBAR_LINEJOIN, &MainFrame::OnControlBarLineJoin, this);
     m_controlBar->Bind(EVT_CONTROLBAR_FILL_RULE, &MainFrame::OnControlBarFillRule, this);
     m_controlBar->Bind(EVT_CONTROLBAR_POS_SIZE, &MainFrame::OnControlBarPosSize, this);
+    // The bar clips its right end rather than hold the window wider than
+    // the user made it.
+    const int barHeight = m_controlBar->GetBestSize().GetHeight();
+    m_controlBar->SetMinSize(wxSize(350, barHeight));
     m_aui.AddPane(m_controlBar, wxAuiPaneInfo()
                                     .Name(wxS("ControlBar"))
                                     .Top()
                                     .Layer(1)
                                     .BestSize(350, -1)
-                                    .Fixed()
+                                    .MinSize(350, barHeight)
                                     .DockFixed(true)
                                     .Gripper(false)
                                     .GripperTop(false)
                                     .CaptionVisible(false)
                                     .CloseButton(false)
-                                    .MaximizeButton(false)
-                                    .Resizable(false));
+                                    .MaximizeButton(false));
     SetCommandFocusPanes(m_controlBar, m_layersListPane.get(), m_stylesPane.get());
     UpdateControlBar();
 }

@@ -1,11 +1,13 @@
-// Starts the toolkit's GUI once for the control bar's test program.
+// Starts the toolkit's GUI once for the control bar's test program (under
+// the virtual display of tests/gui-run.sh) and keeps screenshots.
 #pragma once
 
+#include "common/ui/support/ModalDriver.h"
 #include "common/ui/support/WxGuiTestApp.h"
 
 namespace controlbar_test {
 
-inline ::testing::Environment* const g_controlbarGui =
-    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("controlbar-test", false));
+inline ::testing::Environment* const g_controlBarGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("controlbar-test", true));
 
 }  // namespace controlbar_test

@@ -1,0 +1,176 @@
+// The main window's control bar: docked as its pane, and the receivers of
+// the bar's nine events, which set the drawing options and turn each change
+// of a selection into one undoable command before the sender returns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <wx/aui/framemanager.h>
+
+#include "commands/PaintCommands.h"
+#include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
+#include "editor/controlbar/ControlBar.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ControlBarReceiversTest : public ::testing::Test {
+protected:
+    fs::path file;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        sw::SetCurrentSettings(sw::Settings{});
+        file = fs::temp_directory_path() / (std::string("sw-frame-bar-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
+        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
+                               "viewBox=\"0 0 40 40\"><rect id=\"r1\" x=\"0\" y=\"0\" width=\"20\" height=\"30\" "
+                               "fill=\"#FF0000\" stroke=\"#000000\"/></svg>";
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(file.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1200, 700);
+        frame->Show();
+        Settle(30);
+        ASSERT_NE(frame->ActiveDocument(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        wxYield();
+        fs::remove(file);
+        sw::SetCurrentSettings(sw::Settings{});
+    }
+    static void Settle(int rounds = 10)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+    wxlunasvg::SVGElement* Rect() { return frame->ActiveDocument()->GetElementModel()->getElementById("r1").element(); }
+    std::string Attr(const char* name) { return wxlunasvg::Element(Rect()).getAttribute(name); }
+    void SelectRect()
+    {
+        frame->SetSelection({Rect()});
+        frame->RefreshSelectionInfo();
+    }
+};
+
+TEST_F(ControlBarReceiversTest, BarIsDockedAndShowsNothingSelected)
+{
+    sw::ControlBar* bar = frame->GetControlBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ControlBar")).IsShown());
+    frame->SetSelection({});
+    frame->RefreshSelectionInfo();
+    EXPECT_EQ(bar->GetSelectionText(), wxS("No Selection"));
+    EXPECT_FALSE(bar->AreBoundsShown());
+    EXPECT_FALSE(bar->IsFillRuleApplicable());
+    wx_gui_test::KeepWindowShot(frame, wxS("frame-control-bar-editor"));
+}
+
+TEST_F(ControlBarReceiversTest, SelectionValuesReachTheBar)
+{
+    SelectRect();
+    sw::ControlBar* bar = frame->GetControlBar();
+    EXPECT_EQ(bar->GetSelectionText(), wxS("Rectangle"));
+    EXPECT_EQ(bar->GetFillColour(), wxColour(255, 0, 0, 255));
+    EXPECT_TRUE(bar->AreBoundsShown());
+    EXPECT_DOUBLE_EQ(bar->GetBoundsSpin(2)->GetValue(), 20.0);
+    EXPECT_DOUBLE_EQ(bar->GetBoundsSpin(3)->GetValue(), 30.0);
+    EXPECT_TRUE(bar->IsFillRuleApplicable());
+}
+
+TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
+{
+    SelectRect();
+    sw::ControlBar* bar = frame->GetControlBar();
+    sw::CommandHistory& history = frame->GetCommandHistory();
+
+    bar->ApplyStrokeWidth(1.2345);
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 1.234);
+    EXPECT_EQ(Attr("stroke-width"), "1.23");
+
+    bar->ApplyOpacity(50);
+    EXPECT_EQ(history.UndoCount(), 2u);
+    EXPECT_EQ(Attr("opacity"), ".5");
+
+    wxCommandEvent cap(wxEVT_MENU, sw::kLineCapMenuFirst + 1);
+    bar->GetEventHandler()->ProcessEvent(cap);
+    EXPECT_EQ(history.UndoCount(), 3u);
+    EXPECT_EQ(Attr("stroke-linecap"), "round");
+    EXPECT_EQ(sw::CurrentSettings().globalLineCap, 1);
+
+    bar->ApplyDash(wxS("4 2"), wxString(), 0, false);
+    EXPECT_EQ(history.UndoCount(), 4u);
+    EXPECT_EQ(Attr("stroke-dasharray"), "4 2");
+
+    bar->ApplySelectionBounds(10, 0, 20, 30);
+    EXPECT_EQ(history.UndoCount(), 5u);
+    EXPECT_EQ(Attr("x"), "10");
+
+    bar->SetPaintTarget(0);
+    bar->ApplyPaintColour(wxColour(1, 2, 0, 0));
+    EXPECT_EQ(history.UndoCount(), 6u);
+    ASSERT_NE(history.UndoCount(), 0u);
+    EXPECT_TRUE(Attr("fill").rfind("url(#", 0) == 0) << Attr("fill");
+
+    // The same concrete colour again submits nothing.
+    bar->ApplyPaintColour(wxColour(0, 0, 255, 255));
+    EXPECT_EQ(history.UndoCount(), 7u);
+    bar->ApplyPaintColour(wxColour(0, 0, 255, 255));
+    EXPECT_EQ(history.UndoCount(), 7u);
+}
+
+TEST_F(ControlBarReceiversTest, ZeroWidthAlsoClearsTheStrokeOption)
+{
+    SelectRect();
+    frame->GetControlBar()->ApplyStrokeWidth(0.0);
+    const sw::SettingColour none{0, 0, 0, 0};
+    EXPECT_EQ(sw::CurrentSettings().globalStrokeColor, none);
+    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 0.0);
+}
+
+TEST_F(ControlBarReceiversTest, FillRuleReceiverNormalisesTheRule)
+{
+    SelectRect();
+    const struct {
+        const char* text;
+        int integer;
+        bool evenOdd;
+        const char* attr;
+    } cases[] = {{" EvenOdd ", 0, true, "evenodd"},
+                 {"nonzero", 1, false, "nonzero"},
+                 {"bogus", 1, true, "evenodd"},
+                 {"", 0, false, "nonzero"}};
+    for (const auto& c : cases) {
+        wxCommandEvent event(sw::EVT_CONTROLBAR_FILL_RULE);
+        event.SetString(wxString(c.text));
+        event.SetInt(c.integer);
+        frame->GetControlBar()->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(sw::CurrentSettings().defaultCompoundFillRuleEvenOdd, c.evenOdd) << c.text;
+        EXPECT_EQ(Attr("fill-rule"), c.attr) << c.text;
+    }
+}
+
+TEST_F(ControlBarReceiversTest, PositionWithoutSelectionDoesNothing)
+{
+    frame->SetSelection({});
+    frame->RefreshSelectionInfo();
+    frame->GetControlBar()->ApplySelectionBounds(10, 10, 5, 5);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(Attr("x"), "0");
+}
+
+}  // namespace
