@@ -12,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include "common/text/NumberText.h"
 #include "common/text/TextHelpers.h"
 #include "common/text/Utf8Text.h"
 
@@ -504,6 +505,27 @@ bool HasExtension(const fs::path& path, const char* extension)
 
 ColorPalette::ColorPalette(const std::string& paletteName) : name(paletteName) {}
 
+namespace {
+
+// "#rrggbbaa": the form palette files take for a swatch that is not opaque.
+bool ParsePaletteRgbaText(std::string_view text, sw::Colour& out)
+{
+    if (text.size() != 9 || text[0] != '#')
+        return false;
+    unsigned char channel[4];
+    for (int i = 0; i < 4; ++i) {
+        const int high = sw::HexDigitValue(text[1 + 2 * i]);
+        const int low = sw::HexDigitValue(text[2 + 2 * i]);
+        if (high < 0 || low < 0)
+            return false;
+        channel[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    out = sw::Colour(channel[0], channel[1], channel[2], channel[3]);
+    return true;
+}
+
+}  // namespace
+
 bool ColorPalette::LoadFromXml(const std::string& path)
 {
     std::error_code ec;
@@ -565,7 +587,8 @@ bool ColorPalette::LoadFromXml(const std::string& path)
             swatchName = current;
         } else if (depth == 3 && inSwatch && tag == "Color") {
             swatchColour = sw::Colour();
-            ParseColourString(current, swatchColour);
+            if (!ParsePaletteRgbaText(current, swatchColour))
+                ParseColourString(current, swatchColour);
         }
     };
     PaletteXmlReader reader(bytes, kMaxPaletteNestingDepth);

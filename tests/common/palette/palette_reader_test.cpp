@@ -89,6 +89,19 @@ TEST_F(PaletteReader, OnlyUtf8FilesAreRead)
     }
 }
 
+TEST_F(PaletteReader, ReadsTheAlphaOfSeeThroughSwatches)
+{
+    ColorPalette p;
+    ASSERT_TRUE(p.LoadFromXml(Write("<QuorvelPalette><Name>Alpha</Name>"
+                                    "<Swatch><Name>half red</Name><Color>#ff000080</Color></Swatch>"
+                                    "<Swatch><Name>odd</Name><Color>#ff00008g</Color></Swatch>"
+                                    "<Swatch><Name>plain</Name><Color>#A1B2C3</Color></Swatch></QuorvelPalette>")));
+    ASSERT_EQ(p.colors.size(), 3u);
+    EXPECT_EQ(p.colors[0], Colour(255, 0, 0, 128));
+    EXPECT_FALSE(p.colors[1].IsOk());
+    EXPECT_EQ(p.colors[2], Colour(0xA1, 0xB2, 0xC3));
+}
+
 TEST_F(PaletteReader, ReadsTheXmlOurFilesUse)
 {
     ColorPalette p;
