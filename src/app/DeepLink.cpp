@@ -12,6 +12,7 @@
 #include "app/MyApp.h"
 #include "commands/EditorHost.h"
 #include "common/runtime/RuntimeFiles.h"
+#include "common/text/NumberText.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
 #include "platform/HttpTransfer.h"
@@ -39,17 +40,6 @@ wxString DeepLinkLowerAscii(const wxString& text)
     return lower;
 }
 
-int DeepLinkHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Percent escapes decoded as UTF-8 bytes; '+' stays '+'. A malformed escape
 // is kept as written. Empty with `ok` false when the bytes are not UTF-8.
 wxString DeepLinkPercentDecode(const std::string& text, bool& ok)
@@ -57,9 +47,9 @@ wxString DeepLinkPercentDecode(const std::string& text, bool& ok)
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && DeepLinkHexDigit(text[i + 1]) >= 0 &&
-            DeepLinkHexDigit(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(DeepLinkHexDigit(text[i + 1]) * 16 + DeepLinkHexDigit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && sw::HexDigitValue(text[i + 1]) >= 0 &&
+            sw::HexDigitValue(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(sw::HexDigitValue(text[i + 1]) * 16 + sw::HexDigitValue(text[i + 2]));
             i += 2;
         } else
             bytes += text[i];

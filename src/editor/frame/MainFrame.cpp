@@ -497,11 +497,10 @@ void MainFrame::SetSelectionSizeText(double width, double height)
 
 void MainFrame::SetSelection(std::vector<wxlunasvg::SVGElement*> elements) { m_selection = std::move(elements); }
 
-void MainFrame::RefreshSelectionInfo()
+bool MainFrame::SelectionBounds(double& left, double& top, double& right, double& bottom) const
 {
-    RefreshEmbeddedStylesMenu();
     bool any = false;
-    double left = 0, top = 0, right = 0, bottom = 0;
+    left = top = right = bottom = 0;
     for (wxlunasvg::SVGElement* element : m_selection) {
         const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
         if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
@@ -515,7 +514,14 @@ void MainFrame::RefreshSelectionInfo()
             right = std::max<double>(right, box.x + box.w), bottom = std::max<double>(bottom, box.y + box.h);
         }
     }
-    if (any)
+    return any;
+}
+
+void MainFrame::RefreshSelectionInfo()
+{
+    RefreshEmbeddedStylesMenu();
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (SelectionBounds(left, top, right, bottom))
         SetSelectionSizeText(right - left, bottom - top);
     else
         SetStatusText(wxString(), 1);

@@ -132,6 +132,9 @@ public:
     const std::vector<wxlunasvg::SVGElement*>& GetSelection() const { return m_selection; }
     void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
     void RefreshSelectionInfo();
+    // The union of the selected elements' boxes; false (and zeros) when no
+    // selected element has a finite box.
+    bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
     // The selected paths with more than one subpath, groups and svg elements
     // contributing their element children recursively; each element once.
     std::vector<wxlunasvg::SVGElement*> CollectSelectedCompoundPaths() const;

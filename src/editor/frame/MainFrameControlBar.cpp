@@ -249,22 +249,10 @@ void MainFrame::UpdateControlBar()
     bar.GetDashButton()->Enable(true);
     bar.SetFillRule(anyRule && sameRule ? rule : -1, anyRule);
 
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (wxlunasvg::SVGElement* element : m_selection) {
-        const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
-        if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
-            !std::isfinite(box.h))
-            continue;
-        if (!any) {
-            left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
-            any = true;
-        } else {
-            left = std::min(left, box.x), top = std::min(top, box.y);
-            right = std::max(right, box.x + box.w), bottom = std::max(bottom, box.y + box.h);
-        }
-    }
-    bar.SetSelectionBounds(left, top, right, bottom);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    SelectionBounds(left, top, right, bottom);
+    bar.SetSelectionBounds(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                           static_cast<float>(bottom));
     bar.UpdateControls();
 }
 

@@ -40,22 +40,6 @@ float DirectRoundTenth(float v) { return std::round(v * 10.f) / 10.f; }
 
 wxString DirectFixed(float value) { return wxString::FromUTF8(swsvg::FormatFixedNumber(value, 2)); }
 
-bool IsDirectPickKind(ElementID id)
-{
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 wxColour DirectHelperColour()
 {
     const SettingColour& c = CurrentSettings().drawingHelperDirectSelectColor;
@@ -68,7 +52,7 @@ bool DirectPathEditable(const EditablePath& path) { return IsEditable(path); }
 // whose outline is tested.
 bool DirectMayPick(const wxlunasvg::SVGElement* element)
 {
-    if (!element || !IsDirectPickKind(element->id()) || element->isDisplayNone() || element->isVisibilityHidden())
+    if (!element || !wxlunasvg::isBasicShapeKind(element->id()) || element->isDisplayNone() || element->isVisibilityHidden())
         return false;
     const EditorHost& host = CurrentEditorHost();
     if (host.HasLayersList() && !IsElementEditable(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element))))
