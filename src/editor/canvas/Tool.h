@@ -35,6 +35,9 @@ public:
     virtual void Draw(wxGraphicsContext& gc) = 0;
     virtual void OnKeyDown(wxKeyEvent& event) = 0;
     virtual void Cancel() {}
+    // A drawing in progress that the Ctrl key's temporary tool switch must
+    // not cut short (the pen's path).
+    virtual bool IsDrawing() const { return false; }
 
     // The tool id the main window knows this tool by.
     virtual int ToolId() const = 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <wx/intl.h>
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
