@@ -238,6 +238,9 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
         }
     }
     figures = SplitPathIntoFigures(points, types);
+    // The engine starts a new figure after every close; a lone start point
+    // draws nothing.
+    std::erase_if(figures, [](const GlyphFigure& figure) { return figure.points.size() < 2; });
     for (int offset : OutlineUnitOffsets(utf8Text)) {
         CharacterBox box;
         if (offset >= 0) {

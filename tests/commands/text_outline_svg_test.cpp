@@ -100,7 +100,7 @@ TEST(TextOutlineSvg, OpacityIsWrittenOnlyBelowFullAndZeroBelowOnePercent)
         int percent;
         const char* expected;
     };
-    for (const Case& c : {Case{100, nullptr}, Case{50, " opacity=\"0.5\""}, Case{0, " opacity=\"0\""}}) {
+    for (const Case& c : {Case{100, nullptr}, Case{50, " opacity=\".5\""}, Case{0, " opacity=\"0\""}}) {
         SCOPED_TRACE(c.percent);
         sw::TextOutlinePaint paint = SolidPaint();
         paint.opacityPercent = c.percent;

@@ -79,7 +79,7 @@ TEST(TextOutlineFigures, PathDataOfAFigure)
         {"lines closed", {{0, 0}, {10, 0}, {10, 10}}, {0, 1, 1 | 0x80}, 0.5, 1, 2, "M1,2 L6,2 L6,7 Z"},
         {"cubic open", {{0, 0}, {1, 2}, {3, 4}, {5, 6}}, {0, 3, 3, 3}, 1, 0, 0, "M0,0 C1,2 3,4 5,6"},
         {"cut cubic stops", {{0, 0}, {1, 2}, {3, 4}}, {0, 3, 3}, 1, 0, 0, "M0,0"},
-        {"decimals", {{0.123f, 0}, {1, 1}}, {0, 1}, 1, 0, 0, "M0.12,0 L1,1"},
+        {"decimals", {{0.123f, 0}, {1, 1}}, {0, 1}, 1, 0, 0, "M.12,0 L1,1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

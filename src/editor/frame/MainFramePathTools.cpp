@@ -132,7 +132,13 @@ void MainFrame::PenWorkingPathChanged(const EditablePath* path)
 
 bool MainFrame::CanConnectSelectedPoints()
 {
-    if (IsExplorerShown() || !m_canvas || GetActiveToolId() != 6002 || m_canvas->HasCapture())
+    if (IsExplorerShown() || !m_canvas)
+        return false;
+    // Ctrl held for the shortcut may have put a temporary tool in place.
+    int tool = GetActiveToolId();
+    if (m_canvas->TemporaryToolId() != 0 && tool == m_canvas->TemporaryToolId())
+        tool = m_canvas->ToolReplacedByTemporary();
+    if (tool != 6002 || m_canvas->HasCapture())
         return false;
     qvSvgDocument* document = ActiveDocument();
     if (!document || !document->GetElementModel())

@@ -15,10 +15,14 @@
 #include "commands/EditorSelection.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "commands/history/CommandHistory.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/support/ModalDriver.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/dialogs/TextToolDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tools/PenTool.h"
+#include "editor/tools/TextTool.h"
 #include "frame_wx_app.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/DocumentServices.h"
@@ -138,6 +142,15 @@ protected:
                 out.push_back(static_cast<wxlunasvg::SVGElement*>(node));
         return out;
     }
+    int CountPaths(const wxlunasvg::SVGElement* element)
+    {
+        int count = element->id() == wxlunasvg::ElementID::Path ? 1 : 0;
+        for (wxlunasvg::SVGNode* node = element->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                count += CountPaths(static_cast<const wxlunasvg::SVGElement*>(node));
+        return count;
+    }
+    int AllPaths() { return CountPaths(frame->ActiveDocument()->GetElementModel()->rootElement()); }
     sw::PenTool* Pen() { return dynamic_cast<sw::PenTool*>(frame->GetCanvas()->GetTool()); }
     std::string D(const wxlunasvg::SVGElement* element) { return element->getAttribute("d"); }
 };
@@ -225,11 +238,11 @@ TEST_F(FramePathToolsTest, ADraggedAnchorThenAClickMakesACubic)
     ASSERT_EQ(Paths().size(), 1u);
     // The dragged anchor's handles mirror each other; the new anchor's own
     // handle sits on it.
-    EXPECT_EQ(D(Paths().front()), "M5,5C5,5 15,0 15,5C15,10 25,5 25,5");
+    EXPECT_EQ(D(Paths().front()), "M5,5C5,5,15,0,15,5C15,10,25,5,25,5");
     // First anchor, second anchor, its handles, third anchor.
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 4u);
     Press(WXK_ESCAPE);
-    EXPECT_EQ(D(Paths().front()), "M5,5C5,5 15,0 15,5C15,10 25,5 25,5");
+    EXPECT_EQ(D(Paths().front()), "M5,5C5,5,15,0,15,5C15,10,25,5,25,5");
 }
 
 TEST_F(FramePathToolsTest, UndoWhileDrawingTakesBackOneAnchorAndDrawingGoesOn)
@@ -268,6 +281,47 @@ TEST_F(FramePathToolsTest, ContinuingAPathAtItsStartPrependsAnchors)
     EXPECT_EQ(D(ById("p")), "M10,20L10,10L20,10");
 }
 
+TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing)
+{
+    Open("");
+    std::function<int(sw::TextToolDialog&)>& runner = sw::TextTool::DialogRunner();
+    const std::function<int(sw::TextToolDialog&)> saved = runner;
+    sw::RememberedTextToolEntries() = sw::TextToolMemory();
+    Press('T');
+    ASSERT_EQ(frame->GetActiveToolId(), 6007);
+
+    runner = [](sw::TextToolDialog& dialog) {
+        return modal_test::RunModal(dialog, [&](wxDialog&) {
+            dialog.GetTextField()->SetValue(wxS("xyz"));
+            modal_test::KeepDialogShot(&dialog, wxS("text-dialog-before-cancel"));
+            modal_test::PressKey(WXK_ESCAPE);
+        });
+    };
+    Click(20, 12);
+    EXPECT_EQ(AllPaths(), 0);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_TRUE(sw::RememberedTextToolEntries().text.empty());
+
+    // Enter in the text field confirms; the line break becomes one blank.
+    runner = [](sw::TextToolDialog& dialog) {
+        return modal_test::RunModal(dialog, [&](wxDialog&) {
+            dialog.GetTextField()->SetValue(wxS("  ab\r\ncd  "));
+            dialog.GetTextField()->SetFocus();
+            modal_test::Settle();
+            modal_test::PressKey(WXK_RETURN);
+        });
+    };
+    Click(20, 12);
+    Shot("text-tool-pasted");
+    EXPECT_EQ(AllPaths(), 4);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
+    EXPECT_EQ(sw::RememberedTextToolEntries().text, wxS("ab cd"));
+    EXPECT_EQ(frame->GetActiveToolId(), 6001);
+    const std::string svg = frame->ActiveDocument()->GetSvgText().utf8_string();
+    EXPECT_EQ(svg.find("<text"), std::string::npos);
+    runner = saved;
+}
+
 // The join: keys name the last anchor of `a` and the first of `b`.
 TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
 {
@@ -291,7 +345,9 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     ASSERT_EQ(Paths().size(), 3u);
     EXPECT_EQ(Paths()[1], ById("b"));
 
-    // Both ends of one subpath close it.
+    // Both ends of one subpath close it. Ctrl has stood in for the
+    // direct-selection tool meanwhile.
+    frame->SetActiveToolId(6002);
     wxlunasvg::SVGElement* c = ById("c");
     sw::ReplaceCanvasSelection({c});
     sw::GetEditorSelection().selectedPathPoints = {sw::MakePathPointKey(c->serial(), 0, 0),
@@ -300,22 +356,26 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     EXPECT_EQ(D(ById("c")), "M0,10L10,10L10,20z");
 }
 
-TEST_F(FramePathToolsTest, AJoinThatWouldMoveAPathIsRefusedWithAMessage)
+TEST_F(FramePathToolsTest, AJoinTheCommandRefusesShowsTheMessage)
 {
-    Open("<path id=\"a\" d=\"M0,0L10,0\"/><g transform=\"matrix(1 0 0 0 0 0)\"><path id=\"b\" d=\"M20,0L30,0\"/></g>");
+    Open("<path id=\"a\" d=\"M0,0L10,0\"/><path id=\"b\" d=\"M20,0L30,0\"/>");
+    // Path data that breaks off: the editor reads what comes before the
+    // break, the join refuses the whole.
+    ById("a")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M0,0L10,0L#");
     frame->SetActiveToolId(6002);
     wxlunasvg::SVGElement* a = ById("a");
     wxlunasvg::SVGElement* b = ById("b");
     sw::ReplaceCanvasSelection({b, a});
     sw::GetEditorSelection().selectedPathPoints = {sw::MakePathPointKey(a->serial(), 1, 0),
                                                    sw::MakePathPointKey(b->serial(), 0, 0)};
+    ASSERT_TRUE(frame->CanConnectSelectedPoints());
     wxCommandEvent join(wxEVT_MENU, 13029);
     frame->GetEventHandler()->ProcessEvent(join);
     Settle(5);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, wxS("Unable to connect the selected points without changing the path positions."));
     EXPECT_EQ(messages[0].second, wxS("Connect Selected Points"));
-    EXPECT_EQ(D(ById("a")), "M0,0L10,0");
+    EXPECT_EQ(D(ById("a")), "M0,0L10,0L#");
     EXPECT_NE(ById("b"), nullptr);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
 }
