@@ -25,8 +25,8 @@ struct EditorSelection {
     // One path per selected <path> element, or one per subpath when its data
     // holds several; each carries the element's serial.
     std::vector<EditablePath> editedPaths;
-    // The selected path points; ClearSelection leaves them alone.
-    std::vector<PathPointKey> selectedPathPoints;
+    // The selected points of the edited paths (direct-selection tool).
+    std::vector<PathPointKey> selectedPointKeys;
 };
 
 // The application-wide selection (empty at start-up, alive for the run).

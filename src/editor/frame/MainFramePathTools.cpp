@@ -87,7 +87,7 @@ std::optional<SelectedEndpoint> ResolveSelectedEndpoint(PathPointKey key,
 // subpath first, else the one whose element comes later in the selection.
 std::optional<EndpointConnectionRequest> SelectedEndpointRequest()
 {
-    const std::vector<PathPointKey>& keys = GetEditorSelection().selectedPathPoints;
+    const std::vector<PathPointKey>& keys = GetEditorSelection().selectedPointKeys;
     if (keys.size() != 2 || keys[0] == keys[1])
         return std::nullopt;
     const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
@@ -157,7 +157,7 @@ void MainFrame::OnPathConnectSelectedPoints(wxCommandEvent&)
     for (wxlunasvg::SVGElement* element : CanvasSelectedElements())
         before.push_back(static_cast<std::uint32_t>(element->serial()));
     auto command = std::make_unique<ConnectPathPointsCommand>(ActiveDocument()->GetElementModel(), *request, before,
-                                                              GetEditorSelection().selectedPathPoints);
+                                                              GetEditorSelection().selectedPointKeys);
     if (!command->IsValid()) {
         swsvg::CurrentDocumentServices().MessageBox(
             _("Unable to connect the selected points without changing the path positions."), wxOK | wxICON_WARNING,

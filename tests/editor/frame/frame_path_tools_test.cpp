@@ -74,7 +74,7 @@ protected:
     void TearDown() override
     {
         sw::ReplaceCanvasSelection({});
-        sw::GetEditorSelection().selectedPathPoints.clear();
+        sw::GetEditorSelection().selectedPointKeys.clear();
         if (frame)
             frame->Destroy();
         wxYield();
@@ -330,7 +330,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     wxlunasvg::SVGElement* a = ById("a");
     wxlunasvg::SVGElement* b = ById("b");
     sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPathPoints = {sw::MakePathPointKey(a->serial(), 1, 0),
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
                                                    sw::MakePathPointKey(b->serial(), 0, 0)};
     ASSERT_TRUE(frame->CanConnectSelectedPoints());
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
@@ -350,7 +350,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     frame->SetActiveToolId(6002);
     wxlunasvg::SVGElement* c = ById("c");
     sw::ReplaceCanvasSelection({c});
-    sw::GetEditorSelection().selectedPathPoints = {sw::MakePathPointKey(c->serial(), 0, 0),
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(c->serial(), 0, 0),
                                                    sw::MakePathPointKey(c->serial(), 2, 0)};
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(D(ById("c")), "M0,10L10,10L10,20z");
@@ -366,7 +366,7 @@ TEST_F(FramePathToolsTest, AJoinTheCommandRefusesShowsTheMessage)
     wxlunasvg::SVGElement* a = ById("a");
     wxlunasvg::SVGElement* b = ById("b");
     sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPathPoints = {sw::MakePathPointKey(a->serial(), 1, 0),
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
                                                    sw::MakePathPointKey(b->serial(), 0, 0)};
     ASSERT_TRUE(frame->CanConnectSelectedPoints());
     wxCommandEvent join(wxEVT_MENU, 13029);
