@@ -47,27 +47,12 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "support/BenchSupport.h"
 
 using Clock = std::chrono::steady_clock;
 using wxlunasvg::SVGElement;
 
 namespace {
-
-double PeakMemoryMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::string rest;
-        std::getline(status, rest);
-    }
-    return 0;
-}
 
 // N elements in all: the root, one defs with gradients of two stops, and
 // groups of up to 40 shapes that cycle through the shape kinds.
@@ -358,7 +343,7 @@ int main(int argc, char** argv)
     const double worst = sorted.back();
     std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB\n",
                 static_cast<int>(document.GetElements().empty() ? 0 : elements), commands, median, worst,
-                PeakMemoryMiB());
+                sw_bench::PeakMemoryMiB());
     sw::InstallEditorHost(nullptr);
     return 0;
 }
