@@ -9,6 +9,7 @@
 #include <wx/time.h>
 #include <wx/weakref.h>
 
+#include "app/HttpDownloads.h"
 #include "app/MyApp.h"
 #include "commands/EditorHost.h"
 #include "common/runtime/RuntimeFiles.h"
@@ -159,22 +160,15 @@ bool CreateDownloadFile(std::filesystem::path& path, std::shared_ptr<swplatform:
         return false;
     }
     const unsigned long long now = static_cast<unsigned long long>(wxGetLocalTimeMillis().GetValue());
-    for (unsigned attempt = 0; attempt < 64; ++attempt) {
-        char name[96];
-        std::snprintf(name, sizeof name, "shapewright_%llu_%lu.svg", now + attempt,
-                      static_cast<unsigned long>(swplatform::CurrentProcessId()));
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        auto handle = std::make_shared<swplatform::ScopedFileHandle>();
-        const std::error_code error = swplatform::CreateExclusive(candidate, 0600, *handle);
-        if (!error) {
-            path = candidate;
-            file = std::move(handle);
-            return true;
-        }
-        if (error != std::errc::file_exists)
-            return false;
-    }
-    return false;
+    return CreateFirstFreePrivateFile(
+        64,
+        [&folder, now](unsigned attempt) {
+            char name[96];
+            std::snprintf(name, sizeof name, "shapewright_%llu_%lu.svg", now + attempt,
+                          static_cast<unsigned long>(swplatform::CurrentProcessId()));
+            return std::filesystem::path(folder) / name;
+        },
+        path, file);
 }
 
 void OpenDownloadedDeepLink(std::uint64_t id)

@@ -52,18 +52,33 @@ template <typename Step> void WaitForHttpTransfer(swplatform::HttpTransfer& tran
 bool CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& path,
                       std::shared_ptr<swplatform::ScopedFileHandle>& file)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        unsigned char random[6] = {};
-        if (!swplatform::FillSecureRandom(random, sizeof random))
+    return CreateFirstFreePrivateFile(
+        8,
+        [&target](unsigned) {
+            unsigned char random[6] = {};
+            if (!swplatform::FillSecureRandom(random, sizeof random))
+                return std::filesystem::path();
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".download-%02x%02x%02x%02x%02x%02x", random[0], random[1],
+                          random[2], random[3], random[4], random[5]);
+            return target.parent_path() / ("." + target.filename().string() + suffix);
+        },
+        path, file);
+}
+
+}  // namespace
+
+bool CreateFirstFreePrivateFile(unsigned attempts, const std::function<std::filesystem::path(unsigned)>& candidate,
+                                std::filesystem::path& path, std::shared_ptr<swplatform::ScopedFileHandle>& file)
+{
+    for (unsigned attempt = 0; attempt < attempts; ++attempt) {
+        const std::filesystem::path name = candidate(attempt);
+        if (name.empty())
             return false;
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".download-%02x%02x%02x%02x%02x%02x", random[0], random[1], random[2],
-                      random[3], random[4], random[5]);
-        std::filesystem::path candidate = target.parent_path() / ("." + target.filename().string() + suffix);
         auto handle = std::make_shared<swplatform::ScopedFileHandle>();
-        const std::error_code error = swplatform::CreateExclusive(candidate, 0600, *handle);
+        const std::error_code error = swplatform::CreateExclusive(name, 0600, *handle);
         if (!error) {
-            path = candidate;
+            path = name;
             file = std::move(handle);
             return true;
         }
@@ -72,8 +87,6 @@ bool CreateFileBeside(const std::filesystem::path& target, std::filesystem::path
     }
     return false;
 }
-
-}  // namespace
 
 TransferState& CurrentTransferState()
 {

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -15,9 +18,17 @@ class wxProgressDialog;
 
 namespace swplatform {
 class HttpTransfer;
+class ScopedFileHandle;
 }
 
 namespace sw {
+
+// Creates a new private file (O_EXCL, mode 0600) under the first candidate
+// path, of up to `attempts` that `candidate` names by attempt number, that
+// does not exist yet. An empty candidate, or any failure but an existing
+// file, gives up.
+bool CreateFirstFreePrivateFile(unsigned attempts, const std::function<std::filesystem::path(unsigned)>& candidate,
+                                std::filesystem::path& path, std::shared_ptr<swplatform::ScopedFileHandle>& file);
 
 // Application-wide: one transfer at a time.
 struct TransferState {
