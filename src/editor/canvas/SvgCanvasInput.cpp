@@ -433,6 +433,8 @@ void SvgCanvas::BeginTemporaryToolSwitch()
 {
     if (!CanvasFrameOf(this) || m_tempSwitch || m_pointerOperation || HasCapture())
         return;
+    if (m_tool && m_tool->IsDrawing())
+        return;
     const int current = Host().ActiveToolId();
     int temporary = 0;
     switch (current) {
@@ -498,7 +500,8 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (key == WXK_ESCAPE) {
-        const bool busy = m_pointerOperation || wxWindow::GetCapture() != nullptr || m_tempSwitch || m_releaseWait;
+        const bool busy = m_pointerOperation || wxWindow::GetCapture() != nullptr || m_tempSwitch || m_releaseWait ||
+                          (m_tool && m_tool->IsDrawing());
         if (m_tool)
             m_tool->OnKeyDown(event);
         wxFrame* frame = CanvasFrameOf(this);

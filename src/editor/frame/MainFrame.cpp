@@ -59,6 +59,8 @@ public:
         m_frame->RefreshSourceCodeWindow();
     }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
+    int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
+    void SetPenWorkingPath(const EditablePath* path) override { m_frame->PenWorkingPathChanged(path); }
     void ZoomToFit() override
     {
         m_frame->GetCanvas()->UpdateLayout(true);
@@ -172,6 +174,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     BindSourceEvents();
     BindToolsEvents();
+    BindPathToolsEvents();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
