@@ -159,7 +159,7 @@ ScreenColorSampleResult ScreenColorSampler::Run()
     if (display != nullptr) {
         // Desktops that keep the screen from their clients offer the pick
         // through their portal; it answers "not supported" when absent.
-        m_result = PickColourThroughPortal();
+        m_result = PickColourThroughPortal(std::string(), &m_quitRequested);
         m_done = true;
         return m_result;
     }

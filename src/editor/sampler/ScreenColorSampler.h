@@ -156,7 +156,10 @@ private:
 // in a nested event loop. busAddress empty means the session bus. A picked
 // colour comes back with button 0; a portal that cannot be reached fails
 // with kSamplerErrorNotSupported, one that reports a failure with
-// kSamplerErrorGeneralFailure.
-ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress = std::string());
+// kSamplerErrorGeneralFailure. A request to end an enclosing event loop
+// during the wait withdraws the portal's picker, ends the pick as cancelled
+// (`quitRequested` set) and is passed on to that loop.
+ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress = std::string(),
+                                                bool* quitRequested = nullptr);
 
 }  // namespace sw
