@@ -231,6 +231,10 @@ private:
     void BeginTemporaryToolSwitch();
     void EndTemporaryToolSwitch();
     bool HandleArrowKey(wxKeyEvent& event);
+    // Moves the selected path points of the direct-selection tool (and the
+    // handles and closing twins that go with them) by the offset as one
+    // undo step; false when no selected point could be found.
+    bool NudgeSelectedPathPoints(float dx, float dy);
     void ScrollClamped(int x, int y);
     void ReleaseCaptureIfHeld();
     void UpdateWelcomeHover(const wxPoint& point);
