@@ -218,7 +218,12 @@ void SvgCanvas::CloseDocument()
 {
     if (m_tool)
         m_tool->Cancel();
-    m_document = std::make_shared<qvSvgDocument>();
+    // Emptied in place, so its change generation goes on counting and no
+    // ticket taken on the closed icon can match the next one.
+    if (m_document)
+        swsvg::ResetSvgDocument(*m_document);
+    else
+        m_document = std::make_shared<qvSvgDocument>();
     InvalidateRenderCaches();
     UpdateVirtualSize();
     Refresh(false);
