@@ -103,15 +103,8 @@ std::optional<sw::Colour> ColourForMenuEntry(int id, const std::vector<sw::Colou
 // palette with a file.
 bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* selectedPalette);
 
-// Applying a paint with the bar's target: records a recent colour (or, for
-// the gradient marker, the target's gradient as a recent gradient) and, with
-// nothing selected, sets the drawing option and merges it into the drawing
-// defaults. The result tells the bar what to send with a selection.
-struct PaintApplication {
-    bool changesSwatch = false;  // false for a target other than 0 and 1
-    bool sendToSelection = false;
-    wxString eventText;  // ColourHtmlText of the colour
-};
-PaintApplication ApplyPaintColourToEditor(int target, const sw::Colour& colour, bool hasSelection);
+// The index in LoadedColorPalettes() of the first palette whose name equals
+// the setting UI/SelectedColorPalette ignoring case, or -1.
+int FindSelectedColorPaletteIndex();
 
 }  // namespace sw
