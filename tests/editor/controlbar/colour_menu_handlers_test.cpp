@@ -8,9 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "common/paint/PaintColors.h"
 #include "common/palette/ColorPalette.h"
@@ -322,6 +325,33 @@ TEST_F(ColourMenuHandlers, AddColourToPaletteFailureRestoresAndNamesThePath)
     menu->messages.clear();
     Click(kColourMenuAddToPalette, 1);
     EXPECT_TRUE(menu->messages.empty());
+}
+
+TEST_F(ColourMenuHandlers, SwatchClickOpensTheMenuAndAKeyPicksAnEntry)
+{
+    frame->SetSize(700, 820);
+    swstyles::CurrentDrawingOptions().fillColour = sw::Colour(200, 30, 30, 255);
+    RecentColours() = {sw::Colour(0x11, 0x88, 0x44, 255)};
+    host.iconColours = {sw::Colour(0x22, 0x44, 0x88, 255), sw::Colour(0xEE, 0xAA, 0x00, 255)};
+    modal_test::Settle(10);
+    wxTimer pick;
+    wxTimer rescue;
+    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wx_gui_test::KeepWindowShot(frame, "colour-menu-fill");
+        wxUIActionSimulator input;
+        input.Char('b');  // "&Black"
+    });
+    rescue.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+    });
+    pick.StartOnce(700);
+    rescue.StartOnce(4000);
+    modal_test::ClickWindow(bar->GetFillButton());
+    modal_test::Settle(10);
+    EXPECT_EQ(bar->GetPaintTarget(), 0);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().fillColour, sw::Colour(0, 0, 0, 255));
+    EXPECT_EQ(GetColourPopupMenu()->GetLabel(kColourMenuFirstIcon + 1), "Icon: #EEAA00");
 }
 
 TEST_F(ColourMenuHandlers, AutoGradientEntriesReachTheHost)

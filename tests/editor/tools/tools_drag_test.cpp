@@ -21,10 +21,10 @@
 #include "editor/tools/SelectionTool.h"
 #include "editor/tools/ShapeTools.h"
 #include "editor/tools/ToolFactory.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
-#include "styles/library/DrawingDefaults.h"
 #include "svg/model/wxlunasvg.h"
 #include "tools_window.h"
 
