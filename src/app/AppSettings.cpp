@@ -269,4 +269,26 @@ void SaveDrawingOptions(wxConfigBase& store, const swstyles::DrawingOptions& opt
     store.Write(wxS("Options/DefaultCompoundFillRule"), options.fillRule == 1 ? wxS("evenodd") : wxS("nonzero"));
 }
 
+void LoadRecentGradients(wxConfigBase& store, std::vector<GradientData>& gradients)
+{
+    gradients.clear();
+    const long count = std::clamp<long>(AppSettingsReadLong(store, wxS("Persistent_Options/RecentGradients/Count"), 0),
+                                        0, kMaxRecentColors);
+    for (long i = 1; i <= count; ++i) {
+        wxString text;
+        GradientData gradient;
+        if (store.Read(wxString::Format(wxS("Persistent_Options/RecentGradients/Gradient%ld"), i), &text) &&
+            ParseGradientData(text.utf8_string(), gradient))
+            gradients.push_back(gradient);
+    }
+}
+
+void SaveRecentGradients(wxConfigBase& store, const std::vector<GradientData>& gradients)
+{
+    store.Write(wxS("Persistent_Options/RecentGradients/Count"), static_cast<long>(gradients.size()));
+    for (std::size_t i = 0; i < gradients.size(); ++i)
+        store.Write(wxString::Format(wxS("Persistent_Options/RecentGradients/Gradient%zu"), i + 1),
+                    wxString::FromUTF8(gradients[i].ToSvg()));
+}
+
 }  // namespace sw

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <wx/string.h>
 
+#include "common/paint/GradientData.h"
 #include "common/settings/Settings.h"
 #include "styles/library/DrawingDefaults.h"
 
@@ -32,6 +34,11 @@ void SaveSettings(wxConfigBase& store, const Settings& settings);
 // save writes nothing, so the keys keep what the store held.
 void LoadDrawingOptions(wxConfigBase& store, swstyles::DrawingOptions& options);
 void SaveDrawingOptions(wxConfigBase& store, const swstyles::DrawingOptions& options, bool liveStyleExists);
+
+// The recent gradients, newest first. An entry that is missing or does not
+// read as a gradient is left out; the count is cut to kMaxRecentColors.
+void LoadRecentGradients(wxConfigBase& store, std::vector<GradientData>& gradients);
+void SaveRecentGradients(wxConfigBase& store, const std::vector<GradientData>& gradients);
 
 // Load rules shared with the editors of the values.
 int ClampAutoSaveInterval(long seconds);

@@ -19,8 +19,10 @@
 #include "app/ToolkitTheme.h"
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
+#include "common/paint/PaintColors.h"
 #include "common/ui/SwatchHelpers.h"
 #include "common/ui/UiHelpers.h"
+#include "editor/controlbar/ColourMenu.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -59,6 +61,12 @@ bool MyApp::OnInit()
         std::optional<wxString> plainPassword;
         LoadSettings(*state.settingsStore, settings, &plainPassword);
         LoadDrawingOptions(*state.settingsStore, swstyles::CurrentDrawingOptions());
+        // The control bar's recent lists are the live ones; the settings
+        // value keeps only what the store held.
+        RecentColours().clear();
+        for (const std::optional<SettingColour>& entry : settings.recentColors)
+            RecentColours().push_back(entry ? Colour(entry->red, entry->green, entry->blue, entry->alpha) : Colour());
+        LoadRecentGradients(*state.settingsStore, RecentGradients());
         // LoadSettings has already taken it out of the file.
         if (plainPassword)
             KeepProxyPassword(settings.proxyAuthenticationUsername, plainPassword->utf8_string());
@@ -165,7 +173,15 @@ int MyApp::OnExit()
 {
     ApplicationState& state = CurrentApplicationState();
     if (state.settingsStore) {
-        SaveSettings(*state.settingsStore, CurrentSettings());
+        Settings settings = CurrentSettings();
+        settings.recentColors.clear();
+        for (const Colour& colour : RecentColours())
+            settings.recentColors.push_back(colour.IsOk()
+                                                ? std::optional<SettingColour>(SettingColour{
+                                                      colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()})
+                                                : std::nullopt);
+        SaveSettings(*state.settingsStore, settings);
+        SaveRecentGradients(*state.settingsStore, RecentGradients());
         SaveDrawingOptions(*state.settingsStore, swstyles::CurrentDrawingOptions(),
                            swstyles::EditorDrawingDefaults().HasLiveStyle());
         InstallSettingsStore(nullptr);

@@ -197,6 +197,26 @@ TEST(DrawingOptionsStore, LiveStyleLeavesTheStoredKeys)
     EXPECT_DOUBLE_EQ(loaded.strokeWidth, 3.0);
 }
 
+TEST(SettingsRoundTrip, RecentGradientsSkipUnreadableEntries)
+{
+    sw::GradientData radial;
+    radial.kind = 1;
+    radial.stops = {{0.0, 1.0, {1, 2, 3, 255}}, {1.0, 0.25, {4, 5, 6, 255}}};
+    auto store = StoreFromText("[Persistent_Options/RecentGradients]\nCount=4\nGradient1=" + radial.ToSvg() +
+                               "\nGradient2=<rect/>\nGradient4=" + sw::GradientData().ToSvg() + "\n");
+    std::vector<sw::GradientData> gradients;
+    sw::LoadRecentGradients(*store, gradients);
+    ASSERT_EQ(gradients.size(), 2u) << "the unreadable and the missing entry are left out";
+    EXPECT_TRUE(sw::GradientsEqual(gradients[0], radial));
+    EXPECT_TRUE(sw::GradientsEqual(gradients[1], sw::GradientData()));
+    sw::SaveRecentGradients(*store, gradients);
+    EXPECT_EQ(store->ReadLong(wxS("Persistent_Options/RecentGradients/Count"), 0), 2);
+    std::vector<sw::GradientData> again;
+    sw::LoadRecentGradients(*store, again);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(sw::GradientsEqual(again[0], radial));
+}
+
 TEST(DrawingOptionsStore, UnreadableGradientTextKeepsTheDefault)
 {
     const swstyles::DrawingOptions loaded = LoadedOptions("[Options]\nGlobalStrokeGradient=<circle/>\n");
