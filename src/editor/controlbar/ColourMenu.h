@@ -1,7 +1,6 @@
 // The control bar's colour popup menu (fixed paints, choosers, automatic
 // gradients, recent colours, the open icon's colours and the palettes), the
-// recent-colours list and the part of applying a paint that does not depend
-// on the bar's windows.
+// recent-colours list and the palette the palettes pane has selected.
 #pragma once
 
 #include <cstddef>
