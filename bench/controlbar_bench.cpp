@@ -1,8 +1,10 @@
-// The control bar's refresh cost: UpdateControls 1,000 times with nothing
-// changed, after one warm-up call. The colour menu and the drawing-defaults
-// sync are not part of this library yet, so their figures read "n/a".
+// The control bar's costs: UpdateControls 1,000 times with nothing changed
+// (after one warm-up call), one full first build of the colour menu (50 icon
+// colours, 20 palettes of 100 swatches, recent colours) and an unchanged
+// drawing-defaults sync with a live style.
 // Usage: controlbar_bench   (needs a display; use xvfb-run)
 // Last line: "update U µs, menu M ms, sync S µs".
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -10,7 +12,9 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "editor/controlbar/ColourMenuBench.h"
 #include "editor/controlbar/ControlBar.h"
+#include "styles/library/DrawingDefaultsBench.h"
 
 namespace {
 
@@ -46,8 +50,16 @@ int main(int argc, char** argv)
         perUpdateUs = std::chrono::duration<double, std::micro>(end - start).count() / kRuns;
         frame->Destroy();
     }
+    // The menu build is timed a few times and the fastest kept: one run is
+    // at the mercy of whatever else the machine does.
+    double menuMs = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double ms = sw::TimeFullColourMenuBuild();
+        menuMs = i == 0 ? ms : std::min(menuMs, ms);
+    }
+    const double syncUs = swstyles::TimeUnchangedDrawingDefaultsSync(100000);
     std::printf("unchanged updates laid the bar out %d times\n", layouts);
-    std::printf("update %.1f µs, menu n/a ms, sync n/a µs\n", perUpdateUs);
+    std::printf("update %.1f µs, menu %.1f ms, sync %.3f µs\n", perUpdateUs, menuMs, syncUs);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;

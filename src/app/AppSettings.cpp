@@ -8,6 +8,7 @@
 #include <wx/confbase.h>
 
 #include "app/PreferenceKeys.h"
+#include "common/paint/GradientData.h"
 
 namespace sw {
 
@@ -92,18 +93,6 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.svgCodeIndentSpaces = ClampRange(AppSettingsReadLong(store, wxS("Options/SvgCodeIndentSpaces"), 2), 1, 8);
     s.defaultDocWidth = static_cast<int>(AppSettingsReadLong(store, wxS("Options/DefaultDocWidth"), 32));
     s.defaultDocHeight = static_cast<int>(AppSettingsReadLong(store, wxS("Options/DefaultDocHeight"), 32));
-    s.globalStrokeWidth = AppSettingsReadDouble(store, wxS("Options/GlobalStrokeWidth"), 1.0);
-    s.globalLineCap = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineCap"), 0));
-    s.globalLineJoin = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineJoin"), 0));
-
-    wxString rule;
-    if (store.Read(wxS("Options/DefaultCompoundFillRule"), &rule)) {
-        rule.Trim().Trim(false);
-        if (rule.IsSameAs(wxS("evenodd"), false))
-            s.defaultCompoundFillRuleEvenOdd = true;
-        else if (rule.IsSameAs(wxS("nonzero"), false))
-            s.defaultCompoundFillRuleEvenOdd = false;
-    }
 
     const auto unsignedAbove = [](long value, unsigned long limit) {
         return static_cast<unsigned long>(value) > limit;
@@ -163,6 +152,9 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.showLayersPanel = AppSettingsReadBool(store, wxS("UI/ShowLayersPanel"), true);
     s.showColorPalettesPanel = AppSettingsReadBool(store, wxS("UI/ShowColorPalettesPanel"), true);
     s.autoCenterCanvas = AppSettingsReadBool(store, wxS("UI/AutoCenterCanvas"), false);
+    wxString paletteName;
+    if (store.Read(wxS("UI/SelectedColorPalette"), &paletteName))
+        s.selectedColorPalette = paletteName.utf8_string();
 
     s.applicationLanguage = AppSettingsReadLong(store, wxS("Options/ApplicationLanguage"), 1);
     s.interfaceColorRequestedMode =
@@ -184,14 +176,6 @@ void SaveSettings(wxConfigBase& store, const Settings& s)
     store.Write(wxS("Options/HelpTooltipsColorV2"), static_cast<long>(tip.red + tip.green * 256L + tip.blue * 65536L));
     store.Write(wxS("Options/ProxyWithAuthentication"), s.proxyWithAuthentication);
     store.Write(wxS("Options/ProxyAuthenticationUsername"), wxString::FromUTF8(s.proxyAuthenticationUsername));
-    store.Write(wxS("Options/GlobalStrokeWidth"), AppSettingsFormatDouble(s.globalStrokeWidth));
-    // The dash pattern starts empty at every start-up.
-    store.Write(wxS("Options/GlobalStrokeDashArray"), wxString());
-    store.Write(wxS("Options/GlobalStrokeDashOffset"), wxString());
-    store.Write(wxS("Options/GlobalLineCap"), static_cast<long>(s.globalLineCap));
-    store.Write(wxS("Options/GlobalLineJoin"), static_cast<long>(s.globalLineJoin));
-    store.Write(wxS("Options/DefaultCompoundFillRule"),
-                s.defaultCompoundFillRuleEvenOdd ? wxS("evenodd") : wxS("nonzero"));
     store.Write(wxS("Options/AutoGradientTarget"), static_cast<long>(s.autoGradientTarget));
     store.Write(wxS("Options/AutoGradientType"), static_cast<long>(s.autoGradientType));
     store.Write(wxS("Options/AutoGradientAngle"), static_cast<long>(s.autoGradientAngle));
@@ -208,8 +192,103 @@ void SaveSettings(wxConfigBase& store, const Settings& s)
     store.Write(wxS("UI/ShowLayersPanel"), s.showLayersPanel);
     store.Write(wxS("UI/ShowColorPalettesPanel"), s.showColorPalettesPanel);
     store.Write(wxS("UI/AutoCenterCanvas"), s.autoCenterCanvas);
+    store.Write(wxS("UI/SelectedColorPalette"), wxString::FromUTF8(s.selectedColorPalette));
     SavePreferenceKeys(store, s);
     store.Flush();
+}
+
+// A colour with alpha is kept as one number, red in the low byte and alpha
+// in the top one, so that the paint markers (alpha 0) survive.
+namespace {
+
+bool AppSettingsReadPackedColour(wxConfigBase& store, const wxString& key, Colour& out)
+{
+    wxString text;
+    long long packed = 0;
+    if (!store.Read(key, &text) || !text.Trim().Trim(false).ToLongLong(&packed))
+        return false;
+    const auto bits = static_cast<std::uint32_t>(packed);
+    out = Colour(static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>((bits >> 8) & 0xFF),
+                 static_cast<unsigned char>((bits >> 16) & 0xFF), static_cast<unsigned char>(bits >> 24));
+    return true;
+}
+
+long AppSettingsPackedColour(const Colour& colour)
+{
+    return static_cast<long>(
+        static_cast<std::uint32_t>(colour.Red()) | (static_cast<std::uint32_t>(colour.Green()) << 8) |
+        (static_cast<std::uint32_t>(colour.Blue()) << 16) | (static_cast<std::uint32_t>(colour.Alpha()) << 24));
+}
+
+void AppSettingsReadGradient(wxConfigBase& store, const wxString& key, GradientData& gradient)
+{
+    wxString text;
+    if (store.Read(key, &text))
+        ParseGradientData(text.utf8_string(), gradient);  // an unreadable text keeps the default
+}
+
+}  // namespace
+
+void LoadDrawingOptions(wxConfigBase& store, swstyles::DrawingOptions& options)
+{
+    AppSettingsReadPackedColour(store, wxS("Options/GlobalFillColor"), options.fillColour);
+    AppSettingsReadPackedColour(store, wxS("Options/GlobalStrokeColor"), options.strokeColour);
+    AppSettingsReadGradient(store, wxS("Options/GlobalFillGradient"), options.fillGradient);
+    AppSettingsReadGradient(store, wxS("Options/GlobalStrokeGradient"), options.strokeGradient);
+    options.strokeWidth = AppSettingsReadDouble(store, wxS("Options/GlobalStrokeWidth"), 1.0);
+    options.lineCap = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineCap"), 0));
+    options.lineJoin = static_cast<int>(AppSettingsReadLong(store, wxS("Options/GlobalLineJoin"), 0));
+    // The dash pattern is not read: every run starts without one.
+    options.dashArray.clear();
+    options.dashOffset.clear();
+    wxString rule;
+    if (store.Read(wxS("Options/DefaultCompoundFillRule"), &rule)) {
+        rule.Trim().Trim(false);
+        if (rule.IsSameAs(wxS("evenodd"), false))
+            options.fillRule = 1;
+        else if (rule.IsSameAs(wxS("nonzero"), false))
+            options.fillRule = 0;
+    }
+}
+
+void SaveDrawingOptions(wxConfigBase& store, const swstyles::DrawingOptions& options, bool liveStyleExists)
+{
+    // The live style describes the defaults better than the options can;
+    // the stored options stay as the last run without one left them.
+    if (liveStyleExists)
+        return;
+    store.Write(wxS("Options/GlobalFillColor"), AppSettingsPackedColour(options.fillColour));
+    store.Write(wxS("Options/GlobalStrokeColor"), AppSettingsPackedColour(options.strokeColour));
+    store.Write(wxS("Options/GlobalFillGradient"), wxString::FromUTF8(options.fillGradient.ToSvg()));
+    store.Write(wxS("Options/GlobalStrokeGradient"), wxString::FromUTF8(options.strokeGradient.ToSvg()));
+    store.Write(wxS("Options/GlobalStrokeWidth"), AppSettingsFormatDouble(options.strokeWidth));
+    store.Write(wxS("Options/GlobalStrokeDashArray"), wxString());
+    store.Write(wxS("Options/GlobalStrokeDashOffset"), wxString());
+    store.Write(wxS("Options/GlobalLineCap"), static_cast<long>(options.lineCap));
+    store.Write(wxS("Options/GlobalLineJoin"), static_cast<long>(options.lineJoin));
+    store.Write(wxS("Options/DefaultCompoundFillRule"), options.fillRule == 1 ? wxS("evenodd") : wxS("nonzero"));
+}
+
+void LoadRecentGradients(wxConfigBase& store, std::vector<GradientData>& gradients)
+{
+    gradients.clear();
+    const long count = std::clamp<long>(AppSettingsReadLong(store, wxS("Persistent_Options/RecentGradients/Count"), 0),
+                                        0, kMaxRecentColors);
+    for (long i = 1; i <= count; ++i) {
+        wxString text;
+        GradientData gradient;
+        if (store.Read(wxString::Format(wxS("Persistent_Options/RecentGradients/Gradient%ld"), i), &text) &&
+            ParseGradientData(text.utf8_string(), gradient))
+            gradients.push_back(gradient);
+    }
+}
+
+void SaveRecentGradients(wxConfigBase& store, const std::vector<GradientData>& gradients)
+{
+    store.Write(wxS("Persistent_Options/RecentGradients/Count"), static_cast<long>(gradients.size()));
+    for (std::size_t i = 0; i < gradients.size(); ++i)
+        store.Write(wxString::Format(wxS("Persistent_Options/RecentGradients/Gradient%zu"), i + 1),
+                    wxString::FromUTF8(gradients[i].ToSvg()));
 }
 
 }  // namespace sw

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <wx/string.h>
 
+#include "common/paint/GradientData.h"
 #include "common/settings/Settings.h"
+#include "styles/library/DrawingDefaults.h"
 
 class wxConfigBase;
 
@@ -24,6 +27,18 @@ void LoadSettings(wxConfigBase& store, Settings& settings, std::optional<wxStrin
 // Writes the in-memory values back (the keys the editor owns; never the
 // language, the appearance mode, the bridge port or the Folders/ group).
 void SaveSettings(wxConfigBase& store, const Settings& settings);
+
+// The drawing options new shapes take (fill and stroke colours and
+// gradients, width, cap, join, fill rule). The dash keys are not read: every
+// run starts without a dash. While a live drawing-defaults style exists the
+// save writes nothing, so the keys keep what the store held.
+void LoadDrawingOptions(wxConfigBase& store, swstyles::DrawingOptions& options);
+void SaveDrawingOptions(wxConfigBase& store, const swstyles::DrawingOptions& options, bool liveStyleExists);
+
+// The recent gradients, newest first. An entry that is missing or does not
+// read as a gradient is left out; the count is cut to kMaxRecentColors.
+void LoadRecentGradients(wxConfigBase& store, std::vector<GradientData>& gradients);
+void SaveRecentGradients(wxConfigBase& store, const std::vector<GradientData>& gradients);
 
 // Load rules shared with the editors of the values.
 int ClampAutoSaveInterval(long seconds);

@@ -12,14 +12,17 @@
 #include "app/DocumentHandOff.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
-#include "app/languages/InterfaceLanguages.h"
 #include "app/ProgramFolder.h"
 #include "app/ProxyPassword.h"
 #include "app/SampleIcons.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
-#include "common/ui/UiHelpers.h"
 #include "app/UrlScheme.h"
+#include "app/languages/InterfaceLanguages.h"
+#include "common/paint/PaintColors.h"
+#include "common/ui/SwatchHelpers.h"
+#include "common/ui/UiHelpers.h"
+#include "editor/controlbar/ColourMenu.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -47,10 +50,23 @@ bool MyApp::OnInit()
     // The file is read into one value that the whole editor and the engine
     // read through CurrentSettings; exit writes back the value in force.
     Settings settings;
+    // The swatches show the drawing options' gradients for the gradient
+    // marker; the options are held here, above the swatch painter.
+    SetDrawingGradientSource([](bool stroke) {
+        const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+        return stroke ? options.strokeGradient : options.fillGradient;
+    });
     state.settingsStore = OpenSettingsStore();
     if (state.settingsStore) {
         std::optional<wxString> plainPassword;
         LoadSettings(*state.settingsStore, settings, &plainPassword);
+        LoadDrawingOptions(*state.settingsStore, swstyles::CurrentDrawingOptions());
+        // The control bar's recent lists are the live ones; the settings
+        // value keeps only what the store held.
+        RecentColours().clear();
+        for (const std::optional<SettingColour>& entry : settings.recentColors)
+            RecentColours().push_back(entry ? Colour(entry->red, entry->green, entry->blue, entry->alpha) : Colour());
+        LoadRecentGradients(*state.settingsStore, RecentGradients());
         // LoadSettings has already taken it out of the file.
         if (plainPassword)
             KeepProxyPassword(settings.proxyAuthenticationUsername, plainPassword->utf8_string());
@@ -157,7 +173,17 @@ int MyApp::OnExit()
 {
     ApplicationState& state = CurrentApplicationState();
     if (state.settingsStore) {
-        SaveSettings(*state.settingsStore, CurrentSettings());
+        Settings settings = CurrentSettings();
+        settings.recentColors.clear();
+        for (const Colour& colour : RecentColours())
+            settings.recentColors.push_back(colour.IsOk()
+                                                ? std::optional<SettingColour>(SettingColour{
+                                                      colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()})
+                                                : std::nullopt);
+        SaveSettings(*state.settingsStore, settings);
+        SaveRecentGradients(*state.settingsStore, RecentGradients());
+        SaveDrawingOptions(*state.settingsStore, swstyles::CurrentDrawingOptions(),
+                           swstyles::EditorDrawingDefaults().HasLiveStyle());
         InstallSettingsStore(nullptr);
         state.installedStore.reset();
         state.settingsStore.reset();

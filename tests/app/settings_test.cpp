@@ -15,6 +15,7 @@
 
 #include "app/AppSettings.h"
 #include "app/SettingsStore.h"
+#include "common/paint/PaintColors.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ std::string StoreText(wxFileConfig& store)
     wxStringOutputStream output;
     store.Save(output);
     return output.GetString().utf8_string();
+}
+
+swstyles::DrawingOptions LoadedOptions(const std::string& text)
+{
+    auto store = StoreFromText(text);
+    swstyles::DrawingOptions options;
+    sw::LoadDrawingOptions(*store, options);
+    return options;
 }
 
 sw::Settings Loaded(const std::string& text)
@@ -100,7 +109,7 @@ TEST(SettingsLoad, CompoundFillRuleIgnoresCaseAndSpacesAndKeepsDefaultOnOtherTex
         {"", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Loaded(c.text).defaultCompoundFillRuleEvenOdd, c.evenOdd) << c.text;
+        EXPECT_EQ(LoadedOptions(c.text).fillRule, c.evenOdd ? 1 : 0) << c.text;
 }
 
 TEST(SettingsLoad, HelpTooltipColourOutsideRgbKeepsDefault)
@@ -134,10 +143,84 @@ TEST(SettingsSave, NeverWritesTheKeysOfOtherOwners)
     settings.applicationLanguage = 58;
     settings.interfaceColorRequestedMode = 2;
     sw::SaveSettings(*store, settings);
+    sw::SaveDrawingOptions(*store, swstyles::DrawingOptions{}, false);
     const std::string text = StoreText(*store);
     for (const char* key : {"ApplicationLanguage", "InterfaceColorRequestedMode", "McpPort", "[Folders"})
         EXPECT_EQ(text.find(key), std::string::npos) << key << " in\n" << text;
     EXPECT_NE(text.find("DefaultCompoundFillRule=evenodd"), std::string::npos);
+}
+
+TEST(DrawingOptionsStore, RoundTripKeepsMarkersAndGradientsButNotTheDash)
+{
+    swstyles::DrawingOptions options;
+    options.fillColour = sw::kGradientMarker;
+    options.strokeColour = sw::Colour(10, 20, 30, 40);
+    options.fillGradient.kind = 1;
+    options.fillGradient.cx = 25;
+    options.fillGradient.stops = {{0.0, 1.0, {255, 0, 0, 255}}, {1.0, 0.5, {0, 0, 255, 255}}};
+    options.strokeWidth = 2.25;
+    options.lineCap = 2;
+    options.lineJoin = 1;
+    options.dashArray = "4 2";
+    options.dashOffset = "1";
+    options.fillRule = 0;
+    options.opacity = 40;
+    auto store = StoreFromText("");
+    sw::SaveDrawingOptions(*store, options, false);
+    EXPECT_TRUE(store->Read(wxS("Options/GlobalStrokeDashArray"), wxS("unread")).empty());
+    swstyles::DrawingOptions again;
+    sw::LoadDrawingOptions(*store, again);
+    EXPECT_EQ(again.fillColour, sw::kGradientMarker);
+    EXPECT_EQ(again.strokeColour, sw::Colour(10, 20, 30, 40));
+    EXPECT_TRUE(sw::GradientsEqual(again.fillGradient, options.fillGradient));
+    EXPECT_DOUBLE_EQ(again.strokeWidth, 2.25);
+    EXPECT_EQ(again.lineCap, 2);
+    EXPECT_EQ(again.lineJoin, 1);
+    EXPECT_EQ(again.fillRule, 0);
+    EXPECT_TRUE(again.dashArray.empty()) << "every run starts without a dash";
+    EXPECT_TRUE(again.dashOffset.empty());
+    EXPECT_EQ(again.opacity, 100) << "opacity is not kept";
+}
+
+TEST(DrawingOptionsStore, LiveStyleLeavesTheStoredKeys)
+{
+    const std::string before = "[Options]\nGlobalFillColor=4278190335\nGlobalStrokeWidth=3\nGlobalLineCap=1\n"
+                               "DefaultCompoundFillRule=nonzero\n";
+    auto store = StoreFromText(before);
+    swstyles::DrawingOptions changed;
+    changed.fillColour = sw::Colour(1, 2, 3, 255);
+    changed.strokeWidth = 9;
+    sw::SaveDrawingOptions(*store, changed, true);
+    EXPECT_EQ(StoreText(*store), StoreText(*StoreFromText(before)));
+    const swstyles::DrawingOptions loaded = LoadedOptions(before);
+    EXPECT_EQ(loaded.fillColour, sw::Colour(255, 0, 0, 255)) << "red in the low byte, alpha in the top one";
+    EXPECT_DOUBLE_EQ(loaded.strokeWidth, 3.0);
+}
+
+TEST(SettingsRoundTrip, RecentGradientsSkipUnreadableEntries)
+{
+    sw::GradientData radial;
+    radial.kind = 1;
+    radial.stops = {{0.0, 1.0, {1, 2, 3, 255}}, {1.0, 0.25, {4, 5, 6, 255}}};
+    auto store = StoreFromText("[Persistent_Options/RecentGradients]\nCount=4\nGradient1=" + radial.ToSvg() +
+                               "\nGradient2=<rect/>\nGradient4=" + sw::GradientData().ToSvg() + "\n");
+    std::vector<sw::GradientData> gradients;
+    sw::LoadRecentGradients(*store, gradients);
+    ASSERT_EQ(gradients.size(), 2u) << "the unreadable and the missing entry are left out";
+    EXPECT_TRUE(sw::GradientsEqual(gradients[0], radial));
+    EXPECT_TRUE(sw::GradientsEqual(gradients[1], sw::GradientData()));
+    sw::SaveRecentGradients(*store, gradients);
+    EXPECT_EQ(store->ReadLong(wxS("Persistent_Options/RecentGradients/Count"), 0), 2);
+    std::vector<sw::GradientData> again;
+    sw::LoadRecentGradients(*store, again);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(sw::GradientsEqual(again[0], radial));
+}
+
+TEST(DrawingOptionsStore, UnreadableGradientTextKeepsTheDefault)
+{
+    const swstyles::DrawingOptions loaded = LoadedOptions("[Options]\nGlobalStrokeGradient=<circle/>\n");
+    EXPECT_TRUE(sw::GradientsEqual(loaded.strokeGradient, sw::GradientData()));
 }
 
 TEST(SettingsSave, NumbersUseAFullStopUnderAGermanLocale)
@@ -146,15 +229,15 @@ TEST(SettingsSave, NumbersUseAFullStopUnderAGermanLocale)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
         GTEST_SKIP() << "no German locale installed";
     auto store = StoreFromText("");
-    sw::Settings settings;
-    settings.globalStrokeWidth = 1.5;
-    sw::SaveSettings(*store, settings);
-    sw::Settings again;
-    sw::LoadSettings(*store, again);
+    swstyles::DrawingOptions options;
+    options.strokeWidth = 1.5;
+    sw::SaveDrawingOptions(*store, options, false);
+    swstyles::DrawingOptions again;
+    sw::LoadDrawingOptions(*store, again);
     const std::string text = StoreText(*store);
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_NE(text.find("GlobalStrokeWidth=1.5"), std::string::npos) << text;
-    EXPECT_DOUBLE_EQ(again.globalStrokeWidth, 1.5);
+    EXPECT_DOUBLE_EQ(again.strokeWidth, 1.5);
 }
 
 TEST(SettingsLoad, PasswordFoundInTheFileIsRemovedFromIt)

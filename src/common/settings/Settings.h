@@ -63,29 +63,6 @@ struct Settings {
     // bitmap files when the caller gives none.
     int defaultSaveBitmapPpi = 96;
 
-    // --- drawing options that new shapes take ----------------------------
-    // Options/GlobalFillColor, default RGBA 255, 255, 255, 255.
-    SettingColour globalFillColor{255, 255, 255, 255};
-    // Options/GlobalStrokeColor, default RGBA 0, 0, 0, 255.
-    SettingColour globalStrokeColor{0, 0, 0, 255};
-    // Options/GlobalFillGradient and Options/GlobalStrokeGradient, default
-    // empty: the SVG text of the fill and stroke gradients.
-    std::string globalFillGradient;
-    std::string globalStrokeGradient;
-    // Options/GlobalStrokeWidth, default 1.0.
-    double globalStrokeWidth = 1.0;
-    // Options/GlobalLineCap, default 0: 0 butt, 1 round, 2 square.
-    int globalLineCap = 0;
-    // Options/GlobalLineJoin, default 0: 0 miter, 1 round, 2 bevel.
-    int globalLineJoin = 0;
-    // Options/GlobalStrokeDashArray and Options/GlobalStrokeDashOffset,
-    // default empty; they start empty at every start-up.
-    std::string globalStrokeDashArray;
-    std::string globalStrokeDashOffset;
-    // Options/DefaultCompoundFillRule, default "evenodd": true for evenodd,
-    // false for nonzero.
-    bool defaultCompoundFillRuleEvenOdd = true;
-
     // --- start-up and saving --------------------------------------------
     // Options/NewDocumentAtStartup, default true: a start without a file
     // opens a new icon instead of the welcome panel.
@@ -134,6 +111,9 @@ struct Settings {
     bool showPreviewPanel = true;
     // UI/AutoCenterCanvas, default false.
     bool autoCenterCanvas = false;
+    // UI/SelectedColorPalette, default empty: the name of the palette chosen
+    // in the palettes pane.
+    std::string selectedColorPalette;
 
     // --- preferences sheet ------------------------------------------------
     // Options/UseQuorvelColorPicker, default true: the program's own colour

@@ -1,6 +1,5 @@
 #include "common/ui/SwatchHelpers.h"
 
-#include "common/settings/Settings.h"
 #include "common/ui/InterfaceArtwork.h"
 #include "common/ui/InterfaceState.h"
 #include "common/ui/InterfaceWindows.h"
@@ -109,12 +108,10 @@ wxBitmapBundle BundleOfEntries(const std::vector<wxBitmap>& entries)
     return wxBitmapBundle::FromBitmaps(wxVector<wxBitmap>(entries.begin(), entries.end()));
 }
 
-GradientData DrawingGradientFromText(const std::string& text)
+DrawingGradientSource& CurrentDrawingGradientSource()
 {
-    GradientData gradient;
-    if (!text.empty())
-        ParseGradientData(text, gradient);
-    return gradient;
+    static DrawingGradientSource source = nullptr;
+    return source;
 }
 
 wxColour StopColour(const GradientStop& stop)
@@ -219,9 +216,19 @@ wxBitmap MakeGradientSwatchBitmap(const GradientData& gradient, int width, int h
     return canvas.Finish();
 }
 
-GradientData CurrentDrawingFillGradient() { return DrawingGradientFromText(CurrentSettings().globalFillGradient); }
+void SetDrawingGradientSource(DrawingGradientSource source) { CurrentDrawingGradientSource() = source; }
 
-GradientData CurrentDrawingStrokeGradient() { return DrawingGradientFromText(CurrentSettings().globalStrokeGradient); }
+GradientData CurrentDrawingFillGradient()
+{
+    const DrawingGradientSource source = CurrentDrawingGradientSource();
+    return source ? source(false) : GradientData();
+}
+
+GradientData CurrentDrawingStrokeGradient()
+{
+    const DrawingGradientSource source = CurrentDrawingGradientSource();
+    return source ? source(true) : GradientData();
+}
 
 wxBitmap MakeColorSwatchBitmap(const wxColour& colour, int width, int height)
 {

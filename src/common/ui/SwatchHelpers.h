@@ -35,8 +35,12 @@ int ScaleForEntry(int length, double entryScale);
 // from the first stop's colour to the last one's.
 wxBitmap MakeGradientSwatchBitmap(const GradientData& gradient, int width, int height);
 
-// The drawing defaults' fill and stroke gradients that the fill and stroke
-// pictures show for the gradient marker.
+// The drawing options' fill and stroke gradients that the fill and stroke
+// pictures show for the gradient marker. The options live above this
+// library: whoever holds them installs the source at start-up; until then
+// both are the default gradient.
+using DrawingGradientSource = GradientData (*)(bool stroke);
+void SetDrawingGradientSource(DrawingGradientSource source);
 GradientData CurrentDrawingFillGradient();
 GradientData CurrentDrawingStrokeGradient();
 

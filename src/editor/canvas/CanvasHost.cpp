@@ -2,16 +2,16 @@
 
 #include "commands/AddElementCommand.h"
 #include "commands/core/ElementAttributeSnapshot.h"
-#include "common/settings/Settings.h"
+#include "styles/library/DrawingDefaults.h"
 
 namespace sw {
 
 namespace {
 
-unsigned CanvasArgb(const SettingColour& colour)
+unsigned CanvasArgb(const Colour& colour)
 {
-    return (static_cast<unsigned>(colour.alpha) << 24) | (static_cast<unsigned>(colour.red) << 16) |
-           (static_cast<unsigned>(colour.green) << 8) | colour.blue;
+    return (static_cast<unsigned>(colour.Alpha()) << 24) | (static_cast<unsigned>(colour.Red()) << 16) |
+           (static_cast<unsigned>(colour.Green()) << 8) | colour.Blue();
 }
 
 }  // namespace
@@ -25,21 +25,25 @@ bool CanvasHost::Submit(std::unique_ptr<Command> command)
 
 void CanvasHost::DrawingDefaults(DrawingPaintOptions& options, DrawingContext& context) const
 {
-    const Settings& settings = CurrentSettings();
-    options.fillColor = CanvasArgb(settings.globalFillColor);
-    options.strokeColor = CanvasArgb(settings.globalStrokeColor);
-    options.strokeWidth = settings.globalStrokeWidth;
-    options.lineCap = settings.globalLineCap;
-    options.lineJoin = settings.globalLineJoin;
-    options.dashArray = settings.globalStrokeDashArray;
-    options.dashOffset = settings.globalStrokeDashOffset;
-    const SettingColour& fill = settings.globalFillColor;
-    const SettingColour& stroke = settings.globalStrokeColor;
-    context.fillColour = Colour(fill.red, fill.green, fill.blue, fill.alpha);
-    context.strokeColour = Colour(stroke.red, stroke.green, stroke.blue, stroke.alpha);
-    context.strokeWidth = static_cast<float>(settings.globalStrokeWidth);
-    context.lineCap = settings.globalLineCap;
-    context.lineJoin = settings.globalLineJoin;
+    // A new element takes the defaults: the live style first catches up
+    // with any option changed since.
+    swstyles::SyncDrawingDefaultsStyle();
+    const swstyles::DrawingOptions& drawing = swstyles::CurrentDrawingOptions();
+    options.fillColor = CanvasArgb(drawing.fillColour);
+    options.strokeColor = CanvasArgb(drawing.strokeColour);
+    options.strokeWidth = drawing.strokeWidth;
+    options.opacityPercent = drawing.opacity;
+    options.lineCap = drawing.lineCap;
+    options.lineJoin = drawing.lineJoin;
+    options.dashArray = drawing.dashArray;
+    options.dashOffset = drawing.dashOffset;
+    context.fillColour = drawing.fillColour;
+    context.strokeColour = drawing.strokeColour;
+    context.fillGradient = drawing.fillGradient;
+    context.strokeGradient = drawing.strokeGradient;
+    context.strokeWidth = static_cast<float>(drawing.strokeWidth);
+    context.lineCap = drawing.lineCap;
+    context.lineJoin = drawing.lineJoin;
 }
 
 }  // namespace sw

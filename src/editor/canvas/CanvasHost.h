@@ -63,7 +63,8 @@ public:
     virtual void UpdateControls() {}
 
     // The drawing options new shapes take their paint from; by default the
-    // drawing settings (fill, stroke, width, cap, join, dashes).
+    // editor's drawing options (paints, gradients, width, opacity, cap,
+    // join, dashes).
     virtual void DrawingDefaults(DrawingPaintOptions& options, DrawingContext& context) const;
     // Appends the Styles submenu's items.
     virtual void AppendStylesMenu(wxMenu* /*menu*/, bool /*hasEmbeddedStyles*/) {}

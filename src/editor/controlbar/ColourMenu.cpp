@@ -5,8 +5,8 @@
 #include <wx/menu.h>
 
 #include "common/paint/PaintColors.h"
+#include "common/settings/Settings.h"
 #include "common/ui/SwatchHelpers.h"
-#include "styles/library/DrawingDefaults.h"
 
 namespace sw {
 
@@ -241,25 +241,14 @@ bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* s
            !selectedPalette->filePath.empty();
 }
 
-PaintApplication ApplyPaintColourToEditor(int target, const sw::Colour& colour, bool hasSelection)
+int FindSelectedColorPaletteIndex()
 {
-    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    if (colour == sw::kGradientMarker)
-        AddRecentGradient(target == 0 ? options.fillGradient : options.strokeGradient);
-    else
-        AddRecentColour(RecentColours(), colour);
-    PaintApplication result;
-    if (target != 0 && target != 1)
-        return result;
-    result.changesSwatch = true;
-    result.eventText = ColourHtmlText(colour);
-    if (hasSelection) {
-        result.sendToSelection = true;
-        return result;
-    }
-    (target == 0 ? options.fillColour : options.strokeColour) = colour;
-    swstyles::SyncDrawingDefaultsStyle(std::string(target == 0 ? "fill" : "stroke"));
-    return result;
+    const wxString wanted = wxString::FromUTF8(CurrentSettings().selectedColorPalette);
+    const std::vector<ColorPalette>& palettes = LoadedColorPalettes();
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        if (wxString::FromUTF8(palettes[i].name).IsSameAs(wanted, false))
+            return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace sw

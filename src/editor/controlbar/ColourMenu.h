@@ -1,7 +1,6 @@
 // The control bar's colour popup menu (fixed paints, choosers, automatic
 // gradients, recent colours, the open icon's colours and the palettes), the
-// recent-colours list and the part of applying a paint that does not depend
-// on the bar's windows.
+// recent-colours list and the palette the palettes pane has selected.
 #pragma once
 
 #include <cstddef>
@@ -103,15 +102,8 @@ std::optional<sw::Colour> ColourForMenuEntry(int id, const std::vector<sw::Colou
 // palette with a file.
 bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* selectedPalette);
 
-// Applying a paint with the bar's target: records a recent colour (or, for
-// the gradient marker, the target's gradient as a recent gradient) and, with
-// nothing selected, sets the drawing option and merges it into the drawing
-// defaults. The result tells the bar what to send with a selection.
-struct PaintApplication {
-    bool changesSwatch = false;  // false for a target other than 0 and 1
-    bool sendToSelection = false;
-    wxString eventText;  // ColourHtmlText of the colour
-};
-PaintApplication ApplyPaintColourToEditor(int target, const sw::Colour& colour, bool hasSelection);
+// The index in LoadedColorPalettes() of the first palette whose name equals
+// the setting UI/SelectedColorPalette ignoring case, or -1.
+int FindSelectedColorPaletteIndex();
 
 }  // namespace sw

@@ -15,9 +15,11 @@
 #include "common/ui/SwatchHelpers.h"
 #include "common/ui/UiHelpers.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/QuorvelToolBarArtProvider.h"
 #include "editor/controlbar/StrokeDashCustomDialog.h"
 #include "editor/controlbar/StrokeGlyphs.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/writer/ValueText.h"
 
 namespace sw {
@@ -26,9 +28,19 @@ namespace {
 
 constexpr float kCursorOutside = -10000.f;
 
-wxColour ColourOfSetting(const SettingColour& c) { return wxColour(c.red, c.green, c.blue, c.alpha); }
+wxColour ToolkitColourOfOption(const sw::Colour& c)
+{
+    if (!c.IsOk())
+        return wxColour();
+    return wxColour(c.Red(), c.Green(), c.Blue(), c.Alpha());
+}
 
-SettingColour SettingOfColour(const wxColour& c) { return SettingColour{c.Red(), c.Green(), c.Blue(), c.Alpha()}; }
+sw::Colour OptionColourOfToolkit(const wxColour& c)
+{
+    if (!c.IsOk())
+        return sw::Colour();
+    return sw::Colour(c.Red(), c.Green(), c.Blue(), c.Alpha());
+}
 
 // Margins of the swatch and glyph buttons: none sideways, and vertically 1
 // up to a content scale of 1, else the scale truncated.
@@ -92,22 +104,27 @@ wxEND_EVENT_TABLE()
     ControlBar::ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxS("panel")), m_canvas(canvas)
 {
-    const Settings& settings = CurrentSettings();
-    m_fillColour = ColourOfSetting(settings.globalFillColor);
-    m_strokeColour = ColourOfSetting(settings.globalStrokeColor);
-    m_strokeWidth = settings.globalStrokeWidth;
-    m_lineCap = settings.globalLineCap;
-    m_lineJoin = settings.globalLineJoin;
-    m_dashArray = wxString::FromUTF8(settings.globalStrokeDashArray);
-    m_dashOffset = wxString::FromUTF8(settings.globalStrokeDashOffset);
+    const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    m_fillColour = ToolkitColourOfOption(options.fillColour);
+    m_strokeColour = ToolkitColourOfOption(options.strokeColour);
+    m_strokeWidth = options.strokeWidth;
+    m_lineCap = options.lineCap;
+    m_lineJoin = options.lineJoin;
+    m_dashArray = wxString::FromUTF8(options.dashArray);
+    m_dashOffset = wxString::FromUTF8(options.dashOffset);
     m_dashPreset = swsvg::MatchDashPreset(m_dashArray, m_dashOffset, m_strokeWidth, swsvg::LineCapName(m_lineCap));
-    m_opacity = m_host->OpacityOption();
+    m_opacity = options.opacity;
     m_selectionText = _("No selection");
     SetBackgroundColour(CurrentThemedPaneColours().pane);
     BuildControls();
 }
 
 ControlBar::~ControlBar() = default;
+
+void ControlBarHost::SyncDrawingDefaultsStyle(const wxString& property)
+{
+    swstyles::SyncDrawingDefaultsStyle(property.utf8_string());
+}
 
 void ControlBar::SetHost(ControlBarHost* host) { m_host = host ? host : &m_defaultHost; }
 
@@ -602,19 +619,25 @@ void ControlBar::SendEvent(wxCommandEvent& event)
     GetEventHandler()->ProcessEvent(event);
 }
 
-void ControlBar::ApplyPaintColour(const wxColour& colour)
+void ControlBar::ApplyPaintColour(int target, const wxColour& colour)
 {
-    const bool stroke = m_paintTarget == 1;
-    (stroke ? m_strokeColour : m_fillColour) = colour;
-    if (NothingSelected()) {
-        Settings settings = CurrentSettings();
-        (stroke ? settings.globalStrokeColor : settings.globalFillColor) = SettingOfColour(colour);
-        SetCurrentSettings(settings);
-        m_host->SyncDrawingDefaultsStyle(stroke ? wxS("stroke") : wxS("fill"));
-    } else {
-        wxCommandEvent event(stroke ? EVT_CONTROLBAR_STROKE_COLOUR : EVT_CONTROLBAR_FILL_COLOUR);
-        event.SetString(ControlBarPaintText(colour));
-        SendEvent(event);
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    const sw::Colour paint = OptionColourOfToolkit(colour);
+    if (paint == sw::kGradientMarker)
+        AddRecentGradient(target == 0 ? options.fillGradient : options.strokeGradient);
+    else
+        AddRecentColour(RecentColours(), paint);
+    if (target == 0 || target == 1) {
+        const bool stroke = target == 1;
+        (stroke ? m_strokeColour : m_fillColour) = colour;
+        if (NothingSelected()) {
+            (stroke ? options.strokeColour : options.fillColour) = paint;
+            m_host->SyncDrawingDefaultsStyle(stroke ? wxS("stroke") : wxS("fill"));
+        } else {
+            wxCommandEvent event(stroke ? EVT_CONTROLBAR_STROKE_COLOUR : EVT_CONTROLBAR_FILL_COLOUR);
+            event.SetString(ControlBarPaintText(colour));
+            SendEvent(event);
+        }
     }
     UpdateControls();
 }
@@ -623,9 +646,7 @@ void ControlBar::ApplyStrokeWidth(double width)
 {
     m_strokeWidth = width;
     if (NothingSelected()) {
-        Settings settings = CurrentSettings();
-        settings.globalStrokeWidth = width;
-        SetCurrentSettings(settings);
+        swstyles::CurrentDrawingOptions().strokeWidth = width;
         m_host->SyncDrawingDefaultsStyle(wxS("stroke-width"));
         return;
     }
@@ -639,7 +660,7 @@ void ControlBar::ApplyOpacity(int percent)
 {
     m_opacity = percent;
     if (NothingSelected()) {
-        m_host->SetOpacityOption(percent);
+        swstyles::CurrentDrawingOptions().opacity = percent;
         m_host->SyncDrawingDefaultsStyle(wxS("opacity"));
         return;
     }
@@ -656,12 +677,11 @@ void ControlBar::ApplyDash(const wxString& dashArray, const wxString& dashOffset
         m_lineCap = cap;
     m_dashPreset = swsvg::MatchDashPreset(m_dashArray, m_dashOffset, m_strokeWidth, swsvg::LineCapName(m_lineCap));
     if (NothingSelected()) {
-        Settings settings = CurrentSettings();
-        settings.globalStrokeDashArray = m_dashArray.utf8_string();
-        settings.globalStrokeDashOffset = m_dashOffset.utf8_string();
+        swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+        options.dashArray = m_dashArray.utf8_string();
+        options.dashOffset = m_dashOffset.utf8_string();
         if (setCap)
-            settings.globalLineCap = cap;
-        SetCurrentSettings(settings);
+            options.lineCap = cap;
         m_host->SyncDrawingDefaultsStyle(wxS("stroke-dash"));
     } else {
         StrokeDashEvent event(EVT_CONTROLBAR_STROKE_DASH);
@@ -758,9 +778,7 @@ void ControlBar::OnLineCapMenu(wxCommandEvent& event)
 {
     m_lineCap = event.GetId() - kLineCapMenuFirst;
     if (NothingSelected()) {
-        Settings settings = CurrentSettings();
-        settings.globalLineCap = m_lineCap;
-        SetCurrentSettings(settings);
+        swstyles::CurrentDrawingOptions().lineCap = m_lineCap;
         m_host->SyncDrawingDefaultsStyle(wxS("stroke-linecap"));
     } else {
         wxCommandEvent send(EVT_CONTROLBAR_LINECAP);
@@ -774,9 +792,7 @@ void ControlBar::OnLineJoinMenu(wxCommandEvent& event)
 {
     m_lineJoin = event.GetId() - kLineJoinMenuFirst;
     if (NothingSelected()) {
-        Settings settings = CurrentSettings();
-        settings.globalLineJoin = m_lineJoin;
-        SetCurrentSettings(settings);
+        swstyles::CurrentDrawingOptions().lineJoin = m_lineJoin;
         m_host->SyncDrawingDefaultsStyle(wxS("stroke-linejoin"));
     } else {
         wxCommandEvent send(EVT_CONTROLBAR_LINEJOIN);

@@ -8,12 +8,15 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/bmpbndl.h>
 #include <wx/colour.h>
 #include <wx/panel.h>
 
+#include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
 #include "common/ui/ThemedEntries.h"
 #include "common/ui/ThemedIndicators.h"
 #include "common/ui/ThemedItemControls.h"
@@ -28,23 +31,32 @@ class SvgCanvas;
 class ControlBar;
 
 // What the bar asks of its owner. The defaults suit a bar on its own: no
-// selection, no drawing-defaults style, no code window, and an opacity
-// option kept here.
+// selection, no open icon, no code window, no palettes pane, no gradient
+// editor and no automatic gradients.
 class ControlBarHost {
 public:
     virtual ~ControlBarHost() = default;
     // Whether the editor selection holds an element.
     virtual bool HasSelection() const { return false; }
-    // The drawing-defaults style follows a changed option ("fill",
-    // "stroke-width", "stroke-dash", ...).
-    virtual void SyncDrawingDefaultsStyle(const wxString& /*property*/) {}
+    // The drawing-defaults style follows a changed drawing option ("fill",
+    // "stroke-width", "stroke-dash", ...); by default the editor's drawing
+    // defaults (swstyles::SyncDrawingDefaultsStyle).
+    virtual void SyncDrawingDefaultsStyle(const wxString& property);
     virtual bool IsSourceCodeWindowOpen() const { return false; }
-    // The opacity drawing option, percent; it is not a stored setting.
-    virtual int OpacityOption() const { return m_opacity; }
-    virtual void SetOpacityOption(int percent) { m_opacity = percent; }
-
-private:
-    int m_opacity = 100;
+    // The distinct fill and stroke colours of the open icon, in its order.
+    virtual std::vector<sw::Colour> IconColours() const { return {}; }
+    // Edits `gradient` in the gradient editor under `caption`; true when it
+    // was confirmed. Until the editor exists every edit is refused, which
+    // the colour menu treats like a cancelled dialog.
+    virtual bool EditGradient(wxWindow* /*parent*/, GradientData& /*gradient*/, const wxString& /*caption*/)
+    {
+        return false;
+    }
+    // The main window's automatic gradient for target 0 fill, 1 stroke or 2
+    // both, with or without its settings dialog.
+    virtual void ApplyAutoGradient(int /*target*/, bool /*withDialog*/) {}
+    // A palette file changed: the palettes pane shows the palettes again.
+    virtual void PalettesChanged() {}
 };
 
 // The fill and stroke swatches' colour menu and its commands (menu ids 8000
@@ -122,8 +134,10 @@ public:
     void ApplyOpacity(int percent);
     void ApplyDash(const wxString& dashArray, const wxString& dashOffset, int cap, bool setCap);
     void ApplySelectionBounds(float x, float y, float width, float height);
-    // The colour for the swatch of paintTarget.
-    void ApplyPaintColour(const wxColour& colour);
+    // Applies a paint to target 0 fill or 1 stroke (another target changes
+    // only the recent lists): records it as recently used, then sets the
+    // drawing option (nothing selected) or sends the colour event.
+    void ApplyPaintColour(int target, const wxColour& colour);
 
     // Read access for the owner, the colour menu and tests.
     const wxString& GetSelectionText() const { return m_selectionText; }

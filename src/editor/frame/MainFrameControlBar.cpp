@@ -15,10 +15,11 @@
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
-#include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
+#include "styles/library/DrawingDefaults.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -32,6 +33,11 @@ public:
     explicit MainFrameControlBarHost(MainFrame* frame) : m_frame(frame) {}
     bool HasSelection() const override { return !m_frame->GetSelection().empty(); }
     bool IsSourceCodeWindowOpen() const override { return m_frame->GetSourceCodeWindow() != nullptr; }
+    std::vector<Colour> IconColours() const override
+    {
+        const qvSvgDocument* document = m_frame->ActiveDocument();
+        return document ? document->GetUsedColors() : std::vector<Colour>();
+    }
 
 private:
     MainFrame* m_frame;
@@ -49,11 +55,6 @@ public:
 };
 
 wxColour ControlBarWxColour(const Colour& c) { return wxColour(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
-
-SettingColour ControlBarSettingColour(const Colour& c)
-{
-    return SettingColour{c.Red(), c.Green(), c.Blue(), c.Alpha()};
-}
 
 // The bar's paint text: "#" and six or eight hex digits, markers included.
 bool ParseControlBarPaint(const wxString& text, Colour& out)
@@ -177,24 +178,21 @@ void MainFrame::UpdateControlBar()
     if (!m_controlBar)
         return;
     ControlBar& bar = *m_controlBar;
-    const Settings& settings = CurrentSettings();
     if (m_selection.empty()) {
+        const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
         bar.SetSelectionText(_("No Selection"));
-        const SettingColour& f = settings.globalFillColor;
-        const SettingColour& s = settings.globalStrokeColor;
-        bar.SetFillColour(wxColour(f.red, f.green, f.blue, f.alpha));
-        bar.SetStrokeColour(wxColour(s.red, s.green, s.blue, s.alpha));
-        bar.SetStrokeWidth(settings.globalStrokeWidth);
-        bar.SetOpacity(m_controlBarHost->OpacityOption());
-        bar.SetLineCap(settings.globalLineCap);
-        bar.SetLineJoin(settings.globalLineJoin);
-        const wxString dash = wxString::FromUTF8(settings.globalStrokeDashArray);
-        const wxString offset = wxString::FromUTF8(settings.globalStrokeDashOffset);
+        bar.SetFillColour(ControlBarWxColour(options.fillColour));
+        bar.SetStrokeColour(ControlBarWxColour(options.strokeColour));
+        bar.SetStrokeWidth(options.strokeWidth);
+        bar.SetOpacity(options.opacity);
+        bar.SetLineCap(options.lineCap);
+        bar.SetLineJoin(options.lineJoin);
+        const wxString dash = wxString::FromUTF8(options.dashArray);
+        const wxString offset = wxString::FromUTF8(options.dashOffset);
         bar.SetDash(dash, offset,
-                    swsvg::MatchDashPreset(dash, offset, settings.globalStrokeWidth,
-                                           swsvg::LineCapName(settings.globalLineCap)));
+                    swsvg::MatchDashPreset(dash, offset, options.strokeWidth, swsvg::LineCapName(options.lineCap)));
         bar.GetDashButton()->Enable(true);
-        bar.SetFillRule(settings.defaultCompoundFillRuleEvenOdd ? 1 : 0, false);
+        bar.SetFillRule(options.fillRule == 1 ? 1 : 0, false);
         bar.SetSelectionBounds(0, 0, 0, 0);
         bar.UpdateControls();
         return;
@@ -268,9 +266,8 @@ void MainFrame::OnControlBarPaint(const wxString& text, bool stroke)
     Colour colour;
     if (!ParseControlBarPaint(text, colour))
         return;
-    Settings settings = CurrentSettings();
-    (stroke ? settings.globalStrokeColor : settings.globalFillColor) = ControlBarSettingColour(colour);
-    SetCurrentSettings(settings);
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    (stroke ? options.strokeColour : options.fillColour) = colour;
     m_controlBarHost->SyncDrawingDefaultsStyle(stroke ? wxS("stroke") : wxS("fill"));
     if (m_selection.empty())
         return;
@@ -286,8 +283,7 @@ void MainFrame::OnControlBarPaint(const wxString& text, bool stroke)
         PaintTargets targets = m_selection;
         PaintBeforeStates before = CaptureControlBarTargets(targets);
         if (colour == kGradientMarker) {
-            GradientData gradient;
-            ParseGradientData(stroke ? settings.globalStrokeGradient : settings.globalFillGradient, gradient);
+            const GradientData gradient = stroke ? options.strokeGradient : options.fillGradient;
             if (stroke)
                 SubmitControlBarCommand(
                     std::make_unique<SetStrokeGradientCommand>(std::move(targets), std::move(before), gradient));
@@ -313,11 +309,10 @@ void MainFrame::OnControlBarStrokeColour(wxCommandEvent& event) { OnControlBarPa
 void MainFrame::OnControlBarStrokeWidth(wxCommandEvent& event)
 {
     const double width = static_cast<double>(event.GetExtraLong()) / 1000.0;
-    Settings settings = CurrentSettings();
-    settings.globalStrokeWidth = width;
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.strokeWidth = width;
     if (width == 0.0)
-        settings.globalStrokeColor = SettingColour{0, 0, 0, 0};
-    SetCurrentSettings(settings);
+        options.strokeColour = kNoPaintColour;
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("stroke-width"));
     if (!m_selection.empty())
         SubmitControlBarCommand(std::make_unique<SetStrokeWidthCommand>(
@@ -326,7 +321,7 @@ void MainFrame::OnControlBarStrokeWidth(wxCommandEvent& event)
 
 void MainFrame::OnControlBarOpacity(wxCommandEvent& event)
 {
-    m_controlBarHost->SetOpacityOption(event.GetInt());
+    swstyles::CurrentDrawingOptions().opacity = event.GetInt();
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("opacity"));
     if (!m_selection.empty())
         SubmitControlBarCommand(
@@ -335,9 +330,7 @@ void MainFrame::OnControlBarOpacity(wxCommandEvent& event)
 
 void MainFrame::OnControlBarLineCap(wxCommandEvent& event)
 {
-    Settings settings = CurrentSettings();
-    settings.globalLineCap = event.GetInt();
-    SetCurrentSettings(settings);
+    swstyles::CurrentDrawingOptions().lineCap = event.GetInt();
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("stroke-linecap"));
     if (!m_selection.empty())
         SubmitControlBarCommand(
@@ -346,9 +339,7 @@ void MainFrame::OnControlBarLineCap(wxCommandEvent& event)
 
 void MainFrame::OnControlBarLineJoin(wxCommandEvent& event)
 {
-    Settings settings = CurrentSettings();
-    settings.globalLineJoin = event.GetInt();
-    SetCurrentSettings(settings);
+    swstyles::CurrentDrawingOptions().lineJoin = event.GetInt();
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("stroke-linejoin"));
     if (!m_selection.empty())
         SubmitControlBarCommand(
@@ -357,12 +348,11 @@ void MainFrame::OnControlBarLineJoin(wxCommandEvent& event)
 
 void MainFrame::OnControlBarStrokeDash(StrokeDashEvent& event)
 {
-    Settings settings = CurrentSettings();
-    settings.globalStrokeDashArray = event.dashArray.utf8_string();
-    settings.globalStrokeDashOffset = event.dashOffset.utf8_string();
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.dashArray = event.dashArray.utf8_string();
+    options.dashOffset = event.dashOffset.utf8_string();
     if (event.setLineCap)
-        settings.globalLineCap = event.lineCap;
-    SetCurrentSettings(settings);
+        options.lineCap = event.lineCap;
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("stroke-dash"));
     if (!m_selection.empty())
         SubmitControlBarCommand(std::make_unique<SetStrokeDashCommand>(
@@ -376,9 +366,7 @@ void MainFrame::OnControlBarFillRule(wxCommandEvent& event)
     if (rule != wxS("evenodd") && rule != wxS("nonzero"))
         rule = event.GetInt() == 1 ? wxS("evenodd") : wxS("nonzero");
     const bool evenOdd = rule == wxS("evenodd");
-    Settings settings = CurrentSettings();
-    settings.defaultCompoundFillRuleEvenOdd = evenOdd;
-    SetCurrentSettings(settings);
+    swstyles::CurrentDrawingOptions().fillRule = evenOdd ? 1 : 0;
     m_controlBarHost->SyncDrawingDefaultsStyle(wxS("fill-rule"));
     if (m_options.settingsStore) {
         m_options.settingsStore->Write(wxS("Options/DefaultCompoundFillRule"), rule);

@@ -10,12 +10,12 @@
 #include "commands/EditorSelection.h"
 #include "commands/PixelAlignSelectionCommand.h"
 #include "commands/history/CommandHistory.h"
-#include "common/settings/Settings.h"
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tools/ToolFactory.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/ValueText.h"
 
@@ -230,18 +230,18 @@ void MainFrame::OnFileClose(wxCommandEvent&)
 
 void MainFrame::CycleLineCap()
 {
-    Settings settings = CurrentSettings();
-    settings.globalLineCap = (settings.globalLineCap + 1) % 3;
-    SetCurrentSettings(settings);
-    SetStatusText(_("Line cap:") + wxS(" ") + swsvg::LineCapName(settings.globalLineCap), 0);
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.lineCap = (options.lineCap + 1) % 3;
+    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linecap"));
+    SetStatusText(_("Line cap:") + wxS(" ") + swsvg::LineCapName(options.lineCap), 0);
 }
 
 void MainFrame::CycleLineJoin()
 {
-    Settings settings = CurrentSettings();
-    settings.globalLineJoin = (settings.globalLineJoin + 1) % 3;
-    SetCurrentSettings(settings);
-    SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(settings.globalLineJoin), 0);
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.lineJoin = (options.lineJoin + 1) % 3;
+    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linejoin"));
+    SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(options.lineJoin), 0);
 }
 
 void MainFrame::OnToolsTimer() { m_canvas->UpdateInfoMessagePopup(); }

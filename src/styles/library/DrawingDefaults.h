@@ -22,8 +22,11 @@
 
 namespace swstyles {
 
-// Main thread only. Colours are concrete or one of the paint markers of
-// common/paint (none, currentColor, gradient).
+// The drawing options new shapes take. The editor holds one set
+// (CurrentDrawingOptions): the control bar and the main window edit it, the
+// canvas reads it for new shapes, and the application loads and saves it
+// with the settings. Main thread only. Colours are concrete or one of the
+// paint markers of common/paint (none, currentColor, gradient).
 struct DrawingOptions {
     sw::Colour fillColour{255, 255, 255, 255};
     sw::GradientData fillGradient;

@@ -9,6 +9,7 @@
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/controlbar/ControlBar.h"
+#include "styles/library/DrawingDefaults.h"
 
 using namespace sw;
 
@@ -82,7 +83,7 @@ TEST_F(BarFrame, ExplorerFaceFollowsItsWidth)
 
 TEST_F(BarFrame, ColourMenuCommandsApplyAndRemember)
 {
-    const Settings saved = CurrentSettings();
+    const swstyles::DrawingOptions saved = swstyles::CurrentDrawingOptions();
     RecentColours().clear();
     LoadedColorPalettes().clear();
     LoadedColorPalettes().resize(1);
@@ -92,20 +93,20 @@ TEST_F(BarFrame, ColourMenuCommandsApplyAndRemember)
     bar->SetPaintTarget(1);
     wxCommandEvent swatch(wxEVT_MENU, 8000);
     bar->GetEventHandler()->ProcessEvent(swatch);
-    EXPECT_EQ(CurrentSettings().globalStrokeColor, (SettingColour{12, 34, 56, 255}));
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().strokeColour, sw::Colour(12, 34, 56, 255));
     ASSERT_FALSE(RecentColours().empty());
     EXPECT_EQ(RecentColours().front(), sw::Colour(12, 34, 56, 255));
 
     bar->SetPaintTarget(0);
     wxCommandEvent none(wxEVT_MENU, kColourMenuNone);
     bar->GetEventHandler()->ProcessEvent(none);
-    EXPECT_EQ(CurrentSettings().globalFillColor, (SettingColour{0, 0, 0, 0}));
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().fillColour, sw::kNoPaintColour);
     EXPECT_EQ(RecentColours().size(), 1u) << "markers are not remembered";
 
     wxCommandEvent gone(wxEVT_MENU, 8001);
     bar->GetEventHandler()->ProcessEvent(gone);
-    EXPECT_EQ(CurrentSettings().globalFillColor, (SettingColour{0, 0, 0, 0})) << "a vanished swatch does nothing";
-    SetCurrentSettings(saved);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().fillColour, sw::kNoPaintColour) << "a vanished swatch does nothing";
+    swstyles::CurrentDrawingOptions() = saved;
     LoadedColorPalettes().clear();
 }
 

@@ -8,7 +8,6 @@
 #include "common/paint/PaintColors.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/ColourMenuBench.h"
-#include "styles/library/DrawingDefaults.h"
 
 using namespace sw;
 
@@ -148,27 +147,6 @@ TEST(ColourPopupMenu, AddToPaletteNeedsConcreteColourAndWritableFile)
     EXPECT_FALSE(CanAddColourToPalette(sw::Colour(3, 4, 5, 255), nullptr));
     palette.editable = false;  // read from a swatch exchange file
     EXPECT_FALSE(CanAddColourToPalette(sw::Colour(3, 4, 5, 255), &palette));
-}
-
-TEST(PaintApplication, OptionsWithoutSelectionEventWithOne)
-{
-    swstyles::DrawingOptions saved = swstyles::CurrentDrawingOptions();
-    RecentColours().clear();
-    PaintApplication applied = ApplyPaintColourToEditor(0, sw::Colour(5, 6, 7, 255), false);
-    EXPECT_TRUE(applied.changesSwatch);
-    EXPECT_FALSE(applied.sendToSelection);
-    EXPECT_EQ(swstyles::CurrentDrawingOptions().fillColour, sw::Colour(5, 6, 7, 255));
-    EXPECT_EQ(RecentColours().front(), sw::Colour(5, 6, 7, 255));
-
-    applied = ApplyPaintColourToEditor(1, sw::kGradientMarker, true);
-    EXPECT_TRUE(applied.sendToSelection);
-    EXPECT_EQ(applied.eventText, "#01020000");
-    EXPECT_NE(swstyles::CurrentDrawingOptions().strokeColour, sw::kGradientMarker) << "left to the receiver";
-    EXPECT_TRUE(GradientsEqual(RecentGradients().front(), swstyles::CurrentDrawingOptions().strokeGradient));
-
-    applied = ApplyPaintColourToEditor(2, sw::Colour(8, 8, 8, 255), false);
-    EXPECT_FALSE(applied.changesSwatch);
-    swstyles::CurrentDrawingOptions() = saved;
 }
 
 TEST(ColourPopupMenu, BenchmarkMenuBuilds)

@@ -14,6 +14,7 @@
 #include "common/settings/Settings.h"
 #include "controlbar_wx_app.h"
 #include "editor/controlbar/ControlBar.h"
+#include "styles/library/DrawingDefaults.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ protected:
     void SetUp() override
     {
         sw::SetCurrentSettings(sw::Settings{});
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
         frame = new wxFrame(nullptr, wxID_ANY, wxS("control bar"), wxPoint(0, 0), wxSize(1200, 120));
         bar = new ScriptedBar(frame, wxID_ANY, nullptr);
         bar->SetHost(&host);
@@ -99,6 +101,7 @@ protected:
         frame->Destroy();
         modal_test::Settle(3);
         sw::SetCurrentSettings(sw::Settings{});
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
     }
     void Menu(int id)
     {
@@ -244,6 +247,7 @@ TEST_F(ControlBarTest, DashPresetsFollowTheStrokeWidth)
     };
     for (const auto& c : cases) {
         sw::SetCurrentSettings(sw::Settings{});
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
         bar->SetLineCap(0);
         bar->SetDash(wxS("1 1"), wxS("2"), 6);
         bar->SetStrokeWidth(c.width);
@@ -251,8 +255,8 @@ TEST_F(ControlBarTest, DashPresetsFollowTheStrokeWidth)
         EXPECT_EQ(bar->GetDashArray(), wxString(c.dash)) << c.width << " " << c.id;
         EXPECT_TRUE(bar->GetDashOffset().empty());
         EXPECT_EQ(bar->GetLineCap(), c.cap);
-        EXPECT_EQ(sw::CurrentSettings().globalStrokeDashArray, c.dash);
-        EXPECT_EQ(sw::CurrentSettings().globalLineCap, c.cap);
+        EXPECT_EQ(swstyles::CurrentDrawingOptions().dashArray, c.dash);
+        EXPECT_EQ(swstyles::CurrentDrawingOptions().lineCap, c.cap);
     }
     bar->SetLineCap(2);
     Menu(sw::kDashMenuSolid);
@@ -294,11 +298,11 @@ TEST_F(ControlBarTest, CustomDashResults)
 TEST_F(ControlBarTest, LineCapWithoutSelectionSetsTheOptionOnly)
 {
     Menu(sw::kLineCapMenuFirst + 2);
-    EXPECT_EQ(sw::CurrentSettings().globalLineCap, 2);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().lineCap, 2);
     EXPECT_EQ(host.syncs, std::vector<wxString>{wxS("stroke-linecap")});
     EXPECT_TRUE(sent.empty());
     Menu(sw::kLineJoinMenuFirst + 1);
-    EXPECT_EQ(sw::CurrentSettings().globalLineJoin, 1);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().lineJoin, 1);
     EXPECT_TRUE(sent.empty());
 }
 
@@ -313,9 +317,9 @@ TEST_F(ControlBarTest, SelectionEditsTravelAsEvents)
     bar->SetStrokeWidth(3);
     Menu(sw::kDashMenuSolid + 1);
     bar->SetPaintTarget(0);
-    bar->ApplyPaintColour(wxColour(1, 2, 0, 0));
+    bar->ApplyPaintColour(bar->GetPaintTarget(), wxColour(1, 2, 0, 0));
     bar->SetPaintTarget(1);
-    bar->ApplyPaintColour(wxColour(255, 0, 0, 128));
+    bar->ApplyPaintColour(bar->GetPaintTarget(), wxColour(255, 0, 0, 128));
     ASSERT_EQ(sent.size(), 8u);
     EXPECT_EQ(sent[0].type, sw::EVT_CONTROLBAR_LINECAP);
     EXPECT_EQ(sent[0].integer, 1);
@@ -336,8 +340,8 @@ TEST_F(ControlBarTest, SelectionEditsTravelAsEvents)
     EXPECT_EQ(sent[7].type, sw::EVT_CONTROLBAR_STROKE_COLOUR);
     EXPECT_EQ(sent[7].text, wxS("#FF000080"));
     // The options were left to the receiver.
-    EXPECT_EQ(sw::CurrentSettings().globalLineCap, 0);
-    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 1.0);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().lineCap, 0);
+    EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 1.0);
     EXPECT_TRUE(host.syncs.empty());
 }
 
@@ -446,9 +450,9 @@ TEST_F(ControlBarTest, TypedValuesWithEnterReachTheOptionsAndEvents)
     bar->SetStrokeColour(wxColour(0, 0, 0, 255));
     bar->UpdateControls();
     FocusAndType(bar->GetStrokeWidthSpin()->GetSpinCtrl(), "2.5");
-    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 2.5);
+    EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 2.5);
     FocusAndType(bar->GetOpacitySpin()->GetSpinCtrl(), "55");
-    EXPECT_EQ(host.OpacityOption(), 55);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().opacity, 55);
 
     host.selected = true;
     bar->SetSelectionBounds(0, 0, 20, 30);
@@ -487,7 +491,7 @@ TEST_F(ControlBarTest, SpinArrowKeysStepTheWidthAndOpacity)
     modal_test::Settle(5);
     modal_test::PressKey(WXK_UP);
     EXPECT_DOUBLE_EQ(bar->GetStrokeWidth(), 1.25);
-    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 1.25);
+    EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 1.25);
     bar->GetOpacitySpin()->GetSpinCtrl()->SetFocus();
     modal_test::Settle(5);
     modal_test::PressKey(WXK_DOWN);

@@ -14,6 +14,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         sw::SetCurrentSettings(sw::Settings{});
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
         file = fs::temp_directory_path() / (std::string("sw-frame-bar-") +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
         std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
@@ -49,6 +51,7 @@ protected:
         wxYield();
         fs::remove(file);
         sw::SetCurrentSettings(sw::Settings{});
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
     }
     static void Settle(int rounds = 10)
     {
@@ -99,7 +102,7 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
 
     bar->ApplyStrokeWidth(1.2345);
     EXPECT_EQ(history.UndoCount(), 1u);
-    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 1.234);
+    EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 1.234);
     EXPECT_EQ(Attr("stroke-width"), "1.23");
 
     bar->ApplyOpacity(50);
@@ -110,7 +113,7 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
     bar->GetEventHandler()->ProcessEvent(cap);
     EXPECT_EQ(history.UndoCount(), 3u);
     EXPECT_EQ(Attr("stroke-linecap"), "round");
-    EXPECT_EQ(sw::CurrentSettings().globalLineCap, 1);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().lineCap, 1);
 
     bar->ApplyDash(wxS("4 2"), wxString(), 0, false);
     EXPECT_EQ(history.UndoCount(), 4u);
@@ -121,15 +124,15 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
     EXPECT_EQ(Attr("x"), "10");
 
     bar->SetPaintTarget(0);
-    bar->ApplyPaintColour(wxColour(1, 2, 0, 0));
+    bar->ApplyPaintColour(bar->GetPaintTarget(), wxColour(1, 2, 0, 0));
     EXPECT_EQ(history.UndoCount(), 6u);
     ASSERT_NE(history.UndoCount(), 0u);
     EXPECT_TRUE(Attr("fill").rfind("url(#", 0) == 0) << Attr("fill");
 
     // The same concrete colour again submits nothing.
-    bar->ApplyPaintColour(wxColour(0, 0, 255, 255));
+    bar->ApplyPaintColour(bar->GetPaintTarget(), wxColour(0, 0, 255, 255));
     EXPECT_EQ(history.UndoCount(), 7u);
-    bar->ApplyPaintColour(wxColour(0, 0, 255, 255));
+    bar->ApplyPaintColour(bar->GetPaintTarget(), wxColour(0, 0, 255, 255));
     EXPECT_EQ(history.UndoCount(), 7u);
 }
 
@@ -137,9 +140,8 @@ TEST_F(ControlBarReceiversTest, ZeroWidthAlsoClearsTheStrokeOption)
 {
     SelectRect();
     frame->GetControlBar()->ApplyStrokeWidth(0.0);
-    const sw::SettingColour none{0, 0, 0, 0};
-    EXPECT_EQ(sw::CurrentSettings().globalStrokeColor, none);
-    EXPECT_DOUBLE_EQ(sw::CurrentSettings().globalStrokeWidth, 0.0);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().strokeColour, sw::kNoPaintColour);
+    EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 0.0);
 }
 
 TEST_F(ControlBarReceiversTest, FillRuleReceiverNormalisesTheRule)
@@ -159,7 +161,7 @@ TEST_F(ControlBarReceiversTest, FillRuleReceiverNormalisesTheRule)
         event.SetString(wxString(c.text));
         event.SetInt(c.integer);
         frame->GetControlBar()->GetEventHandler()->ProcessEvent(event);
-        EXPECT_EQ(sw::CurrentSettings().defaultCompoundFillRuleEvenOdd, c.evenOdd) << c.text;
+        EXPECT_EQ(swstyles::CurrentDrawingOptions().fillRule, c.evenOdd ? 1 : 0) << c.text;
         EXPECT_EQ(Attr("fill-rule"), c.attr) << c.text;
     }
 }

@@ -21,6 +21,7 @@
 #include "editor/tools/SelectionTool.h"
 #include "editor/tools/ShapeTools.h"
 #include "editor/tools/ToolFactory.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -89,6 +90,30 @@ TEST(ShapeToolDrag, ShiftLineSnapsToEighthTurnsWithoutFill)
         EXPECT_EQ(Attr(window.Shapes()[0], "fill"), "none");
         EXPECT_EQ(window.host.history.UndoCount(), 1u);
     }
+}
+
+TEST(ShapeToolDrag, NewShapesTakeTheEditorsDrawingOptions)
+{
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    const swstyles::DrawingOptions saved = options;
+    options.fillColour = sw::Colour(10, 20, 30, 255);
+    options.strokeColour = sw::Colour(200, 0, 0, 255);
+    options.strokeWidth = 3;
+    options.opacity = 50;
+    options.lineJoin = 1;
+    options.dashArray = "4 2";
+    DragTestWindow window(kEmptyIcon);
+    window.Use(6004);
+    window.Drag(4, 4, 20, 20, 0);
+    options = saved;
+    ASSERT_EQ(window.Shapes().size(), 1u);
+    const wxlunasvg::SVGElement* shape = window.Shapes()[0];
+    EXPECT_EQ(Attr(shape, "fill"), "#0A141E");
+    EXPECT_EQ(Attr(shape, "stroke"), "#C80000");
+    EXPECT_EQ(Attr(shape, "stroke-width"), "3");
+    EXPECT_EQ(Attr(shape, "opacity"), ".5");
+    EXPECT_EQ(Attr(shape, "stroke-linejoin"), "round");
+    EXPECT_EQ(Attr(shape, "stroke-dasharray"), "4 2");
 }
 
 TEST(ShapeToolDrag, EllipseFromTheBox)
