@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "geometry/TextOutline.h"
+#include "styles/library/DrawingDefaults.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -20,7 +21,6 @@ std::string OutlineHtmlColour(const Colour& c)
     return text;
 }
 
-Colour OutlineSettingColour(const SettingColour& c) { return Colour(c.red, c.green, c.blue, c.alpha); }
 
 bool OutlineColorIsDeferred(const std::string& value)
 {
@@ -116,20 +116,19 @@ bool OutlineHasGlyphs(const std::vector<std::string>& glyphs)
 
 TextOutlinePaint CurrentTextOutlinePaint()
 {
-    const Settings& settings = CurrentSettings();
+    const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
     TextOutlinePaint paint;
-    paint.fill = OutlineSettingColour(settings.globalFillColor);
-    paint.stroke = OutlineSettingColour(settings.globalStrokeColor);
-    if (!settings.globalFillGradient.empty())
-        ParseGradientData(settings.globalFillGradient, paint.fillGradient);
-    if (!settings.globalStrokeGradient.empty())
-        ParseGradientData(settings.globalStrokeGradient, paint.strokeGradient);
-    paint.strokeWidth = settings.globalStrokeWidth;
-    paint.lineCap = settings.globalLineCap;
-    paint.lineJoin = settings.globalLineJoin;
-    paint.dashArray = settings.globalStrokeDashArray;
-    paint.dashOffset = settings.globalStrokeDashOffset;
-    paint.decimals = settings.decimalPrecision;
+    paint.fill = options.fillColour;
+    paint.stroke = options.strokeColour;
+    paint.fillGradient = options.fillGradient;
+    paint.strokeGradient = options.strokeGradient;
+    paint.strokeWidth = options.strokeWidth;
+    paint.lineCap = options.lineCap;
+    paint.lineJoin = options.lineJoin;
+    paint.dashArray = options.dashArray;
+    paint.dashOffset = options.dashOffset;
+    paint.opacityPercent = options.opacity;
+    paint.decimals = CurrentSettings().decimalPrecision;
     return paint;
 }
 

@@ -53,10 +53,7 @@ TEST(MainFrameToolPalette, ClicksSelectTheDrawingTools)
         SettlePalette(3);
         input.MouseClick();
         SettlePalette(10);
-        // The path editor, pen and text tools are not built yet; their
-        // commands leave the current tool in place.
-        if (id != 6002 && id != 6003 && id != 6007)
-            EXPECT_EQ(frame->GetActiveToolId(), id);
+        EXPECT_EQ(frame->GetActiveToolId(), id);
     }
     EXPECT_EQ(reached, (std::vector<int>{6007, 6006, 6005, 6004, 6003, 6002, 6001}));
     palette->UpdateWindowUI(wxUPDATE_UI_RECURSE);
