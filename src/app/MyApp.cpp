@@ -85,6 +85,8 @@ bool MyApp::OnInit()
         SetToolkitPrefersDark(mode == 2);
     } else
         settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+    // The colour menus show their swatches beside the labels.
+    ShowToolkitMenuImages();
     if (!(state.settingsStore &&
           state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
         settings.previewPanelDarkBackground = settings.effectiveAppearance == 2;

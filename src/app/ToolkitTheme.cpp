@@ -41,4 +41,10 @@ std::optional<bool> ToolkitPrefersDark()
     return dark != FALSE;
 }
 
+void ShowToolkitMenuImages()
+{
+    if (gpointer settings = ToolkitThemeDefaultSettings())
+        g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
+}
+
 }  // namespace sw

@@ -12,5 +12,7 @@ namespace sw {
 bool SetToolkitPrefersDark(bool dark);
 // The flag as the toolkit holds it; empty without default settings.
 std::optional<bool> ToolkitPrefersDark();
+// GTK 3 hides the pictures of menu items unless told to show them.
+void ShowToolkitMenuImages();
 
 }  // namespace sw

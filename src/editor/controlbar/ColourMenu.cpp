@@ -127,7 +127,7 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
         automatic->AppendSeparator();
         automatic->Append(kColourMenuAutoGradientAdjust, _("Adjust Auto Gradient..."));
 
-        AppendBitmapMenuItem(menu_, kColourMenuNone, _("&None"), wxBitmapBundle(MakeNoPaintSwatchBitmap(25, 14, 1.0)));
+        AppendColorSwatchMenuItem(menu_, kColourMenuNone, _("&None"), ToolkitColourOf(sw::kNoPaintColour));
         AppendColorSwatchMenuItem(menu_, kColourMenuCurrentColor, "current&Color",
                                   ToolkitColourOf(sw::kCurrentColorMarker));
         AppendColorSwatchMenuItem(menu_, kColourMenuBlack, _("&Black"), *wxBLACK);

@@ -57,6 +57,13 @@ public:
         // would show them in a modal box at the next idle time, inside
         // whatever modal loop a later test is driving.
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        // As the program does at start-up: menus show their pictures.
+        using DefaultSettings = void* (*)();
+        using SetProperty = void (*)(void*, const char*, ...);
+        const auto settings = reinterpret_cast<DefaultSettings>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        const auto set = reinterpret_cast<SetProperty>(::dlsym(RTLD_DEFAULT, "g_object_set"));
+        if (settings && set && settings())
+            set(settings(), "gtk-menu-images", 1, nullptr);
         if (m_imageHandlers)
             wxInitAllImageHandlers();
     }
