@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/MainFrame.h"
@@ -382,6 +384,28 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
     }
     SettleExplorerMenu();
     EXPECT_EQ(commands, std::vector<int>{6138}) << "Back, the first entry for empty space";
+
+    // The control bar's Batch Processing tool offers the window's batch
+    // commands; the first, in sorted order, is the badge overlays.
+    sw::ControlBar* bar = frame->GetControlBar();
+    ASSERT_NE(bar, nullptr);
+    wxAuiToolBar* shown = bar->explorerToolBars[bar->explorerVariant];
+    ASSERT_TRUE(shown && shown->IsShownOnScreen());
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 13020);
+    commands.clear();
+    {
+        popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN});
+        const wxRect rect = shown->GetToolRect(12025);
+        wxUIActionSimulator input;
+        input.MouseMove(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
+        SettleExplorerMenu(5);
+        input.MouseClick();
+        for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
+            SettleExplorerMenu(1);
+    }
+    SettleExplorerMenu();
+    EXPECT_EQ(commands, std::vector<int>{13020});
 
     // The Explorer bar's services are the window's while it exists.
     sw::ExplorerBarServices& services = sw::CurrentExplorerBarServices();
