@@ -8,7 +8,8 @@
 // 8 pixels at zoom 8) and 1,000 random marquees are run over each document.
 // --large adds a generated icon of 20,000 elements and times one move-drag
 // preview step over 1,000 of its elements (snapshots to command, no
-// painting). The last line is the summary.
+// painting), and the same picks with the visible-pixels test, which draws
+// each candidate near the point. The last line is the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,6 +76,7 @@ std::string LargeIcon(int elements)
 
 struct Timings {
     std::vector<double> picks;
+    std::vector<double> pixelPicks;
     double marqueeTotal = 0.0;
     int marqueeRuns = 0;
 };
@@ -94,6 +96,11 @@ void RunDocument(qvSvgDocument& document, Timings& timings, std::mt19937& random
             if (sw::HitTestElement(*it, p, tolerance))
                 break;
         timings.picks.push_back(Milliseconds(Clock::now() - start));
+        const auto pixelStart = Clock::now();
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+            if (sw::HitTestElementPixels(*it, p, tolerance))
+                break;
+        timings.pixelPicks.push_back(Milliseconds(Clock::now() - pixelStart));
     }
     std::uniform_real_distribution<float> extent(0.f, 0.1f);
     const auto start = Clock::now();
@@ -165,9 +172,12 @@ int main(int argc, char** argv)
             Timings largeTimings;
             RunDocument(document, largeTimings, random);
             std::sort(largeTimings.picks.begin(), largeTimings.picks.end());
-            std::printf("20000 elements: pick %.3f ms median / %.3f ms worst, marquee %.3f ms, move preview %.3f ms\n",
+            std::sort(largeTimings.pixelPicks.begin(), largeTimings.pixelPicks.end());
+            std::printf("20000 elements: pick %.3f ms median / %.3f ms worst, marquee %.3f ms, move preview %.3f ms, "
+                        "pixel pick %.3f ms median / %.3f ms worst\n",
                         largeTimings.picks[largeTimings.picks.size() / 2], largeTimings.picks.back(),
-                        largeTimings.marqueeTotal / largeTimings.marqueeRuns, MovePreviewStep(document));
+                        largeTimings.marqueeTotal / largeTimings.marqueeRuns, MovePreviewStep(document),
+                        largeTimings.pixelPicks[largeTimings.pixelPicks.size() / 2], largeTimings.pixelPicks.back());
             timings.picks.insert(timings.picks.end(), largeTimings.picks.begin(), largeTimings.picks.end());
             timings.marqueeTotal += largeTimings.marqueeTotal;
             timings.marqueeRuns += largeTimings.marqueeRuns;

@@ -38,6 +38,19 @@ struct HitRect {
 // elements are never hit.
 bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance);
 
+// What the renderer shows: the element is drawn alone (fill and stroke with
+// their paints and opacities, clip, mask and markers) into a small buffer
+// around the point, and any pixel with coverage within `tolerance` of it is
+// a hit. Unlike the other tests, the point is in document coordinates (the
+// space the whole document renders in at scale 1), so the element's own and
+// its ancestors' transforms count. The buffer spans the tolerance with at
+// most kPixelHitRadius pixels, so a tolerance of 8 screen pixels over the
+// zoom samples the element as the canvas shows it. Groups, resources,
+// elements hidden by themselves or an ancestor (display none, visibility,
+// an opacity of 0 on the way up) and elements without a box are never hit.
+inline constexpr int kPixelHitRadius = 8;
+bool HitTestElementPixels(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance);
+
 // Whether the outline of the element's path data passes within `tolerance`.
 bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* element, float tolerance);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,81 @@ TEST(HitTestTest, PaintedAreaOfFillAndStroke)
         EXPECT_EQ(HitTestElement(fixture.element, {c.x, c.y}, c.tolerance), c.hit)
             << c.element << " at " << c.x << "," << c.y;
     }
+}
+
+// The visible-pixels pick asks the renderer, so each case below is about
+// what is drawn, not about the geometry.
+TEST(HitTestTest, VisiblePixelsAreWhatTheRendererDraws)
+{
+    struct Case {
+        const char* element;
+        float x, y, tolerance;
+        bool hit;
+    };
+    const char* ring = "<circle id='s' cx='20' cy='20' r='10' fill='none' stroke='black' stroke-width='2'/>";
+    const char* square = "<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>";
+    const Case cases[] = {
+        // Inside, just outside within the tolerance, and beyond it.
+        {square, 5, 5, 1, true},
+        {square, 10.5f, 5, 1, true},
+        {square, 12, 5, 1, false},
+        // A stroke-only circle: its ring, not its hollow centre.
+        {ring, 30, 20, 1, true},
+        {ring, 31.8f, 20, 1, true},
+        {ring, 20, 20, 1, false},
+        {ring, 25, 20, 1, false},
+        // A fill that draws nothing is not there; its stroke still is.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' fill-opacity='0' stroke='black'/>", 5, 5, 1,
+         false},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' fill-opacity='0' stroke='black'/>", 10.2f, 5, 1,
+         true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='transparent'/>", 5, 5, 1, false},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='rgba(255,0,0,0)'/>", 5, 5, 1, false},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' opacity='0'/>", 5, 5, 1, false},
+        // Without a fill attribute a shape is painted black, so it is there.
+        {"<rect id='s' x='0' y='0' width='10' height='10'/>", 5, 5, 1, true},
+        // The hole of an even-odd shape shows what lies under it.
+        {"<path id='s' d='M0 0H30V30H0Z M10 10H20V20H10Z' fill='red' fill-rule='evenodd'/>", 15, 15, 1, false},
+        {"<path id='s' d='M0 0H30V30H0Z M10 10H20V20H10Z' fill='red' fill-rule='evenodd'/>", 5, 5, 1, true},
+        // The gap of a dashed stroke.
+        {"<path id='s' d='M0 5H40' stroke='black' stroke-width='2' stroke-dasharray='10 10'/>", 5, 5, 0.5f, true},
+        {"<path id='s' d='M0 5H40' stroke='black' stroke-width='2' stroke-dasharray='10 10'/>", 15, 5, 0.5f, false},
+        // Transforms of the element and of its group move what is drawn.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' transform='translate(50 0)'/>", 55, 5, 1, true},
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' transform='translate(50 0)'/>", 5, 5, 1, false},
+        {"<g transform='scale(2)'><rect id='s' x='0' y='0' width='10' height='10' fill='red'/></g>", 18, 18, 1, true},
+        // A clip leaves its outside unpainted.
+        {"<clipPath id='c'><rect x='0' y='0' width='5' height='10'/></clipPath>"
+         "<rect id='s' x='0' y='0' width='10' height='10' fill='red' clip-path='url(#c)'/>",
+         8, 5, 0.5f, false},
+        // Hidden by itself or by an ancestor, groups and resources.
+        {"<rect id='s' x='0' y='0' width='10' height='10' fill='red' visibility='hidden'/>", 5, 5, 1, false},
+        {"<g display='none'><rect id='s' x='0' y='0' width='10' height='10' fill='red'/></g>", 5, 5, 1, false},
+        {"<g opacity='0'><rect id='s' x='0' y='0' width='10' height='10' fill='red'/></g>", 5, 5, 1, false},
+        {"<g id='s' fill='red'><rect x='0' y='0' width='10' height='10'/></g>", 5, 5, 1, false},
+        {"<defs><rect id='s' x='0' y='0' width='10' height='10' fill='red'/></defs>", 5, 5, 1, false},
+        // A shape without area draws nothing.
+        {"<rect id='s' x='0' y='0' width='0' height='10' fill='red'/>", 0, 5, 1, false},
+    };
+    for (const Case& c : cases) {
+        HitFixture fixture = LoadHitElement(c.element);
+        EXPECT_EQ(HitTestElementPixels(fixture.element, {c.x, c.y}, c.tolerance), c.hit)
+            << c.element << " at " << c.x << "," << c.y;
+    }
+    EXPECT_FALSE(HitTestElementPixels(nullptr, {5, 5}, 1));
+}
+
+// A tiny tolerance (a very high zoom) still samples the point itself, and an
+// unusable one is taken as the smallest.
+TEST(HitTestTest, VisiblePixelsWithExtremeTolerances)
+{
+    HitFixture fixture = LoadHitElement("<rect id='s' x='0' y='0' width='10' height='10' fill='red'/>");
+    for (float tolerance : {0.f, 1e-6f, -1.f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_TRUE(HitTestElementPixels(fixture.element, {5, 5}, tolerance)) << tolerance;
+        EXPECT_FALSE(HitTestElementPixels(fixture.element, {10.01f, 5}, tolerance)) << tolerance;
+    }
+    EXPECT_TRUE(HitTestElementPixels(fixture.element, {40, 5}, 35));
+    EXPECT_FALSE(HitTestElementPixels(fixture.element, {5, std::numeric_limits<float>::infinity()}, 1));
 }
 
 TEST(HitTestTest, OutlineFollowsRelativeSubpathsFromWhereTheyStart)

@@ -323,6 +323,13 @@ wxString SvgBusyAnimation =
 wxString SvgHourglass = R"SVG(
 <svg xmlns = "http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64"><g stroke="#404040" stroke-width="2.5" stroke-linejoin="round" stroke-linecap="round"><path d="M14 6h36M14 58h36"/><path d="M18 6v8c0 8 10 12 10 18s-10 10-10 18v8h28v-8c0-8-10-12-10-18s10-10 10-18V6z" fill="#FFFFFF"/></g><path d="M24 52c2-5 6-7 8-7s6 2 8 7z" fill="#C8C8C8"/></svg>)SVG";
 
+// selection tool's arrow, drawn on a 22-unit grid so that its tip sits on
+// the hot spot (4, 2) at the cursor's 22-pixel size
+wxString SvgCursorSelectionArrow = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M4 2v15l3.8-3.6 2.7 6.1 2.4-1.1-2.7-6H15z" fill="#FFFFFF" stroke="#000000" stroke-width="1.2" stroke-linejoin="round"/></svg>)SVG";
+
+// selection tool's rotation: a turning arrow around the hot spot (11, 11)
+wxString SvgCursorSelectionRotate = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M5.8 8A6 6 0 1 1 5.8 14" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/><path d="M3.6 11.5L4.1 16.4L8.6 13.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1" stroke-linejoin="round"/><path d="M5.8 8A6 6 0 1 1 5.8 14" fill="none" stroke="#000000" stroke-width="1.6" stroke-linecap="round"/><circle cx="11" cy="11" r="1.3" fill="#000000" stroke="#FFFFFF" stroke-width="0.8"/></svg>)SVG";
+
 // selection arrow
 wxString SvgCursorSelection1 = R"SVG(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"><path d="M4 2v22l6-5.5 4 9 3.6-1.6-4-8.9H22z" fill="#FFFFFF" stroke="#000000" stroke-width="1.5" stroke-linejoin="round"/></svg>)SVG";
@@ -460,6 +467,8 @@ const std::vector<InterfaceArtworkEntry>& InterfaceArtworkList()
         {"SvgVsCodeLogo", &SvgVsCodeLogo},
         {"SvgBusyAnimation", &SvgBusyAnimation},
         {"SvgHourglass", &SvgHourglass},
+        {"SvgCursorSelectionArrow", &SvgCursorSelectionArrow},
+        {"SvgCursorSelectionRotate", &SvgCursorSelectionRotate},
         {"SvgCursorSelection1", &SvgCursorSelection1},
         {"SvgCursorSelection2", &SvgCursorSelection2},
         {"SvgCursorDirectSelection1", &SvgCursorDirectSelection1},

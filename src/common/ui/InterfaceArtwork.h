@@ -88,6 +88,8 @@ extern wxString SvgVisualStudioLogo;
 extern wxString SvgVsCodeLogo;
 extern wxString SvgBusyAnimation;
 extern wxString SvgHourglass;
+extern wxString SvgCursorSelectionArrow;
+extern wxString SvgCursorSelectionRotate;
 extern wxString SvgCursorSelection1;
 extern wxString SvgCursorSelection2;
 extern wxString SvgCursorDirectSelection1;

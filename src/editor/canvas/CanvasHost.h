@@ -4,6 +4,7 @@
 // bar, and commands run once without a history.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // caller to read. Without a history the command runs once and is kept.
     // Throws what the command threw.
     virtual bool Submit(std::unique_ptr<Command> command);
+    // The number of recorded undo steps, and an undo of the newest one with
+    // the window's refreshes. The pen tool takes back the path its first
+    // click made only while its own steps are still the newest.
+    virtual std::size_t UndoStepCount() const { return 0; }
+    virtual void UndoNewestStep() {}
 
     // Control bar: the shape box while drawing, the pointer position, and a
     // refresh of its fields. (-10000, -10000) clears the position.

@@ -157,6 +157,10 @@ public:
     void BeginMouseReleaseWait();
     bool IsMouseReleaseWaitOn() const { return m_releaseWait; }
     bool IsSKeyHeld() const { return m_sKey; }
+    // While Ctrl holds a temporary tool: that tool's id and the one it stands
+    // in for; 0 and 0 otherwise.
+    int TemporaryToolId() const { return m_tempSwitch ? m_tempTool : 0; }
+    int ToolReplacedByTemporary() const { return m_tempSwitch ? m_tempPreviousTool : 0; }
 
     void SetSnapToGrid(bool on) { m_snapToGrid = on; }
     bool IsSnapToGrid() const { return m_snapToGrid; }
@@ -227,6 +231,10 @@ private:
     void BeginTemporaryToolSwitch();
     void EndTemporaryToolSwitch();
     bool HandleArrowKey(wxKeyEvent& event);
+    // Moves the selected path points of the direct-selection tool (and the
+    // handles and closing twins that go with them) by the offset as one
+    // undo step; false when no selected point could be found.
+    bool NudgeSelectedPathPoints(float dx, float dy);
     void ScrollClamped(int x, int y);
     void ReleaseCaptureIfHeld();
     void UpdateWelcomeHover(const wxPoint& point);

@@ -2,6 +2,7 @@
 // tool, to the zoom rectangle, or to the canvas's own shortcuts.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -10,11 +11,13 @@
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/MoveCommands.h"
+#include "commands/PathPointCommands.h"
 #include "commands/SimpleElementCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/HitTest.h"
+#include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
@@ -433,6 +436,8 @@ void SvgCanvas::BeginTemporaryToolSwitch()
 {
     if (!CanvasFrameOf(this) || m_tempSwitch || m_pointerOperation || HasCapture())
         return;
+    if (m_tool && m_tool->IsDrawing())
+        return;
     const int current = Host().ActiveToolId();
     int temporary = 0;
     switch (current) {
@@ -498,7 +503,8 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (key == WXK_ESCAPE) {
-        const bool busy = m_pointerOperation || wxWindow::GetCapture() != nullptr || m_tempSwitch || m_releaseWait;
+        const bool busy = m_pointerOperation || wxWindow::GetCapture() != nullptr || m_tempSwitch || m_releaseWait ||
+                          (m_tool && m_tool->IsDrawing());
         if (m_tool)
             m_tool->OnKeyDown(event);
         wxFrame* frame = CanvasFrameOf(this);
@@ -644,6 +650,16 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
     if (!arrow)
         return false;
     const float d = event.AltDown() || event.ShiftDown() ? 1.0f : 0.1f;
+    // Path points come first, before the selection is extended by its
+    // descendants: republishing the selection empties the point selection
+    // and the edited paths, and a path has no descendants to add anyway.
+    // Keys that no longer name a point (their path left the selection) do
+    // not stop the elements from moving.
+    if (m_tool && m_tool->ToolId() == kToolDirectSelection && !GetEditorSelection().selectedPointKeys.empty()) {
+        DeselectUneditableElements();
+        if (!GetEditorSelection().selectedPointKeys.empty() && NudgeSelectedPathPoints(dx * d, dy * d))
+            return true;
+    }
     ExtendCanvasSelectionWithDescendants();
     DeselectUneditableElements();
     const std::vector<wxlunasvg::SVGElement*> targets = CanvasSelectedElements();
@@ -660,6 +676,68 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
     m_document->GetElementModel()->updateLayout();
     DocumentChanged();
     Host().RefreshSelectionInfo();
+    return true;
+}
+
+bool SvgCanvas::NudgeSelectedPathPoints(float dx, float dy)
+{
+    EditorSelection& selection = GetEditorSelection();
+    // Every point moves once however it is reached (selected itself, as a
+    // handle of a selected anchor, or as the closing twin of a selected
+    // start), so a handle selected with its anchor does not move twice.
+    std::vector<PathPoint*> moving;
+    std::unordered_set<const PathPoint*> seen;
+    std::unordered_set<int> owners;
+    const auto take = [&](PathPoint* point) {
+        if (point && seen.insert(point).second)
+            moving.push_back(point);
+    };
+    for (const PathPointKey key : selection.selectedPointKeys) {
+        PathPoint* point = FindEditablePathPoint(key);
+        if (!point)
+            continue;
+        PathPoint* twin = point->path ? point->path->SeamTwin(point) : nullptr;
+        for (PathPoint* anchorOrHandle : {point, twin}) {
+            if (!anchorOrHandle)
+                continue;
+            take(anchorOrHandle);
+            if (anchorOrHandle->IsAnchor()) {
+                take(anchorOrHandle->inHandle);
+                take(anchorOrHandle->outHandle);
+            }
+        }
+        owners.insert(point->path ? point->path->elementSerial : point->elementSerial);
+    }
+    // Only the paths that own a moved point are written and recorded: the
+    // command writes the edited paths over every target it holds.
+    std::vector<wxlunasvg::SVGElement*> targets;
+    std::vector<ElementAttributeSnapshot> snapshots;
+    for (wxlunasvg::SVGElement* element : CanvasSelectedElements()) {
+        if (!element || element->id() != wxlunasvg::ElementID::Path ||
+            !owners.count(static_cast<int>(element->serial())))
+            continue;
+        targets.push_back(element);
+        snapshots.emplace_back().Capture(element);
+    }
+    if (moving.empty() || targets.empty())
+        return false;
+    // An exact step, not a rounded move: rounding to the grid would swallow
+    // a tenth-unit step on a whole-unit point, and it would pull points that
+    // lie between grid lines by more than the step.
+    for (PathPoint* point : moving) {
+        point->x += dx;
+        point->y += dy;
+        point->originX = point->x;
+        point->originY = point->y;
+    }
+    // Undo clears the editor selection; the point selection stays ours.
+    const std::vector<PathPointKey> keys = selection.selectedPointKeys;
+    Host().Submit(std::make_unique<ModifyPathCommand>(targets, std::move(snapshots), selection.editedPaths));
+    selection.selectedPointKeys = keys;
+    m_document->UpdateAfterEdit();
+    m_document->GetElementModel()->updateLayout();
+    DocumentChanged();
+    CurrentEditorHost().CollectSelection();
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
     // A double click with a document open; false lets the canvas treat it
     // as a second press.
     virtual bool OnDoubleClick(wxMouseEvent& /*event*/) { return false; }
+    // A drawing in progress that the Ctrl key's temporary tool switch must
+    // not cut short (the pen's path).
+    virtual bool IsDrawing() const { return false; }
 
     // The tool id the main window knows this tool by.
     virtual int ToolId() const = 0;

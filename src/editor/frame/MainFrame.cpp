@@ -60,6 +60,8 @@ public:
         m_frame->RefreshSourceCodeWindow();
     }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
+    int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
+    void SetPenWorkingPath(const EditablePath* path) override { m_frame->PenWorkingPathChanged(path); }
     void ZoomToFit() override
     {
         m_frame->GetCanvas()->UpdateLayout(true);
@@ -173,6 +175,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     BindSourceEvents();
     BindToolsEvents();
+    BindPathToolsEvents();
     BindExplorerMenuEvents();
 
     // Position, size and maximised state come back from the last run;

@@ -40,6 +40,7 @@ struct SvgSourceDiagnostic;
 namespace sw {
 
 class SvgCanvas;
+class EditablePath;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 struct DiskBaseline;
@@ -408,6 +409,22 @@ private:
     ControlBar* m_controlBar = nullptr;
     std::shared_ptr<ControlBarHost> m_controlBarHost;
     // --- end of control bar ---
+    // --- path tools: the pen's hooks and joining endpoints
+    // (MainFramePathTools.cpp) ---
+public:
+    void BindPathToolsEvents();
+    // Ends the pen's path in progress when the pen is the current tool.
+    void FinishPenPath();
+    // An undo of one of the pen's steps: the pen goes on from `path` (none:
+    // the path is gone).
+    void PenWorkingPathChanged(const EditablePath* path);
+    // Command 13029 may run: the direct-selection tool, no capture, a
+    // document, two selected endpoints that can be joined.
+    bool CanConnectSelectedPoints();
+    void OnPathConnectSelectedPoints(wxCommandEvent& event);
+
+private:
+    // --- end of path tools ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;

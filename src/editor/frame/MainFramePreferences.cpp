@@ -4,6 +4,7 @@
 #include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/PreferencesSheetService.h"
 #include "svg/document/DocumentServices.h"
@@ -60,9 +61,10 @@ void MainFrame::OnPreferences(wxCommandEvent& /*event*/)
         if (outcome.appearanceChanged)
             messages.MessageBox(_("Please restart the application to apply the interface settings."),
                                 wxOK | wxICON_INFORMATION, wxString(), {});
-        // The control bar is laid out again for the workspace in front here
-        // once it exists, so that its selection information follows the new
-        // setting at once.
+        // The bar's face follows the new settings at once (the selection
+        // information shown or hidden), for the workspace in front.
+        if (m_controlBar)
+            m_controlBar->SetWorkspace(IsExplorerShown());
     }
     // Grid, checkerboard, handles and helper colours show at once.
     if (m_canvas)

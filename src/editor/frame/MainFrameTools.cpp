@@ -56,6 +56,13 @@ public:
         m_frame->UpdateTitle();
         return true;
     }
+    std::size_t UndoStepCount() const override { return m_frame->GetCommandHistory().UndoCount(); }
+    void UndoNewestStep() override
+    {
+        wxCommandEvent undo(wxEVT_MENU, 6029);
+        undo.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(undo);
+    }
 
 private:
     void ShowSidePanes(bool show)
@@ -114,6 +121,7 @@ void MainFrame::OnToolCommand(wxCommandEvent& event)
     // their commands leave the current tool in place.
     if (!tool)
         return;
+    FinishPenPath();
     SetActiveToolId(event.GetId());
     m_canvas->SetTool(std::move(tool));
 }

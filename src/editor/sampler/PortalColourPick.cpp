@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include "editor/sampler/ScreenColorSampler.h"
@@ -31,7 +32,21 @@ struct PortalPickState {
     double red = 0;
     double green = 0;
     double blue = 0;
+    unsigned loopLevel = 0;  // the toolkit's main loop level of the wait, 0 outside it
 };
+
+bool PortalPickDone(const PortalPickState& state)
+{
+    return state.callFinished && (state.callFailed || state.answered || state.portalGone);
+}
+
+// Ends the wait's loop level once the outcome is known; from a deeper level
+// (a dialog's loop) that loop wakes this level when it ends.
+void PortalWakeIfDone(const PortalPickState& state)
+{
+    if (state.loopLevel != 0 && PortalPickDone(state) && gtk_main_level() == state.loopLevel)
+        gtk_main_quit();
+}
 
 std::uint8_t PortalChannel(double fraction)
 {
@@ -58,6 +73,7 @@ void PortalOnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*
         g_variant_unref(results);
     }
     state->answered = true;
+    PortalWakeIfDone(*state);
 }
 
 void PortalSubscribe(PortalPickState& state)
@@ -76,6 +92,7 @@ void PortalOnCallDone(GObject* source, GAsyncResult* result, gpointer data)
     if (reply == nullptr) {
         state->callFailed = true;
         g_clear_error(&error);
+        PortalWakeIfDone(*state);
         return;
     }
     const gchar* path = nullptr;
@@ -87,6 +104,7 @@ void PortalOnCallDone(GObject* source, GAsyncResult* result, gpointer data)
         PortalSubscribe(*state);
     }
     g_variant_unref(reply);
+    PortalWakeIfDone(*state);
 }
 
 void PortalOnVanished(GDBusConnection*, const gchar*, gpointer data)
@@ -94,14 +112,30 @@ void PortalOnVanished(GDBusConnection*, const gchar*, gpointer data)
     // The first report may say "no owner yet" for a portal that the call
     // itself starts; only a loss after the call was accepted counts.
     auto* state = static_cast<PortalPickState*>(data);
-    if (state->callFinished && !state->callFailed)
+    if (state->callFinished && !state->callFailed) {
         state->portalGone = true;
+        PortalWakeIfDone(*state);
+    }
+}
+
+// Asks the portal to withdraw its picker. Sent without waiting for a reply:
+// the portal may be served by this very thread.
+void PortalCloseRequest(PortalPickState& state)
+{
+    GDBusMessage* message = g_dbus_message_new_method_call(kPortalName, state.requestPath.c_str(),
+                                                           "org.freedesktop.portal.Request", "Close");
+    g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+    g_dbus_connection_send_message(state.bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+    g_object_unref(message);
+    g_dbus_connection_flush_sync(state.bus, nullptr, nullptr);
 }
 
 }  // namespace
 
-ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress)
+ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress, bool* quitRequested)
 {
+    if (quitRequested != nullptr)
+        *quitRequested = false;
     ScreenColorSampleResult result;
     GError* error = nullptr;
     GDBusConnection* bus = nullptr;
@@ -147,14 +181,31 @@ ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress)
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+    GCancellable* cancellable = g_cancellable_new();
     g_dbus_connection_call(bus, kPortalName, kPortalPath, "org.freedesktop.portal.Screenshot", "PickColor",
                            g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                           nullptr, PortalOnCallDone, &state);
+                           cancellable, PortalOnCallDone, &state);
 
     // The picking is interactive and may take long; the program's windows
-    // keep painting meanwhile, as the loop serves the toolkit's events too.
-    while (!state.callFinished || (!state.callFailed && !state.answered && !state.portalGone))
-        g_main_context_iteration(nullptr, TRUE);
+    // keep painting meanwhile, as the wait is a level of the toolkit's main
+    // loop. A request to end an enclosing loop (the application quitting)
+    // wakes this level before the outcome is known: the picker is withdrawn,
+    // the pick ends as cancelled and the request is passed on.
+    bool quit = false;
+    if (!PortalPickDone(state)) {
+        state.loopLevel = gtk_main_level() + 1;
+        gtk_main();
+        state.loopLevel = 0;
+        quit = !PortalPickDone(state);
+    }
+    if (quit) {
+        PortalCloseRequest(state);
+        // The call's completion still refers to this state: let it arrive.
+        g_cancellable_cancel(cancellable);
+        while (!state.callFinished)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+    g_object_unref(cancellable);
 
     g_bus_unwatch_name(watch);
     g_dbus_connection_signal_unsubscribe(bus, state.subscription);
@@ -162,7 +213,13 @@ ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress)
         g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
 
-    if (state.callFailed) {
+    if (quit) {
+        result.status = ScreenColorSampleResult::Cancelled;
+        if (quitRequested != nullptr)
+            *quitRequested = true;
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
+    } else if (state.callFailed) {
         result.status = ScreenColorSampleResult::Failed;
         result.error = kSamplerErrorNotSupported;
     } else if (state.response == 0 && state.haveColour) {

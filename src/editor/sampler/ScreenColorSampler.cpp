@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
@@ -64,6 +65,13 @@ gboolean SamplerOnLostControl(GtkWidget*, GdkEvent*, gpointer data)
 }
 
 void SamplerOnScreenChanged(GdkScreen*, gpointer data) { static_cast<ScreenColorSampler*>(data)->CancelRun(); }
+
+// The window went with its parent (the owner's top-level window closed):
+// its handlers are gone with it.
+void SamplerOnWindowDestroyed(GtkWidget*, gpointer data)
+{
+    static_cast<ScreenColorSampler*>(data)->OnWindowDestroyed();
+}
 
 // A one-pixel frame just inside the rectangle, from filled strips so that
 // no line is smoothed across two pixels.
@@ -151,7 +159,7 @@ ScreenColorSampleResult ScreenColorSampler::Run()
     if (display != nullptr) {
         // Desktops that keep the screen from their clients offer the pick
         // through their portal; it answers "not supported" when absent.
-        m_result = PickColourThroughPortal();
+        m_result = PickColourThroughPortal(std::string(), &m_quitRequested);
         m_done = true;
         return m_result;
     }
@@ -228,7 +236,8 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
     m_snapshotBitmap = wxBitmap(m_snapshot);
 
     wxWindow* top = wxGetTopLevelParent(m_owner.get());
-    m_window = new wxPopupWindow(top != nullptr ? top : m_owner.get(), wxBORDER_NONE);
+    auto* popup = new wxPopupWindow(top != nullptr ? top : m_owner.get(), wxBORDER_NONE);
+    m_window = popup;
     m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_window->SetSize(m_virtualX, m_virtualY, m_virtualWidth, m_virtualHeight);
     m_window->Bind(wxEVT_PAINT, &ScreenColorSampler::HandlePaint, this);
@@ -239,20 +248,25 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
     GtkWidget* widget = m_window->GetHandle();
     gtk_window_set_title(GTK_WINDOW(widget), "Shapewright screen color sampler");
     gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
-    const auto connect = [this](gpointer instance, const char* signal, GCallback callback) {
-        m_signals.emplace_back(instance, g_signal_connect(instance, signal, callback, this));
+    m_windowWidget = widget;
+    const auto connectWindow = [this, widget](const char* signal, GCallback callback) {
+        m_windowSignals.push_back(g_signal_connect(widget, signal, callback, this));
     };
-    connect(widget, "key-press-event", G_CALLBACK(SamplerOnKeyPress));
-    connect(widget, "key-release-event", G_CALLBACK(SamplerOnKeyRelease));
-    connect(widget, "grab-broken-event", G_CALLBACK(SamplerOnLostControl));
-    connect(widget, "unmap-event", G_CALLBACK(SamplerOnLostControl));
-    connect(widget, "delete-event", G_CALLBACK(SamplerOnLostControl));
-    connect(screen, "monitors-changed", G_CALLBACK(SamplerOnScreenChanged));
-    connect(screen, "size-changed", G_CALLBACK(SamplerOnScreenChanged));
+    connectWindow("key-press-event", G_CALLBACK(SamplerOnKeyPress));
+    connectWindow("key-release-event", G_CALLBACK(SamplerOnKeyRelease));
+    connectWindow("grab-broken-event", G_CALLBACK(SamplerOnLostControl));
+    connectWindow("unmap-event", G_CALLBACK(SamplerOnLostControl));
+    connectWindow("delete-event", G_CALLBACK(SamplerOnLostControl));
+    connectWindow("destroy", G_CALLBACK(SamplerOnWindowDestroyed));
+    const auto connectScreen = [this](gpointer instance, const char* signal, GCallback callback) {
+        m_screenSignals.emplace_back(instance, g_signal_connect(instance, signal, callback, this));
+    };
+    connectScreen(screen, "monitors-changed", G_CALLBACK(SamplerOnScreenChanged));
+    connectScreen(screen, "size-changed", G_CALLBACK(SamplerOnScreenChanged));
 
     m_window->Show();
     gdk_display_sync(display);
-    GdkWindow* surface = m_window->GTKGetDrawingWindow();
+    GdkWindow* surface = popup->GTKGetDrawingWindow();
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkCursor* cursor = nullptr;
     if (m_cursor != nullptr && m_cursor->IsOk() && m_cursor->GetCursor() != nullptr)
@@ -278,12 +292,36 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
     m_window->Refresh(false);
     m_window->Update();
 
-    wxGUIEventLoop loop;
-    m_loop = &loop;
-    if (!m_done)
-        loop.Run();
-    m_loop = nullptr;
+    // The run's loop is a level of the toolkit's main loop of its own and
+    // leaves the enclosing event loop in charge: a request to end that loop
+    // (the application quitting) then reaches it and wakes this level, where
+    // the toolkit's own nested loop would swallow it until the next click.
+    // Without an enclosing loop one is made current for idle processing.
+    std::unique_ptr<wxGUIEventLoop> idleLoop;
+    std::unique_ptr<wxEventLoopActivator> activation;
+    if (wxEventLoopBase::GetActive() == nullptr) {
+        idleLoop = std::make_unique<wxGUIEventLoop>();
+        activation = std::make_unique<wxEventLoopActivator>(idleLoop.get());
+    }
+    m_loopLevel = gtk_main_level() + 1;
+    if (!m_done) {
+        gtk_main();
+        // Only our own end sets done before this level returns; anything
+        // else came from a loop further out. A nested loop that ends also
+        // wakes its enclosing level, which here reads as a request to stop
+        // as well: the run loses nothing by ending then.
+        if (!m_done)
+            m_quitRequested = true;
+    }
+    m_loopLevel = 0;
+    m_done = true;
+    activation.reset();
+    idleLoop.reset();
     Finish();
+    // Pass the request on, now that the grab is released and the window
+    // gone; an enclosing loop that was not asked to end runs on.
+    if (m_quitRequested && gtk_main_level() > 0)
+        gtk_main_quit();
     return m_result;
 }
 
@@ -297,8 +335,18 @@ bool ScreenColorSampler::HoldsGrab() const
 
 void ScreenColorSampler::EndLoop()
 {
-    if (m_loop != nullptr && m_loop->IsRunning())
-        m_loop->ScheduleExit();
+    // From a deeper level (a dialog's loop inside the run) the quit would
+    // end that loop instead; it wakes this level when it ends, and done is
+    // set by then.
+    if (m_loopLevel != 0 && gtk_main_level() == m_loopLevel)
+        gtk_main_quit();
+}
+
+void ScreenColorSampler::OnWindowDestroyed()
+{
+    m_windowSignals.clear();
+    m_windowWidget = nullptr;
+    CancelRun();
 }
 
 void ScreenColorSampler::CancelRun()
@@ -480,11 +528,19 @@ void ScreenColorSampler::Finish()
             gdk_seat_ungrab(seat);
         m_grabbed = false;
     }
-    for (const auto& [instance, id] : m_signals) {
+    if (m_window != nullptr && m_windowWidget != nullptr) {
+        for (const unsigned long id : m_windowSignals) {
+            if (g_signal_handler_is_connected(m_windowWidget, id))
+                g_signal_handler_disconnect(m_windowWidget, id);
+        }
+    }
+    m_windowSignals.clear();
+    m_windowWidget = nullptr;
+    for (const auto& [instance, id] : m_screenSignals) {
         if (g_signal_handler_is_connected(instance, id))
             g_signal_handler_disconnect(instance, id);
     }
-    m_signals.clear();
+    m_screenSignals.clear();
     if (m_window != nullptr) {
         m_window->Unbind(wxEVT_PAINT, &ScreenColorSampler::HandlePaint, this);
         for (const auto& type : kSamplerMouseEvents)

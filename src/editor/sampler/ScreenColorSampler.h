@@ -20,7 +20,6 @@
 class wxDC;
 class wxMouseEvent;
 class wxPaintEvent;
-class wxGUIEventLoop;
 class wxPopupWindow;
 class wxTimer;
 
@@ -79,7 +78,10 @@ public:
     ScreenColorSampler& operator=(const ScreenColorSampler&) = delete;
 
     // Samples once; returns when the run ends. A second call returns the
-    // first run's result.
+    // first run's result. A request to end an enclosing event loop (the
+    // application quitting, a dialog ending) ends the run with its result
+    // as it stands (cancelled unless already picked) and is passed on to
+    // that loop once the grab is released and the window is gone.
     ScreenColorSampleResult Run();
     // Ends the run: releases the grab, removes the window, gives the focus
     // back to the owner. Safe to call more than once.
@@ -92,6 +94,8 @@ public:
     wxRect GetPreviewRect() const { return m_preview; }
     bool IsColourValid() const { return m_colourValid; }
     bool IsRunDone() const { return m_done; }
+    // Whether the last run ended on a request to end an enclosing loop.
+    bool WasQuitRequested() const { return m_quitRequested; }
     const std::vector<SamplerMonitor>& GetMonitors() const { return m_monitors; }
     wxRect GetVirtualScreen() const { return wxRect(m_virtualX, m_virtualY, m_virtualWidth, m_virtualHeight); }
 
@@ -102,6 +106,7 @@ public:
     void OnAltTab();
     void OnTimerCheck();
     void CancelRun();
+    void OnWindowDestroyed();
 
 private:
     void HandlePaint(wxPaintEvent& event);
@@ -112,7 +117,9 @@ private:
     bool HoldsGrab() const;
 
     wxWeakRef<wxWindow> m_owner;
-    wxPopupWindow* m_window = nullptr;
+    // The window dies with the owner's top-level window, which may close
+    // during the run.
+    wxWeakRef<wxWindow> m_window;
     const wxCursor* m_cursor = nullptr;
     void* m_grabCursor = nullptr;  // the GdkCursor shown during the grab
     bool m_grabbed = false;
@@ -136,16 +143,23 @@ private:
     bool m_done = false;
     bool m_escapePending = false;
     bool m_started = false;
-    wxGUIEventLoop* m_loop = nullptr;
+    unsigned m_loopLevel = 0;  // the toolkit's main loop level of the run, 0 outside it
+    bool m_quitRequested = false;
     wxTimer* m_timer = nullptr;
-    std::vector<std::pair<void*, unsigned long>> m_signals;  // GTK handlers to disconnect
+    // GTK handlers to disconnect: the window's (gone with it) and the screen's.
+    std::vector<unsigned long> m_windowSignals;
+    std::vector<std::pair<void*, unsigned long>> m_screenSignals;
+    void* m_windowWidget = nullptr;
 };
 
 // Asks the desktop's colour-pick portal for a colour and waits for its answer
 // in a nested event loop. busAddress empty means the session bus. A picked
 // colour comes back with button 0; a portal that cannot be reached fails
 // with kSamplerErrorNotSupported, one that reports a failure with
-// kSamplerErrorGeneralFailure.
-ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress = std::string());
+// kSamplerErrorGeneralFailure. A request to end an enclosing event loop
+// during the wait withdraws the portal's picker, ends the pick as cancelled
+// (`quitRequested` set) and is passed on to that loop.
+ScreenColorSampleResult PickColourThroughPortal(const std::string& busAddress = std::string(),
+                                                bool* quitRequested = nullptr);
 
 }  // namespace sw

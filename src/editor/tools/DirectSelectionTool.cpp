@@ -816,8 +816,14 @@ void DirectSelectionTool::OnKeyDown(wxKeyEvent& event)
         return;
     }
     DeselectUneditableElements();
-    if (!draggedPoint)
+    if (!draggedPoint) {
+        // The canvas moves the selected points on an arrow key right after
+        // this call; they must be what the document holds now (an undo or
+        // another tool may have changed it since the last paint).
+        if (!CanvasSelectedElements().empty())
+            SyncEditedPaths();
         UpdateHoverCursor(wxPoint(0, 0), event.AltDown(), canvas->IsSKeyHeld());
+    }
 }
 
 void DirectSelectionTool::Cancel()

@@ -18,6 +18,8 @@
 #include "commands/RotateCommands.h"
 #include "commands/SimpleElementCommands.h"
 #include "common/settings/Settings.h"
+#include "common/ui/InterfaceArtwork.h"
+#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/HitTest.h"
@@ -75,7 +77,45 @@ std::vector<GeometryBox> ToGeometryBoxes(const std::vector<std::array<float, 4>>
 
 wxString SelectionFixed(float value) { return wxString::FromUTF8(swsvg::FormatFixedNumber(value, 2)); }
 
+// The press's element test: what the user sees, or the outline only, as the
+// preference says at the time of the press.
+bool SelectionPickHit(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance)
+{
+    if (CurrentSettings().selectionHitTestMode == 1)
+        return HitTestElementPixels(element, point, tolerance);
+    return PointOnElementOutline(point, element, tolerance);
+}
+
+// Made on first use and again whenever the toolkit reports it unusable. The
+// object lives until the process ends on purpose: a static cursor would be
+// released after the toolkit has closed the display.
+const wxCursor& SelectionCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
+{
+    if (!slot)
+        slot = new wxCursor;
+    if (!slot->IsOk())
+        *slot = HiDpiCursor(svg, ScaleForDpi(22), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
+    return *slot;
+}
+
+void SetSelectionCursor(SvgCanvas* canvas, const wxCursor& cursor)
+{
+    canvas->SetCursor(cursor.IsOk() ? cursor : wxCursor(wxCURSOR_ARROW));
+}
+
 }  // namespace
+
+const wxCursor& SelectionArrowCursor()
+{
+    static wxCursor* cursor = nullptr;
+    return SelectionCursorFromArtwork(cursor, SvgCursorSelectionArrow, 4, 2);
+}
+
+const wxCursor& SelectionRotationCursor()
+{
+    static wxCursor* cursor = nullptr;
+    return SelectionCursorFromArtwork(cursor, SvgCursorSelectionRotate, 11, 11);
+}
 
 std::array<swgfx::Point, 8> SelectionHandlePoints(float x, float y, float w, float h)
 {
@@ -216,7 +256,7 @@ void SelectionTool::OnMouseDown(wxMouseEvent& event)
     const float tolerance = 8.f / zoom;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         wxlunasvg::SVGElement* element = *it;
-        if (!MayBePicked(element, true) || !HitTestElement(element, pressPoint, tolerance))
+        if (!MayBePicked(element, true) || !SelectionPickHit(element, pressPoint, tolerance))
             continue;
         std::vector<wxlunasvg::SVGElement*> selection = CanvasSelectedElements();
         if (!IsInsideCanvasSelection(element)) {
@@ -269,17 +309,21 @@ void SelectionTool::UpdateHoverCursor(const wxPoint& windowPosition)
     const swgfx::Point p{SelectionRoundTenth(exact.x), SelectionRoundTenth(exact.y)};
     float x = 0, y = 0, w = 0, h = 0;
     if (!canvas->SelectionBox(x, y, w, h)) {
-        canvas->SetCursor(wxCursor(wxCURSOR_ARROW));
+        SetSelectionCursor(canvas, SelectionArrowCursor());
         return;
     }
     const float zoom = canvas->GetZoom();
     static const wxStockCursor sizing[8] = {wxCURSOR_SIZENWSE, wxCURSOR_SIZENS,   wxCURSOR_SIZENESW, wxCURSOR_SIZEWE,
                                             wxCURSOR_SIZEWE,   wxCURSOR_SIZENESW, wxCURSOR_SIZENS,   wxCURSOR_SIZENWSE};
     const int hit = HitSelectionHandle(x, y, w, h, p, 8.f / zoom);
-    wxStockCursor cursor = hit ? sizing[hit - 1] : wxCURSOR_ARROW;
+    // Where a handle and a rotation zone overlap the cursor shows rotation,
+    // though a press there scales.
     if (HitRotationZone(x, y, w, h, p, CanvasScaleForDpi(canvas, 16) / zoom, 16.f / zoom))
-        cursor = wxCURSOR_CROSS;
-    canvas->SetCursor(wxCursor(cursor));
+        SetSelectionCursor(canvas, SelectionRotationCursor());
+    else if (hit)
+        canvas->SetCursor(wxCursor(sizing[hit - 1]));
+    else
+        SetSelectionCursor(canvas, SelectionArrowCursor());
 }
 
 void SelectionTool::OnMouseMove(wxMouseEvent& event)

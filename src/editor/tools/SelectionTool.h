@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include <wx/cursor.h>
 #include <wx/gdicmn.h>
 
 #include "commands/core/ElementAttributeSnapshot.h"
@@ -89,5 +90,13 @@ std::array<float, 4> ScaledSelectionBox(const std::array<float, 4>& startBox, in
                                         bool symmetric, float (*round)(float));
 // The rotation label: "-90.00 °" for 90.
 wxString RotationLabel(float angle);
+
+// The tool's two cursors, drawn from the built-in pictures at 22 pixels
+// (scaled for the display) with the hot spots (4, 2) and (11, 11). The same
+// object is returned each time, so callers can tell which one a window
+// shows; a cursor that could not be made is not valid (the tool then shows
+// the stock arrow).
+const wxCursor& SelectionArrowCursor();
+const wxCursor& SelectionRotationCursor();
 
 }  // namespace sw

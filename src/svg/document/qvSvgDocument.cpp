@@ -292,3 +292,43 @@ bool qvSvgDocument::RenderToCanvasBitmap(float zoom, bool halfResolution)
     document->render(bitmap, Matrix(scale, 0, 0, scale, 0, 0));
     return true;
 }
+
+namespace swsvg {
+
+void ResetSvgDocument(qvSvgDocument& document)
+{
+    document.workspaceSession.reset();
+    document.spriteSession.reset();
+    document.entryIndex = 0;
+    // The services keep bindings keyed by the element model's address; a
+    // later model may reuse that address.
+    CurrentDocumentServices().ForgetDocument(document.document.get());
+    document.ClearIndex();
+    document.document.reset();
+    ++document.documentGeneration;
+    document.fileName.clear();
+    document.filePath.clear();
+    document.inlineBinding.reset();
+    document.folder.clear();
+    ResetBaseline(document.diskBaseline);
+    document.markedModified = false;
+    document.saveCancelled = false;
+    document.prologComments.clear();
+    document.widthText.clear();
+    document.heightText.clear();
+    document.lastWidthText.clear();
+    document.lastHeightText.clear();
+    document.rewriteGeometryNumbers = false;
+    document.title.clear();
+    document.description.clear();
+    document.changeCount = 0;
+    // Never repeats: a copy taken before the reset must not look current.
+    ++document.editStamp;
+    document.styleCaptureNotes = StyleCaptureNotes();
+    document.rootColorText.clear();
+    document.embeddedStyles.reset();
+    document.circleOrigins = RememberedCircleMap();
+    document.pathRewriteStamps.clear();
+}
+
+}  // namespace swsvg

@@ -37,6 +37,14 @@ namespace swsvg {
 bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* error, bool interactive,
                     const sw::DiskBaseline* expectedBaseline, bool createOnly);
 
+// Returns a document to the empty state of a new one when its file closes:
+// the sprite links, the element model (withdrawn from the document services
+// first), the index, colours, names, baseline and every other field go back
+// to their constructed values. Only the change generation and the edit
+// stamp move on by one, so that anything prepared against the closed file
+// sees that it is gone.
+void ResetSvgDocument(qvSvgDocument& document);
+
 enum class SvgEditingProjection { PlainDocument = 0, SpriteEntry = 1 };
 
 // The icon's own properties: explicit and remembered size, title,
@@ -195,6 +203,7 @@ public:
 private:
     friend bool swsvg::SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const sw::DiskBaseline*, bool);
     friend class SvgPropertiesCommand;
+    friend void swsvg::ResetSvgDocument(qvSvgDocument&);
 
     void ApplyIconProperties(const swsvg::IconProperties& state, bool withContent);
     wxString WriteBody(const Selection* selection, int precision) const;

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/process.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include "app/MyApp.h"
@@ -19,6 +21,7 @@
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
 #include "common/ui/ThemedEntries.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
 
@@ -207,6 +210,87 @@ TEST(PreferencesCommand, DarkThemeIsStoredTheNextStartIsDarkAndThePasswordStaysO
     EXPECT_LT(dark + 60, light) << "dark " << dark << ", light " << light;
     fs::remove_all(configHome);
     fs::remove_all(lightHome);
+}
+
+// The control bar follows the sheet at once: its selection information
+// appears or goes with the option after OK, on the face of the workspace in
+// front, and Cancel leaves it as it was.
+TEST(PreferencesCommand, ControlBarFollowsTheSelectionInformationOption)
+{
+    NoKeyringBus noKeyring;
+    std::vector<wxString> messages;
+    swsvg::InstallDocumentServices(std::make_unique<RecordedMessages>(&messages));
+    const struct {
+        const char* name;
+        bool before;
+        bool ticked;
+        bool accept;
+        bool explorer;
+        bool shownAfter;
+    } cases[] = {
+        {"turned on", false, true, true, false, true},
+        {"turned off", true, false, true, false, false},
+        {"cancelled", false, true, false, false, false},
+        {"turned on in the Explorer", false, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::Settings start;
+        start.showSelectionInformationInControlBar = c.before;
+        sw::SetCurrentSettings(start);
+        bool found = false;
+        sw::InstallPreferencesSheetService(
+            std::make_unique<sw::AppPreferencesSheetService>([&](sw::PreferencesPropertySheet& sheet) {
+                sheet.CallAfter([&sheet, &c, &found] {
+                    sheet_test::Settle();
+                    auto* box = dynamic_cast<wxCheckBox*>(
+                        wxWindow::FindWindowByLabel(_("Show selection information in the Control Bar"), &sheet));
+                    found = box != nullptr;
+                    if (box != nullptr)
+                        box->SetValue(c.ticked);
+                    sheet_test::ClickButton(sheet.FindWindow(c.accept ? wxID_OK : wxID_CANCEL));
+                });
+            }));
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        auto* frame = new sw::MainFrame(wxS("Preferences test"), options);
+        frame->Show();
+        if (c.explorer)
+            frame->SwitchToExplorerWorkspace();
+        sheet_test::Settle();
+        sw::ControlBar* bar = frame->GetControlBar();
+        ASSERT_NE(bar, nullptr);
+        wxStaticText* label = bar->GetSelectionLabel();
+        ASSERT_EQ(label->IsShown(), c.before && !c.explorer) << "as started";
+
+        wxCommandEvent event(wxEVT_MENU, wxID_PREFERENCES);
+        frame->GetEventHandler()->ProcessEvent(event);
+        sheet_test::Settle();
+        EXPECT_TRUE(found) << "the option's box on the sheet";
+        EXPECT_EQ(sw::CurrentSettings().showSelectionInformationInControlBar, c.accept ? c.ticked : c.before);
+        EXPECT_EQ(label->IsShown(), c.shownAfter);
+        EXPECT_EQ(bar->IsExplorerWorkspace(), c.explorer);
+        EXPECT_EQ(bar->GetEditorPanel()->IsShown(), !c.explorer) << "the face of the workspace in front";
+        if (c.shownAfter) {
+            EXPECT_EQ(label->GetLabel(), _("No Selection"));
+            // Laid out: the label has room in the bar and does not cover the
+            // fill swatch after it.
+            EXPECT_GT(label->GetSize().x, 0);
+            EXPECT_FALSE(label->GetRect().Intersects(bar->GetFillButton()->GetRect()));
+            wx_gui_test::KeepWindowShot(frame, wxS("preferences_selection_info_on"));
+        }
+        if (c.explorer) {
+            // Back in the Editor the accepted option holds there too.
+            frame->SwitchToEditorWorkspace();
+            sheet_test::Settle();
+            EXPECT_EQ(label->IsShown(), c.ticked);
+        }
+        frame->Destroy();
+        sheet_test::Settle();
+        sw::InstallPreferencesSheetService(nullptr);
+    }
+    swsvg::InstallDocumentServices(nullptr);
+    sw::SetCurrentSettings(sw::Settings{});
 }
 
 }  // namespace

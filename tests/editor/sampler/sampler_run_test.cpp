@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "common/ui/support/ModalDriver.h"
 #include "editor/sampler/ScreenColorSampler.h"
@@ -47,7 +50,7 @@ public:
     }
     ~ColourBoard()
     {
-        if (m_frame != nullptr)
+        if (m_frame && !m_frame->IsBeingDeleted())
             m_frame->Destroy();
         modal_test::Settle(5);
     }
@@ -56,7 +59,7 @@ public:
     wxPoint RightCentre() const { return m_right->GetScreenRect().GetPosition() + m_right->GetSize() / 2; }
 
 private:
-    wxFrame* m_frame = nullptr;
+    wxWeakRef<wxFrame> m_frame;  // a test may close the owner
     wxPanel* m_left = nullptr;
     wxPanel* m_right = nullptr;
 };
@@ -198,6 +201,101 @@ TEST(SamplerRun, HidingTheOwnerCancelsWithinATimerPeriod)
     const sw::ScreenColorSampleResult result =
         RunScripted(sampler, [&](sw::ScreenColorSampler&) { board.Frame()->Hide(); });
     EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+bool PointerGrabbed()
+{
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    return gdk_display_device_is_grabbed(gdk_display_get_default(), pointer);
+}
+
+// The application asks to quit while the sampler runs from its main loop:
+// the run ends at once without a pick, lets go of the pointer and removes
+// its window, and the main loop then ends as asked.
+TEST(SamplerRun, QuitRequestEndsTheRunAndReachesTheMainLoop)
+{
+    const struct {
+        const char* name;
+        bool buttonHeld;  // a press is pending when the request comes
+    } cases[] = {{"pointer idle", false}, {"button held", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourBoard board;
+        sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+        sw::ScreenColorSampleResult result;
+        result.status = sw::ScreenColorSampleResult::Picked;  // must be overwritten
+        bool returned = false;
+        bool runningAtQuit = false;
+        bool grabbedAtQuit = false;
+        bool grabbedAfterRun = true;
+        bool watchdogFired = false;
+        wxTimer start;
+        wxTimer quit;
+        wxTimer watchdog;
+        wxTimer lastResort;
+        start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            quit.StartOnce(300);
+            result = sampler.Run();
+            returned = true;
+        });
+        quit.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            runningAtQuit = !sampler.IsRunDone() && sampler.GetSamplerWindow() != nullptr;
+            grabbedAtQuit = PointerGrabbed();
+            wxUIActionSimulator input;
+            if (c.buttonHeld) {
+                input.MouseMove(board.LeftCentre());
+                input.MouseDown(wxMOUSE_BTN_LEFT);
+                wx_gui_test::SyncWithDisplayServer();
+            }
+            wxTheApp->ExitMainLoop();
+        });
+        // A run that ignores the request is ended by force, and so is a main
+        // loop that never heard of it, so that a fault fails instead of hangs.
+        watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            watchdogFired = true;
+            sampler.CancelRun();
+            lastResort.StartOnce(300);
+        });
+        lastResort.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                loop->ScheduleExit(0);
+        });
+        start.StartOnce(100);
+        watchdog.StartOnce(6000);
+        wxTheApp->MainLoop();
+        watchdog.Stop();
+        lastResort.Stop();
+        Pause();
+        grabbedAfterRun = PointerGrabbed();
+        if (c.buttonHeld) {
+            wxUIActionSimulator().MouseUp(wxMOUSE_BTN_LEFT);
+            Pause();
+        }
+        EXPECT_FALSE(watchdogFired) << "the run went on after the quit request";
+        EXPECT_TRUE(runningAtQuit);
+        EXPECT_TRUE(grabbedAtQuit);
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+        EXPECT_TRUE(sampler.WasQuitRequested());
+        EXPECT_FALSE(grabbedAfterRun) << "the grab outlived the run";
+        EXPECT_EQ(sampler.GetSamplerWindow(), nullptr);
+    }
+}
+
+// Closing the owner's window while the run is open takes the sampler window
+// with it (it is a child of that window): the run ends cancelled and clean.
+TEST(SamplerRun, ClosingTheOwnerEndsTheRun)
+{
+    ColourBoard board;
+    sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+    const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler&) {
+        board.Frame()->Destroy();
+        Pause();
+    });
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+    EXPECT_EQ(sampler.GetSamplerWindow(), nullptr);
+    EXPECT_FALSE(sampler.WasQuitRequested());
+    EXPECT_FALSE(PointerGrabbed());
 }
 
 TEST(SamplerRun, NoRunWithoutOwnerOrTwice)

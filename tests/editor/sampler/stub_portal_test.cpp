@@ -9,6 +9,10 @@
 
 #include <string>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
 #include "editor/sampler/ScreenColorSampler.h"
 #include "editor/sampler/sampler_wx_app.h"
 
@@ -24,7 +28,18 @@ constexpr const char* kStandInXml = "<node>"
                                     " </interface>"
                                     "</node>";
 
+constexpr const char* kStandInRequestXml = "<node>"
+                                           " <interface name='org.freedesktop.portal.Request'>"
+                                           "  <method name='Close'/>"
+                                           " </interface>"
+                                           "</node>";
+
 struct StandInAnswer {
+    // Holding, the stand-in keeps its picker open (no Response) and serves
+    // the request object, which records a Close.
+    bool hold = false;
+    bool closed = false;
+    std::string requestPath;
     guint32 response = 0;
     bool withColour = true;
     double red = 0;
@@ -52,6 +67,23 @@ void StandInPickColor(GDBusConnection* connection, const gchar* sender, const gc
             c = '_';
     const std::string path = "/org/freedesktop/portal/desktop/request/" + escaped + "/" + answer->seenToken;
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
+    answer->requestPath = path;
+    if (answer->hold) {
+        static GDBusNodeInfo* const requestInfo = g_dbus_node_info_new_for_xml(kStandInRequestXml, nullptr);
+        static const GDBusInterfaceVTable requestTable = {[](GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                                             const gchar* name, GVariant*, GDBusMethodInvocation* call,
+                                                             gpointer held) {
+                                                              if (std::string(name) == "Close")
+                                                                  static_cast<StandInAnswer*>(held)->closed = true;
+                                                              g_dbus_method_invocation_return_value(call, nullptr);
+                                                          },
+                                                          nullptr,
+                                                          nullptr,
+                                                          {nullptr}};
+        g_dbus_connection_register_object(connection, path.c_str(), requestInfo->interfaces[0], &requestTable, answer,
+                                          nullptr, nullptr);
+        return;
+    }
 
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE("a{sv}"));
@@ -177,6 +209,61 @@ TEST_F(PortalPick, ColourFractionsOutsideTheRangeAreClamped)
     EXPECT_EQ(result.red, 0);
     EXPECT_EQ(result.green, 255);
     EXPECT_EQ(result.blue, 0);
+}
+
+// The application asks to quit while the desktop's picker is open: the pick
+// ends as cancelled, the picker is withdrawn, and the main loop ends as
+// asked.
+TEST_F(PortalPick, QuitRequestWithdrawsThePickerAndReachesTheMainLoop)
+{
+    StartStandIn();
+    m_answer.hold = true;
+    sw::ScreenColorSampleResult result;
+    result.status = sw::ScreenColorSampleResult::Picked;  // must be overwritten
+    bool returned = false;
+    bool quitRequested = false;
+    bool openAtQuit = false;
+    bool watchdogFired = false;
+    wxTimer start;
+    wxTimer quit;
+    wxTimer watchdog;
+    start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        quit.StartOnce(200);
+        result = sw::PickColourThroughPortal(m_address, &quitRequested);
+        returned = true;
+    });
+    quit.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        openAtQuit = !returned && !m_answer.requestPath.empty();
+        wxTheApp->ExitMainLoop();
+    });
+    // A wait that ignores the request gets its answer from the stand-in, and
+    // a main loop that never heard of it is ended, so that a fault fails
+    // instead of hangs.
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        watchdogFired = true;
+        GVariantBuilder empty;
+        g_variant_builder_init(&empty, G_VARIANT_TYPE("a{sv}"));
+        if (!m_answer.requestPath.empty())
+            g_dbus_connection_emit_signal(m_service, nullptr, m_answer.requestPath.c_str(),
+                                          "org.freedesktop.portal.Request", "Response",
+                                          g_variant_new("(ua{sv})", 1u, &empty), nullptr);
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->ScheduleExit(0);
+    });
+    start.StartOnce(50);
+    watchdog.StartOnce(6000);
+    wxTheApp->MainLoop();
+    watchdog.Stop();
+    // The Close reaches the stand-in, which this thread serves.
+    for (int i = 0; i < 200 && !m_answer.closed; ++i)
+        g_main_context_iteration(nullptr, FALSE), g_usleep(5000);
+
+    EXPECT_FALSE(watchdogFired) << "the wait went on after the quit request";
+    EXPECT_TRUE(openAtQuit);
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(quitRequested);
+    EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+    EXPECT_TRUE(m_answer.closed) << "the picker was left open";
 }
 
 TEST_F(PortalPick, NoPortalOnTheBusIsNotSupported)

@@ -372,6 +372,124 @@ TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)
     EXPECT_EQ(tool->ToolId(), 6002);
 }
 
+// Every point of the path (anchors and handles) in order.
+void ExpectPoints(const sw::EditablePath& path, const std::vector<XY>& expected, const std::string& what)
+{
+    ASSERT_EQ(path.points.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(path.points[i].x, expected[i].x, 1e-4) << what << " point " << i;
+        EXPECT_NEAR(path.points[i].y, expected[i].y, 1e-4) << what << " point " << i;
+    }
+}
+
+TEST(DirectSelectionKeys, ArrowsMoveTheSelectedPointsOneUndoStepPerPress)
+{
+    const char* curve = "M10,10 C10,20 30,20 30,10 L40,10";
+    const char* closed = "M0 0 L10 0 L10 10 L0 0 Z";
+    struct Case {
+        const char* d;
+        std::vector<int> selected;  // point indices
+        int key, modifiers;
+        std::vector<XY> points;
+        const char* what;
+    };
+    const Case cases[] = {
+        {curve,
+         {3},
+         WXK_RIGHT,
+         wxMOD_NONE,
+         {{10, 10}, {10, 20}, {30.1f, 20}, {30.1f, 10}, {40, 10}},
+         "an anchor by a tenth, its handle with it"},
+        {curve, {3}, WXK_DOWN, wxMOD_SHIFT, {{10, 10}, {10, 20}, {30, 21}, {30, 11}, {40, 10}}, "SHIFT: a whole unit"},
+        {curve,
+         {3, 2},
+         WXK_LEFT,
+         wxMOD_NONE,
+         {{10, 10}, {10, 20}, {29.9f, 20}, {29.9f, 10}, {40, 10}},
+         "a handle selected with its anchor moves once"},
+        {curve,
+         {2},
+         WXK_NUMPAD_UP,
+         wxMOD_NONE,
+         {{10, 10}, {10, 20}, {30, 19.9f}, {30, 10}, {40, 10}},
+         "a handle alone, by the keypad"},
+        {curve,
+         {0, 4},
+         WXK_RIGHT,
+         wxMOD_ALT,
+         {{11, 10}, {11, 20}, {30, 20}, {30, 10}, {41, 10}},
+         "ALT: a unit and no copy"},
+        {closed,
+         {0},
+         WXK_RIGHT,
+         wxMOD_SHIFT,
+         {{1, 0}, {10, 0}, {10, 10}, {1, 0}},
+         "the closing twin follows the start"},
+    };
+    for (const Case& c : cases) {
+        DragTestWindow window(IconWithPath(c.d));
+        // The loader writes path data in its own compact form; put the text
+        // back as a person wrote it, so that undo has to give back this very
+        // text and not a rewrite of it.
+        window.ById("p")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, c.d);
+        window.canvas->GetDocument()->GetElementModel()->updateLayout();
+        // Snapping to whole units must not swallow a tenth.
+        window.canvas->SetSnapToGrid(true);
+        SelectPath(window);
+        const int serial = static_cast<int>(window.ById("p")->serial());
+        std::vector<sw::PathPointKey> keys;
+        for (int index : c.selected)
+            keys.push_back(sw::MakePathPointKey(serial, index, 0));
+        sw::GetEditorSelection().selectedPointKeys = keys;
+        const std::size_t shapes = window.Shapes().size();
+        const std::string before = window.ById("p")->getAttribute("d");
+        window.canvas->SetFocus();
+        DragTestWindow::Settle(3);
+        wxUIActionSimulator input;
+        input.Char(c.key, c.modifiers);
+        DragTestWindow::Settle(6);
+        window.Shot(wxString::Format("direct-nudge-%d-%d", c.key, c.modifiers));
+        ExpectPoints(Points(window), c.points, c.what);
+        EXPECT_EQ(window.Shapes().size(), shapes) << c.what;
+        EXPECT_EQ(sw::GetEditorSelection().selectedPointKeys, keys) << c.what;
+        ASSERT_EQ(window.host.history.UndoCount(), 1u) << c.what;
+        window.host.history.Undo();
+        EXPECT_EQ(before, c.d) << c.what;
+        EXPECT_EQ(window.ById("p")->getAttribute("d"), before) << c.what;
+    }
+}
+
+TEST(DirectSelectionKeys, RepeatedPressesStackAndUndoOneByOne)
+{
+    DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+    SelectPath(window);
+    const std::string d = window.ById("p")->getAttribute("d");
+    const int serial = static_cast<int>(window.ById("p")->serial());
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(serial, 1, 0)};
+    wxUIActionSimulator input;
+    for (int i = 0; i < 3; ++i) {
+        window.canvas->SetFocus();
+        DragTestWindow::Settle(3);
+        input.Char(WXK_RIGHT);
+        DragTestWindow::Settle(6);
+    }
+    ExpectAnchors(Points(window), {{0, 0}, {10.3f, 0}, {10, 10}}, "three tenths");
+    ASSERT_EQ(window.host.history.UndoCount(), 3u);
+    window.host.history.Undo();
+    ExpectAnchors(Points(window), {{0, 0}, {10.2f, 0}, {10, 10}}, "one undone");
+    window.host.history.Undo();
+    window.host.history.Undo();
+    EXPECT_EQ(window.ById("p")->getAttribute("d"), d);
+    // Without selected points the arrow moves the path as a whole.
+    sw::ReplaceCanvasSelection({window.ById("p")});
+    sw::GetEditorSelection().selectedPointKeys.clear();
+    window.canvas->SetFocus();
+    DragTestWindow::Settle(3);
+    input.Char(WXK_DOWN, wxMOD_SHIFT);
+    DragTestWindow::Settle(6);
+    ExpectAnchors(Points(window), {{0, 1}, {10, 1}, {10, 11}}, "the element moved");
+}
+
 // The key bookkeeping of roundings, without a window.
 TEST(CornerRoundingSteps, KeysFollowRoundingsAndSizesParse)
 {

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -52,6 +53,10 @@ public:
         int argc = 1;
         ASSERT_TRUE(wxEntryStart(argc, m_argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
+        // Warnings go to the test's output: the interface's own log target
+        // would show them in a modal box at the next idle time, inside
+        // whatever modal loop a later test is driving.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         if (m_imageHandlers)
             wxInitAllImageHandlers();
     }

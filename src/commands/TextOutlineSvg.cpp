@@ -1,0 +1,217 @@
+#include "commands/TextOutlineSvg.h"
+
+#include <cstdio>
+
+#include "common/settings/Settings.h"
+#include "geometry/TextOutline.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+std::string OutlineHtmlColour(const Colour& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.Red(), c.Green(), c.Blue());
+    return text;
+}
+
+Colour OutlineSettingColour(const SettingColour& c) { return Colour(c.red, c.green, c.blue, c.alpha); }
+
+bool OutlineColorIsDeferred(const std::string& value)
+{
+    return value.empty() || value == "inherit" || value == "unset" || value == "initial" || value == "currentColor";
+}
+
+// The fill and stroke texts and the gradient definitions they need.
+struct OutlinePaintTexts {
+    std::string fill;
+    std::string stroke;
+    std::string defs;
+};
+
+OutlinePaintTexts OutlinePaintOf(const TextOutlinePaint& paint)
+{
+    OutlinePaintTexts out;
+    std::unordered_set<std::string> used;
+    if (paint.fill == kGradientMarker) {
+        GradientData copy = paint.fillGradient;
+        copy.id = MakeUniqueId(copy.id.empty() ? std::string("SVGID_TEXT_FILL") : copy.id, used);
+        out.fill = "url(#" + copy.id + ")";
+        out.defs += copy.ToSvg();
+    } else if (paint.fill == kNoPaintColour) {
+        out.fill = "none";
+    } else if (paint.fill == kCurrentColorMarker) {
+        out.fill = "currentColor";
+    } else {
+        out.fill = OutlineHtmlColour(paint.fill);
+    }
+    if (paint.stroke == kGradientMarker) {
+        if (paint.fill == kGradientMarker && paint.fillGradient.ToSvg() == paint.strokeGradient.ToSvg() &&
+            paint.fillGradient.id == paint.strokeGradient.id) {
+            out.stroke = out.fill;
+        } else {
+            GradientData copy = paint.strokeGradient;
+            copy.id = MakeUniqueId(copy.id.empty() ? std::string("SVGID_TEXT_STROKE") : copy.id, used);
+            out.stroke = "url(#" + copy.id + ")";
+            out.defs += copy.ToSvg();
+        }
+    } else if (paint.stroke == kCurrentColorMarker) {
+        out.stroke = "currentColor";
+    } else if (paint.stroke != kNoPaintColour && paint.stroke.IsOk()) {
+        out.stroke = OutlineHtmlColour(paint.stroke);
+    }
+    return out;
+}
+
+std::string OutlineDocument(const TextOutlinePaint& paint, const std::vector<std::string>& glyphs,
+                            const std::string& width, const std::string& height, const std::string* colorContext)
+{
+    const OutlinePaintTexts texts = OutlinePaintOf(paint);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                      "\" viewBox=\"0 0 " + width + " " + height + "\">";
+    if (!texts.defs.empty())
+        svg += "<defs>" + texts.defs + "</defs>";
+    svg += "<g fill=\"" + texts.fill + "\"";
+    if (!texts.stroke.empty()) {
+        svg += " stroke=\"" + texts.stroke + "\"";
+        auto optional = [&svg](const char* name, const std::string& value) {
+            if (!value.empty())
+                svg += std::string(" ") + name + "=\"" + value + "\"";
+        };
+        optional("stroke-width", swsvg::FormatCompactNumber(paint.strokeWidth, paint.decimals));
+        optional("stroke-linecap", swsvg::LineCapName(paint.lineCap).utf8_string());
+        optional("stroke-dasharray", paint.dashArray);
+        optional("stroke-dashoffset", paint.dashOffset);
+        optional("stroke-linejoin", swsvg::LineJoinName(paint.lineJoin).utf8_string());
+    }
+    if (paint.opacityPercent < 100)
+        svg += " opacity=\"" +
+               (paint.opacityPercent < 1 ? std::string("0")
+                                         : swsvg::FormatCompactNumber(paint.opacityPercent / 100.0, 2)) +
+               "\"";
+    if (colorContext && (texts.fill == "currentColor" || texts.stroke == "currentColor"))
+        svg += " color=\"" + *colorContext + "\"";
+    svg += ">";
+    for (const std::string& glyph : glyphs)
+        if (!glyph.empty())
+            svg += "<path d=\"" + glyph + "\"/>";
+    svg += "</g></svg>";
+    return svg;
+}
+
+bool OutlineHasGlyphs(const std::vector<std::string>& glyphs)
+{
+    for (const std::string& glyph : glyphs)
+        if (!glyph.empty())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TextOutlinePaint CurrentTextOutlinePaint()
+{
+    const Settings& settings = CurrentSettings();
+    TextOutlinePaint paint;
+    paint.fill = OutlineSettingColour(settings.globalFillColor);
+    paint.stroke = OutlineSettingColour(settings.globalStrokeColor);
+    if (!settings.globalFillGradient.empty())
+        ParseGradientData(settings.globalFillGradient, paint.fillGradient);
+    if (!settings.globalStrokeGradient.empty())
+        ParseGradientData(settings.globalStrokeGradient, paint.strokeGradient);
+    paint.strokeWidth = settings.globalStrokeWidth;
+    paint.lineCap = settings.globalLineCap;
+    paint.lineJoin = settings.globalLineJoin;
+    paint.dashArray = settings.globalStrokeDashArray;
+    paint.dashOffset = settings.globalStrokeDashOffset;
+    paint.decimals = settings.decimalPrecision;
+    return paint;
+}
+
+std::string MakeUniqueId(const std::string& base, std::unordered_set<std::string>& used)
+{
+    if (base.empty())
+        return base;
+    if (used.insert(base).second)
+        return base;
+    for (int n = 1; n <= 100; ++n) {
+        std::string candidate = base + "_" + std::to_string(n);
+        if (used.insert(candidate).second)
+            return candidate;
+    }
+    return base;
+}
+
+std::string ResolveInsertionColorContext(const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference)
+{
+    const wxlunasvg::SVGElement* element = reference;
+    if (!element && document)
+        element = document->rootElement();
+    for (; element; element = element->parentElement()) {
+        if (!element->hasAttribute("color"))
+            continue;
+        const std::string& value = element->getAttribute("color");
+        if (!OutlineColorIsDeferred(value))
+            return value;
+    }
+    return "#000000";
+}
+
+bool ApplyDefaultsToText(const TextOutlinePaint& style, const std::vector<std::string>& glyphs,
+                         const std::string& width, const std::string& height, const std::string& colorContext,
+                         std::string& svg, Diagnostic& diagnostic)
+{
+    if (!OutlineHasGlyphs(glyphs)) {
+        diagnostic.code = "styles.defaults_text";
+        diagnostic.message = "There are no glyph paths to create.";
+        return false;
+    }
+    svg = OutlineDocument(style, glyphs, width, height, &colorContext);
+    return true;
+}
+
+bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, float height,
+                           const TextOutlinePaint& paint, std::string& svg)
+{
+    if (!OutlineHasGlyphs(glyphs))
+        return false;
+    svg = OutlineDocument(paint, glyphs, swsvg::FormatCompactNumber(width, paint.decimals),
+                          swsvg::FormatCompactNumber(height, paint.decimals), nullptr);
+    return true;
+}
+
+bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
+                      float documentHeight, wxString& svgText, bool useDrawingDefaultsStyle,
+                      const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference)
+{
+    const TextOutlinePaint paint = CurrentTextOutlinePaint();
+    std::vector<std::string> glyphs;
+    if (!TextOutlineGlyphPaths(fontFace.utf8_string(), text.utf8_string(), x, y, documentWidth, documentHeight,
+                               paint.decimals, glyphs))
+        return false;
+    std::string svg;
+    if (useDrawingDefaultsStyle) {
+        Diagnostic diagnostic;
+        if (!ApplyDefaultsToText(paint, glyphs, swsvg::FormatCompactNumber(documentWidth, paint.decimals),
+                                 swsvg::FormatCompactNumber(documentHeight, paint.decimals),
+                                 ResolveInsertionColorContext(document, reference), svg, diagnostic))
+            return false;
+    } else if (!ComposeTextOutlineSvg(glyphs, documentWidth, documentHeight, paint, svg)) {
+        return false;
+    }
+    svgText = wxString::FromUTF8(svg);
+    return true;
+}
+
+bool TextToOutlineSvgPlain(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
+                           float documentHeight, wxString& svgText)
+{
+    return TextToOutlineSvg(fontFace, text, x, y, documentWidth, documentHeight, svgText, false);
+}
+
+}  // namespace sw

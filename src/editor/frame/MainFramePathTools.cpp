@@ -1,0 +1,171 @@
+// The main window's side of the pen (finishing its path before another tool
+// or action, following an undo of its steps) and Connect Selected Points.
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include <wx/intl.h>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/PathPointCommands.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/tools/PenTool.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+
+namespace sw {
+
+namespace {
+
+constexpr int kConnectSelectedPoints = 13029;
+
+// One selected endpoint as the join reads it, with the element's place in
+// the selection.
+struct SelectedEndpoint {
+    EndpointRef ref;
+    int selectionOrder = -1;
+};
+
+std::optional<SelectedEndpoint> ResolveSelectedEndpoint(PathPointKey key,
+                                                        const std::vector<wxlunasvg::SVGElement*>& selected)
+{
+    if (key < 0)
+        return std::nullopt;
+    const int serial = static_cast<int>(static_cast<std::uint32_t>(key & 0xffffffff));
+    const std::int64_t packed = key >> 32;
+    const int subpath = packed < kPathPointKeySubpathStride ? 0 : static_cast<int>(packed / kPathPointKeySubpathStride);
+    const int index = static_cast<int>(packed % kPathPointKeySubpathStride);
+    int order = -1;
+    for (int i = 0; i < static_cast<int>(selected.size()); ++i)
+        if (selected[static_cast<std::size_t>(i)]->serial() == serial)
+            order = i;  // the last occurrence counts
+    if (order < 0)
+        return std::nullopt;
+    wxlunasvg::SVGElement* element = selected[static_cast<std::size_t>(order)];
+    if (element->id() != wxlunasvg::ElementID::Path)
+        return std::nullopt;
+    EditorHost& host = CurrentEditorHost();
+    // Without a layers list nothing reports an element editable; a locked
+    // one is still refused.
+    if (host.HasLayersList() ? !IsElementEditable(wxlunasvg::Element(element)) : host.IsLockedForEditing(element))
+        return std::nullopt;
+    EditablePath loaded;
+    if (!loaded.LoadFromElement(wxlunasvg::Element(element)))
+        return std::nullopt;
+    std::vector<EditablePath> pieces;
+    if (loaded.subpaths.size() >= 2)
+        pieces = loaded.subpaths;
+    else
+        pieces.push_back(loaded);
+    if (subpath >= static_cast<int>(pieces.size()))
+        return std::nullopt;
+    EditablePath& piece = pieces[static_cast<std::size_t>(subpath)];
+    piece.Relink(subpath, true);
+    if (piece.closed || index >= static_cast<int>(piece.points.size()))
+        return std::nullopt;
+    const bool first = index == piece.firstAnchorIndex;
+    if (!piece.points[static_cast<std::size_t>(index)].IsAnchor() || (!first && index != piece.lastAnchorIndex))
+        return std::nullopt;
+    int position = 0;
+    for (int i = 0; i < subpath; ++i)
+        if (!pieces[static_cast<std::size_t>(i)].points.empty())
+            ++position;
+    SelectedEndpoint out;
+    out.ref.element = element;
+    out.ref.subpathIndex = position;
+    out.ref.atStart = first;
+    out.selectionOrder = order;
+    return out;
+}
+
+// The two selected endpoints in join order: within one element the lower
+// subpath first, else the one whose element comes later in the selection.
+std::optional<EndpointConnectionRequest> SelectedEndpointRequest()
+{
+    const std::vector<PathPointKey>& keys = GetEditorSelection().selectedPointKeys;
+    if (keys.size() != 2 || keys[0] == keys[1])
+        return std::nullopt;
+    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
+    const std::optional<SelectedEndpoint> a = ResolveSelectedEndpoint(keys[0], selected);
+    const std::optional<SelectedEndpoint> b = ResolveSelectedEndpoint(keys[1], selected);
+    if (!a || !b)
+        return std::nullopt;
+    bool aFirst;
+    if (a->ref.element == b->ref.element)
+        aFirst = a->ref.subpathIndex <= b->ref.subpathIndex;
+    else
+        aFirst = a->selectionOrder > b->selectionOrder;
+    EndpointConnectionRequest request;
+    request.first = aFirst ? a->ref : b->ref;
+    request.second = aFirst ? b->ref : a->ref;
+    return request;
+}
+
+}  // namespace
+
+void MainFrame::BindPathToolsEvents()
+{
+    Bind(wxEVT_MENU, &MainFrame::OnPathConnectSelectedPoints, this, kConnectSelectedPoints);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConnectSelectedPoints()); },
+        kConnectSelectedPoints);
+}
+
+void MainFrame::FinishPenPath()
+{
+    if (auto* pen = dynamic_cast<PenTool*>(m_canvas->GetTool()))
+        pen->FinishPath();
+}
+
+void MainFrame::PenWorkingPathChanged(const EditablePath* path)
+{
+    auto* pen = dynamic_cast<PenTool*>(m_canvas->GetTool());
+    if (!pen)
+        return;
+    pen->ResyncAfterUndo(path ? *path : EditablePath());
+}
+
+bool MainFrame::CanConnectSelectedPoints()
+{
+    if (IsExplorerShown() || !m_canvas)
+        return false;
+    // Ctrl held for the shortcut may have put a temporary tool in place.
+    int tool = GetActiveToolId();
+    if (m_canvas->TemporaryToolId() != 0 && tool == m_canvas->TemporaryToolId())
+        tool = m_canvas->ToolReplacedByTemporary();
+    if (tool != 6002 || m_canvas->HasCapture())
+        return false;
+    qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->GetElementModel())
+        return false;
+    return SelectedEndpointRequest().has_value();
+}
+
+void MainFrame::OnPathConnectSelectedPoints(wxCommandEvent&)
+{
+    if (!CanConnectSelectedPoints())
+        return;
+    const std::optional<EndpointConnectionRequest> request = SelectedEndpointRequest();
+    if (!request)
+        return;
+    ElementSerials before;
+    for (wxlunasvg::SVGElement* element : CanvasSelectedElements())
+        before.push_back(static_cast<std::uint32_t>(element->serial()));
+    auto command = std::make_unique<ConnectPathPointsCommand>(ActiveDocument()->GetElementModel(), *request, before,
+                                                              GetEditorSelection().selectedPointKeys);
+    if (!command->IsValid()) {
+        swsvg::CurrentDocumentServices().MessageBox(
+            _("Unable to connect the selected points without changing the path positions."), wxOK | wxICON_WARNING,
+            _("Connect Selected Points"), {});
+        return;
+    }
+    GetCommandHistory().Submit(std::move(command));
+    UpdateTitle();
+}
+
+}  // namespace sw

@@ -1,0 +1,306 @@
+#include "geometry/TextOutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+struct OutlineCairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_path_t* path) const { cairo_path_destroy(path); }
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+template <typename T> using OutlineHandle = std::unique_ptr<T, OutlineCairoDeleter>;
+
+bool OutlineFaceListed(const std::string& face)
+{
+    if (face.empty())
+        return false;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(map, &families, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), face.c_str()) == 0;
+    g_free(families);
+    return found;
+}
+
+// The UTF-8 byte offset of each UTF-16 code unit's code point; the second
+// unit of a pair gets -1.
+std::vector<int> OutlineUnitOffsets(const std::string& text)
+{
+    std::vector<int> offsets;
+    const char* begin = text.c_str();
+    for (const char* p = begin; *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        offsets.push_back(static_cast<int>(p - begin));
+        if (c > 0xFFFF)
+            offsets.push_back(-1);
+    }
+    return offsets;
+}
+
+double OutlineOverlap(const GlyphFigure& figure, const CharacterBox& box)
+{
+    const float fx0 = figure.hasBounds ? figure.bounds[0] : 0.f, fy0 = figure.hasBounds ? figure.bounds[1] : 0.f;
+    const float fx1 = figure.hasBounds ? figure.bounds[2] : 0.f, fy1 = figure.hasBounds ? figure.bounds[3] : 0.f;
+    const double w = std::min<double>(fx1, box.x + box.width) - std::max<double>(fx0, box.x);
+    const double h = std::min<double>(fy1, box.y + box.height) - std::max<double>(fy0, box.y);
+    return w > 0 && h > 0 ? w * h : 0.0;
+}
+
+}  // namespace
+
+void GlyphFigure::Add(swgfx::Point p, std::uint8_t type)
+{
+    points.push_back(p);
+    types.push_back(type);
+    if (!hasBounds) {
+        bounds[0] = bounds[2] = p.x;
+        bounds[1] = bounds[3] = p.y;
+        hasBounds = true;
+    } else {
+        bounds[0] = std::min(bounds[0], p.x), bounds[1] = std::min(bounds[1], p.y);
+        bounds[2] = std::max(bounds[2], p.x), bounds[3] = std::max(bounds[3], p.y);
+    }
+}
+
+std::vector<GlyphFigure> SplitPathIntoFigures(const std::vector<swgfx::Point>& points,
+                                              const std::vector<std::uint8_t>& types)
+{
+    std::vector<GlyphFigure> figures;
+    GlyphFigure current;
+    const std::size_t count = std::min(points.size(), types.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((types[i] & 0x07) == kGlyphPointStart && !current.points.empty()) {
+            figures.push_back(std::move(current));
+            current = GlyphFigure();
+        }
+        current.Add(points[i], types[i]);
+        if (types[i] & kGlyphPointClose) {
+            current.closed = true;
+            figures.push_back(std::move(current));
+            current = GlyphFigure();
+        }
+    }
+    if (!current.points.empty())
+        figures.push_back(std::move(current));
+    return figures;
+}
+
+std::string FigureToPathData(const GlyphFigure& figure, double scale, double dx, double dy, int decimals)
+{
+    if (figure.points.empty())
+        return {};
+    auto coordinate = [&](std::size_t i) {
+        return swsvg::FormatCompactNumber(scale * figure.points[i].x + dx, decimals) + "," +
+               swsvg::FormatCompactNumber(scale * figure.points[i].y + dy, decimals);
+    };
+    std::string out;
+    const std::size_t count = figure.points.size();
+    for (std::size_t i = 0; i < count;) {
+        switch (figure.types[i] & 0x07) {
+        case kGlyphPointStart:
+            out += "M" + coordinate(i);
+            ++i;
+            break;
+        case kGlyphPointLine:
+            out += " L" + coordinate(i);
+            ++i;
+            break;
+        case kGlyphPointCubic:
+            if (i + 2 >= count)
+                i = count;
+            else {
+                out += " C" + coordinate(i) + " " + coordinate(i + 1) + " " + coordinate(i + 2);
+                i += 3;
+            }
+            break;
+        default:
+            ++i;
+            break;
+        }
+    }
+    if (figure.closed)
+        out += " Z";
+    return out;
+}
+
+std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, const std::vector<CharacterBox>& boxes)
+{
+    std::vector<int> owners(figures.size(), -1);
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        const GlyphFigure& figure = figures[f];
+        int best = -1;
+        double bestArea = 0.0;
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
+                continue;
+            const double area = OutlineOverlap(figure, boxes[b]);
+            if (area > bestArea) {
+                bestArea = area;
+                best = static_cast<int>(b);
+            }
+        }
+        if (best < 0) {
+            const double centre = figure.hasBounds ? (figure.bounds[0] + figure.bounds[2]) / 2.0 : 0.0;
+            double nearest = std::numeric_limits<double>::max();
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
+                    continue;
+                const double distance = std::fabs(boxes[b].x + boxes[b].width / 2.0 - centre);
+                if (distance < nearest) {
+                    nearest = distance;
+                    best = static_cast<int>(b);
+                }
+            }
+        }
+        owners[f] = best;
+    }
+    return owners;
+}
+
+std::string ResolveOutlineFace(const std::string& face)
+{
+    if (OutlineFaceListed(face))
+        return face;
+    if (OutlineFaceListed("Segoe UI"))
+        return "Segoe UI";
+    return "sans-serif";
+}
+
+bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std::vector<GlyphFigure>& figures,
+                       std::vector<CharacterBox>& boxes)
+{
+    figures.clear();
+    boxes.clear();
+    if (utf8Text.empty() || !g_utf8_validate(utf8Text.c_str(), static_cast<gssize>(utf8Text.size()), nullptr))
+        return false;
+    OutlineHandle<cairo_surface_t> surface(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr));
+    OutlineHandle<cairo_t> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    OutlineHandle<PangoLayout> layout(pango_cairo_create_layout(cr.get()));
+    OutlineHandle<PangoFontDescription> description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), ResolveOutlineFace(face).c_str());
+    pango_font_description_set_style(description.get(), PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(description.get(), PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description.get(), 100.0 * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    pango_layout_set_width(layout.get(), -1);
+    pango_layout_set_text(layout.get(), utf8Text.c_str(), static_cast<int>(utf8Text.size()));
+
+    cairo_move_to(cr.get(), 0, 0);
+    pango_cairo_layout_path(cr.get(), layout.get());
+    OutlineHandle<cairo_path_t> path(cairo_copy_path(cr.get()));
+    if (!path || path->status != CAIRO_STATUS_SUCCESS)
+        return false;
+    std::vector<swgfx::Point> points;
+    std::vector<std::uint8_t> types;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* data = &path->data[i];
+        auto point = [&](int k) {
+            return swgfx::Point{static_cast<float>(data[k].point.x), static_cast<float>(data[k].point.y)};
+        };
+        switch (data->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            points.push_back(point(1));
+            types.push_back(kGlyphPointStart);
+            break;
+        case CAIRO_PATH_LINE_TO:
+            points.push_back(point(1));
+            types.push_back(kGlyphPointLine);
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            for (int k = 1; k <= 3; ++k) {
+                points.push_back(point(k));
+                types.push_back(kGlyphPointCubic);
+            }
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            if (!types.empty())
+                types.back() |= kGlyphPointClose;
+            break;
+        }
+    }
+    figures = SplitPathIntoFigures(points, types);
+    // The engine starts a new figure after every close; a lone start point
+    // draws nothing.
+    std::erase_if(figures, [](const GlyphFigure& figure) { return figure.points.size() < 2; });
+    for (int offset : OutlineUnitOffsets(utf8Text)) {
+        CharacterBox box;
+        if (offset >= 0) {
+            PangoRectangle rect;
+            pango_layout_index_to_pos(layout.get(), offset, &rect);
+            const float x0 = static_cast<float>(rect.x) / PANGO_SCALE;
+            const float w = static_cast<float>(rect.width) / PANGO_SCALE;
+            box.x = w < 0.f ? x0 + w : x0;
+            box.width = std::fabs(w);
+            box.y = static_cast<float>(rect.y) / PANGO_SCALE;
+            box.height = static_cast<float>(rect.height) / PANGO_SCALE;
+        }
+        boxes.push_back(box);
+    }
+    return !figures.empty();
+}
+
+bool TextOutlineGlyphPaths(const std::string& face, const std::string& utf8Text, float x, float y, float documentWidth,
+                           float documentHeight, int decimals, std::vector<std::string>& glyphs)
+{
+    glyphs.clear();
+    if (utf8Text.empty() || !(documentWidth > 0.f) || !(documentHeight > 0.f))
+        return false;
+    std::vector<GlyphFigure> figures;
+    std::vector<CharacterBox> boxes;
+    if (!LayoutTextOutline(face, utf8Text, figures, boxes) || boxes.empty())
+        return false;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (const GlyphFigure& figure : figures)
+        if (figure.hasBounds) {
+            minX = std::min(minX, figure.bounds[0]), minY = std::min(minY, figure.bounds[1]);
+            maxX = std::max(maxX, figure.bounds[2]), maxY = std::max(maxY, figure.bounds[3]);
+        }
+    const double bw = static_cast<double>(maxX) - minX;
+    const double bh = static_cast<double>(maxY) - minY;
+    if (!(bw > 0.0))
+        return false;
+    const double fitWidth = documentWidth - 2.0;
+    const double fitHeight = documentHeight * 0.5;
+    const double scaleX = fitWidth / bw;
+    const double scaleY = bh > 0.0 ? fitHeight / bh : scaleX;
+    const double scale = std::min(scaleX, scaleY);
+    if (fitWidth <= 0.0 || fitHeight <= 0.0 || !(scale > 0.0))
+        return false;
+    const double offsetX = x - (minX + bw / 2.0) * scale;
+    const double offsetY = y - (minY + bh / 2.0) * scale;
+
+    const std::vector<int> owners = AssignFiguresToBoxes(figures, boxes);
+    glyphs.assign(boxes.size(), std::string());
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        if (owners[f] < 0)
+            continue;
+        const std::string data = FigureToPathData(figures[f], scale, offsetX, offsetY, decimals);
+        if (data.empty())
+            continue;
+        std::string& glyph = glyphs[static_cast<std::size_t>(owners[f])];
+        glyph += glyph.empty() ? data : " " + data;
+    }
+    return true;
+}
+
+}  // namespace sw
