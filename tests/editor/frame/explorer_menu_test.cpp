@@ -395,7 +395,12 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
         wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 13020);
     commands.clear();
     {
-        popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN});
+        bool shot = false;
+        popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN}, [&] {
+            if (!shot)
+                wx_gui_test::KeepWindowShot(frame, "explorer-bar-batch-menu");
+            shot = true;
+        });
         const wxRect rect = shown->GetToolRect(12025);
         wxUIActionSimulator input;
         input.MouseMove(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
