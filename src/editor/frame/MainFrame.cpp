@@ -24,6 +24,7 @@
 #include "common/ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/FrameHelpers.h"
+#include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/InterfacePalette.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -175,6 +176,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BindSourceEvents();
     BindToolsEvents();
     BindPathToolsEvents();
+    BindExplorerMenuEvents();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -265,8 +267,8 @@ void MainFrame::BuildPanes()
     m_book->AddPage(editorPage, wxString(), true);
     // The Icon Explorer's browser comes with the Explorer; until then its page
     // says what it is.
-    m_explorerPage = new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                                 wxS("explorerPage"));
+    m_explorerPage = new IconExplorerPage(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxTAB_TRAVERSAL | wxNO_BORDER, wxS("explorerPage"));
     m_explorerPage->SetBackgroundColour(LightWindowColour());
     auto* explorerSizer = new wxBoxSizer(wxVERTICAL);
     auto* label = new wxStaticText(m_explorerPage, wxID_ANY, _("Icon Explorer"));

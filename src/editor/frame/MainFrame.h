@@ -108,6 +108,25 @@ public:
 
 enum class ExplorerPreviewState { None, Shown, Failed };
 
+// The kinds of Explorer entry a command can resolve to.
+enum ExplorerEntryKind : int { kExplorerEntryFolder = 1, kExplorerEntrySvgFile = 2 };
+
+// An Explorer entry resolved against the presentation it was listed in.
+struct ExplorerResolvedEntry {
+    ExplorerPreviewEntry entry;
+    int kind = 0;
+};
+
+// What the Explorer context menu acts on while it is open: the entry it was
+// opened on and the presentation generation it was listed in.
+struct ExplorerContextTarget {
+    ExplorerResolvedEntry entry;
+    std::size_t generation = 0;
+};
+
+class ExplorerEntryResolver;
+class IconExplorerPage;
+
 class MainFrame : public wxFrame {
 public:
     MainFrame(const wxString& title, const MainFrameOptions& options);
@@ -292,6 +311,33 @@ private:
     void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
 
+    // --- Explorer context menu and the Explorer bar's menus
+    // (MainFrameExplorerMenu.cpp) ---
+public:
+    void BindExplorerMenuEvents();
+    // The pop-up menu of the Explorer page for a screen point and the entry
+    // under it (none for empty space), as listed in `generation`. Commands
+    // chosen from it run while it still remembers its target.
+    void ShowExplorerContextMenu(const wxPoint& screenPoint, const std::optional<ExplorerPreviewEntry>& entry,
+                                 std::size_t generation);
+    // Whether the Close and Save commands may act on the open document:
+    // always without a context target, otherwise only when the target still
+    // resolves to the open document's file.
+    bool IsContextTargetTheOpenDocument() const;
+    const std::optional<ExplorerContextTarget>& ExplorerContextMenuTarget() const { return m_explorerContextTarget; }
+    // The Explorer's entries and selection; null puts the plain resolver
+    // (no Explorer model, nothing resolves) back.
+    void SetExplorerEntryResolver(std::shared_ptr<ExplorerEntryResolver> resolver);
+    // A Preview menu choice (12029 to 12037) for the Explorer page's grid.
+    void ApplyExplorerPreviewOption(int id);
+    IconExplorerPage* GetExplorerPage() const;
+
+private:
+    const ExplorerEntryResolver& ExplorerResolver() const;
+    std::optional<ExplorerContextTarget> m_explorerContextTarget;
+    std::shared_ptr<ExplorerEntryResolver> m_explorerResolver;
+    // --- end of Explorer context menu ---
+
     // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
     // and the timer that lets info messages expire (MainFrameTools.cpp) ---
 public:
@@ -416,7 +462,7 @@ private:
 
     // Workspaces.
     wxSimplebook* m_book = nullptr;
-    wxPanel* m_explorerPage = nullptr;
+    wxPanel* m_explorerPage = nullptr;  // an IconExplorerPage
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
     bool m_explorerLayoutActive = false;
     bool m_explorerCommandsDisabled = false;

@@ -85,7 +85,20 @@ std::vector<ExplorerToolSpec> ExplorerToolSpecs(const ExplorerToolLabels& l)
 
 wxString StrippedMenuText(const wxString& text) { return wxStripMenuCodes(text, wxStrip_Mnemonics | wxStrip_Accel); }
 
+std::shared_ptr<ExplorerBarServices>& InstalledExplorerBarServices()
+{
+    static std::shared_ptr<ExplorerBarServices> services = std::make_shared<ExplorerBarServices>();
+    return services;
+}
+
 }  // namespace
+
+void InstallExplorerBarServices(std::shared_ptr<ExplorerBarServices> services)
+{
+    InstalledExplorerBarServices() = services ? std::move(services) : std::make_shared<ExplorerBarServices>();
+}
+
+ExplorerBarServices& CurrentExplorerBarServices() { return *InstalledExplorerBarServices(); }
 
 ExplorerToolLabels ExplorerToolLabels::Compute()
 {
@@ -115,10 +128,7 @@ ExplorerToolBars::ExplorerToolBars(wxPanel* panel, const std::function<wxAuiTool
     compactWidth_ = ScaleForDpi(8) + toolBars_[kExplorerCompact]->GetBestSize().x;
     toolBars_[kExplorerCompact]->Hide();
     toolBars_[kExplorerMinimal]->Hide();
-    panel_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        Choose(event.GetSize().x);
-    });
+    panel_->Bind(wxEVT_SIZE, WhileAlive(&ExplorerToolBars::OnPanelSize));
     if (!panel_->GetSizer())
         panel_->SetSizer(new wxBoxSizer(wxHORIZONTAL));
     for (wxAuiToolBar* toolBar : toolBars_)
@@ -143,21 +153,46 @@ void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
             toolBar->SetToolDropDown(tool.id, true);
     }
     toolBar->Realize();
-    toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) { OnMenuTool(event.GetId()); });
-    toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
-        if (event.GetId() == kExplorerToolBatch || event.GetId() == kExplorerToolPreview ||
-            event.GetId() == kExplorerToolMore)
-            OnMenuTool(event.GetId());
+    toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, WhileAlive(&ExplorerToolBars::OnToolDropDown));
+    toolBar->Bind(wxEVT_TOOL, WhileAlive(&ExplorerToolBars::OnToolClick));
+    toolBar->Bind(wxEVT_MENU, WhileAlive(&ExplorerToolBars::OnPreviewChoice), kExplorerPreviewFirst,
+                  kExplorerPreviewLast);
+}
+
+template <class Event>
+std::function<void(Event&)> ExplorerToolBars::WhileAlive(void (ExplorerToolBars::*method)(Event&))
+{
+    return [alive = std::weak_ptr<ExplorerToolBars*>(alive_), method](Event& event) {
+        if (const std::shared_ptr<ExplorerToolBars*> self = alive.lock())
+            ((*self)->*method)(event);
         else
             event.Skip();
-    });
-    toolBar->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event) {
-            if (applyPreviewOption)
-                applyPreviewOption(event.GetId());
-        },
-        kExplorerPreviewFirst, kExplorerPreviewLast);
+    };
+}
+
+void ExplorerToolBars::OnPanelSize(wxSizeEvent& event)
+{
+    event.Skip();
+    Choose(event.GetSize().x);
+}
+
+void ExplorerToolBars::OnToolDropDown(wxAuiToolBarEvent& event) { OnMenuTool(event.GetId()); }
+
+void ExplorerToolBars::OnToolClick(wxCommandEvent& event)
+{
+    if (event.GetId() == kExplorerToolBatch || event.GetId() == kExplorerToolPreview ||
+        event.GetId() == kExplorerToolMore)
+        OnMenuTool(event.GetId());
+    else
+        event.Skip();
+}
+
+void ExplorerToolBars::OnPreviewChoice(wxCommandEvent& event)
+{
+    // Keep the services alive while the main window applies the option.
+    const std::shared_ptr<ExplorerBarServices> services = InstalledExplorerBarServices();
+    if (services->HasMainWindow())
+        services->ApplyPreviewOption(event.GetId());
 }
 
 void ExplorerToolBars::OnMenuTool(int toolId)
@@ -234,23 +269,29 @@ wxMenu* ExplorerToolBars::MakePreviewMenu(const std::optional<ExplorerPreviewOpt
     return menu;
 }
 
+wxMenu* ExplorerToolBars::MakeBatchMenu() const
+{
+    auto* menu = new wxMenu;
+    CurrentExplorerBarServices().FillBatchMenu(*menu);
+    return menu;
+}
+
 void ExplorerToolBars::ShowBatchMenu()
 {
     wxAuiToolBar* toolBar = ShownToolBar();
     if (!toolBar)
         return;
-    wxMenu menu;
-    if (fillBatchMenu)
-        fillBatchMenu(&menu);
-    PopUpUnder(toolBar, kExplorerToolBatch, menu);
+    std::unique_ptr<wxMenu> menu(MakeBatchMenu());
+    PopUpUnder(toolBar, kExplorerToolBatch, *menu);
 }
 
 void ExplorerToolBars::ShowPreviewMenu()
 {
     wxAuiToolBar* toolBar = ShownToolBar();
-    if (!toolBar || !applyPreviewOption)
+    const ExplorerBarServices& services = CurrentExplorerBarServices();
+    if (!toolBar || !services.HasMainWindow())
         return;
-    std::unique_ptr<wxMenu> menu(MakePreviewMenu(previewOptions ? previewOptions() : std::nullopt));
+    std::unique_ptr<wxMenu> menu(MakePreviewMenu(services.PreviewOptions()));
     PopUpUnder(toolBar, kExplorerToolPreview, *menu);
 }
 

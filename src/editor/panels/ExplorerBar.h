@@ -6,14 +6,18 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <wx/string.h>
 
 class wxAuiToolBar;
 class wxAuiToolBarArt;
+class wxAuiToolBarEvent;
+class wxCommandEvent;
 class wxMenu;
 class wxPanel;
+class wxSizeEvent;
 
 namespace sw {
 
@@ -43,11 +47,37 @@ struct ExplorerPreviewOptions {
     int thumbnailSize = 128;
 };
 
+// What the bar's menus need of the main window, which installs its own
+// services once it is built. The plain default stands for a program without
+// a main window: no batch commands, no Explorer page and a closed Preview
+// menu.
+class ExplorerBarServices {
+public:
+    virtual ~ExplorerBarServices() = default;
+    // Whether a main window exists to take a preview option.
+    virtual bool HasMainWindow() const { return false; }
+    // Appends the main window's batch commands.
+    virtual void FillBatchMenu(wxMenu& menu) { (void)menu; }
+    // The Explorer page's options; none without a page.
+    virtual std::optional<ExplorerPreviewOptions> PreviewOptions() const { return std::nullopt; }
+    // Hands a chosen preview option (12029 to 12037) to the main window.
+    virtual void ApplyPreviewOption(int id) { (void)id; }
+};
+
+// Null puts the plain default back.
+void InstallExplorerBarServices(std::shared_ptr<ExplorerBarServices> services);
+ExplorerBarServices& CurrentExplorerBarServices();
+
 class ExplorerToolBars {
 public:
     // Builds the three toolbars into `panel` (which must have, or gets, a
     // horizontal box sizer). `makeArt` gives each toolbar its look.
     explicit ExplorerToolBars(wxPanel* panel, const std::function<wxAuiToolBarArt*()>& makeArt = {});
+    // The panel and toolbars may outlive this object (or be torn down while
+    // it goes): their events then reach nothing of it.
+    ~ExplorerToolBars() = default;
+    ExplorerToolBars(const ExplorerToolBars&) = delete;
+    ExplorerToolBars& operator=(const ExplorerToolBars&) = delete;
 
     // Shows the variant for a panel width; widths of 0 or less change nothing.
     void Choose(int width);
@@ -61,23 +91,29 @@ public:
     wxMenu* MakeMoreMenu() const;
     wxMenu* MakePreviewMenu(const std::optional<ExplorerPreviewOptions>& options) const;
 
+    // The batch commands of the installed services.
+    wxMenu* MakeBatchMenu() const;
+
+    // The popups; the chosen batch or More entry is a menu command that
+    // travels up to the main window, a preview option goes to the services.
     void ShowBatchMenu();
     void ShowPreviewMenu();
     void ShowMoreMenu();
-
-    // Fills the batch menu (the main window's batch commands).
-    std::function<void(wxMenu*)> fillBatchMenu;
-    // The Explorer page's options; none without a page.
-    std::function<std::optional<ExplorerPreviewOptions>()> previewOptions;
-    // Hands a chosen preview option to the main window; unset while there is
-    // none, which also keeps the Preview menu closed.
-    std::function<void(int)> applyPreviewOption;
 
 private:
     void Build(wxAuiToolBar* toolBar, bool compact, bool minimal);
     void PopUpUnder(wxAuiToolBar* toolBar, int toolId, wxMenu& menu);
     void OnMenuTool(int toolId);
+    void OnPanelSize(wxSizeEvent& event);
+    void OnToolDropDown(wxAuiToolBarEvent& event);
+    void OnToolClick(wxCommandEvent& event);
+    void OnPreviewChoice(wxCommandEvent& event);
+    // A handler that calls `method` while this object exists and otherwise
+    // lets the event go on.
+    template <class Event> std::function<void(Event&)> WhileAlive(void (ExplorerToolBars::*method)(Event&));
 
+    // Expires with this object; the bound handlers hold it weakly.
+    std::shared_ptr<ExplorerToolBars*> alive_ = std::make_shared<ExplorerToolBars*>(this);
     wxPanel* panel_;
     std::array<wxAuiToolBar*, 3> toolBars_{};
     ExplorerToolLabels labels_;

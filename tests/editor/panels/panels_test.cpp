@@ -9,6 +9,7 @@
 
 #include "editor/panels/ExplorerBar.h"
 #include "editor/panels/ToolPalette.h"
+#include "editor/panels/popup_keys.h"
 
 using namespace sw;
 
@@ -170,12 +171,120 @@ TEST_F(ExplorerBarFixture, MoreAndPreviewMenus)
         for (int id = 12029; id <= 12037; ++id)
             EXPECT_EQ(preview->IsChecked(id), id == c.background || id == c.size) << id;
     }
+}
 
-    int applied = 0;
-    bars->applyPreviewOption = [&](int id) { applied = id; };
+TEST_F(ExplorerBarFixture, PanelOutlivesTheBars)
+{
+    wxAuiToolBar* full = bars->ToolBar(kExplorerFull);
+    bars.reset();
+    // Size and tool events after the bars are gone reach nothing of theirs.
+    frame->SetClientSize(300, 44);
+    SettlePanels();
+    wxCommandEvent click(wxEVT_TOOL, kExplorerToolPreview);
+    full->GetEventHandler()->ProcessEvent(click);
+    wxCommandEvent chosen(wxEVT_MENU, 12034);
+    full->GetEventHandler()->ProcessEvent(chosen);
+    SUCCEED();
+}
+
+// A main window as the bar's menus see it: a few batch commands, the page's
+// options and the preview options it was handed.
+class FakeExplorerBarServices : public ExplorerBarServices {
+public:
+    bool mainWindow = true;
+    std::optional<ExplorerPreviewOptions> options;
+    std::vector<int> applied;
+    bool HasMainWindow() const override { return mainWindow; }
+    void FillBatchMenu(wxMenu& menu) override
+    {
+        menu.Append(13010, "Batch A");
+        menu.Append(13011, "Batch B");
+    }
+    std::optional<ExplorerPreviewOptions> PreviewOptions() const override { return options; }
+    void ApplyPreviewOption(int id) override { applied.push_back(id); }
+};
+
+struct ExplorerBarMenusFixture : ExplorerBarFixture {
+    std::shared_ptr<FakeExplorerBarServices> services = std::make_shared<FakeExplorerBarServices>();
+    std::vector<int> commands;
+
+    void SetUp() override
+    {
+        ExplorerBarFixture::SetUp();
+        InstallExplorerBarServices(services);
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    }
+    void TearDown() override
+    {
+        InstallExplorerBarServices(nullptr);
+        ExplorerBarFixture::TearDown();
+    }
+};
+
+TEST_F(ExplorerBarMenusFixture, PreviewOptionsReachTheMainWindowOnlyWhileItExists)
+{
     wxCommandEvent chosen(wxEVT_MENU, 12034);
     bars->ShownToolBar()->GetEventHandler()->ProcessEvent(chosen);
-    EXPECT_EQ(applied, 12034);
+    EXPECT_EQ(services->applied, (std::vector<int>{12034}));
+    EXPECT_TRUE(commands.empty()) << "the bar keeps the preview options to itself";
+
+    services->mainWindow = false;
+    bars->ShownToolBar()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(services->applied.size(), 1u);
+    // Without a main window the Preview menu does not open at all.
+    popup_test::PopupKeys keys({});
+    bars->ShowPreviewMenu();
+    EXPECT_EQ(keys.Ticks(), 0);
+}
+
+TEST_F(ExplorerBarMenusFixture, ToolMenusPopUpAndSendTheirChoice)
+{
+    // The plain services give an empty batch menu.
+    InstallExplorerBarServices(nullptr);
+    EXPECT_EQ(std::unique_ptr<wxMenu>(bars->MakeBatchMenu())->GetMenuItemCount(), 0u);
+    InstallExplorerBarServices(services);
+    EXPECT_EQ(MenuLabels(std::unique_ptr<wxMenu>(bars->MakeBatchMenu()).get()),
+              (std::vector<wxString>{"Batch A", "Batch B"}));
+
+    // Down moves from nothing to the first entry, each further Down one on;
+    // separators are skipped.
+    services->options = ExplorerPreviewOptions{1, 192};
+    const struct {
+        int variant;
+        void (ExplorerToolBars::*show)();
+        std::vector<int> keys;
+        int command;  // sent up to the window, 0 none
+        int applied;  // handed to the services, 0 none
+    } cases[] = {
+        {kExplorerFull, &ExplorerToolBars::ShowBatchMenu, {WXK_DOWN, WXK_DOWN, WXK_RETURN}, 13011, 0},
+        {kExplorerFull,
+         &ExplorerToolBars::ShowPreviewMenu,
+         {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN},
+         0,
+         12033},
+        {kExplorerMinimal, &ExplorerToolBars::ShowMoreMenu, {WXK_DOWN, WXK_DOWN, WXK_RETURN}, 6034, 0},
+        {kExplorerCompact, &ExplorerToolBars::ShowMoreMenu, {WXK_DOWN, WXK_RETURN}, 6031, 0},
+        {kExplorerCompact, &ExplorerToolBars::ShowBatchMenu, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        // The window's width picks the variant, as it does on screen.
+        frame->SetClientSize(c.variant == kExplorerFull      ? bars->FullWidth() + 20
+                             : c.variant == kExplorerCompact ? bars->FullWidth() - 40
+                                                             : bars->CompactWidth() - 40,
+                             44);
+        SettlePanels();
+        ASSERT_EQ(bars->Variant(), c.variant);
+        commands.clear();
+        services->applied.clear();
+        {
+            popup_test::PopupKeys keys(c.keys);
+            ((*bars).*c.show)();
+            EXPECT_GT(keys.Ticks(), 0) << "the menu opened";
+        }
+        SettlePanels();
+        EXPECT_EQ(commands, c.command ? std::vector<int>{c.command} : std::vector<int>{}) << c.command;
+        EXPECT_EQ(services->applied, c.applied ? std::vector<int>{c.applied} : std::vector<int>{}) << c.applied;
+    }
 }
 
 }  // namespace

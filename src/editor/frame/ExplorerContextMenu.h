@@ -1,0 +1,69 @@
+// The pop-up menu of the Explorer page: its entries for an SVG file, a
+// folder or empty space, and what the main window asks of the Explorer to
+// build it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <wx/string.h>
+
+#include "editor/frame/MainFrame.h"
+
+class wxMenu;
+namespace swsvg {
+struct InlineSvgContext;
+}
+
+namespace sw {
+
+// The Explorer's entries and selection as the context menu and the Close
+// and Save commands read them. The Explorer's controller installs its own;
+// the plain one has no Explorer model, so nothing resolves.
+class ExplorerEntryResolver {
+public:
+    virtual ~ExplorerEntryResolver() = default;
+    // The entry as the presentation of `generation` lists it, for a context
+    // menu; none when it is not listed (or no longer).
+    virtual std::optional<ExplorerResolvedEntry> ResolveForContextMenu(std::size_t generation,
+                                                                       const ExplorerPreviewEntry& entry) const
+    {
+        (void)generation;
+        (void)entry;
+        return std::nullopt;
+    }
+    // The current presentation generation; none without an Explorer model.
+    virtual std::optional<std::size_t> CurrentGeneration() const { return std::nullopt; }
+    // Whether a resolved entry still matches the current presentation.
+    virtual bool IsActivationCurrent(const ExplorerResolvedEntry& entry, std::size_t generation) const
+    {
+        (void)entry;
+        (void)generation;
+        return false;
+    }
+    virtual std::size_t SelectedEntryCount() const { return 0; }
+};
+
+// What decides the menu's entries.
+struct ExplorerContextMenuContent {
+    // The kind of the resolved entry; none for empty space or an entry that
+    // did not resolve.
+    std::optional<int> targetKind;
+    // The target is the file open in the editor: Save and Close join in.
+    bool targetIsOpenDocument = false;
+    bool openDocumentModified = false;
+    wxString saveLabel;
+    wxString saveHelp;
+    std::size_t selectedEntries = 0;
+};
+
+// Fills an empty menu; returns the id of its default item, wxID_NONE when
+// it has none.
+int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& content);
+
+// The Save command's label and help text, which name the IDE host while
+// the document is edited inline from one.
+wxString MakeSaveMenuLabel(const std::optional<swsvg::InlineSvgContext>& inlineBinding);
+wxString MakeSaveCommandHelp(const std::optional<swsvg::InlineSvgContext>& inlineBinding);
+
+}  // namespace sw

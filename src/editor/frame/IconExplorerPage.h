@@ -1,0 +1,34 @@
+// The Explorer page of the main window's book. The Icon Explorer's browser
+// (thumbnail grid, search, shortcuts) comes with the Explorer; until then the
+// page is a plain panel that already offers the main window its context-menu
+// hook, asked for with no entry since it lists none.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include <wx/panel.h>
+
+#include "editor/frame/MainFrame.h"
+
+namespace sw {
+
+class IconExplorerPage : public wxPanel {
+public:
+    // Screen point, the entry under it (none for empty space) and the
+    // presentation generation the entry was listed in.
+    using ContextMenuAction =
+        std::function<void(const wxPoint&, const std::optional<ExplorerPreviewEntry>&, std::size_t)>;
+
+    IconExplorerPage(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                     const wxString& name);
+
+    // An empty action detaches the caller.
+    void SetContextMenuAction(ContextMenuAction action) { m_contextMenuAction = std::move(action); }
+
+private:
+    ContextMenuAction m_contextMenuAction;
+};
+
+}  // namespace sw

@@ -1,0 +1,428 @@
+// The Explorer page's pop-up menu: its entries for what was right-clicked,
+// the target it remembers while open, and the Close and Save commands that
+// check that target.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "editor/controlbar/ControlBar.h"
+#include "editor/frame/ExplorerContextMenu.h"
+#include "editor/frame/IconExplorerPage.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/frame/MainFrameMenus.h"
+#include "editor/panels/ExplorerBar.h"
+#include "editor/panels/popup_keys.h"
+#include "frame_wx_app.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void SettleExplorerMenu(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+// "id label" per entry, "-" for a separator and "(n)" after a submenu's
+// label for its item count; a disabled entry is marked "[off]".
+std::vector<std::string> ExplorerMenuEntries(const wxMenu& menu)
+{
+    std::vector<std::string> entries;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) {
+            entries.push_back("-");
+            continue;
+        }
+        std::string text = item->GetSubMenu()
+                               ? item->GetItemLabel().utf8_string() + " (" +
+                                     std::to_string(item->GetSubMenu()->GetMenuItemCount()) + ")"
+                               : std::to_string(item->GetId()) + " " + item->GetItemLabel().utf8_string();
+        if (!item->IsEnabled())
+            text += " [off]";
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+sw::ExplorerContextMenuContent MenuContent(std::optional<int> kind, bool openDocument = false, bool modified = false,
+                                           std::size_t selected = 0)
+{
+    sw::ExplorerContextMenuContent content;
+    content.targetKind = kind;
+    content.targetIsOpenDocument = openDocument;
+    content.openDocumentModified = modified;
+    content.saveLabel = "&Save\tCtrl-S";
+    content.saveHelp = "Save the current SVG file.";
+    content.selectedEntries = selected;
+    return content;
+}
+
+TEST(ExplorerContextMenu, EntriesFollowWhatWasRightClicked)
+{
+    auto concat = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> navigation = {"6138 Back", "6139 Forward", "-", "13000 New Folder\u2026",
+                                                 "6015 Refresh\tCtrl+R"};
+    const std::vector<std::string> clipboard = {"-", "6034 &Copy\tCtrl+C", "6036 &Paste\tCtrl+V",
+                                                "6031 Du&plicate\tCtrl+D"};
+    const std::vector<std::string> sprite = {"-", "13039 Create SVG Sprite...", "Batch Processing (15)", "-",
+                                             "6037 R&ename\tCtrl+Shift+R"};
+    const std::vector<std::string> selectAll = {"-", "6038 Select &All\tCtrl-A"};
+
+    const struct {
+        const char* name;
+        sw::ExplorerContextMenuContent content;
+        std::vector<std::string> entries;
+        int defaultId;
+    } cases[] = {
+        {"empty space", {}, concat({navigation, clipboard, sprite, {"6032 &Delete\tDel"}, selectAll}), wxID_NONE},
+        {"SVG file", MenuContent(sw::kExplorerEntrySvgFile),
+         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
+                 navigation,
+                 clipboard,
+                 {"13002 Group in Folder\u2026"},
+                 sprite,
+                 {"6032 &Delete\tDel"},
+                 selectAll}),
+         6016},
+        {"the open SVG file, unchanged", MenuContent(sw::kExplorerEntrySvgFile, true, false),
+         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
+                 navigation,
+                 {"-", "6019 &Save\tCtrl-S [off]", "6021 &Close\tCtrl+W"},
+                 clipboard,
+                 {"13002 Group in Folder\u2026"},
+                 sprite,
+                 {"6032 &Delete\tDel"},
+                 selectAll}),
+         6016},
+        {"the open SVG file, changed", MenuContent(sw::kExplorerEntrySvgFile, true, true),
+         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
+                 navigation,
+                 {"-", "6019 &Save\tCtrl-S", "6021 &Close\tCtrl+W"},
+                 clipboard,
+                 {"13002 Group in Folder\u2026"},
+                 sprite,
+                 {"6032 &Delete\tDel"},
+                 selectAll}),
+         6016},
+        {"folder, two selected", MenuContent(sw::kExplorerEntryFolder, false, false, 2),
+         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+                 navigation,
+                 clipboard,
+                 sprite,
+                 {"13003 Delete Folder [off]"},
+                 selectAll}),
+         6016},
+        {"folder, one selected", MenuContent(sw::kExplorerEntryFolder, false, false, 1),
+         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+                 navigation,
+                 clipboard,
+                 sprite,
+                 {"13003 Delete Folder"},
+                 selectAll}),
+         6016},
+        // Save and Close belong to a file target only.
+        {"folder that is the open document", MenuContent(sw::kExplorerEntryFolder, true, true, 1),
+         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+                 navigation,
+                 clipboard,
+                 sprite,
+                 {"13003 Delete Folder"},
+                 selectAll}),
+         6016},
+        {"an entry of another kind", MenuContent(3),
+         concat({{"6016 Open Folder\tEnter", "-"}, navigation, clipboard, sprite, {"6032 &Delete\tDel"}, selectAll}),
+         6016},
+    };
+    for (const auto& c : cases) {
+        wxMenu menu;
+        EXPECT_EQ(sw::BuildExplorerContextMenu(menu, c.content), c.defaultId) << c.name;
+        EXPECT_EQ(ExplorerMenuEntries(menu), c.entries) << c.name;
+    }
+    // The batch submenu is the main window's batch menu.
+    wxMenu menu;
+    sw::BuildExplorerContextMenu(menu, {});
+    wxMenu reference;
+    sw::BuildBatchMenu(&reference);
+    const wxMenuItem* batch = menu.FindItem(menu.FindItem("Batch Processing"));
+    ASSERT_TRUE(batch && batch->GetSubMenu());
+    EXPECT_EQ(ExplorerMenuEntries(*batch->GetSubMenu()), ExplorerMenuEntries(reference));
+}
+
+TEST(ExplorerContextMenu, SaveLabelAndHelpNameTheInlineHost)
+{
+    EXPECT_EQ(sw::MakeSaveMenuLabel(std::nullopt), "&Save\tCtrl-S");
+    EXPECT_EQ(sw::MakeSaveCommandHelp(std::nullopt), "Save the current SVG file.");
+    const swsvg::InlineSvgContext host{wxS("Docs & Notes")};
+    EXPECT_EQ(sw::MakeSaveMenuLabel(host), "&Update Inline SVG in Docs && Notes\tCtrl-S");
+    EXPECT_EQ(sw::MakeSaveCommandHelp(host),
+              "Save the inline SVG result for Docs & Notes. VS Code controls whether it is applied to the source.");
+}
+
+// The Explorer's list as a test sets it up: entries by key, the current
+// generation and the selection size.
+class FakeExplorerResolver : public sw::ExplorerEntryResolver {
+public:
+    std::map<std::string, sw::ExplorerResolvedEntry> entries;
+    std::size_t generation = 7;
+    std::size_t selected = 1;
+    std::optional<sw::ExplorerResolvedEntry> ResolveForContextMenu(std::size_t listed,
+                                                                   const sw::ExplorerPreviewEntry& entry) const override
+    {
+        const auto found = entries.find(entry.key);
+        if (listed != generation || found == entries.end())
+            return std::nullopt;
+        return found->second;
+    }
+    std::optional<std::size_t> CurrentGeneration() const override { return generation; }
+    bool IsActivationCurrent(const sw::ExplorerResolvedEntry&, std::size_t listed) const override
+    {
+        return listed == generation;
+    }
+    std::size_t SelectedEntryCount() const override { return selected; }
+};
+
+class ExplorerContextMenuFrame : public ::testing::Test {
+protected:
+    fs::path folder;
+    fs::path iconPath;
+    sw::MainFrame* frame = nullptr;
+    std::shared_ptr<FakeExplorerResolver> resolver = std::make_shared<FakeExplorerResolver>();
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 (std::string("sw-explorer-menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "sub");
+        iconPath = folder / "icon.svg";
+        std::ofstream(iconPath) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+                                   "<rect width=\"4\" height=\"4\"/></svg>";
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(iconPath.string());
+        options.explorerFolder = wxString::FromUTF8(folder.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        frame->Raise();
+        SettleExplorerMenu(30);
+        resolver->entries["icon"] = {{"icon", iconPath.string(), "icon.svg"}, sw::kExplorerEntrySvgFile};
+        resolver->entries["sub"] = {{"sub", (folder / "sub").string(), "sub"}, sw::kExplorerEntryFolder};
+        frame->SetExplorerEntryResolver(resolver);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        SettleExplorerMenu(3);
+        fs::remove_all(folder);
+    }
+    wxPoint PageCentre() const
+    {
+        wxWindow* page = frame->GetExplorerPage();
+        return page->ClientToScreen(wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
+    }
+};
+
+TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
+{
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    // In the Editor workspace the Explorer's menu never opens.
+    {
+        popup_test::PopupKeys keys({});
+        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{"icon", iconPath.string(), "icon.svg"},
+                                       7);
+        EXPECT_EQ(keys.Ticks(), 0);
+    }
+    frame->SwitchToExplorerWorkspace();
+    SettleExplorerMenu();
+    ASSERT_TRUE(frame->IsExplorerShown());
+
+    const struct {
+        const char* name;
+        std::optional<sw::ExplorerPreviewEntry> entry;
+        std::size_t generation;
+        std::vector<int> keys;
+        bool targetWhileOpen;
+        std::size_t targetGeneration;
+        int chosen;  // the command that runs, 0 for none
+    } cases[] = {
+        {"file, Escape", sw::ExplorerPreviewEntry{"icon", "", "icon.svg"}, 7, {}, true, 7, 0},
+        {"file, first entry chosen",
+         sw::ExplorerPreviewEntry{"icon", "", "icon.svg"},
+         7,
+         {WXK_DOWN, WXK_RETURN},
+         true,
+         7,
+         6016},
+        {"folder, first entry chosen",
+         sw::ExplorerPreviewEntry{"sub", "", "sub"},
+         7,
+         {WXK_DOWN, WXK_RETURN},
+         true,
+         7,
+         6016},
+        {"empty space, Back chosen", std::nullopt, 7, {WXK_DOWN, WXK_RETURN}, false, 0, 6138},
+        {"entry of an older presentation",
+         sw::ExplorerPreviewEntry{"icon", "", "icon.svg"},
+         6,
+         {WXK_DOWN, WXK_RETURN},
+         false,
+         0,
+         6138},
+    };
+    for (const auto& c : cases) {
+        std::optional<sw::ExplorerContextTarget> seenOpen;
+        std::vector<std::pair<int, bool>> commands;  // id, target remembered when it ran
+        const auto record = [&](wxCommandEvent& event) {
+            commands.emplace_back(event.GetId(), frame->ExplorerContextMenuTarget().has_value());
+        };
+        frame->Bind(wxEVT_MENU, record, 6016);
+        frame->Bind(wxEVT_MENU, record, 6138);
+        bool ticked = false;
+        {
+            popup_test::PopupKeys keys(c.keys, [&] {
+                if (!ticked)
+                    seenOpen = frame->ExplorerContextMenuTarget();
+                ticked = true;
+            });
+            frame->ShowExplorerContextMenu(PageCentre(), c.entry, c.generation);
+            EXPECT_GT(keys.Ticks(), 0) << c.name;
+        }
+        SettleExplorerMenu();
+        frame->Unbind(wxEVT_MENU, record, 6016);
+        frame->Unbind(wxEVT_MENU, record, 6138);
+        EXPECT_EQ(seenOpen.has_value(), c.targetWhileOpen) << c.name;
+        if (c.targetWhileOpen && seenOpen) {
+            EXPECT_EQ(seenOpen->generation, c.targetGeneration) << c.name;
+            EXPECT_EQ(seenOpen->entry.entry.key, c.entry->key) << c.name;
+        }
+        EXPECT_FALSE(frame->ExplorerContextMenuTarget().has_value()) << c.name << ": cleared after the menu closed";
+        if (c.chosen)
+            EXPECT_EQ(commands, (std::vector<std::pair<int, bool>>{{c.chosen, c.targetWhileOpen}})) << c.name;
+        else
+            EXPECT_TRUE(commands.empty()) << c.name;
+    }
+}
+
+TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
+{
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    frame->SwitchToExplorerWorkspace();
+    SettleExplorerMenu();
+    EXPECT_TRUE(frame->IsContextTargetTheOpenDocument()) << "no target: the commands act as usual";
+
+    // Looked at while the menu is open: the target names the open document
+    // until the Explorer publishes a newer presentation.
+    std::vector<bool> answers;
+    bool closedWhileStale = false;
+    {
+        int tick = 0;
+        popup_test::PopupKeys keys({}, [&] {
+            if (tick == 0) {
+                wx_gui_test::KeepWindowShot(frame, "explorer-context-menu-open-icon");
+                answers.push_back(frame->IsContextTargetTheOpenDocument());
+                resolver->generation = 8;
+                answers.push_back(frame->IsContextTargetTheOpenDocument());
+                wxCommandEvent close(wxEVT_MENU, 6021);
+                frame->GetEventHandler()->ProcessEvent(close);
+                closedWhileStale = frame->ActiveDocument() == nullptr;
+            }
+            ++tick;
+        });
+        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{"icon", "", "icon.svg"}, 7);
+    }
+    SettleExplorerMenu();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(closedWhileStale);
+    EXPECT_NE(frame->ActiveDocument(), nullptr);
+    // A folder target or another file is never the open document.
+    resolver->generation = 7;
+    for (const char* key : {"sub"}) {
+        std::optional<bool> answer;
+        popup_test::PopupKeys keys({}, [&] {
+            if (!answer)
+                answer = frame->IsContextTargetTheOpenDocument();
+        });
+        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{key, "", key}, 7);
+        EXPECT_EQ(answer, std::optional<bool>(false)) << key;
+    }
+}
+
+TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusReachTheWindow)
+{
+    frame->SwitchToExplorerWorkspace();
+    SettleExplorerMenu();
+    std::vector<int> commands;
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 6138);
+    {
+        popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN});
+        wxUIActionSimulator input;
+        input.MouseMove(PageCentre());
+        SettleExplorerMenu(5);
+        input.MouseClick(wxMOUSE_BTN_RIGHT);
+        for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
+            SettleExplorerMenu(1);
+    }
+    SettleExplorerMenu();
+    EXPECT_EQ(commands, std::vector<int>{6138}) << "Back, the first entry for empty space";
+
+    // The control bar's Batch Processing tool offers the window's batch
+    // commands; the first, in sorted order, is the badge overlays.
+    sw::ControlBar* bar = frame->GetControlBar();
+    ASSERT_NE(bar, nullptr);
+    wxAuiToolBar* shown = bar->explorerToolBars[bar->explorerVariant];
+    ASSERT_TRUE(shown && shown->IsShownOnScreen());
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 13020);
+    commands.clear();
+    {
+        bool shot = false;
+        popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN}, [&] {
+            if (!shot)
+                wx_gui_test::KeepWindowShot(frame, "explorer-bar-batch-menu");
+            shot = true;
+        });
+        const wxRect rect = shown->GetToolRect(12025);
+        wxUIActionSimulator input;
+        input.MouseMove(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
+        SettleExplorerMenu(5);
+        input.MouseClick();
+        for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
+            SettleExplorerMenu(1);
+    }
+    SettleExplorerMenu();
+    EXPECT_EQ(commands, std::vector<int>{13020});
+
+    // The Explorer bar's services are the window's while it exists.
+    sw::ExplorerBarServices& services = sw::CurrentExplorerBarServices();
+    EXPECT_TRUE(services.HasMainWindow());
+    EXPECT_FALSE(services.PreviewOptions().has_value()) << "the placeholder page has no thumbnail grid";
+    wxMenu batch;
+    services.FillBatchMenu(batch);
+    EXPECT_EQ(batch.GetMenuItemCount(), sw::BatchMenuEntries().size());
+    frame->Destroy();
+    frame = nullptr;
+    SettleExplorerMenu(3);
+    EXPECT_FALSE(sw::CurrentExplorerBarServices().HasMainWindow());
+}
+
+}  // namespace
