@@ -250,7 +250,8 @@ TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
         });
     });
     wxUIActionSimulator input;
-    input.MouseMove(window.Screen(25, 7));
+    // On the path's left edge: the pick tests outlines only.
+    input.MouseMove(window.Screen(20.3f, 7));
     DragTestWindow::Settle(3);
     input.MouseClick(wxMOUSE_BTN_RIGHT);
     DragTestWindow::Settle(20);
@@ -258,7 +259,13 @@ TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
     ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
     EXPECT_EQ(sw::CanvasSelectedElements()[0], window.ById("g")) << "the group stays selected";
 
-    EXPECT_EQ(window.canvas->ContextHitAt({5, 5}), window.ById("a"));
+    // Outlines only, within 8 px (0.8 units at zoom 10): the edge of the
+    // filled square is taken, its middle is not.
+    EXPECT_EQ(window.canvas->ContextHitAt({2.5f, 5}), window.ById("a"));
+    EXPECT_EQ(window.canvas->ContextHitAt({12.7f, 5}), window.ById("a"));
+    EXPECT_EQ(window.canvas->ContextHitAt({7, 7}), nullptr) << "inside, away from the outline";
+    EXPECT_EQ(window.canvas->ContextHitAt({13.2f, 5}), nullptr) << "beyond the tolerance";
+    EXPECT_EQ(window.canvas->ContextHitAt({20.2f, 7}), window.ById("p"));
     EXPECT_EQ(window.canvas->ContextHitAt({38, 6}), nullptr) << "locked";
     EXPECT_EQ(window.canvas->ContextHitAt({4, 27}), nullptr) << "text";
     EXPECT_EQ(window.canvas->ContextHitAt({50, 6}), nullptr) << "use";
