@@ -59,12 +59,21 @@ struct PenOpenEnd {
     bool atEnd = false;
 };
 
+// `skipFar` leaves out, without reading their data, paths whose box (which
+// holds every anchor) is farther than the tolerance: the hover asks on every
+// motion, and a large selected path would be read each time.
 bool PenFindOpenEnd(const std::vector<wxlunasvg::SVGElement*>& selected, swgfx::Point p, float tolerance,
-                    PenOpenEnd& found)
+                    PenOpenEnd& found, bool skipFar = false)
 {
     for (wxlunasvg::SVGElement* candidate : selected) {
         if (candidate->id() != wxlunasvg::ElementID::Path)
             continue;
+        if (skipFar) {
+            const wxlunasvg::Rect box = candidate->fillBoundingBox();
+            if (box.isValid() && (p.x < box.x - tolerance || p.x > box.x + box.w + tolerance ||
+                                  p.y < box.y - tolerance || p.y > box.y + box.h + tolerance))
+                continue;
+        }
         EditablePath loaded;
         if (!loaded.LoadFromElement(wxlunasvg::Element(candidate)))
             continue;
@@ -588,7 +597,8 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
     // Idle: a press on the free end of a selected open path continues it.
     PenOpenEnd end;
     const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
-    SetPenCursor(canvas, !selected.empty() && PenFindOpenEnd(selected, p, tolerance, end) ? closeCursor : penCursor);
+    SetPenCursor(canvas,
+                 !selected.empty() && PenFindOpenEnd(selected, p, tolerance, end, true) ? closeCursor : penCursor);
 }
 
 void PenTool::OnMouseUp(wxMouseEvent&)
