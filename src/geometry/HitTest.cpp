@@ -41,8 +41,13 @@ bool HitElementToDocument(const wxlunasvg::SVGElement* element, wxlunasvg::Trans
 {
     wxlunasvg::Transform t = element->localTransform();
     // The parser bounds the depth, so this walk is bounded too.
-    for (const wxlunasvg::SVGElement* p = element->parentElement(); p; p = p->parentElement())
-        t = t.then(p->localTransform());
+    // Most ancestors place nothing; the product is only formed for those
+    // that do.
+    for (const wxlunasvg::SVGElement* p = element->parentElement(); p; p = p->parentElement()) {
+        const wxlunasvg::Transform step = p->localTransform();
+        if (!step.isIdentity())
+            t = t.isIdentity() ? step : t.then(step);
+    }
     const double determinant = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
     if (!std::isfinite(determinant) || determinant == 0.0 || !std::isfinite(t.e) || !std::isfinite(t.f))
         return false;
