@@ -33,18 +33,110 @@ std::string HitPathDataOf(const wxlunasvg::SVGElement* element)
     return BasicShapeToPathData(element).utf8_string();
 }
 
-// The filled area of the element's path data under the fill rule, or null.
-// `path`, when given, receives the flattened path.
-std::unique_ptr<livarot::Shape> HitFilledShapeOf(const std::string& pathData, int rule,
-                                                 std::unique_ptr<livarot::Path>* flattened = nullptr)
+// The map from the element's user space to the document, as the canvas
+// draws it: the element's own transform, then each ancestor's (the root's
+// viewport included). False when the map cannot be inverted: such an
+// element is not drawn at all, so it is never hit.
+bool HitElementToDocument(const wxlunasvg::SVGElement* element, wxlunasvg::Transform& toDocument)
+{
+    wxlunasvg::Transform t = element->localTransform();
+    // The parser bounds the depth, so this walk is bounded too.
+    // Most ancestors place nothing; the product is only formed for those
+    // that do.
+    for (const wxlunasvg::SVGElement* p = element->parentElement(); p; p = p->parentElement()) {
+        const wxlunasvg::Transform step = p->localTransform();
+        if (!step.isIdentity())
+            t = t.isIdentity() ? step : t.then(step);
+    }
+    const double determinant = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
+    if (!std::isfinite(determinant) || determinant == 0.0 || !std::isfinite(t.e) || !std::isfinite(t.f))
+        return false;
+    toDocument = t;
+    return true;
+}
+
+// Flattening runs in user units; a transform that enlarges the shape would
+// enlarge the flattening error with it, so the threshold shrinks to keep
+// 0.05 document units.
+double HitFlattenThreshold(const wxlunasvg::Transform& toDocument)
+{
+    const double stretch =
+        std::sqrt(static_cast<double>(toDocument.a) * toDocument.a + static_cast<double>(toDocument.b) * toDocument.b +
+                  static_cast<double>(toDocument.c) * toDocument.c + static_cast<double>(toDocument.d) * toDocument.d);
+    return 0.05 / std::max(1.0, stretch);
+}
+
+// How much a transform scales lengths, on average over directions; used for
+// the stroke width, which is given in user units.
+float HitLengthScale(const wxlunasvg::Transform& toDocument)
+{
+    return static_cast<float>(std::sqrt(std::fabs(static_cast<double>(toDocument.a) * toDocument.d -
+                                                  static_cast<double>(toDocument.b) * toDocument.c)));
+}
+
+// The path data read and flattened, its polyline in document units; null
+// for empty or unreadable data.
+std::unique_ptr<livarot::Path> HitDocumentPolylineOf(const std::string& pathData,
+                                                     const wxlunasvg::Transform& toDocument)
 {
     if (pathData.empty())
         return nullptr;
+    // The whole text is read at once, so a subpath that starts with a
+    // relative move continues from where the one before it ended, as it is
+    // drawn.
+    std::unique_ptr<livarot::Path> path = PathFromSvgData(pathData);
+    if (!path || path->commands.empty())
+        return nullptr;
+    path->FlattenSimple(HitFlattenThreshold(toDocument));
+    if (!toDocument.isIdentity()) {
+        for (livarot::PolylinePoint& point : path->points) {
+            const double x = point.position.x;
+            const double y = point.position.y;
+            point.position.x = toDocument.a * x + toDocument.c * y + toDocument.e;
+            point.position.y = toDocument.b * x + toDocument.d * y + toDocument.f;
+        }
+    }
+    return path;
+}
+
+// Whether a flattened segment passes within `tolerance` of the point, in
+// single precision as the pointer positions it is compared with.
+bool HitPolylineNearPoint(const livarot::Path& path, swgfx::Point point, float tolerance)
+{
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+        if (path.points[i].kind == 1)
+            continue;
+        const float ax = static_cast<float>(path.points[i - 1].position.x);
+        const float ay = static_cast<float>(path.points[i - 1].position.y);
+        const float bx = static_cast<float>(path.points[i].position.x);
+        const float by = static_cast<float>(path.points[i].position.y);
+        const float vx = bx - ax;
+        const float vy = by - ay;
+        const float lengthSquared = vx * vx + vy * vy;
+        float nx = ax;
+        float ny = ay;
+        if (lengthSquared > 0.f) {
+            const float u = std::clamp(((point.x - ax) * vx + (point.y - ay) * vy) / lengthSquared, 0.f, 1.f);
+            nx = ax + u * vx;
+            ny = ay + u * vy;
+        }
+        if (std::hypot(point.x - nx, point.y - ny) <= tolerance)
+            return true;
+    }
+    return false;
+}
+
+// The filled area of the element's path data under the fill rule, in
+// document units, or null. `flattened`, when given, receives the flattened
+// path (also in document units).
+std::unique_ptr<livarot::Shape> HitFilledShapeOf(const std::string& pathData, int rule,
+                                                 const wxlunasvg::Transform& toDocument,
+                                                 std::unique_ptr<livarot::Path>* flattened = nullptr)
+{
     try {
-        std::unique_ptr<livarot::Path> path = PathFromSvgData(pathData);
-        if (!path || path->commands.empty())
+        std::unique_ptr<livarot::Path> path = HitDocumentPolylineOf(pathData, toDocument);
+        if (!path)
             return nullptr;
-        path->FlattenSimple(0.05);
         std::unique_ptr<livarot::Shape> shape;
         if (!path->points.empty()) {
             livarot::Shape graph;
@@ -228,8 +320,14 @@ bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* ele
 {
     if (!element)
         return false;
-    const wxlunasvg::Rect box = element->paintBoundingBox();
-    if (!HitFinite(box) || box.w == 0.f || box.h == 0.f)
+    wxlunasvg::Transform toDocument;
+    if (!HitElementToDocument(element, toDocument))
+        return false;
+    const wxlunasvg::Rect local = element->paintBoundingBox();
+    if (!HitFinite(local) || local.w == 0.f || local.h == 0.f)
+        return false;
+    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
+    if (!HitFinite(box))
         return false;
     const float boxLeft = std::min(box.x, box.x + box.w), boxRight = std::max(box.x, box.x + box.w);
     const float boxTop = std::min(box.y, box.y + box.h), boxBottom = std::max(box.y, box.y + box.h);
@@ -241,7 +339,7 @@ bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* ele
         return false;
     std::unique_ptr<livarot::Path> flattened;
     const std::unique_ptr<livarot::Shape> shape =
-        HitFilledShapeOf(HitPathDataOf(element), livarot::kFillNonZero, &flattened);
+        HitFilledShapeOf(HitPathDataOf(element), livarot::kFillNonZero, toDocument, &flattened);
     const HitRect normalised{left, top, right, bottom};
     if (shape && ShapeIntersectsRect(normalised, *shape))
         return true;
@@ -254,22 +352,20 @@ bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* elem
 {
     if (!element)
         return false;
-    const wxlunasvg::Rect box = element->paintBoundingBox();
-    if (!HitFinite(box) || box.w < 0.f || box.h < 0.f)
+    wxlunasvg::Transform toDocument;
+    if (!HitElementToDocument(element, toDocument))
         return false;
-    if (!HitInsideGrown(box, point, tolerance))
+    const wxlunasvg::Rect local = element->paintBoundingBox();
+    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
+        return false;
+    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
+    if (!HitFinite(box) || !HitInsideGrown(box, point, tolerance))
         return false;
     if (!element->parentElement() || IsGroupKind(element->id()))
         return false;
-    const std::string data = HitPathDataOf(element);
-    if (data.empty())
-        return false;
-    // The whole text is read at once, so a subpath that starts with a
-    // relative move continues from where the one before it ended, as it is
-    // drawn.
     try {
-        std::unique_ptr<livarot::Path> path = PathFromSvgData(data);
-        return path && path->IsNearPoint(point.x, point.y, tolerance);
+        const std::unique_ptr<livarot::Path> path = HitDocumentPolylineOf(HitPathDataOf(element), toDocument);
+        return path && HitPolylineNearPoint(*path, point, tolerance);
     } catch (const std::exception&) {
         return false;
     }
@@ -298,8 +394,14 @@ bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, fl
     if (!element || IsGroupKind(element->id()))
         return false;
     const float t = std::max(0.001f, tolerance);
-    const wxlunasvg::Rect box = element->paintBoundingBox();
-    if (!HitFinite(box) || box.w < 0.f || box.h < 0.f || !HitInsideGrown(box, point, t))
+    wxlunasvg::Transform toDocument;
+    if (!HitElementToDocument(element, toDocument))
+        return false;
+    const wxlunasvg::Rect local = element->paintBoundingBox();
+    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
+        return false;
+    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
+    if (!HitFinite(box) || !HitInsideGrown(box, point, t))
         return false;
     if (element->isDisplayNone() || IsNeverHitKind(element->id()) || element->isVisibilityHidden())
         return false;
@@ -311,7 +413,7 @@ bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, fl
         const wxString rule =
             swsvg::GetElementFillRule(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)));
         const std::unique_ptr<livarot::Shape> shape = HitFilledShapeOf(
-            HitPathDataOf(element), rule == wxS("evenodd") ? livarot::kFillEvenOdd : livarot::kFillNonZero);
+            HitPathDataOf(element), rule == wxS("evenodd") ? livarot::kFillEvenOdd : livarot::kFillNonZero, toDocument);
         if (shape && shape->PointCount() > 0) {
             float left = std::numeric_limits<float>::max(), top = left;
             float right = std::numeric_limits<float>::lowest(), bottom = right;
@@ -347,7 +449,10 @@ bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, fl
         if (!std::isfinite(width) || width < 0.0)
             width = 1.0;
     }
-    return PointOnElementOutline(point, element, static_cast<float>(width * 0.5 + tolerance));
+    // The width is in user units: the transform widens or narrows the stroke
+    // as it is drawn.
+    return PointOnElementOutline(point, element,
+                                 static_cast<float>(width * 0.5 * HitLengthScale(toDocument) + tolerance));
 }
 
 }  // namespace sw

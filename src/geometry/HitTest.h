@@ -1,8 +1,13 @@
 // Which element lies under a point and which elements a rectangle touches,
-// decided from geometry (the elements' path data), not from rendering. All
-// points and rectangles are in the element's own user units, as its path
-// data is; callers map pointer positions there and pass tolerances as screen
-// pixels over the zoom factor.
+// decided from geometry (the elements' path data), not from rendering.
+// Points and rectangles of the element tests are in document coordinates
+// (the space the whole document renders in at scale 1): the element's path
+// data is mapped there through its own and its ancestors' transforms, so an
+// element is hit where it is drawn. Tolerances are document units too
+// (screen pixels over the zoom factor), whatever the element's scale. An
+// element whose transform cannot be inverted is drawn nowhere and is never
+// hit. The path tests (FindEditablePathAt and the helpers at the end) work
+// in whatever space their input is given in.
 //
 // Callers may rely on: no test throws or fails; unreadable path data, an
 // empty graph or a missing element is simply no hit. The element model's
@@ -34,16 +39,15 @@ struct HitRect {
 };
 
 // The painted area: the fill (when the element's own fill is visible), then
-// the stroke widened by half its width. Groups, resources and hidden
+// the stroke widened by half its width (scaled as the transform scales
+// lengths on average). Groups, resources and hidden
 // elements are never hit.
 bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, float tolerance);
 
 // What the renderer shows: the element is drawn alone (fill and stroke with
 // their paints and opacities, clip, mask and markers) into a small buffer
 // around the point, and any pixel with coverage within `tolerance` of it is
-// a hit. Unlike the other tests, the point is in document coordinates (the
-// space the whole document renders in at scale 1), so the element's own and
-// its ancestors' transforms count. The buffer spans the tolerance with at
+// a hit. The buffer spans the tolerance with at
 // most kPixelHitRadius pixels, so a tolerance of 8 screen pixels over the
 // zoom samples the element as the canvas shows it. Groups, resources,
 // elements hidden by themselves or an ancestor (display none, visibility,

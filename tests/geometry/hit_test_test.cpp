@@ -196,6 +196,82 @@ TEST(HitTestTest, RectangleTouchesOnlyTheOutline)
     EXPECT_FALSE(ElementIntersectsRect({0, 0, 1, 1}, nullptr));
 }
 
+TEST(HitTestTest, TransformsPlaceTheElementWhereItIsDrawn)
+{
+    // Points and marquees are in document units; each element is a 10-unit
+    // square at the origin of its own user space.
+    enum Kind { kOutline, kPainted, kMarquee };
+    struct Case {
+        const char* content;
+        Kind kind;
+        HitRect where;  // a point uses left and top only
+        bool hit;
+    };
+    const char* moved = "<rect id='s' width='10' height='10' fill='red' transform='translate(20 0)'/>";
+    const char* turned = "<rect id='s' width='10' height='10' fill='red' transform='rotate(45)'/>";
+    const char* grown = "<rect id='s' width='10' height='10' fill='red' transform='scale(3)'/>";
+    const char* grownStroke =
+        "<rect id='s' width='10' height='10' fill='none' stroke='black' stroke-width='2' transform='scale(3)'/>";
+    // Square at x 20..40, y 10..30 after the element's and both groups' maps.
+    const char* nested = "<g transform='translate(10 0)'><g transform='scale(2)'>"
+                         "<rect id='s' width='10' height='10' fill='red' transform='translate(5 5)'/></g></g>";
+    const char* flat = "<rect id='s' width='10' height='10' fill='red' stroke='black' transform='scale(1 0)'/>";
+    const char* flatGroup =
+        "<g transform='matrix(1 2 2 4 0 0)'><rect id='s' width='10' height='10' fill='red' stroke='black'/></g>";
+    const Case cases[] = {
+        {moved, kOutline, {20, 5}, true},
+        {moved, kOutline, {0, 5}, false},  // where it would be untransformed
+        {moved, kPainted, {25, 5}, true},
+        {moved, kPainted, {5, 5}, false},
+        {moved, kMarquee, {18, 4, 22, 6}, true},
+        {moved, kMarquee, {-2, 4, 2, 6}, false},
+        // A diamond with corners (0, 0), (7.07, 7.07), (0, 14.14), (-7.07, 7.07).
+        {turned, kOutline, {0, 14.1f}, true},
+        {turned, kOutline, {10, 5}, false},
+        {turned, kPainted, {-3, 7}, true},
+        {turned, kPainted, {8, 2}, false},
+        {turned, kMarquee, {-1, 13, 1, 15}, true},
+        {turned, kMarquee, {-1, 6, 1, 8}, false},  // inside the filled area
+        // The tolerance stays in document units: not scaled by 3.
+        {grown, kOutline, {30.4f, 15}, true},
+        {grown, kOutline, {30.8f, 15}, false},
+        {grown, kOutline, {10, 5}, false},
+        {grown, kPainted, {25, 25}, true},
+        {grown, kMarquee, {29, 14, 31, 16}, true},
+        // The stroke is drawn 6 wide, so it reaches 3 + 0.5 past the edge.
+        {grownStroke, kPainted, {33.4f, 15}, true},
+        {grownStroke, kPainted, {34, 15}, false},
+        {grownStroke, kPainted, {15, 15}, false},
+        {nested, kOutline, {20, 20}, true},
+        {nested, kOutline, {40, 30}, true},
+        {nested, kOutline, {5, 5}, false},
+        {nested, kPainted, {30, 20}, true},
+        {nested, kPainted, {8, 8}, false},
+        {nested, kMarquee, {39, 29, 41, 31}, true},
+        {nested, kMarquee, {9, 9, 11, 11}, false},
+        // A map that cannot be inverted draws nothing: nothing is hit.
+        {flat, kOutline, {0, 0}, false},
+        {flat, kOutline, {5, 0}, false},
+        {flat, kPainted, {5, 0}, false},
+        {flat, kMarquee, {-100, -100, 100, 100}, false},
+        {flatGroup, kOutline, {0, 0}, false},
+        {flatGroup, kPainted, {5, 10}, false},
+        {flatGroup, kMarquee, {-100, -100, 100, 100}, false},
+    };
+    for (const Case& c : cases) {
+        HitFixture fixture = LoadHitElement(c.content);
+        const swgfx::Point point{c.where.left, c.where.top};
+        bool hit = false;
+        if (c.kind == kOutline)
+            hit = PointOnElementOutline(point, fixture.element, 0.5f);
+        else if (c.kind == kPainted)
+            hit = HitTestElement(fixture.element, point, 0.5f);
+        else
+            hit = ElementIntersectsRect(c.where, fixture.element);
+        EXPECT_EQ(hit, c.hit) << c.content << " kind " << c.kind << " at " << c.where.left << "," << c.where.top;
+    }
+}
+
 TEST(HitTestTest, SegmentHelpers)
 {
     EXPECT_TRUE(SegmentsIntersect({0, 0}, {10, 0}, {10, 0}, {20, 0}));

@@ -330,6 +330,49 @@ wxString SvgCursorSelectionArrow = R"SVG(<svg xmlns="http://www.w3.org/2000/svg"
 // selection tool's rotation: a turning arrow around the hot spot (11, 11)
 wxString SvgCursorSelectionRotate = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M5.8 8A6 6 0 1 1 5.8 14" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/><path d="M3.6 11.5L4.1 16.4L8.6 13.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1" stroke-linejoin="round"/><path d="M5.8 8A6 6 0 1 1 5.8 14" fill="none" stroke="#000000" stroke-width="1.6" stroke-linecap="round"/><circle cx="11" cy="11" r="1.3" fill="#000000" stroke="#FFFFFF" stroke-width="0.8"/></svg>)SVG";
 
+// direct selection's arrow: black with a white edge, its tip on the hot
+// spot (4, 2) of the 22-pixel cursor
+wxString SvgCursorDirectArrow =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M4 2v15l3.8-3.6 2.7 6.1 2.4-1.1-2.7-6H15z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/></svg>)SVG";
+
+// direct selection over a point: a smaller arrow, tip at (2, 2), and a
+// hollow anchor square
+wxString SvgCursorDirectPoint =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 2V14L5 11.1 7.2 16 9.1 15.1 7 10.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><rect x="13.5" y="13.5" width="6" height="6" fill="none" stroke="#FFFFFF" stroke-width="3.4"/><rect x="13.5" y="13.5" width="6" height="6" fill="#FFFFFF" stroke="#000000" stroke-width="1.4"/></svg>)SVG";
+
+// direct selection over an outline: the arrow, tip at (2, 1), and a plus
+wxString SvgCursorDirectAddPoint =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 1V13L5 10.1 7.2 15 9.1 14.1 7 9.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M16.5 12.5v9M12 17h9" fill="none" stroke="#FFFFFF" stroke-width="3.6"/><path d="M16.5 12.5v9M12 17h9" fill="none" stroke="#000000" stroke-width="1.6"/></svg>)SVG";
+
+// direct selection with ALT: the arrow, tip at (2, 2), and a minus
+wxString SvgCursorDirectRemove =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 2V14L5 11.1 7.2 16 9.1 15.1 7 10.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M12 17h9" fill="none" stroke="#FFFFFF" stroke-width="3.6"/><path d="M12 17h9" fill="none" stroke="#000000" stroke-width="1.6"/></svg>)SVG";
+
+// direct selection with S over a corner: the arrow, tip at (2, 2), and a
+// round anchor on a straight handle line
+wxString SvgCursorDirectMakeSmooth =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 2V14L5 11.1 7.2 16 9.1 15.1 7 10.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M11.5 17h10" fill="none" stroke="#FFFFFF" stroke-width="3.6"/><path d="M11.5 17h10" fill="none" stroke="#000000" stroke-width="1.6"/><circle cx="16.5" cy="17" r="2.3" fill="#000000" stroke="#FFFFFF" stroke-width="1.2"/></svg>)SVG";
+
+// direct selection with S over a smooth point: the arrow, tip at (2, 2),
+// and a square anchor where two lines meet at an angle
+wxString SvgCursorDirectMakeCorner =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 2V14L5 11.1 7.2 16 9.1 15.1 7 10.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M12 21L16.5 14.5 21 21" fill="none" stroke="#FFFFFF" stroke-width="3.6" stroke-linejoin="round"/><path d="M12 21L16.5 14.5 21 21" fill="none" stroke="#000000" stroke-width="1.6" stroke-linejoin="round"/><rect x="14.8" y="12.8" width="3.4" height="3.4" fill="#000000" stroke="#FFFFFF" stroke-width="1"/></svg>)SVG";
+
+// direct selection over a corner widget: the arrow, tip at (2, 2), and a
+// rounded corner
+wxString SvgCursorDirectRoundCorner =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22"><path d="M2 2V14L5 11.1 7.2 16 9.1 15.1 7 10.3H10.8Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M12.5 21.5v-3.5a5 5 0 0 1 5-5h3.5" fill="none" stroke="#FFFFFF" stroke-width="3.6"/><path d="M12.5 21.5v-3.5a5 5 0 0 1 5-5h3.5" fill="none" stroke="#000000" stroke-width="1.6"/></svg>)SVG";
+
+// pen: a nib leaning right, black with a white edge, its tip on the hot
+// spot (5, 1) of the 24-pixel cursor
+wxString SvgCursorPenNib =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><g transform="translate(5 1) rotate(-30)"><path d="M0 0L4.6 8.2 3.6 12.5H-3.6L-4.6 8.2Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M0 1V6" stroke="#FFFFFF" stroke-width="1"/><circle cy="7" r="1.3" fill="#FFFFFF"/><path d="M-4 14h8v3.5h-8z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/></g></svg>)SVG";
+
+// pen where a press closes or continues a path: the same nib, tip at
+// (3, 0), with a small ring
+wxString SvgCursorPenClose =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><g transform="translate(3 0) rotate(-30)"><path d="M0 0L4.6 8.2 3.6 12.5H-3.6L-4.6 8.2Z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/><path d="M0 1V6" stroke="#FFFFFF" stroke-width="1"/><circle cy="7" r="1.3" fill="#FFFFFF"/><path d="M-4 14h8v3.5h-8z" fill="#000000" stroke="#FFFFFF" stroke-width="1.2" stroke-linejoin="round"/></g><circle cx="19" cy="19" r="2.6" fill="none" stroke="#FFFFFF" stroke-width="3.4"/><circle cx="19" cy="19" r="2.6" fill="none" stroke="#000000" stroke-width="1.4"/></svg>)SVG";
+
 // selection arrow
 wxString SvgCursorSelection1 = R"SVG(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"><path d="M4 2v22l6-5.5 4 9 3.6-1.6-4-8.9H22z" fill="#FFFFFF" stroke="#000000" stroke-width="1.5" stroke-linejoin="round"/></svg>)SVG";
@@ -469,6 +512,15 @@ const std::vector<InterfaceArtworkEntry>& InterfaceArtworkList()
         {"SvgHourglass", &SvgHourglass},
         {"SvgCursorSelectionArrow", &SvgCursorSelectionArrow},
         {"SvgCursorSelectionRotate", &SvgCursorSelectionRotate},
+        {"SvgCursorDirectArrow", &SvgCursorDirectArrow},
+        {"SvgCursorDirectPoint", &SvgCursorDirectPoint},
+        {"SvgCursorDirectAddPoint", &SvgCursorDirectAddPoint},
+        {"SvgCursorDirectRemove", &SvgCursorDirectRemove},
+        {"SvgCursorDirectMakeSmooth", &SvgCursorDirectMakeSmooth},
+        {"SvgCursorDirectMakeCorner", &SvgCursorDirectMakeCorner},
+        {"SvgCursorDirectRoundCorner", &SvgCursorDirectRoundCorner},
+        {"SvgCursorPenNib", &SvgCursorPenNib},
+        {"SvgCursorPenClose", &SvgCursorPenClose},
         {"SvgCursorSelection1", &SvgCursorSelection1},
         {"SvgCursorSelection2", &SvgCursorSelection2},
         {"SvgCursorDirectSelection1", &SvgCursorDirectSelection1},

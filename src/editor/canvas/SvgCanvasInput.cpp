@@ -807,7 +807,9 @@ wxlunasvg::SVGElement* SvgCanvas::ContextHitAt(const floatPoint& p) const
         wxlunasvg::SVGElement* element = *it;
         if (!element || !wxlunasvg::isBasicShapeKind(element->id()) || host.IsElementLocked(element))
             continue;
-        if (HitTestElement(element, {p.x, p.y}, tolerance))
+        // The outline alone: a right click inside a filled shape, away from
+        // its edges, takes nothing.
+        if (PointOnElementOutline({p.x, p.y}, element, tolerance))
             return element;
     }
     return nullptr;

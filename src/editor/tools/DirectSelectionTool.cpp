@@ -17,6 +17,8 @@
 #include "commands/MoveCommands.h"
 #include "commands/PathPointCommands.h"
 #include "common/settings/Settings.h"
+#include "common/ui/InterfaceArtwork.h"
+#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/CornerRoundingSteps.h"
@@ -90,7 +92,37 @@ void BeginPointDrag(PathPoint* point)
     }
 }
 
+// Made on first use and again whenever the toolkit reports it unusable. The
+// object lives until the process ends on purpose: a static cursor would be
+// released after the toolkit has closed the display.
+const wxCursor& DirectCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
+{
+    if (!slot)
+        slot = new wxCursor;
+    if (!slot->IsOk())
+        *slot = HiDpiCursor(svg, ScaleForDpi(22), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
+    return *slot;
+}
 }  // namespace
+
+const wxCursor& DirectSelectionCursor(DirectCursor which)
+{
+    struct Picture {
+        const wxString* svg;
+        int hotSpotX, hotSpotY;
+    };
+    static const Picture pictures[kDirectCursorCount] = {
+        {&SvgCursorDirectArrow, 4, 2},       {&SvgCursorDirectPoint, 2, 2},      {&SvgCursorDirectAddPoint, 2, 1},
+        {&SvgCursorDirectRemove, 2, 2},      {&SvgCursorDirectMakeSmooth, 2, 2}, {&SvgCursorDirectMakeCorner, 2, 2},
+        {&SvgCursorDirectRoundCorner, 2, 2},
+    };
+    static wxCursor* cursors[kDirectCursorCount] = {};
+    int index = static_cast<int>(which);
+    if (index < 0 || index >= kDirectCursorCount)
+        index = 0;
+    const Picture& picture = pictures[index];
+    return DirectCursorFromArtwork(cursors[index], *picture.svg, picture.hotSpotX, picture.hotSpotY);
+}
 
 DirectSelectionTool::SizePrompt& DirectSizePromptHook()
 {
@@ -412,26 +444,26 @@ void DirectSelectionTool::UpdateHoverCursor(const wxPoint& windowPosition, bool 
         g_directLastHover = {DirectRoundTenth(p.x), DirectRoundTenth(p.y)};
     }
     EditorSelection& selection = GetEditorSelection();
-    if (CanvasSelectedElements().empty()) {
-        canvas->SetCursor(wxCursor(wxCURSOR_ARROW));
-        return;
+    DirectCursor cursor = DirectCursor::Arrow;
+    if (!CanvasSelectedElements().empty()) {
+        const swgfx::Point p = g_directLastHover;
+        CornerWidget hit;
+        if (HitTestCornerWidget(selection.editedPaths, p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
+            cursor = DirectCursor::RoundCorner;
+        } else if (const PathPoint* point =
+                       HitTestPathPoint(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
+            if (altDown)
+                cursor = DirectCursor::Remove;
+            else if (sDown && point->IsAnchor())
+                cursor = point->IsCorner() ? DirectCursor::MakeSmooth : DirectCursor::MakeCorner;
+            else
+                cursor = DirectCursor::Point;
+        } else if (FindEditablePathAt(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
+            cursor = altDown ? DirectCursor::Remove : DirectCursor::AddPoint;
+        }
     }
-    const swgfx::Point p = g_directLastHover;
-    CornerWidget hit;
-    wxStockCursor cursor = wxCURSOR_ARROW;
-    if (HitTestCornerWidget(selection.editedPaths, p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
-        cursor = wxCURSOR_BULLSEYE;
-    } else if (const PathPoint* point = HitTestPathPoint(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
-        if (altDown)
-            cursor = wxCURSOR_NO_ENTRY;
-        else if (sDown && point->IsAnchor())
-            cursor = point->IsCorner() ? wxCURSOR_SIZING : wxCURSOR_CROSS;
-        else
-            cursor = wxCURSOR_HAND;
-    } else if (FindEditablePathAt(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
-        cursor = altDown ? wxCURSOR_NO_ENTRY : wxCURSOR_PENCIL;
-    }
-    canvas->SetCursor(wxCursor(cursor));
+    const wxCursor& shown = DirectSelectionCursor(cursor);
+    canvas->SetCursor(shown.IsOk() ? shown : wxCursor(wxCURSOR_ARROW));
 }
 
 void DirectSelectionTool::OnMouseMove(wxMouseEvent& event)

@@ -29,7 +29,28 @@ namespace wxlunasvg {
 class SVGElement;
 }
 
+class wxCursor;
+
 namespace sw {
+
+// The tool's cursors, in the order of the table below.
+enum class DirectCursor {
+    Arrow,        // nothing else applies, or nothing is selected
+    Point,        // over an anchor or handle
+    AddPoint,     // over a path's outline, away from its points
+    Remove,       // ALT over a point or an outline
+    MakeSmooth,   // S over a corner anchor
+    MakeCorner,   // S over a smooth anchor
+    RoundCorner,  // over a corner widget
+};
+inline constexpr int kDirectCursorCount = 7;
+
+// Drawn from the built-in pictures at 22 pixels (scaled for the display)
+// with the hot spots (4, 2) for the arrow, (2, 1) for AddPoint and (2, 2)
+// for the others, each on the arrow's tip. The same object is returned each
+// time, so callers can tell which one a window shows; a cursor that could
+// not be made is not valid (the tool then shows the stock arrow).
+const wxCursor& DirectSelectionCursor(DirectCursor which);
 
 class DirectSelectionTool : public Tool {
 public:

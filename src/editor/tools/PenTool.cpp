@@ -17,6 +17,8 @@
 #include "commands/PathPointCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "common/settings/Settings.h"
+#include "common/ui/InterfaceArtwork.h"
+#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "svg/document/qvSvgDocument.h"
@@ -29,6 +31,76 @@ namespace sw {
 namespace {
 
 float PenDistance(swgfx::Point a, float x, float y) { return std::hypot(a.x - x, a.y - y); }
+
+// Made on first use and again whenever the toolkit reports it unusable. The
+// object lives until the process ends on purpose: a static cursor would be
+// released after the toolkit has closed the display.
+const wxCursor& PenCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
+{
+    if (!slot)
+        slot = new wxCursor;
+    if (!slot->IsOk())
+        *slot = HiDpiCursor(svg, ScaleForDpi(24), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
+    return *slot;
+}
+
+void SetPenCursor(SvgCanvas* canvas, const wxCursor& cursor)
+{
+    canvas->SetCursor(cursor.IsOk() ? cursor : wxCursor(wxCURSOR_PENCIL));
+}
+
+// A selected path's open subpath whose first or last anchor lies within the
+// tolerance of a point: where a press continues that path.
+struct PenOpenEnd {
+    wxlunasvg::SVGElement* element = nullptr;
+    EditablePath loaded;  // the whole path of the element
+    int subpath = 0;
+    bool atStart = false;
+    bool atEnd = false;
+};
+
+// `skipFar` leaves out, without reading their data, paths whose box (which
+// holds every anchor) is farther than the tolerance: the hover asks on every
+// motion, and a large selected path would be read each time.
+bool PenFindOpenEnd(const std::vector<wxlunasvg::SVGElement*>& selected, swgfx::Point p, float tolerance,
+                    PenOpenEnd& found, bool skipFar = false)
+{
+    for (wxlunasvg::SVGElement* candidate : selected) {
+        if (candidate->id() != wxlunasvg::ElementID::Path)
+            continue;
+        if (skipFar) {
+            const wxlunasvg::Rect box = candidate->fillBoundingBox();
+            if (box.isValid() && (p.x < box.x - tolerance || p.x > box.x + box.w + tolerance ||
+                                  p.y < box.y - tolerance || p.y > box.y + box.h + tolerance))
+                continue;
+        }
+        EditablePath loaded;
+        if (!loaded.LoadFromElement(wxlunasvg::Element(candidate)))
+            continue;
+        std::vector<EditablePath> pieces;
+        if (loaded.subpaths.size() >= 2)
+            pieces = loaded.subpaths;
+        else
+            pieces.push_back(loaded);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EditablePath& piece = pieces[i];
+            piece.Relink(static_cast<int>(i), false);
+            if (piece.closed || !piece.firstAnchor || piece.firstAnchor == piece.lastAnchor)
+                continue;
+            const bool atStart = PenDistance(p, piece.firstAnchor->x, piece.firstAnchor->y) < tolerance;
+            const bool atEnd = PenDistance(p, piece.lastAnchor->x, piece.lastAnchor->y) < tolerance;
+            if (!atStart && !atEnd)
+                continue;
+            found.element = candidate;
+            found.loaded = std::move(loaded);
+            found.subpath = static_cast<int>(i);
+            found.atStart = atStart;
+            found.atEnd = atEnd;
+            return true;
+        }
+    }
+    return false;
+}
 
 PathPoint PenControl(swgfx::Point p) { return PathPoint(p.x, p.y, PathPoint::kControl); }
 
@@ -118,6 +190,18 @@ void DrawPenPath(wxGraphicsContext& gc, const EditablePath& path, float zoom)
 }
 
 }  // namespace
+
+const wxCursor& PenNibCursor()
+{
+    static wxCursor* cursor = nullptr;
+    return PenCursorFromArtwork(cursor, SvgCursorPenNib, 5, 1);
+}
+
+const wxCursor& PenCloseCursor()
+{
+    static wxCursor* cursor = nullptr;
+    return PenCursorFromArtwork(cursor, SvgCursorPenClose, 3, 0);
+}
 
 void InsertControlPoint(EditablePath& path, int index, swgfx::Point position)
 {
@@ -396,47 +480,23 @@ void PenTool::OnMouseDown(wxMouseEvent& event)
 
 bool PenTool::TryContinueExistingPath(swgfx::Point p)
 {
-    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
-    if (selected.empty())
+    PenOpenEnd end;
+    if (!PenFindOpenEnd(CanvasSelectedElements(), p, Tolerance(), end))
         return false;
-    const float tolerance = Tolerance();
-    for (wxlunasvg::SVGElement* candidate : selected) {
-        if (candidate->id() != wxlunasvg::ElementID::Path)
-            continue;
-        EditablePath loaded;
-        if (!loaded.LoadFromElement(wxlunasvg::Element(candidate)))
-            continue;
-        std::vector<EditablePath> pieces;
-        if (loaded.subpaths.size() >= 2)
-            pieces = loaded.subpaths;
-        else
-            pieces.push_back(loaded);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            EditablePath& piece = pieces[i];
-            piece.Relink(static_cast<int>(i), false);
-            if (piece.closed || !piece.firstAnchor || piece.firstAnchor == piece.lastAnchor)
-                continue;
-            const bool atStart = PenDistance(p, piece.firstAnchor->x, piece.firstAnchor->y) < tolerance;
-            const bool atEnd = PenDistance(p, piece.lastAnchor->x, piece.lastAnchor->y) < tolerance;
-            if (!atStart && !atEnd)
-                continue;
-            if (!StartExtendingPath(loaded, static_cast<int>(i), candidate->serial()))
-                return false;
-            extendAtStart = atStart && !atEnd;
-            shownPathData = committedPathData = ElementPathData();
-            ReplaceCanvasSelection({candidate});
-            if (!ElementIsCurrent())
-                return false;
-            document->GetElementModel()->updateLayout();
-            drawing = true;
-            hasSegments = true;
-            ownStepsWithoutSegments = 0;
-            canvas->Host().RefreshSelectionInfo();
-            canvas->Refresh(false);
-            return true;
-        }
-    }
-    return false;
+    if (!StartExtendingPath(end.loaded, end.subpath, end.element->serial()))
+        return false;
+    extendAtStart = end.atStart && !end.atEnd;
+    shownPathData = committedPathData = ElementPathData();
+    ReplaceCanvasSelection({end.element});
+    if (!ElementIsCurrent())
+        return false;
+    document->GetElementModel()->updateLayout();
+    drawing = true;
+    hasSegments = true;
+    ownStepsWithoutSegments = 0;
+    canvas->Host().RefreshSelectionInfo();
+    canvas->Refresh(false);
+    return true;
 }
 
 void PenTool::StartNewPath(swgfx::Point p)
@@ -498,8 +558,10 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
     SyncWithDocument();
     const swgfx::Point p = SnappedDocumentPoint(event);
     const float tolerance = Tolerance();
+    const wxCursor& penCursor = PenNibCursor();
+    const wxCursor& closeCursor = PenCloseCursor();
     if (event.Dragging() && event.LeftIsDown() && drawing && handlesArmed) {
-        canvas->SetCursor(wxCursor(wxCURSOR_PENCIL));
+        SetPenCursor(canvas, penCursor);
         if (extendAtStart)
             SetHandlesAtStart(path, pressPoint, p);
         else
@@ -514,10 +576,10 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
     if (drawing) {
         const PathPoint* far = extendAtStart ? path.lastAnchor : path.firstAnchor;
         if (!far || PenDistance(p, far->x, far->y) >= tolerance) {
-            canvas->SetCursor(wxCursor(wxCURSOR_PENCIL));
+            SetPenCursor(canvas, penCursor);
             canvas->SetCursorMessage(PenPositionText(p), {p.x, p.y});
         } else if (hasSegments) {
-            canvas->SetCursor(wxCursor(wxCURSOR_BULLSEYE));
+            SetPenCursor(canvas, closeCursor);
             canvas->SetCursorMessage(_("Close path"), {p.x, p.y});
         }
         if (ElementIsCurrent()) {
@@ -532,7 +594,11 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
         }
         return;
     }
-    canvas->SetCursor(wxCursor(wxCURSOR_PENCIL));
+    // Idle: a press on the free end of a selected open path continues it.
+    PenOpenEnd end;
+    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
+    SetPenCursor(canvas,
+                 !selected.empty() && PenFindOpenEnd(selected, p, tolerance, end, true) ? closeCursor : penCursor);
 }
 
 void PenTool::OnMouseUp(wxMouseEvent&)

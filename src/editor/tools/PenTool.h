@@ -16,6 +16,7 @@
 #include "graphics/Geometry.h"
 
 class qvSvgDocument;
+class wxCursor;
 namespace wxlunasvg {
 class SVGElement;
 }
@@ -33,6 +34,16 @@ void CompleteControlPair(EditablePath& path, bool front);
 void SetHandlesAtEnd(EditablePath& path, swgfx::Point press, swgfx::Point pointer);
 // The same for a path drawn toward its start.
 void SetHandlesAtStart(EditablePath& path, swgfx::Point press, swgfx::Point pointer);
+
+// The pen's two cursors, drawn from the built-in nib pictures at 24 pixels
+// (scaled for the display) with the hot spots (5, 1) and (3, 0) on the
+// nib's tip: the plain pen, and the nib with a ring shown where a press
+// closes the path or continues a selected open one. The same object is
+// returned each time, so callers can tell which one a window shows; a
+// cursor that could not be made is not valid (the tool then shows the stock
+// pencil).
+const wxCursor& PenNibCursor();
+const wxCursor& PenCloseCursor();
 
 class PenTool : public Tool {
 public:

@@ -250,7 +250,8 @@ TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
         });
     });
     wxUIActionSimulator input;
-    input.MouseMove(window.Screen(25, 7));
+    // On the path's left edge: the pick tests outlines only.
+    input.MouseMove(window.Screen(20.3f, 7));
     DragTestWindow::Settle(3);
     input.MouseClick(wxMOUSE_BTN_RIGHT);
     DragTestWindow::Settle(20);
@@ -258,11 +259,38 @@ TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
     ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
     EXPECT_EQ(sw::CanvasSelectedElements()[0], window.ById("g")) << "the group stays selected";
 
-    EXPECT_EQ(window.canvas->ContextHitAt({5, 5}), window.ById("a"));
+    // Outlines only, within 8 px (0.8 units at zoom 10): the edge of the
+    // filled square is taken, its middle is not.
+    EXPECT_EQ(window.canvas->ContextHitAt({2.5f, 5}), window.ById("a"));
+    EXPECT_EQ(window.canvas->ContextHitAt({12.7f, 5}), window.ById("a"));
+    EXPECT_EQ(window.canvas->ContextHitAt({7, 7}), nullptr) << "inside, away from the outline";
+    EXPECT_EQ(window.canvas->ContextHitAt({13.2f, 5}), nullptr) << "beyond the tolerance";
+    EXPECT_EQ(window.canvas->ContextHitAt({20.2f, 7}), window.ById("p"));
     EXPECT_EQ(window.canvas->ContextHitAt({38, 6}), nullptr) << "locked";
     EXPECT_EQ(window.canvas->ContextHitAt({4, 27}), nullptr) << "text";
     EXPECT_EQ(window.canvas->ContextHitAt({50, 6}), nullptr) << "use";
     sw::InstallEditorHost(std::move(previous));
+}
+
+TEST(CanvasContextMenu, PicksTransformedElementsWhereTheyAreDrawn)
+{
+    // A square moved by its group to x 30..40 and a square turned a quarter
+    // about its corner (10, 20), so that it covers x 0..10, y 20..30.
+    DragTestWindow window(
+        wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" viewBox=\"0 0 60 36\">"
+            "<g transform=\"translate(30 0)\"><rect id=\"moved\" width=\"10\" height=\"10\" fill=\"#d02020\"/></g>"
+            "<rect id=\"turned\" x=\"10\" y=\"20\" width=\"10\" height=\"10\" fill=\"#2060d0\" "
+            "transform=\"rotate(90 10 20)\"/></svg>"));
+    EXPECT_EQ(window.canvas->ContextHitAt({30.2f, 5}), window.ById("moved"));
+    EXPECT_EQ(window.canvas->ContextHitAt({0.2f, 5}), nullptr) << "where it would be without the group";
+    EXPECT_EQ(window.canvas->ContextHitAt({0.2f, 25}), window.ById("turned"));
+    EXPECT_EQ(window.canvas->ContextHitAt({19.8f, 25}), nullptr) << "where it would be unturned";
+    // The selection tool's click takes them there too.
+    window.Use(6001);
+    window.Click(39.8f, 5);
+    ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
+    EXPECT_EQ(sw::CanvasSelectedElements()[0], window.ById("moved"));
+    window.Shot(wxS("context-transformed"));
 }
 
 TEST(CanvasPopups, InfoExpiresAfterThreeSecondsAndANewerTextShows)
