@@ -14,6 +14,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <wx/log.h>
 
@@ -101,14 +102,22 @@ public:
         const std::size_t length = p - first;
         if (length > kMaxNumberChars)
             return false;
-        // Every character of the span is ASCII by now.
-        char narrow[kMaxNumberChars];
-        for (std::size_t i = 0; i < length; ++i)
-            narrow[i] = static_cast<char>(m_text[first + i]);
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(narrow, narrow + length, value);
-        if (ec != std::errc() || ptr != narrow + length)
-            return false;
+        if constexpr (std::is_same_v<Char, char>) {
+            // UTF-8 is read where it stands.
+            const char* begin = m_text.data() + first;
+            auto [ptr, ec] = std::from_chars(begin, begin + length, value);
+            if (ec != std::errc() || ptr != begin + length)
+                return false;
+        } else {
+            // Every character of the span is ASCII by now.
+            char narrow[kMaxNumberChars];
+            for (std::size_t i = 0; i < length; ++i)
+                narrow[i] = static_cast<char>(m_text[first + i]);
+            auto [ptr, ec] = std::from_chars(narrow, narrow + length, value);
+            if (ec != std::errc() || ptr != narrow + length)
+                return false;
+        }
         const float f = static_cast<float>(value);
         if (!std::isfinite(f))
             return false;
@@ -866,7 +875,7 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
 {
     const int decimals = sw::CurrentSettings().decimalPrecision;
     auto put = [decimals](std::string& out, float v) {
-        out += swsvg::FormatCompactNumber(static_cast<double>(v), decimals);
+        swsvg::AppendCompactNumber(out, static_cast<double>(v), decimals);
     };
     std::string out;
     // The caller's guess saves regrowing a text of many megabytes.
@@ -950,6 +959,9 @@ std::string EditorPathDataUtf8(std::string_view pathData)
     if (CountPathPieces(pathData) >= 2)
         return std::string();
     std::vector<BarePathPoint> points;
+    // Room for a point per few characters at once: a text of many megabytes
+    // would otherwise regrow the list into fresh memory again and again.
+    points.reserve(pathData.size() / 4 + 4);
     bool closed = false;
     (void)ReadPathPoints(pathData, swgfx::Point{0.f, 0.f}, points, closed);
     NormaliseStraightCubicPoints(points, closed);

@@ -1,6 +1,7 @@
 #include "graphics/Parsers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,10 @@ constexpr double kPowersOfTen[] = {1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-
                                    1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,
                                    1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
 static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kLastTabledPower - kFirstTabledPower + 1);
+
+// Texts from this long on have their point lists reserved before reading.
+constexpr std::size_t kReservedPathChars = 64 * 1024;
+constexpr std::size_t kPathCharsPerPoint = 6;
 
 bool readFlag(std::string_view& s, bool& out)
 {
@@ -157,6 +162,14 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
         return true;
     if (s.front() != 'M' && s.front() != 'm')
         return false;
+    // A long text grows the lists by doubling many times, each step a copy
+    // into fresh memory; a point takes at least a few characters, so room
+    // for one per kPathCharsPerPoint is reserved at once (address space
+    // only: the pages are touched as the points come).
+    if (s.size() >= kReservedPathChars) {
+        const std::size_t guess = std::min<std::size_t>(s.size() / kPathCharsPerPoint, INT_MAX / 2);
+        path.reserve(path.commandCount() + int(guess), path.pointCount() + int(guess));
+    }
 
     Point cur = path.currentPoint();
     if (path.empty())
