@@ -71,6 +71,45 @@ constexpr std::array<std::uint8_t, 256> MakeFiniteCheckClasses()
 
 constexpr std::array<std::uint8_t, 256> kFiniteCheckClasses = MakeFiniteCheckClasses();
 
+// Bytes for the first look: plain, part of a number (a digit, a sign, a
+// point), or one that needs the full reading (the letter of an exponent or
+// the first of a refused word).
+enum : std::uint8_t { kFirstLookPlain = 0, kFirstLookNumber = 1, kFirstLookAttention = 2 };
+
+constexpr std::array<std::uint8_t, 256> MakeFirstLookClasses()
+{
+    std::array<std::uint8_t, 256> classes{};
+    for (char c = '0'; c <= '9'; ++c)
+        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
+    for (const char c : {'+', '-', '.'})
+        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
+    for (const char c : {'e', 'E', 'n', 'N', 'i', 'I', '#'})
+        classes[static_cast<unsigned char>(c)] = kFirstLookAttention;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kFirstLookClasses = MakeFirstLookClasses();
+
+// Only a number with an exponent or of more than twenty characters has its
+// value read, and a number is one run of number bytes: a text without an
+// exponent letter, without a refused word's first letter and without such a
+// run is finite as it stands. Path data is mostly that (its command letters
+// are none of these), and this look costs a table read per byte.
+bool PlainlyFinite(std::string_view text)
+{
+    constexpr int kLongestUnreadNumber = 20;
+    int run = 0;
+    for (const char c : text) {
+        const std::uint8_t kind = kFirstLookClasses[static_cast<unsigned char>(c)];
+        if (kind == kFirstLookAttention)
+            return false;
+        run = kind == kFirstLookNumber ? run + 1 : 0;
+        if (run > kLongestUnreadNumber)
+            return false;
+    }
+    return true;
+}
+
 // Reads the text in place, in any case, in one pass: path data of many
 // megabytes is checked here on every load, and it is mostly short numbers,
 // so bytes that start nothing are passed over by a table and a number is
@@ -78,6 +117,8 @@ constexpr std::array<std::uint8_t, 256> kFiniteCheckClasses = MakeFiniteCheckCla
 // a number, so skipping over numbers passes none of them by.
 bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
 {
+    if (PlainlyFinite(text))
+        return true;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;

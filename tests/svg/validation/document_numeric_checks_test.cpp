@@ -60,6 +60,13 @@ TEST(NumericChecks, FiniteNumbersInAttributeText)
         {"in", true},
         {"#in", true},
         {"i", true},
+        // Long runs of number characters made of short numbers, and long
+        // numbers inside path data.
+        {"1.2.3.4.5.6.7.8.9.0.1.2.3", true},
+        {"M1-2-3-4-5-6-7-8-9-1-2-3-4-5L0 0", true},
+        {"M0 0L-123456789012345678901234567890123456789 1", true},
+        {"M0 0L-1234567890123456789012345678901234567890 1", false},
+        {"M0 0L1.234567890123456789012345678901234567890123e2 1", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;
