@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <wx/log.h>
 
@@ -34,6 +36,72 @@ bool IsSeparator(wchar_t c)
 bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The double nearest a decimal text (optional '-', digits with at most one
+// point, optional exponent) the short way: with at most 15 significant
+// digits and a power of ten up to 10^22 both factors are exact doubles, so
+// the one product or quotient is the correctly rounded value, the value
+// from_chars gives. False when the text needs the library (more digits, a
+// larger power), with `out` untouched.
+bool ReadDecimalQuickly(const char* p, const char* end, double& out)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxPower = 22;
+    constexpr int kMaxSignificant = 15;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '.') {
+            if (point)
+                return false;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        if (point)
+            --exponent;
+        if (mantissa == 0 && c == '0')
+            continue;
+        if (++significant > kMaxSignificant)
+            return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (p < end) {
+        // The exponent: its letter, a sign, at most four digits.
+        ++p;
+        bool exponentNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
+        }
+        if (p == end || end - p > 4)
+            return false;
+        int written = 0;
+        for (; p < end; ++p) {
+            if (*p < '0' || *p > '9')
+                return false;
+            written = written * 10 + (*p - '0');
+        }
+        exponent += exponentNegative ? -written : written;
+    }
+    double value = 0.0;
+    if (mantissa != 0) {
+        if (exponent > kMaxPower || exponent < -kMaxPower)
+            return false;
+        value = exponent >= 0 ? static_cast<double>(mantissa) * kPowers[exponent]
+                              : static_cast<double>(mantissa) / kPowers[-exponent];
+    }
+    out = negative ? -value : value;
+    return true;
+}
 
 // Reads the toolkit's wide text and UTF-8 alike: every character that
 // matters is ASCII, and any other is data that stops the reading.
@@ -101,14 +169,23 @@ public:
         const std::size_t length = p - first;
         if (length > kMaxNumberChars)
             return false;
-        // Every character of the span is ASCII by now.
+        // Every character of the span is ASCII by now; UTF-8 is read where
+        // it stands.
+        const char* begin;
         char narrow[kMaxNumberChars];
-        for (std::size_t i = 0; i < length; ++i)
-            narrow[i] = static_cast<char>(m_text[first + i]);
+        if constexpr (std::is_same_v<Char, char>) {
+            begin = m_text.data() + first;
+        } else {
+            for (std::size_t i = 0; i < length; ++i)
+                narrow[i] = static_cast<char>(m_text[first + i]);
+            begin = narrow;
+        }
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(narrow, narrow + length, value);
-        if (ec != std::errc() || ptr != narrow + length)
-            return false;
+        if (!ReadDecimalQuickly(begin, begin + length, value)) {
+            auto [ptr, ec] = std::from_chars(begin, begin + length, value);
+            if (ec != std::errc() || ptr != begin + length)
+                return false;
+        }
         const float f = static_cast<float>(value);
         if (!std::isfinite(f))
             return false;
@@ -866,7 +943,7 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
 {
     const int decimals = sw::CurrentSettings().decimalPrecision;
     auto put = [decimals](std::string& out, float v) {
-        out += swsvg::FormatCompactNumber(static_cast<double>(v), decimals);
+        swsvg::AppendCompactNumber(out, static_cast<double>(v), decimals);
     };
     std::string out;
     // The caller's guess saves regrowing a text of many megabytes.
@@ -950,6 +1027,9 @@ std::string EditorPathDataUtf8(std::string_view pathData)
     if (CountPathPieces(pathData) >= 2)
         return std::string();
     std::vector<BarePathPoint> points;
+    // Room for a point per few characters at once: a text of many megabytes
+    // would otherwise regrow the list into fresh memory again and again.
+    points.reserve(pathData.size() / 4 + 4);
     bool closed = false;
     (void)ReadPathPoints(pathData, swgfx::Point{0.f, 0.f}, points, closed);
     NormaliseStraightCubicPoints(points, closed);

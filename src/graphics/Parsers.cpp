@@ -1,6 +1,7 @@
 #include "graphics/Parsers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,22 @@ void skipCommaWs(std::string_view& s)
         skipWs(s);
     }
 }
+
+// The powers of ten a number's digits usually need, each the double nearest
+// the exact power (as the literal is, and as pow gives for every one of
+// them): a table look-up instead of a call per number, the value unchanged.
+constexpr int kFirstTabledPower = -32;
+constexpr int kLastTabledPower = 22;
+constexpr double kPowersOfTen[] = {1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22,
+                                   1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11,
+                                   1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,
+                                   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,
+                                   1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kLastTabledPower - kFirstTabledPower + 1);
+
+// Texts from this long on have their point lists reserved before reading.
+constexpr std::size_t kReservedPathChars = 64 * 1024;
+constexpr std::size_t kPathCharsPerPoint = 6;
 
 bool readFlag(std::string_view& s, bool& out)
 {
@@ -118,6 +135,8 @@ bool parseNumber(std::string_view& text, float& out)
             value = HUGE_VAL;
         else if (exp10 < -400)
             value = 0;
+        else if (exp10 >= kFirstTabledPower && exp10 <= kLastTabledPower)
+            value *= kPowersOfTen[exp10 - kFirstTabledPower];
         else
             value *= std::pow(10.0, exp10);
     }
@@ -143,6 +162,14 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
         return true;
     if (s.front() != 'M' && s.front() != 'm')
         return false;
+    // A long text grows the lists by doubling many times, each step a copy
+    // into fresh memory; a point takes at least a few characters, so room
+    // for one per kPathCharsPerPoint is reserved at once (address space
+    // only: the pages are touched as the points come).
+    if (s.size() >= kReservedPathChars) {
+        const std::size_t guess = std::min<std::size_t>(s.size() / kPathCharsPerPoint, INT_MAX / 2);
+        path.reserve(path.commandCount() + int(guess), path.pointCount() + int(guess));
+    }
 
     Point cur = path.currentPoint();
     if (path.empty())

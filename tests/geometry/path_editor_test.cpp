@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,68 @@ TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
         EditablePath path;
         ASSERT_TRUE(path.LoadFromElement(element)) << d;
         EXPECT_EQ(EditorPathDataUtf8(element.getAttribute("d")), path.ToPathDataUtf8()) << d;
+    }
+}
+
+// The reader takes short numbers its own way and leaves the rest to the
+// library; either way a coordinate is the float nearest the double strtod
+// reads, in wide text and in UTF-8 alike: many digits, leading zeros, powers
+// of ten past what a double holds exactly, signs and zeros included.
+TEST(PathEditorTest, ReadsNumbersAsTheLibraryDoes)
+{
+    std::uint32_t state = 88172645u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "0.0",
+                                        "-0.000",
+                                        "007",
+                                        "1e22",
+                                        "1e23",
+                                        "1e-22",
+                                        "1e-23",
+                                        "5.e3",
+                                        ".5e-3",
+                                        "1E+0004",
+                                        "1e00001",
+                                        "3e38",
+                                        "1e-45",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "0.1",
+                                        "-2.675"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits;
+        const int count = 1 + int(next() % 20);
+        for (int d = 0; d < count; ++d)
+            digits += char('0' + next() % 10);
+        digits.insert(std::size_t(next() % (count + 1)), ".");
+        if (digits == ".")
+            digits = "0";
+        std::string text = (next() % 3 == 0 ? "-" : "") + digits;
+        if (next() % 3 == 0)
+            text += (next() % 2 ? "e" : "E") + std::to_string(int(next() % 61) - 30);
+        numbers.push_back(text);
+    }
+    for (const std::string& number : numbers) {
+        const double reference = std::strtod(number.c_str(), nullptr);
+        if (!std::isfinite(static_cast<float>(reference)))
+            continue;
+        const std::string d = "M" + number + " 1";
+        EditablePath path;
+        parseSVGPathData(path, wxString::FromUTF8(d), swgfx::Point{0.f, 0.f});
+        ASSERT_EQ(path.points.size(), 1u) << d;
+        const float expected = static_cast<float>(reference);
+        std::uint32_t got = 0, want = 0;
+        std::memcpy(&got, &path.points[0].x, sizeof got);
+        std::memcpy(&want, &expected, sizeof want);
+        ASSERT_EQ(got, want) << d;
+        ASSERT_EQ(EditorPathDataUtf8(d), path.ToPathDataUtf8()) << d;
     }
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "graphics/Parsers.h"
@@ -87,6 +90,76 @@ TEST(ParseNumber, Table)
         if (c.ok) {
             EXPECT_FLOAT_EQ(v, c.value) << c.text;
             EXPECT_EQ(s, c.rest) << c.text;
+        }
+    }
+}
+
+// The reader's value is the float nearest the double strtod reads, bit for
+// bit, over many numbers of the sizes path data holds: up to nine digits,
+// the point anywhere, with and without an exponent, into the range where
+// the float turns subnormal or overflows.
+TEST(ParseNumber, AgreesWithStrtodOverManyNumbers)
+{
+    std::uint32_t state = 2463534242u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int checked = 0;
+    for (int i = 0; i < 300000; ++i) {
+        const int digits = 1 + int(next() % 9);
+        std::string text = (next() % 4 == 0) ? "-" : "";
+        std::string body;
+        for (int d = 0; d < digits; ++d)
+            body += char('0' + next() % 10);
+        const int point = int(next() % (digits + 1));
+        body.insert(std::size_t(point), ".");
+        if (body == ".")
+            body = "0";
+        text += body;
+        if (next() % 3 == 0)
+            text += "e" + std::to_string(int(next() % 90) - 50);
+        const double reference = std::strtod(text.c_str(), nullptr);
+        std::string_view view = text;
+        float value = 0;
+        const bool read = parseNumber(view, value);
+        if (!(std::fabs(reference) <= 3.4028234663852886e38)) {
+            EXPECT_FALSE(read) << text;
+            continue;
+        }
+        ASSERT_TRUE(read) << text;
+        EXPECT_TRUE(view.empty()) << text;
+        const float expected = float(reference);
+        std::uint32_t got = 0, want = 0;
+        std::memcpy(&got, &value, sizeof got);
+        std::memcpy(&want, &expected, sizeof want);
+        ASSERT_EQ(got, want) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 250000);
+}
+
+// Each power of ten on its own, across the whole float range and beyond.
+TEST(ParseNumber, PowersOfTenAreTheNearestFloats)
+{
+    for (int k = -50; k <= 40; ++k) {
+        const std::string text = "1e" + std::to_string(k);
+        std::string_view view = text;
+        float value = 0;
+        const double reference = std::strtod(text.c_str(), nullptr);
+        if (k > 38) {
+            EXPECT_FALSE(parseNumber(view, value)) << text;
+            continue;
+        }
+        ASSERT_TRUE(parseNumber(view, value)) << text;
+        EXPECT_EQ(value, float(reference)) << text;
+        const std::string fraction = "0." + std::string(std::size_t(k < 0 ? -k - 1 : 0), '0') + "1";
+        if (k < 0 && k >= -40) {
+            view = fraction;
+            ASSERT_TRUE(parseNumber(view, value)) << fraction;
+            EXPECT_EQ(value, float(reference)) << fraction;
         }
     }
 }

@@ -76,6 +76,17 @@ std::string ToUtf8(const wxString& text)
 {
     const wchar_t* const wide = text.wc_str();
     const std::size_t count = text.length();
+    // Mostly the text is ASCII (a document of many megabytes is): one look
+    // at every character together, then a plain narrowing copy.
+    std::uint32_t combined = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        combined |= static_cast<std::uint32_t>(wide[i]);
+    if (combined < 0x80) {
+        std::string out(count, '\0');
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<char>(wide[i]);
+        return out;
+    }
     // The exact length first, so that the text is allocated and written once.
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -310,7 +310,10 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         staging.title = titleText;
         staging.description = descText;
         staging.prologComments = comments;
-        (void)staging.GetSvgTextUtf8(nullptr, true);
+        // The trial texts: each proves the document can be written as it
+        // stands; what passed an earlier trial unchanged is not read again.
+        swsvg::ProvenChecks proven;
+        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
 
         SVGRootElement* root = staging.document->rootElement();
         CircleConversionContext circles;
@@ -347,13 +350,13 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
-        (void)staging.GetSvgTextUtf8(nullptr, true);
+        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         staging.ClearIndex();
         staging.IndexElements(root, true);
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        (void)staging.GetSvgTextUtf8(nullptr, true);
+        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         reconciliation.reset();
     } catch (const SvgNumericError& error) {
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));

@@ -102,11 +102,16 @@ wxString qvSvgDocument::GetSvgText(const Selection* selection, bool header) cons
 
 std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool header) const
 {
+    return WriteSvgTextUtf8(selection, header, nullptr);
+}
+
+std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool header, swsvg::ProvenChecks* proven) const
+{
     if (!document || !document->rootElement())
         return std::string();
     const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
-    CheckTreeFiniteNumbers(root);
+    CheckTreeFiniteNumbers(root, proven);
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
         throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
 
@@ -124,7 +129,9 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
         (void)WriteRootColorUtf8(body, rootColorText);
     // One check of the whole text while it is UTF-8; the steps below work on
     // the toolkit string and are checked again only when they changed it.
-    RequireValidSvgOutputUtf8(body);
+    // A trial text the same as one that passed before passes again.
+    if (!proven || body != proven->text)
+        RequireValidSvgOutputUtf8(body);
     std::string prolog = AddSvgHeaderUtf8(header);
     if (!prolog.empty())
         RequireValidSvgOutputUtf8(prolog + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
@@ -136,10 +143,16 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
             c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
     if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
         body.find("<radialGradient") == std::string::npos) {
+        if (proven) {
+            proven->text = std::move(body);
+            return std::string();
+        }
         body.insert(0, prolog);
         return body;
     }
     wxString text = sw::FromUtf8(body);
+    if (proven)
+        proven->text = std::move(body);
     body = std::string();
     const wxString checked = text;
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);

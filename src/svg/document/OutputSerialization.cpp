@@ -286,7 +286,7 @@ const std::unordered_set<PropertyID>& NumericAttributeProperties()
     return ids;
 }
 
-void CheckTreeFiniteNumbers(wxlunasvg::Element element)
+void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven)
 {
     const SVGElement* root = element.element();
     if (!root)
@@ -296,9 +296,16 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element)
     while (!stack.empty()) {
         const SVGElement* current = stack.back();
         stack.pop_back();
+        const ProvenChecks::Stamp stamp{current->serial(), current->attributeRevision()};
+        bool passedBefore = false;
+        if (proven) {
+            const auto found = proven->elements.find(current);
+            passedBefore = found != proven->elements.end() && found->second.serial == stamp.serial &&
+                           found->second.revision == stamp.revision;
+        }
         const auto& attributes = current->attributes();
         // The model's attribute order is newest first.
-        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        for (auto it = attributes.rbegin(); it != attributes.rend() && !passedBefore; ++it) {
             if (it->id == PropertyID::Style) {
                 wxString message;
                 if (!swsvg::CheckStyleNumbers(sw::FromUtf8(it->value), &message))
@@ -307,6 +314,8 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element)
                 throw SvgNumericError("SVG geometry contains a non-finite or out-of-range numeric attribute.");
             }
         }
+        if (proven && !passedBefore)
+            proven->elements[current] = stamp;
         // Children pushed last first, so they are checked in document order.
         const std::size_t mark = stack.size();
         for (const SVGNode* child = current->firstChild(); child; child = child->nextSibling()) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,9 +36,25 @@ void RequireValidSvgOutputUtf8(std::string_view svgText);
 // The property ids of the numeric attributes the element model knows.
 const std::unordered_set<wxlunasvg::PropertyID>& NumericAttributeProperties();
 
+// What earlier checks of one document proved, so that repeated checks of it
+// (the trial texts of a load) read again only what changed since: each
+// element whose attributes passed the number check, with its serial and
+// attribute revision then (a revision is never given twice), and the last
+// text that passed the output check.
+struct ProvenChecks {
+    struct Stamp {
+        int serial = 0;
+        std::uint64_t revision = 0;
+    };
+    std::unordered_map<const wxlunasvg::SVGElement*, Stamp> elements;
+    std::string text;
+};
+
 // Throws SvgNumericError at the first non-finite or out-of-range number in a
 // numeric attribute or style attribute of the element or its descendants.
-void CheckTreeFiniteNumbers(wxlunasvg::Element element);
+// With `proven`, elements unchanged since they passed are passed over, and
+// those that pass are added.
+void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven = nullptr);
 
 // Ellipses of the element model that were circles in the source, with the
 // serial each had when remembered; an entry counts only while the element

@@ -209,6 +209,10 @@ private:
     wxString WriteBody(const Selection* selection, int precision) const;
     // The element writer's UTF-8 text of a document without embedded styles.
     std::string WritePlainBody(const Selection* selection, int precision) const;
+    // GetSvgTextUtf8 with its checks; with `proven` (a load's trial texts,
+    // whose text is not wanted) what passed before is not checked again and
+    // what passes is added; the text then may come back empty.
+    std::string WriteSvgTextUtf8(const Selection* selection, bool header, swsvg::ProvenChecks* proven) const;
     void ClearIndex();
     void CommitFrom(qvSvgDocument& staging);
 

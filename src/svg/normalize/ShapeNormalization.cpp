@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/VectorHelpers.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"
 
@@ -87,11 +88,14 @@ bool HasStroke(const SVGElement* e)
     return (!stroke.empty() && stroke != "none") || Mentions(e, PropertyID::Style, "stroke");
 }
 
+// The element read its data when it was set; reading a text of many
+// megabytes again only to learn that costs as much as the load's own parse.
+// No data at all parses (as an empty path).
 bool PathDataParses(const SVGElement* e)
 {
-    const std::string& d = e->getAttribute(PropertyID::D);
-    Path path;
-    return path.parse(d.data(), d.size());
+    if (!e->hasAttribute(PropertyID::D))
+        return true;
+    return static_cast<const SVGPathElement*>(e)->pathDataParsed();
 }
 
 struct Planner {

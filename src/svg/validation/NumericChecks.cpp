@@ -1,6 +1,8 @@
 #include "svg/validation/NumericChecks.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <wx/log.h>
@@ -51,80 +53,139 @@ bool WordAtNoCase(std::string_view text, std::size_t at, std::string_view word)
     return true;
 }
 
-// Reads the text in place, in any case, in one pass: path data of many
-// megabytes is checked here several times per load, and a lowered copy of
-// it cost more than the check. No letter of the refused words can be part
-// of a number, so skipping over numbers passes none of them by.
-// sw::MatchDecimal inline, telling also whether the number has an exponent:
-// the length of the decimal number at `start`, 0 when there is none.
-std::size_t MatchDecimalHere(std::string_view text, std::size_t start, bool& exponent)
+// What a byte can start for the finite-number check: nothing, a number
+// (a digit, a sign or a point), or one of the refused words.
+enum : std::uint8_t { kFiniteCheckOther = 0, kFiniteCheckNumber = 1, kFiniteCheckWord = 2 };
+
+constexpr std::array<std::uint8_t, 256> MakeFiniteCheckClasses()
 {
-    const std::size_t size = text.size();
-    std::size_t i = start;
-    if (i < size && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < size && sw::IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < size && text[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < size && sw::IsDigit(text[j]))
-            ++j;
-        if (digits + (j - i - 1) > 0) {
-            digits += j - i - 1;
-            i = j;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    exponent = false;
-    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < size && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < size && sw::IsDigit(text[j])) {
-            while (j < size && sw::IsDigit(text[j]))
-                ++j;
-            i = j;
-            exponent = true;
-        }
-    }
-    return i - start;
+    std::array<std::uint8_t, 256> classes{};
+    for (char c = '0'; c <= '9'; ++c)
+        classes[static_cast<unsigned char>(c)] = kFiniteCheckNumber;
+    for (const char c : {'+', '-', '.'})
+        classes[static_cast<unsigned char>(c)] = kFiniteCheckNumber;
+    for (const char c : {'n', 'N', 'i', 'I', '#'})
+        classes[static_cast<unsigned char>(c)] = kFiniteCheckWord;
+    return classes;
 }
 
+constexpr std::array<std::uint8_t, 256> kFiniteCheckClasses = MakeFiniteCheckClasses();
+
+// Bytes for the first look: plain, part of a number (a digit, a sign, a
+// point), or one that needs the full reading (the letter of an exponent or
+// the first of a refused word).
+enum : std::uint8_t { kFirstLookPlain = 0, kFirstLookNumber = 1, kFirstLookAttention = 2 };
+
+constexpr std::array<std::uint8_t, 256> MakeFirstLookClasses()
+{
+    std::array<std::uint8_t, 256> classes{};
+    for (char c = '0'; c <= '9'; ++c)
+        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
+    for (const char c : {'+', '-', '.'})
+        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
+    for (const char c : {'e', 'E', 'n', 'N', 'i', 'I', '#'})
+        classes[static_cast<unsigned char>(c)] = kFirstLookAttention;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kFirstLookClasses = MakeFirstLookClasses();
+
+// Only a number with an exponent or of more than twenty characters has its
+// value read, and a number is one run of number bytes: a text without an
+// exponent letter, without a refused word's first letter and without such a
+// run is finite as it stands. Path data is mostly that (its command letters
+// are none of these), and this look costs a table read per byte.
+bool PlainlyFinite(std::string_view text)
+{
+    constexpr int kLongestUnreadNumber = 20;
+    int run = 0;
+    for (const char c : text) {
+        const std::uint8_t kind = kFirstLookClasses[static_cast<unsigned char>(c)];
+        if (kind == kFirstLookAttention)
+            return false;
+        run = kind == kFirstLookNumber ? run + 1 : 0;
+        if (run > kLongestUnreadNumber)
+            return false;
+    }
+    return true;
+}
+
+// Reads the text in place, in any case, in one pass: path data of many
+// megabytes is checked here on every load, and it is mostly short numbers,
+// so bytes that start nothing are passed over by a table and a number is
+// measured where it stands. No letter of the refused words can be part of
+// a number, so skipping over numbers passes none of them by.
 bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
 {
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const char c = text[i];
-        if (sw::IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            bool exponent = false;
-            const std::size_t length = MatchDecimalHere(text, i, exponent);
-            if (length > 0) {
-                const std::string_view number(text.data() + i, length);
-                i += length;
-                // Twenty characters without an exponent stay far inside
-                // the float range: no need to read the value (path data
-                // holds millions of such numbers).
-                if (length <= 20 && !exponent)
-                    continue;
-                double value = 0;
-                const sw::NumberRead read = sw::ReadDecimal(LowerAscii(std::string(number)), value);
-                if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Invalid)
-                    return false;
-                if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
-                    return false;
-                continue;
+    if (PlainlyFinite(text))
+        return true;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p < end) {
+        const std::uint8_t kind = kFiniteCheckClasses[static_cast<unsigned char>(*p)];
+        if (kind == kFiniteCheckOther) {
+            ++p;
+            continue;
+        }
+        if (kind == kFiniteCheckWord) {
+            const std::size_t at = static_cast<std::size_t>(p - begin);
+            const char lower = LowerAsciiChar(*p);
+            if ((lower == 'n' && WordAtNoCase(text, at, "nan")) || (lower == 'i' && WordAtNoCase(text, at, "inf")) ||
+                (lower == '#' && WordAtNoCase(text, at, "#ind")))
+                return false;
+            ++p;
+            continue;
+        }
+        // Sign, digits with at most one point, then an exponent only when
+        // digits follow its letter (and sign).
+        const char* q = p;
+        if (*q == '+' || *q == '-')
+            ++q;
+        const char* const digitsStart = q;
+        while (q < end && sw::IsDigit(*q))
+            ++q;
+        std::size_t digits = static_cast<std::size_t>(q - digitsStart);
+        if (q < end && *q == '.') {
+            const char* r = q + 1;
+            while (r < end && sw::IsDigit(*r))
+                ++r;
+            const std::size_t fraction = static_cast<std::size_t>(r - q - 1);
+            if (digits + fraction > 0) {
+                digits += fraction;
+                q = r;
             }
         }
-        const char lower = LowerAsciiChar(c);
-        if ((lower == 'n' && WordAtNoCase(text, i, "nan")) || (lower == 'i' && WordAtNoCase(text, i, "inf")) ||
-            (lower == '#' && WordAtNoCase(text, i, "#ind")))
+        if (digits == 0) {
+            // A sign or a point alone starts nothing.
+            ++p;
+            continue;
+        }
+        bool exponent = false;
+        if (q < end && (*q == 'e' || *q == 'E')) {
+            const char* r = q + 1;
+            if (r < end && (*r == '+' || *r == '-'))
+                ++r;
+            if (r < end && sw::IsDigit(*r)) {
+                while (r < end && sw::IsDigit(*r))
+                    ++r;
+                q = r;
+                exponent = true;
+            }
+        }
+        const std::string_view number(p, static_cast<std::size_t>(q - p));
+        p = q;
+        // Twenty characters without an exponent stay far inside the float
+        // range: no need to read the value (path data holds millions of
+        // such numbers).
+        if (number.size() <= 20 && !exponent)
+            continue;
+        double value = 0;
+        const sw::NumberRead read = sw::ReadDecimal(LowerAscii(std::string(number)), value);
+        if (read == sw::NumberRead::Overflow || read == sw::NumberRead::Invalid)
             return false;
-        ++i;
+        if (!std::isfinite(value) || std::fabs(value) > kFloatRangeBound)
+            return false;
     }
     return true;
 }

@@ -84,35 +84,49 @@ const std::string& Stored(const SVGElement* element, PropertyID id) { return ele
 
 bool Has(const SVGElement* element, PropertyID id) { return id != PropertyID::Unknown && element->hasAttribute(id); }
 
+// The five characters an attribute value or text must not hold as they are.
+constexpr std::array<bool, 256> MakeEscapedBytes()
+{
+    std::array<bool, 256> escaped{};
+    for (const char c : {'&', '<', '>', '"', '\''})
+        escaped[static_cast<unsigned char>(c)] = true;
+    return escaped;
+}
+
 void AppendEscaped(std::string& out, std::string_view text)
 {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
-        switch (text[i]) {
+    static constexpr std::array<bool, 256> kEscaped = MakeEscapedBytes();
+    // Runs of plain bytes go over whole: a path's data can be megabytes
+    // without one character to replace.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* plain = p;
+    while (true) {
+        while (p < end && !kEscaped[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == end)
+            break;
+        out.append(plain, static_cast<std::size_t>(p - plain));
+        switch (*p) {
         case '&':
-            entity = "&amp;";
+            out += "&amp;";
             break;
         case '<':
-            entity = "&lt;";
+            out += "&lt;";
             break;
         case '>':
-            entity = "&gt;";
+            out += "&gt;";
             break;
         case '"':
-            entity = "&quot;";
-            break;
-        case '\'':
-            entity = "&apos;";
+            out += "&quot;";
             break;
         default:
-            continue;
+            out += "&apos;";
+            break;
         }
-        out.append(text, plain, i - plain);
-        out += entity;
-        plain = i + 1;
+        plain = ++p;
     }
-    out.append(text, plain, text.size() - plain);
+    out.append(plain, static_cast<std::size_t>(end - plain));
 }
 
 void WriteAttributeText(std::string& out, std::string_view name, std::string_view value)

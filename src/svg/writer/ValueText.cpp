@@ -8,6 +8,7 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -48,9 +49,17 @@ bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
     const double scaled = std::fabs(value) * kScales[decimals];
     if (!(scaled < 4e15))
         return false;
-    const double whole = std::floor(scaled);
+    // floor, ilogb and ldexp by hand: exact for these non-negative values
+    // below 2^53 (and normal where the exponent is read), and without a
+    // library call each per number.
+    const double whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
     const double fraction = scaled - whole;
-    const double slack = scaled >= 1.0 ? std::ldexp(1.0, std::ilogb(scaled) - 48) : std::ldexp(1.0, -48);
+    const auto powerOfTwo = [](int exponent) {
+        return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+    };
+    const int binaryExponent =
+        scaled >= 1.0 ? static_cast<int>((std::bit_cast<std::uint64_t>(scaled) >> 52) & 0x7ff) - 1023 : 0;
+    const double slack = powerOfTwo(binaryExponent - 48);
     if (std::fabs(fraction - 0.5) <= slack)
         return false;
     const std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
@@ -137,6 +146,45 @@ std::string FormatFixedNumber(double value, int decimals)
     stream.precision(decimals);
     stream << value;
     return stream.str();
+}
+
+namespace {
+
+// The compact form of a fixed text in place: trailing zeros, a trailing
+// point and the zero before the point go. Returns the new start; the text
+// ends at `end`, moved back.
+char* CompactFixedText(char* begin, char*& end)
+{
+    char* point = std::find(begin, end, '.');
+    if (point != end) {
+        while (end[-1] == '0')
+            --end;
+        if (end - 1 == point)
+            --end;
+    }
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    if (size > 1 && begin[0] == '0' && begin[1] == '.')
+        return begin + 1;
+    if (size > 2 && begin[0] == '-' && begin[1] == '0' && begin[2] == '.') {
+        begin[1] = '-';
+        return begin + 1;
+    }
+    return begin;
+}
+
+}  // namespace
+
+void AppendCompactNumber(std::string& out, double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    char buffer[64];
+    char* end = nullptr;
+    if (!WriteFixedQuickly(value, decimals, buffer, end)) {
+        out += FormatCompactNumber(value, decimals);
+        return;
+    }
+    const char* begin = CompactFixedText(buffer, end);
+    out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string FormatCompactNumber(double value, int decimals)

@@ -46,6 +46,8 @@ std::string FormatFixedNumber(double value, int decimals);
 // before the point: at 2 decimals 0.5 gives ".5", -0.5 gives "-.5", 100
 // stays "100" and -0.001 gives "-0".
 std::string FormatCompactNumber(double value, int decimals);
+// The same text appended to `out`, without a string of its own per number.
+void AppendCompactNumber(std::string& out, double value, int decimals);
 
 // A canvas point rounded to whole units while the canvas snaps to the grid,
 // else to one decimal (halves away from zero in both cases).

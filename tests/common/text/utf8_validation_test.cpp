@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
 
 namespace {
@@ -47,6 +48,30 @@ TEST(ValidateUtf8, AcceptsWellFormedTextAndNamesTheFirstBadLeadByte)
                 << c.name;
         }
     }
+}
+
+// The toolkit string to UTF-8: plain ASCII takes a short way, anything else
+// the full encoding; a character past the last code point gives nothing.
+TEST(ToUtf8, EncodesEveryWidth)
+{
+    const struct {
+        std::wstring wide;
+        std::string bytes;
+    } cases[] = {
+        {L"", ""},
+        {L"M0 0L10 20z", "M0 0L10 20z"},
+        {std::wstring(L"a\0b", 3), std::string("a\0b", 3)},
+        {L"\x7f", "\x7f"},
+        {L"\x80", "\xC2\x80"},
+        {L"caf\xE9", "caf\xC3\xA9"},
+        {L"\x20AC 1", "\xE2\x82\xAC 1"},
+        {L"\x1F600", "\xF0\x9F\x98\x80"},
+        {L"\x10FFFF", "\xF4\x8F\xBF\xBF"},
+        {L"\xD800", "\xED\xA0\x80"},
+        {std::wstring(L"ok") + wchar_t(0x110000), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::ToUtf8(wxString(c.wide.data(), c.wide.size())), c.bytes) << c.bytes;
 }
 
 }  // namespace

@@ -55,6 +55,36 @@ TEST(CheckTreeFiniteNumbers, RefusesNonFiniteAttributesAndStyles)
               "SVG contains a non-finite or out-of-range number in style property stroke-width.");
 }
 
+// Repeated checks pass over what passed unchanged, and only that: an
+// attribute changed since (or an element put in a passed one's place) is
+// read again.
+TEST(CheckTreeFiniteNumbers, ProvenElementsAreReadAgainOnceChanged)
+{
+    const char* const message = "SVG geometry contains a non-finite or out-of-range numeric attribute.";
+    const auto document = LoadBody("<g><path d='M0 0L1 1'/><rect x='1' width='2'/></g>");
+    ASSERT_TRUE(document);
+    wxlunasvg::SVGElement* group = document->rootElement()->firstChildElement();
+    wxlunasvg::SVGElement* path = group->firstChildElement();
+    ProvenChecks proven;
+    CheckTreeFiniteNumbers(Root(*document), &proven);
+    EXPECT_EQ(proven.elements.size(), 4u);
+    EXPECT_EQ(proven.elements.count(path), 1u);
+
+    path->setAttribute("d", "M0 0L1e40 1");
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document), &proven); }), message);
+    path->setAttribute("d", "M0 0L2 2");
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document), &proven); }), "<nothing thrown>");
+
+    // A stamp that does not match the element (another element at the
+    // address, say) proves nothing.
+    path->setAttribute("d", "M0 0L nan 1");
+    proven.elements[path].revision = 0;
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document), &proven); }), message);
+    proven.elements[path] = {path->serial() + 1, path->attributeRevision()};
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document), &proven); }), message);
+    EXPECT_EQ(ThrownMessage([&] { CheckTreeFiniteNumbers(Root(*document)); }), message);
+}
+
 TEST(RequireValidSvgOutput, ThrowsTheValidationMessage)
 {
     EXPECT_EQ(ThrownMessage([] { RequireValidSvgOutput("<SVG/>"); }),

@@ -215,6 +215,43 @@ TEST(QvDocumentGroupPushDown, ComposesTransformsAndKeepsWhatDoesNotInherit)
     EXPECT_LE(DrawnMaxDifference(reference->renderToBitmap(96, 96), doc->renderToBitmap(96, 96)), 2);
 }
 
+// Whether a path's data parses decides whether its group's transform may be
+// baked into it: data that does not parse (as loaded, or as set later) keeps
+// the transform on the group and the text as it is; empty or missing data is
+// an empty path.
+TEST(QvDocumentNormalize, OnlyPathDataThatParsesTakesItsGroupsTransform)
+{
+    const struct {
+        const char* path;      // the path element's attributes
+        const char* setLater;  // data set after the load, or null
+        bool baked;
+    } cases[] = {
+        {"d=\"M0 0 L10 0\"", nullptr, true},
+        {"d=\"M0 0 L10\"", nullptr, false},
+        {"d=\"L10 0\"", nullptr, false},
+        {"d=\"\"", nullptr, true},
+        {"", nullptr, true},
+        {"d=\"M0 0 L10 0\"", "M0 0 X", false},
+        {"d=\"M0 0 L10\"", "M0 0 L5 5", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\">"
+                                             "<g id=\"g\" transform=\"translate(3 4)\"><path id=\"p\" ") +
+                                 c.path + "/></g></svg>";
+        auto doc = Load(text.c_str());
+        SVGElement* path = ById(doc.get(), "p");
+        ASSERT_NE(path, nullptr) << text;
+        if (c.setLater)
+            path->setAttribute(kSpecificityProgram, PropertyID::D, c.setLater);
+        const std::string before = path->getAttribute(PropertyID::D);
+        Bake(doc.get());
+        EXPECT_EQ(!ById(doc.get(), "g")->hasAttribute(PropertyID::Transform), c.baked) << text;
+        if (!c.baked) {
+            EXPECT_EQ(ById(doc.get(), "p")->getAttribute(PropertyID::D), before) << text;
+        }
+    }
+}
+
 }  // namespace
 
 // Removing a length or a viewBox must give the value an element without the

@@ -39,6 +39,34 @@ TEST(NumericChecks, FiniteNumbersInAttributeText)
         {"M0 0L1 2 nAn", false},
         {"1.#ind", false},
         {"", true},
+        // Where one number ends and the next begins, and when a value is read.
+        {"12345678901234567890", true},
+        {"123456789012345678901234567890123456789", true},
+        {"1000000000000000000000000000000000000000", false},
+        {"-.5e40", false},
+        {"5.e40", false},
+        {"+-1e40", false},
+        {".e40", true},
+        {"1e+40", false},
+        {"1E-400", true},
+        {"1e2.5e40", false},
+        {"1-3.5e39", false},
+        {"M0,0L10,20 30.5,4.25z", true},
+        {"xinfx", false},
+        {"iNF", false},
+        {"#InD", false},
+        {"1nan", false},
+        {"na", true},
+        {"in", true},
+        {"#in", true},
+        {"i", true},
+        // Long runs of number characters made of short numbers, and long
+        // numbers inside path data.
+        {"1.2.3.4.5.6.7.8.9.0.1.2.3", true},
+        {"M1-2-3-4-5-6-7-8-9-1-2-3-4-5L0 0", true},
+        {"M0 0L-123456789012345678901234567890123456789 1", true},
+        {"M0 0L-1234567890123456789012345678901234567890 1", false},
+        {"M0 0L1.234567890123456789012345678901234567890123e2 1", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;

@@ -31,10 +31,35 @@ TEST(ValueTextTest, FormatsNumbersCompactly)
         {-0.001, 2, "-0"},   {1.0, 2, "1"},      {12.3456, 2, "12.35"}, {-0.25, 2, "-.25"}, {3.14159, 0, "3"},
         {1000.0, 0, "1000"}, {0.125, 3, ".125"}, {10.10, 2, "10.1"},
     };
-    for (const CompactCase& c : cases)
+    for (const CompactCase& c : cases) {
         EXPECT_EQ(swsvg::FormatCompactNumber(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
+        std::string appended = "L";
+        swsvg::AppendCompactNumber(appended, c.value, c.decimals);
+        EXPECT_EQ(appended, std::string("L") + c.expected) << c.value << " at " << c.decimals;
+    }
     EXPECT_EQ(swsvg::FormatFixedNumber(1.5, 2), "1.50");
     EXPECT_EQ(swsvg::FormatFixedNumber(2.0, 0), "2");
+}
+
+// Path data appends its numbers in place; the text must be the compact
+// text, whatever the value: halves, huge and tiny values, every precision.
+TEST(ValueTextTest, AppendedNumbersAreTheCompactText)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> magnitude(-8, 17);
+    std::vector<double> values = {0.0,  -0.0,  0.5,       -0.5,  0.005,  -0.005,   1e-300, 1e300,
+                                  4e15, -4e15, 0.1 + 0.2, 2.675, 1.0005, 999.9995, 1e-7,   123456.5};
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(unit(random) * std::pow(10.0, magnitude(random)));
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(std::round(unit(random) * 100000.0) / 1000.0 + 0.0005);
+    for (const double value : values)
+        for (int decimals : {-1, 0, 1, 2, 3, 4, 6, 9, 10, 17, 40}) {
+            std::string appended = "x";
+            swsvg::AppendCompactNumber(appended, value, decimals);
+            ASSERT_EQ(appended, "x" + swsvg::FormatCompactNumber(value, decimals)) << value << " at " << decimals;
+        }
 }
 
 TEST(ValueTextTest, ParsesDashArrays)

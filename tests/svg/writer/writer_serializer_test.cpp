@@ -64,6 +64,8 @@ TEST(SvgDomSerializer, ElementsAndAttributes)
         {"<path fill='red' id='a' stroke='#000' class='c'/>",
          "<path id=\"a\" class=\"c\" fill=\"red\" stroke=\"#000\"/>\n"},
         {"<g><text>a&lt;b &amp; 'c'</text></g>", "<g>\n<text>a&lt;b &amp; &apos;c&apos;</text>\n</g>\n"},
+        {"<path id='&quot;&lt;&gt;&amp;&apos;x&apos;&apos;'/>",
+         "<path id=\"&quot;&lt;&gt;&amp;&apos;x&apos;&apos;\"/>\n"},
         {"<linearGradient id='l'><stop offset='.5' stop-color='#AABBCC'/></linearGradient>",
          "<linearGradient id=\"l\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">\n"
          "<stop offset=\".5\" stop-color=\"#AABBCC\"/>\n</linearGradient>\n"},
