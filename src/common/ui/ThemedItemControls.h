@@ -42,16 +42,35 @@ public:
     void RecomputeDropDownHeight();
 
 protected:
-    ThemedComboBase() = default;
+    ThemedComboBase();
     void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     static unsigned ItemStateFromFlags(int flags);
     // The colour rule over the colours the owner gave the box (the combo
-    // box keeps its background apart from the window's).
+    // box keeps its background apart from the window's); colours the owner
+    // did not give are the appearance's field colours.
     ThemedItemColours ThemedColours(unsigned state) const;
+    // Gives an editable box's text field the appearance's field colours
+    // unless the owner coloured the box; runs once the box is created.
+    void ApplyThemedFieldColours();
 
 private:
+    // The whole control is the program's: a flat frame in the field colours,
+    // the selection field of a read-only box and the drop-down button. The
+    // toolkit's own painting would put a system-coloured field and a native
+    // button into a dark window.
+    void OnThemedPaint(wxPaintEvent& event);
+
     int m_listItemHeight = -1;
 };
+
+// The colours of a combo box field the owner did not colour: background,
+// text and frame border for the appearance.
+struct ThemedComboFieldColours {
+    wxColour background;
+    wxColour text;
+    wxColour border;
+};
+ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark);
 
 // Item height FromDIP(4) + character height for the drop-down list of any
 // themed combo box; the control keeps a minimum height it was given, else
