@@ -53,22 +53,59 @@ ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark)
 
 ThemedComboBase::ThemedComboBase() { Bind(wxEVT_PAINT, &ThemedComboBase::OnThemedPaint, this); }
 
+void ThemedComboBase::FinishThemedCombo()
+{
+    m_ownerMaySetColours = true;
+    ApplyThemedFieldColours();
+    Refresh();
+}
+
+void ThemedComboBase::OnThemeChange()
+{
+    m_inThemeChange = true;
+    wxOwnerDrawnComboBox::OnThemeChange();
+    m_inThemeChange = false;
+    ApplyThemedFieldColours();
+}
+
+bool ThemedComboBase::SetBackgroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetBackgroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerBackground = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
+bool ThemedComboBase::SetForegroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetForegroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerText = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
 void ThemedComboBase::ApplyThemedFieldColours()
 {
     if (!m_text)
         return;
-    const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark());
-    if (!m_hasTcBgCol)
-        m_text->SetBackgroundColour(field.background);
-    if (!UseForegroundColour())
-        m_text->SetForegroundColour(field.text);
+    const ThemedItemColours colours = ThemedColours(0);
+    m_text->SetBackgroundColour(colours.background);
+    m_text->SetForegroundColour(colours.text);
 }
 
 void ThemedComboBase::OnThemedPaint(wxPaintEvent& /*event*/)
 {
     // GTK 3 buffers every paint itself.
     wxPaintDC dc(this);
-    const wxSize size = GetClientSize();
+    PaintThemedCombo(dc, GetClientSize());
+}
+
+void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
+{
     const ThemedItemColours colours = ThemedColours(0);
     const wxColour border = IsHighContrastActive() ? OwnerDrawSystemColours::Read().windowText
                                                    : ThemedComboFieldColoursFor(ThemedCombosAreDark()).border;
@@ -137,8 +174,8 @@ unsigned ThemedComboBase::ItemStateFromFlags(int flags)
 ThemedItemColours ThemedComboBase::ThemedColours(unsigned state) const
 {
     const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark());
-    const wxColour background = m_hasTcBgCol ? m_tcBgCol : field.background;
-    const wxColour text = UseForegroundColour() ? GetForegroundColour() : field.text;
+    const wxColour background = m_ownerBackground ? m_tcBgCol : field.background;
+    const wxColour text = m_ownerText ? GetForegroundColour() : field.text;
     return ChooseThemedItemColours(OwnerDrawSystemColours::Read(), background, text, IsEnabled(), state,
                                    IsHighContrastActive());
 }
@@ -193,6 +230,7 @@ qvThemedChoice::qvThemedChoice(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void qvThemedChoice::SetUpThemedChoice()
 {
+    FinishThemedCombo();
     Bind(wxEVT_COMBOBOX, &qvThemedChoice::OnPicked, this);
     Bind(wxEVT_DPI_CHANGED, &qvThemedChoice::OnDpiChanged, this);
     ApplyThemedComboItemHeight(this);
@@ -270,7 +308,7 @@ qvThemedComboBox::qvThemedComboBox(wxWindow* parent, const wxString& value, cons
 {
     if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, choices,
                wxCB_DROPDOWN | wxTE_PROCESS_ENTER | wxBORDER_NONE, wxDefaultValidator, name)) {
-        ApplyThemedFieldColours();
+        FinishThemedCombo();
         Bind(wxEVT_DPI_CHANGED, &qvThemedComboBox::OnDpiChanged, this);
         ApplyItemHeight();
     }
@@ -324,8 +362,9 @@ void qvThemedComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fl
 
 qvThemedBitmapComboBox::qvThemedBitmapComboBox(wxWindow* parent, const wxString& value, const wxString& name)
 {
-    Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
-           name);
+    if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
+               name))
+        FinishThemedCombo();
 }
 
 int qvThemedBitmapComboBox::Append(const wxString& text, const wxBitmapBundle& bitmap)

@@ -49,11 +49,22 @@ protected:
     // box keeps its background apart from the window's); colours the owner
     // did not give are the appearance's field colours.
     ThemedItemColours ThemedColours(unsigned state) const;
-    // Gives an editable box's text field the appearance's field colours
-    // unless the owner coloured the box; runs once the box is created.
-    void ApplyThemedFieldColours();
+    // Runs once the box is created: from here on a colour set on the box is
+    // the owner's, and an editable box's text field takes the field colours.
+    void FinishThemedCombo();
+    void OnThemeChange() override;
+    // Paints the whole control, `size` being its client size.
+    void PaintThemedCombo(wxDC& dc, const wxSize& size);
+
+public:
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
 
 private:
+    // The toolkit colours the box itself while it is created and when the
+    // system theme changes (its parent's background, the system's text);
+    // only colours the owner sets count as the owner's.
+    void ApplyThemedFieldColours();
     // The whole control is the program's: a flat frame in the field colours,
     // the selection field of a read-only box and the drop-down button. The
     // toolkit's own painting would put a system-coloured field and a native
@@ -61,6 +72,10 @@ private:
     void OnThemedPaint(wxPaintEvent& event);
 
     int m_listItemHeight = -1;
+    bool m_ownerMaySetColours = false;
+    bool m_inThemeChange = false;
+    bool m_ownerBackground = false;
+    bool m_ownerText = false;
 };
 
 // The colours of a combo box field the owner did not colour: background,
