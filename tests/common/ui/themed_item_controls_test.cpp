@@ -348,10 +348,11 @@ TEST(ThemedComboField, ScreenshotsLightAndDark)
         auto* panel = new wxPanel(&frame);
         panel->SetBackgroundColour(dark ? wxColour(32, 32, 32) : wxColour(240, 240, 240));
         wxArrayString items;
+        items.Add("Pixels (px)");
         items.Add("Percent (%)");
         auto* button = new wxButton(panel, wxID_ANY, "Focus");
         auto* choice = new qvThemedChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(140, 24), items);
-        choice->SetSelection(0);
+        choice->SetSelection(1);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(button, 0, wxALL, 4);
         sizer->Add(choice, 0, wxALL, 4);
@@ -361,5 +362,11 @@ TEST(ThemedComboField, ScreenshotsLightAndDark)
         frame.Layout();
         button->SetFocus();
         themed_test::KeepWindowScreenshot(&frame, dark ? "themed_combo_field_dark" : "themed_combo_field_light");
+        // The list drops over the window, so the window's picture holds it.
+        choice->Popup();
+        themed_test::SettleWindows();
+        themed_test::KeepWindowScreenshot(&frame, dark ? "themed_combo_list_dark" : "themed_combo_list_light");
+        choice->Dismiss();
+        themed_test::SettleWindows(5);
     }
 }
