@@ -513,7 +513,7 @@ namespace {
 // but not yet confirmed is taken as the control shows it).
 int PreferencesWholeValue(const wxQvSpinCtrlDouble* field)
 {
-    const wxSpinCtrlDouble* spin = field->GetSpinCtrl();
+    const auto* spin = field->GetSpinCtrl();
     const double value = std::trunc(spin->GetValue());
     if (!std::isfinite(value))
         return static_cast<int>(spin->GetMin());

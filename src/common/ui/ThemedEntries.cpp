@@ -129,8 +129,7 @@ wxQvSpinCtrlDouble::wxQvSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wx
                                        double increment, const wxString& name)
     : FramedEntryBase(parent, id, pos, size, name)
 {
-    m_spin = new wxSpinCtrlDouble(this, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE, min,
-                                  max, initial, increment, name);
+    m_spin = new sw::SpinField(this, wxID_ANY, value, style, min, max, initial, increment, name);
     FinishFrame(m_spin, 1, 1, sw::FramedSpinEntryColours(sw::FramedEntriesAreDark()));
     m_spin->Bind(wxEVT_SPINCTRLDOUBLE, &wxQvSpinCtrlDouble::OnInnerSpin, this);
     Bind(wxEVT_SET_FOCUS, &wxQvSpinCtrlDouble::OnFocus, this);
@@ -139,8 +138,7 @@ wxQvSpinCtrlDouble::wxQvSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wx
 
 void wxQvSpinCtrlDouble::SetValue(double value)
 {
-    // The toolkit's spin field sends no change event for a value the
-    // program sets.
+    // A value the program sets sends no change event.
     m_spin->SetValue(value);
 }
 
@@ -177,7 +175,7 @@ void wxQvSpinCtrlDouble::OnInnerSpin(wxSpinDoubleEvent& event)
 
 void wxQvSpinCtrlDouble::OnFocus(wxFocusEvent& event)
 {
-    if (wxWindow::FindFocus() != m_spin)
+    if (wxWindow::FindFocus() != m_spin->GetTextCtrl())
         CallAfter(&wxQvSpinCtrlDouble::OnDeferredFocus);
     event.Skip();
 }
@@ -186,7 +184,7 @@ void wxQvSpinCtrlDouble::OnDeferredFocus()
 {
     // A pending call dies with the window; the field may have taken the
     // focus on its own meanwhile.
-    if (!m_spin || wxWindow::FindFocus() == m_spin)
+    if (!m_spin || wxWindow::FindFocus() == m_spin->GetTextCtrl())
         return;
     SetFocusAndSelectAll();
 }

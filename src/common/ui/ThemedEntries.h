@@ -10,6 +10,8 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include "common/ui/ThemedSpinField.h"
+
 namespace sw {
 
 struct FramedEntryColours {
@@ -80,7 +82,8 @@ public:
                        long style = wxSP_ARROW_KEYS, double min = 0, double max = 100, double initial = 0,
                        double increment = 1, const wxString& name = wxASCII_STR("wxQvSpinCtrlDouble"));
 
-    wxSpinCtrlDouble* GetSpinCtrl() const { return m_spin; }
+    // The number field inside the frame (text field and arrows).
+    sw::SpinField* GetSpinCtrl() const { return m_spin; }
     void SetDigits(unsigned digits) { m_spin->SetDigits(digits); }
     // A value outside the new range is pulled into it.
     void SetRange(double min, double max) { m_spin->SetRange(min, max); }
@@ -103,5 +106,5 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnDeferredFocus();
 
-    wxSpinCtrlDouble* m_spin = nullptr;
+    sw::SpinField* m_spin = nullptr;
 };

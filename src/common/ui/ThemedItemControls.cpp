@@ -1,10 +1,15 @@
 #include "common/ui/ThemedItemControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/renderer.h>
+
+#include "common/ui/InterfaceState.h"
+#include "common/ui/ThemedEntries.h"
 
 namespace sw {
 
@@ -22,6 +27,127 @@ ChoiceItemTextLayout LayoutChoiceItemText(const wxDC& dc, const wxString& text, 
     layout.x = rightToLeft ? rect.x + rect.width - m - shown.GetWidth() : rect.x + m;
     layout.y = rect.y + (rect.height - shown.GetHeight()) / 2;
     return layout;
+}
+
+namespace {
+
+wxColour MixThemedComboColours(const wxColour& over, const wxColour& under, double amount)
+{
+    auto mix = [amount](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>(std::lround(a * amount + b * (1.0 - amount)));
+    };
+    return wxColour(mix(over.Red(), under.Red()), mix(over.Green(), under.Green()), mix(over.Blue(), under.Blue()));
+}
+
+bool ThemedCombosAreDark() { return EffectiveAppearance() == kAppearanceDark; }
+
+}  // namespace
+
+ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark)
+{
+    // The number fields' colours, so that a choice sits beside them as one
+    // of the same kind.
+    const FramedEntryColours entry = FramedSpinEntryColours(dark);
+    return {entry.innerBackground, entry.innerText, entry.border};
+}
+
+ThemedComboBase::ThemedComboBase() { Bind(wxEVT_PAINT, &ThemedComboBase::OnThemedPaint, this); }
+
+void ThemedComboBase::FinishThemedCombo()
+{
+    m_ownerMaySetColours = true;
+    ApplyThemedFieldColours();
+    Refresh();
+}
+
+void ThemedComboBase::OnThemeChange()
+{
+    m_inThemeChange = true;
+    wxOwnerDrawnComboBox::OnThemeChange();
+    m_inThemeChange = false;
+    ApplyThemedFieldColours();
+}
+
+bool ThemedComboBase::SetBackgroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetBackgroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerBackground = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
+bool ThemedComboBase::SetForegroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetForegroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerText = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
+void ThemedComboBase::ApplyThemedFieldColours()
+{
+    if (!m_text)
+        return;
+    const ThemedItemColours colours = ThemedColours(0);
+    m_text->SetBackgroundColour(colours.background);
+    m_text->SetForegroundColour(colours.text);
+}
+
+void ThemedComboBase::OnThemedPaint(wxPaintEvent& /*event*/)
+{
+    // GTK 3 buffers every paint itself.
+    wxPaintDC dc(this);
+    PaintThemedCombo(dc, GetClientSize());
+}
+
+void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
+{
+    const ThemedItemColours colours = ThemedColours(0);
+    const wxColour border = IsHighContrastActive() ? OwnerDrawSystemColours::Read().windowText
+                                                   : ThemedComboFieldColoursFor(ThemedCombosAreDark()).border;
+
+    // The parent shows around the rounded corners.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetParent() ? GetParent()->GetBackgroundColour() : colours.background));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetBrush(wxBrush(colours.background));
+    dc.SetPen(wxPen(border, 1));
+    dc.DrawRoundedRectangle(0, 0, size.x, size.y, 2.0);
+
+    const int buttonWidth = std::max(0, std::min(std::max(m_btnArea.width, FromDIP(16)), size.x / 2));
+    const wxRect button(size.x - 1 - buttonWidth, 1, buttonWidth, std::max(0, size.y - 2));
+    if (m_btnState & (wxCONTROL_PRESSED | wxCONTROL_CURRENT)) {
+        const double amount = (m_btnState & wxCONTROL_PRESSED) ? 0.25 : 0.12;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(MixThemedComboColours(colours.text, colours.background, amount)));
+        dc.DrawRectangle(button);
+    }
+    const int half = std::max(2, FromDIP(4));
+    const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
+    const wxPoint chevron[] = {wxPoint(centre.x - half, centre.y - half / 2), wxPoint(centre.x, centre.y + half / 2),
+                               wxPoint(centre.x + half, centre.y - half / 2)};
+    dc.SetPen(wxPen(colours.text, std::max(1, FromDIP(1))));
+    dc.DrawLines(3, chevron);
+
+    // An editable box shows its value in its own text field.
+    if (m_text)
+        return;
+    const wxRect field(2, 2, std::max(0, button.x - 3), std::max(0, size.y - 4));
+    if (field.IsEmpty())
+        return;
+    int flags = wxODCB_PAINTING_CONTROL;
+    if (ShouldDrawFocus())
+        flags |= wxODCB_PAINTING_SELECTED;
+    const int selection = GetSelection();
+    dc.SetFont(GetFont());
+    wxDCClipper clip(dc, field);
+    OnDrawBackground(dc, field, selection, flags);
+    if (selection != wxNOT_FOUND)
+        OnDrawItem(dc, field, selection, flags);
 }
 
 void ThemedComboBase::SetThemedListItemHeight(int height) { m_listItemHeight = height; }
@@ -47,8 +173,9 @@ unsigned ThemedComboBase::ItemStateFromFlags(int flags)
 
 ThemedItemColours ThemedComboBase::ThemedColours(unsigned state) const
 {
-    const wxColour background = m_hasTcBgCol ? m_tcBgCol : wxColour();
-    const wxColour text = UseForegroundColour() ? GetForegroundColour() : wxColour();
+    const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark());
+    const wxColour background = m_ownerBackground ? m_tcBgCol : field.background;
+    const wxColour text = m_ownerText ? GetForegroundColour() : field.text;
     return ChooseThemedItemColours(OwnerDrawSystemColours::Read(), background, text, IsEnabled(), state,
                                    IsHighContrastActive());
 }
@@ -103,6 +230,7 @@ qvThemedChoice::qvThemedChoice(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void qvThemedChoice::SetUpThemedChoice()
 {
+    FinishThemedCombo();
     Bind(wxEVT_COMBOBOX, &qvThemedChoice::OnPicked, this);
     Bind(wxEVT_DPI_CHANGED, &qvThemedChoice::OnDpiChanged, this);
     ApplyThemedComboItemHeight(this);
@@ -180,6 +308,7 @@ qvThemedComboBox::qvThemedComboBox(wxWindow* parent, const wxString& value, cons
 {
     if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, choices,
                wxCB_DROPDOWN | wxTE_PROCESS_ENTER | wxBORDER_NONE, wxDefaultValidator, name)) {
+        FinishThemedCombo();
         Bind(wxEVT_DPI_CHANGED, &qvThemedComboBox::OnDpiChanged, this);
         ApplyItemHeight();
     }
@@ -233,8 +362,9 @@ void qvThemedComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fl
 
 qvThemedBitmapComboBox::qvThemedBitmapComboBox(wxWindow* parent, const wxString& value, const wxString& name)
 {
-    Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
-           name);
+    if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
+               name))
+        FinishThemedCombo();
 }
 
 int qvThemedBitmapComboBox::Append(const wxString& text, const wxBitmapBundle& bitmap)

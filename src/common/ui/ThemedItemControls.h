@@ -42,16 +42,50 @@ public:
     void RecomputeDropDownHeight();
 
 protected:
-    ThemedComboBase() = default;
+    ThemedComboBase();
     void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     static unsigned ItemStateFromFlags(int flags);
     // The colour rule over the colours the owner gave the box (the combo
-    // box keeps its background apart from the window's).
+    // box keeps its background apart from the window's); colours the owner
+    // did not give are the appearance's field colours.
     ThemedItemColours ThemedColours(unsigned state) const;
+    // Runs once the box is created: from here on a colour set on the box is
+    // the owner's, and an editable box's text field takes the field colours.
+    void FinishThemedCombo();
+    void OnThemeChange() override;
+    // Paints the whole control, `size` being its client size.
+    void PaintThemedCombo(wxDC& dc, const wxSize& size);
+
+public:
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
 
 private:
+    // The toolkit colours the box itself while it is created and when the
+    // system theme changes (its parent's background, the system's text);
+    // only colours the owner sets count as the owner's.
+    void ApplyThemedFieldColours();
+    // The whole control is the program's: a flat frame in the field colours,
+    // the selection field of a read-only box and the drop-down button. The
+    // toolkit's own painting would put a system-coloured field and a native
+    // button into a dark window.
+    void OnThemedPaint(wxPaintEvent& event);
+
     int m_listItemHeight = -1;
+    bool m_ownerMaySetColours = false;
+    bool m_inThemeChange = false;
+    bool m_ownerBackground = false;
+    bool m_ownerText = false;
 };
+
+// The colours of a combo box field the owner did not colour: background,
+// text and frame border for the appearance.
+struct ThemedComboFieldColours {
+    wxColour background;
+    wxColour text;
+    wxColour border;
+};
+ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark);
 
 // Item height FromDIP(4) + character height for the drop-down list of any
 // themed combo box; the control keeps a minimum height it was given, else

@@ -125,7 +125,7 @@ TEST(DialogFrame, OtherKeysReachTheFocusedControl)
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(typed, wxS("7"));
-    const std::vector<wxWindow*> expected = {dialog.second->GetSpinCtrl(), dialog.FindWindow(wxID_OK),
+    const std::vector<wxWindow*> expected = {dialog.second->GetSpinCtrl()->GetTextCtrl(), dialog.FindWindow(wxID_OK),
                                              dialog.FindWindow(wxID_CANCEL)};
     EXPECT_EQ(reached, expected);
 }

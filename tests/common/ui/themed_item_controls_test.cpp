@@ -3,8 +3,10 @@
 #include "common/ui/ThemedItemControls.h"
 #include "common/ui/ThemedItemText.h"
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 using namespace sw;
@@ -36,6 +38,10 @@ bool IsInk(const wxImage& image, int x, int y)
 struct OpenComboBox : qvThemedComboBox {
     using qvThemedComboBox::OnDrawItem;
     using qvThemedComboBox::qvThemedComboBox;
+};
+struct OpenChoice : qvThemedChoice {
+    using qvThemedChoice::PaintThemedCombo;
+    using qvThemedChoice::qvThemedChoice;
 };
 struct OpenBitmapComboBox : qvThemedBitmapComboBox {
     using qvThemedBitmapComboBox::OnDrawBackground;
@@ -280,4 +286,87 @@ TEST(ThemedListBox, ItemsSelectionAndEvents)
     EXPECT_EQ(list->FindString("English"), 0);
     list->Clear();
     EXPECT_EQ(list->GetItemCount(), 0u);
+}
+
+TEST(ThemedComboField, FieldTextAndButtonFollowTheAppearance)
+{
+    struct Case {
+        const char* what;
+        int appearance;
+        wxColour ownerBackground;  // invalid: the owner gives none
+        wxColour field;
+        int border;
+        bool lightInk;
+    } const cases[] = {
+        {"light", kAppearanceLight, wxColour(), wxColour(250, 250, 250), 160, false},
+        {"dark", kAppearanceDark, wxColour(), wxColour(30, 30, 30), 140, true},
+        {"dark with the owner's colours", kAppearanceDark, wxColour(45, 45, 48), wxColour(45, 45, 48), 140, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        themed_test::AppearanceScope scope(c.appearance);
+        wxFrame frame(nullptr, wxID_ANY, "field");
+        wxArrayString items;
+        items.Add("Percent (%)");
+        auto* choice = new OpenChoice(&frame, wxID_ANY, wxDefaultPosition, wxSize(140, 24), items);
+        choice->SetSelection(0);
+        auto* zoom = new qvThemedComboBox(&frame, "100%", items);
+        if (c.ownerBackground.IsOk()) {
+            for (wxWindow* box : {static_cast<wxWindow*>(choice), static_cast<wxWindow*>(zoom)}) {
+                box->SetBackgroundColour(c.ownerBackground);
+                box->SetForegroundColour(*wxWHITE);
+            }
+        }
+        const wxSize size(140, 24);
+        const wxImage shown = DrawOnWhite(size.x, size.y, [&](wxDC& dc) { choice->PaintThemedCombo(dc, size); });
+        auto isField = [&](int x, int y) {
+            return themed_test::PixelIs(shown, x, y, c.field.Red(), c.field.Green(), c.field.Blue(), 3);
+        };
+        auto isInk = [&](int x, int y) {
+            const int level = (shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y)) / 3;
+            return c.lightInk ? level > 170 : level < 90;
+        };
+        // Most of the control is the field; the text and the chevron stand
+        // out from it, and the top edge is the frame's border.
+        EXPECT_GT(themed_test::CountPixels(shown, isField), size.x * size.y / 2);
+        EXPECT_GT(themed_test::CountPixels(shown, [&](int x, int y) { return x < size.x - 24 && isInk(x, y); }), 20);
+        EXPECT_GT(themed_test::CountPixels(shown, [&](int x, int y) { return x >= size.x - 18 && isInk(x, y); }), 3);
+        EXPECT_TRUE(themed_test::PixelIs(shown, size.x / 2, 0, c.border, c.border, c.border, 3));
+
+        // An editable box's own text field takes the field colours, the
+        // owner's when it gave some.
+        EXPECT_EQ(zoom->GetTextCtrl()->GetBackgroundColour(), c.field);
+    }
+}
+
+TEST(ThemedComboField, ScreenshotsLightAndDark)
+{
+    for (const int appearance : {kAppearanceLight, kAppearanceDark}) {
+        themed_test::AppearanceScope scope(appearance);
+        const bool dark = appearance == kAppearanceDark;
+        wxFrame frame(nullptr, wxID_ANY, "field", wxPoint(20, 20), wxSize(200, 110));
+        auto* panel = new wxPanel(&frame);
+        panel->SetBackgroundColour(dark ? wxColour(32, 32, 32) : wxColour(240, 240, 240));
+        wxArrayString items;
+        items.Add("Pixels (px)");
+        items.Add("Percent (%)");
+        auto* button = new wxButton(panel, wxID_ANY, "Focus");
+        auto* choice = new qvThemedChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(140, 24), items);
+        choice->SetSelection(1);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(button, 0, wxALL, 4);
+        sizer->Add(choice, 0, wxALL, 4);
+        sizer->Add(new qvThemedComboBox(panel, "100%", items), 0, wxALL, 4);
+        panel->SetSizer(sizer);
+        frame.Show();
+        frame.Layout();
+        button->SetFocus();
+        themed_test::KeepWindowScreenshot(&frame, dark ? "themed_combo_field_dark" : "themed_combo_field_light");
+        // The list drops over the window, so the window's picture holds it.
+        choice->Popup();
+        themed_test::SettleWindows();
+        themed_test::KeepWindowScreenshot(&frame, dark ? "themed_combo_list_dark" : "themed_combo_list_light");
+        choice->Dismiss();
+        themed_test::SettleWindows(5);
+    }
 }

@@ -12,6 +12,8 @@
 #include <wx/uiaction.h>
 
 #include "common/settings/Settings.h"
+#include "common/ui/InterfaceState.h"
+#include "common/ui/InterfaceWindows.h"
 #include "controlbar_wx_app.h"
 #include "editor/controlbar/ControlBar.h"
 #include "styles/library/DrawingDefaults.h"
@@ -496,6 +498,43 @@ TEST_F(ControlBarTest, SpinArrowKeysStepTheWidthAndOpacity)
     modal_test::Settle(5);
     modal_test::PressKey(WXK_DOWN);
     EXPECT_EQ(bar->GetOpacity(), 90);
+}
+
+// The bar's number fields at their own sizes and the fill-rule choice, in
+// both appearances: whole arrows, a dark field with readable text.
+TEST(ControlBarLook, ScreenshotsLightAndDark)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    for (const int appearance : {sw::kAppearanceLight, sw::kAppearanceDark}) {
+        const bool dark = appearance == sw::kAppearanceDark;
+        modal_test::UseAppearance(appearance);
+        sw::SetThemedPaneColoursSource([dark] {
+            return dark ? sw::ThemedPaneColours{wxColour(32, 32, 32), wxColour(230, 230, 234)}
+                        : sw::ThemedPaneColours{wxColour(240, 240, 240), wxColour(60, 60, 60)};
+        });
+        FakeBarHost host;
+        host.selected = true;
+        auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("control bar"), wxPoint(0, 0), wxSize(1240, 60));
+        auto* bar = new sw::ControlBar(frame, wxID_ANY, nullptr);
+        bar->SetHost(&host);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(bar, 0, wxEXPAND);
+        frame->SetSizer(sizer);
+        bar->SetStrokeColour(wxColour(0, 0, 0, 255));
+        bar->SetFillRule(1, true);
+        bar->SetSelectionBounds(10, 5, 110.5, 45.25);
+        bar->UpdateControls();
+        frame->Show();
+        frame->Layout();
+        modal_test::Settle(10);
+        EXPECT_TRUE(bar->GetBoundsSpin(2)->IsShown());
+        wx_gui_test::KeepWindowShot(frame, dark ? wxS("controlbar-dark") : wxS("controlbar-light"));
+        frame->Destroy();
+        modal_test::Settle(3);
+        sw::SetThemedPaneColoursSource(nullptr);
+    }
+    modal_test::UseAppearance(sw::kAppearanceLight);
+    sw::SetCurrentSettings(saved);
 }
 
 }  // namespace
