@@ -11,6 +11,7 @@
 #include "commands/core/Command.h"
 
 class wxMenu;
+class wxWindow;
 
 namespace sw {
 
@@ -36,6 +37,8 @@ public:
     virtual void HideWorkspacePanes() {}
     virtual void RestoreWorkspacePanes() {}
     virtual bool IsExplorerPageActive() const { return false; }
+    // The view (canvas or layers list) that last had the user's attention.
+    virtual void SetFocusedEditingView(wxWindow* /*view*/) {}
 
     // Next stroke line cap or join for the selection or the drawing default.
     virtual void CycleLineCap() {}

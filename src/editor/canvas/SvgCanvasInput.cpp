@@ -165,6 +165,7 @@ void SvgCanvas::OnLeftDown(wxMouseEvent& event)
         if (!HasCapture())
             CaptureMouse();
         SetFocus();
+        BecomeFocusedEditingView();
         SetCursorMessage(_("Drag to select the area to zoom"), m_zoomEnd);
         Refresh(false);
         return;
@@ -176,6 +177,7 @@ void SvgCanvas::OnLeftDown(wxMouseEvent& event)
     if (m_tool)
         m_tool->OnMouseDown(event);
     SetFocus();
+    BecomeFocusedEditingView();
     event.Skip();
 }
 
@@ -423,7 +425,18 @@ void SvgCanvas::OnScroll(wxScrollWinEvent& event)
         ScrollClamped(start.x, start.y + step);
 }
 
-void SvgCanvas::OnSetFocus(wxFocusEvent& event) { event.Skip(); }
+void SvgCanvas::OnSetFocus(wxFocusEvent& event)
+{
+    BecomeFocusedEditingView();
+    event.Skip();
+}
+
+void SvgCanvas::BecomeFocusedEditingView()
+{
+    // Only a canvas inside the main window speaks for it.
+    if (CanvasFrameOf(this))
+        Host().SetFocusedEditingView(this);
+}
 
 void SvgCanvas::OnKillFocus(wxFocusEvent& event)
 {
@@ -831,6 +844,7 @@ void SvgCanvas::OnRightDown(wxMouseEvent& event)
     if (!frame)
         return;
     SetFocus();
+    BecomeFocusedEditingView();
     event.Skip();
     std::unique_ptr<wxMenu> menu = BuildContextMenu();
     if (m_contextMenuShown)

@@ -343,6 +343,9 @@ private:
 public:
     void BindToolsEvents();
     int GetActiveToolId() const { return m_activeToolId; }
+    // The canvas or layers list that last had the user's attention; null
+    // when neither has or it is gone.
+    wxWindow* GetFocusedEditingView() const { return m_focusedEditingView.get(); }
     // Selects the tool id, ends a zoom-area mode and cancels the running tool.
     void SetActiveToolId(int id);
     void RestorePreviousTool();
@@ -369,6 +372,7 @@ private:
     int m_activeToolId = 6001;
     int m_previousToolId = 6001;
     bool m_workspacePanesHidden = false;
+    wxWeakRef<wxWindow> m_focusedEditingView;
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
     // --- end of canvas tools ---

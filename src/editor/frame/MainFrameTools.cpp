@@ -44,6 +44,7 @@ public:
     void SetZoomAt(float zoom, float x, float y) override { m_frame->SetZoomAt(zoom, x, y); }
     bool CanToggleWorkspacePanes() const override { return m_frame->IsShown(); }
     bool WorkspacePanesHidden() const override { return m_frame->m_workspacePanesHidden; }
+    void SetFocusedEditingView(wxWindow* view) override { m_frame->m_focusedEditingView = view; }
     void HideWorkspacePanes() override { ShowSidePanes(false); }
     void RestoreWorkspacePanes() override { ShowSidePanes(true); }
     void CycleLineCap() override { m_frame->CycleLineCap(); }
