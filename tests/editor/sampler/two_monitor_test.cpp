@@ -6,9 +6,12 @@
 #include <gdk/gdk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "editor/sampler/ScreenColorSampler.h"
 #include "editor/sampler/sampler_run_support.h"
@@ -37,6 +40,35 @@ std::vector<wxRect> ToolkitMonitors()
         monitors.emplace_back(area.x, area.y, area.width, area.height);
     }
     return monitors;
+}
+
+// The window's place on the screen as the X server reports it to xwininfo,
+// or an empty rectangle.
+wxRect ServerWindowRect(wxWindow* window)
+{
+    const unsigned long id = wx_gui_test::ToolkitXWindowId(window);
+    wxArrayString output;
+    wxArrayString errors;
+    if (id == 0 || wxExecute(wxString::Format(wxS("xwininfo -id %lu"), id), output, errors, wxEXEC_SYNC) != 0)
+        return wxRect();
+    wxRect rect;
+    const struct {
+        const char* label;
+        int* field;
+    } fields[] = {{"Absolute upper-left X:", &rect.x},
+                  {"Absolute upper-left Y:", &rect.y},
+                  {"Width:", &rect.width},
+                  {"Height:", &rect.height}};
+    for (const wxString& line : output) {
+        const wxString trimmed = wxString(line).Trim(false);
+        for (const auto& f : fields) {
+            long value = 0;
+            if (trimmed.StartsWith(wxString::FromUTF8(f.label)) &&
+                trimmed.Mid(std::strlen(f.label)).Trim(false).ToLong(&value))
+                *f.field = int(value);
+        }
+    }
+    return rect;
 }
 
 wxColour PixelAt(const wxImage& image, int x, int y)
@@ -97,7 +129,7 @@ TEST(SamplerTwoMonitors, PreviewFlipsAtThePointersMonitorEdge)
     wxRect samplerWindow;
     std::vector<sw::SamplerMonitor> monitors;
     sampler_test::RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
-        samplerWindow = s.GetSamplerWindow()->GetScreenRect();
+        samplerWindow = ServerWindowRect(s.GetSamplerWindow());
         monitors = s.GetMonitors();
         wxUIActionSimulator input;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -117,7 +149,8 @@ TEST(SamplerTwoMonitors, PreviewFlipsAtThePointersMonitorEdge)
         sampler_test::Pause();
     });
 
-    // One window over the whole desktop, placing by both monitors.
+    // One window over the whole desktop (as the server has it), placing by
+    // both monitors.
     EXPECT_EQ(samplerWindow, wxRect(0, 0, 2304, 1024));
     ASSERT_EQ(monitors.size(), 2u);
     EXPECT_EQ(wxRect(monitors[1].left, monitors[1].top, monitors[1].width, monitors[1].height), kSecondMonitor);
