@@ -71,10 +71,10 @@ inline void Pause(int rounds = 5)
 
 // Runs the sampler with `script` started from inside its loop once the
 // window is up. A watchdog cancels a run that never ends, so a fault fails
-// the test instead of hanging it.
+// the test instead of hanging it; a long script gives it more time.
 inline sw::ScreenColorSampleResult RunScripted(sw::ScreenColorSampler& sampler,
                                                const std::function<void(sw::ScreenColorSampler&)>& script,
-                                               bool* watchdogFired = nullptr)
+                                               bool* watchdogFired = nullptr, int watchdogMs = 8000)
 {
     wxTimer start;
     wxTimer watchdog;
@@ -88,7 +88,7 @@ inline sw::ScreenColorSampleResult RunScripted(sw::ScreenColorSampler& sampler,
         sampler.CancelRun();
     });
     start.StartOnce(150);
-    watchdog.StartOnce(8000);
+    watchdog.StartOnce(watchdogMs);
     const sw::ScreenColorSampleResult result = sampler.Run();
     start.Stop();
     watchdog.Stop();

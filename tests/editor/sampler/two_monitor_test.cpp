@@ -128,26 +128,29 @@ TEST(SamplerTwoMonitors, PreviewFlipsAtThePointersMonitorEdge)
     std::vector<Seen> seen(std::size(cases));
     wxRect samplerWindow;
     std::vector<sw::SamplerMonitor> monitors;
-    sampler_test::RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
-        samplerWindow = ServerWindowRect(s.GetSamplerWindow());
-        monitors = s.GetMonitors();
-        wxUIActionSimulator input;
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            input.MouseMove(cases[i].pointer);
-            sampler_test::Pause(10);
-            wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
-            seen[i].preview = s.GetPreviewRect();
-            seen[i].valid = s.IsColourValid();
-            if (!seen[i].preview.IsEmpty())
-                seen[i].shown = sampler_test::ScreenArea(seen[i].preview);
-            const wxRect unflipped(cases[i].pointer.x + 28, cases[i].pointer.y + 28, 168, 184);
-            seen[i].unflipped = sampler_test::ScreenArea(unflipped.Intersect(wxRect(0, 0, 2304, 1024)));
-            if (i == 3)
-                wx_gui_test::KeepWindowShot(s.GetSamplerWindow(), wxS("sampler_two_monitors_flipped"));
-        }
-        input.Char(WXK_ESCAPE);
-        sampler_test::Pause();
-    });
+    sampler_test::RunScripted(
+        sampler,
+        [&](sw::ScreenColorSampler& s) {
+            samplerWindow = ServerWindowRect(s.GetSamplerWindow());
+            monitors = s.GetMonitors();
+            wxUIActionSimulator input;
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                input.MouseMove(cases[i].pointer);
+                sampler_test::Pause(10);
+                wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
+                seen[i].preview = s.GetPreviewRect();
+                seen[i].valid = s.IsColourValid();
+                if (!seen[i].preview.IsEmpty())
+                    seen[i].shown = sampler_test::ScreenArea(seen[i].preview);
+                const wxRect unflipped(cases[i].pointer.x + 28, cases[i].pointer.y + 28, 168, 184);
+                seen[i].unflipped = sampler_test::ScreenArea(unflipped.Intersect(wxRect(0, 0, 2304, 1024)));
+                if (i == 3)
+                    wx_gui_test::KeepWindowShot(s.GetSamplerWindow(), wxS("sampler_two_monitors_flipped"));
+            }
+            input.Char(WXK_ESCAPE);
+            sampler_test::Pause();
+        },
+        nullptr, 60000);
 
     // One window over the whole desktop (as the server has it), placing by
     // both monitors.
