@@ -230,6 +230,15 @@ function(sw_add_test_programs)
       endif()
       set_tests_properties(${folder} PROPERTIES
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")
+      if(folder STREQUAL "editor/sampler")
+        # The magnifier's placement across monitors, once more on a display
+        # with two of them (exit 77: that display cannot be made here).
+        add_test(NAME ${folder}/two-monitors COMMAND bash "${PROJECT_SOURCE_DIR}/tests/two-monitor-run.sh"
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_two_monitors" $<TARGET_FILE:${target}>
+          "--gtest_filter=SamplerTwoMonitors.*")
+        set_tests_properties(${folder}/two-monitors PROPERTIES
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 SKIP_RETURN_CODE 77)
+      endif()
     else()
       gtest_discover_tests(${target}
         TEST_PREFIX "${folder}/"

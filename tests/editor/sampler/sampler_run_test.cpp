@@ -21,87 +21,17 @@
 
 #include "common/ui/support/ModalDriver.h"
 #include "editor/sampler/ScreenColorSampler.h"
+#include "editor/sampler/sampler_run_support.h"
 #include "editor/sampler/sampler_wx_app.h"
 
 namespace {
 
-const wxColour kLeftColour(0x12, 0xAB, 0x3C);
-const wxColour kRightColour(0xC0, 0xFF, 0xEE);
-
-// An owner window with two solid panels side by side.
-class ColourBoard {
-public:
-    explicit ColourBoard(const wxPoint& at = wxPoint(40, 40))
-    {
-        m_frame = new wxFrame(nullptr, wxID_ANY, wxS("Sampler owner"), at, wxSize(400, 200));
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        m_left = new wxPanel(m_frame);
-        m_left->SetBackgroundColour(kLeftColour);
-        m_right = new wxPanel(m_frame);
-        m_right->SetBackgroundColour(kRightColour);
-        sizer->Add(m_left, 1, wxEXPAND);
-        sizer->Add(m_right, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        m_frame->Move(at);
-        m_frame->Layout();
-        modal_test::Settle(20);
-        wx_gui_test::FlushWindowPaints(m_frame);
-    }
-    ~ColourBoard()
-    {
-        if (m_frame && !m_frame->IsBeingDeleted())
-            m_frame->Destroy();
-        modal_test::Settle(5);
-    }
-    wxFrame* Frame() const { return m_frame; }
-    wxPoint LeftCentre() const { return m_left->GetScreenRect().GetPosition() + m_left->GetSize() / 2; }
-    wxPoint RightCentre() const { return m_right->GetScreenRect().GetPosition() + m_right->GetSize() / 2; }
-
-private:
-    wxWeakRef<wxFrame> m_frame;  // a test may close the owner
-    wxPanel* m_left = nullptr;
-    wxPanel* m_right = nullptr;
-};
-
-void Pause(int rounds = 5)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wx_gui_test::SyncWithDisplayServer();
-        wxMilliSleep(15);
-    }
-}
-
-// Runs the sampler with `script` started from inside its loop once the
-// window is up. A watchdog cancels a run that never ends, so a fault fails
-// the test instead of hanging it.
-sw::ScreenColorSampleResult RunScripted(sw::ScreenColorSampler& sampler,
-                                        const std::function<void(sw::ScreenColorSampler&)>& script,
-                                        bool* watchdogFired = nullptr)
-{
-    wxTimer start;
-    wxTimer watchdog;
-    bool fired = false;
-    start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        Pause();
-        script(sampler);
-    });
-    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        fired = true;
-        sampler.CancelRun();
-    });
-    start.StartOnce(150);
-    watchdog.StartOnce(8000);
-    const sw::ScreenColorSampleResult result = sampler.Run();
-    start.Stop();
-    watchdog.Stop();
-    if (watchdogFired != nullptr)
-        *watchdogFired = fired;
-    else
-        EXPECT_FALSE(fired) << "the run did not end by itself";
-    return result;
-}
+using sampler_test::ColourBoard;
+using sampler_test::kLeftColour;
+using sampler_test::kRightColour;
+using sampler_test::Pause;
+using sampler_test::RunScripted;
+using sampler_test::ScreenArea;
 
 struct PickCase {
     const char* name;
@@ -319,26 +249,6 @@ TEST(SamplerRun, NoRunWithoutOwnerOrTwice)
     EXPECT_EQ(second.status, first.status);
     EXPECT_EQ(wxColour(second.red, second.green, second.blue), kRightColour);
     EXPECT_EQ(sampler.GetSamplerWindow(), nullptr);
-}
-
-// Reads what the display server shows in a rectangle of the screen.
-wxImage ScreenArea(const wxRect& area)
-{
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
-    if (pixels == nullptr)
-        return wxImage();
-    wxImage image(area.width, area.height, false);
-    const int channels = gdk_pixbuf_get_n_channels(pixels);
-    const int stride = gdk_pixbuf_get_rowstride(pixels);
-    const guchar* data = gdk_pixbuf_read_pixels(pixels);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) {
-            const guchar* p = data + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixels);
-    return image;
 }
 
 TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
