@@ -99,33 +99,6 @@ std::unique_ptr<livarot::Path> HitDocumentPolylineOf(const std::string& pathData
     return path;
 }
 
-// Whether a flattened segment passes within `tolerance` of the point, in
-// single precision as the pointer positions it is compared with.
-bool HitPolylineNearPoint(const livarot::Path& path, swgfx::Point point, float tolerance)
-{
-    for (std::size_t i = 1; i < path.points.size(); ++i) {
-        if (path.points[i].kind == 1)
-            continue;
-        const float ax = static_cast<float>(path.points[i - 1].position.x);
-        const float ay = static_cast<float>(path.points[i - 1].position.y);
-        const float bx = static_cast<float>(path.points[i].position.x);
-        const float by = static_cast<float>(path.points[i].position.y);
-        const float vx = bx - ax;
-        const float vy = by - ay;
-        const float lengthSquared = vx * vx + vy * vy;
-        float nx = ax;
-        float ny = ay;
-        if (lengthSquared > 0.f) {
-            const float u = std::clamp(((point.x - ax) * vx + (point.y - ay) * vy) / lengthSquared, 0.f, 1.f);
-            nx = ax + u * vx;
-            ny = ay + u * vy;
-        }
-        if (std::hypot(point.x - nx, point.y - ny) <= tolerance)
-            return true;
-    }
-    return false;
-}
-
 // The filled area of the element's path data under the fill rule, in
 // document units, or null. `flattened`, when given, receives the flattened
 // path (also in document units).
@@ -365,7 +338,7 @@ bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* elem
         return false;
     try {
         const std::unique_ptr<livarot::Path> path = HitDocumentPolylineOf(HitPathDataOf(element), toDocument);
-        return path && HitPolylineNearPoint(*path, point, tolerance);
+        return path && path->PolylineNearPoint(point.x, point.y, tolerance);
     } catch (const std::exception&) {
         return false;
     }
