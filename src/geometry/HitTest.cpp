@@ -161,6 +161,22 @@ bool HitInsideGrown(const wxlunasvg::Rect& box, swgfx::Point p, float grow)
     return p.x >= box.x - grow && p.x <= box.x + box.w + grow && p.y >= box.y - grow && p.y <= box.y + box.h + grow;
 }
 
+// The cheap first test of a point hit: the element's map to the document
+// can be inverted, and its painted box in document units, grown by `grow`,
+// holds the point. `toDocument` receives the map for the exact test that
+// follows.
+bool HitBoxMayHold(const wxlunasvg::SVGElement* element, swgfx::Point point, float grow,
+                   wxlunasvg::Transform& toDocument)
+{
+    if (!HitElementToDocument(element, toDocument))
+        return false;
+    const wxlunasvg::Rect local = element->paintBoundingBox();
+    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
+        return false;
+    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
+    return HitFinite(box) && HitInsideGrown(box, point, grow);
+}
+
 // atof of an attribute text, read without the C locale.
 double HitReadNumber(const std::string& text) { return swsvg::AtofClassic(text); }
 
@@ -326,13 +342,7 @@ bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* elem
     if (!element)
         return false;
     wxlunasvg::Transform toDocument;
-    if (!HitElementToDocument(element, toDocument))
-        return false;
-    const wxlunasvg::Rect local = element->paintBoundingBox();
-    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
-        return false;
-    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
-    if (!HitFinite(box) || !HitInsideGrown(box, point, tolerance))
+    if (!HitBoxMayHold(element, point, tolerance, toDocument))
         return false;
     if (!element->parentElement() || IsGroupKind(element->id()))
         return false;
@@ -368,13 +378,7 @@ bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, fl
         return false;
     const float t = std::max(0.001f, tolerance);
     wxlunasvg::Transform toDocument;
-    if (!HitElementToDocument(element, toDocument))
-        return false;
-    const wxlunasvg::Rect local = element->paintBoundingBox();
-    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
-        return false;
-    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
-    if (!HitFinite(box) || !HitInsideGrown(box, point, t))
+    if (!HitBoxMayHold(element, point, t, toDocument))
         return false;
     if (element->isDisplayNone() || IsNeverHitKind(element->id()) || element->isVisibilityHidden())
         return false;
