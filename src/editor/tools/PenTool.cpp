@@ -44,6 +44,17 @@ const wxCursor& PenCursorFromArtwork(wxCursor*& slot, const wxString& svg, int h
     return *slot;
 }
 
+// A new anchor at `p` on the end the path is drawn toward, with the control
+// pair its neighbour's handle asks for.
+void PenAddAnchor(EditablePath& path, swgfx::Point p, bool atStart)
+{
+    if (atStart)
+        path.points.insert(path.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
+    else
+        path.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
+    CompleteControlPair(path, atStart);
+}
+
 void SetPenCursor(SvgCanvas* canvas, const wxCursor& cursor)
 {
     canvas->SetCursor(cursor.IsOk() ? cursor : wxCursor(wxCURSOR_PENCIL));
@@ -454,11 +465,7 @@ void PenTool::OnMouseDown(wxMouseEvent& event)
             canvas->SetCursorMessage(wxString(), {0.f, 0.f});
         } else {
             hasSegments = true;
-            if (extendAtStart)
-                path.points.insert(path.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
-            else
-                path.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
-            CompleteControlPair(path, extendAtStart);
+            PenAddAnchor(path, p, extendAtStart);
             path.Relink(-1, false);
         }
         RecordStep(committedPathData);
@@ -584,11 +591,7 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
         }
         if (ElementIsCurrent()) {
             previewPath = path;
-            if (extendAtStart)
-                previewPath.points.insert(previewPath.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
-            else
-                previewPath.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
-            CompleteControlPair(previewPath, extendAtStart);
+            PenAddAnchor(previewPath, p, extendAtStart);
             previewPath.Relink(subpathIndex, false);
             ShowPreview();
         }
