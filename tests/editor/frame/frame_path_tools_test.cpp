@@ -151,6 +151,18 @@ protected:
         return count;
     }
     int AllPaths() { return CountPaths(frame->ActiveDocument()->GetElementModel()->rootElement()); }
+    // For a join: the direct-selection tool, paths `b` and `a` selected, and
+    // keys naming the last anchor of `a` and the first of `b`.
+    void SelectEndsToJoin()
+    {
+        frame->SetActiveToolId(6002);
+        wxlunasvg::SVGElement* a = ById("a");
+        wxlunasvg::SVGElement* b = ById("b");
+        sw::ReplaceCanvasSelection({b, a});
+        sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
+                                                      sw::MakePathPointKey(b->serial(), 0, 0)};
+        ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    }
     sw::PenTool* Pen() { return dynamic_cast<sw::PenTool*>(frame->GetCanvas()->GetTool()); }
     std::string D(const wxlunasvg::SVGElement* element) { return element->getAttribute("d"); }
 };
@@ -322,17 +334,10 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     runner = saved;
 }
 
-// The join: keys name the last anchor of `a` and the first of `b`.
 TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
 {
     Open("<path id=\"a\" d=\"M0,0L10,0\"/><path id=\"b\" d=\"M20,0L30,0\"/><path id=\"c\" d=\"M0,10L10,10L10,20\"/>");
-    frame->SetActiveToolId(6002);
-    wxlunasvg::SVGElement* a = ById("a");
-    wxlunasvg::SVGElement* b = ById("b");
-    sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
-                                                   sw::MakePathPointKey(b->serial(), 0, 0)};
-    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    ASSERT_NO_FATAL_FAILURE(SelectEndsToJoin());
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
     Shot("join-two-paths");
     EXPECT_TRUE(messages.empty());
@@ -351,7 +356,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     wxlunasvg::SVGElement* c = ById("c");
     sw::ReplaceCanvasSelection({c});
     sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(c->serial(), 0, 0),
-                                                   sw::MakePathPointKey(c->serial(), 2, 0)};
+                                                  sw::MakePathPointKey(c->serial(), 2, 0)};
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(D(ById("c")), "M0,10L10,10L10,20z");
 }
@@ -362,13 +367,7 @@ TEST_F(FramePathToolsTest, AJoinTheCommandRefusesShowsTheMessage)
     // Path data that breaks off: the editor reads what comes before the
     // break, the join refuses the whole.
     ById("a")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M0,0L10,0L#");
-    frame->SetActiveToolId(6002);
-    wxlunasvg::SVGElement* a = ById("a");
-    wxlunasvg::SVGElement* b = ById("b");
-    sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
-                                                   sw::MakePathPointKey(b->serial(), 0, 0)};
-    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    ASSERT_NO_FATAL_FAILURE(SelectEndsToJoin());
     wxCommandEvent join(wxEVT_MENU, 13029);
     frame->GetEventHandler()->ProcessEvent(join);
     Settle(5);
