@@ -5,8 +5,6 @@
 // and the drawing goes on; joining endpoints, its undo and its refusal.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include <wx/uiaction.h>
@@ -23,6 +21,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/TextTool.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/DocumentServices.h"
@@ -31,8 +30,6 @@
 #include "svg/model/wxlunasvg.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class PathToolServices : public swsvg::DocumentServices {
 public:
@@ -46,27 +43,17 @@ public:
     wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return {}; }
 };
 
-class FramePathToolsTest : public ::testing::Test {
+class FramePathToolsTest : public frame_test::MainFrameFixture {
 protected:
-    fs::path file;
-    sw::MainFrame* frame = nullptr;
     std::vector<std::pair<wxString, wxString>> messages;
 
     void Open(const char* body)
     {
-        file = fs::temp_directory_path() / (std::string("sw-path-tools-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\" "
-                               "viewBox=\"0 0 40 24\">"
-                            << body << "</svg>";
+        WriteIconFile("sw-path-tools-", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                                    "height=\"24\" viewBox=\"0 0 40 24\">") +
+                                            body + "</svg>");
         swsvg::InstallDocumentServices(std::make_unique<PathToolServices>(&messages));
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        Settle(30);
-        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame());
         frame->GetCanvas()->SetSnapToGrid(true);
         frame->GetCanvas()->SetFocus();
         Settle(5);
@@ -75,26 +62,8 @@ protected:
     {
         sw::ReplaceCanvasSelection({});
         sw::GetEditorSelection().selectedPointKeys.clear();
-        if (frame)
-            frame->Destroy();
-        wxYield();
+        MainFrameFixture::TearDown();
         swsvg::InstallDocumentServices(nullptr);
-        fs::remove(file);
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-    }
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        frame->GetCanvas()->SetFocus();
-        Settle(3);
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        Settle(10);
     }
     wxPoint Screen(float x, float y)
     {
