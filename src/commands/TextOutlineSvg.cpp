@@ -21,7 +21,6 @@ std::string OutlineHtmlColour(const Colour& c)
     return text;
 }
 
-
 bool OutlineColorIsDeferred(const std::string& value)
 {
     return value.empty() || value == "inherit" || value == "unset" || value == "initial" || value == "currentColor";
@@ -34,15 +33,23 @@ struct OutlinePaintTexts {
     std::string defs;
 };
 
+// Adds the gradient's definition to `defs` under an id not yet in `used`
+// (`fallbackId` when it has none) and returns the paint that refers to it.
+std::string OutlineGradientReference(const GradientData& gradient, const char* fallbackId,
+                                     std::unordered_set<std::string>& used, std::string& defs)
+{
+    GradientData copy = gradient;
+    copy.id = MakeUniqueId(copy.id.empty() ? std::string(fallbackId) : copy.id, used);
+    defs += copy.ToSvg();
+    return "url(#" + copy.id + ")";
+}
+
 OutlinePaintTexts OutlinePaintOf(const TextOutlinePaint& paint)
 {
     OutlinePaintTexts out;
     std::unordered_set<std::string> used;
     if (paint.fill == kGradientMarker) {
-        GradientData copy = paint.fillGradient;
-        copy.id = MakeUniqueId(copy.id.empty() ? std::string("SVGID_TEXT_FILL") : copy.id, used);
-        out.fill = "url(#" + copy.id + ")";
-        out.defs += copy.ToSvg();
+        out.fill = OutlineGradientReference(paint.fillGradient, "SVGID_TEXT_FILL", used, out.defs);
     } else if (paint.fill == kNoPaintColour) {
         out.fill = "none";
     } else if (paint.fill == kCurrentColorMarker) {
@@ -55,10 +62,7 @@ OutlinePaintTexts OutlinePaintOf(const TextOutlinePaint& paint)
             paint.fillGradient.id == paint.strokeGradient.id) {
             out.stroke = out.fill;
         } else {
-            GradientData copy = paint.strokeGradient;
-            copy.id = MakeUniqueId(copy.id.empty() ? std::string("SVGID_TEXT_STROKE") : copy.id, used);
-            out.stroke = "url(#" + copy.id + ")";
-            out.defs += copy.ToSvg();
+            out.stroke = OutlineGradientReference(paint.strokeGradient, "SVGID_TEXT_STROKE", used, out.defs);
         }
     } else if (paint.stroke == kCurrentColorMarker) {
         out.stroke = "currentColor";

@@ -99,33 +99,6 @@ std::unique_ptr<livarot::Path> HitDocumentPolylineOf(const std::string& pathData
     return path;
 }
 
-// Whether a flattened segment passes within `tolerance` of the point, in
-// single precision as the pointer positions it is compared with.
-bool HitPolylineNearPoint(const livarot::Path& path, swgfx::Point point, float tolerance)
-{
-    for (std::size_t i = 1; i < path.points.size(); ++i) {
-        if (path.points[i].kind == 1)
-            continue;
-        const float ax = static_cast<float>(path.points[i - 1].position.x);
-        const float ay = static_cast<float>(path.points[i - 1].position.y);
-        const float bx = static_cast<float>(path.points[i].position.x);
-        const float by = static_cast<float>(path.points[i].position.y);
-        const float vx = bx - ax;
-        const float vy = by - ay;
-        const float lengthSquared = vx * vx + vy * vy;
-        float nx = ax;
-        float ny = ay;
-        if (lengthSquared > 0.f) {
-            const float u = std::clamp(((point.x - ax) * vx + (point.y - ay) * vy) / lengthSquared, 0.f, 1.f);
-            nx = ax + u * vx;
-            ny = ay + u * vy;
-        }
-        if (std::hypot(point.x - nx, point.y - ny) <= tolerance)
-            return true;
-    }
-    return false;
-}
-
 // The filled area of the element's path data under the fill rule, in
 // document units, or null. `flattened`, when given, receives the flattened
 // path (also in document units).
@@ -186,6 +159,22 @@ bool HitFinite(const wxlunasvg::Rect& box)
 bool HitInsideGrown(const wxlunasvg::Rect& box, swgfx::Point p, float grow)
 {
     return p.x >= box.x - grow && p.x <= box.x + box.w + grow && p.y >= box.y - grow && p.y <= box.y + box.h + grow;
+}
+
+// The cheap first test of a point hit: the element's map to the document
+// can be inverted, and its painted box in document units, grown by `grow`,
+// holds the point. `toDocument` receives the map for the exact test that
+// follows.
+bool HitBoxMayHold(const wxlunasvg::SVGElement* element, swgfx::Point point, float grow,
+                   wxlunasvg::Transform& toDocument)
+{
+    if (!HitElementToDocument(element, toDocument))
+        return false;
+    const wxlunasvg::Rect local = element->paintBoundingBox();
+    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
+        return false;
+    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
+    return HitFinite(box) && HitInsideGrown(box, point, grow);
 }
 
 // atof of an attribute text, read without the C locale.
@@ -353,19 +342,13 @@ bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* elem
     if (!element)
         return false;
     wxlunasvg::Transform toDocument;
-    if (!HitElementToDocument(element, toDocument))
-        return false;
-    const wxlunasvg::Rect local = element->paintBoundingBox();
-    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
-        return false;
-    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
-    if (!HitFinite(box) || !HitInsideGrown(box, point, tolerance))
+    if (!HitBoxMayHold(element, point, tolerance, toDocument))
         return false;
     if (!element->parentElement() || IsGroupKind(element->id()))
         return false;
     try {
         const std::unique_ptr<livarot::Path> path = HitDocumentPolylineOf(HitPathDataOf(element), toDocument);
-        return path && HitPolylineNearPoint(*path, point, tolerance);
+        return path && path->PolylineNearPoint(point.x, point.y, tolerance);
     } catch (const std::exception&) {
         return false;
     }
@@ -395,13 +378,7 @@ bool HitTestElement(const wxlunasvg::SVGElement* element, swgfx::Point point, fl
         return false;
     const float t = std::max(0.001f, tolerance);
     wxlunasvg::Transform toDocument;
-    if (!HitElementToDocument(element, toDocument))
-        return false;
-    const wxlunasvg::Rect local = element->paintBoundingBox();
-    if (!HitFinite(local) || local.w < 0.f || local.h < 0.f)
-        return false;
-    const wxlunasvg::Rect box = toDocument.isIdentity() ? local : toDocument.transformRect(local);
-    if (!HitFinite(box) || !HitInsideGrown(box, point, t))
+    if (!HitBoxMayHold(element, point, t, toDocument))
         return false;
     if (element->isDisplayNone() || IsNeverHitKind(element->id()) || element->isVisibilityHidden())
         return false;

@@ -27,6 +27,7 @@
 
 #include "app/DocumentHandOff.h"
 #include "app/MyApp.h"
+#include "app_run.h"
 #include "common/runtime/EditorMessages.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
@@ -134,12 +135,7 @@ TEST(EditorProcessChild, ReportsTheChosenPort)
 {
     if (std::getenv(kPortChildVariable) == nullptr)
         GTEST_SKIP() << "runs only as the child of McpPortFromTheEnvironment";
-    wxApp::SetInstance(new sw::MyApp);
-    static char name[] = "Shapewright";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(app_test::StartApplication(new sw::MyApp));
     std::printf("port=%u\n", sw::CurrentApplicationState().mcpPort);
     std::fflush(stdout);
     std::_Exit(0);
@@ -163,13 +159,7 @@ TEST(EditorProcess, McpPortFromTheEnvironment)
                             output);
         ASSERT_TRUE(child.Started());
         ASSERT_TRUE(child.EndsWithin(std::chrono::seconds(30))) << c.value;
-        std::ifstream file(output);
-        std::string line;
-        std::string found;
-        while (std::getline(file, line))
-            if (line.starts_with("port="))
-                found = line;
-        EXPECT_EQ(found, c.port) << "SHAPEWRIGHT_MCP_PORT=" << c.value;
+        EXPECT_EQ(app_test::LastLineStartingWith(output, "port="), c.port) << "SHAPEWRIGHT_MCP_PORT=" << c.value;
     }
 }
 
@@ -342,12 +332,7 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
     const char* iconPath = std::getenv(kAnswersChildVariable);
     if (iconPath == nullptr)
         GTEST_SKIP() << "runs only as the child of DocumentQuestionsAnsweredByTheWindow";
-    wxApp::SetInstance(new wxApp);
-    static char name[] = "Shapewright";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(app_test::StartApplication(new wxApp));
     sw::MainFrameOptions options;
     options.startupFile = wxString::FromUTF8(iconPath);
     auto* frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);

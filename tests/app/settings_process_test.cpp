@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include "app/MyApp.h"
+#include "app_run.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "styles/library/DrawingDefaults.h"
 
@@ -38,12 +39,7 @@ TEST(SettingsProcessChild, LoadsChangesAndExits)
 {
     if (std::getenv(kSettingsChildVariable) == nullptr)
         GTEST_SKIP() << "runs only as the child of StoredValuesReachTheRunAndComeBack";
-    wxApp::SetInstance(new sw::MyApp);
-    static char name[] = "Shapewright";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(app_test::StartApplication(new sw::MyApp));
     swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
     const std::vector<sw::Colour>& recent = sw::RecentColours();
     std::printf("fill=%d,%d,%d,%d width=%g recent=%zu", options.fillColour.Red(), options.fillColour.Green(),
@@ -101,13 +97,7 @@ TEST(SettingsProcess, StoredValuesReachTheRunAndComeBack)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream childOutput(output);
-    std::string line;
-    std::string loaded;
-    while (std::getline(childOutput, line))
-        if (line.starts_with("fill="))
-            loaded = line;
-    EXPECT_EQ(loaded, "fill=255,0,0,255 width=2.5 recent=2 #010203 unset");
+    EXPECT_EQ(app_test::LastLineStartingWith(output, "fill="), "fill=255,0,0,255 width=2.5 recent=2 #010203 unset");
 
     std::ifstream in(file);
     std::stringstream text;

@@ -14,6 +14,7 @@
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
 #include "app/ToolkitTheme.h"
+#include "app_run.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -49,12 +50,7 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(config.string()));
     wxSetEnv(wxS("SHAPEWRIGHT_MCP_PORT"), wxS("70000"));
 
-    wxApp::SetInstance(new sw::MyApp);
-    static char name[] = "Shapewright";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(app_test::StartApplication(new sw::MyApp));
     for (int i = 0; i < 20; ++i) {
         wxYield();
         wxMilliSleep(10);

@@ -1,5 +1,6 @@
 #include "geometry/PathEditor.h"
 #include "geometry/support/PathTestSupport.h"
+#include "graphics/support/XorShift.h"
 #include "svg/model/wxlunasvg.h"
 
 #include <gtest/gtest.h>
@@ -232,13 +233,7 @@ TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
 // of ten past what a double holds exactly, signs and zeros included.
 TEST(PathEditorTest, ReadsNumbersAsTheLibraryDoes)
 {
-    std::uint32_t state = 88172645u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
+    random_test::XorShift32 next(88172645u);
     std::vector<std::string> numbers = {"0",
                                         "-0",
                                         "0.0",

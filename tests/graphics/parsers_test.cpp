@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphics/Parsers.h"
+#include "graphics/support/XorShift.h"
 
 using namespace swgfx;
 
@@ -100,13 +101,7 @@ TEST(ParseNumber, Table)
 // the float turns subnormal or overflows.
 TEST(ParseNumber, AgreesWithStrtodOverManyNumbers)
 {
-    std::uint32_t state = 2463534242u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
+    random_test::XorShift32 next(2463534242u);
     int checked = 0;
     for (int i = 0; i < 300000; ++i) {
         const int digits = 1 + int(next() % 9);

@@ -18,10 +18,10 @@
 #include "commands/PathPointCommands.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/CornerRoundingSteps.h"
+#include "editor/tools/ToolCursors.h"
 #include "geometry/HitTest.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -92,17 +92,6 @@ void BeginPointDrag(PathPoint* point)
     }
 }
 
-// Made on first use and again whenever the toolkit reports it unusable. The
-// object lives until the process ends on purpose: a static cursor would be
-// released after the toolkit has closed the display.
-const wxCursor& DirectCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
-{
-    if (!slot)
-        slot = new wxCursor;
-    if (!slot->IsOk())
-        *slot = HiDpiCursor(svg, ScaleForDpi(22), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
-    return *slot;
-}
 }  // namespace
 
 const wxCursor& DirectSelectionCursor(DirectCursor which)
@@ -121,7 +110,7 @@ const wxCursor& DirectSelectionCursor(DirectCursor which)
     if (index < 0 || index >= kDirectCursorCount)
         index = 0;
     const Picture& picture = pictures[index];
-    return DirectCursorFromArtwork(cursors[index], *picture.svg, picture.hotSpotX, picture.hotSpotY);
+    return ToolCursorFromArtwork(cursors[index], *picture.svg, 22, picture.hotSpotX, picture.hotSpotY);
 }
 
 DirectSelectionTool::SizePrompt& DirectSizePromptHook()

@@ -18,9 +18,9 @@
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/tools/ToolCursors.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
@@ -32,16 +32,15 @@ namespace {
 
 float PenDistance(swgfx::Point a, float x, float y) { return std::hypot(a.x - x, a.y - y); }
 
-// Made on first use and again whenever the toolkit reports it unusable. The
-// object lives until the process ends on purpose: a static cursor would be
-// released after the toolkit has closed the display.
-const wxCursor& PenCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
+// A new anchor at `p` on the end the path is drawn toward, with the control
+// pair its neighbour's handle asks for.
+void PenAddAnchor(EditablePath& path, swgfx::Point p, bool atStart)
 {
-    if (!slot)
-        slot = new wxCursor;
-    if (!slot->IsOk())
-        *slot = HiDpiCursor(svg, ScaleForDpi(24), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
-    return *slot;
+    if (atStart)
+        path.points.insert(path.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
+    else
+        path.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
+    CompleteControlPair(path, atStart);
 }
 
 void SetPenCursor(SvgCanvas* canvas, const wxCursor& cursor)
@@ -194,13 +193,13 @@ void DrawPenPath(wxGraphicsContext& gc, const EditablePath& path, float zoom)
 const wxCursor& PenNibCursor()
 {
     static wxCursor* cursor = nullptr;
-    return PenCursorFromArtwork(cursor, SvgCursorPenNib, 5, 1);
+    return ToolCursorFromArtwork(cursor, SvgCursorPenNib, 24, 5, 1);
 }
 
 const wxCursor& PenCloseCursor()
 {
     static wxCursor* cursor = nullptr;
-    return PenCursorFromArtwork(cursor, SvgCursorPenClose, 3, 0);
+    return ToolCursorFromArtwork(cursor, SvgCursorPenClose, 24, 3, 0);
 }
 
 void InsertControlPoint(EditablePath& path, int index, swgfx::Point position)
@@ -454,11 +453,7 @@ void PenTool::OnMouseDown(wxMouseEvent& event)
             canvas->SetCursorMessage(wxString(), {0.f, 0.f});
         } else {
             hasSegments = true;
-            if (extendAtStart)
-                path.points.insert(path.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
-            else
-                path.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
-            CompleteControlPair(path, extendAtStart);
+            PenAddAnchor(path, p, extendAtStart);
             path.Relink(-1, false);
         }
         RecordStep(committedPathData);
@@ -584,11 +579,7 @@ void PenTool::OnMouseMove(wxMouseEvent& event)
         }
         if (ElementIsCurrent()) {
             previewPath = path;
-            if (extendAtStart)
-                previewPath.points.insert(previewPath.points.begin(), PathPoint(p.x, p.y, PathPoint::kAnchor));
-            else
-                previewPath.points.emplace_back(p.x, p.y, PathPoint::kAnchor);
-            CompleteControlPair(previewPath, extendAtStart);
+            PenAddAnchor(previewPath, p, extendAtStart);
             previewPath.Relink(subpathIndex, false);
             ShowPreview();
         }

@@ -19,9 +19,9 @@
 #include "commands/SimpleElementCommands.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/tools/ToolCursors.h"
 #include "geometry/HitTest.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -86,18 +86,6 @@ bool SelectionPickHit(const wxlunasvg::SVGElement* element, swgfx::Point point, 
     return PointOnElementOutline(point, element, tolerance);
 }
 
-// Made on first use and again whenever the toolkit reports it unusable. The
-// object lives until the process ends on purpose: a static cursor would be
-// released after the toolkit has closed the display.
-const wxCursor& SelectionCursorFromArtwork(wxCursor*& slot, const wxString& svg, int hotSpotX, int hotSpotY)
-{
-    if (!slot)
-        slot = new wxCursor;
-    if (!slot->IsOk())
-        *slot = HiDpiCursor(svg, ScaleForDpi(22), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
-    return *slot;
-}
-
 void SetSelectionCursor(SvgCanvas* canvas, const wxCursor& cursor)
 {
     canvas->SetCursor(cursor.IsOk() ? cursor : wxCursor(wxCURSOR_ARROW));
@@ -108,13 +96,13 @@ void SetSelectionCursor(SvgCanvas* canvas, const wxCursor& cursor)
 const wxCursor& SelectionArrowCursor()
 {
     static wxCursor* cursor = nullptr;
-    return SelectionCursorFromArtwork(cursor, SvgCursorSelectionArrow, 4, 2);
+    return ToolCursorFromArtwork(cursor, SvgCursorSelectionArrow, 22, 4, 2);
 }
 
 const wxCursor& SelectionRotationCursor()
 {
     static wxCursor* cursor = nullptr;
-    return SelectionCursorFromArtwork(cursor, SvgCursorSelectionRotate, 11, 11);
+    return ToolCursorFromArtwork(cursor, SvgCursorSelectionRotate, 22, 11, 11);
 }
 
 std::array<swgfx::Point, 8> SelectionHandlePoints(float x, float y, float w, float h)

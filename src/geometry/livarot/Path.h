@@ -197,6 +197,9 @@ public:
     // Whether any flattened segment passes within `tolerance` of (x, y).
     // Flattens the path first (at 0.05), replacing its polyline.
     bool IsNearPoint(float x, float y, float tolerance);
+    // The same test on the polyline as it stands, for a caller that
+    // flattened the path itself.
+    bool PolylineNearPoint(float x, float y, float tolerance) const;
 
     // Polygon graphs.
     void FillShape(Shape* shape, int pathId) const;

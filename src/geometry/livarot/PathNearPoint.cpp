@@ -7,6 +7,11 @@ namespace livarot {
 bool Path::IsNearPoint(float x, float y, float tolerance)
 {
     FlattenSimple(0.05);
+    return PolylineNearPoint(x, y, tolerance);
+}
+
+bool Path::PolylineNearPoint(float x, float y, float tolerance) const
+{
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i].kind == 1)
             continue;

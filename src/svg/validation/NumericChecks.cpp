@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <wx/log.h>
@@ -53,42 +54,28 @@ bool WordAtNoCase(std::string_view text, std::size_t at, std::string_view word)
     return true;
 }
 
-// What a byte can start for the finite-number check: nothing, a number
-// (a digit, a sign or a point), or one of the refused words.
-enum : std::uint8_t { kFiniteCheckOther = 0, kFiniteCheckNumber = 1, kFiniteCheckWord = 2 };
+// What a byte means to a number scan: nothing, part of a number (a digit, a
+// sign or a point), or one the scan must stop and look at.
+enum : std::uint8_t { kNumberScanOther = 0, kNumberScanNumber = 1, kNumberScanFlagged = 2 };
 
-constexpr std::array<std::uint8_t, 256> MakeFiniteCheckClasses()
+constexpr std::array<std::uint8_t, 256> MakeNumberScanClasses(std::string_view flagged)
 {
     std::array<std::uint8_t, 256> classes{};
     for (char c = '0'; c <= '9'; ++c)
-        classes[static_cast<unsigned char>(c)] = kFiniteCheckNumber;
+        classes[static_cast<unsigned char>(c)] = kNumberScanNumber;
     for (const char c : {'+', '-', '.'})
-        classes[static_cast<unsigned char>(c)] = kFiniteCheckNumber;
-    for (const char c : {'n', 'N', 'i', 'I', '#'})
-        classes[static_cast<unsigned char>(c)] = kFiniteCheckWord;
+        classes[static_cast<unsigned char>(c)] = kNumberScanNumber;
+    for (const char c : flagged)
+        classes[static_cast<unsigned char>(c)] = kNumberScanFlagged;
     return classes;
 }
 
-constexpr std::array<std::uint8_t, 256> kFiniteCheckClasses = MakeFiniteCheckClasses();
+// For the finite-number check, the flagged bytes start a refused word.
+constexpr std::array<std::uint8_t, 256> kFiniteCheckClasses = MakeNumberScanClasses("nNiI#");
 
-// Bytes for the first look: plain, part of a number (a digit, a sign, a
-// point), or one that needs the full reading (the letter of an exponent or
-// the first of a refused word).
-enum : std::uint8_t { kFirstLookPlain = 0, kFirstLookNumber = 1, kFirstLookAttention = 2 };
-
-constexpr std::array<std::uint8_t, 256> MakeFirstLookClasses()
-{
-    std::array<std::uint8_t, 256> classes{};
-    for (char c = '0'; c <= '9'; ++c)
-        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
-    for (const char c : {'+', '-', '.'})
-        classes[static_cast<unsigned char>(c)] = kFirstLookNumber;
-    for (const char c : {'e', 'E', 'n', 'N', 'i', 'I', '#'})
-        classes[static_cast<unsigned char>(c)] = kFirstLookAttention;
-    return classes;
-}
-
-constexpr std::array<std::uint8_t, 256> kFirstLookClasses = MakeFirstLookClasses();
+// For the first look, the flagged bytes need the full reading: the letter
+// of an exponent or the first of a refused word.
+constexpr std::array<std::uint8_t, 256> kFirstLookClasses = MakeNumberScanClasses("eEnNiI#");
 
 // Only a number with an exponent or of more than twenty characters has its
 // value read, and a number is one run of number bytes: a text without an
@@ -101,9 +88,9 @@ bool PlainlyFinite(std::string_view text)
     int run = 0;
     for (const char c : text) {
         const std::uint8_t kind = kFirstLookClasses[static_cast<unsigned char>(c)];
-        if (kind == kFirstLookAttention)
+        if (kind == kNumberScanFlagged)
             return false;
-        run = kind == kFirstLookNumber ? run + 1 : 0;
+        run = kind == kNumberScanNumber ? run + 1 : 0;
         if (run > kLongestUnreadNumber)
             return false;
     }
@@ -124,11 +111,11 @@ bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
     const char* p = begin;
     while (p < end) {
         const std::uint8_t kind = kFiniteCheckClasses[static_cast<unsigned char>(*p)];
-        if (kind == kFiniteCheckOther) {
+        if (kind == kNumberScanOther) {
             ++p;
             continue;
         }
-        if (kind == kFiniteCheckWord) {
+        if (kind == kNumberScanFlagged) {
             const std::size_t at = static_cast<std::size_t>(p - begin);
             const char lower = LowerAsciiChar(*p);
             if ((lower == 'n' && WordAtNoCase(text, at, "nan")) || (lower == 'i' && WordAtNoCase(text, at, "inf")) ||

@@ -2,6 +2,7 @@
 // without a selection, the HTML colour entry, gradients, icon colours,
 // adding to a palette file and the automatic gradients. Dialogs and message
 // boxes are answered by the test.
+#include "bar_popup_menu.h"
 #include "controlbar_wx_app.h"
 
 #include <filesystem>
@@ -334,21 +335,9 @@ TEST_F(ColourMenuHandlers, SwatchClickOpensTheMenuAndAKeyPicksAnEntry)
     RecentColours() = {sw::Colour(0x11, 0x88, 0x44, 255)};
     host.iconColours = {sw::Colour(0x22, 0x44, 0x88, 255), sw::Colour(0xEE, 0xAA, 0x00, 255)};
     modal_test::Settle(10);
-    wxTimer pick;
-    wxTimer rescue;
-    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wx_gui_test::KeepWindowShot(frame, "colour-menu-fill");
-        wxUIActionSimulator input;
-        input.Char('b');  // "&Black"
-    });
-    rescue.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator input;
-        input.Char(WXK_ESCAPE);
-    });
-    pick.StartOnce(700);
-    rescue.StartOnce(4000);
-    modal_test::ClickWindow(bar->GetFillButton());
-    modal_test::Settle(10);
+    // 'b' for "&Black".
+    controlbar_test::ClickAndTypeIntoMenu(bar->GetFillButton(), 'b',
+                                          [&] { wx_gui_test::KeepWindowShot(frame, "colour-menu-fill"); });
     EXPECT_EQ(bar->GetPaintTarget(), 0);
     EXPECT_EQ(swstyles::CurrentDrawingOptions().fillColour, sw::Colour(0, 0, 0, 255));
     EXPECT_EQ(GetColourPopupMenu()->GetLabel(kColourMenuFirstIcon + 1), "Icon: #EEAA00");

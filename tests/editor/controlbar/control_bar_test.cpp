@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "bar_popup_menu.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceState.h"
 #include "common/ui/InterfaceWindows.h"
@@ -428,21 +429,7 @@ TEST_F(ControlBarTest, SwatchClicksOpenTheColourMenuForTheirPaint)
 TEST_F(ControlBarTest, DashButtonMenuPicksAPresetByItsMnemonic)
 {
     bar->SetStrokeWidth(2);
-    // The popup runs its own loop; the timers act inside it, the second one
-    // only when the first did not close the menu.
-    wxTimer pick, rescue;
-    pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator input;
-        input.Char('l');
-    });
-    rescue.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator input;
-        input.Char(WXK_ESCAPE);
-    });
-    pick.StartOnce(700);
-    rescue.StartOnce(4000);
-    modal_test::ClickWindow(bar->GetDashButton());
-    modal_test::Settle(10);
+    controlbar_test::ClickAndTypeIntoMenu(bar->GetDashButton(), 'l');
     EXPECT_EQ(bar->GetDashArray(), wxS("9 4.5"));
     EXPECT_EQ(bar->GetDashPreset(), 4);
 }

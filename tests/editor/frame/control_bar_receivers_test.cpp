@@ -3,9 +3,6 @@
 // of a selection into one undoable command before the sender returns.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include <wx/aui/framemanager.h>
 
 #include "commands/PaintCommands.h"
@@ -13,6 +10,7 @@
 #include "common/settings/Settings.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
@@ -20,45 +18,22 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class ControlBarReceiversTest : public ::testing::Test {
+class ControlBarReceiversTest : public frame_test::MainFrameFixture {
 protected:
-    fs::path file;
-    sw::MainFrame* frame = nullptr;
-
     void SetUp() override
     {
         sw::SetCurrentSettings(sw::Settings{});
         swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
-        file = fs::temp_directory_path() / (std::string("sw-frame-bar-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
-                               "viewBox=\"0 0 40 40\"><rect id=\"r1\" x=\"0\" y=\"0\" width=\"20\" height=\"30\" "
-                               "fill=\"#FF0000\" stroke=\"#000000\"/></svg>";
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1200, 700);
-        frame->Show();
-        Settle(30);
-        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        WriteIconFile("sw-frame-bar-", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
+                                       "viewBox=\"0 0 40 40\"><rect id=\"r1\" x=\"0\" y=\"0\" width=\"20\" "
+                                       "height=\"30\" fill=\"#FF0000\" stroke=\"#000000\"/></svg>");
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1200, 700));
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        wxYield();
-        fs::remove(file);
+        MainFrameFixture::TearDown();
         sw::SetCurrentSettings(sw::Settings{});
         swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
     }
     wxlunasvg::SVGElement* Rect() { return frame->ActiveDocument()->GetElementModel()->getElementById("r1").element(); }
     std::string Attr(const char* name) { return wxlunasvg::Element(Rect()).getAttribute(name); }

@@ -36,6 +36,18 @@ void SettleExplorerMenu(int rounds = 20)
     }
 }
 
+// Clicks at a screen point and waits while `keys` answers the menu that
+// opens.
+void ClickAndAnswerMenu(wxPoint where, int button, const popup_test::PopupKeys& keys)
+{
+    wxUIActionSimulator input;
+    input.MouseMove(where);
+    SettleExplorerMenu(5);
+    input.MouseClick(button);
+    for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
+        SettleExplorerMenu(1);
+}
+
 // "id label" per entry, "-" for a separator and "(n)" after a submenu's
 // label for its item count; a disabled entry is marked "[off]".
 std::vector<std::string> ExplorerMenuEntries(const wxMenu& menu)
@@ -85,6 +97,25 @@ TEST(ExplorerContextMenu, EntriesFollowWhatWasRightClicked)
     const std::vector<std::string> sprite = {"-", "13039 Create SVG Sprite...", "Batch Processing (15)", "-",
                                              "6037 R&ename\tCtrl+Shift+R"};
     const std::vector<std::string> selectAll = {"-", "6038 Select &All\tCtrl-A"};
+    // A file's entries, with the Save and Close block for the open document.
+    const auto fileEntries = [&](std::vector<std::string> saveAndClose) {
+        return concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
+                       navigation,
+                       saveAndClose,
+                       clipboard,
+                       {"13002 Group in Folder\u2026"},
+                       sprite,
+                       {"6032 &Delete\tDel"},
+                       selectAll});
+    };
+    const auto folderEntries = [&](std::string deleteFolder) {
+        return concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+                       navigation,
+                       clipboard,
+                       sprite,
+                       {deleteFolder},
+                       selectAll});
+    };
 
     const struct {
         const char* name;
@@ -93,60 +124,18 @@ TEST(ExplorerContextMenu, EntriesFollowWhatWasRightClicked)
         int defaultId;
     } cases[] = {
         {"empty space", {}, concat({navigation, clipboard, sprite, {"6032 &Delete\tDel"}, selectAll}), wxID_NONE},
-        {"SVG file", MenuContent(sw::kExplorerEntrySvgFile),
-         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
-                 navigation,
-                 clipboard,
-                 {"13002 Group in Folder\u2026"},
-                 sprite,
-                 {"6032 &Delete\tDel"},
-                 selectAll}),
-         6016},
+        {"SVG file", MenuContent(sw::kExplorerEntrySvgFile), fileEntries({}), 6016},
         {"the open SVG file, unchanged", MenuContent(sw::kExplorerEntrySvgFile, true, false),
-         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
-                 navigation,
-                 {"-", "6019 &Save\tCtrl-S [off]", "6021 &Close\tCtrl+W"},
-                 clipboard,
-                 {"13002 Group in Folder\u2026"},
-                 sprite,
-                 {"6032 &Delete\tDel"},
-                 selectAll}),
-         6016},
+         fileEntries({"-", "6019 &Save\tCtrl-S [off]", "6021 &Close\tCtrl+W"}), 6016},
         {"the open SVG file, changed", MenuContent(sw::kExplorerEntrySvgFile, true, true),
-         concat({{"6016 Open Icon\tEnter", "13004 Open Icon in a New Window\u2026\tShift+Enter", "-"},
-                 navigation,
-                 {"-", "6019 &Save\tCtrl-S", "6021 &Close\tCtrl+W"},
-                 clipboard,
-                 {"13002 Group in Folder\u2026"},
-                 sprite,
-                 {"6032 &Delete\tDel"},
-                 selectAll}),
-         6016},
+         fileEntries({"-", "6019 &Save\tCtrl-S", "6021 &Close\tCtrl+W"}), 6016},
         {"folder, two selected", MenuContent(sw::kExplorerEntryFolder, false, false, 2),
-         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
-                 navigation,
-                 clipboard,
-                 sprite,
-                 {"13003 Delete Folder [off]"},
-                 selectAll}),
-         6016},
+         folderEntries("13003 Delete Folder [off]"), 6016},
         {"folder, one selected", MenuContent(sw::kExplorerEntryFolder, false, false, 1),
-         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
-                 navigation,
-                 clipboard,
-                 sprite,
-                 {"13003 Delete Folder"},
-                 selectAll}),
-         6016},
+         folderEntries("13003 Delete Folder"), 6016},
         // Save and Close belong to a file target only.
         {"folder that is the open document", MenuContent(sw::kExplorerEntryFolder, true, true, 1),
-         concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
-                 navigation,
-                 clipboard,
-                 sprite,
-                 {"13003 Delete Folder"},
-                 selectAll}),
-         6016},
+         folderEntries("13003 Delete Folder"), 6016},
         {"an entry of another kind", MenuContent(3),
          concat({{"6016 Open Folder\tEnter", "-"}, navigation, clipboard, sprite, {"6032 &Delete\tDel"}, selectAll}),
          6016},
@@ -375,12 +364,7 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
         wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 6138);
     {
         popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN});
-        wxUIActionSimulator input;
-        input.MouseMove(PageCentre());
-        SettleExplorerMenu(5);
-        input.MouseClick(wxMOUSE_BTN_RIGHT);
-        for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
-            SettleExplorerMenu(1);
+        ClickAndAnswerMenu(PageCentre(), wxMOUSE_BTN_RIGHT, keys);
     }
     SettleExplorerMenu();
     EXPECT_EQ(commands, std::vector<int>{6138}) << "Back, the first entry for empty space";
@@ -402,12 +386,8 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
             shot = true;
         });
         const wxRect rect = shown->GetToolRect(12025);
-        wxUIActionSimulator input;
-        input.MouseMove(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
-        SettleExplorerMenu(5);
-        input.MouseClick();
-        for (int i = 0; i < 200 && keys.Ticks() < 8; ++i)
-            SettleExplorerMenu(1);
+        ClickAndAnswerMenu(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)),
+                           wxMOUSE_BTN_LEFT, keys);
     }
     SettleExplorerMenu();
     EXPECT_EQ(commands, std::vector<int>{13020});

@@ -5,8 +5,6 @@
 // and the drawing goes on; joining endpoints, its undo and its refusal.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include <wx/uiaction.h>
@@ -23,6 +21,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/TextTool.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/DocumentServices.h"
@@ -31,8 +30,6 @@
 #include "svg/model/wxlunasvg.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class PathToolServices : public swsvg::DocumentServices {
 public:
@@ -46,27 +43,17 @@ public:
     wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return {}; }
 };
 
-class FramePathToolsTest : public ::testing::Test {
+class FramePathToolsTest : public frame_test::MainFrameFixture {
 protected:
-    fs::path file;
-    sw::MainFrame* frame = nullptr;
     std::vector<std::pair<wxString, wxString>> messages;
 
     void Open(const char* body)
     {
-        file = fs::temp_directory_path() / (std::string("sw-path-tools-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\" "
-                               "viewBox=\"0 0 40 24\">"
-                            << body << "</svg>";
+        WriteIconFile("sw-path-tools-", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                                    "height=\"24\" viewBox=\"0 0 40 24\">") +
+                                            body + "</svg>");
         swsvg::InstallDocumentServices(std::make_unique<PathToolServices>(&messages));
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        Settle(30);
-        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame());
         frame->GetCanvas()->SetSnapToGrid(true);
         frame->GetCanvas()->SetFocus();
         Settle(5);
@@ -75,26 +62,8 @@ protected:
     {
         sw::ReplaceCanvasSelection({});
         sw::GetEditorSelection().selectedPointKeys.clear();
-        if (frame)
-            frame->Destroy();
-        wxYield();
+        MainFrameFixture::TearDown();
         swsvg::InstallDocumentServices(nullptr);
-        fs::remove(file);
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-    }
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        frame->GetCanvas()->SetFocus();
-        Settle(3);
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        Settle(10);
     }
     wxPoint Screen(float x, float y)
     {
@@ -151,6 +120,18 @@ protected:
         return count;
     }
     int AllPaths() { return CountPaths(frame->ActiveDocument()->GetElementModel()->rootElement()); }
+    // For a join: the direct-selection tool, paths `b` and `a` selected, and
+    // keys naming the last anchor of `a` and the first of `b`.
+    void SelectEndsToJoin()
+    {
+        frame->SetActiveToolId(6002);
+        wxlunasvg::SVGElement* a = ById("a");
+        wxlunasvg::SVGElement* b = ById("b");
+        sw::ReplaceCanvasSelection({b, a});
+        sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
+                                                      sw::MakePathPointKey(b->serial(), 0, 0)};
+        ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    }
     sw::PenTool* Pen() { return dynamic_cast<sw::PenTool*>(frame->GetCanvas()->GetTool()); }
     std::string D(const wxlunasvg::SVGElement* element) { return element->getAttribute("d"); }
 };
@@ -322,17 +303,10 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     runner = saved;
 }
 
-// The join: keys name the last anchor of `a` and the first of `b`.
 TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
 {
     Open("<path id=\"a\" d=\"M0,0L10,0\"/><path id=\"b\" d=\"M20,0L30,0\"/><path id=\"c\" d=\"M0,10L10,10L10,20\"/>");
-    frame->SetActiveToolId(6002);
-    wxlunasvg::SVGElement* a = ById("a");
-    wxlunasvg::SVGElement* b = ById("b");
-    sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
-                                                   sw::MakePathPointKey(b->serial(), 0, 0)};
-    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    ASSERT_NO_FATAL_FAILURE(SelectEndsToJoin());
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
     Shot("join-two-paths");
     EXPECT_TRUE(messages.empty());
@@ -351,7 +325,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     wxlunasvg::SVGElement* c = ById("c");
     sw::ReplaceCanvasSelection({c});
     sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(c->serial(), 0, 0),
-                                                   sw::MakePathPointKey(c->serial(), 2, 0)};
+                                                  sw::MakePathPointKey(c->serial(), 2, 0)};
     Press('J', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(D(ById("c")), "M0,10L10,10L10,20z");
 }
@@ -362,13 +336,7 @@ TEST_F(FramePathToolsTest, AJoinTheCommandRefusesShowsTheMessage)
     // Path data that breaks off: the editor reads what comes before the
     // break, the join refuses the whole.
     ById("a")->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M0,0L10,0L#");
-    frame->SetActiveToolId(6002);
-    wxlunasvg::SVGElement* a = ById("a");
-    wxlunasvg::SVGElement* b = ById("b");
-    sw::ReplaceCanvasSelection({b, a});
-    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
-                                                   sw::MakePathPointKey(b->serial(), 0, 0)};
-    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    ASSERT_NO_FATAL_FAILURE(SelectEndsToJoin());
     wxCommandEvent join(wxEVT_MENU, 13029);
     frame->GetEventHandler()->ProcessEvent(join);
     Settle(5);

@@ -4,9 +4,6 @@
 // on an idle canvas closes the icon.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -14,6 +11,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -21,55 +19,25 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class FrameToolsTest : public ::testing::Test {
+class FrameToolsTest : public frame_test::MainFrameFixture {
 protected:
-    fs::path file;
-    sw::MainFrame* frame = nullptr;
-
     void SetUp() override
     {
-        file = fs::temp_directory_path() / (std::string("sw-frame-tools-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\" "
-                               "viewBox=\"0 0 40 24\">"
-                               "<rect id=\"r1\" x=\"1.3\" y=\"1\" width=\"4\" height=\"4\"/>"
-                               "<rect id=\"r2\" x=\"8\" y=\"1.2\" width=\"4\" height=\"4\"/>"
-                               "<mask id=\"m\"><rect width=\"40\" height=\"24\" fill=\"#fff\"/></mask>"
-                               "<rect id=\"r3\" x=\"14.2\" y=\"1\" width=\"4\" height=\"4\" mask=\"url(#m)\"/>"
-                               "<rect id=\"r4\" x=\"20\" y=\"1\" width=\"4\" height=\"4\"/>"
-                               "<rect id=\"r5\" x=\"26\" y=\"1\" width=\"4\" height=\"4\"/></svg>";
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        Settle(30);
-        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        WriteIconFile("sw-frame-tools-", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\" "
+                                         "viewBox=\"0 0 40 24\">"
+                                         "<rect id=\"r1\" x=\"1.3\" y=\"1\" width=\"4\" height=\"4\"/>"
+                                         "<rect id=\"r2\" x=\"8\" y=\"1.2\" width=\"4\" height=\"4\"/>"
+                                         "<mask id=\"m\"><rect width=\"40\" height=\"24\" fill=\"#fff\"/></mask>"
+                                         "<rect id=\"r3\" x=\"14.2\" y=\"1\" width=\"4\" height=\"4\" "
+                                         "mask=\"url(#m)\"/>"
+                                         "<rect id=\"r4\" x=\"20\" y=\"1\" width=\"4\" height=\"4\"/>"
+                                         "<rect id=\"r5\" x=\"26\" y=\"1\" width=\"4\" height=\"4\"/></svg>");
+        ASSERT_NO_FATAL_FAILURE(OpenFrame());
     }
     void TearDown() override
     {
         sw::ReplaceCanvasSelection({});
-        if (frame)
-            frame->Destroy();
-        wxYield();
-        fs::remove(file);
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-    }
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        frame->GetCanvas()->SetFocus();
-        Settle(3);
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        Settle(10);
+        MainFrameFixture::TearDown();
     }
     void Command(int id)
     {

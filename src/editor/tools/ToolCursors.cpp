@@ -1,0 +1,16 @@
+#include "editor/tools/ToolCursors.h"
+
+#include "common/ui/SvgBitmaps.h"
+
+namespace sw {
+
+const wxCursor& ToolCursorFromArtwork(wxCursor*& slot, const wxString& svg, int size, int hotSpotX, int hotSpotY)
+{
+    if (!slot)
+        slot = new wxCursor;
+    if (!slot->IsOk())
+        *slot = HiDpiCursor(svg, ScaleForDpi(size), ScaleForDpi(hotSpotX), ScaleForDpi(hotSpotY));
+    return *slot;
+}
+
+}  // namespace sw

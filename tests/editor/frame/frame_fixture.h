@@ -1,0 +1,69 @@
+// A main window opened on a small icon file written for the running test:
+// the file, the window, and the waits and key presses that drive it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace frame_test {
+
+class MainFrameFixture : public ::testing::Test {
+protected:
+    std::filesystem::path file;
+    sw::MainFrame* frame = nullptr;
+
+    // Writes `svg` to a file named after `prefix` and the running test.
+    void WriteIconFile(const char* prefix, const std::string& svg)
+    {
+        file = std::filesystem::temp_directory_path() /
+               (std::string(prefix) + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
+        std::ofstream(file) << svg;
+    }
+    // Opens the main window on the file; call it under
+    // ASSERT_NO_FATAL_FAILURE, as a window without the icon is no fixture.
+    void OpenFrame(int width = 1000, int height = 700)
+    {
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(file.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(width, height);
+        frame->Show();
+        Settle(30);
+        ASSERT_NE(frame->ActiveDocument(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        wxYield();
+        std::filesystem::remove(file);
+    }
+    static void Settle(int rounds = 10)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+    }
+    // A key typed into the canvas.
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        frame->GetCanvas()->SetFocus();
+        Settle(3);
+        wxUIActionSimulator input;
+        input.Char(key, modifiers);
+        Settle(10);
+    }
+};
+
+}  // namespace frame_test
