@@ -48,8 +48,18 @@ public:
                   const fs::path& output = fs::path())
     {
         std::vector<std::string> environment;
+        // A name given here replaces the inherited one: the C library reads
+        // the first of two equal names.
+        auto givenHere = [&extraEnvironment](const std::string& entry) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            for (const std::string& extra : extraEnvironment)
+                if (extra.starts_with(name))
+                    return true;
+            return false;
+        };
         for (char** entry = environ; *entry != nullptr; ++entry)
-            environment.emplace_back(*entry);
+            if (!givenHere(*entry))
+                environment.emplace_back(*entry);
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> argv;
         for (const std::string& word : words)

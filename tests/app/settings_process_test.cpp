@@ -22,6 +22,7 @@
 #include "app/MyApp.h"
 #include "app_run.h"
 #include "editor/controlbar/ColourMenu.h"
+#include "platform/support/Programs.h"
 #include "styles/library/DrawingDefaults.h"
 
 extern char** environ;
@@ -106,7 +107,8 @@ TEST(SettingsProcess, StoredValuesReachTheRunAndComeBack)
     for (const char* expected :
          {"GlobalStrokeWidth=7", "Count=3", "Color1=rgb(9, 9, 9)", "Color2=rgb(1, 2, 3)", "GlobalFillColor=4278190335"})
         EXPECT_NE(saved.find(expected), std::string::npos) << expected << " in\n" << saved;
-    fs::remove_all(folder);
+    // Helpers the run started may still be writing there for a moment.
+    swtest::RemoveScratchTree(folder);
 }
 
 }  // namespace
