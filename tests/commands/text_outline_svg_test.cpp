@@ -83,8 +83,9 @@ TEST(TextOutlineSvg, GradientsGetDefinitionsWithTheirIds)
         std::string svg;
         ASSERT_TRUE(sw::ComposeTextOutlineSvg({"M0,0 L1,1"}, 32, 32, paint, svg));
         EXPECT_NE(svg.find(std::string("fill=\"") + c.fillRef + "\""), std::string::npos) << svg;
-        if (c.strokeRef)
+        if (c.strokeRef) {
             EXPECT_NE(svg.find(std::string("stroke=\"") + c.strokeRef + "\""), std::string::npos) << svg;
+        }
         std::size_t count = 0;
         for (std::size_t at = svg.find("<linearGradient"); at != std::string::npos;
              at = svg.find("<linearGradient", at + 1))

@@ -30,8 +30,9 @@ TEST(SpinFieldText, ParsingSettlingAndShowing)
         SCOPED_TRACE(c.text);
         double value = -99;
         EXPECT_EQ(ParseSpinText(c.text, &value), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
 
     struct SettleCase {
