@@ -436,7 +436,10 @@ bool MainFrame::SaveDocument()
     if (!document)
         return false;
     const bool saved = document->Save();
-    UpdateTitle();
+    if (saved)
+        NoteDocumentSaved();
+    else
+        UpdateTitle();
     return saved;
 }
 
@@ -450,7 +453,10 @@ bool MainFrame::SaveDocumentAs()
     if (path.empty())
         return false;
     const bool saved = swsvg::SaveDocumentTo(*document, path, nullptr, true);
-    UpdateTitle();
+    if (saved)
+        NoteDocumentSaved();
+    else
+        UpdateTitle();
     return saved;
 }
 

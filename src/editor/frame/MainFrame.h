@@ -170,6 +170,8 @@ public:
     qvFriendlyFileHistory& FileHistory() { return *m_fileHistory; }
     // Puts a file at the top of the recent files and stores the list.
     void NoteRecentFile(const wxString& path);
+    // After a successful save: recent files, title, the code window.
+    void NoteDocumentSaved();
     wxMenu* IconMenu() const { return m_iconMenu; }
     wxMenu* ExplorerMenu() const { return m_explorerMenu; }
     wxMenu* StylesMenu() const { return m_stylesMenu; }

@@ -176,6 +176,17 @@ void MainFrame::OnViewSvgCode(wxCommandEvent& /*event*/)
     RefreshSourceCodeWindow();
 }
 
+void MainFrame::NoteDocumentSaved()
+{
+    if (qvSvgDocument* document = ActiveDocument())
+        NoteRecentFile(document->GetFilePath());
+    UpdateTitle();
+    // The saved text may differ from what the code window showed (the
+    // save's own formatting), so its tabs are made again.
+    if (m_sourceCodeWindow)
+        m_sourceCodeWindow->InvalidateOtherTabs();
+}
+
 void MainFrame::RefreshSourceCodeWindow()
 {
     if (!m_sourceCodeWindow)

@@ -207,6 +207,9 @@ TEST_F(MainFrameTest, ShiftCtrlSWritesTheDocumentTextToTheChosenFile)
     // The save indents the document's text; the content is that text.
     EXPECT_EQ(WithoutIndentation(written), WithoutIndentation(frame->ActiveDocument()->GetSvgTextForSaveUtf8(true)));
     EXPECT_EQ(ReadAll(icon), kIcon) << "the original stays";
+    ASSERT_GE(frame->FileHistory().GetCount(), 1u);
+    EXPECT_EQ(frame->FileHistory().GetHistoryFile(0), wxString::FromUTF8(copy.string()))
+        << "the saved file heads the recent files";
 }
 
 TEST_F(MainFrameTest, UnreadableStartupFileIsReportedAndNothingOpens)
