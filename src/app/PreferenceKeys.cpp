@@ -69,9 +69,12 @@ void LoadPreferenceKeys(wxConfigBase& store, Settings& s)
         s.applicationLanguage = DefaultInterfaceLanguage();
 }
 
-void SavePreferenceKeys(wxConfigBase& store, const Settings& s)
+namespace {
+
+// The run of keys that the settings save and the Preferences command both
+// write, in this order.
+void WriteUpdateAndCanvasKeys(wxConfigBase& store, const Settings& s)
 {
-    store.Write(wxS("Options/UseQuorvelColorPicker"), s.useQuorvelColorPicker);
     store.Write(wxS("Options/UpdateAutoApplication"), s.updateAutoApplication);
     store.Write(wxS("Options/ShowCursorMessage"), s.showCursorMessage);
     store.Write(wxS("Options/ShowSelectionInformationInControlBar"), s.showSelectionInformationInControlBar);
@@ -80,6 +83,14 @@ void SavePreferenceKeys(wxConfigBase& store, const Settings& s)
     store.Write(wxS("Options/NewDrawingAsPath"), s.newDrawingAsPath);
     store.Write(wxS("Options/DrawGridInBack"), s.drawGridInBack);
     store.Write(wxS("Options/DrawCheckerBoard"), s.drawCheckerBoard);
+}
+
+}  // namespace
+
+void SavePreferenceKeys(wxConfigBase& store, const Settings& s)
+{
+    store.Write(wxS("Options/UseQuorvelColorPicker"), s.useQuorvelColorPicker);
+    WriteUpdateAndCanvasKeys(store, s);
     store.Write(wxS("Options/SelectionHitTestMode"), static_cast<long>(s.selectionHitTestMode));
     store.Write(wxS("Options/UseGPUAcceleration"), s.useGpuAcceleration);
     store.Write(wxS("Options/DrawingHelperSelectColor"), PackedPreferenceColour(s.drawingHelperSelectColor));
@@ -95,14 +106,7 @@ void SavePreferenceKeys(wxConfigBase& store, const Settings& s)
 void WritePreferencesCommandKeys(wxConfigBase& store, const Settings& s)
 {
     store.Write(wxS("Options/AutoSaveIntervalSec"), static_cast<long>(ClampAutoSaveInterval(s.autoSaveIntervalSec)));
-    store.Write(wxS("Options/UpdateAutoApplication"), s.updateAutoApplication);
-    store.Write(wxS("Options/ShowCursorMessage"), s.showCursorMessage);
-    store.Write(wxS("Options/ShowSelectionInformationInControlBar"), s.showSelectionInformationInControlBar);
-    store.Write(wxS("Options/ShowCanvasHelpMessage"), s.showCanvasHelpMessage);
-    store.Write(wxS("Options/ShowCornerHandles"), s.showCornerHandles);
-    store.Write(wxS("Options/NewDrawingAsPath"), s.newDrawingAsPath);
-    store.Write(wxS("Options/DrawGridInBack"), s.drawGridInBack);
-    store.Write(wxS("Options/DrawCheckerBoard"), s.drawCheckerBoard);
+    WriteUpdateAndCanvasKeys(store, s);
     store.Write(wxS("Options/UseGPUAcceleration"), s.useGpuAcceleration);
     store.Write(wxS("Options/DecimalPrecision"), static_cast<long>(s.decimalPrecision));
     store.Write(wxS("Options/DecimalPrecisionMinify"), static_cast<long>(s.decimalPrecisionMinify));

@@ -76,6 +76,16 @@ wxSize PreferencesScaled(const wxWindow* window, int width, int height)
     return wxSize(PreferencesScaled(window, width), PreferencesScaled(window, height));
 }
 
+// One page of the sheet, at least width x height (scaled for the screen).
+wxPanel* NewPreferencesPage(const wxWindow* sheet, wxWindow* book, int height = 260,
+                            const wxString& name = wxS("panel"))
+{
+    auto* page =
+        new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, name);
+    page->SetMinSize(PreferencesScaled(sheet, 500, height));
+    return page;
+}
+
 wxFont PreferencesHeadingFont(const wxWindow* window)
 {
     wxFont font = window->GetFont();
@@ -181,8 +191,7 @@ wxBookCtrlBase* PreferencesPropertySheet::CreateBookCtrl()
 wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
 {
     const Settings& settings = CurrentSettings();
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    page->SetMinSize(PreferencesScaled(this, 500, 260));
+    wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
     const int gap = PreferencesScaled(this, 8);
 
@@ -245,8 +254,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
 wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
 {
     const Settings& settings = CurrentSettings();
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    page->SetMinSize(PreferencesScaled(this, 500, 260));
+    wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
     const int gap = PreferencesScaled(this, 6);
     const wxColour labelColour = m_dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
@@ -320,9 +328,7 @@ wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
 wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
 {
     const Settings& settings = CurrentSettings();
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                             wxS("preferences.svgCode"));
-    page->SetMinSize(PreferencesScaled(this, 500, 300));
+    wxPanel* page = NewPreferencesPage(this, book, 300, wxS("preferences.svgCode"));
     static const wxFont heading = PreferencesHeadingFont(this);
     const int gap = PreferencesScaled(this, 6);
     const wxColour labelColour = m_dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
@@ -407,8 +413,7 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
 
 wxWindow* PreferencesPropertySheet::BuildUpdatesPage(wxWindow* book)
 {
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    page->SetMinSize(PreferencesScaled(this, 500, 260));
+    wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
     const int gap = PreferencesScaled(this, 8);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -427,8 +432,7 @@ wxWindow* PreferencesPropertySheet::BuildUpdatesPage(wxWindow* book)
 wxWindow* PreferencesPropertySheet::BuildInternetPage(wxWindow* book)
 {
     const Settings& settings = CurrentSettings();
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    page->SetMinSize(PreferencesScaled(this, 500, 260));
+    wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
     const int gap = PreferencesScaled(this, 8);
     auto* column = new wxBoxSizer(wxVERTICAL);

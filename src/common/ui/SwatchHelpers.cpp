@@ -312,6 +312,29 @@ wxBitmap MakeNoPaintSwatchBitmap(int width, int height, double entryScale)
     return canvas.Finish();
 }
 
+namespace {
+
+// The parts the fill and stroke button pictures share: the currentColor
+// glyph, and the preview of the drawing gradient left of the chevron.
+void DrawButtonCurrentColorGlyph(wxGraphicsContext& gc, double entryScale)
+{
+    const int size = ScaleForEntry(14, entryScale);
+    const wxBitmap icon = RenderCurrentColorIcon(size);
+    if (icon.IsOk())
+        gc.DrawBitmap(icon, ScaleForEntry(2, entryScale), ScaleForEntry(2, entryScale), size, size);
+}
+
+void DrawButtonGradientPreview(wxGraphicsContext& gc, const GradientData& gradient, int width, int height,
+                               double entryScale)
+{
+    const int w = width - ScaleForEntry(5, entryScale) - ScaleForEntry(10, entryScale);
+    const wxBitmap swatch = MakeGradientSwatchBitmap(gradient, w, height);
+    if (swatch.IsOk())
+        gc.DrawBitmap(swatch, 0, 0, w, height);
+}
+
+}  // namespace
+
 wxBitmap MakeFillSwatchBitmap(const wxColour& colour, int width, int height, double entryScale)
 {
     if (IsNoPaintMarkerColour(colour))
@@ -322,15 +345,9 @@ wxBitmap MakeFillSwatchBitmap(const wxColour& colour, int width, int height, dou
     wxGraphicsContext& gc = *canvas.gc;
     const int e = ScaleForEntry(10, entryScale);
     if (IsCurrentColorMarkerColour(colour)) {
-        const int size = ScaleForEntry(14, entryScale);
-        const wxBitmap icon = RenderCurrentColorIcon(size);
-        if (icon.IsOk())
-            gc.DrawBitmap(icon, ScaleForEntry(2, entryScale), ScaleForEntry(2, entryScale), size, size);
+        DrawButtonCurrentColorGlyph(gc, entryScale);
     } else if (IsGradientMarkerColour(colour)) {
-        const int w = width - ScaleForEntry(5, entryScale) - e;
-        const wxBitmap swatch = MakeGradientSwatchBitmap(CurrentDrawingFillGradient(), w, height);
-        if (swatch.IsOk())
-            gc.DrawBitmap(swatch, 0, 0, w, height);
+        DrawButtonGradientPreview(gc, CurrentDrawingFillGradient(), width, height, entryScale);
     } else if (colour.IsOk()) {
         FillSwatchRect(gc, colour, 0, 0, width - ScaleForEntry(6, entryScale) - e, height);
     }
@@ -348,15 +365,9 @@ wxBitmap MakeStrokeSwatchBitmap(const wxColour& colour, int width, int height, d
     wxGraphicsContext& gc = *canvas.gc;
     const int e = ScaleForEntry(10, entryScale);
     if (IsCurrentColorMarkerColour(colour)) {
-        const int size = ScaleForEntry(14, entryScale);
-        const wxBitmap icon = RenderCurrentColorIcon(size);
-        if (icon.IsOk())
-            gc.DrawBitmap(icon, ScaleForEntry(2, entryScale), ScaleForEntry(2, entryScale), size, size);
+        DrawButtonCurrentColorGlyph(gc, entryScale);
     } else if (IsGradientMarkerColour(colour)) {
-        const int w = width - ScaleForEntry(5, entryScale) - e;
-        const wxBitmap swatch = MakeGradientSwatchBitmap(CurrentDrawingStrokeGradient(), w, height);
-        if (swatch.IsOk())
-            gc.DrawBitmap(swatch, 0, 0, w, height);
+        DrawButtonGradientPreview(gc, CurrentDrawingStrokeGradient(), width, height, entryScale);
         const int inset = ScaleForEntry(5, entryScale);
         const wxColour frame =
             EffectiveAppearance() == kAppearanceDark ? wxColour(40, 40, 40, 255) : wxColour(210, 210, 210, 255);

@@ -44,23 +44,37 @@ wxSize MeasureLabel(wxWindow* window, const wxString& text)
 
 }  // namespace
 
-// Shows a hint about the current gesture near the bottom of the canvas.
-class HelpMessagePopupWindow : public wxPopupWindow {
+// A borderless pop-up over the canvas that paints one message itself.
+class CanvasMessagePopup : public wxPopupWindow {
 public:
-    explicit HelpMessagePopupWindow(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE)
+    explicit CanvasMessagePopup(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &HelpMessagePopupWindow::OnPaint, this);
+        Bind(wxEVT_PAINT, &CanvasMessagePopup::OnPaint, this);
     }
     wxString text;
+
+protected:
+    virtual void PaintMessage(wxGraphicsContext* gc) = 0;
 
 private:
     void OnPaint(wxPaintEvent&)
     {
         wxAutoBufferedPaintDC dc(this);
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
-        if (!gc)
-            return;
+        if (gc)
+            PaintMessage(gc.get());
+    }
+};
+
+// Shows a hint about the current gesture near the bottom of the canvas.
+class HelpMessagePopupWindow : public CanvasMessagePopup {
+public:
+    using CanvasMessagePopup::CanvasMessagePopup;
+
+private:
+    void PaintMessage(wxGraphicsContext* gc) override
+    {
         const int s10 = CanvasScaleForDpi(this, 10), s6 = CanvasScaleForDpi(this, 6), s4 = CanvasScaleForDpi(this, 4);
         gc->SetFont(CanvasLabelFont(), *wxWHITE);
         double tw = 0, th = 0;
@@ -78,22 +92,13 @@ private:
 };
 
 // Shows a short confirmation near the top of the canvas, with a check mark.
-class InfoMessagePopupWindow : public wxPopupWindow {
+class InfoMessagePopupWindow : public CanvasMessagePopup {
 public:
-    explicit InfoMessagePopupWindow(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &InfoMessagePopupWindow::OnPaint, this);
-    }
-    wxString text;
+    using CanvasMessagePopup::CanvasMessagePopup;
 
 private:
-    void OnPaint(wxPaintEvent&)
+    void PaintMessage(wxGraphicsContext* gc) override
     {
-        wxAutoBufferedPaintDC dc(this);
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
-        if (!gc)
-            return;
         const bool dark = PopupDarkAppearance();
         const int s10 = CanvasScaleForDpi(this, 10), s6 = CanvasScaleForDpi(this, 6), s5 = CanvasScaleForDpi(this, 5),
                   s16 = CanvasScaleForDpi(this, 16), s20 = CanvasScaleForDpi(this, 20),

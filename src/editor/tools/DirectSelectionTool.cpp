@@ -22,6 +22,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/CornerRoundingSteps.h"
 #include "editor/tools/ToolCursors.h"
+#include "editor/tools/ToolSnapshots.h"
 #include "geometry/HitTest.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -250,17 +251,7 @@ void DirectSelectionTool::RestorePressState()
     pointPreviewApplied = previewApplied = false;
     if (!changed)
         return;
-    const std::size_t count = std::min(targets.size(), snapshots.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!targets[i])
-            continue;
-        snapshots[i].RestoreGeometry(targets[i]);
-        snapshots[i].RestorePaint(targets[i]);
-    }
-    if (qvSvgDocument* document = canvas->GetDocument(); document && document->GetElementModel()) {
-        document->UpdateAfterEdit();
-        document->GetElementModel()->updateLayout();
-    }
+    RestorePressSnapshots(*canvas, targets, snapshots);
     // The edited paths moved with the preview: read them again from the
     // restored document, and the point selection of the press with them.
     loadedData.clear();
