@@ -20,6 +20,13 @@ struct SweepTree;
 constexpr int kMaxShapeEdges = 1 << 22;
 constexpr int kMaxShapePoints = 1 << 22;
 
+// Result of a sweep that met more crossings than its shape's crossingLimit:
+// the work grows with the crossings, not with the input, so a few thousand
+// edges that all cross each other could otherwise take minutes and gigabytes.
+constexpr int kSweepOverBudget = 6;
+// The crossing limit a new shape starts with.
+constexpr long long kMaxSweepCrossings = 1 << 22;
+
 // Fill rules of the clean-up and kinds of the boolean operations.
 enum FillRule : int { kFillEvenOdd = 0, kFillNonZero = 1, kFillPositive = 2 };
 enum BooleanKind : int { kBoolUnion = 0, kBoolIntersection = 1, kBoolDifference = 2, kBoolExclusion = 3 };
@@ -159,6 +166,11 @@ public:
     int pointCapacity = 0;
     int edgeCapacity = 0;
     int shapeType = 1;
+    // Most crossings BuildFromGraph or Boolean may compute into this shape
+    // before giving up with kSweepOverBudget; crossingsFound counts those of
+    // the last sweep.
+    long long crossingLimit = kMaxSweepCrossings;
+    long long crossingsFound = 0;
     bool pointsChanged = false;
     bool edgesChanged = false;
     bool hasPointSweepData = false;
@@ -249,6 +261,8 @@ public:
 private:
     struct SweepRun;
     int RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean);
+    // Drops what a sweep that gave up had built, leaving an empty graph.
+    void AbandonSweep(Shape* const* operands, int operandCount);
     void ResizePointArrays();
     void ResizeEdgeArrays();
     void WriteContour(Path* dest, int pathCount, Path* const* paths, int firstEdge, bool noForced);
