@@ -28,11 +28,11 @@ namespace sw {
 // graph on the way (commands of the path being outlined), crossings met by
 // the clean-up sweeps, and bytes of path data written. Over every path of
 // four real icon sets, offset by -1, 1 and 2 and outlined at width 2 plain
-// and dashed, the most used was about 3,500 points (10,500 in an offset
-// graph), 34,500 crossings (an inset that collapses a ring of small circles)
-// and 14 KB. A sweep costs microseconds and up to two kilobytes per
-// crossing, and an offset graph crosses itself more the more points it has:
-// these figures keep a refusal within a second and under 200 MB.
+// and dashed, the most used was 3,482 points, 47,616 crossings (offsets that
+// collapse rows of small circles into each other) and 13,988 bytes. A sweep
+// costs microseconds and up to two kilobytes per crossing, and an offset
+// graph crosses itself more the more points it has: these figures keep a
+// refusal within a second and under 200 MB.
 constexpr long long kMaxPathOperationPoints = 50000;
 constexpr long long kMaxPathOperationCrossings = 100000;
 constexpr std::size_t kMaxPathOperationOutputBytes = std::size_t(1) << 20;

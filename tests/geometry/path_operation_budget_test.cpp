@@ -61,9 +61,17 @@ TEST(PathOperationBudget, DenseStarOffsetIsRefused)
 
 TEST(PathOperationBudget, LongDashedOutlineIsRefused)
 {
-    const std::string message = RefusalOf(
-        [] { (void)OutlineStrokeToPathData("M0 0H300000", 1.0f, "round", "round", "", "2,1", ""); });
-    EXPECT_EQ(message.rfind("The stroke is too complex to outline: the result needs more than ", 0), 0u) << message;
+    // Thin dashes by the hundred thousand, and wide ones that all overlap.
+    const struct {
+        const char* line;
+        float width;
+    } cases[] = {{"M0 0H300000", 1.0f}, {"M0 0H30000", 200.0f}};
+    for (const auto& c : cases) {
+        const std::string message =
+            RefusalOf([&] { (void)OutlineStrokeToPathData(c.line, c.width, "round", "round", "", "2,1", ""); });
+        EXPECT_EQ(message.rfind("The stroke is too complex to outline: the result needs more than ", 0), 0u)
+            << c.line << ": " << message;
+    }
     // The same line undashed is one stadium and well inside the budget.
     const std::string plain = OutlineStrokeToPathData("M0 0H300000", 1.0f, "round", "round", "", "none", "");
     EXPECT_FALSE(plain.empty());
