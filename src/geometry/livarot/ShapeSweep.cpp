@@ -649,6 +649,9 @@ void Shape::AbandonSweep(Shape* const* operands, int operandCount)
     for (int k = 0; k < operandCount; ++k) {
         operands[k]->SwitchEdgeGeometry(false);
         operands[k]->SwitchEdgeSweepData(false);
+        // Events still queued have left counts on the input's points; the
+        // next sweep must prepare them afresh.
+        operands[k]->roundedValid = false;
     }
     points.clear();
     edges.clear();
