@@ -3,11 +3,13 @@
 // exports with a message, rather than writing text that no reader accepts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "svg/export/ExportAttributes.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace {
