@@ -75,6 +75,39 @@ private:
 constexpr const char* kOffsetRefusal = "The path is too complex to offset: the result needs ";
 constexpr const char* kOutlineRefusal = "The stroke is too complex to outline: the result needs ";
 
+// Length of the lines and cubic control polygons of every contour, moves not
+// counted: at least as long as the path.
+double ControlPolygonLength(const swgfx::Path& path)
+{
+    double length = 0.0;
+    swgfx::Point current{0.f, 0.f};
+    swgfx::Point start{0.f, 0.f};
+    auto step = [&](swgfx::Point to) {
+        length += std::hypot(double(to.x) - current.x, double(to.y) - current.y);
+        current = to;
+    };
+    for (swgfx::PathIterator it(path); !it.done(); it.next()) {
+        swgfx::Point p[3];
+        switch (it.current(p)) {
+        case swgfx::PathCommand::MoveTo:
+            current = start = p[0];
+            break;
+        case swgfx::PathCommand::LineTo:
+            step(p[0]);
+            break;
+        case swgfx::PathCommand::CubicTo:
+            step(p[0]);
+            step(p[1]);
+            step(p[2]);
+            break;
+        case swgfx::PathCommand::Close:
+            step(start);
+            break;
+        }
+    }
+    return length;
+}
+
 std::unique_ptr<livarot::Path> ReadOrThrow(const std::string& pathData)
 {
     std::unique_ptr<livarot::Path> path = PathFromSvgData(pathData);
@@ -208,6 +241,21 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
     swgfx::Path parsed;
     if (!swgfx::parsePathData(parsed, pathData))
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
+    {
+        // Each dash becomes a contour of its own, of two commands at least.
+        // A pattern that cuts the path into more than the budget holds is
+        // refused before any dash is made: past the dashing's own cap the
+        // pattern would be dropped without a word.
+        double period = 0.0;
+        for (float l : lengths)
+            period += l;
+        const std::size_t dashesPerPeriod = lengths.size() % 2 ? lengths.size() : lengths.size() / 2;
+        if (lengths.size() % 2)
+            period *= 2.0;
+        const double commands = 2.0 * dashesPerPeriod * ControlPolygonLength(parsed) / period;
+        if (period > 0.0 && std::isfinite(commands))
+            Budget(kOutlineRefusal).Points(static_cast<long long>(std::min(commands, 1e15)));
+    }
     swgfx::PathRef dashed =
         swgfx::PathRef::adopt(parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size())));
     if (!dashed)

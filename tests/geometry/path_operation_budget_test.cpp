@@ -61,11 +61,12 @@ TEST(PathOperationBudget, DenseStarOffsetIsRefused)
 
 TEST(PathOperationBudget, LongDashedOutlineIsRefused)
 {
-    // Thin dashes by the hundred thousand, and wide ones that all overlap.
+    // Thin dashes by the hundred thousand, wide ones that all overlap, and
+    // more dashes than the dashing makes at all (once outlined undashed).
     const struct {
         const char* line;
         float width;
-    } cases[] = {{"M0 0H300000", 1.0f}, {"M0 0H30000", 200.0f}};
+    } cases[] = {{"M0 0H300000", 1.0f}, {"M0 0H30000", 200.0f}, {"M0 0H3000000", 1.0f}};
     for (const auto& c : cases) {
         const std::string message =
             RefusalOf([&] { (void)OutlineStrokeToPathData(c.line, c.width, "round", "round", "", "2,1", ""); });
