@@ -147,7 +147,11 @@ wxString OffsetPathData(const wxString& pathData, double distance, double miterL
     Budget budget(kOffsetRefusal);
     std::unique_ptr<livarot::Path> source = ReadOrThrow(ToUtf8(pathData));
     source->Flatten(0.03);
-    budget.Points(static_cast<long long>(source->points.size()));
+    // A mitred join cut short adds up to four points for each point of the
+    // input, and a dense input crosses itself all the more once offset: its
+    // offset graph is charged before any sweep runs, so that it is refused
+    // at once.
+    budget.Points(4 * static_cast<long long>(source->points.size()));
     livarot::Shape a;
     livarot::Shape b;
     source->FillShape(&a, 0);

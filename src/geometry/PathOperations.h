@@ -33,7 +33,7 @@ namespace sw {
 // costs microseconds and up to two kilobytes per crossing, and an offset
 // graph crosses itself more the more points it has: these figures keep a
 // refusal within a second and under 200 MB.
-constexpr long long kMaxPathOperationPoints = 50000;
+constexpr long long kMaxPathOperationPoints = 100000;
 constexpr long long kMaxPathOperationCrossings = 100000;
 constexpr std::size_t kMaxPathOperationOutputBytes = std::size_t(1) << 20;
 

@@ -2,7 +2,8 @@
 // boolean operations, offsets, strokes and the way back to curve paths.
 // Coordinates are y-down; a clean polygon (shapeType 1) has its filled region
 // on the left of every edge. Operations return 0 on success, 4 or 5 for a
-// failed or unusable input, and never throw on bad geometry.
+// failed or unusable input, 6 (kSweepOverBudget) for a sweep that met too
+// many crossings, and never throw on bad geometry.
 #pragma once
 
 #include <memory>
