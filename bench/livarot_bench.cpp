@@ -1,5 +1,8 @@
 // Clean-up and union of generated polygon graphs from 1,000 to 100,000 edges,
-// with the time per n log n and the fitted growth exponent. With --icons, also
+// with the time per n log n and the fitted growth exponent; the offset of a
+// 32,000-point star and the outline of a long dashed line, each in a child
+// process whose time and peak memory are printed with its result or refusal
+// (the operations must finish or refuse within 1 s and 200 MB). With --icons, also
 // checks the clean-up and stroke outline of every path of a folder of icons
 // against an independent scanline measure of their area (the icon area test
 // runs a sample of the same check).
@@ -9,11 +12,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathOperations.h"
@@ -87,6 +95,87 @@ void LongStraightShapes()
     }
 }
 
+// A closed star of `points` vertices round the origin, radius alternating 100
+// and 105: each offset edge crosses many of its neighbours' offsets.
+std::string StarPathData(int points)
+{
+    std::string d;
+    d.reserve(static_cast<std::size_t>(points) * 24);
+    char buffer[64];
+    for (int i = 0; i < points; ++i) {
+        const double a = i * 6.283185307179586 / points;
+        const double r = i % 2 == 0 ? 100.0 : 105.0;
+        std::snprintf(buffer, sizeof buffer, "%s%.4f %.4f ", i == 0 ? "M" : "L", r * std::cos(a), r * std::sin(a));
+        d += buffer;
+    }
+    d += "Z";
+    return d;
+}
+
+// Runs `operation` in a child process, so that its peak memory is its own,
+// and prints one line: wall time, peak resident size, and the size of the
+// result or the refusal. False when the child did not report (it crashed).
+template <typename Operation>
+bool TimedInChild(const char* name, Operation operation, double& seconds, double& megabytes)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string report;
+        try {
+            report = std::to_string(operation().size()) + " bytes written";
+        } catch (const std::exception& e) {
+            report = std::string("refused: ") + e.what();
+        }
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    seconds = Seconds(std::chrono::steady_clock::now() - t0);
+    megabytes = usage.ru_maxrss / 1024.0;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::printf("%-34s %8.3f s %8.1f MB  %s\n", name, seconds, megabytes, ok ? report.c_str() : "crashed");
+    return ok;
+}
+
+// The star offsets and the dashed outline that once took tens of seconds and
+// gigabytes. False when one of them crashed or went past 1 s or 200 MB.
+bool HeavyPathOperations()
+{
+    const std::string star = StarPathData(32000);
+    struct Case {
+        const char* name;
+        std::function<std::string()> run;
+    };
+    const Case cases[] = {
+        {"offset star 32000 by 1", [&] { return sw::OffsetPathDataUtf8(star, 1.0f); }},
+        {"offset star 32000 by 8", [&] { return sw::OffsetPathDataUtf8(star, 8.0f); }},
+        {"outline dashed line 300000",
+         [] { return sw::OutlineStrokeToPathData("M0 0H300000", 1.0f, "round", "round", "", "2,1", ""); }},
+    };
+    bool within = true;
+    for (const Case& c : cases) {
+        double seconds = 0, megabytes = 0;
+        if (!TimedInChild(c.name, c.run, seconds, megabytes) || seconds >= 1.0 || megabytes >= 200.0)
+            within = false;
+    }
+    return within;
+}
+
 // Clean-up of `count` identical squares stacked on each other: every edge
 // coincides with count - 1 others. Prints one line; false when the sweep fails
 // or the result is not the one square.
@@ -115,9 +204,42 @@ struct Sample {
     double seconds;
 };
 
+// The largest use of the offset and outline budget over a set of paths, and
+// how many of them the budget refused.
+struct BudgetUse {
+    sw::PathOperationUse most;
+    int runs = 0;
+    int refused = 0;
+
+    template <typename Operation>
+    void Measure(Operation operation)
+    {
+        ++runs;
+        try {
+            (void)operation();
+        } catch (const sw::PathOperationTooComplex&) {
+            ++refused;
+        } catch (const std::exception&) {
+        }
+        const sw::PathOperationUse& use = sw::LastPathOperationUse();
+        most.points = std::max(most.points, use.points);
+        most.crossings = std::max(most.crossings, use.crossings);
+        most.outputBytes = std::max(most.outputBytes, use.outputBytes);
+    }
+
+    void Print(const char* name) const
+    {
+        std::printf("%s: %d runs, %d refused, at most %lld points, %lld crossings, %zu bytes (budget %lld, %lld, %zu)\n",
+                    name, runs, refused, most.points, most.crossings, most.outputBytes, sw::kMaxPathOperationPoints,
+                    sw::kMaxPathOperationCrossings, sw::kMaxPathOperationOutputBytes);
+    }
+};
+
 struct IconCounts {
     int paths = 0;
     int wrong = 0;
+    BudgetUse offset;
+    BudgetUse outline;
 };
 
 // Every path of every SVG file under the folder: its clean-up under the
@@ -134,6 +256,12 @@ IconCounts IconAreaAgreement(const std::filesystem::path& folder)
             if (!check.parsed)
                 continue;
             ++counts.paths;
+            for (float distance : {-1.0f, 1.0f, 2.0f})
+                counts.offset.Measure([&] { return sw::OffsetPathDataUtf8(d, distance); });
+            for (const char* dashes : {"none", "2,1"}) {
+                counts.outline.Measure(
+                    [&] { return sw::OutlineStrokeToPathData(d, 2.0f, "round", "round", "", dashes, ""); });
+            }
             if (!check.cleanUpAgrees || !check.outlineAgrees) {
                 ++counts.wrong;
                 std::fprintf(stderr, "area disagrees: %s\n", file.string().c_str());
@@ -163,9 +291,12 @@ int main(int argc, char** argv)
             "usage: livarot_bench [--icons icon-folder] [output-folder]\n"
             "Runs clean-up (non-zero rule) and union on generated polygon graphs of 1,000 to 100,000 edges.\n"
             "The graphs come from a fixed seed, so no folder of inputs is needed; with output-folder, the union\n"
-            "of each size is written there as an SVG file. With --icons, every path of every SVG file under\n"
+            "of each size is written there as an SVG file. The offset of a 32,000-point star by 1 and by 8 and the\n"
+            "outline of a dashed 300,000-unit line each run in a child process; the exit status is 1 when one of\n"
+            "them takes 1 s or 200 MB or more. With --icons, every path of every SVG file under\n"
             "icon-folder is cleaned up and outlined and compared by area with a scanline measure; the line\n"
-            "\"N paths, W wrong\" gives the count.\n");
+            "\"N paths, W wrong\" gives the count. Two lines before it give the largest use of the offset and\n"
+            "outline budget over those paths (offset by -1, 1 and 2; outline at width 2, plain and dashed).\n");
         return !usage && args.size() == 1 ? 0 : 2;
     }
     if (!iconFolder.empty() && !std::filesystem::is_directory(iconFolder)) {
@@ -184,6 +315,7 @@ int main(int argc, char** argv)
     }
 
     LongStraightShapes();
+    const bool heavyWithin = HeavyPathOperations();
 
     const int sizes[] = {1000, 3000, 10000, 30000, 100000};
     std::vector<Sample> samples;
@@ -270,8 +402,10 @@ int main(int argc, char** argv)
     }
     if (!iconFolder.empty()) {
         const IconCounts counts = IconAreaAgreement(iconFolder);
+        counts.offset.Print("offset by -1, 1 and 2");
+        counts.outline.Print("outline at width 2, plain and dashed 2,1");
         std::printf("%d paths, %d wrong\n", counts.paths, counts.wrong);
     }
     std::printf("growth exponent %.3f (n log n over these sizes: %.3f)\n", slope, nlognSlope);
-    return 0;
+    return heavyWithin ? 0 : 1;
 }

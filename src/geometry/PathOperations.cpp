@@ -23,20 +23,97 @@ constexpr const char* kConversionFailed = "Failed to convert SVG path data to Li
 constexpr int kFillNonZero = 1;
 constexpr int kFillPositive = 2;
 
+thread_local PathOperationUse lastUse;
+
+// Charges one operation's work against the budget, raising the refusal as
+// soon as one part of it runs out.
+class Budget {
+public:
+    explicit Budget(const char* refusal) : refusal_(refusal) { lastUse = {}; }
+
+    void Points(long long count)
+    {
+        lastUse.points = std::max(lastUse.points, count);
+        if (count > kMaxPathOperationPoints)
+            Refuse("more than " + std::to_string(kMaxPathOperationPoints) + " points");
+    }
+
+    // The clean-up of `input` into `result` under `rule`, its crossings
+    // limited to what is left of the budget.
+    void Build(livarot::Shape& result, livarot::Shape& input, int rule)
+    {
+        Points(input.PointCount());
+        result.crossingLimit = kMaxPathOperationCrossings - lastUse.crossings;
+        const int status = result.BuildFromGraph(&input, rule);
+        lastUse.crossings += result.crossingsFound;
+        if (status == livarot::kSweepOverBudget)
+            Refuse("more than " + std::to_string(kMaxPathOperationCrossings) + " crossings");
+        // A graph the sweep could not build (its contours do not close, or
+        // its input is unusable) must not come back as a result that looks
+        // like the answer.
+        if (status != 0)
+            throw std::runtime_error(kConversionFailed);
+    }
+
+    std::string Output(std::string text)
+    {
+        lastUse.outputBytes = text.size();
+        if (text.size() > kMaxPathOperationOutputBytes)
+            Refuse("more than " + std::to_string(kMaxPathOperationOutputBytes) + " bytes of path data");
+        return text;
+    }
+
+private:
+    [[noreturn]] void Refuse(const std::string& what) const
+    {
+        throw PathOperationTooComplex(std::string(refusal_) + what + "; the path is left unchanged.");
+    }
+
+    const char* refusal_;
+};
+
+constexpr const char* kOffsetRefusal = "The path is too complex to offset: the result needs ";
+constexpr const char* kOutlineRefusal = "The stroke is too complex to outline: the result needs ";
+
+// Length of the lines and cubic control polygons of every contour, moves not
+// counted: at least as long as the path.
+double ControlPolygonLength(const swgfx::Path& path)
+{
+    double length = 0.0;
+    swgfx::Point current{0.f, 0.f};
+    swgfx::Point start{0.f, 0.f};
+    auto step = [&](swgfx::Point to) {
+        length += std::hypot(double(to.x) - current.x, double(to.y) - current.y);
+        current = to;
+    };
+    for (swgfx::PathIterator it(path); !it.done(); it.next()) {
+        swgfx::Point p[3];
+        switch (it.current(p)) {
+        case swgfx::PathCommand::MoveTo:
+            current = start = p[0];
+            break;
+        case swgfx::PathCommand::LineTo:
+            step(p[0]);
+            break;
+        case swgfx::PathCommand::CubicTo:
+            step(p[0]);
+            step(p[1]);
+            step(p[2]);
+            break;
+        case swgfx::PathCommand::Close:
+            step(start);
+            break;
+        }
+    }
+    return length;
+}
+
 std::unique_ptr<livarot::Path> ReadOrThrow(const std::string& pathData)
 {
     std::unique_ptr<livarot::Path> path = PathFromSvgData(pathData);
     if (!path)
         throw std::runtime_error(kConversionFailed);
     return path;
-}
-
-// A graph the sweep could not build (its contours do not close, or its input
-// is unusable) must not come back as a result that looks like the answer.
-void BuildOrThrow(livarot::Shape& result, livarot::Shape& input, int rule)
-{
-    if (result.BuildFromGraph(&input, rule) != 0)
-        throw std::runtime_error(kConversionFailed);
 }
 
 std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
@@ -63,22 +140,32 @@ std::string_view TrimAscii(std::string_view s)
 
 }  // namespace
 
+const PathOperationUse& LastPathOperationUse() { return lastUse; }
+
 wxString OffsetPathData(const wxString& pathData, double distance, double miterLimit)
 {
+    Budget budget(kOffsetRefusal);
     std::unique_ptr<livarot::Path> source = ReadOrThrow(ToUtf8(pathData));
     source->Flatten(0.03);
+    // A mitred join cut short adds up to four points for each point of the
+    // input, and a dense input crosses itself all the more once offset: its
+    // offset graph is charged before any sweep runs, so that it is refused
+    // at once.
+    budget.Points(4 * static_cast<long long>(source->points.size()));
     livarot::Shape a;
     livarot::Shape b;
     source->FillShape(&a, 0);
-    BuildOrThrow(b, a, kFillNonZero);
+    source.reset();
+    budget.Build(b, a, kFillNonZero);
     // An input without area leaves nothing to offset; the result is empty.
     a.Offset(&b, distance, livarot::kJoinMiter, miterLimit);
-    BuildOrThrow(b, a, kFillPositive);
+    budget.Build(b, a, kFillPositive);
     livarot::Path result;
     b.ConvertToPath(&result);
     result.FlattenTracked(0.1);
+    budget.Points(static_cast<long long>(result.points.size()));
     result.Simplify(0.1);
-    return FromUtf8(LivarotPathToSvgData(result));
+    return FromUtf8(budget.Output(LivarotPathToSvgData(result)));
 }
 
 std::string OffsetPathDataUtf8(const std::string& pathData, float distance)
@@ -109,17 +196,22 @@ std::string OutlineStroke(const std::string& pathData, float strokeWidth, const 
     const int capKind = cap == "round" ? livarot::kCapRound : cap == "square" ? livarot::kCapSquare : livarot::kCapButt;
     const float miter = strokeWidth * std::max(4.0f, static_cast<float>(swsvg::AtofClassic(miterLimit)));
 
+    Budget budget(kOutlineRefusal);
+    budget.Points(static_cast<long long>(source->commands.size()));
     livarot::Path outline;
     source->BuildStrokeOutline(&outline, strokeWidth * 0.5, joinKind, capKind, miter);
+    source.reset();
+    budget.Points(static_cast<long long>(outline.commands.size()));
     outline.Flatten(1.0);
+    budget.Points(static_cast<long long>(outline.points.size()));
     livarot::Shape a;
     livarot::Shape b;
     outline.FillShape(&a, 0);
-    BuildOrThrow(b, a, kFillPositive);
+    budget.Build(b, a, kFillPositive);
     livarot::Path result;
     livarot::Path* sources[] = {&outline};
     b.ConvertToPathNested(&result, 1, sources, false);
-    return LivarotPathToSvgData(result);
+    return budget.Output(LivarotPathToSvgData(result));
 }
 
 std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWidth, const std::string& cap,
@@ -153,10 +245,28 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
     swgfx::Path parsed;
     if (!swgfx::parsePathData(parsed, pathData))
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
+    {
+        // Each dash becomes a contour of its own, of two commands at least.
+        // A pattern that cuts the path into more than the budget holds is
+        // refused before any dash is made: past the dashing's own cap the
+        // pattern would be dropped without a word.
+        double period = 0.0;
+        for (float l : lengths)
+            period += l;
+        const std::size_t dashesPerPeriod = lengths.size() % 2 ? lengths.size() : lengths.size() / 2;
+        if (lengths.size() % 2)
+            period *= 2.0;
+        const double commands = 2.0 * dashesPerPeriod * ControlPolygonLength(parsed) / period;
+        if (period > 0.0 && std::isfinite(commands))
+            Budget(kOutlineRefusal).Points(static_cast<long long>(std::min(commands, 1e15)));
+    }
     swgfx::PathRef dashed =
         swgfx::PathRef::adopt(parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size())));
     if (!dashed)
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
+    // Each dash becomes a contour of its own: refused here, before its text
+    // is written and read back, when there are too many to outline.
+    Budget(kOutlineRefusal).Points(dashed->commandCount());
     const std::string dashedData = PathToSvgData(dashed.get());
     if (dashedData.empty())
         return std::string();

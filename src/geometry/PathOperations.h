@@ -2,9 +2,17 @@
 // pipeline through the curve path and polygon graph of the geometry core.
 // Unreadable path data, and a graph the sweep cannot build from it, raise
 // std::runtime_error with "Failed to convert SVG path data to Livarot Path.".
+//
+// Offset and stroke outline work within a budget of polyline points,
+// crossings met by the clean-up sweeps and bytes of path data written: what
+// they cost grows with how the geometry crosses itself, not with the size of
+// the text, so a short path could otherwise take minutes and gigabytes. Past
+// the budget they raise PathOperationTooComplex and return nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <wx/string.h>
@@ -15,6 +23,34 @@ class Shape;
 }  // namespace livarot
 
 namespace sw {
+
+// The budget of one offset or outline: points of each polyline and polygon
+// graph on the way (commands of the path being outlined), crossings met by
+// the clean-up sweeps, and bytes of path data written. Over every path of
+// four real icon sets, offset by -1, 1 and 2 and outlined at width 2 plain
+// and dashed, the most used was 3,482 points, 47,616 crossings (offsets that
+// collapse rows of small circles into each other) and 13,988 bytes. A sweep
+// costs microseconds and up to two kilobytes per crossing, and an offset
+// graph crosses itself more the more points it has: these figures keep a
+// refusal within a second and under 200 MB.
+constexpr long long kMaxPathOperationPoints = 100000;
+constexpr long long kMaxPathOperationCrossings = 100000;
+constexpr std::size_t kMaxPathOperationOutputBytes = std::size_t(1) << 20;
+
+// The refusal of an operation past its budget; the message names the
+// operation and what ran out.
+class PathOperationTooComplex : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the last offset or outline on this thread used, refused or not.
+struct PathOperationUse {
+    long long points = 0;
+    long long crossings = 0;
+    std::size_t outputBytes = 0;
+};
+const PathOperationUse& LastPathOperationUse();
 
 // Inset (negative distance) or outset, refit with curves.
 wxString OffsetPathData(const wxString& pathData, double distance, double miterLimit);

@@ -2,7 +2,8 @@
 // boolean operations, offsets, strokes and the way back to curve paths.
 // Coordinates are y-down; a clean polygon (shapeType 1) has its filled region
 // on the left of every edge. Operations return 0 on success, 4 or 5 for a
-// failed or unusable input, and never throw on bad geometry.
+// failed or unusable input, 6 (kSweepOverBudget) for a sweep that met too
+// many crossings, and never throw on bad geometry.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,13 @@ struct SweepTree;
 // A sweep refuses inputs beyond this many edges (or points) with result 5.
 constexpr int kMaxShapeEdges = 1 << 22;
 constexpr int kMaxShapePoints = 1 << 22;
+
+// Result of a sweep that met more crossings than its shape's crossingLimit:
+// the work grows with the crossings, not with the input, so a few thousand
+// edges that all cross each other could otherwise take minutes and gigabytes.
+constexpr int kSweepOverBudget = 6;
+// The crossing limit a new shape starts with.
+constexpr long long kMaxSweepCrossings = 1 << 22;
 
 // Fill rules of the clean-up and kinds of the boolean operations.
 enum FillRule : int { kFillEvenOdd = 0, kFillNonZero = 1, kFillPositive = 2 };
@@ -159,6 +167,11 @@ public:
     int pointCapacity = 0;
     int edgeCapacity = 0;
     int shapeType = 1;
+    // Most crossings BuildFromGraph or Boolean may compute into this shape
+    // before giving up with kSweepOverBudget; crossingsFound counts those of
+    // the last sweep.
+    long long crossingLimit = kMaxSweepCrossings;
+    long long crossingsFound = 0;
     bool pointsChanged = false;
     bool edgesChanged = false;
     bool hasPointSweepData = false;
@@ -249,6 +262,8 @@ public:
 private:
     struct SweepRun;
     int RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean);
+    // Drops what a sweep that gave up had built, leaving an empty graph.
+    void AbandonSweep(Shape* const* operands, int operandCount);
     void ResizePointArrays();
     void ResizeEdgeArrays();
     void WriteContour(Path* dest, int pathCount, Path* const* paths, int firstEdge, bool noForced);

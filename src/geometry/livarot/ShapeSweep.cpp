@@ -354,6 +354,7 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
     changes.clear();
     rowHeadShape = nullptr;
     rowHeadEdge = -1;
+    crossingsFound = 0;
 
     double lastY = 0;
     bool haveY = false;
@@ -535,6 +536,8 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
             takeEvent = c.pending > 0 || c.roundedY > ey || (c.roundedY == ey && c.roundedX > ex);
         }
         if (takeEvent) {
+            if (++crossingsFound > crossingLimit)
+                return kSweepOverBudget;
             queue.Pop(left, right, ex, ey);
             // Rounding may put a crossing a hair above the current row; it
             // belongs to that row rather than reopening an earlier one.
@@ -633,6 +636,28 @@ bool UsableSize(const Shape* s)
 
 }  // namespace
 
+void Shape::AbandonSweep(Shape* const* operands, int operandCount)
+{
+    sweepTree.reset();
+    sweepQueue.reset();
+    changes.clear();
+    rowHeadShape = nullptr;
+    rowHeadEdge = -1;
+    SwitchEdgeGeometry(false);
+    SwitchEdgeSweepData(false);
+    SwitchEdgeWinding(false);
+    for (int k = 0; k < operandCount; ++k) {
+        operands[k]->SwitchEdgeGeometry(false);
+        operands[k]->SwitchEdgeSweepData(false);
+        // Events still queued have left counts on the input's points; the
+        // next sweep must prepare them afresh.
+        operands[k]->roundedValid = false;
+    }
+    points.clear();
+    edges.clear();
+    shapeType = 1;
+}
+
 int Shape::BuildFromGraph(Shape* input, int rule)
 {
     ClearGraph(0, 0);
@@ -645,7 +670,10 @@ int Shape::BuildFromGraph(Shape* input, int rule)
     if (!UsableSize(input))
         return 5;
     Shape* operands[1] = {input};
-    RunSweep(operands, 1, 0, false);
+    if (RunSweep(operands, 1, 0, false) != 0) {
+        AbandonSweep(operands, 1);
+        return kSweepOverBudget;
+    }
     ApplyKeepRule(*this, rule, false);
     sweepTree.reset();
     sweepQueue.reset();
@@ -681,7 +709,10 @@ int Shape::Boolean(Shape* first, Shape* second, int kind)
     if (kind < kBoolUnion || kind > kBoolExclusion)
         return 5;
     Shape* operands[2] = {first, second};
-    RunSweep(operands, 2, kind, true);
+    if (RunSweep(operands, 2, kind, true) != 0) {
+        AbandonSweep(operands, 2);
+        return kSweepOverBudget;
+    }
     ApplyKeepRule(*this, kind, true);
     sweepTree.reset();
     sweepQueue.reset();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "common/text/Utf8Validation.h"
 #include "graphics/Parsers.h"
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -192,6 +194,40 @@ std::string CollapseWhitespaceRuns(std::string_view text)
 }
 
 std::string TrimWhitespace(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string DescribeUnwritableText(std::string_view text)
+{
+    std::string message;
+    if (!sw::ValidateUtf8(text, message))
+        return "bytes that are not UTF-8";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned lead = bytes[at];
+        std::uint32_t code = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            length = 4;
+            code = lead & 0x07u;
+        } else if (lead >= 0xE0) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xC0) {
+            length = 2;
+            code = lead & 0x1Fu;
+        }
+        for (std::size_t i = 1; i < length; ++i)
+            code = (code << 6) | (bytes[at + i] & 0x3Fu);
+        at += length;
+        const bool control = (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) ||
+                             (code >= 0x7F && code <= 0x9F);
+        if (control || code == 0xFFFE || code == 0xFFFF) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+            return std::string(control ? "the control character " : "the non-character ") + name;
+        }
+    }
+    return {};
+}
 
 float ParseLength(std::string_view text, float defaultValue)
 {

@@ -67,6 +67,12 @@ void AppendXmlAttribute(std::string& out, std::string_view name, std::string_vie
 
 std::string TrimWhitespace(std::string_view text);
 
+// Empty when the text can be written into XML or source code as it stands;
+// otherwise what stops it, for an exporter's refusal: bytes that are not
+// UTF-8, or a control character (tab, line feed and carriage return
+// excepted) or non-character that XML cannot hold, named by its code point.
+std::string DescribeUnwritableText(std::string_view text);
+
 // A number with an optional trailing "px" (any case); `defaultValue` for
 // anything else, "10pt" included.
 float ParseLength(std::string_view text, float defaultValue);

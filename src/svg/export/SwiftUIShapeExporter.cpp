@@ -378,6 +378,13 @@ std::string SwiftUIShapeExporter::Export(const wxlunasvg::Document* document, in
     std::string source = exporter.WriteSource();
     if (exporter.m_writingFailed && exporter.m_error.empty())
         exporter.m_error = "<svg> attribute 'viewBox' gives a number that is not finite";
+    // Swift source is UTF-8 and a control character breaks its literals;
+    // whatever reaches it from the document must not carry either in.
+    if (exporter.m_error.empty()) {
+        const std::string what = DescribeUnwritableText(source);
+        if (!what.empty())
+            exporter.m_error = "the SwiftUI source would hold " + what;
+    }
     if (!exporter.m_error.empty()) {
         if (error)
             *error = exporter.m_error;

@@ -6,8 +6,9 @@
 // Callers may rely on:
 // - every transform from the root to a shape is applied to the points;
 //   paint, opacity, text and images are not exported;
-// - nothing throws; a number that is not finite refuses the whole export
-//   with a message; hidden elements, unreadable path data and use
+// - nothing throws; a number that is not finite, or text that Swift source
+//   cannot hold (a control character, bytes that are not UTF-8), refuses the
+//   whole export with a message; hidden elements, unreadable path data and use
 //   references that lead back into what is being visited add nothing, and a
 //   use expansion stops after kMaxSvgElements elements.
 #pragma once

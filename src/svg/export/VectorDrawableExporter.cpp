@@ -165,6 +165,7 @@ std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
         messages.push_back(std::string("the document's ") + what + " rounds to 0; the viewport uses " + F(v));
     };
     messages.clear();
+    error.clear();
     positive(w, "width");
     positive(h, "height");
     std::string out = "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\"\n"
@@ -187,7 +188,28 @@ std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
             out += WriteElement(static_cast<const SVGElement*>(node), 1.f);
     m_active.clear();
     out += "</vector>\n";
+    // The copied texts are checked where they are written; this catches
+    // anything else that reaches the output from the document.
+    if (error.empty()) {
+        const std::string what = DescribeUnwritableText(out);
+        if (!what.empty())
+            error = "the VectorDrawable text would hold " + what;
+    }
+    if (!error.empty())
+        return {};
     return out;
+}
+
+bool VectorDrawableExporter::Unwritable(const SVGElement* e, const char* attribute, std::string_view text)
+{
+    const std::string what = DescribeUnwritableText(text);
+    if (what.empty())
+        return false;
+    if (error.empty()) {
+        error = "<" + std::string(wxlunasvg::elementNameFromId(e->id())) + "> attribute '" + attribute + "' holds " +
+                what + ", which a VectorDrawable cannot hold";
+    }
+    return true;
 }
 
 std::string VectorDrawableExporter::WriteElement(const SVGElement* e, float o)
@@ -197,6 +219,8 @@ std::string VectorDrawableExporter::WriteElement(const SVGElement* e, float o)
     if (static_cast<int>(m_active.size()) > kMaxExportDepth)
         return {};
     if (m_useDepth > 0 && ++m_expanded > wxlunasvg::kMaxSvgElements)
+        return {};
+    if (Unwritable(e, "id", ElementExportName(e)))
         return {};
     m_active.push_back(e);
     std::string out;
@@ -418,6 +442,8 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
     settle(p.fillGradientId, p.fill, fillInfo);
     settle(p.strokeGradientId, p.stroke, strokeInfo);
     const std::string data = minify ? wxlunasvg::minifyPathData(pathData, precision) : pathData;
+    if (Unwritable(e, e->id() == ElementID::Path ? "d" : "points", data))
+        return {};
     auto F = [&](float v) { return FormatTrimmedNumber(v, precision); };
     auto F2 = [&](float v) { return FormatTrimmedNumber(v, std::max(precision, 2)); };
 

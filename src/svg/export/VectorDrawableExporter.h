@@ -8,7 +8,10 @@
 //   rotation about the origin and scale; skew is dropped;
 // - clipping, masks, markers, dashes, text and images are not exported;
 // - nothing throws; a use that leads back into what is being written, or
-//   that expands beyond kMaxSvgElements elements, writes nothing more.
+//   that expands beyond kMaxSvgElements elements, writes nothing more;
+// - text that XML cannot hold (a control character or bytes that are not
+//   UTF-8 in an id or in path data) refuses the whole export: the result is
+//   empty and `error` names the element, attribute and character.
 #pragma once
 
 #include <string>
@@ -49,6 +52,9 @@ public:
     // Notes from the last Export about values it had to change to keep the
     // drawable loadable (a viewport size that would round to 0).
     std::vector<std::string> messages;
+    // Why the last Export came out empty though there was a document to
+    // write; empty otherwise.
+    std::string error;
 
     // The whole text; empty for an empty handle or without a document.
     std::string Export(wxlunasvg::Element root);
@@ -72,6 +78,9 @@ private:
     std::vector<const wxlunasvg::SVGElement*> m_active;
     int m_useDepth = 0;
     int m_expanded = 0;
+    // Records the first text copied from the document that the output
+    // cannot hold; false when `text` is fine.
+    bool Unwritable(const wxlunasvg::SVGElement* element, const char* attribute, std::string_view text);
 };
 
 }  // namespace swsvg

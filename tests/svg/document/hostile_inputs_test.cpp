@@ -112,7 +112,10 @@ void ExerciseDocument(const wxlunasvg::Document& document, const std::string& la
     swsvg::VectorDrawableExporter vector;
     vector.document = &document;
     vector.precision = 2;
-    EXPECT_FALSE(vector.Export(root).empty()) << label;
+    // Text the drawable cannot hold (junk bytes in path data) refuses the
+    // export with a message; anything else exports.
+    const std::string drawable = vector.Export(root);
+    EXPECT_NE(drawable.empty(), vector.error.empty()) << label;
     vector.minify = true;
     (void)vector.Export(root);
 

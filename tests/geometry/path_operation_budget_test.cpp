@@ -1,0 +1,136 @@
+// Offset and stroke outline work within a budget of points, crossings and
+// output bytes: geometry that crosses itself without end is refused, quickly
+// and with a message, instead of taking minutes and gigabytes; ordinary
+// shapes stay well inside it.
+#include "geometry/LivarotPathData.h"
+#include "geometry/PathOperations.h"
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace sw;
+
+namespace {
+
+// A closed star round the origin, radius alternating 100 and 105.
+std::string Star(int points)
+{
+    std::string d;
+    char buffer[64];
+    for (int i = 0; i < points; ++i) {
+        const double a = i * 6.283185307179586 / points;
+        const double r = i % 2 == 0 ? 100.0 : 105.0;
+        std::snprintf(buffer, sizeof buffer, "%s%.4f %.4f ", i == 0 ? "M" : "L", r * std::cos(a), r * std::sin(a));
+        d += buffer;
+    }
+    return d + "Z";
+}
+
+template <typename Operation>
+std::string RefusalOf(Operation operation)
+{
+    try {
+        operation();
+    } catch (const PathOperationTooComplex& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("other error: ") + e.what();
+    }
+    return "no refusal";
+}
+
+}  // namespace
+
+TEST(PathOperationBudget, DenseStarOffsetIsRefused)
+{
+    const std::string star = Star(32000);
+    for (float distance : {1.0f, 8.0f}) {
+        const std::string message = RefusalOf([&] { (void)OffsetPathDataUtf8(star, distance); });
+        EXPECT_EQ(message.rfind("The path is too complex to offset: the result needs more than ", 0), 0u) << message;
+        EXPECT_NE(message.find("the path is left unchanged."), std::string::npos) << message;
+        const PathOperationUse& use = LastPathOperationUse();
+        EXPECT_TRUE(use.crossings > kMaxPathOperationCrossings || use.points > kMaxPathOperationPoints)
+            << use.crossings << " crossings, " << use.points << " points";
+    }
+}
+
+TEST(PathOperationBudget, LongDashedOutlineIsRefused)
+{
+    // Thin dashes by the hundred thousand, wide ones that all overlap, and
+    // more dashes than the dashing makes at all (once outlined undashed).
+    const struct {
+        const char* line;
+        float width;
+    } cases[] = {{"M0 0H300000", 1.0f}, {"M0 0H30000", 200.0f}, {"M0 0H3000000", 1.0f}};
+    for (const auto& c : cases) {
+        const std::string message =
+            RefusalOf([&] { (void)OutlineStrokeToPathData(c.line, c.width, "round", "round", "", "2,1", ""); });
+        EXPECT_EQ(message.rfind("The stroke is too complex to outline: the result needs more than ", 0), 0u)
+            << c.line << ": " << message;
+    }
+    // The same line undashed is one stadium and well inside the budget.
+    const std::string plain = OutlineStrokeToPathData("M0 0H300000", 1.0f, "round", "round", "", "none", "");
+    EXPECT_FALSE(plain.empty());
+    EXPECT_LE(LastPathOperationUse().outputBytes, kMaxPathOperationOutputBytes);
+}
+
+TEST(PathOperationBudget, OrdinaryShapesStayWellInside)
+{
+    // A star of the density icons have, and a dashed circle of an icon's size.
+    const std::string star = Star(400);
+    EXPECT_FALSE(OffsetPathDataUtf8(star, 1.0f).empty());
+    EXPECT_GT(LastPathOperationUse().crossings, 0);
+    EXPECT_LT(LastPathOperationUse().crossings * 10, kMaxPathOperationCrossings);
+    const std::string ring = OutlineStrokeToPathData("M12 2a10 10 0 1 0 0.01 0", 2.0f, "round", "round", "", "2,1", "");
+    EXPECT_FALSE(ring.empty());
+    EXPECT_LT(LastPathOperationUse().points * 10, kMaxPathOperationPoints);
+}
+
+// A sweep that meets more crossings than its limit gives up with an empty
+// graph and leaves its input usable; the same input within the limit builds.
+TEST(PathOperationBudget, SweepStopsAtItsCrossingLimit)
+{
+    livarot::Path path;
+    // Two overlapping squares: their outlines cross twice.
+    for (double o : {0.0, 5.0}) {
+        path.MoveTo({o, o});
+        path.LineTo({o + 10, o});
+        path.LineTo({o + 10, o + 10});
+        path.LineTo({o, o + 10});
+        path.Close();
+    }
+    path.Flatten(0.05);
+    livarot::Shape raw, clean;
+    path.FillShape(&raw, 0);
+    clean.crossingLimit = 1;
+    EXPECT_EQ(clean.BuildFromGraph(&raw, livarot::kFillNonZero), livarot::kSweepOverBudget);
+    EXPECT_EQ(clean.PointCount(), 0);
+    EXPECT_EQ(clean.EdgeCount(), 0);
+    clean.crossingLimit = 2;
+    EXPECT_EQ(clean.BuildFromGraph(&raw, livarot::kFillNonZero), 0);
+    EXPECT_EQ(clean.crossingsFound, 2);
+    EXPECT_EQ(clean.EdgeCount(), 8);
+
+    livarot::Shape other, result;
+    livarot::Path square;
+    square.MoveTo({2, -2});
+    square.LineTo({4, -2});
+    square.LineTo({4, 20});
+    square.LineTo({2, 20});
+    square.Close();
+    square.Flatten(0.05);
+    livarot::Shape rawSquare;
+    square.FillShape(&rawSquare, 1);
+    ASSERT_EQ(other.BuildFromGraph(&rawSquare, livarot::kFillNonZero), 0);
+    result.crossingLimit = 1;
+    EXPECT_EQ(result.Boolean(&clean, &other, livarot::kBoolUnion), livarot::kSweepOverBudget);
+    EXPECT_EQ(result.EdgeCount(), 0);
+    result.crossingLimit = livarot::kMaxSweepCrossings;
+    EXPECT_EQ(result.Boolean(&clean, &other, livarot::kBoolUnion), 0);
+    EXPECT_GT(result.EdgeCount(), 8);
+}
