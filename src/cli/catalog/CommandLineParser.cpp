@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bitset>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
 #include <wx/strconv.h>
 #include <wx/string.h>
