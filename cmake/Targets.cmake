@@ -41,6 +41,13 @@ set(SW_UNITY_ALONE
   src/svg/validation/SvgVocabulary.cpp
   src/svg/validation/XmlTokenizer.cpp
 )
+# Files that a unity build keeps as objects of their own so that a program
+# linking only them does not pull in the rest of the unit and its shared
+# libraries: ShapewrightCli starts once per scripted command and needs only
+# the interrupt flag of the platform library, not its HTTP client.
+list(APPEND SW_UNITY_ALONE
+  src/platform/InterruptSignals.cpp
+)
 if(SW_UNITY)
   list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
   set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -206,6 +213,11 @@ function(sw_add_test_programs)
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_link_libraries(${target} PRIVATE ${library} ${extra}
       GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
+    if(folder MATCHES "^cli/" AND TARGET ShapewrightCli)
+      # These tests also run the built program from outside.
+      target_compile_definitions(${target} PRIVATE SW_CLI_PROGRAM="$<TARGET_FILE:ShapewrightCli>")
+      add_dependencies(${target} ShapewrightCli)
+    endif()
     if(folder STREQUAL "editor/sampler")
       # Its tests stand up a stand-in portal on a private bus.
       target_link_libraries(${target} PRIVATE PkgConfig::GTK3)
@@ -247,9 +259,17 @@ function(sw_add_test_programs)
         PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
     endif()
   endforeach()
+  if(TARGET ShapewrightCli)
+    # The published argument schemas checked with an independent JSON Schema
+    # validator against the program's own parser.
+    add_test(NAME cli/schemas COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/cli/check_cli_schemas.py"
+      $<TARGET_FILE:ShapewrightCli>)
+    set_tests_properties(cli/schemas PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
 
-# The editor program: its entry point and the application library.
+# The programs: the editor (its entry point and the application library)
+# and the command-line program.
 function(sw_add_programs)
   if(TARGET sw_platform)
     target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
@@ -261,6 +281,23 @@ function(sw_add_programs)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
+  endif()
+  # The command-line program links no ui/ library and opens no display. The
+  # lower-case name its help tells scripts to use is a link beside it.
+  if(TARGET sw_cli_main)
+    # The entry (main and the console application object) is the library of
+    # src/cli/main, so that the layer table covers it; the linker takes main
+    # from it.
+    set(anchor "${CMAKE_CURRENT_BINARY_DIR}/ShapewrightCliProgram.cpp")
+    file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The entry of ShapewrightCli is in the sw_cli_main library.\n")
+    add_executable(ShapewrightCli "${anchor}")
+    target_link_libraries(ShapewrightCli PRIVATE sw_cli_main sw_warnings)
+    # Scripts start it once per command: it loads only the shared libraries
+    # it calls into, not every package the engine as a whole links.
+    target_link_options(ShapewrightCli PRIVATE "LINKER:--as-needed")
+    add_custom_command(TARGET ShapewrightCli POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ShapewrightCli "$<TARGET_FILE_DIR:ShapewrightCli>/shapewright-cli"
+      VERBATIM)
   endif()
 endfunction()
 
@@ -275,6 +312,10 @@ function(sw_add_benches)
     target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
     sw_use_pch(${name} sw_pch_engine)
   endforeach()
+  if(TARGET cli_bench AND TARGET ShapewrightCli)
+    # Times the built program beside it.
+    add_dependencies(cli_bench ShapewrightCli)
+  endif()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
   if(TARGET livarot_bench)
