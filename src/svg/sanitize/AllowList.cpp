@@ -18,9 +18,12 @@ namespace {
 
 const std::unordered_set<std::string>& AllowedNames()
 {
+    // Clips, masks, patterns and markers draw in the element model and carry
+    // nothing active; without them their references would draw otherwise.
     static const std::unordered_set<std::string> names = {
-        "svg", "g",    "path",  "rect", "circle",         "ellipse",        "line", "polyline", "polygon",
-        "use", "defs", "title", "desc", "lineargradient", "radialgradient", "stop", "style"};
+        "svg",     "g",   "path", "rect",  "circle", "ellipse",        "line",           "polyline",
+        "polygon", "use", "defs", "title", "desc",   "lineargradient", "radialgradient", "stop",
+        "style",   "clippath", "mask", "pattern", "marker"};
     return names;
 }
 
@@ -162,7 +165,10 @@ void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)
     SetNodeAttribute(element, "transform", transform);
 }
 
-bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports)
+namespace {
+
+bool SanitizeChildrenOf(wxXmlNode* element, bool keepNestedViewports,
+                        const std::set<const wxXmlNode*>* nestedViewports, const UseTargets& targets)
 {
     if (!IsElement(element))
         return true;
@@ -174,17 +180,24 @@ bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::s
             doomed.push_back(child);
             continue;
         }
-        BakeTransformIntoGeometry(child);
+        BakeTransformIntoGeometry(child, &targets);
         if (!CheckTreeNumbers(child))
             return false;
         const bool kept = keepNestedViewports || (nestedViewports && nestedViewports->count(child) > 0);
         SanitizeElement(child, kept, false);
-        if (!SanitizeChildren(child, keepNestedViewports, nestedViewports))
+        if (!SanitizeChildrenOf(child, keepNestedViewports, nestedViewports, targets))
             return false;
     }
     for (wxXmlNode* child : doomed)
         DeleteChild(element, child);
     return true;
+}
+
+}  // namespace
+
+bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports)
+{
+    return SanitizeChildrenOf(element, keepNestedViewports, nestedViewports, FindUseTargets(element));
 }
 
 }  // namespace swsvg

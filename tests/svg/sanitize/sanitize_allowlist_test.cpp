@@ -33,9 +33,9 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
     } cases[] = {
         {"<text id=\"x\"><tspan>t</tspan></text>", false},
         {"<image id=\"x\" width=\"2\" height=\"2\"/>", false},
-        {"<clipPath id=\"x\"><rect width=\"2\" height=\"2\"/></clipPath>", false},
-        {"<mask id=\"x\"><rect width=\"2\" height=\"2\"/></mask>", false},
-        {"<pattern id=\"x\"><rect width=\"2\" height=\"2\"/></pattern>", false},
+        {"<clipPath id=\"x\"><rect width=\"2\" height=\"2\"/></clipPath>", true},
+        {"<mask id=\"x\"><rect width=\"2\" height=\"2\"/></mask>", true},
+        {"<pattern id=\"x\"><rect width=\"2\" height=\"2\"/></pattern>", true},
         {"<filter id=\"x\"><feGaussianBlur/></filter>", false},
         {"<foreignObject id=\"x\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d</div></foreignObject>", false},
         {"<script id=\"x\">alert(1)</script>", false},
