@@ -17,6 +17,7 @@
 // "L look changed, S silently".
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,7 @@ double TimeGenerated(std::size_t elements, std::size_t bytes, bool& accepted)
 
 // One path whose data fills the source limit: the sanitiser must stay
 // linear in the length of one attribute.
-double TimeSinglePath(std::size_t& bytes, bool& accepted)
+double TimeSinglePath(std::size_t& bytes, double& processorSeconds, bool& accepted)
 {
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\" width=\"1000\" "
                        "height=\"1000\">\n<path fill=\"#336699\" d=\"M0 0";
@@ -112,6 +113,7 @@ double TimeSinglePath(std::size_t& bytes, bool& accepted)
     }
     text += tail;
     bytes = text.size();
+    const std::clock_t processorStart = std::clock();
     const auto start = Clock::now();
     swsvg::PixelSize size;
     swsvg::SvgSourceDiagnostic diagnostic;
@@ -119,7 +121,9 @@ double TimeSinglePath(std::size_t& bytes, bool& accepted)
     if (!accepted)
         std::printf("single path refused: %s %s\n", sw::ToUtf8(diagnostic.code).c_str(),
                     sw::ToUtf8(diagnostic.message).c_str());
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    processorSeconds = double(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    return seconds;
 }
 
 constexpr int kComparePixels = 256;
@@ -254,8 +258,10 @@ int main(int argc, char** argv)
                     small > 0 ? big / small : 0.0, smallAccepted && largeAccepted ? "" : ", refused");
         std::size_t pathBytes = 0;
         bool pathAccepted = false;
-        const double single = TimeSinglePath(pathBytes, pathAccepted);
-        std::printf("single path: %zu bytes %.3f s (limit 2)%s\n", pathBytes, single, pathAccepted ? "" : ", refused");
+        double processor = 0;
+        const double single = TimeSinglePath(pathBytes, processor, pathAccepted);
+        std::printf("single path: %zu bytes %.3f s, processor %.3f s (limit 2)%s\n", pathBytes, single, processor,
+                    pathAccepted ? "" : ", refused");
     }
     const double seconds = std::chrono::duration<double>(total).count();
     if (renders.empty()) {

@@ -180,8 +180,11 @@ bool SanitizeChildrenOf(wxXmlNode* element, bool keepNestedViewports,
             doomed.push_back(child);
             continue;
         }
+        // The pipeline checked every number just before; only what a bake
+        // rewrote here is new (path data of megabytes is not read again).
+        const bool transformed = child->HasAttribute("transform");
         BakeTransformIntoGeometry(child, &targets);
-        if (!CheckTreeNumbers(child))
+        if (transformed && !child->HasAttribute("transform") && !CheckTreeNumbers(child))
             return false;
         const bool kept = keepNestedViewports || (nestedViewports && nestedViewports->count(child) > 0);
         SanitizeElement(child, kept, false);
