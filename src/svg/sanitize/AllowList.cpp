@@ -1,7 +1,6 @@
 // The element allow-list of the import sanitiser and the normalisation of svg
 // viewports to the origin. Script hooks go on every element: event handler
 // attributes and javascript: links never reach the editor.
-#include <cmath>
 #include <unordered_set>
 
 #include <wx/xml/xml.h>
@@ -138,8 +137,9 @@ void AddViewBoxFromSize(wxXmlNode* element)
     double w = 0, h = 0;
     if (!ParseFiniteNumber(TrimSvgValue(width), w) || !ParseFiniteNumber(TrimSvgValue(height), h))
         return;
-    element->AddAttribute("viewBox", "0 0 " + FormatPresentationNumber(std::round(w), 0, false) + " " +
-                                         FormatPresentationNumber(std::round(h), 0, false));
+    // The size as it stands: a rounded viewBox would scale the drawing (a
+    // width of 16.022 drawn into 16 units shifts every edge).
+    element->AddAttribute("viewBox", "0 0 " + TrimSvgValue(width) + " " + TrimSvgValue(height));
 }
 
 void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)

@@ -116,7 +116,7 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
         {R"~(<svg viewBox="10 20 100 50" transform="scale(2)"/>)~", "0 0 100 50", "translate(-10 -20) scale(2)"},
         {R"~(<svg viewBox="0 0 24 24"/>)~", "0 0 24 24", ""},
         {R"~(<svg width="24" height="16"/>)~", "0 0 24 16", ""},
-        {R"~(<svg width="24.7" height="16"/>)~", "0 0 25 16", ""},
+        {R"~(<svg width="24.7" height="16"/>)~", "0 0 24.699999999999999 16", ""},
         {R"~(<svg width="24px" height="16"/>)~", "", ""},
     };
     for (const auto& c : cases) {
