@@ -2,12 +2,14 @@
 // written onto the shapes that stand under a transform.
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include <wx/xml/xml.h>
 
 #include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
