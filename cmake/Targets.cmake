@@ -322,4 +322,8 @@ function(sw_add_benches)
     target_sources(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/geometry/support/IconAreaCheck.cpp")
     target_include_directories(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
+  # The sanitiser benchmark's picture comparison is the fidelity tests' own.
+  if(TARGET sanitize_bench)
+    target_include_directories(sanitize_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
 endfunction()

@@ -462,7 +462,9 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                     return false;
                 }
                 if (attributeLocal == "href" || attributeLocal == "src" || name == "xml:base") {
-                    const std::string_view value = optimizetext::TrimXmlWhite(AttributeText(attribute));
+                    // The view must not outlive the converted text, so the text is held here first.
+                    const std::string text = AttributeText(attribute);
+                    const std::string_view value = optimizetext::TrimXmlWhite(text);
                     if (!value.empty() && value.front() != '#') {
                         message = "External file/network references are not supported.";
                         return false;

@@ -1,7 +1,6 @@
 // The element allow-list of the import sanitiser and the normalisation of svg
 // viewports to the origin. Script hooks go on every element: event handler
 // attributes and javascript: links never reach the editor.
-#include <cmath>
 #include <unordered_set>
 
 #include <wx/xml/xml.h>
@@ -18,9 +17,12 @@ namespace {
 
 const std::unordered_set<std::string>& AllowedNames()
 {
+    // Clips, masks, patterns and markers draw in the element model and carry
+    // nothing active; without them their references would draw otherwise.
     static const std::unordered_set<std::string> names = {
-        "svg", "g",    "path",  "rect", "circle",         "ellipse",        "line", "polyline", "polygon",
-        "use", "defs", "title", "desc", "lineargradient", "radialgradient", "stop", "style"};
+        "svg",     "g",   "path", "rect",  "circle", "ellipse",        "line",           "polyline",
+        "polygon", "use", "defs", "title", "desc",   "lineargradient", "radialgradient", "stop",
+        "style",   "clippath", "mask", "pattern", "marker"};
     return names;
 }
 
@@ -135,8 +137,9 @@ void AddViewBoxFromSize(wxXmlNode* element)
     double w = 0, h = 0;
     if (!ParseFiniteNumber(TrimSvgValue(width), w) || !ParseFiniteNumber(TrimSvgValue(height), h))
         return;
-    element->AddAttribute("viewBox", "0 0 " + FormatPresentationNumber(std::round(w), 0, false) + " " +
-                                         FormatPresentationNumber(std::round(h), 0, false));
+    // The size as it stands: a rounded viewBox would scale the drawing (a
+    // width of 16.022 drawn into 16 units shifts every edge).
+    element->AddAttribute("viewBox", "0 0 " + TrimSvgValue(width) + " " + TrimSvgValue(height));
 }
 
 void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)
@@ -162,7 +165,10 @@ void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)
     SetNodeAttribute(element, "transform", transform);
 }
 
-bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports)
+namespace {
+
+bool SanitizeChildrenOf(wxXmlNode* element, bool keepNestedViewports,
+                        const std::set<const wxXmlNode*>* nestedViewports, const UseTargets& targets)
 {
     if (!IsElement(element))
         return true;
@@ -174,17 +180,27 @@ bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::s
             doomed.push_back(child);
             continue;
         }
-        BakeTransformIntoGeometry(child);
-        if (!CheckTreeNumbers(child))
+        // The pipeline checked every number just before; only what a bake
+        // rewrote here is new (path data of megabytes is not read again).
+        const bool transformed = child->HasAttribute("transform");
+        BakeTransformIntoGeometry(child, &targets);
+        if (transformed && !child->HasAttribute("transform") && !CheckTreeNumbers(child))
             return false;
         const bool kept = keepNestedViewports || (nestedViewports && nestedViewports->count(child) > 0);
         SanitizeElement(child, kept, false);
-        if (!SanitizeChildren(child, keepNestedViewports, nestedViewports))
+        if (!SanitizeChildrenOf(child, keepNestedViewports, nestedViewports, targets))
             return false;
     }
     for (wxXmlNode* child : doomed)
         DeleteChild(element, child);
     return true;
+}
+
+}  // namespace
+
+bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports)
+{
+    return SanitizeChildrenOf(element, keepNestedViewports, nestedViewports, FindUseTargets(element));
 }
 
 }  // namespace swsvg

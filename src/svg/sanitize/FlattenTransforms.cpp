@@ -356,6 +356,7 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
     run.diagonal = std::hypot(run.width, run.height) / 1.4142135623730951;
     run.gradientTarget = FindGradientTarget(root);
 
+    const UseTargets targets = FindUseTargets(root);
     for (const MeasuredShape& shape : measured) {
         const wxlunasvg::SVGElement* element = model->getElementById(shape.id).element();
         if (!element || !element->isGeometryElement())
@@ -369,6 +370,10 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
         }
         TransformMatrix m;
         ParseTransformList(source->GetAttribute("transform", wxString()), m);
+        // What a use draws again inherits its stroke from the use too, whose
+        // width no scale written here could follow.
+        if (!run.strict && targets.IsDrawnAgain(source) && !IsTranslation(m))
+            continue;
         const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
         const bool uniform = sx > 0 && std::isfinite(sx) && std::fabs(sx - sy) <= run.tolerance * std::max(sx, sy) &&
                              std::fabs(m.a * m.c + m.b * m.d) <= run.tolerance * sx * sy;
@@ -380,7 +385,8 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
                 return false;
             continue;
         }
-        if (uniform && DrawnValue(source, "vector-effect") != "non-scaling-stroke" &&
+        // A scale of 1 leaves the lengths as they are, inherited or not.
+        if (uniform && sx != 1 && DrawnValue(source, "vector-effect") != "non-scaling-stroke" &&
             !ScaleStrokeMetrics(run, source, sx))
             return false;
         if (ConvertGradientPaint(run, source, element, m, "fill") == PaintResult::Failed ||

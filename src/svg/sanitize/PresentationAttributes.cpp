@@ -214,7 +214,9 @@ void NormalizePresentationStyle(wxXmlNode* element)
         SetNodeAttribute(element, "style", Wide(rewritten));
 }
 
-void PushGroupPresentationDown(wxXmlNode* node)
+namespace {
+
+void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
 {
     if (!IsElement(node))
         return;
@@ -222,6 +224,13 @@ void PushGroupPresentationDown(wxXmlNode* node)
     if (name != "svg" && name != "g")
         return;
     std::vector<std::pair<const char*, wxString>> collected;
+    // An ancestor of what a use draws again keeps its paint: written onto the
+    // content it would shadow the paint the use passes on.
+    if (targets.holders.count(node)) {
+        for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            PushPresentationDown(child, targets);
+        return;
+    }
     for (const char* property : kGroupInheritedProperties) {
         wxString value;
         if (std::string_view(property) == "fill-rule")
@@ -233,7 +242,7 @@ void PushGroupPresentationDown(wxXmlNode* node)
     }
     if (collected.empty()) {
         for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-            PushGroupPresentationDown(child);
+            PushPresentationDown(child, targets);
         return;
     }
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
@@ -247,11 +256,15 @@ void PushGroupPresentationDown(wxXmlNode* node)
                 continue;
             SetNodeAttribute(child, property, value);
         }
-        PushGroupPresentationDown(child);
+        PushPresentationDown(child, targets);
     }
     for (const char* property : kGroupInheritedProperties)
         DeleteAllAttributes(node, property);
 }
+
+}  // namespace
+
+void PushGroupPresentationDown(wxXmlNode* node) { PushPresentationDown(node, FindUseTargets(node)); }
 
 // ---- Presentation attribute normalisation ----
 

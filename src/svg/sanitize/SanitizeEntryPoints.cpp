@@ -8,15 +8,16 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
+#include "svg/optimize/XmlTreeLoader.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
+#include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceDecoding.h"
 
 namespace swsvg {
@@ -318,18 +319,23 @@ wxString FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
 }
 
 wxString SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                         EmbeddedStyleRecord* styles, bool spriteMode)
+                         EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
 {
+    if (warnings)
+        warnings->clear();
     SvgSourceDiagnostic found;
     std::string prepared;
     if (!PrepareOutsideText(decoded, prepared, found))
         return FailPreparation(canvasSize, diagnostic, found);
-    return SanitizeSvgStream(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode);
+    return SanitizeSvgStream(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode,
+                             warnings);
 }
 
 wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                       EmbeddedStyleRecord* styles)
+                       EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
+    if (warnings)
+        warnings->clear();
     if (styles)
         *styles = EmbeddedStyleRecord{};
     SvgSourceDiagnostic found;
@@ -346,7 +352,7 @@ wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourc
         std::string prepared = bytes;
         if (CheckXmlPrologForImport(bytes, prepared, spans, message))
             return SanitizeSvgStream(prepared, LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic,
-                                     styles, false);
+                                     styles, false, warnings);
     }
     wxString decoded;
     if (!DecodeSourceBytes(bytes, decoded, found)) {
@@ -355,7 +361,7 @@ wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourc
         found.line = found.column = 0;
         return FailPreparation(canvasSize, diagnostic, found);
     }
-    return SanitizeDecoded(decoded, canvasSize, diagnostic, styles, false);
+    return SanitizeDecoded(decoded, canvasSize, diagnostic, styles, false, warnings);
 }
 
 // ---- Nested icon viewports kept as they are ----
@@ -396,13 +402,13 @@ std::set<const wxXmlNode*> FindKeptViewports(const wxXmlNode* root)
     return kept;
 }
 
-void BakeTransformedShapes(wxXmlNode* element)
+void BakeTransformedShapes(wxXmlNode* element, const UseTargets& targets)
 {
     for (; element; element = element->GetNext()) {
         if (!IsElement(element))
             continue;
-        BakeTransformIntoGeometry(element);
-        BakeTransformedShapes(element->GetChildren());
+        BakeTransformIntoGeometry(element, &targets);
+        BakeTransformedShapes(element->GetChildren(), targets);
     }
 }
 
@@ -412,10 +418,8 @@ bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
 {
     if (!CheckXmlLimits(utf8, nullptr))
         return false;
-    wxLogNull quiet;
-    wxMemoryInputStream stream(utf8.data(), utf8.size());
     wxXmlDocument parsed;
-    if (!parsed.Load(stream, "UTF-8") || !parsed.GetRoot())
+    if (!LoadXmlTreeInOnePass(utf8, parsed, false) || !parsed.GetRoot())
         return false;
     document.SetRoot(parsed.DetachRoot());
     return true;
@@ -480,8 +484,11 @@ void RemoveEnableBackground(wxXmlNode* element)
 }
 
 wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
-                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode)
+                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                           ImportWarnings* warnings)
 {
+    if (warnings)
+        warnings->clear();
     canvasSize = PixelSize{};
     if (diagnostic)
         *diagnostic = SvgSourceDiagnostic{};
@@ -497,12 +504,17 @@ wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, Pi
         }
         return wxString();
     }
-    return ValidateSanitizedRoot(document, comments, canvasSize, diagnostic, styles, spriteMode);
+    return ValidateSanitizedRoot(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings);
 }
 
 wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
-                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode)
+                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                               ImportWarnings* warnings)
 {
+    if (warnings)
+        warnings->clear();
+    ImportWarnings noted;
+    const ImportWarningScope scope(warnings ? &noted : nullptr);
     auto fail = [&](const wxString& code, const wxString& message) {
         ReportFailure(canvasSize, diagnostic, code, message);
         return wxString();
@@ -540,12 +552,15 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     if (!FlattenGeometryTransforms(root))
         return fail("svg.import.transform",
                     _("The SVG transforms or transformed paint could not be converted safely for editing."));
-    BakeTransformedShapes(root);
+    BakeTransformedShapes(root, FindUseTargets(root));
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.import.number", message);
+    const std::vector<DroppedElement> dropped = FindUnkeptElements(root);
     if (!SanitizeChildren(root, spriteMode, &keptViewports))
         return fail("svg.import.unsupported",
                     _("The SVG contains content that could not be converted safely for editing."));
+    UnlinkUnkeptElements(root, dropped);
+    RemoveOutsideReferences(root);
     const PixelSize size = ReadSvgPixelSize(document);
     if (size.IsNone())
         return fail("svg.import.canvas", _("The SVG does not contain valid canvas dimensions."));
@@ -555,18 +570,23 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     if (text.empty())
         return fail("svg.import.serialization", _("The SVG could not be serialized after import preparation."));
     canvasSize = size;
+    if (warnings)
+        *warnings = std::move(noted);
     return text;
 }
 
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
-                                         SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles)
+                                         SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles,
+                                         ImportWarnings* warnings)
 {
-    return SanitizeBytes(bytes, canvasSize, diagnostic, styles);
+    return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings);
 }
 
 wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                            EmbeddedStyleRecord* styles)
+                            EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
+    if (warnings)
+        warnings->clear();
     if (styles)
         *styles = EmbeddedStyleRecord{};
     // The file service's names may sit at global scope or in sw.
@@ -590,20 +610,20 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
         }
         return wxString();
     }
-    return SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles);
+    return SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles, warnings);
 }
 
 wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize)
 {
-    return SanitizeDecoded(text, canvasSize, nullptr, nullptr, false);
+    return SanitizeDecoded(text, canvasSize, nullptr, nullptr, false, nullptr);
 }
 
 wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                                        EmbeddedStyleRecord* styles)
+                                        EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
     if (styles)
         *styles = EmbeddedStyleRecord{};
-    return SanitizeDecoded(text, canvasSize, diagnostic, styles, true);
+    return SanitizeDecoded(text, canvasSize, diagnostic, styles, true, warnings);
 }
 
 }  // namespace swsvg

@@ -137,3 +137,11 @@ inline std::string FixedDecimals(double value, int decimals)
 }
 
 }  // namespace swsvg::sanitize_text
+
+namespace swsvg {
+
+// At `at`, a reference url( [space] [quote] #id [same quote] [space] ) with
+// "url" in any case; on success the identifier and the end of the match.
+bool MatchUrlReference(std::string_view text, std::size_t at, std::string_view& id, std::size_t& end);
+
+}  // namespace swsvg

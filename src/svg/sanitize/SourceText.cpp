@@ -13,6 +13,7 @@
 #include <wx/xml/xml.h>
 
 #include "svg/model/wxlunasvg.h"
+#include "svg/optimize/XmlTreeLoader.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/OutputValidation.h"
@@ -69,10 +70,8 @@ bool LoadXmlWithinLimits(const std::string& utf8, wxXmlDocument& document)
 {
     if (!CheckXmlLimits(utf8, nullptr))
         return false;
-    wxLogNull quiet;
-    wxMemoryInputStream stream(utf8.data(), utf8.size());
     wxXmlDocument parsed;
-    if (!parsed.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || !parsed.GetRoot())
+    if (!LoadXmlTreeInOnePass(utf8, parsed, true) || !parsed.GetRoot())
         return false;
     document.SetRoot(parsed.DetachRoot());
     return true;

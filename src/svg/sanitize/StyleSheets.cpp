@@ -2,12 +2,14 @@
 // written onto the shapes that stand under a transform.
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include <wx/xml/xml.h>
 
 #include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -98,7 +100,10 @@ void SetPresentationAttribute(wxXmlNode* element, const wxString& property, cons
     SetNodeAttribute(element, property, value);
 }
 
-void PushDownInheritedPaint(wxXmlNode* node, bool transformedAncestor, std::map<wxString, wxString> inherited)
+namespace {
+
+void PushPaintDown(wxXmlNode* node, bool transformedAncestor, std::map<wxString, wxString> inherited,
+                  const UseTargets& targets)
 {
     if (!IsElement(node))
         return;
@@ -118,12 +123,20 @@ void PushDownInheritedPaint(wxXmlNode* node, bool transformedAncestor, std::map<
         if (!value.empty() && value != "inherit")
             inherited[property] = value;
     }
-    if (transformed && IsGeometryElementName(Wide(name))) {
+    // What a use draws again inherits from the use as well: it keeps inheriting.
+    if (transformed && IsGeometryElementName(Wide(name)) && !targets.IsDrawnAgain(node)) {
         for (const auto& [property, value] : inherited)
             SetPresentationAttribute(node, property, value);
     }
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        PushDownInheritedPaint(child, transformed, inherited);
+        PushPaintDown(child, transformed, inherited, targets);
+}
+
+}  // namespace
+
+void PushDownInheritedPaint(wxXmlNode* node, bool transformedAncestor, std::map<wxString, wxString> inherited)
+{
+    PushPaintDown(node, transformedAncestor, std::move(inherited), FindUseTargets(node));
 }
 
 bool ResolveStopCurrentColor(wxXmlNode* target, const wxXmlNode* source, std::uint64_t& budget)

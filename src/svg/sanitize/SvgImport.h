@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -52,29 +53,81 @@ public:
 // `reader` null puts the default back; the caller keeps the object alive.
 void SetEmbeddedStyleReader(const EmbeddedStyleReader* reader);
 
+// ---- What an import gives up ----
+
+// One warning-level diagnostic for each thing an import removed that drew,
+// or that reached outside the file, naming it.
+using ImportWarnings = std::vector<SvgSourceDiagnostic>;
+
+// While it lives, the warnings this thread notes go to `warnings` (none when
+// null); scopes nest, the innermost wins. Past 200 warnings one more entry
+// counts the rest.
+class ImportWarningScope {
+public:
+    explicit ImportWarningScope(ImportWarnings* warnings);
+    ~ImportWarningScope();
+    ImportWarningScope(const ImportWarningScope&) = delete;
+    ImportWarningScope& operator=(const ImportWarningScope&) = delete;
+
+private:
+    friend void NoteImportWarning(const wxString& code, const wxString& message);
+    ImportWarnings* m_warnings;
+    ImportWarningScope* m_previous;
+    std::size_t m_withheld = 0;
+};
+void NoteImportWarning(const wxString& code, const wxString& message);
+
+// True when CSS text, its escapes decoded and comments left out, holds a
+// url() that does not point into the file (a fragment).
+bool CssReachesOutside(std::string_view css);
+// Removes, from the element and everything below it, each reference that
+// leaves the file, with a warning naming it: href and src values other than
+// a fragment (a data: URL only on an image), xml:base, any attribute whose
+// url() points elsewhere, and the style declarations that do or that bind
+// behaviour.
+void RemoveOutsideReferences(wxXmlNode* root);
+
+// An element the allow-list is about to drop: its name, the identifiers in
+// its subtree, and whether it drew where it stood (not inside defs, not
+// another vocabulary's, not one that never draws).
+struct DroppedElement {
+    std::string name;
+    std::vector<std::string> ids;
+    bool drew = false;
+};
+// Run before SanitizeChildren: what it is about to drop below `root`.
+std::vector<DroppedElement> FindUnkeptElements(const wxXmlNode* root);
+// Run after it: the references to dropped elements are removed (a paint
+// becomes none) and each kind that drew or was referenced is named in one
+// warning.
+void UnlinkUnkeptElements(wxXmlNode* root, const std::vector<DroppedElement>& dropped);
+
 // ---- Entry points ----
 // Each returns the sanitised SVG text; empty text means failure, with the
 // canvas size (-1, -1) and one diagnostic (or, without one, one error-level
-// log entry).
+// log entry). `warnings`, when given, lists what a successful import removed
+// (empty after a failure).
 
 wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic = nullptr,
-                            EmbeddedStyleRecord* styles = nullptr);
+                            EmbeddedStyleRecord* styles = nullptr, ImportWarnings* warnings = nullptr);
 wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize);
 // Sprite mode: the entry workspaces of a sprite.
 wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasSize,
                                         SvgSourceDiagnostic* diagnostic = nullptr,
-                                        EmbeddedStyleRecord* styles = nullptr);
+                                        EmbeddedStyleRecord* styles = nullptr, ImportWarnings* warnings = nullptr);
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
                                          SvgSourceDiagnostic* diagnostic = nullptr,
-                                         EmbeddedStyleRecord* styles = nullptr);
+                                         EmbeddedStyleRecord* styles = nullptr, ImportWarnings* warnings = nullptr);
 
 // The shared core over UTF-8 text that already passed decoding and the prolog
 // check; `comments` are put back before the root start tag.
 wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
-                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode);
+                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                           ImportWarnings* warnings = nullptr);
 // The root checks and rewriting steps on a parsed document.
 wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
-                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode);
+                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                               ImportWarnings* warnings = nullptr);
 
 // A `symbol` or `view` in the SVG namespace anywhere outside metadata, title,
 // desc and foreignObject.

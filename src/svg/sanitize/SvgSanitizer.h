@@ -203,6 +203,7 @@ bool ParseTransformList(const wxString& text, TransformMatrix& out);
 // reading would pass over).
 bool IsReadableTransformList(const wxString& text);
 // P x Q: Q applies first.
+bool IsTranslation(const TransformMatrix& matrix);
 TransformMatrix MultiplyMatrix(const TransformMatrix& p, const TransformMatrix& q);
 wxString FormatMatrixNumber(double value);
 wxString FormatMatrixTransform(const TransformMatrix& matrix);
@@ -218,9 +219,26 @@ bool TransformPathData(wxXmlNode* element, const TransformMatrix& matrix);
 void TransformLineEnds(wxXmlNode* element, const TransformMatrix& matrix);
 // False, with the element unchanged, for an odd number of coordinates.
 bool TransformPointList(wxXmlNode* element, const wxString& name, const TransformMatrix& matrix);
+// What a `use` draws again: the elements some use names by "#id" with
+// everything below them, and every ancestor of a named element. Content
+// drawn again takes its inherited paint from each use as well as from its
+// place, so nothing may be written onto it that a use would have given.
+struct UseTargets {
+    std::unordered_set<const wxXmlNode*> drawnAgain;
+    std::unordered_set<const wxXmlNode*> holders;
+    bool IsDrawnAgain(const wxXmlNode* node) const { return drawnAgain.count(node) > 0; }
+};
+// Searches the whole document that `node` belongs to.
+UseTargets FindUseTargets(const wxXmlNode* node);
+
 // Maps the element's geometry through its own transform and deletes the
-// transform; an element whose geometry cannot be mapped keeps it.
-void BakeTransformIntoGeometry(wxXmlNode* element);
+// transform; an element whose geometry cannot be mapped keeps it, and so
+// does one whose look would not follow (a clip, mask, filter, marker or
+// paint server laid out in its user space; a stroke under anything but a
+// uniform scale, which scales the stroke lengths with it). Content a use
+// draws again (`targets`) gives up only a translation, which leaves the
+// paint it inherits from the use as it was.
+void BakeTransformIntoGeometry(wxXmlNode* element, const UseTargets* targets = nullptr);
 wxString WritePathDataExact(const swgfx::Path& path);
 
 // ---- Tree walkers ----

@@ -1,7 +1,10 @@
 // Transform lists, shapes to paths and transforms baked into geometry.
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
+#include "common/text/StyleHelpers.h"
 #include "geometry/LivarotPathData.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
@@ -141,6 +144,212 @@ void ReplaceShapeWithMappedOutline(wxXmlNode* element, const ShapeOutline& outli
     ReplaceWithPathElement(element, Wide(sw::PathToSvgData(&path)));
 }
 
+
+// The value that draws: the element's own declaration or attribute, else,
+// for an inherited property, the nearest ancestor's.
+wxString DrawnValueOf(const wxXmlNode* element, const char* property, bool inherited)
+{
+    for (const wxXmlNode* node = element; IsElement(node); node = node->GetParent()) {
+        wxString value = sw::FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
+        if (value.empty())
+            value = node->GetAttribute(property, wxString());
+        value = TrimSvgValue(value);
+        if (!value.empty() && value != "inherit")
+            return value;
+        if (!inherited)
+            break;
+    }
+    return wxString();
+}
+
+bool IsSet(const wxString& value) { return !value.empty() && value != "none"; }
+
+// A clip, mask or filter is drawn in the user space of the element that
+// names it, which includes the element's own transform.
+bool DrawsInOwnUserSpace(const wxXmlNode* element)
+{
+    for (const char* property : {"clip-path", "mask", "filter"}) {
+        if (IsSet(DrawnValueOf(element, property, false)))
+            return true;
+    }
+    return false;
+}
+
+constexpr double kUniformTolerance = 1e-6;
+
+// The scale of a matrix that scales both axes alike (rotation and mirroring
+// allowed); 0 for any other matrix.
+double UniformScale(const TransformMatrix& m)
+{
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (!(sx > 0) || !std::isfinite(sx) || !std::isfinite(sy))
+        return 0;
+    const bool uniform = std::fabs(sx - sy) <= kUniformTolerance * std::max(sx, sy) &&
+                         std::fabs(m.a * m.c + m.b * m.d) <= kUniformTolerance * sx * sy;
+    return uniform ? sx : 0;
+}
+
+}  // namespace
+
+bool IsTranslation(const TransformMatrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+
+namespace {
+
+bool ReadStrokeLength(const wxString& text, double& value)
+{
+    wxString number = text;
+    if (number.EndsWith("px"))
+        number.RemoveLast(2);
+    return ParseFiniteNumber(TrimSvgValue(number), value);
+}
+
+// Whether the element's look survives its transform going into its
+// coordinates, and, for a stroke under a uniform scale, the stroke lengths
+// to write with it. Anything else keeps the transform: paints, clips, masks,
+// filters and markers are laid out in the element's own user space, and a
+// stroke under any other matrix is no longer a stroke of one width.
+bool CanBakeTransform(const wxXmlNode* element, const TransformMatrix& m,
+                      std::vector<std::pair<const char*, wxString>>& strokeLengths)
+{
+    if (DrawsInOwnUserSpace(element))
+        return false;
+    for (const char* property : {"marker-start", "marker-mid", "marker-end", "marker"}) {
+        if (IsSet(DrawnValueOf(element, property, true)))
+            return false;
+    }
+    for (const char* paint : {"fill", "stroke"}) {
+        if (DrawnValueOf(element, paint, true).Lower().Contains("url("))
+            return false;
+    }
+    if (!IsSet(DrawnValueOf(element, "stroke", true)) ||
+        DrawnValueOf(element, "vector-effect", false) == "non-scaling-stroke")
+        return true;
+    const double scale = UniformScale(m);
+    if (scale == 0)
+        return false;
+    if (scale == 1)
+        return true;
+    double width = 1;
+    const wxString widthText = DrawnValueOf(element, "stroke-width", true);
+    if (!widthText.empty() && !ReadStrokeLength(widthText, width))
+        return false;
+    strokeLengths.emplace_back("stroke-width", FormatMatrixNumber(width * scale));
+    const wxString offsetText = DrawnValueOf(element, "stroke-dashoffset", true);
+    double offset = 0;
+    if (!offsetText.empty()) {
+        if (!ReadStrokeLength(offsetText, offset))
+            return false;
+        strokeLengths.emplace_back("stroke-dashoffset", FormatMatrixNumber(offset * scale));
+    }
+    const std::string dashes = Utf8(DrawnValueOf(element, "stroke-dasharray", true));
+    if (!dashes.empty() && dashes != "none") {
+        std::string scaled;
+        for (std::string_view field : SplitFields(dashes, IsTransformSeparator)) {
+            double length = 0;
+            if (!ReadStrokeLength(Wide(field), length))
+                return false;
+            if (!scaled.empty())
+                scaled += ' ';
+            scaled += Utf8(FormatMatrixNumber(length * scale));
+        }
+        strokeLengths.emplace_back("stroke-dasharray", Wide(scaled));
+    }
+    return true;
+}
+
+// Elements whose own transform would mean something else than a place: a
+// clip path's moves the clip, a paint server's (read as its paint transform)
+// moves the paint. Group transforms stay off them.
+bool TakesPushedTransform(const wxXmlNode* element)
+{
+    static const char* const kElsewhere[] = {"clippath", "mask",           "pattern",       "marker",
+                                             "filter",   "lineargradient", "radialgradient"};
+    const std::string name = LowerNameOf(element);
+    for (const char* elsewhere : kElsewhere) {
+        if (name == elsewhere)
+            return false;
+    }
+    return true;
+}
+
+bool InvertMatrix(const TransformMatrix& m, TransformMatrix& inverse)
+{
+    const double determinant = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-300)
+        return false;
+    inverse.a = m.d / determinant;
+    inverse.b = -m.b / determinant;
+    inverse.c = -m.c / determinant;
+    inverse.d = m.a / determinant;
+    inverse.e = (m.c * m.f - m.d * m.e) / determinant;
+    inverse.f = (m.b * m.e - m.a * m.f) / determinant;
+    return true;
+}
+
+using PushedTransforms = std::unordered_map<const wxXmlNode*, TransformMatrix>;
+
+void PushTransformsDown(wxXmlNode* node, PushedTransforms& pushed)
+{
+    if (!IsElement(node))
+        return;
+    const std::string name = LowerNameOf(node);
+    if (name != "svg" && name != "g")
+        return;
+    wxString own;
+    // A group that is clipped, masked or filtered as a whole keeps its
+    // transform: the clip is laid out in the group's own user space.
+    if (!node->GetAttribute("transform", &own) || DrawsInOwnUserSpace(node)) {
+        for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            PushTransformsDown(child, pushed);
+        return;
+    }
+    TransformMatrix m;
+    ParseTransformList(own, m);
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child) || !TakesPushedTransform(child))
+            continue;
+        TransformMatrix c;
+        const wxString childTransform = child->GetAttribute("transform", wxString());
+        if (!childTransform.empty())
+            ParseTransformList(childTransform, c);
+        SetNodeAttribute(child, "transform", FormatMatrixTransform(MultiplyMatrix(m, c)));
+        pushed[child] = m;
+        PushTransformsDown(child, pushed);
+    }
+    DeleteAllAttributes(node, "transform");
+}
+
+// A `use` draws its target with the target's own transform. Where the
+// push-down put group transforms X in front of the target's transform, the
+// use, which received its own groups' transforms already, takes X back out:
+// its transform becomes U translate(x y) X^-1 with x and y folded in.
+void CompensateUses(wxXmlNode* first, const std::unordered_map<std::string, TransformMatrix>& targets)
+{
+    for (wxXmlNode* node = first; node; node = node->GetNext()) {
+        if (!IsElement(node))
+            continue;
+        if (LowerNameOf(node) == "use") {
+            std::string reference = Trimmed(Attr(node, "href"));
+            if (reference.empty())
+                reference = Trimmed(Attr(node, "xlink:href"));
+            const auto found = reference.size() > 1 && reference[0] == '#' ? targets.find(reference.substr(1))
+                                                                             : targets.end();
+            TransformMatrix inverse;
+            double x = 0, y = 0;
+            const wxString xText = node->GetAttribute("x", "0"), yText = node->GetAttribute("y", "0");
+            if (found != targets.end() && InvertMatrix(found->second, inverse) &&
+                ReadStrokeLength(xText, x) && ReadStrokeLength(yText, y)) {
+                TransformMatrix u;
+                ParseTransformList(node->GetAttribute("transform", wxString()), u);
+                const TransformMatrix moved = MultiplyMatrix(u, TransformMatrix{1, 0, 0, 1, x, y});
+                SetNodeAttribute(node, "transform", FormatMatrixTransform(MultiplyMatrix(moved, inverse)));
+                DeleteAllAttributes(node, "x");
+                DeleteAllAttributes(node, "y");
+            }
+        }
+        CompensateUses(node->GetChildren(), targets);
+    }
+}
 }  // namespace
 
 // ---- Transform lists ----
@@ -249,30 +458,16 @@ wxString FormatMatrixTransform(const TransformMatrix& m)
 
 void PushGroupTransformsDown(wxXmlNode* node)
 {
-    if (!IsElement(node))
-        return;
-    const std::string name = LowerNameOf(node);
-    if (name != "svg" && name != "g")
-        return;
-    wxString own;
-    if (!node->GetAttribute("transform", &own)) {
-        for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-            PushGroupTransformsDown(child);
-        return;
+    PushedTransforms pushed;
+    PushTransformsDown(node, pushed);
+    std::unordered_map<std::string, TransformMatrix> targets;
+    for (const auto& [element, matrix] : pushed) {
+        const std::string id = Trimmed(Attr(element, "id"));
+        if (!id.empty())
+            targets.emplace(id, matrix);
     }
-    TransformMatrix m;
-    ParseTransformList(own, m);
-    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-        if (!IsElement(child))
-            continue;
-        TransformMatrix c;
-        const wxString childTransform = child->GetAttribute("transform", wxString());
-        if (!childTransform.empty())
-            ParseTransformList(childTransform, c);
-        SetNodeAttribute(child, "transform", FormatMatrixTransform(MultiplyMatrix(m, c)));
-        PushGroupTransformsDown(child);
-    }
-    DeleteAllAttributes(node, "transform");
+    if (!targets.empty())
+        CompensateUses(node, targets);
 }
 
 // ---- Basic shapes to paths and baked transforms ----
@@ -366,13 +561,18 @@ bool TransformPointList(wxXmlNode* element, const wxString& name, const Transfor
     return true;
 }
 
-void BakeTransformIntoGeometry(wxXmlNode* element)
+void BakeTransformIntoGeometry(wxXmlNode* element, const UseTargets* targets)
 {
     wxString transform;
     if (!IsElement(element) || !element->GetAttribute("transform", &transform))
         return;
     TransformMatrix m;
     ParseTransformList(transform, m);
+    if (targets && targets->IsDrawnAgain(element) && !IsTranslation(m))
+        return;
+    std::vector<std::pair<const char*, wxString>> strokeLengths;
+    if (!CanBakeTransform(element, m, strokeLengths))
+        return;
     const std::string name = LowerNameOf(element);
     bool mapped = false;
     if (name == "rect") {
@@ -402,8 +602,11 @@ void BakeTransformIntoGeometry(wxXmlNode* element)
     }
     // What could not be mapped keeps its transform, so it still draws where
     // the source put it.
-    if (mapped)
-        DeleteAllAttributes(element, "transform");
+    if (!mapped)
+        return;
+    DeleteAllAttributes(element, "transform");
+    for (const auto& [property, value] : strokeLengths)
+        SetPresentationAttribute(element, property, value);
 }
 
 wxString WritePathDataExact(const swgfx::Path& path)

@@ -3,6 +3,7 @@
 // nothing refers to any more.
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "svg/model/Element.h"
@@ -32,9 +33,42 @@ bool IsWholeIdText(std::string_view text)
     return true;
 }
 
+void NoteIdOccurrences(IdReferenceScan& scan, const RemovalCandidates& candidates, std::string_view text,
+                       const wxXmlNode* owner)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '#') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && IsIdCharacter(text[j]))
+            ++j;
+        if (j == i + 1) {
+            ++i;
+            continue;
+        }
+        const auto found = candidates.find(std::string(text.substr(i + 1, j - i - 1)));
+        if (found != candidates.end()) {
+            if (owner)
+                scan.dependencies[owner].insert(found->second);
+            else
+                scan.live.insert(found->second);
+        }
+        i = j;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 bool IsUrlSpace(char c) { return sw::IsClassicSpace(c); }
 
 bool IsUrlIdCharacter(char c) { return !IsUrlSpace(c) && c != '\'' && c != '"' && c != '(' && c != ')'; }
+
+}  // namespace
 
 // At `at`, a reference url( [space] [quote] #id [same quote] [space] ) with
 // "url" in any case; on success the identifier and the end of the match.
@@ -70,36 +104,58 @@ bool MatchUrlReference(std::string_view text, std::size_t at, std::string_view& 
     return true;
 }
 
-void NoteIdOccurrences(IdReferenceScan& scan, const RemovalCandidates& candidates, std::string_view text,
-                       const wxXmlNode* owner)
+// ---- Tree walkers ----
+
+UseTargets FindUseTargets(const wxXmlNode* node)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '#') {
-            ++i;
-            continue;
+    UseTargets found;
+    const wxXmlNode* root = node;
+    while (IsElement(root) && IsElement(root->GetParent()))
+        root = root->GetParent();
+    if (!IsElement(root))
+        return found;
+    std::unordered_map<std::string, const wxXmlNode*> ids;
+    std::vector<std::string> named;
+    std::vector<const wxXmlNode*> stack{root};
+    while (!stack.empty()) {
+        const wxXmlNode* element = stack.back();
+        stack.pop_back();
+        const std::string id = Trimmed(Attr(element, "id"));
+        if (!id.empty())
+            ids.emplace(id, element);
+        if (LowerNameOf(element) == "use") {
+            std::string reference = Trimmed(Attr(element, "href"));
+            if (reference.empty())
+                reference = Trimmed(Attr(element, "xlink:href"));
+            if (reference.size() > 1 && reference[0] == '#')
+                named.push_back(reference.substr(1));
         }
-        std::size_t j = i + 1;
-        while (j < text.size() && IsIdCharacter(text[j]))
-            ++j;
-        if (j == i + 1) {
-            ++i;
-            continue;
+        for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+            if (IsElement(child))
+                stack.push_back(child);
         }
-        const auto found = candidates.find(std::string(text.substr(i + 1, j - i - 1)));
-        if (found != candidates.end()) {
-            if (owner)
-                scan.dependencies[owner].insert(found->second);
-            else
-                scan.live.insert(found->second);
-        }
-        i = j;
     }
+    for (const std::string& id : named) {
+        const auto target = ids.find(id);
+        if (target == ids.end() || found.drawnAgain.count(target->second))
+            continue;
+        for (const wxXmlNode* up = target->second->GetParent(); IsElement(up); up = up->GetParent())
+            found.holders.insert(up);
+        stack.assign(1, target->second);
+        while (!stack.empty()) {
+            const wxXmlNode* element = stack.back();
+            stack.pop_back();
+            if (!found.drawnAgain.insert(element).second)
+                continue;
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+                if (IsElement(child))
+                    stack.push_back(child);
+            }
+        }
+    }
+    return found;
 }
 
-}  // namespace
-
-// ---- Tree walkers ----
 
 void TreeHasStyleElement(bool& found, const wxXmlNode* first)
 {

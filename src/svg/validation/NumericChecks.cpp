@@ -339,10 +339,9 @@ const std::unordered_set<std::string>& XamlNumericAttributeNames()
     return names;
 }
 
-bool HasOnlyFiniteNumbers(const wxString& value)
-{
-    return HasOnlyFiniteNumbersAnyCase(LowerAscii(value.Lower().utf8_string()));
-}
+// The scan reads letters in any case: a lower-case copy of megabytes of
+// path data would only cost time.
+bool HasOnlyFiniteNumbers(const wxString& value) { return HasOnlyFiniteNumbersAnyCase(value.utf8_string()); }
 
 bool HasOnlyFiniteNumbersUtf8(std::string_view value) { return HasOnlyFiniteNumbersAnyCase(value); }
 

@@ -193,6 +193,9 @@ TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
     };
     const Case cases[] = {
         {"local use", "<use xlink:href=\"#a\"/><use href=\" #b \"/><use href=\"\"/>", nullptr},
+        {"long local references", "<use href=\"#a-local-identifier-of-forty-bytes-000\"/>"
+                                  "<use xlink:href=\"  #another-long-local-identifier  \"/>", nullptr},
+        {"long outside reference", "<use href=\"https://example.com/icons/sprite-sheet.svg#a\"/>", external},
         {"href naming a file", "<use href=\"icons.svg#a\"/>", external},
         {"image with a data URI", "<image href=\"data:image/png;base64,AAAA\"/>", external},
         {"absolute xml:base", "<g xml:base=\"https://example.com/\"/>", external},

@@ -33,9 +33,9 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
     } cases[] = {
         {"<text id=\"x\"><tspan>t</tspan></text>", false},
         {"<image id=\"x\" width=\"2\" height=\"2\"/>", false},
-        {"<clipPath id=\"x\"><rect width=\"2\" height=\"2\"/></clipPath>", false},
-        {"<mask id=\"x\"><rect width=\"2\" height=\"2\"/></mask>", false},
-        {"<pattern id=\"x\"><rect width=\"2\" height=\"2\"/></pattern>", false},
+        {"<clipPath id=\"x\"><rect width=\"2\" height=\"2\"/></clipPath>", true},
+        {"<mask id=\"x\"><rect width=\"2\" height=\"2\"/></mask>", true},
+        {"<pattern id=\"x\"><rect width=\"2\" height=\"2\"/></pattern>", true},
         {"<filter id=\"x\"><feGaussianBlur/></filter>", false},
         {"<foreignObject id=\"x\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d</div></foreignObject>", false},
         {"<script id=\"x\">alert(1)</script>", false},
@@ -116,7 +116,7 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
         {R"~(<svg viewBox="10 20 100 50" transform="scale(2)"/>)~", "0 0 100 50", "translate(-10 -20) scale(2)"},
         {R"~(<svg viewBox="0 0 24 24"/>)~", "0 0 24 24", ""},
         {R"~(<svg width="24" height="16"/>)~", "0 0 24 16", ""},
-        {R"~(<svg width="24.7" height="16"/>)~", "0 0 25 16", ""},
+        {R"~(<svg width="24.7" height="16"/>)~", "0 0 24.699999999999999 16", ""},
         {R"~(<svg width="24px" height="16"/>)~", "", ""},
     };
     for (const auto& c : cases) {
