@@ -119,6 +119,11 @@ void XMLCALL OnTreeInstruction(void* data, const XML_Char* target, const XML_Cha
     b.Append(new wxXmlNode(wxXML_PI_NODE, wxString::FromUTF8(target), wxString::FromUTF8(content)));
 }
 
+// A default handler keeps the parser from expanding internal entities: the
+// toolkit's loader drops their references and the element model never expands
+// them, so a tree loaded here draws what the model draws.
+void XMLCALL OnTreeDefault(void*, const XML_Char*, int) {}
+
 }  // namespace
 
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace)
@@ -141,6 +146,7 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
     XML_SetCdataSectionHandler(parser, OnTreeCdataStart, OnTreeCdataEnd);
     XML_SetCommentHandler(parser, OnTreeComment);
     XML_SetProcessingInstructionHandler(parser, OnTreeInstruction);
+    XML_SetDefaultHandler(parser, OnTreeDefault);
     const bool parsed = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
     if (!parsed) {
