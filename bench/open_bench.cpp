@@ -22,6 +22,8 @@
 #include "editor/documents/DocumentPreparation.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/OpenFindings.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +126,21 @@ int main(int argc, char** argv)
         fs::remove(generated, error);
         std::printf("large icon: %s; read %.3f s, checks %.3f s, preparation %.3f s\n", opened ? "opened" : "refused",
                     largeTimings.read, largeTimings.checks, largeTimings.prepare);
+        // The preparation's two big parts on their own: sanitising, and the
+        // document loading the sanitised text.
+        const std::string bytes = GeneratedLargeDocument();
+        const Clock::time_point sanitizeStart = Clock::now();
+        swsvg::PixelSize size;
+        const wxString sanitized = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, size);
+        const Clock::time_point canvasStart = Clock::now();
+        swsvg::SvgCanvasInfo canvas;
+        swsvg::ReadSvgCanvasInfo(sanitized, canvas);
+        const Clock::time_point loadStart = Clock::now();
+        qvSvgDocument document;
+        const bool loaded = document.LoadFromData(sanitized, wxString(), true);
+        std::printf("large icon preparation: sanitising %.3f s, canvas size %.3f s, document load %.3f s%s\n",
+                    Seconds(canvasStart - sanitizeStart), Seconds(loadStart - canvasStart),
+                    Seconds(Clock::now() - loadStart), loaded ? "" : " (failed)");
     }
     std::printf("road: read %.3f s, checks %.3f s, preparation %.3f s\n", timings.read, timings.checks,
                 timings.prepare);

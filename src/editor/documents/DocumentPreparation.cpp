@@ -91,9 +91,9 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
 }
 
 std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
-                                                          swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
-                                                          bool flatten, bool applyPrecision,
-                                                          const DocumentRoadSeams& seams)
+                                                         swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                                         bool flatten, bool applyPrecision,
+                                                         const DocumentRoadSeams& seams)
 {
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
@@ -154,8 +154,8 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                 const int answer = Services().MessageBoxWithCheck(
                     _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
                       "open it?"),
-                    wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {},
-                    _("&Don't show this message again"), notAgain);
+                    wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
+                    notAgain);
                 if (notAgain)
                     SetFileDimensionsMessageNotAgain(true);
                 if (answer != wxYES) {

@@ -38,8 +38,8 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
 // is loaded as it is unless flattened; a flattened copy is untitled,
 // modified and named "<name>-flattened" in the source's folder.
 std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
-                                                          swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
-                                                          bool flatten, bool applyPrecision,
-                                                          const DocumentRoadSeams& seams);
+                                                         swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                                         bool flatten, bool applyPrecision,
+                                                         const DocumentRoadSeams& seams);
 
 }  // namespace sw

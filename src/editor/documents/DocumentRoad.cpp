@@ -76,10 +76,7 @@ InteractiveDocumentSaveResult ClassifySaveOutcome(bool saved, const qvSvgDocumen
                                        : InteractiveDocumentSaveResult::Failed;
 }
 
-wxString TakeDefaultDocumentName()
-{
-    return wxString::Format(wxS("%s %d"), _("Icon"), g_untitledDocumentCounter++);
-}
+wxString TakeDefaultDocumentName() { return wxString::Format(wxS("%s %d"), _("Icon"), g_untitledDocumentCounter++); }
 
 int PeekUntitledDocumentNumber() { return g_untitledDocumentCounter; }
 

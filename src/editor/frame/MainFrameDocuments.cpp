@@ -286,8 +286,8 @@ bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, co
     wxString claimMessage;
     if (!PrepareInlineSessionClaim(*document, claim, claimMessage)) {
         if (interactive && !claimMessage.empty())
-            Services().MessageBox(swsvg::WrapMessageText(claimMessage), wxOK | wxICON_WARNING,
-                                  _("Inline SVG Session"), {});
+            Services().MessageBox(swsvg::WrapMessageText(claimMessage), wxOK | wxICON_WARNING, _("Inline SVG Session"),
+                                  {});
         return false;
     }
     // 3-7. One paint after the thaw, whatever the views refresh meanwhile.
@@ -516,9 +516,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
             const wxString message =
                 _("Additional SVG checks found warnings in this file.\nYou can review the source before opening the "
                   "icon.") +
-                wxS("\n\n") + swsvg::FormatSourceFindingsSummary(result) + wxS("\n\n") +
-                swsvg::WrapMessageText(path) + wxS("\n\n") +
-                _("You can re-enable strict checking in Preferences > SVG Code.");
+                wxS("\n\n") + swsvg::FormatSourceFindingsSummary(result) + wxS("\n\n") + swsvg::WrapMessageText(path) +
+                wxS("\n\n") + _("You can re-enable strict checking in Preferences > SVG Code.");
             bool notAgain = false;
             int answer = 0;
             bool openAsIs = false;
@@ -553,8 +552,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     bool declined = false;
     if (firstError.code.empty() && !review) {
         swsvg::SvgSourceDiagnostic prepareFailure;
-        context.prepared = PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure, declined,
-                                                     false, true);
+        context.prepared =
+            PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure, declined, false, true);
         if (!prepareFailure.code.empty())
             firstError = prepareFailure;
         if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
@@ -564,9 +563,9 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
                 _("You can review the SVG source, or open an editable flattened copy. A flattened copy keeps the "
                   "current appearance but loses shared style and theme links. The original file will not be "
                   "overwritten automatically."));
-            const int answer = Services().MessageBox(message, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING,
-                                                     _("Embedded SVG Styles"),
-                                                     {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
+            const int answer = Services().MessageBox(
+                message, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
+                {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
             if (answer == wxYES) {
                 context.prepared = PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure,
                                                              declined, true, true);
@@ -644,8 +643,7 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
     diagnostic = swsvg::SvgSourceDiagnostic();
     OpenContext* context = m_openContext;
     const bool strict = context ? context->strict : CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
-    const swsvg::SvgSourceValidationResult result =
-        swsvg::ValidateSvgSource(text, {}, swsvg::OpenCheckOptions(strict));
+    const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, swsvg::OpenCheckOptions(strict));
     if (!result.valid) {
         diagnostic = result.diagnostic;
         return false;
@@ -1036,11 +1034,9 @@ void MainFrame::BindDocumentEvents()
         },
         kCommandSave);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); },
-        kCommandSaveAs);
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandSaveAs);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); },
-        kCommandClose);
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandClose);
 }
 
 }  // namespace sw

@@ -41,8 +41,7 @@ SvgSourceValidationOptions OpenCheckOptions(bool strict)
     return options;
 }
 
-SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict,
-                                              wxString& decoded)
+SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict, wxString& decoded)
 {
     SvgSourceDiagnostic failure;
     decoded.clear();
@@ -54,7 +53,8 @@ SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& de
         SvgSourceDiagnostic warning;
         warning.code = wxS("svg.source.check_unavailable");
         warning.severity = SvgSourceSeverity::Warning;
-        warning.message = wxS("Additional SVG checks cannot inspect this encoding. The normal importer will still be used.");
+        warning.message =
+            wxS("Additional SVG checks cannot inspect this encoding. The normal importer will still be used.");
         result.diagnostics.push_back(warning);
         return result;
     }

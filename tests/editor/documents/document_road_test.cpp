@@ -92,9 +92,8 @@ TEST(McpSavePath, AbsolutePathsPassRelativeAndHomePathsAreRefused)
         const char* path;
         bool allowed;
     } cases[] = {
-        {"/home/user/icon.svg", true}, {"/tmp/a b/é.svg", true}, {"icon.svg", false},
-        {"./icon.svg", false},         {"~/icon.svg", false},    {"~user/icon.svg", false},
-        {"C:\\Icons\\a.svg", false},
+        {"/home/user/icon.svg", true}, {"/tmp/a b/é.svg", true},  {"icon.svg", false},         {"./icon.svg", false},
+        {"~/icon.svg", false},         {"~user/icon.svg", false}, {"C:\\Icons\\a.svg", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

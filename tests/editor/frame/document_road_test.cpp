@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include <wx/timer.h>
+
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -17,6 +19,7 @@
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
 
 namespace document_road_test {
 
@@ -55,13 +58,12 @@ public:
     wxString openPath;
     std::vector<wxString> saveFolders;
 
-    int MessageBox(const wxString& message, long, const wxString& caption,
-                   const std::vector<wxString>& labels) override
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>& labels) override
     {
         return Record({message, caption, labels, wxString()});
     }
-    int MessageBoxWithCheck(const wxString& message, long, const wxString& caption,
-                            const std::vector<wxString>& labels, const wxString& checkLabel, bool& checked) override
+    int MessageBoxWithCheck(const wxString& message, long, const wxString& caption, const std::vector<wxString>& labels,
+                            const wxString& checkLabel, bool& checked) override
     {
         checked = ticks.count(caption) && ticks[caption];
         return Record({message, caption, labels, checkLabel});
@@ -298,8 +300,7 @@ TEST_F(DocumentRoadTest, SourceWarningsBox)
     EXPECT_EQ(Open(path), Result::Cancelled);
     ASSERT_EQ(services->boxes.size(), 1u);
     EXPECT_EQ(services->boxes[0].caption, caption);
-    EXPECT_EQ(services->boxes[0].labels,
-              (std::vector<wxString>{"Edit SVG Source...", "Open Icon As Is", "Cancel"}));
+    EXPECT_EQ(services->boxes[0].labels, (std::vector<wxString>{"Edit SVG Source...", "Open Icon As Is", "Cancel"}));
     EXPECT_EQ(services->boxes[0].checkLabel, "Don't show SVG warnings again (disable strict checking)");
     EXPECT_TRUE(services->boxes[0].message.StartsWith(
         "Additional SVG checks found warnings in this file.\nYou can review the source before opening the icon."));
@@ -320,8 +321,7 @@ TEST_F(DocumentRoadTest, AUtf32FileFailsWithTheDecodersMessage)
     EXPECT_EQ(Open(path), Result::Failed);
     ASSERT_EQ(services->Captions(), (std::vector<wxString>{"SVG Source Warnings", "Error Opening File"}));
     EXPECT_EQ(services->boxes[0].labels, (std::vector<wxString>{"Open Icon As Is", "Cancel"}));
-    EXPECT_EQ(services->boxes[1].message,
-              "UTF-32 SVG source is not supported by the source repair editor.\n\n" + path);
+    EXPECT_EQ(services->boxes[1].message, "UTF-32 SVG source is not supported by the source repair editor.\n\n" + path);
     EXPECT_EQ(frame->ActiveDocument(), nullptr);
 }
 
@@ -561,6 +561,50 @@ TEST_F(DocumentRoadTest, AnOversizedCanvasWithKeptStylesOffersAFlattenedCopy)
     EXPECT_EQ(document->GetFileName(), "logo-flattened");
     EXPECT_EQ(document->GetFolder(), wxString::FromUTF8(folder.string()));
     EXPECT_FLOAT_EQ(document->GetWidth(), 1024);
+}
+
+TEST_F(DocumentRoadTest, TheRepairWindowKeepsItsTextWhileTheRepairCannotBeOpened)
+{
+    const std::string broken = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>";
+    const wxString repaired = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect/></svg>";
+    const wxString path = Write("broken.svg", broken);
+    services->answers = {{wxS("Error Opening File"), wxYES}};
+    std::vector<wxString> codes;
+    bool modifiedAfterRepair = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        swsvg::SvgSourceRepairDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<swsvg::SvgSourceRepairDialog*>(window); shown && shown->IsModal())
+                dialog = shown;
+        if (!dialog)
+            return;
+        driver.Stop();
+        wx_gui_test::KeepWindowShot(dialog, wxS("repair-window"));
+        swsvg::SvgSourceDiagnostic why;
+        // Text that still fails keeps the window open with its reason.
+        EXPECT_FALSE(frame->ApplyRepairedSource(wxString::FromUTF8(broken), why));
+        codes.push_back(why.code);
+        // The same file became the active document meanwhile.
+        auto same = std::make_unique<qvSvgDocument>();
+        ASSERT_TRUE(same->LoadFromData(repaired, path, true));
+        ASSERT_TRUE(frame->AttachLoadedDocument(std::move(same), path, true));
+        EXPECT_FALSE(frame->ApplyRepairedSource(repaired, why));
+        codes.push_back(why.code);
+        // Another file active again: the repair opens, modified.
+        ASSERT_TRUE(frame->CreateNewDocument(wxString(), 0, 0, true, nullptr));
+        EXPECT_TRUE(frame->ApplyRepairedSource(repaired, why));
+        modifiedAfterRepair = frame->ActiveDocument() && frame->ActiveDocument()->IsModified();
+        dialog->EndModal(wxID_OK);
+    });
+    driver.Start(100);
+    EXPECT_EQ(Open(path), Result::Opened);
+    driver.Stop();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0], "svg.source.xml");
+    EXPECT_EQ(codes[1], "svg.import.already_open");
+    EXPECT_TRUE(modifiedAfterRepair);
+    EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), path);
 }
 
 TEST_F(DocumentRoadTest, TheAttachPaintsTheCanvasOnce)

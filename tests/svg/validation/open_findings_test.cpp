@@ -60,8 +60,9 @@ TEST(OpenFindings, ChecksOfAnOpen)
         bool valid;
         const char* firstCode;  // of the findings; empty: none
     } cases[] = {
-        {"clean", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"4\" height=\"4\"/></svg>",
-         true, true, ""},
+        {"clean",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"4\" height=\"4\"/></svg>", true,
+         true, ""},
         {"broken XML", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>", true, false, "svg.source.xml"},
         {"UTF-32: the importer's affair", std::string("\x00\x00\x00\x3C", 4), false, true,
          "svg.source.check_unavailable"},
