@@ -179,7 +179,11 @@ void OpenDownloadedDeepLink(std::uint64_t id)
     CloseProgressWindow();
     auto* frame = dynamic_cast<MainFrame*>(pending.frame.get());
     bool opened = false;
-    if (frame && frame->OpenDocument(wxString::FromUTF8(pending.temporaryPath.string()))) {
+    const InteractiveDocumentOpenResult result =
+        frame ? frame->OpenDocumentPathInteractively(wxString::FromUTF8(pending.temporaryPath.string()), {}, {}, false,
+                                                     false)
+              : InteractiveDocumentOpenResult::Failed;
+    if (result == InteractiveDocumentOpenResult::Opened || result == InteractiveDocumentOpenResult::AlreadyActive) {
         if (qvSvgDocument* document = frame->ActiveDocument()) {
             // A new, unsaved icon: the first save asks where it goes, never
             // into the private download folder.
@@ -198,7 +202,8 @@ void OpenDownloadedDeepLink(std::uint64_t id)
             opened = true;
         }
     }
-    if (!opened)
+    // Cancelled and refused opens were the user's or another open's doing.
+    if (!opened && result == InteractiveDocumentOpenResult::Failed)
         ShowLinkMessage(_("The SVG file was downloaded but could not be opened."), wxICON_ERROR);
     ClearDeepLinkPending();
     FinishPending(true);

@@ -23,6 +23,7 @@
 #include "common/ui/SwatchHelpers.h"
 #include "common/ui/UiHelpers.h"
 #include "editor/controlbar/ColourMenu.h"
+#include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -119,6 +120,13 @@ bool MyApp::OnInit()
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
+
+    // The one sprite icon asked for on the command line is selected when
+    // its file is attached.
+    if (!state.request.spriteEntryId.empty())
+        SetPendingSpriteEntryRequest(state.request.spriteEntryId, state.request.filePath);
+    if (state.request.hasDeepLink)
+        SetLaunchedForDeepLink(true);
 
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;

@@ -28,7 +28,10 @@
 #include "app/SampleIcons.h"
 #include "common/runtime/RuntimeFiles.h"
 #include "common/settings/Settings.h"
+#include "editor/frame/AutoSave.h"
 #include "editor/frame/MainFrame.h"
+#include "platform/FileIo.h"
+#include "platform/UserFolders.h"
 #include "platform/support/HttpsTestServer.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -156,6 +159,13 @@ protected:
         delete m_frame;
         m_frame = nullptr;
         swsvg::InstallDocumentServices(nullptr);
+        // A window that goes with an unsaved download keeps its auto-save
+        // copy, as at the end of a session; the next window of this process
+        // would offer it.
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(swplatform::UserDataFolder()) /
+                                    sw::AutoSaveFileName(swplatform::CurrentProcessId()),
+                                ignored);
     }
     wxString Link(const std::string& name, const std::string& path) const
     {

@@ -380,6 +380,9 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
         wxMilliSleep(10);
     }
     EXPECT_FALSE(frame->IsExplorerShown());
+    // The change was the test's own: dropped, so that no auto-save copy is
+    // left for the editors started after this one.
+    frame->ActiveDocument()->MarkSaved();
     frame->Destroy();
     wxYield();
     std::fflush(stdout);

@@ -308,7 +308,9 @@ namespace sw {
 int AskWithMessageBox(const wxString& message, long style, const wxString& caption, const std::vector<wxString>& labels)
 {
     auto label = [&labels](size_t index) { return index < labels.size() ? labels[index] : wxString(); };
-    const int defaultButton = (style & wxNO_DEFAULT) && (style & wxNO) ? wxID_NO : wxID_NONE;
+    int defaultButton = (style & wxNO_DEFAULT) && (style & wxNO) ? wxID_NO : wxID_NONE;
+    if ((style & wxCANCEL_DEFAULT) && (style & wxCANCEL))
+        defaultButton = wxID_CANCEL;
     return qvMessageBox(message, style, caption, wxString(), nullptr, nullptr, label(0), label(1), label(2), wxString(),
                         defaultButton);
 }

@@ -35,8 +35,9 @@ std::function<void()> SetMessageBeep(std::function<void()> beep);
 
 // The box as the document services and the editor host ask for it:
 // `caption` is the heading, `labels` name Yes, No and Cancel in that order
-// (empty or missing: the defaults), and the toolkit's No-default bit, which
-// the box itself ignores, makes No the default button.
+// (empty or missing: the defaults), and the toolkit's No-default and
+// Cancel-default bits, which the box itself ignores, make No or Cancel the
+// default button.
 int AskWithMessageBox(const wxString& message, long style, const wxString& caption,
                       const std::vector<wxString>& labels);
 

@@ -50,6 +50,22 @@ private:
     int m_viewportMode = 0;
 };
 
+// Why the active document changed or came back; the values are stable.
+enum class DocumentTransitionReason : int {
+    NewDocument = 0,
+    DocumentAttached = 1,
+    DocumentReactivated = 2,
+    OpenCancelled = 4,
+    OpenFailed = 5,
+};
+
+// The one viewport set-up waiting for the canvas to have a size: the ticket
+// of the transition that asked for it and whether to zoom to fit first.
+struct DeferredEditorViewportRequest {
+    CentralWorkspaceTransitionTicket ticket;
+    int fit = 0;
+};
+
 // Steps of a transition plan.
 enum CentralWorkspaceStep : int {
     kStepSyncWorkspacePage = 0,

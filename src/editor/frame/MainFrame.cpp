@@ -35,9 +35,6 @@ namespace sw {
 
 namespace {
 
-// Largest SVG file the editor opens.
-constexpr std::uint64_t kMaxOpenBytes = 16u * 1024u * 1024u;
-
 // The document commands reach the window through this; it lives as long as
 // the window and is replaced by the default host when the window goes.
 class MainFrameEditorHost : public EditorHost {
@@ -169,8 +166,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     ApplyInterfaceThemeColours();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        SaveMainUiLayout();
+    BindDocumentEvents();
+    m_roadSeams = std::make_shared<DocumentRoadSeams>();
+    LoadLastFolders();
+    m_canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        ++m_canvasPaints;
         event.Skip();
     });
     BindSourceEvents();
@@ -215,6 +215,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
 
 MainFrame::~MainFrame()
 {
+    KeepAutoSaveCopyOfUnsavedWork();
+    m_workspaceState->closed = true;
+    CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboardListener.Release();
     TearDownWorkspaces();
     DisposeMenus();
@@ -351,6 +354,7 @@ void MainFrame::OnFirstShow(wxShowEvent& event)
     if (event.IsShown() && !m_shownOnce) {
         m_shownOnce = true;
         m_aui.Update();
+        RetryPendingViewport();
     }
     event.Skip();
 }
@@ -365,122 +369,20 @@ void MainFrame::ReportError(const wxString& message, const wxString& caption)
     swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
 }
 
-namespace {
-
-// The first edit of a large icon would otherwise pay for the whole-document
-// proof that later edits compare against; take it while the icon opens. A
-// document that cannot be written is refused by its first edit instead.
-void ProveNewActiveSource()
-{
-    ForgetProvenSource();
-    try {
-        CheckActiveSourceBeforeStep();
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
-
-bool MainFrame::NewDocument()
-{
-    m_selection.clear();
-    auto document = std::make_unique<qvSvgDocument>();
-    if (!document->New(wxString(), m_options.defaultDocWidth, m_options.defaultDocHeight, false, false) ||
-        !m_canvas->SetDocument(document)) {
-        ReportError(_("A new icon could not be created."), _("New Icon"));
-        return false;
-    }
-    m_canvas->UpdateLayout(false);
-    ProveNewActiveSource();
-    RepaintCanvas();
-    UpdateTitle();
-    RefreshSourceCodeWindow();
-    return true;
-}
-
-bool MainFrame::OpenDocument(const wxString& path)
-{
-    DiskBaseline snapshot;
-    std::string error;
-    if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, &error, kMaxOpenBytes)) {
-        ReportError(wxString::Format(_("The file could not be read:\n%s\n\n%s"), path, wxString::FromUTF8(error)),
-                    _("Open SVG"));
-        return false;
-    }
-    bool repairedOpen = false;
-    if (!CheckSourceBeforeOpen(path, snapshot, repairedOpen))
-        return repairedOpen;
-    auto document = std::make_unique<qvSvgDocument>();
-    if (!document->LoadFromUtf8(snapshot.bytes, path, true)) {
-        ReportError(wxString::Format(_("The file is not an SVG icon the editor can open:\n%s"), path), _("Open SVG"));
-        return false;
-    }
-    document->SetDiskBaseline(std::move(snapshot));
-    m_selection.clear();
-    if (!m_canvas->SetDocument(document)) {
-        ReportError(wxString::Format(_("The icon has no usable width and height:\n%s"), path), _("Open SVG"));
-        return false;
-    }
-    m_canvas->UpdateLayout(false);
-    ProveNewActiveSource();
-    RepaintCanvas();
-    UpdateTitle();
-    NoteRecentFile(path);
-    RefreshSourceCodeWindow();
-    return true;
-}
-
-bool MainFrame::SaveDocument()
-{
-    qvSvgDocument* document = ActiveDocument();
-    if (!document)
-        return false;
-    const bool saved = document->Save();
-    if (saved)
-        NoteDocumentSaved();
-    else
-        UpdateTitle();
-    return saved;
-}
-
-bool MainFrame::SaveDocumentAs()
-{
-    qvSvgDocument* document = ActiveDocument();
-    if (!document)
-        return false;
-    const wxString path = swsvg::CurrentDocumentServices().ChooseSavePath(_("Save SVG file as"), document->GetFolder(),
-                                                                          document->GetFileName());
-    if (path.empty())
-        return false;
-    const bool saved = swsvg::SaveDocumentTo(*document, path, nullptr, true);
-    if (saved)
-        NoteDocumentSaved();
-    else
-        UpdateTitle();
-    return saved;
-}
-
 void MainFrame::OnCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case kCommandNew:
-        NewDocument();
+        NewDocumentInteractive();
         break;
-    case kCommandOpen: {
-        wxString path = m_pendingOpenPath;
-        m_pendingOpenPath.clear();
-        if (path.empty())
-            path = wxFileSelector(_("Open SVG file"), wxString(), wxString(), wxS("svg"), _("SVG files (*.svg)|*.svg"),
-                                  wxFD_OPEN | wxFD_FILE_MUST_EXIST, this);
-        if (!path.empty())
-            OpenDocument(path);
+    case kCommandOpen:
+        OnFileOpen();
         break;
-    }
     case kCommandSave:
-        SaveDocument();
+        OnFileSave();
         break;
     case kCommandSaveAs:
-        SaveDocumentAs();
+        OnFileSaveAs();
         break;
     case kCommandExit:
         Close();
@@ -541,6 +443,7 @@ void MainFrame::RefreshSelectionInfo()
 
 void MainFrame::UpdateTitle()
 {
+    ReleaseDetachedInlineSvgSessionOwner();
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
@@ -565,6 +468,27 @@ wxString GuiDocumentServices::ChooseSavePath(const wxString& message, const wxSt
 {
     return wxFileSelector(message, folder, fileName, wxS("svg"), _("SVG files (*.svg)|*.svg"),
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+int GuiDocumentServices::MessageBoxWithCheck(const wxString& message, long style, const wxString& caption,
+                                             const std::vector<wxString>& labels, const wxString& checkLabel,
+                                             bool& checked)
+{
+    auto label = [&labels](size_t index) { return index < labels.size() ? labels[index] : wxString(); };
+    int defaultButton = wxID_NONE;
+    if ((style & wxNO_DEFAULT) && (style & wxNO))
+        defaultButton = wxID_NO;
+    else if ((style & wxCANCEL_DEFAULT) && (style & wxCANCEL))
+        defaultButton = wxID_CANCEL;
+    checked = false;
+    return qvMessageBox(message, style | qvMB_DONT_SHOW_AGAIN, caption, wxString(), nullptr, &checked, label(0),
+                        label(1), label(2), checkLabel, defaultButton);
+}
+
+wxString GuiDocumentServices::ChooseOpenPath(const wxString& message, const wxString& folder)
+{
+    return wxFileSelector(message, folder, wxString(), wxS("svg"), _("SVG files (*.svg)|*.svg"),
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 }  // namespace sw

@@ -18,7 +18,9 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "editor/documents/DocumentRoad.h"
 #include "editor/frame/CentralWorkspace.h"
+#include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/MainFrameCommands.h"
 #include "editor/frame/WindowHelpers.h"
 #include "editor/frame/qvFriendlyFileHistory.h"
@@ -33,9 +35,7 @@ namespace wxlunasvg {
 class Document;
 class SVGElement;
 }  // namespace wxlunasvg
-namespace swsvg {
-struct SvgSourceDiagnostic;
-}
+#include "svg/validation/SourceDiagnostics.h"
 
 namespace sw {
 
@@ -136,11 +136,67 @@ public:
     qvSvgDocument* ActiveDocument() const;
 
     // The File menu's commands; each reports through message boxes of the
-    // installed document services and returns whether it succeeded.
+    // installed document services and returns whether it succeeded. New and
+    // Open ask about unsaved changes first (AskToSave).
     bool NewDocument();
     bool OpenDocument(const wxString& path);
     bool SaveDocument();
     bool SaveDocumentAs();
+
+    // --- the document road (MainFrameDocuments.cpp) ---
+    // The one unsaved-changes question: true when the document may be
+    // replaced or closed (nothing to save, discarded, or saved).
+    bool AskToSave(const std::function<void()>& beforeQuestion = {});
+    InteractiveDirtyDocumentChoice AskSaveChangesChoice(const qvSvgDocument& document);
+    InteractiveDocumentSaveResult SaveDocumentAsForPrompt(qvSvgDocument& document);
+    // Every interactive open: already active, open elsewhere, read and
+    // check, replace question, caller guard, attach.
+    InteractiveDocumentOpenResult OpenDocumentPathInteractively(const wxString& path,
+                                                                const std::function<bool()>& callerGuard = {},
+                                                                const std::function<void()>& beforeQuestion = {},
+                                                                bool fromExplorer = false,
+                                                                bool detectLegacySprites = true);
+    // Takes the document in every case: the canvas shows it (true) or it is
+    // destroyed and the previous document stays (false).
+    bool AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive);
+    // The bytes of a file as an editable document, not yet attached; none
+    // with the reason in `diagnostic`, or with `declined` set when the user
+    // said No to a size question.
+    std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path,
+                                                             bool recovery, swsvg::SvgSourceDiagnostic& diagnostic,
+                                                             bool& declined, bool flatten, bool applyPrecision);
+    // The repair window's load action: the corrected text through the same
+    // open steps; false with the reason when it cannot be opened.
+    bool ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    void ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView);
+    // An open, Save All or document operation runs, the window is not on
+    // screen or a modal dialog is shown.
+    bool IsDocumentLifecycleBusy() const;
+    // New Icon: the first one of a run without the dialog.
+    bool NewDocumentInteractive();
+    // Without dialogs (MCP, drops): false with the reason in `error`.
+    bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
+    bool SaveDocumentFromMcp(wxString* error);
+    bool SaveDocumentAsFromMcp(const wxString& path, wxString* error);
+    // Findings of the strict checks of the last interactive open.
+    const std::vector<swsvg::SvgSourceDiagnostic>& LastOpenFindings() const { return m_lastOpenFindings; }
+    // The paints of the canvas since the window was made; tests count them.
+    int CanvasPaintCount() const;
+    // The seams of later subsystems the road calls on.
+    void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
+    const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
+    bool IsCloseAccepted() const { return m_closeAccepted; }
+    // After Open of a file: the embedded styles note, unless turned off.
+    void ShowEmbeddedStylesInformation();
+    // The inline IDE session owner of the active document.
+    bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
+                                   wxString& message);
+    void AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error);
+    void CloseInlineSvgSessionOwner(const std::string& reason);
+    void ReleaseDetachedInlineSvgSessionOwner();
+    bool HoldsInlineSessionClaim() const { return m_inlineSessionClaim != nullptr; }
+    // The timer's step: a viewport set-up still waiting is queued again.
+    void RetryPendingViewport();
 
     void UpdateStatusText();
     void UpdateTitle();
@@ -252,10 +308,11 @@ public:
     // Brings the open source code window in line with the document.
     void RefreshSourceCodeWindow();
     SourceCodeDialog* GetSourceCodeWindow() const { return m_sourceCodeWindow; }
-    // The load action of the repair window: checks the edited text and opens
-    // it as the document of the file being opened, modified and unsaved.
-    // False with the reason in `diagnostic` when it cannot.
-    bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    // The load action of the repair window (ApplyRepairedSource).
+    bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
+    {
+        return ApplyRepairedSource(text, diagnostic);
+    }
     // --- Crash recovery and auto-save ---
     static constexpr int kCommandRecoverUnsavedWork = 6028;
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
@@ -275,20 +332,45 @@ public:
     // Finds a recovery copy, starts the auto-save timer and queues the
     // recovery question when there is a copy.
     void BindRecoveryEvents();
+    // Before the window goes: unsaved work whose close was never agreed to
+    // keeps its auto-save copy.
+    void KeepAutoSaveCopyOfUnsavedWork();
 
 private:
     // Source repair and the source code window: helpers and state.
     void BindSourceEvents();
-    // The open road's source checks: true when the open goes on with the
-    // file as read; false when it was settled here, `opened` then telling
-    // whether the repaired icon is now open.
-    bool CheckSourceBeforeOpen(const wxString& path, const DiskBaseline& snapshot, bool& opened);
-
     SourceCodeDialog* m_sourceCodeWindow = nullptr;
     wxPoint m_sourceCodePosition{-1, -1};
-    // The file whose source is under repair and its bytes as read.
-    wxString m_repairPath;
-    const DiskBaseline* m_repairSnapshot = nullptr;
+
+    // The document road's state (MainFrameDocuments.cpp).
+    struct OpenContext;
+    std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
+    void FillOpenSteps(OpenContext& context);
+    void BindDocumentEvents();
+    void OnFileOpen();
+    void OnOpenNewWindow(wxCommandEvent& event);
+    void OnFileSaveAs();
+    void OnFileSave();
+    void OnFileClose(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
+    void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
+    void ResetViewsForNewDocument(const qvSvgDocument& document);
+    bool m_interactiveOpenInProgress = false;
+    bool m_saveAllInProgress = false;
+    bool m_documentOperationInProgress = false;
+    bool m_closeAccepted = false;
+    std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
+    OpenContext* m_openContext = nullptr;
+    // The recovery copy being opened through the road.
+    wxString m_recoveryOpenPath;
+    std::shared_ptr<DocumentRoadSeams> m_roadSeams;
+    DeferredEditorViewportRequest m_pendingViewportRequest;
+    float m_viewportZoomAtRequest = 0.f;
+    int m_newIconWidth = 0;
+    int m_newIconHeight = 0;
+    int m_canvasPaints = 0;
+    std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
 
     // The rest of the window.
     void BuildMenuBar();
@@ -365,7 +447,6 @@ private:
     void OnGridCommand(wxCommandEvent& event);
     void OnPixelAlignCommand(wxCommandEvent& event);
     void OnUndoRedoCommand(wxCommandEvent& event);
-    void OnFileClose(wxCommandEvent& event);
     void OnToolsTimer();
     // Shared pointers, so that the window's destructor (elsewhere) needs
     // neither type complete.
@@ -512,6 +593,9 @@ public:
     int MessageBox(const wxString& message, long style, const wxString& caption,
                    const std::vector<wxString>& labels) override;
     wxString ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName) override;
+    int MessageBoxWithCheck(const wxString& message, long style, const wxString& caption,
+                            const std::vector<wxString>& labels, const wxString& checkLabel, bool& checked) override;
+    wxString ChooseOpenPath(const wxString& message, const wxString& folder) override;
 };
 
 // The main window's status bar field widths at the display scale factor:

@@ -12,6 +12,7 @@
 #include <wx/translation.h>
 #include <wx/window.h>
 
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrameMenus.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -462,7 +463,7 @@ void MainFrame::OnRecentFile(wxCommandEvent& event)
     const size_t index = static_cast<size_t>(event.GetId() - kCommandRecentFileFirst);
     if (!m_fileHistory || index >= m_fileHistory->GetCount())
         return;
-    OpenDocument(m_fileHistory->GetHistoryFile(index));
+    OpenDocumentPathInteractively(m_fileHistory->GetHistoryFile(index));
 }
 
 void MainFrame::ApplyWorkspaceMenuContext(bool explorer)

@@ -6,6 +6,7 @@
 #include <wx/timer.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/TextHelpers.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/AutoSave.h"
@@ -22,8 +23,10 @@ struct RecoveryState {
     {
         timer.Stop();
         // A normal end leaves no copy behind: this editor's own, and one it
-        // recovered whose work was then kept or dropped.
-        writer.Remove();
+        // recovered whose work was then kept or dropped. Work that was never
+        // saved nor knowingly dropped keeps its copy for the next start.
+        if (!keepOwnCopy)
+            writer.Remove();
         DropRecoveredCopy();
         DropOfferedCopy();
         ownLock.Release(true);
@@ -47,6 +50,7 @@ struct RecoveryState {
     }
 
     AutoSaveWriter writer;
+    bool keepOwnCopy = false;
     swplatform::HeldFileLock ownLock;
     // The copy found at start-up, its lock held while it is offered.
     std::filesystem::path offered;
@@ -65,6 +69,16 @@ struct RecoveryState {
 };
 
 void RecoveryStateDeleter::operator()(RecoveryState* state) const { delete state; }
+
+void MainFrame::KeepAutoSaveCopyOfUnsavedWork()
+{
+    const qvSvgDocument* document = ActiveDocument();
+    if (m_recovery && !m_closeAccepted && document && document->IsModified()) {
+        // The copy must hold the last state before it is kept.
+        DoAutoSave();
+        m_recovery->keepOwnCopy = true;
+    }
+}
 
 void MainFrame::BindRecoveryEvents()
 {
@@ -149,43 +163,28 @@ void MainFrame::DoAutoSave()
 
 bool MainFrame::OpenRecoveryCopy(const wxString& path)
 {
-    DiskBaseline snapshot;
-    std::string error;
-    if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, &error,
-                                std::uint64_t(wxlunasvg::kMaxSvgSourceBytes) + 65536)) {
-        ReportError(wxString::Format(_("The file could not be read:\n%s\n\n%s"), path, wxString::FromUTF8(error)),
-                    _("Recover Unsaved Work"));
+    // The copy goes through the open road like any file; the road knows it
+    // for a recovery copy and loads it as this editor wrote it.
+    const wxString source = ReadLeadingComment(path);
+    m_recoveryOpenPath = path;
+    const InteractiveDocumentOpenResult result = OpenDocumentPathInteractively(path, {}, {}, false, false);
+    m_recoveryOpenPath.clear();
+    qvSvgDocument* document = ActiveDocument();
+    if (result != InteractiveDocumentOpenResult::Opened || !document)
         return false;
-    }
-    const wxString source = RecoveryCopySourceName(snapshot.bytes);
-    bool marker = false;
-    const std::string text = swsvg::StripRepairMarker(snapshot.bytes, marker);
-    const bool absoluteSource = source.StartsWith(wxS("/"));
-    auto document = std::make_unique<qvSvgDocument>();
-    if (!document->LoadFromUtf8(text, absoluteSource ? source : wxString(), true)) {
-        ReportError(wxString::Format(_("The file is not an SVG icon the editor can open:\n%s"), path),
-                    _("Recover Unsaved Work"));
-        return false;
-    }
     // The work belongs to its source, not to the copy: the first save asks
     // where it goes, starting at the source's folder and name.
+    const bool absoluteSource = source.StartsWith(wxS("/"));
     const wxFileName sourceName(source);
     document->SetFilePath(wxString());
     document->SetDiskBaseline(DiskBaseline{});
     document->SetFolder(absoluteSource ? sourceName.GetPath() : wxString());
     if (!sourceName.GetFullName().empty())
         document->SetFileName(sourceName.GetFullName());
-    if (marker)
-        document->MarkModified();
+    else
+        document->SetFileName(TakeDefaultDocumentName());
     document->NoteChange();
-    m_selection.clear();
-    if (!m_canvas->SetDocument(document)) {
-        ReportError(wxString::Format(_("The icon has no usable width and height:\n%s"), path),
-                    _("Recover Unsaved Work"));
-        return false;
-    }
-    m_canvas->UpdateLayout(false);
-    RepaintCanvas();
+    EnableNewDocumentDialog();
     UpdateTitle();
     return true;
 }

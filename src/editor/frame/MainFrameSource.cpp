@@ -68,25 +68,6 @@ wxString SourceIconName(const qvSvgDocument& document)
     return name;
 }
 
-// The first edit of the repaired icon compares against this proof.
-void ProveRepairedActiveSource()
-{
-    ForgetProvenSource();
-    try {
-        CheckActiveSourceBeforeStep();
-    } catch (const std::exception&) {
-    }
-}
-
-// The options the open road checks a file with: the vocabulary checks are
-// on, so that the repair window offers their quick fixes.
-swsvg::SvgSourceValidationOptions OpenCheckOptions()
-{
-    swsvg::SvgSourceValidationOptions options;
-    options.checkSemantics = true;
-    return options;
-}
-
 }  // namespace
 
 void MainFrame::BindSourceEvents()
@@ -200,88 +181,6 @@ void MainFrame::RefreshSourceCodeWindow()
         m_sourceCodeWindow->ShowSpriteSource(false);
         m_sourceCodeWindow->UpdateSizeLabel();
     }
-}
-
-bool MainFrame::CheckSourceBeforeOpen(const wxString& path, const DiskBaseline& snapshot, bool& opened)
-{
-    opened = false;
-    wxString text;
-    swsvg::SvgSourceDiagnostic failure;
-    if (!swsvg::DecodeSourceBytes(snapshot.bytes, text, failure)) {
-        ReportError(swsvg::FormatDiagnosticLine(failure, false) + wxS("\n\n") + path, _("Error Opening File"));
-        return false;
-    }
-    const swsvg::SvgSourceValidationOptions options = OpenCheckOptions();
-    const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, options);
-    if (result.valid)
-        return true;
-
-    const swsvg::SvgSourceDiagnostic& first = result.diagnostic;
-    wxString message = _("Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format "
-                         "error or unsupported SVG code.");
-    message += wxS("\n\n") + swsvg::FormatDiagnosticLine(first, false);
-    if (first.line > 0)
-        message += first.column < 1 ? wxString::Format(_("\nLine %d."), first.line)
-                                    : wxString::Format(_("\nLine %d, column %d."), first.line, first.column);
-    message += wxS("\n\n") + path + wxS("\n\n") +
-               _("Choose \"Edit SVG Source\" to inspect the code\nand correct the reported error.");
-    const int answer = swsvg::CurrentDocumentServices().MessageBox(
-        message, wxYES_NO | wxICON_ERROR, _("Error Opening File"), {_("Edit SVG Source..."), _("Close")});
-    if (answer != wxYES)
-        return false;
-
-    m_repairPath = path;
-    m_repairSnapshot = &snapshot;
-    try {
-        swsvg::SvgSourceRepairDialog dialog(
-            this, path, text, first,
-            [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
-                return LoadRepairedSvgSource(repaired, diagnostic);
-            },
-            options);
-        opened = dialog.ShowModal() == wxID_OK;
-    } catch (const std::exception& error) {
-        ReportError(wxString::Format(_("The source editor could not be started:\n%s"), FromUtf8(error.what())),
-                    _("Error Opening File"));
-    }
-    m_repairPath.clear();
-    m_repairSnapshot = nullptr;
-    return false;
-}
-
-bool MainFrame::LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
-{
-    diagnostic = swsvg::SvgSourceDiagnostic();
-    const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, OpenCheckOptions());
-    if (!result.valid) {
-        diagnostic = result.diagnostic;
-        return false;
-    }
-    auto failed = [&diagnostic] {
-        diagnostic.code = wxS("svg.import.failed");
-        diagnostic.message = _("The repaired SVG could not be loaded into the Editor.");
-        return false;
-    };
-    if (m_repairPath.empty())
-        return failed();
-    auto document = std::make_unique<qvSvgDocument>();
-    if (!document->LoadFromUtf8(ToUtf8(swsvg::DecodeSourceAsUtf8(text)), m_repairPath, true))
-        return failed();
-    if (m_repairSnapshot)
-        document->SetDiskBaseline(*m_repairSnapshot);
-    // The repaired text differs from the file: it is saved only when the
-    // user saves it.
-    document->MarkModified();
-    document->SetChangeCount(document->GetChangeCount() + 1);
-    m_selection.clear();
-    if (!m_canvas->SetDocument(document))
-        return failed();
-    m_canvas->UpdateLayout(false);
-    ProveRepairedActiveSource();
-    RepaintCanvas();
-    UpdateTitle();
-    RefreshSourceCodeWindow();
-    return true;
 }
 
 }  // namespace sw

@@ -204,31 +204,6 @@ void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
     UpdateTitle();
 }
 
-void MainFrame::OnFileClose(wxCommandEvent&)
-{
-    qvSvgDocument* document = ActiveDocument();
-    if (!document)
-        return;
-    // Unsaved changes are never dropped without asking.
-    if (document->IsModified()) {
-        const int answer = swsvg::CurrentDocumentServices().MessageBox(
-            wxString::Format(_("Save changes to %s?"), document->GetDisplayTitle()), wxYES_NO | wxCANCEL, _("Close"),
-            {});
-        if (answer == wxCANCEL)
-            return;
-        if (answer == wxYES && !SaveDocument())
-            return;
-    }
-    if (Tool* tool = m_canvas->GetTool())
-        tool->Cancel();
-    m_history->Clear();
-    ClearSelection();
-    SetSelection({});
-    m_canvas->CloseDocument();
-    UpdateTitle();
-    UpdateStatusText();
-}
-
 void MainFrame::CycleLineCap()
 {
     swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
@@ -245,6 +220,14 @@ void MainFrame::CycleLineJoin()
     SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(options.lineJoin), 0);
 }
 
-void MainFrame::OnToolsTimer() { m_canvas->UpdateInfoMessagePopup(); }
+void MainFrame::OnToolsTimer()
+{
+    // The inline owner check and the viewport re-schedule ride on this timer
+    // until the window's own 100 ms timer takes them.
+    if (!m_workspaceState->closed)
+        ReleaseDetachedInlineSvgSessionOwner();
+    RetryPendingViewport();
+    m_canvas->UpdateInfoMessagePopup();
+}
 
 }  // namespace sw

@@ -32,32 +32,6 @@ void InstallInsertionSourceRules(std::unique_ptr<InsertionSourceRules> rules)
     InstalledInsertionRules() = rules ? std::move(rules) : std::make_unique<InsertionSourceRules>();
 }
 
-wxString WrapMessageText(const wxString& text)
-{
-    constexpr size_t kWidth = 72;
-    constexpr size_t kEarliestBreak = 36;
-    wxString out;
-    wxString line;
-    auto flush = [&](const wxString& rest) {
-        wxString remaining = rest;
-        while (remaining.length() > kWidth) {
-            size_t cut = remaining.rfind(' ', kWidth);
-            if (cut == wxString::npos || cut < kEarliestBreak)
-                cut = kWidth;
-            out += remaining.Left(cut) + wxS("\n");
-            remaining = remaining.Mid(cut).Trim(false);
-        }
-        out += remaining;
-    };
-    const wxArrayString lines = wxSplit(text, '\n', '\0');
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += wxS("\n");
-        flush(lines[i]);
-    }
-    return out;
-}
-
 wxString StripClassAttributes(const wxString& text)
 {
     wxXmlDocument document;

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "svg/validation/OpenFindings.h"
+
 class wxWindow;
 
 namespace sw {
@@ -37,7 +39,7 @@ bool ConfirmFlattenedInsertion(wxWindow* parent, bool interactive, wxString* mes
 wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool interactive, wxString* message,
                                  bool& cancelled);
 
-// Text wrapped at 72 columns, breaking at the last blank after column 36.
-wxString WrapMessageText(const wxString& text);
+// The message boxes' line breaking, shared with the open road.
+using swsvg::WrapMessageText;
 
 }  // namespace sw

@@ -172,6 +172,15 @@ int DocumentServices::MessageBox(const wxString&, long, const wxString&, const s
 
 wxString DocumentServices::ChooseSavePath(const wxString&, const wxString&, const wxString&) { return wxString(); }
 
+int DocumentServices::MessageBoxWithCheck(const wxString& message, long style, const wxString& caption,
+                                          const std::vector<wxString>& labels, const wxString&, bool& checked)
+{
+    checked = false;
+    return MessageBox(message, style, caption, labels);
+}
+
+wxString DocumentServices::ChooseOpenPath(const wxString&, const wxString&) { return wxString(); }
+
 wxString DocumentServices::ApplicationDisplayName() { return wxS("Quorvel Shapewright"); }
 
 wxlunasvg::Bitmap& DocumentServices::CanvasRenderBitmap()

@@ -170,6 +170,13 @@ public:
                            const std::vector<wxString>& labels);
     // An empty path means cancelled.
     virtual wxString ChooseSavePath(const wxString& message, const wxString& folder, const wxString& fileName);
+    // The open road's boxes with a check box: `checked` receives its state
+    // when the box ends. By default the plain box is asked and the check box
+    // stays clear.
+    virtual int MessageBoxWithCheck(const wxString& message, long style, const wxString& caption,
+                                    const std::vector<wxString>& labels, const wxString& checkLabel, bool& checked);
+    // The file to open, starting in `folder`; an empty path means cancelled.
+    virtual wxString ChooseOpenPath(const wxString& message, const wxString& folder);
 
     // The maker's name, a blank and the product name.
     virtual wxString ApplicationDisplayName();

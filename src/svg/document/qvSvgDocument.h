@@ -157,6 +157,9 @@ public:
     bool RewritesGeometryNumbers() const { return rewriteGeometryNumbers; }
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
+    // The open fitted an oversized canvas into 1024 x 1024.
+    bool WasResizedOnOpen() const { return resizedOnOpen; }
+    void SetResizedOnOpen(bool resized) { resizedOnOpen = resized; }
     const swsvg::RememberedCircleMap& GetCircleOrigins() const { return circleOrigins; }
     swsvg::RememberedCircleMap& GetCircleOrigins() { return circleOrigins; }
     const wxString& GetPrologComments() const { return prologComments; }
@@ -231,6 +234,7 @@ private:
     sw::DiskBaseline diskBaseline;
     bool markedModified = false;
     bool saveCancelled = false;
+    bool resizedOnOpen = false;
     wxString prologComments;
     wxString widthText;
     wxString heightText;

@@ -13,6 +13,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace frame_test {
@@ -46,6 +47,7 @@ protected:
         if (frame)
             frame->Destroy();
         wxYield();
+        DropOwnAutoSaveCopy();
         std::filesystem::remove(file);
     }
     static void Settle(int rounds = 10)

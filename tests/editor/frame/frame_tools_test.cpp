@@ -86,7 +86,9 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     Press('V');
     EXPECT_EQ(frame->GetActiveToolId(), 6001);
 
-    // A new icon leaves nothing to undo into it from the one that went.
+    // A new icon leaves nothing to undo into it from the one that went (the
+    // drawing is saved first, so that New does not stop at its question).
+    frame->ActiveDocument()->MarkSaved();
     Command(6012);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
     EXPECT_EQ(frame->GetCommandHistory().RedoCount(), 0u);

@@ -172,6 +172,10 @@ TEST_F(MainFrameTest, CtrlSSavesAndRefusesAFileChangedBehindTheEditor)
     EXPECT_EQ(frame->ActiveDocument()->GetWidth(), 24.f);
     Shot(wxS("opened-icon"));
 
+    // Save writes only what changed.
+    Press('S', wxMOD_CONTROL);
+    EXPECT_EQ(ReadAll(icon), kIcon) << "nothing to save";
+    frame->ActiveDocument()->NoteChange();
     Press('S', wxMOD_CONTROL);
     EXPECT_TRUE(messages.empty()) << messages.front().utf8_string();
     const std::string saved = ReadAll(icon);

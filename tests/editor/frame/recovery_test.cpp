@@ -299,7 +299,7 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndStartsAsUsual)
     EXPECT_FALSE(m_frame->HasRecoveryToOffer());
 }
 
-TEST_F(RecoveryTest, UnsavedWorkOfAClosedWindowLeavesNoCopy)
+TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
 {
     StartFrame();
     EXPECT_TRUE(m_boxes->shown.empty()) << "nothing to recover";
@@ -309,8 +309,28 @@ TEST_F(RecoveryTest, UnsavedWorkOfAClosedWindowLeavesNoCopy)
     const fs::path own = m_frame->GetAutoSavePath().utf8_string();
     EXPECT_TRUE(fs::exists(own));
     EXPECT_EQ(own.filename(), sw::AutoSaveFileName(swplatform::CurrentProcessId()));
-    CloseFrame();
+    // "Unsaved Changes": No drops the work, and its copy with it.
+    m_boxes->answer = wxNO;
+    ASSERT_TRUE(m_frame->Close());
+    m_frame = nullptr;
+    Pump(10);
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{});
+}
+
+TEST_F(RecoveryTest, UnsavedWorkOfAWindowThatEndsUnaskedKeepsItsCopy)
+{
+    StartFrame();
+    ASSERT_NE(m_frame->ActiveDocument(), nullptr);
+    m_frame->ActiveDocument()->NoteChange();
+    const fs::path own = m_frame->GetAutoSavePath().utf8_string();
+    // Cancel keeps the window; a window that then goes without an agreed
+    // close (the session ends) leaves the copy for the next start.
+    m_boxes->answer = wxCANCEL;
+    EXPECT_FALSE(m_frame->Close());
+    CloseFrame();
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{own.filename().string()});
+    fs::remove(own);
 }
 
 TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)

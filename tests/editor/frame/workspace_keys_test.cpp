@@ -144,7 +144,7 @@ TEST_F(WorkspaceKeysTest, F4AndF5SwitchWorkspacesAndCtrlRFollowsThem)
 
     Press(WXK_F4);
     ASSERT_FALSE(frame->IsExplorerShown());
-    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright"));
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - ") + frame->ActiveDocument()->GetDisplayTitle());
     EXPECT_TRUE(Enabled(6001));
     const bool snapped = frame->GetMenuBar()->FindItem(sw::kCommandSnapToGrid)->IsChecked();
     Press('R', wxMOD_CONTROL | wxMOD_SHIFT);
@@ -395,7 +395,8 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     frame->ActiveDocument()->NoteChange();
     frame->ShowEditorIfDocumentOpen();
     EXPECT_FALSE(frame->IsExplorerShown());
-    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright*")) << "an unnamed new icon with changes";
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - ") + frame->ActiveDocument()->GetDisplayTitle() + wxS("*"))
+        << "a new icon, named Icon and its number, with changes";
 
     // A click in the layers list hands the focus back to the canvas; a click
     // elsewhere does not.

@@ -1,0 +1,151 @@
+// Runs the document road's headless part over every SVG file of a folder:
+// reading with the disk snapshot, the strict source checks and the
+// preparation for editing (sanitising, the canvas rules, loading), with the
+// size questions answered Yes by a script. A file that ends without a
+// document counts as refused.
+//
+//   open_bench <folder> [--large]
+//
+// --large also opens a generated 16 MiB icon of 20,000 elements and times it
+// alone. The last line reads
+// "N files, R refused, T s, F files/s, large L s".
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "editor/documents/DocumentPreparation.h"
+#include "support/BenchSupport.h"
+#include "support/GeneratedIcons.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/OpenFindings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// Every question of the road answered Yes, as a user opening the files
+// would.
+class ScriptedAnswers : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return 2; }
+    int MessageBoxWithCheck(const wxString&, long, const wxString&, const std::vector<wxString>&, const wxString&,
+                            bool& checked) override
+    {
+        checked = false;
+        return 2;
+    }
+};
+
+struct Timings {
+    double read = 0;
+    double checks = 0;
+    double prepare = 0;
+};
+
+// One open of the road: true when a document came out.
+bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings& timings)
+{
+    const wxString path = wxString::FromUTF8(file.string());
+    const Clock::time_point start = Clock::now();
+    std::string bytes;
+    sw::DiskBaseline snapshot;
+    bool hasSnapshot = false;
+    wxString message;
+    if (!sw::ReadFileForOpen(path, bytes, snapshot, hasSnapshot, message))
+        return false;
+    const Clock::time_point read = Clock::now();
+    bool decodable = false;
+    wxString decoded;
+    const swsvg::SvgSourceValidationResult checked = swsvg::RunOpenSourceChecks(bytes, decodable, true, decoded);
+    const Clock::time_point checkedAt = Clock::now();
+    std::unique_ptr<qvSvgDocument> document;
+    if (checked.valid) {
+        swsvg::SvgSourceDiagnostic diagnostic;
+        bool declined = false;
+        document = sw::PrepareDocumentForEditing(bytes, path, false, diagnostic, declined, false, true, seams);
+        if (document && hasSnapshot)
+            document->SetDiskBaseline(std::move(snapshot));
+    }
+    const Clock::time_point end = Clock::now();
+    timings.read += Seconds(read - start);
+    timings.checks += Seconds(checkedAt - read);
+    timings.prepare += Seconds(end - checkedAt);
+    return document != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: open_bench <folder> [--large]\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    bool large = false;
+    for (int i = 2; i < argc; ++i)
+        if (std::string(argv[i]) == "--large")
+            large = true;
+    wxLog::EnableLogging(false);
+    swsvg::InstallDocumentServices(std::make_unique<ScriptedAnswers>());
+    const sw::DocumentRoadSeams seams;
+
+    std::error_code error;
+    const std::vector<fs::path> files = sw_bench::SvgFilesBelow(folder, error);
+    if (error) {
+        std::fprintf(stderr, "open_bench: %s: %s\n", folder.string().c_str(), error.message().c_str());
+        return 1;
+    }
+    std::size_t refused = 0;
+    Timings timings;
+    const Clock::time_point start = Clock::now();
+    for (const fs::path& file : files)
+        if (!OpenOnce(file, seams, timings))
+            ++refused;
+    const double total = Seconds(Clock::now() - start);
+
+    double largeSeconds = 0;
+    if (large) {
+        const fs::path generated = fs::temp_directory_path() / "open_bench-generated-large.svg";
+        std::ofstream(generated, std::ios::binary) << GeneratedLargeDocument();
+        Timings largeTimings;
+        const Clock::time_point largeStart = Clock::now();
+        const bool opened = OpenOnce(generated, seams, largeTimings);
+        largeSeconds = Seconds(Clock::now() - largeStart);
+        fs::remove(generated, error);
+        std::printf("large icon: %s; read %.3f s, checks %.3f s, preparation %.3f s\n", opened ? "opened" : "refused",
+                    largeTimings.read, largeTimings.checks, largeTimings.prepare);
+        // The preparation's two big parts on their own: sanitising, and the
+        // document loading the sanitised text.
+        const std::string bytes = GeneratedLargeDocument();
+        const Clock::time_point sanitizeStart = Clock::now();
+        swsvg::PixelSize size;
+        const wxString sanitized = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, size);
+        const Clock::time_point canvasStart = Clock::now();
+        swsvg::SvgCanvasInfo canvas;
+        swsvg::ReadSvgCanvasInfo(sanitized, canvas);
+        const Clock::time_point loadStart = Clock::now();
+        qvSvgDocument document;
+        const bool loaded = document.LoadFromData(sanitized, wxString(), true);
+        std::printf("large icon preparation: sanitising %.3f s, canvas size %.3f s, document load %.3f s%s\n",
+                    Seconds(canvasStart - sanitizeStart), Seconds(loadStart - canvasStart),
+                    Seconds(Clock::now() - loadStart), loaded ? "" : " (failed)");
+    }
+    std::printf("road: read %.3f s, checks %.3f s, preparation %.3f s\n", timings.read, timings.checks,
+                timings.prepare);
+    std::printf("%zu files, %zu refused, %.3f s, %.1f files/s, large %.3f s\n", files.size(), refused, total,
+                total > 0 ? static_cast<double>(files.size()) / total : 0.0, largeSeconds);
+    swsvg::InstallDocumentServices(nullptr);
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "editor/documents/DocumentPreparation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "common/settings/Settings.h"
+#include "editor/documents/DocumentRoad.h"
+#include "platform/FileIo.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/SourceDecoding.h"
+
+namespace sw {
+
+namespace {
+
+// A canvas side above this asks before opening.
+constexpr double kLargeCanvasSide = 512.0;
+
+swsvg::DocumentServices& Services() { return swsvg::CurrentDocumentServices(); }
+
+swsvg::SvgSourceDiagnostic Failure(const wxString& code, const wxString& message)
+{
+    return MakeOpenFailure(code, message);
+}
+
+// Toolkit log output is off while bytes are prepared, so that parser
+// warnings do not pop up in the middle of the open.
+class QuietLog {
+public:
+    QuietLog() : m_previous(wxLog::EnableLogging(false)) {}
+    ~QuietLog() { wxLog::EnableLogging(m_previous); }
+
+private:
+    bool m_previous;
+};
+
+// The plain second read of an open: a regular file only (a FIFO or device
+// would block), no larger than the decoder takes, all of it.
+bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message)
+{
+    const std::filesystem::path file(path.utf8_string());
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(file, true);
+    if (status.type != swplatform::PathType::Regular) {
+        message = _("The SVG file could not be read.") + wxS("\n\n") + path;
+        return false;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in || size > kMaxOpenFileBytes) {
+        message = _("The SVG file could not be read.") + wxS("\n\n") + path;
+        return false;
+    }
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        message = _("The SVG file could not be read completely.") + wxS("\n\n") + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message)
+{
+    swsvg::SvgSourceDiagnostic diagnostic;
+    diagnostic.code = code;
+    diagnostic.message = message;
+    return diagnostic;
+}
+
+bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& snapshot, bool& hasSnapshot,
+                     wxString& message)
+{
+    hasSnapshot = false;
+    bytes.clear();
+    if (ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxOpenFileBytes)) {
+        bytes = snapshot.bytes;
+        hasSnapshot = true;
+        return true;
+    }
+    return ReadFilePlainly(path, bytes, message);
+}
+
+std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
+                                                         swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                                         bool flatten, bool applyPrecision,
+                                                         const DocumentRoadSeams& seams)
+{
+    diagnostic = swsvg::SvgSourceDiagnostic();
+    declined = false;
+    QuietLog quiet;
+    wxString decoded;
+    swsvg::SvgSourceDiagnostic decodeFailure;
+    if (!swsvg::DecodeSourceBytes(bytes, decoded, decodeFailure))
+        return nullptr;
+
+    // Sprites go to the sprite workspace.
+    std::optional<int> precision;
+    if (applyPrecision && !recovery)
+        precision = std::clamp(CurrentSettings().decimalPrecision, 0, 6);
+    {
+        std::unique_ptr<qvSvgDocument> sprite;
+        wxString message;
+        if (seams.CreateSpriteSession(decoded, path, precision, sprite, message)) {
+            if (!sprite)
+                diagnostic = Failure(wxS("svg.sprite.unsupported"), message);
+            return sprite;
+        }
+    }
+
+    wxString text;
+    bool resized = false;
+    bool keptStyles = false;
+    if (!recovery || flatten) {
+        swsvg::PixelSize canvasSize;
+        swsvg::EmbeddedStyleRecord styles;
+        swsvg::SvgSourceDiagnostic sanitizeFailure;
+        text = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
+        if (text.empty()) {
+            diagnostic = !sanitizeFailure.message.empty()
+                             ? sanitizeFailure
+                             : Failure(wxS("svg.import.unsupported"), _("The SVG could not be prepared for editing."));
+            diagnostic.line = diagnostic.column = 0;
+            diagnostic.byteOffset = -1;
+            return nullptr;
+        }
+        keptStyles = !flatten && seams.KeepsEmbeddedStyles(styles);
+
+        // The canvas rules.
+        swsvg::SvgCanvasInfo info;
+        if (!swsvg::ReadSvgCanvasInfo(text, info)) {
+            diagnostic = Failure(wxS("svg.import.canvas"), _("The SVG does not contain a valid canvas for editing."));
+            return nullptr;
+        }
+        if (keptStyles && info.mode != 0) {
+            diagnostic = Failure(wxS("svg.styles.resize"),
+                                 _("This icon requires canvas resizing. This version cannot safely keep its embedded "
+                                   "style bindings while rescaling the artwork."));
+            return nullptr;
+        }
+        if (info.mode == 0) {
+            if (!FileDimensionsMessageNotAgain() &&
+                (info.source.width > kLargeCanvasSide || info.source.height > kLargeCanvasSide)) {
+                bool notAgain = false;
+                const int answer = Services().MessageBoxWithCheck(
+                    _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
+                      "open it?"),
+                    wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
+                    notAgain);
+                if (notAgain)
+                    SetFileDimensionsMessageNotAgain(true);
+                if (answer != wxYES) {
+                    declined = true;
+                    return nullptr;
+                }
+            }
+        } else {
+            if (info.mode == 2) {
+                const int answer = Services().MessageBox(
+                    _("This SVG's canvas is very large and may not be compatible with Shapewright.\nDo you want to "
+                      "resize it to fit within 1024x1024 pixels (keeping aspect ratio)?"),
+                    wxYES_NO | wxICON_WARNING, _("Canvas Too Large"), {});
+                if (answer != wxYES) {
+                    declined = true;
+                    return nullptr;
+                }
+            }
+            wxString normalized;
+            swsvg::PixelSize size;
+            if (!swsvg::NormalizeSvgCanvas(text, info, normalized, &size) || normalized.empty()) {
+                diagnostic = Failure(wxS("svg.import.resize"), _("The SVG could not be resized safely."));
+                return nullptr;
+            }
+            text = normalized;
+            resized = true;
+        }
+    } else {
+        // A recovery copy is this editor's own output: loaded as it is.
+        text = swsvg::DecodeSourceAsUtf8(decoded);
+    }
+
+    auto document = std::make_unique<qvSvgDocument>();
+    if (!document->LoadFromData(text, path, true)) {
+        diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
+                             _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "
+                               "unsupported SVG code or style bindings that cannot be preserved safely."));
+        return nullptr;
+    }
+    const float width = document->GetWidth();
+    const float height = document->GetHeight();
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+        diagnostic =
+            Failure(wxS("svg.import.canvas"), _("The SVG canvas dimensions must be finite and greater than zero."));
+        return nullptr;
+    }
+    if (resized)
+        document->SetResizedOnOpen(true);
+    if (flatten) {
+        const wxFileName name(path);
+        document->SetFilePath(wxString());
+        document->SetFileName(name.GetName() + wxS("-flattened"));
+        document->SetFolder(name.GetPath());
+        document->SetDiskBaseline(DiskBaseline{});
+        document->MarkModified();
+        document->SetChangeCount(document->GetChangeCount() + 1);
+    }
+    return document;
+}
+
+}  // namespace sw

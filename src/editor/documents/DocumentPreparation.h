@@ -1,0 +1,45 @@
+// Turning the bytes of an SVG file into an editable document that is not yet
+// attached: reading the file for an open, sprites handed to the sprite
+// workspace, sanitising, the canvas size rules with their two questions,
+// loading and the flattened copy. The questions go through the document
+// services' boxes, so the whole preparation runs without a window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+#include "common/files/SourceFile.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+namespace sw {
+
+// Largest file an open reads: the decoder refuses more anyway, and a larger
+// file must end in the error box rather than fill the memory.
+inline constexpr std::uint64_t kMaxOpenFileBytes = 32ull * 1024 * 1024;
+
+// An error diagnostic without a position.
+swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message);
+
+// Reads the whole file with its disk snapshot; when that is refused, once
+// more plainly without one (`hasSnapshot` false). Regular files only, never
+// blocking, at most kMaxOpenFileBytes. False with the box's text (the
+// reason and the path).
+bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& snapshot, bool& hasSnapshot,
+                     wxString& message);
+
+// None with the reason in `diagnostic` (empty when the bytes cannot be
+// decoded: the caller reports the decoder's own message), or with
+// `declined` set when the user said No to a size question. A recovery copy
+// is loaded as it is unless flattened; a flattened copy is untitled,
+// modified and named "<name>-flattened" in the source's folder.
+std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
+                                                         swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                                         bool flatten, bool applyPrecision,
+                                                         const DocumentRoadSeams& seams);
+
+}  // namespace sw

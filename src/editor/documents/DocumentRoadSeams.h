@@ -1,0 +1,99 @@
+// What the main window's document road needs of subsystems built after it:
+// sprite sessions, inline IDE session claims, the embedded-style engine, the
+// styles panel's This Icon scope and the New Icon dialog. The window owns
+// this interface and starts with the plain answers (no sprite, no inline
+// document, no kept styles, the New Icon proposal taken as it is); each
+// later subsystem fills in its part by deriving from it, and tests install
+// fakes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "svg/document/DocumentServices.h"
+
+class qvSvgDocument;
+
+namespace swsvg {
+struct EmbeddedStyleRecord;
+}
+
+namespace sw {
+
+// A claim on an inline IDE session for this process. Its destructor frees
+// memory only; closing is published through PublishLifecycle.
+class InlineSessionClaim {
+public:
+    virtual ~InlineSessionClaim() = default;
+    // The binding names this claim's session and exchange file.
+    virtual bool Matches(const std::optional<swsvg::InlineSvgContext>& binding) const = 0;
+    // Publishes "open" or "closed" with the reason; false with a message
+    // when the record cannot be written.
+    virtual bool PublishLifecycle(bool closed, const std::string& reason, wxString& error) = 0;
+    bool attached = false;
+    bool closed = false;
+};
+
+enum class InlineClaimOutcome { NotInline, Claimed, Busy, Unavailable, Stale };
+
+struct InlineClaimResult {
+    InlineClaimOutcome outcome = InlineClaimOutcome::NotInline;
+    std::unique_ptr<InlineSessionClaim> claim;
+    wxString message;
+};
+
+// The New Icon dialog's values.
+struct NewIconChoice {
+    wxString name;
+    int width = 32;
+    int height = 32;
+    bool responsive = true;
+    bool embedStyles = false;
+    bool setAsDefault = false;
+};
+
+class DocumentRoadSeams {
+public:
+    virtual ~DocumentRoadSeams() = default;
+
+    // Sprites. A text the sprite engine recognises as a symbol sprite.
+    virtual bool IsSymbolSprite(const wxString& /*text*/) const { return false; }
+    // The sprite session's workspace document of a sprite text; false when
+    // the text is no sprite ("not a sprite"), true with no document and a
+    // message when the sprite workspace refuses it.
+    virtual bool CreateSpriteSession(const wxString& /*text*/, const wxString& /*path*/,
+                                     std::optional<int> /*precision*/, std::unique_ptr<qvSvgDocument>& /*document*/,
+                                     wxString& /*message*/) const
+    {
+        return false;
+    }
+    // The icon ids of a sprite document's entries in their order; none for
+    // a plain icon.
+    virtual std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& /*document*/) const
+    {
+        return std::nullopt;
+    }
+    virtual void ActivateSpriteEntry(std::size_t /*index*/) {}
+
+    // Inline IDE sessions: "not an inline document" by default.
+    virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& /*document*/) { return {}; }
+    // Another process owns the session of this file: false with its message.
+    virtual bool RejectOwnedInlineSession(const wxString& /*path*/, wxString& /*message*/) { return true; }
+
+    // The embedded-style engine keeps the styles the sanitiser read (then a
+    // canvas that must be resized cannot be opened without flattening).
+    virtual bool KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord& /*record*/) const { return false; }
+
+    // The styles panel switches to its This Icon scope.
+    virtual void ShowIconScope() {}
+
+    // The New Icon dialog: the values chosen, or none when cancelled. Until
+    // the dialog is built the proposal is taken as it stands.
+    virtual std::optional<NewIconChoice> ShowNewIconDialog(const NewIconChoice& proposal) { return proposal; }
+};
+
+}  // namespace sw

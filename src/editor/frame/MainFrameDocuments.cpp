@@ -1,0 +1,1042 @@
+// The main window's document road: the unsaved-changes question, the one
+// checked sequence every interactive open runs, preparing bytes for
+// editing with the canvas rules, attaching a loaded document, new icons, and
+// the Save, Save As and Close commands with the MCP saves.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/simplebook.h>
+#include <wx/weakref.h>
+
+#include "commands/CommandRun.h"
+#include "commands/EditorHost.h"
+#include "commands/history/CommandHistory.h"
+#include "common/files/SourceFile.h"
+#include "common/runtime/EditorMessages.h"
+#include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
+#include "common/ui/SwatchHelpers.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/canvas/Tool.h"
+#include "editor/documents/DocumentPreparation.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/frame/ExplorerContextMenu.h"
+#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/frame/WindowHelpers.h"
+#include "platform/ProcessSpawn.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OpenFindings.h"
+#include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceValidation.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
+
+namespace sw {
+
+namespace {
+
+// Raises and clears one of the window's busy flags, also on an exception.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+swsvg::DocumentServices& Services() { return swsvg::CurrentDocumentServices(); }
+
+swsvg::SvgSourceDiagnostic Failure(const wxString& code, const wxString& message)
+{
+    return MakeOpenFailure(code, message);
+}
+
+wxString FolderOf(const wxString& path) { return wxFileName(path).GetPath(); }
+
+// The first edit of a large icon would otherwise pay for the whole-document
+// proof that later edits compare against; take it while the icon opens. A
+// document that cannot be written is refused by its first edit instead.
+void ProveActiveSource()
+{
+    ForgetProvenSource();
+    try {
+        CheckActiveSourceBeforeStep();
+    } catch (const std::exception&) {
+    }
+}
+
+// Keeps the canvas from painting until the end of the scope or Thaw().
+class CanvasFreeze {
+public:
+    explicit CanvasFreeze(wxWindow* window) : m_window(window) { m_window->Freeze(); }
+    ~CanvasFreeze() { Thaw(); }
+    void Thaw()
+    {
+        if (m_window) {
+            m_window->Thaw();
+            m_window = nullptr;
+        }
+    }
+
+private:
+    wxWindow* m_window;
+};
+
+}  // namespace
+
+// What one interactive open keeps while it runs.
+struct MainFrame::OpenContext {
+    wxString path;
+    bool strict = true;
+    std::function<bool()> callerGuard;
+    std::function<void()> beforeQuestion;
+    bool fromExplorer = false;
+    bool detectLegacySprites = true;
+    std::string bytes;
+    DiskBaseline snapshot;
+    bool hasSnapshot = false;
+    bool recovery = false;
+    bool repairedMarker = false;
+    bool legacyImported = false;
+    std::unique_ptr<qvSvgDocument> prepared;
+    swsvg::InteractiveDocumentOpenSteps steps;
+};
+
+void MainFrame::SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams)
+{
+    m_roadSeams = seams ? std::move(seams) : std::make_shared<DocumentRoadSeams>();
+}
+
+// ---- Unsaved-changes question ------------------------------------------
+
+bool MainFrame::AskToSave(const std::function<void()>& beforeQuestion)
+{
+    qvSvgDocument* document = ActiveDocument();
+    SaveChangesPromptSteps steps;
+    steps.hasUnsavedChanges = [document] { return document && document->IsModified(); };
+    steps.beforeQuestion = beforeQuestion;
+    steps.ask = [this, document] { return AskSaveChangesChoice(*document); };
+    steps.hasFilePath = [document] { return !document->GetFilePath().empty(); };
+    steps.saveInPlace = [this, document] {
+        const InteractiveDocumentSaveResult result = ClassifySaveOutcome(document->Save(), *document);
+        if (result == InteractiveDocumentSaveResult::Saved)
+            NoteDocumentSaved();
+        return result;
+    };
+    steps.saveAs = [this, document] { return SaveDocumentAsForPrompt(*document); };
+    steps.reportSaveFailure = [] {
+        Services().MessageBox(_("Save operation failed. Operation canceled."), wxOK | wxICON_ERROR, wxString(), {});
+    };
+    return RunSaveChangesPrompt(steps);
+}
+
+InteractiveDirtyDocumentChoice MainFrame::AskSaveChangesChoice(const qvSvgDocument& document)
+{
+    const wxString text =
+        FormatSaveChangesQuestion(document.GetDisplayTitle(), document.GetInlineEditBinding().has_value());
+    const int answer = Services().MessageBox(text, wxYES_NO | wxCANCEL | wxICON_WARNING, _("Unsaved Changes"), {});
+    if (answer == wxYES)
+        return InteractiveDirtyDocumentChoice::Save;
+    if (answer == wxNO)
+        return InteractiveDirtyDocumentChoice::Discard;
+    return InteractiveDirtyDocumentChoice::Cancel;
+}
+
+InteractiveDocumentSaveResult MainFrame::SaveDocumentAsForPrompt(qvSvgDocument& document)
+{
+    const wxString path = Services().ChooseSavePath(_("Save SVG file"), document.GetFolder(), document.GetFileName());
+    if (path.empty())
+        return InteractiveDocumentSaveResult::Cancelled;
+    const InteractiveDocumentSaveResult result =
+        ClassifySaveOutcome(swsvg::SaveDocumentTo(document, path, nullptr, true), document);
+    if (result == InteractiveDocumentSaveResult::Saved)
+        NoteDocumentSaved();
+    return result;
+}
+
+// ---- Document state -----------------------------------------------------
+
+bool MainFrame::IsDocumentLifecycleBusy() const
+{
+    if (m_documentOperationInProgress || m_saveAllInProgress || m_interactiveOpenInProgress)
+        return true;
+    if (!IsShownOnScreen())
+        return true;
+    return IsInteractionBlocked(true);
+}
+
+void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView)
+{
+    if (reason == DocumentTransitionReason::NewDocument || reason == DocumentTransitionReason::DocumentAttached) {
+        m_pendingViewportRequest = DeferredEditorViewportRequest{};
+    }
+    const CentralWorkspaceTransitionPlan plan =
+        PlanCentralWorkspaceTransition(static_cast<int>(reason), fitToView ? 1 : 0);
+    for (std::size_t i = 0; i < plan.Count(); ++i) {
+        switch (plan.Step(i)) {
+        case kStepSyncWorkspacePage:
+            SyncWorkspacePage();
+            break;
+        case kStepUpdateTitle:
+            UpdateTitle();
+            break;
+        case kStepLayout:
+            if (m_book)
+                m_book->Layout();
+            Layout();
+            break;
+        case kStepScheduleViewport:
+            m_viewportZoomAtRequest = m_canvas ? m_canvas->GetZoom() : 0.f;
+            ScheduleEditorViewportInitialization(
+                DeferredEditorViewportRequest{plan.ticket, plan.ticket.ViewportMode()});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MainFrame::ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request)
+{
+    m_pendingViewportRequest = request;
+    wxWeakRef<MainFrame> self(this);
+    CallAfter([self, request] {
+        if (self)
+            self->ApplyDeferredEditorViewport(request);
+    });
+}
+
+void MainFrame::ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request)
+{
+    if (!request.ticket.IsCurrent() || !m_shownOnce || !m_canvas || !m_canvas->HasDocument())
+        return;
+    if (m_book)
+        m_book->Layout();
+    Layout();
+    const wxSize client = m_canvas->GetClientSize();
+    if (!m_canvas->IsShownOnScreen() || client.x <= 0 || client.y <= 0) {
+        // Tried again by the timer while the ticket is current.
+        return;
+    }
+    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
+    if (state.closed || state.generation != request.ticket.Generation())
+        return;
+    state.generation = 0;
+    if (state.current != kWorkspaceEditor)
+        return;
+    m_pendingViewportRequest = DeferredEditorViewportRequest{};
+    const float zoom = m_canvas->GetZoom();
+    if (!(zoom == m_viewportZoomAtRequest))
+        return;  // the user zoomed meanwhile
+    const bool fit = request.fit == 1;
+    m_canvas->UpdateLayout(fit);
+    if (fit && m_canvas->GetClientSize() != client)
+        m_canvas->UpdateLayout(true);
+    RepaintCanvas();
+}
+
+void MainFrame::RetryPendingViewport()
+{
+    if (m_pendingViewportRequest.ticket.IsCurrent())
+        ScheduleEditorViewportInitialization(m_pendingViewportRequest);
+}
+
+// ---- Attaching ------------------------------------------------------------
+
+void MainFrame::ResetViewsForNewDocument(const qvSvgDocument& document)
+{
+    m_history->Clear();
+    IncrementTransitionCounter(m_workspaceState->transitionCounter);
+    m_workspaceState->generation = 0;
+    m_selection.clear();
+    CurrentEditorHost().ClearLayerSelection();
+    RefreshSelectionInfo();
+    m_canvas->Refresh(true);
+    CurrentEditorHost().PopulateLayers(document.GetElementModel());
+}
+
+bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive)
+{
+    if (!document)
+        return false;
+    // 1. A `--sprite-entry` request for exactly this path is taken once.
+    std::optional<std::size_t> entryIndex;
+    if (const std::optional<wxString> requested = TakeSpriteEntryRequest(path)) {
+        if (const std::optional<std::vector<wxString>> ids = m_roadSeams->SpriteEntryIds(*document)) {
+            entryIndex = FindUniqueSpriteEntry(*ids, *requested);
+            if (!entryIndex) {
+                if (interactive)
+                    Services().MessageBox(_("The requested SVG sprite icon ID was not found or is ambiguous."),
+                                          wxOK | wxICON_WARNING, _("SVG Sprite"), {});
+                return false;
+            }
+        }
+    }
+    // 2. The inline IDE session owner.
+    std::unique_ptr<InlineSessionClaim> claim;
+    wxString claimMessage;
+    if (!PrepareInlineSessionClaim(*document, claim, claimMessage)) {
+        if (interactive && !claimMessage.empty())
+            Services().MessageBox(swsvg::WrapMessageText(claimMessage), wxOK | wxICON_WARNING, _("Inline SVG Session"),
+                                  {});
+        return false;
+    }
+    // 3-7. One paint after the thaw, whatever the views refresh meanwhile.
+    CanvasFreeze frozen(m_canvas);
+    if (Tool* tool = m_canvas->GetTool())
+        tool->Cancel();
+    std::unique_ptr<qvSvgDocument> owned = std::move(document);
+    if (!m_canvas->SetDocument(owned))
+        return false;
+    qvSvgDocument& attached = *ActiveDocument();
+    AdoptInlineSvgSessionOwner(std::move(claim), claimMessage);
+    ResetViewsForNewDocument(attached);
+    if (entryIndex)
+        m_roadSeams->ActivateSpriteEntry(*entryIndex);
+    ProveActiveSource();
+    UpdateStatusText();
+    RefreshSourceCodeWindow();
+    if (!path.empty() && path != GetRecoveryPath() && path != m_recoveryOpenPath && !IsLaunchedForDeepLink())
+        NoteRecentFile(path);
+    frozen.Thaw();
+    ApplyDocumentTransition(DocumentTransitionReason::DocumentAttached, true);
+    return true;
+}
+
+bool MainFrame::PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
+                                          wxString& message)
+{
+    message.clear();
+    claim.reset();
+    if (m_inlineSessionClaim && m_inlineSessionClaim->Matches(document.GetInlineEditBinding()))
+        return true;
+    InlineClaimResult result = m_roadSeams->ClaimInlineSession(document);
+    message = result.message;
+    switch (result.outcome) {
+    case InlineClaimOutcome::Busy:
+    case InlineClaimOutcome::Stale:
+        return false;
+    case InlineClaimOutcome::Claimed:
+        claim = std::move(result.claim);
+        return true;
+    default:
+        return m_roadSeams->RejectOwnedInlineSession(document.GetFilePath(), message);
+    }
+}
+
+void MainFrame::CloseInlineSvgSessionOwner(const std::string& reason)
+{
+    if (!m_inlineSessionClaim)
+        return;
+    if (!m_inlineSessionClaim->closed) {
+        m_inlineSessionClaim->closed = true;
+        wxString error;
+        if (m_inlineSessionClaim->attached && !m_inlineSessionClaim->PublishLifecycle(true, reason, error))
+            wxLogDebug("Inline SVG lifecycle reporting unavailable: %s", error);
+    }
+    m_inlineSessionClaim.reset();
+}
+
+void MainFrame::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error)
+{
+    if (claim) {
+        CloseInlineSvgSessionOwner("document_detached");
+        m_inlineSessionClaim = std::move(claim);
+        InlineSessionClaim& held = *m_inlineSessionClaim;
+        if (!(held.attached && !held.closed)) {
+            wxString failure;
+            bool published = false;
+            if (!held.closed) {
+                held.attached = true;
+                published = held.PublishLifecycle(false, "attached", failure);
+            }
+            if (!published) {
+                wxLogDebug("Inline SVG lifecycle attachment unavailable: %s", failure);
+                ShowCanvasInfoMessage(failure);
+            }
+        }
+    } else {
+        ReleaseDetachedInlineSvgSessionOwner();
+    }
+    if (!error.empty()) {
+        wxLogDebug("Inline SVG owner preparation: %s", error);
+        ShowCanvasInfoMessage(error);
+    }
+}
+
+void MainFrame::ReleaseDetachedInlineSvgSessionOwner()
+{
+    if (!m_inlineSessionClaim)
+        return;
+    const qvSvgDocument* document = ActiveDocument();
+    if (document && m_inlineSessionClaim->Matches(document->GetInlineEditBinding()))
+        return;
+    CloseInlineSvgSessionOwner("document_detached");
+}
+
+// ---- Preparing bytes for editing --------------------------------------------
+
+std::unique_ptr<qvSvgDocument> MainFrame::PrepareDocumentForEditing(const std::string& bytes, const wxString& path,
+                                                                    bool recovery,
+                                                                    swsvg::SvgSourceDiagnostic& diagnostic,
+                                                                    bool& declined, bool flatten, bool applyPrecision)
+{
+    return sw::PrepareDocumentForEditing(bytes, path, recovery, diagnostic, declined, flatten, applyPrecision,
+                                         *m_roadSeams);
+}
+
+// ---- Interactive open ---------------------------------------------------------
+
+void MainFrame::FillOpenSteps(OpenContext& context)
+{
+    swsvg::InteractiveDocumentOpenSteps& steps = context.steps;
+    steps.firstTest = [this, &context] {
+        const qvSvgDocument* document = ActiveDocument();
+        return document && !document->GetFilePath().empty() &&
+               IsSamePath(document->GetFilePath().utf8_string(), context.path.utf8_string());
+    };
+    steps.firstAction = [this] {
+        ApplyDocumentTransition(DocumentTransitionReason::DocumentReactivated, false);
+        BringFrameToFront(this);
+    };
+    steps.secondTest = [&context] {
+        if (IsSpriteEntryPendingFor(context.path))
+            return false;
+        return ActivateInstanceWithDocument(context.path.utf8_string());
+    };
+    steps.chooser = [this, &context]() -> std::optional<int> {
+        const std::optional<InteractiveDocumentOpenResult> result = LoadDocumentForOpen(context);
+        if (!result)
+            return std::nullopt;
+        return static_cast<int>(*result);
+    };
+    if (context.fromExplorer)
+        steps.thirdTest = [&context] { return !context.callerGuard || context.callerGuard(); };
+    steps.fourthTest = [this, &context] { return AskToSave(context.beforeQuestion); };
+    if (context.callerGuard)
+        steps.fifthTest = context.callerGuard;
+    steps.successTest = [this, &context] {
+        if (!context.prepared)
+            return false;
+        return AttachLoadedDocument(std::move(context.prepared), context.legacyImported ? wxString() : context.path,
+                                    true);
+    };
+    steps.resultThreeAction = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenCancelled, false); };
+    steps.resultFiveAction = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenFailed, false); };
+}
+
+InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
+                                                                       const std::function<bool()>& callerGuard,
+                                                                       const std::function<void()>& beforeQuestion,
+                                                                       bool fromExplorer, bool detectLegacySprites)
+{
+    if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress)
+        return InteractiveDocumentOpenResult::Refused;
+    InteractiveDocumentOpenResult result = InteractiveDocumentOpenResult::Failed;
+    {
+        BusyFlag busy(m_interactiveOpenInProgress);
+        m_lastOpenFindings.clear();
+        OpenContext context;
+        context.path = path;
+        context.strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+        context.callerGuard = callerGuard;
+        context.beforeQuestion = beforeQuestion;
+        context.fromExplorer = fromExplorer;
+        context.detectLegacySprites = detectLegacySprites;
+        FillOpenSteps(context);
+        OpenContext* outer = m_openContext;
+        m_openContext = &context;
+        try {
+            result = RunInteractiveOpenSteps(context.steps);
+        } catch (...) {
+            m_openContext = outer;
+            throw;
+        }
+        m_openContext = outer;
+    }
+    if (result == InteractiveDocumentOpenResult::Opened) {
+        EnableNewDocumentDialog();
+        ShowEmbeddedStylesInformation();
+    }
+    return result;
+}
+
+std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(OpenContext& context)
+{
+    using Result = InteractiveDocumentOpenResult;
+    const wxString& path = context.path;
+    // 1. The caller may have moved on.
+    if (context.callerGuard && !context.callerGuard())
+        return Result::Refused;
+
+    // 2. Reading, with the disk snapshot; then once more plainly.
+    wxString readFailure;
+    if (!ReadFileForOpen(path, context.bytes, context.snapshot, context.hasSnapshot, readFailure)) {
+        ReportError(readFailure, _("Error Opening File"));
+        return Result::Failed;
+    }
+
+    // 3. This editor's recovery copy or auto-save file.
+    context.recovery = false;
+    for (const wxString& copy : {m_recoveryOpenPath, GetRecoveryPath(), GetAutoSavePath()})
+        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
+            context.recovery = true;
+    if (context.recovery)
+        context.bytes = swsvg::StripRepairMarker(context.bytes, context.repairedMarker);
+
+    // 4. Sprites are never strict-checked.
+    wxString decoded;
+    swsvg::SvgSourceDiagnostic decodeFailure;
+    const bool decodedOk = swsvg::DecodeSourceBytes(context.bytes, decoded, decodeFailure);
+    const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
+
+    // 6. Strict checks with the warnings box.
+    swsvg::SvgSourceDiagnostic firstError;
+    bool review = false;
+    bool checkedDecoded = false;
+    if (context.strict && !sprite) {
+        bool decodable = false;
+        wxString checkedText;
+        const swsvg::SvgSourceValidationResult result =
+            swsvg::RunOpenSourceChecks(context.bytes, decodable, context.strict, checkedText);
+        checkedDecoded = decodable;
+        m_lastOpenFindings = swsvg::CollectSourceFindings(result);
+        if (!result.valid) {
+            firstError = result.diagnostic;
+        } else if (!m_lastOpenFindings.empty()) {
+            const wxString message =
+                _("Additional SVG checks found warnings in this file.\nYou can review the source before opening the "
+                  "icon.") +
+                wxS("\n\n") + swsvg::FormatSourceFindingsSummary(result) + wxS("\n\n") + swsvg::WrapMessageText(path) +
+                wxS("\n\n") + _("You can re-enable strict checking in Preferences > SVG Code.");
+            bool notAgain = false;
+            int answer = 0;
+            bool openAsIs = false;
+            if (decodable) {
+                answer = Services().MessageBoxWithCheck(
+                    message, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_WARNING, _("SVG Source Warnings"),
+                    {_("Edit SVG Source..."), _("Open Icon As Is"), _("Cancel")},
+                    _("Don't show SVG warnings again (disable strict checking)"), notAgain);
+                review = answer == wxYES;
+                openAsIs = answer == wxNO;
+            } else {
+                answer = Services().MessageBoxWithCheck(
+                    message, wxYES_NO | wxICON_WARNING, _("SVG Source Warnings"), {_("Open Icon As Is"), _("Cancel")},
+                    _("Don't show SVG warnings again (disable strict checking)"), notAgain);
+                openAsIs = answer == wxYES;
+            }
+            if (!review && !openAsIs)
+                return Result::Cancelled;
+            if (notAgain) {
+                Settings settings = CurrentSettings();
+                settings.strictSvgSyntaxWhenOpeningIcons = false;
+                SetCurrentSettings(settings);
+                if (SettingsStore* store = CurrentSettingsStore()) {
+                    store->WriteText("Options/StrictSvgSyntaxWhenOpeningIcons", "0");
+                    store->Flush();
+                }
+            }
+        }
+    }
+
+    // 7-8. Preparation, with the flattened copy when styles cannot be kept.
+    bool declined = false;
+    if (firstError.code.empty() && !review) {
+        swsvg::SvgSourceDiagnostic prepareFailure;
+        context.prepared =
+            PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure, declined, false, true);
+        if (!prepareFailure.code.empty())
+            firstError = prepareFailure;
+        if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
+            const wxString message = swsvg::WrapMessageText(
+                _("This SVG uses embedded styles that cannot be preserved safely by this version.") + wxS("\n\n") +
+                firstError.message + wxS("\n\n") +
+                _("You can review the SVG source, or open an editable flattened copy. A flattened copy keeps the "
+                  "current appearance but loses shared style and theme links. The original file will not be "
+                  "overwritten automatically."));
+            const int answer = Services().MessageBox(
+                message, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
+                {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
+            if (answer == wxYES) {
+                context.prepared = PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure,
+                                                             declined, true, true);
+                if (!context.prepared && !prepareFailure.code.empty())
+                    firstError = prepareFailure;
+            } else if (answer == wxNO) {
+                review = true;
+            } else {
+                return Result::Cancelled;
+            }
+        }
+    }
+
+    // 9. The prepared document and its disk baseline.
+    if (context.prepared) {
+        if (!context.prepared->GetFilePath().empty() || !context.prepared->IsMarkedModified()) {
+            if (context.repairedMarker || !context.hasSnapshot)
+                context.prepared->SetDiskBaseline(DiskBaseline{});
+            else
+                context.prepared->SetDiskBaseline(context.snapshot);
+        }
+        if (context.repairedMarker) {
+            context.prepared->MarkModified();
+            context.prepared->SetChangeCount(context.prepared->GetChangeCount() + 1);
+        }
+        return std::nullopt;
+    }
+    // 10. A size question answered No.
+    if (declined)
+        return Result::Cancelled;
+
+    // 11. The error box and the repair window.
+    if (!checkedDecoded && !decodedOk) {
+        ReportError(swsvg::FormatDiagnosticLine(decodeFailure, false) + wxS("\n\n") + path, _("Error Opening File"));
+        return Result::Failed;
+    }
+    const swsvg::SvgSourceValidationResult check =
+        swsvg::ValidateSvgSource(decoded, {}, swsvg::OpenCheckOptions(context.strict));
+    if (!check.valid || (review && firstError.code.empty()))
+        firstError = check.diagnostic;
+    wxString message = _("Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format "
+                         "error or unsupported SVG code.");
+    message += wxS("\n\n") + swsvg::FormatDiagnosticLine(firstError, false);
+    if (firstError.line > 0)
+        message += firstError.column < 1
+                       ? wxString::Format(_("\nLine %d."), firstError.line)
+                       : wxString::Format(_("\nLine %d, column %d."), firstError.line, firstError.column);
+    message += wxS("\n\n") + path + wxS("\n\n") +
+               _("Choose \"Edit SVG Source\" to inspect the code\nand correct the reported error.");
+    if (!review) {
+        const int answer = Services().MessageBox(message, wxYES_NO | wxICON_ERROR, _("Error Opening File"),
+                                                 {_("Edit SVG Source..."), _("Close")});
+        if (answer != wxYES)
+            return Result::Failed;
+    }
+    bool accepted = false;
+    try {
+        swsvg::SvgSourceRepairDialog dialog(
+            this, path, decoded, firstError,
+            [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
+                return ApplyRepairedSource(repaired, diagnostic);
+            },
+            swsvg::OpenCheckOptions(context.strict));
+        accepted = dialog.ShowModal() == wxID_OK;
+    } catch (const std::exception& failure) {
+        ReportError(wxString::Format(_("The source editor could not be started:\n%s"), FromUtf8(failure.what())),
+                    _("Error Opening File"));
+        return Result::Failed;
+    }
+    return accepted ? Result::Opened : Result::Cancelled;
+}
+
+bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
+{
+    diagnostic = swsvg::SvgSourceDiagnostic();
+    OpenContext* context = m_openContext;
+    const bool strict = context ? context->strict : CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+    const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, swsvg::OpenCheckOptions(strict));
+    if (!result.valid) {
+        diagnostic = result.diagnostic;
+        return false;
+    }
+    auto failed = [&diagnostic] {
+        diagnostic = Failure(wxS("svg.import.failed"), _("The repaired SVG could not be loaded into the Editor."));
+        return false;
+    };
+    if (!context)
+        return failed();
+    bool declined = false;
+    std::unique_ptr<qvSvgDocument> document = PrepareDocumentForEditing(
+        ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined, false, true);
+    if (!document) {
+        if (declined)
+            diagnostic = swsvg::SvgSourceDiagnostic();
+        return false;
+    }
+    document->SetDiskBaseline(context->recovery || !context->hasSnapshot ? DiskBaseline{} : context->snapshot);
+    // The repaired text differs from the file: it is saved only when the
+    // user saves it.
+    document->MarkModified();
+    document->SetChangeCount(document->GetChangeCount() + 1);
+    swsvg::InteractiveDocumentOpenSteps steps = context->steps;
+    steps.chooser = nullptr;
+    std::unique_ptr<qvSvgDocument> previous = std::move(context->prepared);
+    context->prepared = std::move(document);
+    const InteractiveDocumentOpenResult outcome = RunInteractiveOpenSteps(steps);
+    context->prepared = std::move(previous);
+    switch (outcome) {
+    case InteractiveDocumentOpenResult::Opened:
+        return true;
+    case InteractiveDocumentOpenResult::Cancelled:
+        return false;
+    case InteractiveDocumentOpenResult::AlreadyActive:
+    case InteractiveDocumentOpenResult::OpenElsewhere:
+        diagnostic = Failure(wxS("svg.import.already_open"),
+                             _("This SVG is already open in an editor window. Close that document before loading the "
+                               "repaired source."));
+        return false;
+    case InteractiveDocumentOpenResult::Refused:
+        diagnostic = Failure(wxS("svg.import.stale"), _("The selected SVG or its folder changed while the source was "
+                                                        "being edited. The repaired text has been retained."));
+        return false;
+    default:
+        return failed();
+    }
+}
+
+void MainFrame::ShowEmbeddedStylesInformation()
+{
+    const qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->HasEmbeddedStyles() || document->GetSpriteSession() ||
+        !CurrentSettings().displayEmbeddedSvgStylesInfo)
+        return;
+    bool notAgain = false;
+    const int answer = Services().MessageBoxWithCheck(
+        swsvg::WrapMessageText(
+            _("This SVG contains embedded styles, available in the Styles panel under \"This Icon\".\n\nObject "
+              "property changes automatically update the styles. Editing a shared style changes all its users. The "
+              "original file is not changed until you save.\n\nYou can show this information again in Preferences > "
+              "SVG Code.")),
+        wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, _("Embedded SVG Styles"), {_("Show Styles"), _("OK")},
+        _("Don't show this message again"), notAgain);
+    if (notAgain) {
+        Settings settings = CurrentSettings();
+        settings.displayEmbeddedSvgStylesInfo = false;
+        SetCurrentSettings(settings);
+        SettingsStore* store = CurrentSettingsStore();
+        if (store) {
+            store->WriteText("Options/DisplayEmbeddedSvgStylesInfo", "0");
+            if (!store->Flush())
+                wxLogError(_("The embedded SVG styles information preference could not be saved."));
+        }
+    }
+    if (answer == wxYES)
+        m_roadSeams->ShowIconScope();
+}
+
+// ---- The File commands ----------------------------------------------------------
+
+void MainFrame::OnFileOpen()
+{
+    wxString path = m_pendingOpenPath;
+    m_pendingOpenPath.clear();
+    const bool fromPending = !path.empty();
+    if (!fromPending) {
+        path = Services().ChooseOpenPath(_("Open SVG file"), DocumentFolders().open);
+        if (path.empty()) {
+            ApplyDocumentTransition(DocumentTransitionReason::OpenCancelled, false);
+            return;
+        }
+    }
+    const bool recoveryCopy = !GetRecoveryPath().empty() && path == GetRecoveryPath();
+    if (!recoveryCopy) {
+        DocumentFolders().open = FolderOf(path);
+        SaveLastFolders();
+    }
+    if (OpenDocumentPathInteractively(path) != InteractiveDocumentOpenResult::Opened)
+        return;
+    EnableNewDocumentDialog();
+    DoAutoSave();
+}
+
+void MainFrame::OnOpenNewWindow(wxCommandEvent&)
+{
+    const wxString path = Services().ChooseOpenPath(_("Open SVG file"), DocumentFolders().open);
+    if (path.empty())
+        return;
+    DocumentFolders().open = FolderOf(path);
+    SaveLastFolders();
+    const qvSvgDocument* document = ActiveDocument();
+    if (document && !document->GetFilePath().empty() &&
+        IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string())) {
+        SwitchToEditorWorkspace();
+        BringFrameToFront(this);
+        return;
+    }
+    const std::string normalized = NormalizePathForCompare(path.utf8_string());
+    if (!normalized.empty() && ActivateInstanceWithDocument(normalized))
+        return;
+    const std::vector<std::string> arguments{swplatform::RunningProgramPath(), path.utf8_string()};
+    std::string error;
+    if (!swplatform::SpawnDetachedProgram(arguments, &error))
+        wxLogError(_("Failed to launch new instance: %s"), FormatQuotedCommandLine(arguments));
+}
+
+bool MainFrame::OpenDocument(const wxString& path)
+{
+    const InteractiveDocumentOpenResult result = OpenDocumentPathInteractively(path);
+    if (result == InteractiveDocumentOpenResult::Opened)
+        EnableNewDocumentDialog();
+    return result == InteractiveDocumentOpenResult::Opened || result == InteractiveDocumentOpenResult::AlreadyActive;
+}
+
+bool MainFrame::NewDocument() { return NewDocumentInteractive(); }
+
+bool MainFrame::NewDocumentInteractive()
+{
+    if (m_saveAllInProgress || m_documentOperationInProgress)
+        return false;
+    const Settings& settings = CurrentSettings();
+    if (m_newIconWidth < 1 || m_newIconHeight < 1) {
+        m_newIconWidth = settings.defaultDocWidth > 0 ? settings.defaultDocWidth : m_options.defaultDocWidth;
+        m_newIconHeight = settings.defaultDocHeight > 0 ? settings.defaultDocHeight : m_options.defaultDocHeight;
+    }
+    NewIconChoice choice;
+    choice.name = TakeDefaultDocumentName();
+    choice.width = m_newIconWidth;
+    choice.height = m_newIconHeight;
+    choice.responsive = settings.svgCodeResponsive;
+    choice.embedStyles = settings.svgEmbedStylesByDefault;
+    if (IsNewDocumentDialogEnabled()) {
+        const std::optional<NewIconChoice> chosen = m_roadSeams->ShowNewIconDialog(choice);
+        if (!chosen)
+            return false;
+        choice = *chosen;
+    }
+    // Asked after the dialog's OK; also without the dialog, as the first icon
+    // of a run may follow an open that never turned the dialog on.
+    if (!AskToSave())
+        return false;
+    if (IsNewDocumentDialogEnabled()) {
+        m_newIconWidth = choice.width;
+        m_newIconHeight = choice.height;
+        if (choice.setAsDefault) {
+            Settings changed = CurrentSettings();
+            changed.defaultDocWidth = choice.width;
+            changed.defaultDocHeight = choice.height;
+            SetCurrentSettings(changed);
+        }
+    }
+    EnableNewDocumentDialog();
+    IncrementTransitionCounter(m_workspaceState->transitionCounter);
+    m_workspaceState->generation = 0;
+    auto document = std::make_unique<qvSvgDocument>();
+    if (!document->New(wxString(), choice.width, choice.height, choice.responsive, choice.embedStyles)) {
+        ReportError(_("Failed to create a new document."), wxString());
+        return false;
+    }
+    document->SetFileName(choice.name);
+    document->MarkSaved();
+    {
+        CanvasFreeze frozen(m_canvas);
+        if (Tool* tool = m_canvas->GetTool())
+            tool->Cancel();
+        std::unique_ptr<qvSvgDocument> owned = std::move(document);
+        if (!m_canvas->SetDocument(owned)) {
+            ReportError(_("Failed to create a new document."), wxString());
+            return false;
+        }
+        CloseInlineSvgSessionOwner("document_detached");
+        ResetViewsForNewDocument(*ActiveDocument());
+        ProveActiveSource();
+    }
+    ApplyDocumentTransition(DocumentTransitionReason::NewDocument, true);
+    UpdateStatusText();
+    UpdateControlBar();
+    RefreshSourceCodeWindow();
+    if (choice.embedStyles)
+        m_roadSeams->ShowIconScope();
+    return true;
+}
+
+bool MainFrame::CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error)
+{
+    auto fail = [error](const wxString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    qvSvgDocument* active = m_canvas ? m_canvas->GetDocument() : nullptr;
+    if (!active)
+        return fail(_("No active document."));
+    if (!discardChanges && active->GetElementModel() && active->IsModified())
+        return fail(_("Document has unsaved changes."));
+    const Settings& settings = CurrentSettings();
+    const wxString iconName = name.empty() ? TakeDefaultDocumentName() : name;
+    if (width < 1)
+        width = settings.defaultDocWidth;
+    if (height < 1)
+        height = settings.defaultDocHeight;
+    auto document = std::make_unique<qvSvgDocument>();
+    if (!document->New(wxString(), width, height, settings.svgCodeResponsive, settings.svgEmbedStylesByDefault))
+        return fail(_("Failed to create a new document."));
+    document->SetFileName(iconName);
+    document->MarkSaved();
+    if (!AttachLoadedDocument(std::move(document), wxString(), true))
+        return fail(_("Failed to activate the new document."));
+    if (qvSvgDocument* attached = ActiveDocument()) {
+        attached->SetFileName(iconName);
+        attached->MarkSaved();
+    }
+    ApplyDocumentTransition(DocumentTransitionReason::NewDocument, true);
+    UpdateStatusText();
+    UpdateControlBar();
+    return true;
+}
+
+bool MainFrame::SaveDocument()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return false;
+    const bool saved = document->Save();
+    if (saved)
+        NoteDocumentSaved();
+    else
+        UpdateTitle();
+    return saved;
+}
+
+void MainFrame::OnFileSave()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!IsContextTargetTheOpenDocument() || !document || !document->IsModified())
+        return;
+    SaveDocument();
+}
+
+bool MainFrame::SaveDocumentAs()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return false;
+    const wxString folder =
+        ChooseSaveAsFolder(document->GetFilePath(), document->GetFolder(), DocumentFolders().saveAs);
+    const wxString path = Services().ChooseSavePath(_("Save SVG file As..."), folder, document->GetFileName());
+    if (path.empty())
+        return false;
+    DocumentFolders().saveAs = FolderOf(path);
+    SaveLastFolders();
+    const bool saved = swsvg::SaveDocumentTo(*document, path, nullptr, true);
+    if (saved)
+        NoteDocumentSaved();
+    else
+        UpdateTitle();
+    return saved;
+}
+
+void MainFrame::OnFileSaveAs() { SaveDocumentAs(); }
+
+void MainFrame::OnFileClose(wxCommandEvent&)
+{
+    if (!IsContextTargetTheOpenDocument() || !ActiveDocument())
+        return;
+    if (!AskToSave([this] { ShowEditorIfDocumentOpen(); }))
+        return;
+    IncrementTransitionCounter(m_workspaceState->transitionCounter);
+    m_workspaceState->generation = 0;
+    if (Tool* tool = m_canvas->GetTool())
+        tool->Cancel();
+    m_history->Clear();
+    m_canvas->CloseDocument();
+    m_history->Clear();
+    m_selection.clear();
+    CurrentEditorHost().ClearLayerSelection();
+    CurrentEditorHost().PopulateLayers(nullptr);
+    {
+        CanvasFreeze frozen(m_canvas);
+        RefreshSelectionInfo();
+        m_canvas->UpdateVirtualSize();
+        m_canvas->Refresh();
+    }
+    UpdateControlBar();
+    RefreshSourceCodeWindow();
+    UpdateTitle();
+    UpdateStatusText();
+}
+
+bool MainFrame::SaveDocumentFromMcp(wxString* error)
+{
+    auto fail = [error](const wxString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return fail(_("No document loaded."));
+    const wxString path = document->GetFilePath();
+    if (path.empty())
+        return fail(_("Document has no path. Use saveAs."));
+    const wxString refused = CheckMcpSavePath(path);
+    if (!refused.empty())
+        return fail(refused);
+    wxString message;
+    if (!swsvg::SaveDocumentTo(*document, path, &message, false))
+        return fail(message.empty() ? wxString(_("Save failed.")) : message);
+    NoteDocumentSaved();
+    return true;
+}
+
+bool MainFrame::SaveDocumentAsFromMcp(const wxString& path, wxString* error)
+{
+    auto fail = [error](const wxString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (path.empty())
+        return fail(_("Missing file path."));
+    const wxString refused = CheckMcpSavePath(path);
+    if (!refused.empty())
+        return fail(refused);
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return fail(_("No document loaded."));
+    wxString message;
+    if (!swsvg::SaveDocumentTo(*document, path, &message, false))
+        return fail(message.empty() ? wxString(_("SaveAs failed.")) : message);
+    DocumentFolders().saveAs = FolderOf(path);
+    SaveLastFolders();
+    NoteDocumentSaved();
+    return true;
+}
+
+void MainFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // Unsaved changes are never dropped without asking; a close that cannot
+    // be refused leaves the auto-save copy for the next start.
+    if (event.CanVeto() && !AskToSave([this] { ShowEditorIfDocumentOpen(); })) {
+        event.Veto();
+        return;
+    }
+    m_closeAccepted = event.CanVeto() || !ActiveDocument() || !ActiveDocument()->IsModified();
+    SaveMainUiLayout();
+    event.Skip();
+}
+
+int MainFrame::CanvasPaintCount() const { return m_canvasPaints; }
+
+void MainFrame::BindDocumentEvents()
+{
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
+    Bind(wxEVT_MENU, &MainFrame::OnOpenNewWindow, this, kCommandOpenInNewWindow);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            const qvSvgDocument* document = ActiveDocument();
+            const std::optional<swsvg::InlineSvgContext> binding =
+                document ? document->GetInlineEditBinding() : std::nullopt;
+            event.SetText(MakeSaveMenuLabel(binding));
+            if (wxMenuBar* bar = GetMenuBar())
+                if (wxMenuItem* item = bar->FindItem(kCommandSave))
+                    item->SetHelp(MakeSaveCommandHelp(binding));
+            event.Enable(document && document->IsModified());
+        },
+        kCommandSave);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandSaveAs);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandClose);
+}
+
+}  // namespace sw

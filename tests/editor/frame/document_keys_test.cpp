@@ -1,0 +1,201 @@
+// The document commands driven by real keys from xdotool, with the real
+// message boxes: Ctrl+N and Ctrl+O stop at "Unsaved Changes", Ctrl+S and
+// Shift+Ctrl+S write, Ctrl+O of a large canvas asks before opening, Ctrl+W
+// leaves an empty canvas. The file choosers answer from the script.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "common/ui/qvMessageBox.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace document_keys_test {
+
+namespace fs = std::filesystem;
+
+std::string Which(const char* program)
+{
+    for (const wxString& dir : wxSplit(wxGetenv(wxS("PATH")), ':', '\0')) {
+        const fs::path candidate = fs::path(dir.utf8_string()) / program;
+        if (fs::exists(candidate))
+            return candidate.string();
+    }
+    return std::string();
+}
+
+// The real boxes, with the file choosers answered by the script.
+class KeyTestServices : public sw::GuiDocumentServices {
+public:
+    wxString savePath;
+    wxString openPath;
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return savePath; }
+    wxString ChooseOpenPath(const wxString&, const wxString&) override { return openPath; }
+};
+
+qvMessageBoxDialog* ShownBox()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<qvMessageBoxDialog*>(window); box && box->IsShown() && box->IsModal())
+            return box;
+    return nullptr;
+}
+
+class DocumentKeysTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    KeyTestServices* services = nullptr;
+    sw::MainFrame* frame = nullptr;
+    std::string xdotool;
+
+    void SetUp() override
+    {
+        xdotool = Which("xdotool");
+        if (xdotool.empty() || !wxGetenv(wxS("DISPLAY")))
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        folder = fs::temp_directory_path() / "sw-document-keys";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto owned = std::make_unique<KeyTestServices>();
+        services = owned.get();
+        swsvg::InstallDocumentServices(std::move(owned));
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+            frame->Destroy();
+            Settle(5);
+        }
+        swsvg::InstallDocumentServices(nullptr);
+        fs::remove_all(folder);
+    }
+    static void Settle(int rounds = 10)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    wxString Write(const char* name, const char* viewBox)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << viewBox
+                            << "\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#2a7\"/></svg>\n";
+        return wxString::FromUTF8(path.string());
+    }
+    // Keys go to the window that has the keyboard focus: the canvas.
+    void Key(const char* keys)
+    {
+        frame->Raise();
+        frame->GetCanvas()->SetFocus();
+        Settle(5);
+        const wxString command = wxString::Format("%s key --clearmodifiers %s", xdotool, keys);
+        wxExecute(command, wxEXEC_ASYNC);
+    }
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition())
+                return true;
+            wxYield();
+            wxMilliSleep(20);
+        }
+        return condition();
+    }
+    // Presses `keys`; when a box comes up it is shot, its caption kept and
+    // answered with `answer` keys (from xdotool too).
+    wxString KeyThroughBox(const char* keys, const char* shot, const char* answer)
+    {
+        wxString caption;
+        bool answered = false;
+        wxTimer driver;
+        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            qvMessageBoxDialog* box = ShownBox();
+            if (!box || answered)
+                return;
+            answered = true;
+            caption = box->GetHeadingText();
+            wx_gui_test::KeepWindowShot(box, wxString::FromUTF8(shot));
+            wxExecute(wxString::Format("%s key %s", xdotool, answer), wxEXEC_ASYNC);
+        });
+        driver.Start(150);
+        Key(keys);
+        WaitFor([&] { return answered && !ShownBox(); });
+        driver.Stop();
+        Settle(10);
+        return caption;
+    }
+};
+
+TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
+{
+    const wxString icon = Write("icon.svg", "0 0 24 24");
+    sw::MainFrameOptions options;
+    options.startupFile = icon;
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
+    Settle(20);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg");
+    qvSvgDocument* document = frame->ActiveDocument();
+    document->NoteChange();
+    frame->UpdateTitle();
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg*");
+
+    // Ctrl+N and Ctrl+O stop at the question; Escape cancels it.
+    EXPECT_EQ(KeyThroughBox("ctrl+n", "unsaved-changes-new", "Escape"), "Unsaved Changes");
+    EXPECT_EQ(frame->ActiveDocument(), document);
+    services->openPath = Write("other.svg", "0 0 24 24");
+    EXPECT_EQ(KeyThroughBox("ctrl+o", "unsaved-changes-open", "Escape"), "Unsaved Changes");
+    EXPECT_EQ(frame->ActiveDocument(), document);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg*");
+
+    // Ctrl+S writes the file in place.
+    Key("ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return frame->GetTitle() == "Quorvel Shapewright - icon.svg"; }));
+
+    // Shift+Ctrl+S writes where the chooser says.
+    const fs::path copy = folder / "copy.svg";
+    services->savePath = wxString::FromUTF8(copy.string());
+    Key("shift+ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(copy); }));
+    EXPECT_TRUE(WaitFor([&] { return frame->GetTitle() == "Quorvel Shapewright - copy.svg"; }));
+
+    // Ctrl+O of a large canvas asks first; Escape says No and nothing
+    // changes.
+    services->openPath = Write("large.svg", "0 0 600 600");
+    EXPECT_EQ(KeyThroughBox("ctrl+o", "large-canvas-question", "Escape"), "Opening a Large SVG Image");
+    EXPECT_EQ(frame->ActiveDocument(), document);
+    // One of 4000 px asks whether to fit it; Return takes the default, Yes.
+    services->openPath = Write("huge.svg", "0 0 4000 2000");
+    const wxString caption = KeyThroughBox("ctrl+o", "canvas-too-large", "Return");
+    EXPECT_EQ(caption, "Canvas Too Large");
+    Settle(20);
+    wx_gui_test::KeepWindowShot(frame, wxS("after-canvas-too-large"));
+
+    // Ctrl+W leaves an empty canvas.
+    Key("ctrl+w");
+    EXPECT_TRUE(WaitFor([&] { return frame->ActiveDocument() == nullptr; }));
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright");
+    wx_gui_test::KeepWindowShot(frame, wxS("closed-by-ctrl-w"));
+
+    // Ctrl+N makes a new icon.
+    Key("ctrl+n");
+    EXPECT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
+    wx_gui_test::KeepWindowShot(frame, wxS("new-icon"));
+}
+
+}  // namespace document_keys_test

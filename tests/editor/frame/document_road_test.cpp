@@ -1,0 +1,633 @@
+// The main window's document road with scripted boxes: the canvas rules,
+// the source warnings, the unsaved-changes question before anything
+// replaces or closes an icon, attach refusals, New, Close and the MCP saves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include <wx/timer.h>
+
+#include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
+
+namespace document_road_test {
+
+namespace fs = std::filesystem;
+using Result = sw::InteractiveDocumentOpenResult;
+
+void Settle(int rounds = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+std::string Svg(const char* rootAttributes)
+{
+    return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + rootAttributes +
+           "><rect x=\"1\" y=\"1\" width=\"10\" height=\"10\" fill=\"#336699\"/></svg>\n";
+}
+
+struct Box {
+    wxString message;
+    wxString caption;
+    std::vector<wxString> labels;
+    wxString checkLabel;
+};
+
+// Boxes and file choosers answered from the test's script, by caption.
+class ScriptedServices : public swsvg::DocumentServices {
+public:
+    std::vector<Box> boxes;
+    std::map<wxString, int> answers;  // missing: Cancel
+    std::map<wxString, bool> ticks;
+    std::function<void(const Box&)> onBox;
+    wxString savePath;
+    wxString openPath;
+    std::vector<wxString> saveFolders;
+
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>& labels) override
+    {
+        return Record({message, caption, labels, wxString()});
+    }
+    int MessageBoxWithCheck(const wxString& message, long, const wxString& caption, const std::vector<wxString>& labels,
+                            const wxString& checkLabel, bool& checked) override
+    {
+        checked = ticks.count(caption) && ticks[caption];
+        return Record({message, caption, labels, checkLabel});
+    }
+    wxString ChooseSavePath(const wxString&, const wxString& folder, const wxString&) override
+    {
+        saveFolders.push_back(folder);
+        return savePath;
+    }
+    wxString ChooseOpenPath(const wxString&, const wxString&) override { return openPath; }
+    std::vector<wxString> Captions() const
+    {
+        std::vector<wxString> captions;
+        for (const Box& box : boxes)
+            captions.push_back(box.caption);
+        return captions;
+    }
+
+private:
+    int Record(const Box& box)
+    {
+        boxes.push_back(box);
+        if (onBox)
+            onBox(box);
+        const auto answer = answers.find(box.caption);
+        return answer == answers.end() ? wxCANCEL : answer->second;
+    }
+};
+
+// A claim that records what it publishes.
+class RecordingClaim : public sw::InlineSessionClaim {
+public:
+    RecordingClaim(std::vector<std::string>* log, const bool* matches) : m_log(log), m_matches(matches) {}
+    bool Matches(const std::optional<swsvg::InlineSvgContext>&) const override { return *m_matches; }
+    bool PublishLifecycle(bool closed, const std::string& reason, wxString&) override
+    {
+        m_log->push_back((closed ? "closed:" : "open:") + reason);
+        return true;
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    const bool* m_matches;
+};
+
+class FakeSeams : public sw::DocumentRoadSeams {
+public:
+    std::optional<std::vector<wxString>> entryIds;
+    sw::InlineClaimOutcome claimOutcome = sw::InlineClaimOutcome::NotInline;
+    wxString claimMessage;
+    std::vector<std::string>* claimLog = nullptr;
+    bool claimMatches = true;
+    bool claimClosedAlready = false;
+    bool keepStyles = false;
+    int dialogCalls = 0;
+    bool dialogAccepts = true;
+
+    std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument&) const override { return entryIds; }
+    sw::InlineClaimResult ClaimInlineSession(const qvSvgDocument&) override
+    {
+        sw::InlineClaimResult result;
+        result.outcome = claimOutcome;
+        result.message = claimMessage;
+        if (claimOutcome == sw::InlineClaimOutcome::Claimed) {
+            result.claim = std::make_unique<RecordingClaim>(claimLog, &claimMatches);
+            result.claim->closed = claimClosedAlready;
+        }
+        return result;
+    }
+    bool KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord&) const override { return keepStyles; }
+    std::optional<sw::NewIconChoice> ShowNewIconDialog(const sw::NewIconChoice& proposal) override
+    {
+        ++dialogCalls;
+        if (!dialogAccepts)
+            return std::nullopt;
+        return proposal;
+    }
+};
+
+class DocumentRoadTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    ScriptedServices* services = nullptr;
+    std::shared_ptr<FakeSeams> seams = std::make_shared<FakeSeams>();
+    sw::MainFrame* frame = nullptr;
+    sw::Settings savedSettings;
+
+    void SetUp() override
+    {
+        savedSettings = sw::CurrentSettings();
+        folder = fs::temp_directory_path() /
+                 (std::string("sw-road-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto owned = std::make_unique<ScriptedServices>();
+        services = owned.get();
+        swsvg::InstallDocumentServices(std::move(owned));
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetDocumentRoadSeams(seams);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        Settle(20);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+            frame->Destroy();
+        }
+        Settle(5);
+        swsvg::InstallDocumentServices(nullptr);
+        sw::SetCurrentSettings(savedSettings);
+        fs::remove_all(folder);
+    }
+    wxString Write(const char* name, const std::string& text)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return wxString::FromUTF8(path.string());
+    }
+    Result Open(const wxString& path)
+    {
+        const Result result = frame->OpenDocumentPathInteractively(path);
+        Settle(5);
+        return result;
+    }
+    void Shot(const char* name)
+    {
+        frame->Refresh();
+        frame->Update();
+        Settle(10);
+        wx_gui_test::KeepWindowShot(frame, wxString::FromUTF8(name));
+    }
+};
+
+TEST_F(DocumentRoadTest, CanvasRulesAskForLargeCanvasesAndFitOversizedOnes)
+{
+    const struct {
+        const char* name;
+        std::string svg;
+        const char* caption;  // the one box asked; empty: none
+        int answer;
+        Result result;
+        float width, height;
+        bool resized;
+    } cases[] = {
+        {"large.svg", Svg("viewBox=\"0 0 600 600\""), "Opening a Large SVG Image", wxNO, Result::Cancelled, 0, 0,
+         false},
+        {"plain.svg", Svg("viewBox=\"0 0 512 512\""), "", wxYES, Result::Opened, 512, 512, false},
+        {"declared.svg", Svg("viewBox=\"0 0 2048 1024\" width=\"128\" height=\"64\""), "", wxYES, Result::Opened, 128,
+         64, true},
+        {"huge.svg", Svg("viewBox=\"0 0 4000 2000\""), "Canvas Too Large", wxYES, Result::Opened, 1024, 512, true},
+        {"huge-no.svg", Svg("viewBox=\"0 0 4000 2000\""), "Canvas Too Large", wxNO, Result::Cancelled, 0, 0, false},
+        {"sized.svg", Svg("viewBox=\"0 0 30 15\" width=\"3000\" height=\"1500\""), "Canvas Too Large", wxYES,
+         Result::Opened, 1024, 512, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->boxes.clear();
+        services->answers = {{wxString::FromUTF8(c.caption), c.answer}};
+        const qvSvgDocument* before = frame->ActiveDocument();
+        const wxString title = frame->GetTitle();
+        EXPECT_EQ(Open(Write(c.name, c.svg)), c.result);
+        if (*c.caption) {
+            ASSERT_EQ(services->boxes.size(), 1u);
+            EXPECT_EQ(services->boxes[0].caption, c.caption);
+        } else {
+            EXPECT_TRUE(services->boxes.empty());
+        }
+        if (c.result == Result::Opened) {
+            const qvSvgDocument* document = frame->ActiveDocument();
+            ASSERT_NE(document, nullptr);
+            EXPECT_FLOAT_EQ(document->GetWidth(), c.width);
+            EXPECT_FLOAT_EQ(document->GetHeight(), c.height);
+            EXPECT_EQ(document->WasResizedOnOpen(), c.resized);
+            EXPECT_FALSE(document->IsModified());
+            EXPECT_EQ(frame->GetTitle(), wxString("Quorvel Shapewright - ") + c.name);
+        } else {
+            EXPECT_EQ(frame->ActiveDocument(), before) << "nothing changed";
+            EXPECT_EQ(frame->GetTitle(), title);
+        }
+    }
+}
+
+TEST_F(DocumentRoadTest, TheLargeCanvasQuestionCanBeTurnedOff)
+{
+    services->answers = {{wxS("Opening a Large SVG Image"), wxYES}};
+    services->ticks = {{wxS("Opening a Large SVG Image"), true}};
+    EXPECT_EQ(Open(Write("a.svg", Svg("viewBox=\"0 0 513 100\""))), Result::Opened);
+    EXPECT_EQ(services->boxes.size(), 1u);
+    EXPECT_EQ(services->boxes[0].checkLabel, "&Don't show this message again");
+    EXPECT_EQ(Open(Write("b.svg", Svg("viewBox=\"0 0 600 600\""))), Result::Opened);
+    EXPECT_EQ(services->boxes.size(), 1u) << "not asked again";
+    sw::SetFileDimensionsMessageNotAgain(false);
+}
+
+TEST_F(DocumentRoadTest, ReopeningTheActiveFileKeepsItsZoom)
+{
+    const wxString path = Write("icon.svg", Svg("viewBox=\"0 0 24 24\""));
+    ASSERT_EQ(Open(path), Result::Opened);
+    const qvSvgDocument* document = frame->ActiveDocument();
+    frame->GetCanvas()->SetZoom(7.f);
+    EXPECT_EQ(Open(path), Result::AlreadyActive);
+    EXPECT_EQ(frame->ActiveDocument(), document);
+    EXPECT_FLOAT_EQ(frame->GetCanvas()->GetZoom(), 7.f);
+}
+
+TEST_F(DocumentRoadTest, AnOpenFromWithinAnOpensBoxIsRefused)
+{
+    const wxString other = Write("other.svg", Svg("viewBox=\"0 0 24 24\""));
+    std::optional<Result> nested;
+    services->onBox = [&](const Box& box) {
+        if (box.caption == "Opening a Large SVG Image" && !nested)
+            nested = frame->OpenDocumentPathInteractively(other);
+    };
+    EXPECT_EQ(Open(Write("large.svg", Svg("viewBox=\"0 0 600 600\""))), Result::Cancelled);
+    EXPECT_EQ(nested, Result::Refused);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+}
+
+TEST_F(DocumentRoadTest, SourceWarningsBox)
+{
+    // Valid XML with a misspelt attribute: a warning of the strict checks.
+    const std::string warned = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                               "<rect width=\"10\" height=\"10\" fil=\"red\"/></svg>";
+    const wxString path = Write("warned.svg", warned);
+    const wxString caption = wxS("SVG Source Warnings");
+
+    services->answers = {{caption, wxCANCEL}};
+    services->ticks = {{caption, true}};
+    EXPECT_EQ(Open(path), Result::Cancelled);
+    ASSERT_EQ(services->boxes.size(), 1u);
+    EXPECT_EQ(services->boxes[0].caption, caption);
+    EXPECT_EQ(services->boxes[0].labels, (std::vector<wxString>{"Edit SVG Source...", "Open Icon As Is", "Cancel"}));
+    EXPECT_EQ(services->boxes[0].checkLabel, "Don't show SVG warnings again (disable strict checking)");
+    EXPECT_TRUE(services->boxes[0].message.StartsWith(
+        "Additional SVG checks found warnings in this file.\nYou can review the source before opening the icon."));
+    EXPECT_TRUE(services->boxes[0].message.EndsWith("You can re-enable strict checking in Preferences > SVG Code."));
+    EXPECT_FALSE(frame->LastOpenFindings().empty());
+    EXPECT_TRUE(sw::CurrentSettings().strictSvgSyntaxWhenOpeningIcons) << "Cancel ignores the check box";
+
+    services->boxes.clear();
+    services->answers = {{caption, wxNO}};
+    EXPECT_EQ(Open(path), Result::Opened);
+    EXPECT_FALSE(sw::CurrentSettings().strictSvgSyntaxWhenOpeningIcons) << "Open Icon As Is with the box ticked";
+}
+
+TEST_F(DocumentRoadTest, AUtf32FileFailsWithTheDecodersMessage)
+{
+    const wxString path = Write("wide.svg", std::string("\x00\x00\x00\x3C\x00\x00\x00s", 8));
+    services->answers = {{wxS("SVG Source Warnings"), wxYES}};
+    EXPECT_EQ(Open(path), Result::Failed);
+    ASSERT_EQ(services->Captions(), (std::vector<wxString>{"SVG Source Warnings", "Error Opening File"}));
+    EXPECT_EQ(services->boxes[0].labels, (std::vector<wxString>{"Open Icon As Is", "Cancel"}));
+    EXPECT_EQ(services->boxes[1].message, "UTF-32 SVG source is not supported by the source repair editor.\n\n" + path);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+}
+
+TEST_F(DocumentRoadTest, NothingWithUnsavedChangesIsReplacedWithoutAsking)
+{
+    ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    qvSvgDocument* first = frame->ActiveDocument();
+    first->NoteChange();
+    frame->UpdateTitle();
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg*");
+    const wxString second = Write("second.svg", Svg("viewBox=\"0 0 24 24\""));
+
+    // Cancel: neither document, history nor title change.
+    EXPECT_EQ(Open(second), Result::Cancelled);
+    ASSERT_EQ(services->boxes.size(), 1u);
+    EXPECT_EQ(services->boxes[0].caption, "Unsaved Changes");
+    EXPECT_EQ(services->boxes[0].message,
+              "The document \"icon.svg\" has unsaved changes.\nDo you want to save before quitting?");
+    EXPECT_EQ(frame->ActiveDocument(), first);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg*");
+
+    // New and Close ask too.
+    services->boxes.clear();
+    EXPECT_FALSE(frame->NewDocumentInteractive());
+    wxCommandEvent close(wxEVT_MENU, sw::kCommandClose);
+    frame->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes", "Unsaved Changes"}));
+    EXPECT_EQ(frame->ActiveDocument(), first);
+
+    // Closing the window asks, and Cancel keeps it open.
+    services->boxes.clear();
+    EXPECT_FALSE(frame->Close());
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+
+    // No: the second file replaces the changes.
+    services->answers = {{wxS("Unsaved Changes"), wxNO}};
+    EXPECT_EQ(Open(second), Result::Opened);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - second.svg");
+}
+
+TEST_F(DocumentRoadTest, YesOnAnUntitledIconThenCancelInSaveAs)
+{
+    ASSERT_TRUE(frame->NewDocumentInteractive());
+    frame->ActiveDocument()->NoteChange();
+    frame->UpdateTitle();
+    EXPECT_EQ(frame->GetTitle().Right(1), "*");
+    services->answers = {{wxS("Unsaved Changes"), wxYES}};
+    EXPECT_FALSE(frame->AskToSave());
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"})) << "no failure box";
+    EXPECT_TRUE(frame->ActiveDocument()->IsModified());
+}
+
+TEST_F(DocumentRoadTest, AWriteFailureIsShownAndStopsTheAction)
+{
+    const fs::path sub = folder / "gone";
+    fs::create_directories(sub);
+    const wxString path = wxString::FromUTF8((sub / "icon.svg").string());
+    std::ofstream(sub / "icon.svg") << Svg("viewBox=\"0 0 24 24\"");
+    ASSERT_EQ(Open(path), Result::Opened);
+    qvSvgDocument* document = frame->ActiveDocument();
+    document->NoteChange();
+    fs::remove_all(sub);
+    // "Recreate Original", which cannot be written into a folder that is gone.
+    services->answers = {{wxS("Unsaved Changes"), wxYES}, {wxS("SVG Save Conflict"), wxNO}, {wxString(), wxOK}};
+    EXPECT_FALSE(frame->NewDocumentInteractive());
+    ASSERT_FALSE(services->boxes.empty());
+    EXPECT_EQ(services->boxes.back().message, "Save operation failed. Operation canceled.");
+    EXPECT_EQ(frame->ActiveDocument(), document);
+    EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(DocumentRoadTest, NewIcons)
+{
+    // The first one of a run: no dialog, no question, the default size
+    // (earlier tests of this program may have turned the dialog on).
+    const bool firstOfRun = !sw::IsNewDocumentDialogEnabled();
+    const int number = sw::PeekUntitledDocumentNumber();
+    ASSERT_TRUE(frame->NewDocumentInteractive());
+    EXPECT_EQ(seams->dialogCalls, firstOfRun ? 0 : 1);
+    seams->dialogCalls = 0;
+    EXPECT_TRUE(services->boxes.empty());
+    qvSvgDocument* document = frame->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetDisplayTitle(), wxString::Format("Icon %d", number));
+    EXPECT_FLOAT_EQ(document->GetWidth(), 32);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(frame->GetTitle(), wxString::Format("Quorvel Shapewright - Icon %d", number));
+
+    // A cancelled dialog uses up a number and asks nothing.
+    document->NoteChange();
+    seams->dialogAccepts = false;
+    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_EQ(seams->dialogCalls, 1);
+    EXPECT_TRUE(services->boxes.empty());
+    EXPECT_EQ(sw::PeekUntitledDocumentNumber(), number + 2);
+
+    // The question follows the dialog's OK.
+    seams->dialogAccepts = true;
+    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_EQ(seams->dialogCalls, 2);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+    EXPECT_EQ(frame->ActiveDocument(), document);
+
+    // Without dialogs.
+    wxString error;
+    EXPECT_FALSE(frame->CreateNewDocument(wxString(), 0, 0, false, &error));
+    EXPECT_EQ(error, "Document has unsaved changes.");
+    EXPECT_TRUE(frame->CreateNewDocument(wxString(), 0, 0, true, &error));
+    EXPECT_FLOAT_EQ(frame->ActiveDocument()->GetWidth(), 32);
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+}
+
+TEST_F(DocumentRoadTest, CloseLeavesAnEmptyCanvas)
+{
+    ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    wxCommandEvent close(wxEVT_MENU, sw::kCommandClose);
+    frame->GetEventHandler()->ProcessEvent(close);
+    Settle();
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright");
+    Shot("closed");
+}
+
+TEST_F(DocumentRoadTest, McpSavesAnswerInText)
+{
+    wxString error;
+    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    EXPECT_EQ(error, "No document loaded.");
+    EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxString(), &error));
+    EXPECT_EQ(error, "Missing file path.");
+    EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxS("/tmp/x.svg"), &error));
+    EXPECT_EQ(error, "No document loaded.");
+
+    ASSERT_TRUE(frame->NewDocumentInteractive());
+    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    EXPECT_EQ(error, "Document has no path. Use saveAs.");
+    for (const char* refused : {"icon.svg", "~/icon.svg"}) {
+        EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxString::FromUTF8(refused), &error));
+        EXPECT_TRUE(error.StartsWith("Path is not an absolute path.")) << error;
+    }
+    EXPECT_FALSE(fs::exists("icon.svg"));
+
+    // An absolute path is what every path here is.
+    const fs::path target = folder / "saved.svg";
+    EXPECT_TRUE(frame->SaveDocumentAsFromMcp(wxString::FromUTF8(target.string()), &error)) << error;
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(sw::DocumentFolders().saveAs, wxString::FromUTF8(folder.string()));
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - saved.svg");
+
+    // A file changed on disk since: the document's message, no box.
+    frame->ActiveDocument()->NoteChange();
+    std::ofstream(target) << Svg("viewBox=\"0 0 48 48\"");
+    services->boxes.clear();
+    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(services->boxes.empty());
+}
+
+TEST_F(DocumentRoadTest, SaveAsOfASavedFileStartsInTheLastSaveAsFolder)
+{
+    ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    sw::DocumentFolders().saveAs = wxS("/last/save/as");
+    wxCommandEvent saveAs(wxEVT_MENU, sw::kCommandSaveAs);
+    frame->GetEventHandler()->ProcessEvent(saveAs);
+    ASSERT_EQ(services->saveFolders.size(), 1u);
+    EXPECT_EQ(services->saveFolders[0], "/last/save/as");
+}
+
+TEST_F(DocumentRoadTest, AttachRefusalsKeepTheOldDocument)
+{
+    ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    qvSvgDocument* old = frame->ActiveDocument();
+
+    // An id held twice by a sprite.
+    const wxString sprite = Write("sprite.svg", Svg("viewBox=\"0 0 24 24\""));
+    sw::SetPendingSpriteEntryRequest(wxS("arrow"), sprite);
+    seams->entryIds = std::vector<wxString>{"arrow", "arrow"};
+    EXPECT_EQ(Open(sprite), Result::Failed);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"SVG Sprite"}));
+    EXPECT_EQ(services->boxes[0].message, "The requested SVG sprite icon ID was not found or is ambiguous.");
+    EXPECT_EQ(frame->ActiveDocument(), old);
+    seams->entryIds.reset();
+
+    // A session another editor owns.
+    services->boxes.clear();
+    seams->claimOutcome = sw::InlineClaimOutcome::Busy;
+    seams->claimMessage = wxS("Another editor owns this inline SVG session.");
+    EXPECT_EQ(Open(sprite), Result::Failed);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Inline SVG Session"}));
+    EXPECT_EQ(frame->ActiveDocument(), old);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg");
+}
+
+TEST_F(DocumentRoadTest, InlineClaimsPublishOnlyWhatWasAttached)
+{
+    std::vector<std::string> log;
+    seams->claimLog = &log;
+    seams->claimOutcome = sw::InlineClaimOutcome::Claimed;
+    ASSERT_EQ(Open(Write("a.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    EXPECT_EQ(log, (std::vector<std::string>{"open:attached"}));
+    EXPECT_TRUE(frame->HoldsInlineSessionClaim());
+    // The document no longer belongs to the claim: the title update
+    // releases it.
+    seams->claimMatches = false;
+    frame->UpdateTitle();
+    EXPECT_EQ(log, (std::vector<std::string>{"open:attached", "closed:document_detached"}));
+    EXPECT_FALSE(frame->HoldsInlineSessionClaim());
+
+    // A claim that was never attached closes without a record.
+    log.clear();
+    seams->claimMatches = true;
+    seams->claimClosedAlready = true;
+    ASSERT_EQ(Open(Write("b.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    frame->CloseInlineSvgSessionOwner("document_detached");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DocumentRoadTest, AnOversizedCanvasWithKeptStylesOffersAFlattenedCopy)
+{
+    seams->keepStyles = true;
+    const wxString path = Write("logo.svg", Svg("viewBox=\"0 0 4000 2000\""));
+    services->answers = {{wxS("Embedded SVG Styles"), wxCANCEL}};
+    EXPECT_EQ(Open(path), Result::Cancelled);
+    ASSERT_EQ(services->Captions(), (std::vector<wxString>{"Embedded SVG Styles"}));
+    EXPECT_EQ(services->boxes[0].labels,
+              (std::vector<wxString>{"Open Flattened Copy", "Review SVG Source...", "Cancel"}));
+    EXPECT_NE(services->boxes[0].message.Find("rescaling"), wxNOT_FOUND) << "svg.styles.resize";
+
+    services->boxes.clear();
+    services->answers = {{wxS("Embedded SVG Styles"), wxYES}, {wxS("Canvas Too Large"), wxYES}};
+    EXPECT_EQ(Open(path), Result::Opened);
+    const qvSvgDocument* document = frame->ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->GetFilePath().empty());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetFileName(), "logo-flattened");
+    EXPECT_EQ(document->GetFolder(), wxString::FromUTF8(folder.string()));
+    EXPECT_FLOAT_EQ(document->GetWidth(), 1024);
+}
+
+TEST_F(DocumentRoadTest, TheRepairWindowKeepsItsTextWhileTheRepairCannotBeOpened)
+{
+    const std::string broken = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>";
+    const wxString repaired = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect/></svg>";
+    const wxString path = Write("broken.svg", broken);
+    services->answers = {{wxS("Error Opening File"), wxYES}};
+    std::vector<wxString> codes;
+    bool modifiedAfterRepair = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        swsvg::SvgSourceRepairDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<swsvg::SvgSourceRepairDialog*>(window); shown && shown->IsModal())
+                dialog = shown;
+        if (!dialog)
+            return;
+        driver.Stop();
+        wx_gui_test::KeepWindowShot(dialog, wxS("repair-window"));
+        swsvg::SvgSourceDiagnostic why;
+        // Text that still fails keeps the window open with its reason.
+        EXPECT_FALSE(frame->ApplyRepairedSource(wxString::FromUTF8(broken), why));
+        codes.push_back(why.code);
+        // The same file became the active document meanwhile.
+        auto same = std::make_unique<qvSvgDocument>();
+        ASSERT_TRUE(same->LoadFromData(repaired, path, true));
+        ASSERT_TRUE(frame->AttachLoadedDocument(std::move(same), path, true));
+        EXPECT_FALSE(frame->ApplyRepairedSource(repaired, why));
+        codes.push_back(why.code);
+        // Another file active again: the repair opens, modified.
+        ASSERT_TRUE(frame->CreateNewDocument(wxString(), 0, 0, true, nullptr));
+        EXPECT_TRUE(frame->ApplyRepairedSource(repaired, why));
+        modifiedAfterRepair = frame->ActiveDocument() && frame->ActiveDocument()->IsModified();
+        dialog->EndModal(wxID_OK);
+    });
+    driver.Start(100);
+    EXPECT_EQ(Open(path), Result::Opened);
+    driver.Stop();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0], "svg.source.xml");
+    EXPECT_EQ(codes[1], "svg.import.already_open");
+    EXPECT_TRUE(modifiedAfterRepair);
+    EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), path);
+}
+
+TEST_F(DocumentRoadTest, TheAttachPaintsTheCanvasOnce)
+{
+    const wxString path = Write("icon.svg", Svg("viewBox=\"0 0 24 24\""));
+    Settle(20);
+    const int before = frame->CanvasPaintCount();
+    ASSERT_EQ(frame->OpenDocumentPathInteractively(path), Result::Opened);
+    EXPECT_LE(frame->CanvasPaintCount() - before, 1) << "the views catch up while the canvas is frozen";
+}
+
+TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)
+{
+    ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    frame->ActiveDocument()->NoteChange();
+    const fs::path copy(frame->GetAutoSavePath().utf8_string());
+    ASSERT_FALSE(copy.empty());
+    // A window that goes without an agreed close (the session ends).
+    frame->Destroy();
+    frame = nullptr;
+    Settle(5);
+    EXPECT_TRUE(fs::exists(copy));
+    fs::remove(copy);
+}
+
+}  // namespace document_road_test
