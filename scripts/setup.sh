@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth xdotool openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -1,0 +1,55 @@
+// The open road of the editor on any bytes: a document that opens is saved
+// through the save road, the file it wrote is well-formed and opens again,
+// and saving that again writes the same text.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <wx/string.h>
+
+#include "FuzzSupport.h"
+#include "common/text/TextConversion.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/SourceValidation.h"
+
+namespace {
+
+std::string SaveThrough(qvSvgDocument& document, const char* name, const std::string& context)
+{
+    const std::filesystem::path target = swfuzz::ScratchFolder() / name;
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    wxString error;
+    const bool saved = swsvg::SaveDocumentTo(document, wxString::FromUTF8(target.string()), &error, false);
+    swfuzz::Require(saved, "a document that opened is saved", sw::ToUtf8(error) + "\n--- document text:\n" + context);
+    return swfuzz::ReadWholeFile(target);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    swfuzz::QuietToolkitLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string source(swfuzz::AsText(data, size));
+    qvSvgDocument document;
+    if (!document.LoadFromUtf8(source, wxString(), true))
+        return 0;
+    const std::string saved = SaveThrough(document, "saved.svg", source);
+
+    swsvg::XmlParseError parseError;
+    swfuzz::Require(!swsvg::FindXmlParseError(saved, parseError), "the saved file is well-formed XML",
+                    parseError.message + "\n--- saved:\n" + saved);
+
+    qvSvgDocument reopened;
+    swfuzz::Require(reopened.LoadFromUtf8(saved, wxString(), true), "the saved file opens again", saved);
+    const std::string again = SaveThrough(reopened, "saved-again.svg", saved);
+    swfuzz::Require(again == saved, "the reopened document saves the same text",
+                    "--- first save:\n" + saved + "\n--- second save:\n" + again);
+    return 0;
+}
