@@ -20,6 +20,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/SwiftUIShapeExporter.h"
 #include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"

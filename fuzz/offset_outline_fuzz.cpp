@@ -40,8 +40,8 @@ struct DashCase {
     const char* text;  // when set, used as it stands
 };
 constexpr DashCase kDashes[8] = {
-    {0, 0, ""}, {0.1, 0.05, nullptr}, {0.02, 0.02, nullptr}, {0.3, 0, nullptr},
-    {0, 0, "0 0"}, {0, 0, "-1 2"}, {0, 0, "1e-30 1e-30"}, {0, 0, "nan inf"},
+    {0, 0, ""},    {0.1, 0.05, nullptr}, {0.02, 0.02, nullptr}, {0.3, 0, nullptr},
+    {0, 0, "0 0"}, {0, 0, "-1 2"},       {0, 0, "1e-30 1e-30"}, {0, 0, "nan inf"},
 };
 
 struct Extent {
@@ -52,7 +52,7 @@ struct Extent {
 
 bool Measure(const std::string& data, Extent& extent)
 {
-    std::unique_ptr<livarot::Path> path = PathFromSvgData(data);
+    std::unique_ptr<livarot::Path> path = sw::PathFromSvgData(data);
     if (!path)
         return false;
     path->FlattenSimple(0.05);
@@ -82,7 +82,7 @@ void RequireReadable(const std::string& written, const char* property, const std
 {
     if (written.empty())
         return;
-    swfuzz::Require(PathFromSvgData(written) != nullptr, property,
+    swfuzz::Require(sw::PathFromSvgData(written) != nullptr, property,
                     "--- written:\n" + written.substr(0, 4000) + "\n--- from:\n" + data);
 }
 

@@ -41,10 +41,17 @@ std::string EscapeAttribute(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '&': out += "&amp;"; break;
-        default: out += c;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -54,13 +61,13 @@ void RequireReadable(const std::string& data, std::string_view property, const s
 {
     if (data.empty())
         return;
-    swfuzz::Require(PathFromSvgData(data) != nullptr, property, "--- written:\n" + data + "\n--- from:\n" + from);
+    swfuzz::Require(sw::PathFromSvgData(data) != nullptr, property, "--- written:\n" + data + "\n--- from:\n" + from);
 }
 
 void ExerciseTextOperations(const std::string& data)
 {
-    if (std::unique_ptr<livarot::Path> path = PathFromSvgData(data))
-        RequireReadable(LivarotPathToSvgData(*path), "the core reads the path data it writes", data);
+    if (std::unique_ptr<livarot::Path> path = sw::PathFromSvgData(data))
+        RequireReadable(sw::LivarotPathToSvgData(*path), "the core reads the path data it writes", data);
     try {
         RequireReadable(sw::SimplifyPathDataUtf8(data, 0.5f), "simplified path data reads again", data);
     } catch (const std::runtime_error&) {
@@ -75,10 +82,14 @@ std::unique_ptr<sw::Command> MakeBoolean(int kind, wxlunasvg::Document* document
                                          std::vector<wxlunasvg::SVGElement*> targets)
 {
     switch (kind) {
-    case 0: return std::make_unique<sw::PathUnionCommand>(document, std::move(targets));
-    case 1: return std::make_unique<sw::PathIntersectionCommand>(document, std::move(targets));
-    case 2: return std::make_unique<sw::PathDifferenceCommand>(document, std::move(targets));
-    default: return std::make_unique<sw::PathExclusionCommand>(document, std::move(targets));
+    case 0:
+        return std::make_unique<sw::PathUnionCommand>(document, std::move(targets));
+    case 1:
+        return std::make_unique<sw::PathIntersectionCommand>(document, std::move(targets));
+    case 2:
+        return std::make_unique<sw::PathDifferenceCommand>(document, std::move(targets));
+    default:
+        return std::make_unique<sw::PathExclusionCommand>(document, std::move(targets));
     }
 }
 

@@ -30,6 +30,10 @@ cmake --build "$build" -j "$jobs" --target "${harnesses[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
+# The readers that take a path, and the save road, write into a scratch
+# folder of the harness and sync what they wrote; in memory that costs
+# nothing.
+if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 failed=()
 for name in "${harnesses[@]}"; do
   seeds="$root/fuzz/corpus/$name"

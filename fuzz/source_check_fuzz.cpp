@@ -29,7 +29,10 @@ std::string Describe(const SvgSourceDiagnostic& diagnostic)
 }
 
 // Lines, each ending at a line feed.
-std::size_t LineCount(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+std::size_t LineCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
 
 void CheckInside(const SvgSourceDiagnostic& diagnostic, std::string_view text)
 {
