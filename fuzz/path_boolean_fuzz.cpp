@@ -64,10 +64,14 @@ void RequireReadable(const std::string& data, std::string_view property, const s
     swfuzz::Require(sw::PathFromSvgData(data) != nullptr, property, "--- written:\n" + data + "\n--- from:\n" + from);
 }
 
+// Text the core cannot read may come back as it was; only what it read must
+// come back readable.
 void ExerciseTextOperations(const std::string& data)
 {
-    if (std::unique_ptr<livarot::Path> path = sw::PathFromSvgData(data))
-        RequireReadable(sw::LivarotPathToSvgData(*path), "the core reads the path data it writes", data);
+    std::unique_ptr<livarot::Path> path = sw::PathFromSvgData(data);
+    if (!path)
+        return;
+    RequireReadable(sw::LivarotPathToSvgData(*path), "the core reads the path data it writes", data);
     try {
         RequireReadable(sw::SimplifyPathDataUtf8(data, 0.5f), "simplified path data reads again", data);
     } catch (const std::runtime_error&) {

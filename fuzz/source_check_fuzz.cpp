@@ -28,10 +28,16 @@ std::string Describe(const SvgSourceDiagnostic& diagnostic)
            std::to_string(diagnostic.byteLength) + ": " + sw::ToUtf8(diagnostic.message);
 }
 
-// Lines, each ending at a line feed.
+// Lines as XML counts them: a line feed, a carriage return, or both in
+// that order end one.
 std::size_t LineCount(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
 }
 
 void CheckInside(const SvgSourceDiagnostic& diagnostic, std::string_view text)
