@@ -2,7 +2,6 @@
 // the vocabulary pass, and the output check. Every diagnostic points inside
 // the text it was made for, every quick fix names bytes that are there, and
 // what either check passes is well-formed XML.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
