@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,22 @@ inline void Require(bool holds, std::string_view property, std::string_view deta
 {
     if (!holds)
         Fail(property, detail);
+}
+
+// Runs an operation that may refuse its input: any exception with a message
+// is a refusal (false), as the editor shows it; running out of memory is
+// not one.
+template <typename Operation> bool RunOrRefuse(Operation&& operation, std::string_view what)
+{
+    try {
+        operation();
+        return true;
+    } catch (const std::bad_alloc&) {
+        Fail("an operation does not run out of memory", what);
+    } catch (const std::exception& refusal) {
+        Require(refusal.what() && *refusal.what() != '\0', "a refusal says why", what);
+    }
+    return false;
 }
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size)

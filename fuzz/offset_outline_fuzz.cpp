@@ -1,7 +1,7 @@
 // Offset and Outline Stroke on any path data. The first two bytes choose
 // the distance, stroke width, cap, join, miter limit and dashes; the rest is
-// the path data. Each operation refuses with its message or writes path
-// data that reads again.
+// the path data. Each operation refuses with its message (nothing runs out
+// of memory) or writes path data that reads again.
 //
 // Both operations grow faster than the input on long or dense paths; until
 // they keep to a budget of their own, inputs that would only find that out
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -105,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string miter = kMiterLimits[(b >> 2) & 3];
     const DashCase& dash = kDashes[(b >> 4) & 7];
 
-    try {
-        RequireReadable(sw::OffsetPathDataUtf8(data, distance), "offset path data reads again", data);
-    } catch (const std::runtime_error&) {
-    }
-    try {
-        RequireReadable(sw::OutlineStroke(data, width, cap, join, miter), "outlined path data reads again", data);
-    } catch (const std::runtime_error&) {
-    }
+    swfuzz::RunOrRefuse(
+        [&] { RequireReadable(sw::OffsetPathDataUtf8(data, distance), "offset path data reads again", data); },
+        "offset");
+    swfuzz::RunOrRefuse(
+        [&] {
+            RequireReadable(sw::OutlineStroke(data, width, cap, join, miter), "outlined path data reads again", data);
+        },
+        "outline");
 
     std::string dashes = dash.text ? dash.text : "";
     if (!dash.text) {
@@ -121,10 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             return 0;
         dashes = std::to_string(on) + " " + std::to_string(off);
     }
-    try {
-        RequireReadable(sw::OutlineStrokeToPathData(data, width, cap, join, miter, dashes, "0"),
-                        "dashed outline path data reads again", data + "\n--- dashes: " + dashes);
-    } catch (const std::runtime_error&) {
-    }
+    swfuzz::RunOrRefuse(
+        [&] {
+            RequireReadable(sw::OutlineStrokeToPathData(data, width, cap, join, miter, dashes, "0"),
+                            "dashed outline path data reads again", data + "\n--- dashes: " + dashes);
+        },
+        "dashed outline");
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,14 +71,11 @@ void ExerciseTextOperations(const std::string& data)
     if (!path)
         return;
     RequireReadable(sw::LivarotPathToSvgData(*path), "the core reads the path data it writes", data);
-    try {
-        RequireReadable(sw::SimplifyPathDataUtf8(data, 0.5f), "simplified path data reads again", data);
-    } catch (const std::runtime_error&) {
-    }
-    try {
-        RequireReadable(sw::TidyPathData(data, 0.1f), "tidied path data reads again", data);
-    } catch (const std::runtime_error&) {
-    }
+    swfuzz::RunOrRefuse(
+        [&] { RequireReadable(sw::SimplifyPathDataUtf8(data, 0.5f), "simplified path data reads again", data); },
+        "simplify");
+    swfuzz::RunOrRefuse([&] { RequireReadable(sw::TidyPathData(data, 0.1f), "tidied path data reads again", data); },
+                        "tidy");
 }
 
 std::unique_ptr<sw::Command> MakeBoolean(int kind, wxlunasvg::Document* document,
@@ -133,9 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int kind = choice & 3;
     std::unique_ptr<sw::Command> command = MakeBoolean(kind, document.get(), targets);
-    try {
-        command->execute();
-    } catch (const std::runtime_error&) {
+    if (!swfuzz::RunOrRefuse([&] { command->execute(); }, svg)) {
         for (std::size_t i = 0; i < targets.size(); ++i)
             swfuzz::Require(targets[i]->getAttribute(wxlunasvg::PropertyID::D) == before[i],
                             "a refused boolean leaves the paths as they were", svg);
