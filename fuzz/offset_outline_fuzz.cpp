@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::size_t kMostPoints = 1500;
+constexpr std::size_t kMostPoints = 1000;
 constexpr double kWidest = 2000.0;
 constexpr double kMostDashes = 2000.0;
 
