@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "FuzzSupport.h"
+#include "TextChecks.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
@@ -26,14 +27,6 @@
 #include "svg/validation/SourceValidation.h"
 
 namespace {
-
-void RequireWellFormed(const std::string& text, std::string_view property, const std::string& source)
-{
-    swsvg::XmlParseError error;
-    if (swsvg::FindXmlParseError(text, error))
-        swfuzz::Fail(property, error.message + " at byte " + std::to_string(error.byteOffset) + "\n--- written:\n" +
-                                   text + "\n--- source:\n" + source);
-}
 
 void RequirePlainText(const std::string& text, std::string_view property, const std::string& source)
 {
@@ -73,7 +66,7 @@ void ExportModel(const wxlunasvg::Document& model, int precision, const std::str
         vector.minify = minify;
         const std::string drawable = vector.Export(wxlunasvg::Element(model.rootElement()));
         if (!drawable.empty())
-            RequireWellFormed(drawable, "the VectorDrawable text is well-formed XML", source);
+            swfuzz::RequireWellFormed(drawable, "the VectorDrawable text is well-formed XML", source);
     }
     std::string error;
     const std::string swift = swsvg::SwiftUIShapeExporter::Export(&model, precision, &error);
@@ -86,20 +79,20 @@ void ExportDocument(const qvSvgDocument& document, int precision, const std::str
     const OpenDocumentSource xaml(document);
     for (bool generator : {false, true}) {
         try {
-            RequireWellFormed(swsvg::GetXamlCanvasText(xaml, nullptr, generator, precision),
-                              "the XAML canvas text is well-formed XML", source);
+            swfuzz::RequireWellFormed(swsvg::GetXamlCanvasText(xaml, nullptr, generator, precision),
+                                      "the XAML canvas text is well-formed XML", source);
         } catch (const std::exception&) {
         }
     }
     try {
-        RequireWellFormed(swsvg::GetXamlDrawingImageText(xaml, precision), "the XAML drawing text is well-formed XML",
-                          source);
+        swfuzz::RequireWellFormed(swsvg::GetXamlDrawingImageText(xaml, precision),
+                                  "the XAML drawing text is well-formed XML", source);
     } catch (const std::exception&) {
     }
     try {
         const wxString clean = document.GetCleanSvgText();
         if (!clean.empty())
-            RequireWellFormed(sw::ToUtf8(clean), "the minified SVG is well-formed XML", source);
+            swfuzz::RequireWellFormed(sw::ToUtf8(clean), "the minified SVG is well-formed XML", source);
     } catch (const std::exception&) {
     }
 }

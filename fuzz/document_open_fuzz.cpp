@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "FuzzSupport.h"
+#include "TextChecks.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceValidation.h"
@@ -43,14 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string saved = SaveThrough(document, "saved.svg", source);
 
-    swsvg::XmlParseError parseError;
-    swfuzz::Require(!swsvg::FindXmlParseError(saved, parseError), "the saved file is well-formed XML",
-                    parseError.message + "\n--- saved:\n" + saved);
+    swfuzz::RequireWellFormed(saved, "the saved file is well-formed XML", source);
 
     qvSvgDocument reopened;
     swfuzz::Require(reopened.LoadFromUtf8(saved, wxString(), true), "the saved file opens again", saved);
     const std::string again = SaveThrough(reopened, "saved-again.svg", saved);
-    swfuzz::Require(!swsvg::FindXmlParseError(again, parseError), "the second save is well-formed XML",
-                    parseError.message + "\n--- saved:\n" + again);
+    swfuzz::RequireWellFormed(again, "the second save is well-formed XML", saved);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "FuzzSupport.h"
+#include "TextChecks.h"
 #include "common/text/TextConversion.h"
 #include "svg/optimize/BatchOptimizer.h"
 #include "svg/optimize/SourceCleanup.h"
@@ -26,13 +27,6 @@ std::string StatusText(const swsvg::SvgBatchOptimizeResult& result)
     for (const swsvg::OptimizeDiagnostic& diagnostic : result.diagnostics)
         text += "; " + diagnostic.code + ": " + diagnostic.message;
     return text;
-}
-
-void RequireWellFormed(const std::string& utf8, std::string_view property)
-{
-    swsvg::XmlParseError error;
-    if (swsvg::FindXmlParseError(utf8, error))
-        swfuzz::Fail(property, error.message + " at byte " + std::to_string(error.byteOffset) + "\n--- text:\n" + utf8);
 }
 
 }  // namespace
@@ -74,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             result.sourceBytes == source.size() &&
                             result.savedBytes == result.sourceBytes - result.optimizedBytes,
                         "the sizes add up", StatusText(result));
-        RequireWellFormed(result.text, "the optimised text is well-formed XML");
+        swfuzz::RequireWellFormed(result.text, "the optimised text is well-formed XML");
         const swsvg::SvgBatchOptimizeResult again = swsvg::OptimizeSvgForBatch(result.text, options);
         swfuzz::Require(again.status == SvgBatchOptimizeStatus::Optimized ||
                             again.status == SvgBatchOptimizeStatus::NoSaving,
@@ -89,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!text.empty()) {
         const wxString cleaned = swsvg::CleanupSvgSource(text, (choice >> 4) % 7 - 1);
         if (cleaned != text)
-            RequireWellFormed(sw::ToUtf8(cleaned), "a cleaned-up text is well-formed XML");
+            swfuzz::RequireWellFormed(sw::ToUtf8(cleaned), "a cleaned-up text is well-formed XML");
     }
     return 0;
 }

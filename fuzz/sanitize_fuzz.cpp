@@ -1,6 +1,6 @@
-// The import sanitiser on any bytes: a refusal comes with no size, an
-// accepted source gives well-formed SVG that passes the output check, and
-// the sanitiser accepts its own output again.
+// The import sanitiser on any bytes: a refusal comes with no size and its
+// diagnostic inside the text, an accepted source gives well-formed SVG that
+// passes the output check, and the sanitiser accepts its own output again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,9 +8,11 @@
 #include <wx/string.h>
 
 #include "FuzzSupport.h"
+#include "TextChecks.h"
 #include "common/text/TextConversion.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/OutputValidation.h"
+#include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
 
@@ -28,12 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const wxString sanitized = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvas, &diagnostic);
     if (sanitized.empty()) {
         swfuzz::Require(canvas.width == -1 && canvas.height == -1, "a refusal gives no canvas size");
+        // Positions count in the UTF-8 text; other encodings are not compared.
+        if (swsvg::IsStrictUtf8(bytes))
+            swfuzz::RequireDiagnosticInside(diagnostic, bytes);
         return 0;
     }
     const std::string utf8 = sw::ToUtf8(sanitized);
-    swsvg::XmlParseError parseError;
-    swfuzz::Require(!swsvg::FindXmlParseError(utf8, parseError), "the sanitised text is well-formed XML",
-                    parseError.message + "\n--- sanitised:\n" + utf8);
+    swfuzz::RequireWellFormed(utf8, "the sanitised text is well-formed XML", bytes);
     wxString outputError;
     swfuzz::Require(swsvg::ValidateSvgOutputUtf8(utf8, &outputError), "the sanitised text passes the output check",
                     sw::ToUtf8(outputError) + "\n--- sanitised:\n" + utf8);
