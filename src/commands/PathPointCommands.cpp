@@ -392,7 +392,7 @@ std::unique_ptr<EndpointConnection> PrepareEndpointConnection(wxlunasvg::Documen
         SVGElement* destination = request.first.element;
         SVGElement* source = request.second.element;
         for (SVGElement* e : {destination, source})
-            if (!InDocumentTree(e, document) || e->id() != ElementID::Path)
+            if (!InDocumentTree(e, document) || e->id() != wxlunasvg::ElementID::Path)
                 throw JoinRefusal("A selected path no longer belongs to the document.");
         plan->destination = destination;
         plan->targets = {destination};

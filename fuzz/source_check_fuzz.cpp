@@ -1,0 +1,53 @@
+// The source checks on any bytes: decoding, the whole check with and without
+// the vocabulary pass, and the output check. Every diagnostic points inside
+// the text it was made for, every quick fix names bytes that are there, and
+// what either check passes is well-formed XML.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <wx/string.h>
+
+#include "FuzzSupport.h"
+#include "TextChecks.h"
+#include "common/text/TextConversion.h"
+#include "svg/validation/OutputValidation.h"
+#include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/SourceValidation.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    swfuzz::QuietToolkitLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(swfuzz::AsText(data, size));
+    if (swsvg::ValidateSvgOutputUtf8(bytes))
+        swfuzz::RequireWellFormed(bytes, "what the output check passes is well-formed XML");
+
+    wxString text;
+    swsvg::SvgSourceDiagnostic decoding;
+    if (!swsvg::DecodeSourceBytes(bytes, text, decoding)) {
+        swfuzz::Require(!decoding.code.empty(), "a refused decoding says why");
+        swfuzz::RequireDiagnosticInside(decoding, bytes);
+        return 0;
+    }
+    const std::string utf8 = sw::ToUtf8(text);
+    for (bool semantics : {false, true}) {
+        swsvg::SvgSourceValidationOptions options;
+        options.checkSemantics = semantics;
+        const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, options);
+        swfuzz::Require(result.valid || !result.diagnostic.code.empty(), "a refused source has a diagnostic");
+        swfuzz::RequireDiagnosticInside(result.diagnostic, utf8);
+        swfuzz::Require(result.diagnostics.size() <= options.maxDiagnostics, "the diagnostics keep to their cap");
+        for (const swsvg::SvgSourceDiagnostic& diagnostic : result.diagnostics)
+            swfuzz::RequireDiagnosticInside(diagnostic, utf8);
+        if (result.valid && !semantics)
+            swfuzz::RequireWellFormed(utf8, "a source the check passes is well-formed XML");
+    }
+    return 0;
+}
