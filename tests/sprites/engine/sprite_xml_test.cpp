@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteXml.h"
+
+using namespace swsprite;
+
+namespace {
+
+std::unique_ptr<wxXmlDocument> Parse(const char* text)
+{
+    auto document = std::make_unique<wxXmlDocument>();
+    wxStringInputStream stream(wxString::FromUTF8(text));
+    EXPECT_TRUE(document->Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES)) << text;
+    return document;
+}
+
+}  // namespace
+
+TEST(SpriteXml, NumberListsAndLengths)
+{
+    std::vector<double> numbers;
+    EXPECT_TRUE(ParseNumberList("0, 0 ,24 24", numbers));
+    EXPECT_EQ(numbers.size(), 4u);
+    for (const char* bad : {"1 2px", "1e9", "1 x"}) {
+        std::vector<double> out;
+        EXPECT_FALSE(ParseNumberList(bad, out)) << bad;
+    }
+    std::vector<double> blank;
+    EXPECT_TRUE(ParseNumberList("  ", blank));
+    EXPECT_TRUE(blank.empty());
+
+    auto doc = Parse("<svg a=\"50%\" b=\"12px\" c=\"px\" d=\"10%\"/>");
+    const wxXmlNode* root = doc->GetRoot();
+    double value = 0;
+    EXPECT_TRUE(ReadLengthAttribute(root, "a", value, 0, 24));
+    EXPECT_EQ(value, 12);
+    EXPECT_TRUE(ReadLengthAttribute(root, "b", value, 0, 24));
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(ReadLengthAttribute(root, "c", value, 0, 24));
+    EXPECT_FALSE(ReadLengthAttribute(root, "d", value, 0, 0));
+    EXPECT_TRUE(ReadLengthAttribute(root, "missing", value, 7, 0));
+    EXPECT_EQ(value, 7);
+}
+
+TEST(SpriteXml, ZeroLengthsTranslationsAndNumbers)
+{
+    for (const char* zero : {"0", "0.0", "-0", "0px", " 0 "})
+        EXPECT_TRUE(IsZeroLength(zero)) << zero;
+    for (const char* other : {"0 px", "px", "", "1"})
+        EXPECT_FALSE(IsZeroLength(other)) << other;
+
+    struct Case {
+        const char* text;
+        bool translation;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"translate(3)", true, false}, {"translate(0 0)", true, true}, {"matrix(1,0,0,1,0,0)", true, true},
+        {"scale(2)", false, false},    {"translate (1)", false, false}, {"", true, true},
+        {"none", true, true},          {"matrix(1,0,0,1,2,0)", true, false},
+    };
+    for (const Case& c : cases) {
+        bool identity = false;
+        EXPECT_EQ(ClassifyTranslation(c.text, identity), c.translation) << c.text;
+        EXPECT_EQ(identity, c.identity) << c.text;
+    }
+    EXPECT_EQ(FormatRoundTripNumber(12), "12");
+    EXPECT_EQ(FormatRoundTripNumber(0.1), "0.10000000000000001");
+}
+
+TEST(SpriteXml, ViewBoxesChildTextAndNamespaces)
+{
+    auto doc = Parse("<svg width=\"30\" height=\"40\"><title><b/></title><o:x xmlns:p=\"u\"/></svg>");
+    const wxXmlNode* root = doc->GetRoot();
+    std::string text;
+    EXPECT_TRUE(EnsureViewBox(root, text));
+    EXPECT_EQ(text, "0 0 30 40");
+    EXPECT_TRUE(ReadChildText(root, "title").empty());
+    EXPECT_TRUE(IsSvgNamespaceElement(root));
+    EXPECT_FALSE(IsSvgNamespaceElement(root->GetChildren()->GetNext()));
+}
+
+TEST(SpriteXml, CssUrlReferences)
+{
+    std::set<std::string> ids;
+    EXPECT_TRUE(CollectCssUrlIds("url(#a) url('#b')", ids));
+    EXPECT_EQ(ids, (std::set<std::string>{"a", "b"}));
+    for (const char* bad : {"url(#)", "url(a)", "url(#a b)", "url(#a", "var(--x)"}) {
+        std::set<std::string> out;
+        EXPECT_FALSE(CollectCssUrlIds(bad, out)) << bad;
+    }
+    std::set<std::string> none;
+    EXPECT_TRUE(CollectCssUrlIds("red", none));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(SpriteXml, StackSheetsAndTargetSelectors)
+{
+    std::string element;
+    EXPECT_TRUE(MatchDisplayStackSheet(":root>g{display:none}:root>g:target{display:inline}", element));
+    EXPECT_EQ(element, "g");
+    EXPECT_FALSE(MatchDisplayStackSheet(":root>g{display:none}:root>g:target{display:flex}", element));
+    EXPECT_TRUE(SheetUsesTargetSelector("@media screen { svg:target { display: block } }"));
+    EXPECT_FALSE(SheetUsesTargetSelector("a::target { } b:targeted { } /* :target{} */"));
+    EXPECT_TRUE(IsAbsolutePositionStyle(" position : absolute ; "));
+    EXPECT_FALSE(IsAbsolutePositionStyle("Position:absolute"));
+}
