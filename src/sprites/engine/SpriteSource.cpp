@@ -4,6 +4,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteModel.h"
+#include "sprites/engine/SpriteViewport.h"
 #include "svg/validation/SemanticChecks.h"
 
 namespace swsprite {
@@ -495,8 +496,15 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             break;
         }
         if (!isEntry && name == "svg") {
-            reason = "This nested SVG requires a direct, finite numeric viewport without an explicit transform.";
-            break;
+            ViewportMapping mapping;
+            if (!ResolveViewportMapping(node, mapping)) {
+                reason = "This nested SVG requires a direct, finite numeric viewport without an explicit transform.";
+                break;
+            }
+            // Without the stroke test, every scaling viewport is kept as a
+            // mapping: its strokes would otherwise change width on projection.
+            if (m.spans[i].parent != entrySpan || HasAttribute(node, "transform") || HasViewportScaling(mapping))
+                mapped = true;
         }
         if (name == "style")
             continue;

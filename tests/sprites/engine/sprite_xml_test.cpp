@@ -111,3 +111,41 @@ TEST(SpriteXml, StackSheetsAndTargetSelectors)
     EXPECT_TRUE(IsAbsolutePositionStyle(" position : absolute ; "));
     EXPECT_FALSE(IsAbsolutePositionStyle("Position:absolute"));
 }
+
+#include "sprites/engine/SpriteViewport.h"
+
+TEST(SpriteViewport, MappingsMeetSliceAndRefusals)
+{
+    struct Case {
+        const char* svg;
+        bool ok;
+        double scaleX, scaleY, translateX, translateY;
+    };
+    const Case cases[] = {
+        {"<svg viewBox=\"0 0 10 20\" width=\"40\" height=\"40\"/>", true, 2, 2, 10, 0},
+        {"<svg viewBox=\"0 0 10 20\" width=\"40\" height=\"40\" preserveAspectRatio=\"xMidYMid slice\"/>", true, 4, 4, 0,
+         -20},
+        {"<svg viewBox=\"0 0 10 20\" width=\"40\" height=\"40\" preserveAspectRatio=\"none\"/>", true, 4, 2, 0, 0},
+        {"<svg viewBox=\"5 5 10 10\" width=\"10\" height=\"10\"/>", true, 1, 1, -5, -5},
+        {"<svg viewBox=\"0 0 10 20\" width=\"40\"/>", false, 0, 0, 0, 0},
+        {"<svg viewBox=\"0 0 10 20\" width=\"40\" height=\"40\" preserveAspectRatio=\"xMidYMid meet x\"/>", false, 0, 0, 0, 0},
+        {"<svg viewBox=\"0 0 10 20\" width=\"50%\" height=\"40\"/>", false, 0, 0, 0, 0},
+        {"<svg viewBox=\"0 0 0 20\" width=\"40\" height=\"40\"/>", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto doc = Parse(c.svg);
+        ViewportMapping m;
+        ASSERT_EQ(ResolveViewportMapping(doc->GetRoot(), m), c.ok) << c.svg;
+        if (!c.ok)
+            continue;
+        EXPECT_DOUBLE_EQ(m.scaleX, c.scaleX) << c.svg;
+        EXPECT_DOUBLE_EQ(m.scaleY, c.scaleY) << c.svg;
+        EXPECT_DOUBLE_EQ(m.translateX, c.translateX) << c.svg;
+        EXPECT_DOUBLE_EQ(m.translateY, c.translateY) << c.svg;
+    }
+    auto nested = Parse("<svg viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"50%\" height=\"50%\"/></svg>");
+    ViewportMapping m;
+    ASSERT_TRUE(ResolveViewportMapping(nested->GetRoot()->GetChildren(), m));
+    EXPECT_TRUE(IsIdentityMapping(m));
+    EXPECT_FALSE(HasViewportScaling(m));
+}
