@@ -695,10 +695,10 @@ const wxString& Source::Text() const { return m_impl ? m_impl->sourceText : Empt
 Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit)
 {
     SetError(error, wxString());
-    auto impl = std::make_shared<Impl>();
-    impl->sourceText = text;
-    impl->sourceBytes = sw::ToUtf8(text);
-    if (impl->sourceBytes.size() > kMaxSpriteBytes) {
+    // Every SVG the editor opens passes through here: a plain icon is told
+    // apart before the text is copied into a model.
+    std::string bytes = sw::ToUtf8(text);
+    if (bytes.size() > kMaxSpriteBytes) {
         SetError(error, "Sprite source is limited to 16 MiB.");
         return LoadResult::Invalid;
     }
@@ -706,19 +706,25 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     std::string parseCopy;
     bool symbolOrView = false;
     wxString scanError;
-    const bool scanned = ScanXmlSpans(impl->sourceBytes, scratch, symbolOrView, parseCopy, &scanError);
+    const bool scanned = ScanXmlSpans(bytes, scratch, symbolOrView, parseCopy, &scanError);
     const bool defsOrStyle = std::any_of(scratch.begin(), scratch.end(), [](const XmlSpan& s) {
         const std::string_view local = LocalName(s.name);
         return local == "defs" || local == "style";
     });
-    if (!symbolOrView && !defsOrStyle && impl->sourceBytes.find("data-quorvel-sprite") == std::string::npos)
+    if (!symbolOrView && !defsOrStyle && bytes.find("data-quorvel-sprite") == std::string::npos)
         return LoadResult::NotSprite;
     if (!scanned) {
         SetError(error, scanError);
         return LoadResult::Invalid;
     }
+    scratch.clear();
+    parseCopy.clear();
+    parseCopy.shrink_to_fit();
+    auto impl = std::make_shared<Impl>();
+    impl->sourceText = text;
+    impl->sourceBytes = std::move(bytes);
     wxString parseError;
-    if (!ParseSpriteUtf8(impl->sourceBytes, impl->spans, impl->document, symbolOrView, &parseError)) {
+    if (!ParseSpriteUtf8(impl->sourceBytes, impl->sourceText, impl->spans, impl->document, symbolOrView, &parseError)) {
         SetError(error, parseError);
         return LoadResult::Invalid;
     }

@@ -1,5 +1,6 @@
 #include "sprites/engine/SpriteViewport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

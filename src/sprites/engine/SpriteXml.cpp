@@ -210,13 +210,12 @@ bool MatchParsedTree(wxXmlNode* root, std::vector<XmlSpan>& spans)
     return k == spans.size();
 }
 
-bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
-                     wxString* error)
+bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document,
+                     bool& symbolOrView, wxString* error)
 {
     std::string parseCopy;
     if (!ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error))
         return false;
-    const wxString text = sw::FromUtf8(bytes);
     swsvg::SvgSourceValidationOptions options;
     options.checkSemantics = false;
     options.maxDiagnostics = 100;
@@ -225,7 +224,13 @@ bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXm
         SetError(error, check.diagnostic.message);
         return false;
     }
-    const std::string decoded = sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(parseCopy)));
+    // The declared encoding is renamed to UTF-8, which the copy is; a copy
+    // that already says so (or says nothing) is parsed as it stands, sparing
+    // two whole-text conversions of a large sprite.
+    const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(parseCopy).value);
+    const std::string decoded = declared.empty() || declared == "utf-8"
+                                    ? std::move(parseCopy)
+                                    : sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(parseCopy)));
     bool parsed = false;
     {
         wxLogNull quiet;
@@ -247,7 +252,7 @@ bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXm
         SetError(error, "Sprite source is limited to 16 MiB.");
         return false;
     }
-    return ParseSpriteUtf8(bytes, spans, document, symbolOrView, error);
+    return ParseSpriteUtf8(bytes, text, spans, document, symbolOrView, error);
 }
 
 std::string_view LocalName(std::string_view qualified)
