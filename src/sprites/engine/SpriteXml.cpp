@@ -491,6 +491,26 @@ wxString ReadChildText(const wxXmlNode* element, std::string_view localName)
     return {};
 }
 
+// A sheet is read only when its whole content is one text or CDATA node:
+// with a comment or a second piece between rules, later rules would be
+// unseen here and lost when the sheet's content is rewritten.
+bool ReadSingleSheetText(const wxXmlNode* style, std::string& text)
+{
+    const wxXmlNode* only = nullptr;
+    for (const wxXmlNode* child = style->GetChildren(); child; child = child->GetNext()) {
+        if (only)
+            return false;
+        only = child;
+    }
+    text.clear();
+    if (!only)
+        return true;
+    if (only->GetType() != wxXML_TEXT_NODE && only->GetType() != wxXML_CDATA_SECTION_NODE)
+        return false;
+    text = sw::ToUtf8(only->GetContent());
+    return true;
+}
+
 bool CollectCssUrlIds(std::string_view value, std::set<std::string>& ids)
 {
     const std::string lower = AsciiLowercase(value);

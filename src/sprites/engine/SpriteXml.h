@@ -75,6 +75,11 @@ bool ClassifyTranslation(std::string_view transform, bool& identity);
 wxString ReadChildText(const wxXmlNode* element, std::string_view localName);
 void SetError(wxString* error, const wxString& message);
 
+// The text of a style sheet element, only when its whole content is one text
+// or CDATA node (or nothing): rules after a comment would otherwise be unseen
+// and lost when the sheet is rewritten.
+bool ReadSingleSheetText(const wxXmlNode* style, std::string& text);
+
 // Local "url(#id)" references of a CSS value; false when the value must not
 // be edited (expressions, escapes, outside resources).
 bool CollectCssUrlIds(std::string_view value, std::set<std::string>& ids);

@@ -149,3 +149,38 @@ TEST(SpriteViewport, MappingsMeetSliceAndRefusals)
     EXPECT_TRUE(IsIdentityMapping(m));
     EXPECT_FALSE(HasViewportScaling(m));
 }
+
+#include "sprites/engine/SpriteReferences.h"
+
+TEST(SpriteReferences, RewritingKeepsWhatIsNotAReference)
+{
+    auto doc = Parse("<svg><g id=\"a\" fill=\"URL( #a )\" clip-path=\"url(#a)\" href=\"#a\"/>"
+                     "<style>.k{fill:url(#a)}</style><style>.m{fill:url(#a)}<!--x-->.n{fill:red}</style></svg>");
+    RewriteIdReferences(doc->GetRoot(), {{"a", "b"}});
+    const wxXmlNode* g = doc->GetRoot()->GetChildren();
+    EXPECT_EQ(g->GetAttribute("id"), "b");
+    EXPECT_EQ(g->GetAttribute("fill"), "url(#b)");
+    EXPECT_EQ(g->GetAttribute("clip-path"), "url(#a)");
+    EXPECT_EQ(g->GetAttribute("href"), "#b");
+    const wxXmlNode* sheet = g->GetNext();
+    EXPECT_EQ(sheet->GetNodeContent(), ".k { fill: url(#b); }\n");
+    // The split sheet stays whole rather than losing the rule after its comment.
+    const wxXmlNode* split = sheet->GetNext();
+    EXPECT_EQ(split->GetChildren()->GetNext()->GetType(), wxXML_COMMENT_NODE);
+    EXPECT_EQ(split->GetChildren()->GetContent(), ".m{fill:url(#a)}");
+}
+
+TEST(SpriteReferences, CanonicalTextHashReferencesAndIdLists)
+{
+    auto first = Parse("<g xmlns=\"u\" b=\"2\" a=\"1\">\n  <p/>  </g>");
+    auto second = Parse("<g a=\"1\" b=\"2\"><p></p></g>");
+    EXPECT_EQ(CanonicalElementText(first->GetRoot()), CanonicalElementText(second->GetRoot()));
+    EXPECT_EQ(CanonicalElementText(second->GetRoot()), "<g a=\"1\" b=\"2\"><p></p></g>");
+    EXPECT_EQ(FindHashReferences("url(%23a) #z #b", {"a", "b"}), (std::set<std::string>{"a", "b"}));
+    EXPECT_TRUE(IsIdReferenceAttribute("aria-labelledby"));
+    EXPECT_FALSE(IsIdReferenceAttribute("aria-label"));
+    EXPECT_EQ(EscapeAttributeText("a\"<'>&\n"), "a&quot;&lt;'>&amp;&#10;");
+    auto doc = Parse("<svg><g a=\"1\"/></svg>");
+    wxXmlNode* copy = new wxXmlNode(*doc->GetRoot()->GetChildren());
+    EXPECT_EQ(SerializeWithoutDeclaration(copy).rfind("<g a=\"1\"/>", 0), 0u);
+}
