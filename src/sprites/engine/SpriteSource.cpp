@@ -1,6 +1,8 @@
 #include "sprites/engine/SpriteSource.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteModel.h"
@@ -644,6 +646,29 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
     entry.editable = reason.empty();
 }
 
+std::size_t Utf8Length(const wxString& text)
+{
+    const wchar_t* wide = text.wc_str();
+    const std::size_t count = text.length();
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto code = static_cast<std::uint32_t>(wide[i]);
+        bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    }
+    return bytes;
+}
+
+bool MayBeSprite(const wxString& text)
+{
+    const std::wstring_view wide(text.wc_str(), text.length());
+    // An element name begins after "<" or after its prefix's ":".
+    for (const wchar_t* name : {L"<symbol", L":symbol", L"<view", L":view", L"<defs", L":defs", L"<style", L":style",
+                                L"data-quorvel-sprite"})
+        if (wide.find(name) != std::wstring_view::npos)
+            return true;
+    return false;
+}
+
 const std::vector<Entry>& EmptyEntries()
 {
     static const std::vector<Entry> empty;
@@ -675,13 +700,16 @@ const wxString& Source::Text() const { return m_impl ? m_impl->sourceText : Empt
 Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit)
 {
     SetError(error, wxString());
-    // Every SVG the editor opens passes through here: a plain icon is told
-    // apart before the text is copied into a model.
-    std::string bytes = sw::ToUtf8(text);
-    if (bytes.size() > kMaxSpriteBytes) {
+    if (Utf8Length(text) > kMaxSpriteBytes) {
         SetError(error, "Sprite source is limited to 16 MiB.");
         return LoadResult::Invalid;
     }
+    // Every SVG the editor opens passes through here. A text that holds none
+    // of the names the triage looks for cannot be a sprite, whatever the scan
+    // would find, so it is decided before any conversion or copy.
+    if (!MayBeSprite(text))
+        return LoadResult::NotSprite;
+    std::string bytes = sw::ToUtf8(text);
     std::vector<XmlSpan> scratch;
     std::string parseCopy;
     bool symbolOrView = false;

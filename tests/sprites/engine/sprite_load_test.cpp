@@ -59,6 +59,9 @@ TEST(SpriteLoad, RecognitionAndInvalidMessages)
         {Sprite("< />"), LoadResult::Invalid, "An SVG element name is missing."},
         {"<svg data-quorvel-sprite=\"1\" a=\"", LoadResult::Invalid, "An SVG opening tag is unfinished."},
         {"<!-- data-quorvel-sprite --><svg xmlns=\"http://www.w3.org/2000/svg\"/>", LoadResult::NotSprite, ""},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:s=\"http://www.w3.org/2000/svg\"><s:symbol id=\"a\"/><g>",
+         LoadResult::Invalid, "An SVG element is not closed."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><path d=\"M0 0\"/></svg>", LoadResult::NotSprite, ""},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"g\"/></defs></svg>", LoadResult::NotSprite,
          ""},
     };
