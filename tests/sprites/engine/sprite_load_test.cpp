@@ -314,3 +314,41 @@ TEST(SpriteLoad, TwoThreadsLoadSeparateSprites)
     EXPECT_TRUE(firstOk);
     EXPECT_TRUE(secondOk);
 }
+
+#include "sprites/engine/SpriteReferenceIndex.h"
+
+TEST(SpriteReferenceIndex, ManagementVerdicts)
+{
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kGoodSymbol, ""},
+        {std::string(kGoodSymbol) + "<g aria-labelledby=\"a #b\"/>",
+         "Encoded or opaque accessibility references require protected management."},
+        {std::string(kGoodSymbol) + "<g aria-labelledby=\"a\"/>", ""},
+        {std::string(kGoodSymbol) + "<g href=\"#a b\"/>", "Only literal local references can be updated by sprite management."},
+        {std::string(kGoodSymbol) + "<g clip-path=\"url(#a)\"/>", "This URL reference cannot be updated safely."},
+        {std::string(kGoodSymbol) + "<g fill=\"url(x.svg#a)\"/>", "Opaque or external SVG paints require protected management."},
+        {std::string(kGoodSymbol) + "<metadata><x r=\"#a\"/></metadata>",
+         "Opaque SVG metadata references require protected management."},
+        {std::string(kGoodSymbol) + "<g xmlns:q=\"urn:q\" q:href=\"#a\"/>", "Namespaced href aliases require protected management."},
+    };
+    for (const Case& c : cases) {
+        Source source;
+        ASSERT_EQ(LoadText(source, Sprite(c.body)), LoadResult::Loaded) << c.body;
+        const ReferenceIndex index = BuildReferenceIndex(*source.Model());
+        EXPECT_EQ(sw::ToUtf8(index.message), c.message) << c.body;
+    }
+    Source source;
+    ASSERT_EQ(LoadText(source, Sprite(std::string(kGoodSymbol) + "<g fill=\"url(#q)\"/><symbol id=\"b\" viewBox=\"0 0 1 1\">"
+                                                                 "<linearGradient id=\"q\"/></symbol>")),
+              LoadResult::Loaded);
+    const ReferenceIndex index = BuildReferenceIndex(*source.Model());
+    ASSERT_TRUE(index.message.empty());
+    const auto* model = source.Model();
+    EXPECT_TRUE(ReferencesStayInside(*model, index, model->entrySpans[0]));
+    EXPECT_FALSE(ReferencesStayInside(*model, index, model->entrySpans[1]));
+    EXPECT_EQ(index.entryOfSpan[model->entrySpans[1] + 1], 1u);
+}
