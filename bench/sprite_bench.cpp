@@ -1,0 +1,160 @@
+// Sprite loading throughput.
+//
+//   sprite_bench <folder> [--large]
+//
+// Every *.svg under the folder is loaded as a sprite; each sprite gets one
+// line per icon with its kind, flags and reason, for review. --large adds a
+// generated 16 MiB sprite of 100,000 elements with shared gradients and
+// class rules, and two plain 16 MiB icons, one with a defs (which is read as
+// a sprite candidate). The last line is the summary.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteSource.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kLimit = 16777216;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string Pad(std::string text, std::size_t size, const std::string& close)
+{
+    if (text.size() + close.size() < size)
+        text.append(size - text.size() - close.size(), ' ');
+    return text + close;
+}
+
+std::string LargeSprite()
+{
+    std::string out =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" data-quorvel-sprite=\"1\">\n"
+        "<style>";
+    for (int i = 0; i < 200; ++i)
+        out += ".c" + std::to_string(i) + "{fill:#" + std::to_string(100 + i % 800) + "}";
+    out += "</style>\n<defs>";
+    for (int i = 0; i < 100; ++i)
+        out += "<linearGradient id=\"g" + std::to_string(i) + "\" x2=\"1\"><stop offset=\"0\" stop-color=\"red\"/>"
+               "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient>";
+    out += "</defs>\n";
+    // Symbols of 9 elements each: symbol, title, seven paths.
+    const std::size_t symbols = (100000 - 2 - 300 - 1) / 9;
+    const std::size_t perSymbol = (kLimit - out.size() - 16) / symbols;
+    for (std::size_t s = 0; s < symbols; ++s) {
+        std::string symbol = "<symbol id=\"s" + std::to_string(s) + "\" viewBox=\"0 0 24 24\"><title>Icon " +
+                             std::to_string(s) + "</title>";
+        for (int p = 0; p < 7; ++p)
+            symbol += "<path class=\"c" + std::to_string((s + p) % 200) + "\" d=\"M" + std::to_string(p) + " 0L24 24\"/>";
+        out += Pad(symbol, perSymbol, "</symbol>\n");
+    }
+    return Pad(out, kLimit, "</svg>");
+}
+
+std::string PlainIcon(bool withDefs)
+{
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    if (withDefs)
+        out += "<defs><linearGradient id=\"g\"><stop offset=\"0\"/></linearGradient></defs>";
+    // Many paths of modest data, as large real icons are: one huge attribute
+    // would measure the XML parser's worst case instead.
+    std::string data;
+    for (int i = 0; i < 100; ++i)
+        data += "M1 2L3 4 ";
+    const std::string path = "<path fill=\"url(#g)\" d=\"" + data + "\"/>\n";
+    const std::string tail = "</svg>";
+    while (out.size() + path.size() + tail.size() < kLimit)
+        out += path;
+    return out + tail;
+}
+
+const char* KindName(swsprite::EntryKind kind)
+{
+    switch (kind) {
+    case swsprite::EntryKind::Symbol: return "symbol";
+    case swsprite::EntryKind::DefsGroupLayer: return "defs-group";
+    case swsprite::EntryKind::View: return "view";
+    case swsprite::EntryKind::StackLayer: return "stack";
+    case swsprite::EntryKind::DefsSvgLayer: return "defs-svg";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sprite_bench <folder> [--large]\n");
+        return 2;
+    }
+    const bool large = argc > 2 && std::string(argv[2]) == "--large";
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(argv[1], ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".svg")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    std::size_t sprites = 0, entries = 0, protectedEntries = 0;
+    double total = 0;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const wxString text = sw::FromUtf8(bytes);
+        swsprite::Source source;
+        wxString error;
+        const auto start = Clock::now();
+        const auto result = source.Load(text, &error);
+        total += Seconds(start);
+        if (result == swsprite::Source::LoadResult::Invalid) {
+            std::printf("%s: invalid: %s\n", file.string().c_str(), error.utf8_str().data());
+            continue;
+        }
+        if (result != swsprite::Source::LoadResult::Loaded)
+            continue;
+        ++sprites;
+        std::printf("%s: %zu entries\n", file.string().c_str(), source.Entries().size());
+        for (const swsprite::Entry& entry : source.Entries()) {
+            ++entries;
+            if (!entry.editable)
+                ++protectedEntries;
+            std::printf("  %s %s%s%s %s\n", entry.id.utf8_str().data(), KindName(entry.kind),
+                        entry.editable ? " editable" : "", entry.previewable ? " previewable" : "",
+                        entry.reason.utf8_str().data());
+        }
+    }
+    double largeSeconds = 0, triageMs = 0, defsSeconds = 0;
+    if (large) {
+        const wxString sprite = sw::FromUtf8(LargeSprite());
+        const wxString plain = sw::FromUtf8(PlainIcon(false));
+        const wxString withDefs = sw::FromUtf8(PlainIcon(true));
+        swsprite::Source source;
+        wxString error;
+        auto start = Clock::now();
+        const auto result = source.Load(sprite, &error);
+        largeSeconds = Seconds(start);
+        if (result != swsprite::Source::LoadResult::Loaded)
+            std::printf("large sprite not loaded: %s\n", error.utf8_str().data());
+        start = Clock::now();
+        if (swsprite::Source().Load(plain) != swsprite::Source::LoadResult::NotSprite)
+            std::printf("plain icon not triaged as plain\n");
+        triageMs = Seconds(start) * 1000;
+        start = Clock::now();
+        if (swsprite::Source().Load(withDefs) != swsprite::Source::LoadResult::NotSprite)
+            std::printf("plain icon with defs not decided as plain\n");
+        defsSeconds = Seconds(start);
+    }
+    std::printf("%zu files, %zu sprites, %zu entries, %zu protected, %.3f s; large sprite %.3f s, plain triage %.1f ms, "
+                "plain with defs %.3f s\n",
+                files.size(), sprites, entries, protectedEntries, total, largeSeconds, triageMs, defsSeconds);
+    return 0;
+}
