@@ -261,8 +261,13 @@ function(sw_add_test_programs)
   endforeach()
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
-    # validator against the program's own parser.
-    add_test(NAME cli/schemas COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/cli/check_cli_schemas.py"
+    # validator against the program's own parser. The system interpreter is
+    # the one the set-up script gives the validator package to.
+    find_program(SW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    if(NOT SW_SYSTEM_PYTHON)
+      set(SW_SYSTEM_PYTHON python3)
+    endif()
+    add_test(NAME cli/schemas COMMAND "${SW_SYSTEM_PYTHON}" "${PROJECT_SOURCE_DIR}/tests/cli/check_cli_schemas.py"
       $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/schemas PROPERTIES TIMEOUT 600)
   endif()
