@@ -14,6 +14,7 @@
 #include "commands/SpriteDuplicate.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/validation/SourceValidation.h"
 
 namespace sw {

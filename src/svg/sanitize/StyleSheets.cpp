@@ -8,6 +8,7 @@
 #include "common/text/StyleHelpers.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
