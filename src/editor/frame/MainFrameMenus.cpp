@@ -12,6 +12,7 @@
 #include <wx/translation.h>
 #include <wx/window.h>
 
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrameMenus.h"
 #include "svg/document/qvSvgDocument.h"
 
