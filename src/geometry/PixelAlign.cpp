@@ -77,8 +77,12 @@ public:
     {
         SkipSeparators();
         std::string_view text = m_lex.ReadNumber();
-        if (text.empty())
+        if (text.empty()) {
+            // What starts like a number but is none is malformed.
+            if (!AtEnd() && std::string_view("+-.0123456789eE").find(m_lex.Peek()) != std::string_view::npos)
+                Fail("pxa: malformed number in path data");
             Fail("pxa: expected number in path data");
+        }
         if (text.front() == '+')
             text.remove_prefix(1);
         double value = 0.0;
