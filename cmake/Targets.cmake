@@ -17,40 +17,18 @@ endif()
 # under the same name as another file of its target (small copies of one
 # grammar or lookup). They leave this list as the copies become one shared
 # helper.
-set(SW_UNITY_ALONE
-  src/common/raster/IcoFile.cpp
-  src/common/raster/RasterEncoders.cpp
-  src/geometry/PixelAlign.cpp
-  src/graphics/Parsers.cpp
-  src/graphics/Path.cpp
-  src/svg/document/DocumentLoading.cpp
-  src/svg/document/DocumentSaving.cpp
-  src/svg/document/DocumentText.cpp
-  src/svg/document/IconPropertiesCommand.cpp
-  src/svg/document/OutputSerialization.cpp
-  src/svg/document/ViewportResources.cpp
-  src/svg/export/VectorDrawableExporter.cpp
-  src/svg/export/XamlCanvasExporter.cpp
-  src/svg/export/XamlDrawingGroupExporter.cpp
-  src/svg/model/Canvas.cpp
-  src/svg/model/LayoutState.cpp
-  src/svg/model/Property.cpp
-  src/svg/model/StyleSheet.cpp
-  src/svg/validation/PrologChecks.cpp
-  src/svg/validation/SourceValidation.cpp
-  src/svg/validation/SvgVocabulary.cpp
-  src/svg/validation/XmlTokenizer.cpp
-)
+set(SW_UNITY_ALONE)
 # Files that a unity build keeps as objects of their own so that a program
 # linking only them does not pull in the rest of the unit and its shared
 # libraries: ShapewrightCli starts once per scripted command and needs only
 # the interrupt flag of the platform library, not its HTTP client.
-list(APPEND SW_UNITY_ALONE
+set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
 )
 if(SW_UNITY)
-  list(TRANSFORM SW_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
-  set_source_files_properties(${SW_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set(sw_outside_units ${SW_UNITY_ALONE} ${SW_OWN_OBJECTS})
+  list(TRANSFORM sw_outside_units PREPEND "${PROJECT_SOURCE_DIR}/")
+  set_source_files_properties(${sw_outside_units} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
 # Precompiled header (SW_PCH): one for the libraries and benchmarks, built
@@ -164,6 +142,9 @@ endfunction()
 # Every library of the table: src/<folder>/*.cpp (subfolders are libraries
 # of their own); a folder without sources is a header-only library.
 function(sw_add_libraries)
+  # sw_libraries builds every library and nothing else (the file-by-file
+  # check of .ci/run).
+  add_custom_target(sw_libraries)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     sw_library_name(name "${folder}")
     string(REPLACE "/" "_" key "${folder}")
@@ -173,6 +154,7 @@ function(sw_add_libraries)
     get_filename_component(leaf "${folder}" NAME)
     if(sources)
       add_library(${name} STATIC ${sources})
+      add_dependencies(sw_libraries ${name})
       target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
       target_link_libraries(${name} PUBLIC sw_thirdparty ${public} PRIVATE ${private} sw_warnings)
       target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})

@@ -14,6 +14,7 @@ namespace sw {
 
 namespace {
 
+using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 

@@ -1,9 +1,9 @@
 #include "geometry/LivarotPathData.h"
 
 #include "common/settings/Settings.h"
+#include "common/text/PathDataLexer.h"
 #include "geometry/livarot/Path.h"
 #include "graphics/Arc.h"
-#include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/writer/ValueText.h"
 
@@ -23,10 +23,6 @@ Point ToFloat(Point p)
 {
     return Point{static_cast<double>(static_cast<float>(p.x)), static_cast<double>(static_cast<float>(p.y))};
 }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-constexpr const char* kCommandLetters = "MmLlHhVvCcSsQqTtAaZz";
 
 const char* ErrorFor(char letter)
 {
@@ -118,55 +114,49 @@ bool ReadSvgPathData(livarot::Path* path, const char* data, PathDataError* error
     if (!path || !data)
         return fail(0, "null Path or data");
 
-    const std::size_t length = std::strlen(data);
-    std::size_t pos = 0;
+    sw::PathDataLexer lex(std::string_view(data, std::strlen(data)), sw::PathSyntax::Lenient);
+    auto here = [&lex] { return static_cast<std::int64_t>(lex.Position()); };
     Point P{0, 0}, S{0, 0}, K{0, 0}, R{0, 0};
     char previousExplicit = 0;
     char repeat = 0;
-    auto skip = [&] {
-        while (pos < length && (IsSpace(data[pos]) || data[pos] == ','))
-            ++pos;
-    };
 
     for (;;) {
-        if (pos >= length)
-            return true;
-        skip();
-        if (pos >= length)
+        lex.SkipSeparators();
+        if (lex.AtEnd())
             return true;
         char command;
         bool isExplicit = false;
-        if (std::strchr(kCommandLetters, data[pos]) != nullptr) {
-            command = data[pos++];
+        if (lex.ReadCommand(command)) {
             isExplicit = true;
         } else if (repeat) {
             command = repeat;
         } else {
-            return fail(static_cast<std::int64_t>(pos), "expected path command");
+            return fail(here(), "expected path command");
         }
         const char upper = (command >= 'a' && command <= 'z') ? static_cast<char>(command - 'a' + 'A') : command;
         const bool relative = command != upper;
         double v[7] = {};
-        const int count = swgfx::pathCommandArgumentCount(upper);
+        const int count = sw::PathOperandCount(upper);
         for (int i = 0; i < count; ++i) {
-            skip();
-            if (pos >= length)
-                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            lex.SkipSeparators();
+            if (lex.AtEnd())
+                return fail(here(), ErrorFor(command));
             const bool isFlag = upper == 'A' && (i == 3 || i == 4);
             // A flag is one character in the path grammar: "01" is two flags.
-            if (isFlag && (data[pos] == '0' || data[pos] == '1')) {
-                v[i] = data[pos] == '1' ? 1.0 : 0.0;
-                ++pos;
+            bool set = false;
+            if (isFlag && lex.ReadFlag(set)) {
+                v[i] = set ? 1.0 : 0.0;
                 continue;
             }
-            const swsvg::LeadingNumber n = swsvg::ReadLeadingNumber(std::string_view(data + pos, length - pos));
-            if (n.length == 0 || n.outOfRange)
-                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+            const std::int64_t at = here();
+            const std::string_view text = lex.ReadNumber();
+            const swsvg::LeadingNumber n = swsvg::ReadLeadingNumber(text);
+            if (text.empty() || n.length != text.size() || n.outOfRange)
+                return fail(at, ErrorFor(command));
             // Coordinates must be finite; other flag values count as set.
             if (!isFlag && !std::isfinite(n.value))
-                return fail(static_cast<std::int64_t>(pos), ErrorFor(command));
+                return fail(at, ErrorFor(command));
             v[i] = n.value;
-            pos += n.length;
         }
         auto endPoint = [&](double x, double y) { return relative ? Point{x + P.x, y + P.y} : Point{x, y}; };
         auto reflects = [&](char a, char b) {

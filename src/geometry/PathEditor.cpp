@@ -1,6 +1,7 @@
 #include "geometry/PathEditor.h"
 
 #include "common/settings/Settings.h"
+#include "common/text/PathDataLexer.h"
 #include "graphics/Arc.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
@@ -27,15 +28,8 @@ namespace {
 // and the cap keeps a run of digits from growing a buffer without bound.
 constexpr std::size_t kMaxNumberChars = 512;
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r' || c == L',';
-}
-
 // Command letters are ASCII; anything else is data, whatever the locale.
 bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The double nearest a decimal text (optional '-', digits with at most one
 // point, optional exponent) the short way: with at most 15 significant
@@ -104,21 +98,18 @@ bool ReadDecimalQuickly(const char* p, const char* end, double& out)
 }
 
 // Reads the toolkit's wide text and UTF-8 alike: every character that
-// matters is ASCII, and any other is data that stops the reading.
+// matters is ASCII, and any other is data that stops the reading. The
+// editor takes hand-written data leniently (runs of commas and blanks).
 template <class Char> class PathDataReader {
 public:
     // A view: the text is read in place, never copied.
-    explicit PathDataReader(std::basic_string_view<Char> text) : m_text(text) {}
+    explicit PathDataReader(std::basic_string_view<Char> text) : m_lex(text, PathSyntax::Lenient) {}
 
-    bool AtEnd() const { return m_pos >= m_text.size(); }
-    wchar_t Peek() const { return static_cast<wchar_t>(m_text[m_pos]); }
-    void Advance() { ++m_pos; }
+    bool AtEnd() const { return m_lex.AtEnd(); }
+    wchar_t Peek() const { return static_cast<wchar_t>(m_lex.Peek()); }
+    void Advance() { m_lex.Advance(); }
 
-    void SkipSeparators()
-    {
-        while (!AtEnd() && IsSeparator(Peek()))
-            ++m_pos;
-    }
+    void SkipSeparators() { m_lex.SkipSeparators(); }
 
     // More groups follow when the next character is data, not a letter.
     bool MoreGroups()
@@ -127,70 +118,47 @@ public:
         return !AtEnd() && !IsLetter(Peek());
     }
 
-    // Optional sign, digits with at most one point, optional exponent; the
-    // value must be finite in single precision. Separators after it are
-    // skipped. On failure nothing is consumed.
+    // A number whose value is finite in single precision. Separators after
+    // it are skipped. On failure nothing past the separators before it is
+    // consumed.
     bool ReadNumber(float& out)
     {
         SkipSeparators();
-        std::size_t p = m_pos;
-        bool plus = false;
-        if (p < m_text.size() && (At(p) == L'+' || At(p) == L'-')) {
-            plus = At(p) == L'+';
-            ++p;
-        }
-        // The number's text runs from `first` to `p`, less a leading '+'
-        // (which the number reader does not take).
-        const std::size_t first = plus ? p : m_pos;
-        bool digits = false;
-        while (p < m_text.size() && IsDigit(At(p))) {
-            ++p;
-            digits = true;
-        }
-        if (p < m_text.size() && At(p) == L'.') {
-            ++p;
-            while (p < m_text.size() && IsDigit(At(p))) {
-                ++p;
-                digits = true;
-            }
-        }
-        if (!digits)
+        const std::size_t start = m_lex.Position();
+        std::basic_string_view<Char> text = m_lex.ReadNumber();
+        // The number reader does not take a leading '+'.
+        if (!text.empty() && text.front() == Char('+'))
+            text.remove_prefix(1);
+        const std::size_t length = text.size();
+        if (length == 0 || length > kMaxNumberChars) {
+            m_lex.SetPosition(start);
             return false;
-        if (p < m_text.size() && (At(p) == L'e' || At(p) == L'E')) {
-            std::size_t q = p + 1;
-            if (q < m_text.size() && (At(q) == L'+' || At(q) == L'-'))
-                ++q;
-            if (q < m_text.size() && IsDigit(At(q))) {
-                while (q < m_text.size() && IsDigit(At(q)))
-                    ++q;
-                p = q;
-            }
         }
-        const std::size_t length = p - first;
-        if (length > kMaxNumberChars)
-            return false;
         // Every character of the span is ASCII by now; UTF-8 is read where
         // it stands.
         const char* begin;
         char narrow[kMaxNumberChars];
         if constexpr (std::is_same_v<Char, char>) {
-            begin = m_text.data() + first;
+            begin = text.data();
         } else {
             for (std::size_t i = 0; i < length; ++i)
-                narrow[i] = static_cast<char>(m_text[first + i]);
+                narrow[i] = static_cast<char>(text[i]);
             begin = narrow;
         }
         double value = 0.0;
         if (!ReadDecimalQuickly(begin, begin + length, value)) {
             auto [ptr, ec] = std::from_chars(begin, begin + length, value);
-            if (ec != std::errc() || ptr != begin + length)
+            if (ec != std::errc() || ptr != begin + length) {
+                m_lex.SetPosition(start);
                 return false;
+            }
         }
         const float f = static_cast<float>(value);
-        if (!std::isfinite(f))
+        if (!std::isfinite(f)) {
+            m_lex.SetPosition(start);
             return false;
+        }
         out = f;
-        m_pos = p;
         SkipSeparators();
         return true;
     }
@@ -200,9 +168,9 @@ public:
     bool ReadFlag(float& out)
     {
         SkipSeparators();
-        if (!AtEnd() && (Peek() == L'0' || Peek() == L'1')) {
-            out = Peek() == L'1' ? 1.f : 0.f;
-            ++m_pos;
+        bool set = false;
+        if (m_lex.ReadFlag(set)) {
+            out = set ? 1.f : 0.f;
             SkipSeparators();
             return true;
         }
@@ -210,10 +178,7 @@ public:
     }
 
 private:
-    wchar_t At(std::size_t i) const { return static_cast<wchar_t>(m_text[i]); }
-
-    std::basic_string_view<Char> m_text;
-    std::size_t m_pos = 0;
+    BasicPathDataLexer<Char> m_lex;
 };
 
 float Dist(float ax, float ay, float bx, float by)

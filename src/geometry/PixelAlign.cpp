@@ -1,7 +1,7 @@
 #include "geometry/PixelAlign.h"
 
+#include "common/text/PathDataLexer.h"
 #include "graphics/Arc.h"
-#include "graphics/Parsers.h"
 
 #include <algorithm>
 #include <array>
@@ -64,58 +64,28 @@ struct EdgeConstraint {
 
 [[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
 
-bool IsAlignSeparator(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == ','; }
-
-bool IsAlignDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr std::string_view kCommands = "MmLlHhVvCcSsQqTtAaZz";
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
+// Hand-written data is taken leniently, as the editor takes it.
 class AlignReader {
 public:
-    explicit AlignReader(std::string_view data) : m_data(data) {}
+    explicit AlignReader(std::string_view data) : m_lex(data, PathSyntax::Lenient) {}
 
-    void SkipSeparators()
-    {
-        while (m_pos < m_data.size() && IsAlignSeparator(m_data[m_pos]))
-            ++m_pos;
-    }
-    bool AtEnd() const { return m_pos >= m_data.size(); }
-    char Peek() const { return m_data[m_pos]; }
-    void Advance() { ++m_pos; }
+    void SkipSeparators() { m_lex.SkipSeparators(); }
+    bool AtEnd() const { return m_lex.AtEnd(); }
+    bool ReadCommand(char& letter) { return m_lex.ReadCommand(letter); }
 
-    double ReadAlignNumber()
+    double ReadNumber()
     {
         SkipSeparators();
-        if (AtEnd())
+        std::string_view text = m_lex.ReadNumber();
+        if (text.empty()) {
+            // What starts like a number but is none is malformed.
+            if (!AtEnd() && std::string_view("+-.0123456789eE").find(m_lex.Peek()) != std::string_view::npos)
+                Fail("pxa: malformed number in path data");
             Fail("pxa: expected number in path data");
-        const std::size_t begin = m_pos;
-        std::size_t p = m_pos;
-        if (m_data[p] == '+' || m_data[p] == '-')
-            ++p;
-        bool point = false;
-        while (p < m_data.size() && (IsAlignDigit(m_data[p]) || (m_data[p] == '.' && !point))) {
-            if (m_data[p] == '.')
-                point = true;
-            ++p;
         }
-        if (p < m_data.size() && (m_data[p] == 'e' || m_data[p] == 'E')) {
-            ++p;
-            if (p < m_data.size() && (m_data[p] == '+' || m_data[p] == '-'))
-                ++p;
-            while (p < m_data.size() && IsAlignDigit(m_data[p]))
-                ++p;
-        }
-        if (p == begin)
-            Fail("pxa: expected number in path data");
-        m_pos = p;
-        std::string_view text = m_data.substr(begin, p - begin);
-        if (!text.empty() && text.front() == '+')
+        if (text.front() == '+')
             text.remove_prefix(1);
         double value = 0.0;
-        if (text.empty())
-            Fail("pxa: malformed number in path data");
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
         if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
             Fail("pxa: malformed number in path data");
@@ -125,16 +95,14 @@ public:
     double ReadFlag()
     {
         SkipSeparators();
-        if (AtEnd() || (Peek() != '0' && Peek() != '1'))
+        bool set = false;
+        if (!m_lex.ReadFlag(set))
             Fail("pxa: expected arc flag (0 or 1)");
-        const double flag = Peek() == '1' ? 1.0 : 0.0;
-        Advance();
-        return flag;
+        return set ? 1.0 : 0.0;
     }
 
 private:
-    std::string_view m_data;
-    std::size_t m_pos = 0;
+    PathDataLexer m_lex;
 };
 
 std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
@@ -147,23 +115,20 @@ std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
         if (reader.AtEnd())
             break;
         char letter;
-        if (kCommands.find(reader.Peek()) != std::string_view::npos) {
-            letter = reader.Peek();
-            reader.Advance();
-        } else {
+        if (!reader.ReadCommand(letter)) {
             if (!current)
                 Fail("pxa: path must start with a command");
             letter = current;
         }
         PathToken token;
         token.letter = letter;
-        const char upper = Upper(letter);
-        const int count = swgfx::pathCommandArgumentCount(upper);
+        const char upper = PathCommandUpper(letter);
+        const int count = PathOperandCount(upper);
         for (int i = 0; i < count; ++i) {
             if (upper == 'A' && (i == 3 || i == 4))
                 token.args.push_back(reader.ReadFlag());
             else
-                token.args.push_back(reader.ReadAlignNumber());
+                token.args.push_back(reader.ReadNumber());
         }
         tokens.push_back(std::move(token));
         if (letter == 'M')
@@ -239,7 +204,7 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
     bool needSubpath = true;
 
     for (const PathToken& tok : tokens) {
-        const char upper = Upper(tok.letter);
+        const char upper = PathCommandUpper(tok.letter);
         const bool rel = tok.letter != upper;
         const std::vector<double>& a = tok.args;
         auto abs = [&](double x, double y) { return rel ? Pt{x + cx, y + cy} : Pt{x, y}; };

@@ -3,23 +3,26 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <cstring>
+
+#include "common/text/PathDataLexer.h"
+#include "common/text/XmlText.h"
 
 namespace swgfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFloatMax = 3.4028234663852886e38;
 
-bool isWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using sw::IsXmlSpace;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void skipWs(std::string_view& s)
 {
     std::size_t i = 0;
-    while (i < s.size() && isWs(s[i]))
+    while (i < s.size() && IsXmlSpace(s[i]))
         ++i;
     s.remove_prefix(i);
 }
@@ -50,23 +53,18 @@ static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kLastTabledPower -
 constexpr std::size_t kReservedPathChars = 64 * 1024;
 constexpr std::size_t kPathCharsPerPoint = 6;
 
-bool readFlag(std::string_view& s, bool& out)
-{
-    if (s.empty() || (s.front() != '0' && s.front() != '1'))
-        return false;
-    out = s.front() == '1';
-    s.remove_prefix(1);
-    return true;
-}
-
 }  // namespace
 
 bool parseNumber(std::string_view& text, float& out)
 {
+    // A number's extent is the path grammar's, an exponent letter without
+    // digits left out, whatever the number belongs to.
+    const std::size_t n = sw::PathDataLexer::NumberLength(text, 0, sw::PathSyntax::Lenient);
+    if (n == 0)
+        return false;
     std::size_t i = 0;
-    const std::size_t n = text.size();
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
         ++i;
     }
@@ -75,9 +73,7 @@ bool parseNumber(std::string_view& text, float& out)
     std::uint64_t mantissa = 0;
     int digits = 0;
     int exp10 = 0;
-    bool any = false;
     while (i < n && isDigit(text[i])) {
-        any = true;
         if (digits < 19) {
             mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
             if (mantissa)
@@ -88,46 +84,31 @@ bool parseNumber(std::string_view& text, float& out)
         ++i;
     }
     if (i < n && text[i] == '.') {
-        std::size_t j = i + 1;
-        bool fraction = false;
-        while (j < n && isDigit(text[j])) {
-            fraction = true;
+        ++i;
+        while (i < n && isDigit(text[i])) {
             if (digits < 19) {
-                mantissa = mantissa * 10 + std::uint64_t(text[j] - '0');
+                mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
                 if (mantissa)
                     ++digits;
                 --exp10;
             }
-            ++j;
+            ++i;
         }
-        if (!fraction && !any)
-            return false;
-        if (fraction || any)
-            i = j;  // "5." reads 5 and the point as part of the number
-        any = any || fraction;
     }
-    if (!any)
-        return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < n && text[j] != 'm' && text[j] != 'x') {
-            bool expNegative = false;
-            if (text[j] == '+' || text[j] == '-') {
-                expNegative = text[j] == '-';
-                ++j;
-            }
-            if (j < n && isDigit(text[j])) {
-                int e = 0;
-                while (j < n && isDigit(text[j])) {
-                    if (e < 100000)
-                        e = e * 10 + (text[j] - '0');
-                    ++j;
-                }
-                exp10 += expNegative ? -e : e;
-                i = j;
-            }
-            // "1e" or "1e+" without digits: the number ends before the "e".
+    if (i < n) {
+        // The exponent: its letter, a sign, digits (the span holds them).
+        ++i;
+        bool expNegative = false;
+        if (text[i] == '+' || text[i] == '-') {
+            expNegative = text[i] == '-';
+            ++i;
         }
+        int e = 0;
+        for (; i < n; ++i) {
+            if (e < 100000)
+                e = e * 10 + (text[i] - '0');
+        }
+        exp10 += expNegative ? -e : e;
     }
     double value = double(mantissa);
     if (mantissa != 0 && exp10 != 0) {
@@ -145,7 +126,7 @@ bool parseNumber(std::string_view& text, float& out)
     if (!(std::fabs(value) <= kFloatMax))
         return false;
     out = float(value);
-    text.remove_prefix(i);
+    text.remove_prefix(n);
     return true;
 }
 
@@ -157,10 +138,11 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
             path.truncate(startCommands);
         return false;
     };
-    skipWs(s);
-    if (s.empty())
+    sw::PathDataLexer lex(s, sw::PathSyntax::Strict);
+    lex.SkipSpace();
+    if (lex.AtEnd())
         return true;
-    if (s.front() != 'M' && s.front() != 'm')
+    if (lex.Peek() != 'M' && lex.Peek() != 'm')
         return false;
     // A long text grows the lists by doubling many times, each step a copy
     // into fresh memory; a point takes at least a few characters, so room
@@ -180,15 +162,22 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
     char cmd = 0;
     float a[7];
 
+    // A number of the path: its text as the lexer found it, its value read
+    // here in single precision.
+    auto number = [&lex](float& out) {
+        std::string_view text = lex.ReadNumber();
+        return !text.empty() && parseNumber(text, out);
+    };
+
     while (true) {
-        skipWs(s);
-        if (s.empty())
+        lex.SkipSpace();
+        if (lex.AtEnd())
             return true;
-        const char c = s.front();
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            cmd = c;
-            s.remove_prefix(1);
-            skipWs(s);
+        const char c = lex.Peek();
+        if (lex.ReadCommand(cmd)) {
+            lex.SkipSpace();
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            return fail();
         } else if (cmd == 0 || cmd == 'Z' || cmd == 'z') {
             return fail();
         } else if (cmd == 'M') {
@@ -201,11 +190,11 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
         auto nums = [&](int count) {
             for (int k = 0; k < count; ++k) {
                 if (k > 0)
-                    skipCommaWs(s);
-                if (!parseNumber(s, a[k]))
+                    lex.SkipSeparators();
+                if (!number(a[k]))
                     return false;
             }
-            skipCommaWs(s);
+            lex.SkipSeparators();
             return true;
         };
         const char upper = char(rel ? cmd - 32 : cmd);
@@ -277,27 +266,27 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
         }
         case 'A': {
             bool large = false, sweep = false;
-            if (!parseNumber(s, a[0]))
+            if (!number(a[0]))
                 return fail();
-            skipCommaWs(s);
-            if (!parseNumber(s, a[1]))
+            lex.SkipSeparators();
+            if (!number(a[1]))
                 return fail();
-            skipCommaWs(s);
-            if (!parseNumber(s, a[2]))
+            lex.SkipSeparators();
+            if (!number(a[2]))
                 return fail();
-            skipCommaWs(s);
-            if (!readFlag(s, large))
+            lex.SkipSeparators();
+            if (!lex.ReadFlag(large))
                 return fail();
-            skipCommaWs(s);
-            if (!readFlag(s, sweep))
+            lex.SkipSeparators();
+            if (!lex.ReadFlag(sweep))
                 return fail();
-            skipCommaWs(s);
-            if (!parseNumber(s, a[3]))
+            lex.SkipSeparators();
+            if (!number(a[3]))
                 return fail();
-            skipCommaWs(s);
-            if (!parseNumber(s, a[4]))
+            lex.SkipSeparators();
+            if (!number(a[4]))
                 return fail();
-            skipCommaWs(s);
+            lex.SkipSeparators();
             const Point end{ox + a[3], oy + a[4]};
             path.arcTo(a[0], a[1], a[2], large, sweep, end.x, end.y);
             if (path.currentPoint().x != end.x || path.currentPoint().y != end.y) {
@@ -311,7 +300,7 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
             path.close();
             cur = start;
             lastControl = cur;
-            skipCommaWs(s);
+            lex.SkipSeparators();
             break;
         default:
             return fail();
@@ -378,7 +367,7 @@ bool parseTransform(Matrix& out, std::string_view s)
             t = Matrix::makeScale(v[0], count > 1 ? v[1] : v[0]);
             break;
         case 3: {
-            const float rad = float(double(v[0]) * kPi / 180.0);
+            const float rad = float(double(v[0]) * std::numbers::pi / 180.0);
             t = Matrix::makeRotate(rad);
             if (count == 3)
                 t = Matrix::multiply(Matrix::multiply(Matrix::makeTranslate(-v[1], -v[2]), t),
@@ -386,10 +375,10 @@ bool parseTransform(Matrix& out, std::string_view s)
             break;
         }
         case 4:
-            t = Matrix(1, 0, std::tan(float(double(v[0]) * kPi / 180.0)), 1, 0, 0);
+            t = Matrix(1, 0, std::tan(float(double(v[0]) * std::numbers::pi / 180.0)), 1, 0, 0);
             break;
         case 5:
-            t = Matrix(1, std::tan(float(double(v[0]) * kPi / 180.0)), 0, 1, 0, 0);
+            t = Matrix(1, std::tan(float(double(v[0]) * std::numbers::pi / 180.0)), 0, 1, 0, 0);
             break;
         }
         m.transform(t);
@@ -569,7 +558,7 @@ int hexValue(char c)
     return -1;
 }
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clampFraction(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // A number, optionally followed by "%"; percent tells which.
 bool readComponent(std::string_view& s, float& v, bool& percent)
@@ -690,7 +679,7 @@ int parseColor(Color& out, std::string_view text)
             // CSS: red, green and blue are all numbers or all percentages.
             if (!hsl && (pct[0] != pct[1] || pct[1] != pct[2]))
                 return 0;
-            const float alpha = clamp01(pct[3] ? v[3] / 100.f : v[3]);
+            const float alpha = clampFraction(pct[3] ? v[3] / 100.f : v[3]);
             if (hsl) {
                 if (!pct[1] || !pct[2])
                     return 0;
@@ -698,13 +687,13 @@ int parseColor(Color& out, std::string_view text)
                 if (h < 0)
                     h += 360.f;
                 h /= 60.f;
-                const float sat = clamp01(v[1] / 100.f), light = clamp01(v[2] / 100.f);
+                const float sat = clampFraction(v[1] / 100.f), light = clampFraction(v[2] / 100.f);
                 const float t2 = light <= 0.5f ? light * (sat + 1) : light + sat - light * sat;
                 const float t1 = light * 2 - t2;
                 c = {hueToRgb(t1, t2, h + 2), hueToRgb(t1, t2, h), hueToRgb(t1, t2, h - 2), alpha};
             } else {
                 for (int i = 0; i < 3; ++i)
-                    v[i] = clamp01(pct[i] ? v[i] / 100.f : v[i] / 255.f);
+                    v[i] = clampFraction(pct[i] ? v[i] / 100.f : v[i] / 255.f);
                 c = {v[0], v[1], v[2], alpha};
             }
         } else if (nm == "transparent") {
@@ -731,37 +720,6 @@ bool lookupNamedColor(std::string_view name, std::uint32_t& rgb)
         return false;
     rgb = it->rgb;
     return true;
-}
-
-int pathCommandArgumentCount(char command)
-{
-    switch (command) {
-    case 'M':
-    case 'm':
-    case 'L':
-    case 'l':
-    case 'T':
-    case 't':
-        return 2;
-    case 'H':
-    case 'h':
-    case 'V':
-    case 'v':
-        return 1;
-    case 'C':
-    case 'c':
-        return 6;
-    case 'S':
-    case 's':
-    case 'Q':
-    case 'q':
-        return 4;
-    case 'A':
-    case 'a':
-        return 7;
-    default:
-        return 0;
-    }
 }
 
 }  // namespace swgfx

@@ -31,10 +31,6 @@ enum class PathParseFailure {
 // White space is exactly space, tab, line feed and carriage return.
 bool parsePathData(Path& path, std::string_view text, PathParseFailure onFailure = PathParseFailure::KeepValid);
 
-// How many numbers one instance of a path-data command takes (M, L, T: 2; H, V:
-// 1; C: 6; S, Q: 4; A: 7), given in either case; 0 for Z and for anything else.
-int pathCommandArgumentCount(char command);
-
 // Reads an SVG transform list (matrix, translate, scale, rotate, skewX,
 // skewY; separated by white space and/or commas) into `out`, starting from
 // the identity; each listed transform applies before the ones to its left

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace swgfx {
 
 namespace {
 
 constexpr float kKappa = 0.55228474983f;  // 4/3 * (sqrt(2) - 1)
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxFlattenSegments = 1024;
 
 float dist(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -174,7 +174,7 @@ void Path::arcTo(float rxf, float ryf, float angleDeg, bool largeArc, bool sweep
         return;
     }
     const ArcCentre arc = arcEndpointToCentre(double(p0.x), double(p0.y), double(x), double(y), rx, ry,
-                                              double(angleDeg) * kPi / 180.0, largeArc, sweep);
+                                              double(angleDeg) * std::numbers::pi / 180.0, largeArc, sweep);
     const double cosPhi = arc.cosPhi, sinPhi = arc.sinPhi;
     const double cx = arc.cx, cy = arc.cy, theta1 = arc.theta1, dtheta = arc.dtheta;
     rx = arc.rx;
@@ -183,7 +183,7 @@ void Path::arcTo(float rxf, float ryf, float angleDeg, bool largeArc, bool sweep
         lineTo(x, y);
         return;
     }
-    const int segments = std::max(1, int(std::ceil(std::fabs(dtheta) / (kPi / 2) - 1e-7)));
+    const int segments = std::max(1, int(std::ceil(std::fabs(dtheta) / (std::numbers::pi / 2) - 1e-7)));
     const double delta = dtheta / segments;
     const double t = 4.0 / 3.0 * std::tan(delta / 4);
     double th = theta1;

@@ -14,10 +14,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "common/text/ByteOrder.h"
+
 namespace swplatform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using sw::GetLe32;
+using sw::PutLe32;
 
 // How long the server keeps a connection open for the rest of a request, and
 // for its answer to be taken. Peers are served side by side, so this bounds
@@ -146,20 +150,6 @@ private:
     sockaddr_un address_{};
     int folderFd_ = -1;
 };
-
-void PutLe32(char* out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t GetLe32(const char* in)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-    return v;
-}
 
 std::runtime_error SocketError(const char* what, const std::string& path, int error)
 {

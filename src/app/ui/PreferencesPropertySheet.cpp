@@ -65,15 +65,15 @@ wxBitmapBundle PreferencesSwatchBitmap(const wxColour& colour)
 }
 
 // Sizes of the sheet are given at 100 %: scaled up on denser screens only.
-int PreferencesScaled(const wxWindow* window, int size)
+int ScaledForScreen(const wxWindow* window, int size)
 {
     const double factor = window->GetContentScaleFactor();
     return factor > 1.0 ? static_cast<int>(size * factor) : size;
 }
 
-wxSize PreferencesScaled(const wxWindow* window, int width, int height)
+wxSize ScaledForScreen(const wxWindow* window, int width, int height)
 {
-    return wxSize(PreferencesScaled(window, width), PreferencesScaled(window, height));
+    return wxSize(ScaledForScreen(window, width), ScaledForScreen(window, height));
 }
 
 // One page of the sheet, at least width x height (scaled for the screen).
@@ -82,7 +82,7 @@ wxPanel* NewPreferencesPage(const wxWindow* sheet, wxWindow* book, int height = 
 {
     auto* page =
         new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, name);
-    page->SetMinSize(PreferencesScaled(sheet, 500, height));
+    page->SetMinSize(ScaledForScreen(sheet, 500, height));
     return page;
 }
 
@@ -193,7 +193,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     const Settings& settings = CurrentSettings();
     wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
-    const int gap = PreferencesScaled(this, 8);
+    const int gap = ScaledForScreen(this, 8);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_newDocumentAtStartup = new wxCheckBox(page, wxID_ANY, _("Automatically &Create a New Document at Startup"));
@@ -207,7 +207,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     interval->Add(new wxStaticText(page, wxID_ANY, _("Automatically &Save Recovery Every:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     m_autoSaveInterval =
-        PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec, PreferencesScaled(this, 70, 22));
+        PreferencesSpin(page, 10, 600, 10, settings.autoSaveIntervalSec, ScaledForScreen(this, 70, 22));
     interval->Add(m_autoSaveInterval, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     interval->Add(new wxStaticText(page, wxID_ANY, _("seconds")), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(interval, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
@@ -216,7 +216,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     auto* languageColumn = new wxBoxSizer(wxVERTICAL);
     languageColumn->Add(PreferencesHeading(page, _("Appplication Language") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
     auto* frame = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
-    m_languages = new qvThemedListBox(frame, wxID_ANY, PreferencesScaled(this, 200, 110), wxBORDER_NONE);
+    m_languages = new qvThemedListBox(frame, wxID_ANY, ScaledForScreen(this, 200, 110), wxBORDER_NONE);
     std::vector<wxString> names;
     ListTranslations(names, m_languageIdentifiers);
     for (const wxString& name : names)
@@ -256,7 +256,7 @@ wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
     const Settings& settings = CurrentSettings();
     wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
-    const int gap = PreferencesScaled(this, 6);
+    const int gap = ScaledForScreen(this, 6);
     const wxColour labelColour = m_dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -307,7 +307,7 @@ wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
         auto* label = new wxStaticText(page, wxID_ANY, colourLabels[which]);
         // At least 120 wide; a longer translation widens the column instead
         // of being cut.
-        label->SetMinSize(wxSize(std::max(PreferencesScaled(this, 120), label->GetBestSize().GetWidth()), -1));
+        label->SetMinSize(wxSize(std::max(ScaledForScreen(this, 120), label->GetBestSize().GetWidth()), -1));
         label->SetForegroundColour(labelColour);
         colours->Add(label, 0, wxALIGN_CENTER_VERTICAL);
         m_colourButtons[which] = new wxBitmapButton(page, colourIds[which], PreferencesSwatchBitmap(m_colours[which]));
@@ -317,7 +317,7 @@ wxWindow* PreferencesPropertySheet::BuildIconEditorPage(wxWindow* book)
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(columns, 0, wxALL, gap * 2);
     auto* colourHeading = PreferencesHeading(page, _("Colors"), heading);
-    colourHeading->SetMinSize(PreferencesScaled(this, 150, 20));
+    colourHeading->SetMinSize(ScaledForScreen(this, 150, 20));
     colourHeading->SetForegroundColour(labelColour);
     all->Add(colourHeading, 0, wxLEFT | wxRIGHT, gap * 2);
     all->Add(colours, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap * 2);
@@ -330,7 +330,7 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
     const Settings& settings = CurrentSettings();
     wxPanel* page = NewPreferencesPage(this, book, 300, wxS("preferences.svgCode"));
     static const wxFont heading = PreferencesHeadingFont(this);
-    const int gap = PreferencesScaled(this, 6);
+    const int gap = ScaledForScreen(this, 6);
     const wxColour labelColour = m_dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
     const auto label = [&](const wxString& text) {
         auto* item = new wxStaticText(page, wxID_ANY, text);
@@ -391,7 +391,7 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
     column->Add(m_strictSyntax, 0, wxLEFT | wxRIGHT, gap);
     auto* strictText = label(strictHelp);
     strictText->SetName(wxS("preferences.strictSvgSyntaxHelp"));
-    strictText->Wrap(PreferencesScaled(this, 460));
+    strictText->Wrap(ScaledForScreen(this, 460));
     column->Add(strictText, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
 
     const wxString stylesHelp = _("Show a message after opening an icon with embedded styles, explaining where to "
@@ -415,7 +415,7 @@ wxWindow* PreferencesPropertySheet::BuildUpdatesPage(wxWindow* book)
 {
     wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
-    const int gap = PreferencesScaled(this, 8);
+    const int gap = ScaledForScreen(this, 8);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(PreferencesHeading(page, _("Quorvel Shapewright Application"), heading), 0, wxALL, gap);
     column->Add(new wxStaticText(page, wxID_ANY,
@@ -434,7 +434,7 @@ wxWindow* PreferencesPropertySheet::BuildInternetPage(wxWindow* book)
     const Settings& settings = CurrentSettings();
     wxPanel* page = NewPreferencesPage(this, book);
     static const wxFont heading = PreferencesHeadingFont(this);
-    const int gap = PreferencesScaled(this, 8);
+    const int gap = ScaledForScreen(this, 8);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(PreferencesHeading(page, _("Proxy With Authentication"), heading), 0, wxALL, gap);
     column->Add(new wxStaticText(page, wxID_ANY,
@@ -452,8 +452,8 @@ wxWindow* PreferencesPropertySheet::BuildInternetPage(wxWindow* book)
     userLabel->SetMinSize(wxSize(labelWidth, -1));
     passwordLabel->SetMinSize(wxSize(labelWidth, -1));
     m_proxyUser = new wxQvTextCtrl(page, wxID_ANY, wxString::FromUTF8(settings.proxyAuthenticationUsername),
-                                   wxDefaultPosition, PreferencesScaled(this, 220, -1));
-    m_proxyPassword = new wxQvTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, PreferencesScaled(this, 220, -1),
+                                   wxDefaultPosition, ScaledForScreen(this, 220, -1));
+    m_proxyPassword = new wxQvTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, ScaledForScreen(this, 220, -1),
                                        wxTE_PASSWORD);
     auto* rows = new wxFlexGridSizer(2, gap, gap);
     rows->Add(userLabel, 0, wxALIGN_CENTER_VERTICAL);

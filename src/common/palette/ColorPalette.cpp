@@ -15,6 +15,7 @@
 #include "common/text/NumberText.h"
 #include "common/text/TextHelpers.h"
 #include "common/text/Utf8Text.h"
+#include "common/text/XmlText.h"
 
 namespace sw {
 
@@ -100,8 +101,6 @@ bool IsNameStart(char c)
 
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // What the palette reader is told as it walks the document: element starts
 // and ends with their depth (the root is 1), and text with the depth of the
 // element that holds it.
@@ -124,7 +123,7 @@ public:
     {
         if (s_.substr(0, 3) == "\xEF\xBB\xBF")
             i_ = 3;
-        if (Starts("<?xml") && i_ + 5 < s_.size() && IsXmlSpace(s_[i_ + 5]) && !ReadDeclaration())
+        if (Starts("<?xml") && i_ + 5 < s_.size() && sw::IsXmlSpace(s_[i_ + 5]) && !ReadDeclaration())
             return false;
         if (!ReadMisc())
             return false;
@@ -138,7 +137,7 @@ private:
 
     void SkipSpace()
     {
-        while (i_ < s_.size() && IsXmlSpace(s_[i_]))
+        while (i_ < s_.size() && sw::IsXmlSpace(s_[i_]))
             ++i_;
     }
 
@@ -298,7 +297,7 @@ private:
                     return false;
                 bool blank = true;
                 for (char c : decoded)
-                    blank = blank && IsXmlSpace(c);
+                    blank = blank && sw::IsXmlSpace(c);
                 if (!blank && events.text)
                     events.text(decoded, open.size());
                 i_ = next;

@@ -1,6 +1,7 @@
 #include "common/raster/BitmapFile.h"
 
 #include "common/raster/BitmapFileWrite.h"
+#include "common/text/ByteOrder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,18 +13,6 @@
 namespace sw {
 
 namespace {
-
-void PutLe16(std::string& out, std::uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutLe32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
 
 int ConfiguredSavePpi()
 {

@@ -9,7 +9,9 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
+#include "common/text/XmlText.h"
 
 namespace sw {
 
@@ -33,15 +35,11 @@ std::string AsciiLower(std::string_view text)
     return out;
 }
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool IsCssSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 std::string_view TrimCss(std::string_view s)
 {
-    while (!s.empty() && IsCssSpace(s.front()))
+    while (!s.empty() && sw::IsClassicSpace(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsCssSpace(s.back()))
+    while (!s.empty() && sw::IsClassicSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -50,7 +48,7 @@ std::string_view TrimCss(std::string_view s)
 bool SkipRequiredSpace(std::string_view text, std::size_t& pos)
 {
     const std::size_t start = pos;
-    while (pos < text.size() && IsXmlSpace(text[pos]))
+    while (pos < text.size() && sw::IsXmlSpace(text[pos]))
         ++pos;
     return pos > start;
 }
@@ -183,7 +181,7 @@ bool ScanCssImports(const std::string& text)
     std::size_t pos = 0;
     while ((pos = lower.find("url", pos)) != std::string::npos) {
         std::size_t p = pos + 3;
-        while (p < lower.size() && IsCssSpace(lower[p]))
+        while (p < lower.size() && sw::IsClassicSpace(lower[p]))
             ++p;
         if (p >= lower.size() || lower[p] != '(') {
             pos += 3;
@@ -207,7 +205,7 @@ void ScanXmlPrologForExport(std::string& text)
     const std::string_view t(text);
     std::size_t pos = 0;
     for (;;) {
-        while (pos < t.size() && IsXmlSpace(t[pos]))
+        while (pos < t.size() && sw::IsXmlSpace(t[pos]))
             ++pos;
         if (t.substr(pos, 4) == "<!--") {
             const std::size_t end = t.find("-->", pos + 4);
@@ -228,7 +226,7 @@ void ScanXmlPrologForExport(std::string& text)
         !SkipRequiredSpace(t, pos) || !Expect(t, pos, "PUBLIC") || !SkipRequiredSpace(t, pos) ||
         !ExpectQuoted(t, pos, kSvg11PublicId) || !SkipRequiredSpace(t, pos) || !ExpectQuoted(t, pos, kSvg11SystemId))
         return;
-    while (pos < t.size() && IsXmlSpace(t[pos]))
+    while (pos < t.size() && sw::IsXmlSpace(t[pos]))
         ++pos;
     if (pos >= t.size() || t[pos] != '>')
         return;

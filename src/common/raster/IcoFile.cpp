@@ -1,6 +1,7 @@
 #include "common/raster/IcoFile.h"
 
 #include "common/raster/BitmapFileWrite.h"
+#include "common/text/ByteOrder.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -23,18 +24,6 @@ constexpr std::uint64_t kMaxUint32 = 0xFFFFFFFFull;
 constexpr std::size_t kIcoHeaderSize = 6;
 constexpr std::size_t kIcoDirEntrySize = 16;
 constexpr std::size_t kDibHeaderSize = 40;
-
-void PutLe16(std::string& out, std::uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutLe32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
 
 struct IcoEntry {
     int width = 0;

@@ -2,6 +2,7 @@
 
 #include "common/raster/IcnsFile.h"
 #include "common/raster/IcoFile.h"
+#include "common/text/ByteOrder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,18 +22,6 @@ constexpr int kGifColours = 255;
 constexpr int kGifAlphaThreshold = 128;
 constexpr unsigned kKeyAlphaLimit = 64;
 constexpr unsigned kKeyMatte = 225;
-
-void PutLe16(std::string& out, std::uint32_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-}
-
-void PutLe32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
 
 bool EncodeWithHandler(wxImage image, wxBitmapType type, std::string& bytes)
 {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/runtime/RuntimeFiles.h"
+#include "common/text/NumberText.h"
 #include "common/text/Utf8Text.h"
 #include "platform/LocalSocket.h"
 #include "platform/SamePath.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr const char* kSocketPrefix = "editor-";
 constexpr const char* kSocketSuffix = ".sock";
 constexpr const char* kEditorExecutableName = "Shapewright";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Appends the UTF-16LE units of the UTF-8 text; false on malformed UTF-8.
 bool Utf8ToUtf16Le(const std::string& text, std::string& out)
@@ -179,9 +178,9 @@ std::string NormalizePathForCompare(const std::string& path)
 {
     std::size_t begin = 0;
     std::size_t end = path.size();
-    while (begin < end && IsBlank(path[begin]))
+    while (begin < end && sw::IsClassicSpace(path[begin]))
         ++begin;
-    while (end > begin && IsBlank(path[end - 1]))
+    while (end > begin && sw::IsClassicSpace(path[end - 1]))
         --end;
     std::string text = path.substr(begin, end - begin);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')

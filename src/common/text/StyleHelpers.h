@@ -6,6 +6,10 @@
 
 namespace sw {
 
+// White space as CSS defines it: blank, tab, line feed, form feed, carriage
+// return (no vertical tab).
+inline bool IsCssSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
 // The value that the declarations of a `style` text give a property (names
 // compared without case), or empty text. The last declaration wins, and an
 // "!important" one beats every ordinary one. The value keeps its case.

@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include "common/settings/Settings.h"
+#include "common/text/NumberText.h"
+#include "common/text/XmlText.h"
 
 namespace sw {
 
@@ -31,15 +33,10 @@ constexpr int kMaxIndentSpaces = 16;
 
 wxString EscapeAttribute(const wxString& text)
 {
-    wxString out = text;
-    out.Replace("&", "&amp;");
-    out.Replace("\"", "&quot;");
-    out.Replace("<", "&lt;");
-    out.Replace(">", "&gt;");
-    return out;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const std::string escaped = kXmlAttributeEscaper(std::string_view(utf8.data(), utf8.length()));
+    return wxString::FromUTF8(escaped.data(), escaped.size());
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 SettingsStore* StoreOrCurrent(SettingsStore* store) { return store != nullptr ? store : CurrentSettingsStore(); }
 
@@ -137,7 +134,7 @@ wxString ReadLeadingComment(const wxString& path)
         line.pop_back();
 
     std::size_t i = 0;
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && sw::IsClassicSpace(line[i]))
         ++i;
     if (line.compare(i, 4, "<!--") != 0)
         return wxString();
@@ -147,9 +144,9 @@ wxString ReadLeadingComment(const wxString& path)
         return wxString();
     std::size_t first = i;
     std::size_t last = end;
-    while (first < last && IsBlank(line[first]))
+    while (first < last && sw::IsClassicSpace(line[first]))
         ++first;
-    while (last > first && IsBlank(line[last - 1]))
+    while (last > first && sw::IsClassicSpace(line[last - 1]))
         --last;
     return wxString::FromUTF8(line.data() + first, last - first);
 }
@@ -216,39 +213,13 @@ struct IndentPass {
             out += '\n';
     }
 
+    // Line ends stay as written; in an attribute tabs and line feeds too,
+    // which a reader would otherwise turn into blanks.
     void Escaped(std::string_view text, bool attribute)
     {
-        const char* special = attribute ? "<>&\r\"\t\n" : "<>&\r";
-        std::size_t from = 0;
-        for (std::size_t at = text.find_first_of(special); at != std::string_view::npos;
-             at = text.find_first_of(special, from)) {
-            out.append(text, from, at - from);
-            switch (text[at]) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '\r':
-                out += "&#xD;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#x9;";
-                break;
-            default:
-                out += "&#xA;";
-                break;
-            }
-            from = at + 1;
-        }
-        out.append(text, from, std::string_view::npos);
+        static constexpr XmlEscaper kTextEscaper{"<>&\r"};
+        static constexpr XmlEscaper kAttributeEscaper{"<>&\r\"\t\n"};
+        (attribute ? kAttributeEscaper : kTextEscaper).Append(out, text);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -534,35 +535,18 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
     if (key == WXK_ALT)
         return;
     if (event.GetModifiers() == wxMOD_NONE) {
+        // Single keys that pick a tool or toggle a canvas aid.
+        static constexpr std::pair<int, int> kKeyCommands[] = {
+            {'V', kToolSelection}, {'A', kToolDirectSelection}, {'P', kToolPen},
+            {'M', kToolRectangle}, {'L', kToolEllipse},         {'K', kToolLine},
+            {'T', kToolText},      {'G', kCanvasGrid},          {'X', kCanvasPixelAlign},
+        };
         int command = 0;
+        for (const auto& [commandKey, keyCommand] : kKeyCommands) {
+            if (key == commandKey)
+                command = keyCommand;
+        }
         switch (key) {
-        case 'V':
-            command = kToolSelection;
-            break;
-        case 'A':
-            command = kToolDirectSelection;
-            break;
-        case 'P':
-            command = kToolPen;
-            break;
-        case 'M':
-            command = kToolRectangle;
-            break;
-        case 'L':
-            command = kToolEllipse;
-            break;
-        case 'K':
-            command = kToolLine;
-            break;
-        case 'T':
-            command = kToolText;
-            break;
-        case 'G':
-            command = kCanvasGrid;
-            break;
-        case 'X':
-            command = kCanvasPixelAlign;
-            break;
         case 'C':
             Host().CycleLineCap();
             return;

@@ -5,32 +5,19 @@
 #include <wx/intl.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/XmlText.h"
 #include "editor/controlbar/ColourMenu.h"
 
 namespace sw {
 
 namespace {
 
+// Names and colour texts keep a carriage return through a reader's
+// line-end normalisation.
 void AppendPaletteXmlText(std::string& out, const std::string& text)
 {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    static constexpr XmlEscaper kPaletteTextEscaper{"&<>\r"};
+    kPaletteTextEscaper.Append(out, text);
 }
 
 std::string TrimPaletteName(const std::string& text)

@@ -1,5 +1,7 @@
 #include "editor/frame/CanvasCommandFocus.h"
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/text/XmlText.h"
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/MainFrameMenus.h"
@@ -54,11 +55,7 @@ void MarkExplorerMenuDefaultItem(wxMenuItem* item)
         return;
     // The label keeps its mnemonic underscores; only markup characters are
     // escaped.
-    wxString escaped = wxString::FromUTF8(text);
-    escaped.Replace("&", "&amp;");
-    escaped.Replace("<", "&lt;");
-    escaped.Replace(">", "&gt;");
-    setMarkup(label, ("<b>" + escaped + "</b>").utf8_str());
+    setMarkup(label, ("<b>" + sw::kXmlTextEscaper(text) + "</b>").c_str());
 #else
     (void)item;
 #endif

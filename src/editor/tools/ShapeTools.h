@@ -3,6 +3,8 @@
 // its point creates nothing.
 #pragma once
 
+#include <wx/string.h>
+
 #include "editor/canvas/Tool.h"
 #include "graphics/Geometry.h"
 

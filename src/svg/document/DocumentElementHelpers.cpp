@@ -22,12 +22,12 @@ namespace swsvg {
 
 using namespace wxlunasvg;
 
-namespace {
-
 bool IsGradient(const SVGElement* e)
 {
     return e->id() == ElementID::LinearGradient || e->id() == ElementID::RadialGradient;
 }
+
+namespace {
 
 // Document order: an element, then its children first to last.
 void WalkDocumentOrder(SVGElement* root, const std::function<void(SVGElement*)>& visit)

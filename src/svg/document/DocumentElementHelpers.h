@@ -13,9 +13,13 @@
 
 namespace wxlunasvg {
 class Document;
+class SVGElement;
 }
 
 namespace swsvg {
+
+// A linear or radial gradient element.
+bool IsGradient(const wxlunasvg::SVGElement* element);
 
 std::vector<wxString> CaptureGradientDefinitions(const wxlunasvg::Document* document);
 // Removes every gradient and installs the texts, in order, in the first

@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
@@ -17,7 +18,6 @@ namespace swsvg {
 
 namespace {
 
-constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 // The maker's web address in the generator comment.
 constexpr char kMakerWebAddress[] = "https://quorvel.com/shapewright";
 
@@ -173,7 +173,7 @@ wxString qvSvgDocument::AddSvgHeader(bool generatorAsked) const
 
 std::string qvSvgDocument::AddSvgHeaderUtf8(bool generatorAsked) const
 {
-    std::string out = kXmlDeclaration;
+    std::string out(sw::kXmlUtf8Declaration);
     const bool generatorOn = generatorAsked && sw::CurrentSettings().svgCodeAddGeneratorComment;
     const std::string generator = sw::ToUtf8(GeneratorText());
     const std::string comments = sw::ToUtf8(prologComments);

@@ -14,6 +14,7 @@
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 #include "svg/model/StructureElements.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/NumericChecks.h"
@@ -472,12 +473,12 @@ bool SplitRootSizeTagUtf8(std::string_view text, wxString& width, wxString& heig
 
 wxString EscapeXmlAttribute(const wxString& text)
 {
-    return ReplaceAll(text, {{{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}, {">", "&gt;"}}}, 4);
+    return sw::FromUtf8(sw::kXmlAttributeEscaper(sw::ToUtf8(text)));
 }
 
 wxString EscapeXmlText(const wxString& text)
 {
-    return ReplaceAll(text, {{{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"", ""}}}, 3);
+    return sw::FromUtf8(sw::kXmlTextEscaper(sw::ToUtf8(text)));
 }
 
 wxString UnescapeXmlText(const wxString& text)

@@ -1,4 +1,5 @@
 #include "svg/document/ViewportResources.h"
+#include "svg/document/DocumentElementHelpers.h"
 #include "svg/validation/OutputValidation.h"
 
 #include <array>
@@ -161,11 +162,6 @@ bool IsPlainViewport(const SVGElement* child)
             probe.AddAttribute(name, sw::FromUtf8(value));
     }
     return swsvg::IsPlainSvgViewport(&probe);
-}
-
-bool IsGradient(const SVGElement* element)
-{
-    return element->id() == ElementID::LinearGradient || element->id() == ElementID::RadialGradient;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/text/XmlText.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/export/XamlDrawingGroupExporter.h"
@@ -17,7 +18,6 @@ namespace swsvg {
 
 namespace {
 
-constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // Truncated toward zero, as "%d" of the size cast to int would give; sizes
 // that no int holds count as 0.
@@ -37,7 +37,7 @@ void CheckOutput(const std::string& text) { swsvg::CheckVectorOutput(wxString::F
 
 std::string MakeXamlCanvasHeader(const XamlTextSource& source, bool generatorAsked)
 {
-    std::string out = kXmlDeclaration;
+    std::string out(sw::kXmlUtf8Declaration);
     if (generatorAsked)
         out += source.GeneratorComment();
     out += "<Viewbox xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "

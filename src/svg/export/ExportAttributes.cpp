@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/text/NumberText.h"
+#include "common/text/XmlText.h"
 #include "common/text/Utf8Validation.h"
 #include "graphics/Parsers.h"
 #include "svg/writer/NumberFormat.h"
@@ -17,13 +19,11 @@ using wxlunasvg::SVGElement;
 
 namespace {
 
-bool IsTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string_view TrimView(std::string_view t)
 {
-    while (!t.empty() && IsTrimSpace(t.front()))
+    while (!t.empty() && sw::IsXmlSpace(t.front()))
         t.remove_prefix(1);
-    while (!t.empty() && IsTrimSpace(t.back()))
+    while (!t.empty() && sw::IsXmlSpace(t.back()))
         t.remove_suffix(1);
     return t;
 }
@@ -156,12 +156,20 @@ float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyI
     return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
 }
 
+bool Selected(const SVGElement* e, const std::vector<std::uint32_t>* selection)
+{
+    if (!selection)
+        return true;
+    const auto serial = static_cast<std::uint32_t>(e->serial());
+    return serial == 0 || std::find(selection->begin(), selection->end(), serial) != selection->end();
+}
+
 void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value)
 {
     out += ' ';
     out += name;
     out += "=\"";
-    out += EscapeXml(value);
+    out += sw::kXmlMarkupEscaper(value);
     out += '"';
 }
 
@@ -173,15 +181,13 @@ std::string ToLowerAscii(std::string_view text)
     return out;
 }
 
-bool IsClassicSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 std::string CollapseWhitespaceRuns(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     bool inRun = false;
     for (char c : text) {
-        if (IsClassicSpace(c)) {
+        if (sw::IsClassicSpace(c)) {
             if (!inRun)
                 out.push_back(' ');
             inRun = true;
@@ -299,7 +305,7 @@ std::string ExtractUrlId(std::string_view text)
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto skip = [&] {
-        while (i < n && IsClassicSpace(text[i]))
+        while (i < n && sw::IsClassicSpace(text[i]))
             ++i;
     };
     skip();

@@ -63,6 +63,9 @@ const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg
 float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
 
 // Appends ` name="value"` with the value escaped; written even when empty.
+// Whether an element is exported: every one without a selection, else the
+// selected ones and those without a serial number.
+bool Selected(const wxlunasvg::SVGElement* e, const std::vector<std::uint32_t>* selection);
 void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value);
 
 std::string TrimWhitespace(std::string_view text);
@@ -111,10 +114,8 @@ std::string LineToPathData(float x1, float y1, float x2, float y2, int precision
 // closed; minified when precision >= 1.
 std::string PointsToPathData(std::string_view points, bool closed, int precision);
 
-// Shared by the exporters: ASCII lower case, and the classic-locale
-// white-space set (which includes vertical tab and form feed).
+// Shared by the exporters: ASCII lower case.
 std::string ToLowerAscii(std::string_view text);
-bool IsClassicSpace(char c);
 // Every run of classic white space replaced by one blank; nothing trimmed.
 std::string CollapseWhitespaceRuns(std::string_view text);
 

@@ -82,7 +82,7 @@ bool ReadViewBoxNumbers(std::string_view text, float& x, float& y, float& width,
     std::string_view rest = t;
     float values[4] = {};
     for (float& v : values) {
-        while (!rest.empty() && IsClassicSpace(rest.front()))
+        while (!rest.empty() && sw::IsClassicSpace(rest.front()))
             rest.remove_prefix(1);
         const std::size_t length = sw::MatchDecimal(rest);
         if (length == 0 || sw::ReadDecimal(rest.substr(0, length), v) != sw::NumberRead::Ok)

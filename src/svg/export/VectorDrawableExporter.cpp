@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/text/XmlText.h"
 #include "svg/export/XamlCanvasExporter.h"
 #include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
@@ -137,7 +138,7 @@ void WriteNameAttribute(std::string& out, const SVGElement* e)
 {
     const std::string name = ElementExportName(e);
     if (!name.empty())
-        out += " android:name=\"" + EscapeXml(name) + "\"";
+        out += " android:name=\"" + sw::kXmlMarkupEscaper(name) + "\"";
 }
 
 std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
@@ -447,7 +448,7 @@ std::string VectorDrawableExporter::WritePath(const SVGElement* e, const std::st
     auto F = [&](float v) { return FormatTrimmedNumber(v, precision); };
     auto F2 = [&](float v) { return FormatTrimmedNumber(v, std::max(precision, 2)); };
 
-    std::string out = "  <path android:pathData=\"" + EscapeXml(data) + "\"";
+    std::string out = "  <path android:pathData=\"" + sw::kXmlMarkupEscaper(data) + "\"";
     WriteNameAttribute(out, e);
     if (!p.fillRule.empty())
         out += p.fillRule == "evenodd" ? " android:fillType=\"evenOdd\"" : " android:fillType=\"nonZero\"";

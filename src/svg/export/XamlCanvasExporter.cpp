@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/text/NumberText.h"
+#include "common/text/XmlText.h"
 #include "graphics/Parsers.h"
 #include "svg/export/ExportAttributes.h"
 #include "svg/model/Element.h"
@@ -54,28 +55,6 @@ constexpr std::array<NamePair, 4> kTextNames{{
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-std::string EscapeCharacterData(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 void AttrIfAny(std::string& out, std::string_view name, std::string_view value)
 {
     if (!value.empty())
@@ -108,7 +87,7 @@ std::string_view KindName(const SVGElement* e)
 template <typename T> T ReadLeadingNumber(const SVGElement* e, std::string_view attribute, std::string_view text)
 {
     std::string_view rest = text;
-    while (!rest.empty() && IsClassicSpace(rest.front()))
+    while (!rest.empty() && sw::IsClassicSpace(rest.front()))
         rest.remove_prefix(1);
     const std::size_t length = sw::MatchDecimal(rest);
     if (length == 0)
@@ -294,14 +273,6 @@ void WriteVisibility(std::string& out, const SVGElement* e)
     AttrIfAny(out, "visibility", ToXamlVisibility(wxlunasvg::Element(const_cast<SVGElement*>(e))));
 }
 
-bool Selected(const SVGElement* e, const Selection* selection)
-{
-    if (!selection)
-        return true;
-    const auto serial = static_cast<std::uint32_t>(e->serial());
-    return serial == 0 || std::find(selection->begin(), selection->end(), serial) != selection->end();
-}
-
 class CanvasWriter {
 public:
     CanvasWriter(bool compact, int precision) : m_compact(compact), m_precision(precision) {}
@@ -414,7 +385,7 @@ void CanvasWriter::Children(std::string& out, const SVGElement* e, const Selecti
 {
     for (const SVGNode* node : e->children()) {
         if (node->isTextNode())
-            out += EscapeCharacterData(static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
+            out += sw::kXmlTextEscaper(static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
         else if (node->isElement())
             Element(out, static_cast<const SVGElement*>(node), selection, depth + 1);
     }
@@ -783,7 +754,7 @@ std::string ToXamlStaticResource(std::string_view paint)
     const std::size_t n = t.size();
     std::size_t i = 0;
     auto skip = [&] {
-        while (i < n && IsClassicSpace(t[i]))
+        while (i < n && sw::IsClassicSpace(t[i]))
             ++i;
     };
     auto unchanged = [&] { return std::string(paint); };
@@ -800,7 +771,7 @@ std::string ToXamlStaticResource(std::string_view paint)
         return unchanged();
     ++i;
     const std::size_t idStart = i;
-    while (i < n && t[i] != '\'' && t[i] != '"' && t[i] != ')' && !IsClassicSpace(t[i]))
+    while (i < n && t[i] != '\'' && t[i] != '"' && t[i] != ')' && !sw::IsClassicSpace(t[i]))
         ++i;
     if (i == idStart)
         return unchanged();
@@ -824,9 +795,9 @@ std::string ToXamlStaticResource(std::string_view paint)
 std::string PercentToXamlFraction(std::string_view text)
 {
     std::string_view t = text;
-    while (!t.empty() && IsClassicSpace(t.front()))
+    while (!t.empty() && sw::IsClassicSpace(t.front()))
         t.remove_prefix(1);
-    while (!t.empty() && IsClassicSpace(t.back()))
+    while (!t.empty() && sw::IsClassicSpace(t.back()))
         t.remove_suffix(1);
     bool percent = false;
     if (!t.empty() && t.back() == '%') {

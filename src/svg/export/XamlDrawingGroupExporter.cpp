@@ -26,9 +26,9 @@ using Selection = std::vector<std::uint32_t>;
 
 std::string_view TrimClassic(std::string_view t)
 {
-    while (!t.empty() && IsClassicSpace(t.front()))
+    while (!t.empty() && sw::IsClassicSpace(t.front()))
         t.remove_prefix(1);
-    while (!t.empty() && IsClassicSpace(t.back()))
+    while (!t.empty() && sw::IsClassicSpace(t.back()))
         t.remove_suffix(1);
     return t;
 }
@@ -42,14 +42,6 @@ std::string FormatGeneral(double value)
 }
 
 // An element line: "<Name attrs>" or "<Name attrs/>" and a line feed.
-bool Selected(const SVGElement* e, const Selection* selection)
-{
-    if (!selection)
-        return true;
-    const auto serial = static_cast<std::uint32_t>(e->serial());
-    return serial == 0 || std::find(selection->begin(), selection->end(), serial) != selection->end();
-}
-
 std::string ValueOrZero(const SVGElement* e, PropertyID id, bool minify, int precision)
 {
     const std::string* v = FindAttribute(e, id);
@@ -425,7 +417,7 @@ bool IsNotUnitOpacity(std::string_view text)
 
 bool IsZeroNumberText(std::string_view text)
 {
-    while (!text.empty() && IsClassicSpace(text.front()))
+    while (!text.empty() && sw::IsClassicSpace(text.front()))
         text.remove_prefix(1);
     const std::size_t length = sw::MatchDecimal(text);
     if (length == 0)
@@ -473,7 +465,7 @@ std::string XamlDashArray(wxlunasvg::Element element, bool minify, int precision
     std::string_view rest = *text;
     while (!rest.empty()) {
         std::size_t end = 0;
-        while (end < rest.size() && !IsClassicSpace(rest[end]) && rest[end] != ',')
+        while (end < rest.size() && !sw::IsClassicSpace(rest[end]) && rest[end] != ',')
             ++end;
         const std::string_view token = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));

@@ -6,6 +6,7 @@
 
 #include "platform/FontFiles.h"
 #include "svg/model/Graphics.h"
+#include "svg/model/Property.h"
 
 namespace wxlunasvg {
 
@@ -246,16 +247,6 @@ const std::vector<BuiltinFace>& builtinFaces()
         }
     });
     return faces;
-}
-
-std::string_view trimSpaces(std::string_view s)
-{
-    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && ws(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && ws(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ constexpr ElementName kElementNames[] = {
     {"use", ElementID::Use},
 };
 
-constexpr bool byName(const ElementName& a, const ElementName& b) { return a.name < b.name; }
-static_assert(std::is_sorted(std::begin(kElementNames), std::end(kElementNames), byName));
+constexpr bool byElementName(const ElementName& a, const ElementName& b) { return a.name < b.name; }
+static_assert(std::is_sorted(std::begin(kElementNames), std::end(kElementNames), byElementName));
 
 const std::string& emptyString()
 {

@@ -98,9 +98,9 @@ constexpr PropertyName kCssNames[] = {
     {"white-space", PropertyID::White_Space},
 };
 
-constexpr bool byName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
-static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byName));
-static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byName));
+constexpr bool byPropertyName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
+static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byPropertyName));
+static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byPropertyName));
 static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 32);
 
 template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)

@@ -232,9 +232,9 @@ SvgBatchOptimizeResult OptimizeSvgForBatch(std::string_view source, const sw::Sv
 std::string CompactHexColor(std::string_view value)
 {
     std::size_t first = 0, last = value.size();
-    while (first < last && optimizetext::IsXmlWhite(value[first]))
+    while (first < last && optimizetext::IsXmlSpace(value[first]))
         ++first;
-    while (last > first && optimizetext::IsXmlWhite(value[last - 1]))
+    while (last > first && optimizetext::IsXmlSpace(value[last - 1]))
         --last;
     const std::string_view core = value.substr(first, last - first);
     if ((core.size() != 7 && core.size() != 9) || core[0] != '#')

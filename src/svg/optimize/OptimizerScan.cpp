@@ -17,7 +17,7 @@ namespace swsvg {
 
 using optimizetext::IsHexDigit;
 using optimizetext::IsPatternSpace;
-using optimizetext::IsXmlWhite;
+using optimizetext::IsXmlSpace;
 using optimizetext::LowerAscii;
 using optimizetext::LowerAsciiCopy;
 
@@ -30,7 +30,7 @@ bool ScanStartsAt(std::string_view s, std::size_t pos, std::string_view token)
 
 std::size_t SkipScanWhite(std::string_view s, std::size_t pos)
 {
-    while (pos < s.size() && IsXmlWhite(s[pos]))
+    while (pos < s.size() && IsXmlSpace(s[pos]))
         ++pos;
     return pos;
 }
@@ -152,7 +152,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
         const std::size_t lt = std::min(s.find('<', pos), n);
         if (lt > pos && !open.empty()) {
             const std::string_view text = s.substr(pos, lt - pos);
-            if (std::all_of(text.begin(), text.end(), IsXmlWhite))
+            if (std::all_of(text.begin(), text.end(), IsXmlSpace))
                 whitespaceRuns.push_back({pos, lt, open.back()});
             else
                 tags[open.back()].hasText = true;
@@ -176,7 +176,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             if (end == std::string_view::npos)
                 return false;
             const std::string_view instruction = s.substr(lt, end + 2 - lt);
-            if (!(instruction.size() > 5 && ScanStartsAt(instruction, 0, "<?xml") && IsXmlWhite(instruction[5]))) {
+            if (!(instruction.size() > 5 && ScanStartsAt(instruction, 0, "<?xml") && IsXmlSpace(instruction[5]))) {
                 message = "Processing instructions and external stylesheets are not supported.";
                 return false;
             }
@@ -206,7 +206,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             if (open.empty())
                 return false;
             std::size_t p = lt + 2;
-            while (p < n && s[p] != '>' && !IsXmlWhite(s[p]))
+            while (p < n && s[p] != '>' && !IsXmlSpace(s[p]))
                 ++p;
             const std::size_t nameEnd = p;
             p = SkipScanWhite(s, p);
@@ -218,7 +218,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             pos = p + 1;
         } else {
             std::size_t p = lt + 1;
-            while (p < n && !IsXmlWhite(s[p]) && s[p] != '/' && s[p] != '>')
+            while (p < n && !IsXmlSpace(s[p]) && s[p] != '/' && s[p] != '>')
                 ++p;
             if (p == lt + 1)
                 return false;
@@ -247,7 +247,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
                 }
                 MarkupAttribute attribute;
                 attribute.nameStart = p;
-                while (p < n && !IsXmlWhite(s[p]) && s[p] != '=')
+                while (p < n && !IsXmlSpace(s[p]) && s[p] != '=')
                     ++p;
                 attribute.nameEnd = p;
                 attribute.name.assign(s.substr(attribute.nameStart, p - attribute.nameStart));
@@ -539,7 +539,7 @@ std::string CssScanningCopy(std::string_view css)
         i = j;
         if (i + 1 < n && css[i] == '\r' && css[i + 1] == '\n')
             i += 2;
-        else if (i < n && IsXmlWhite(css[i]))
+        else if (i < n && IsXmlSpace(css[i]))
             ++i;
     }
     for (char& c : copy)

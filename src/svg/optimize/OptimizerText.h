@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/text/XmlText.h"
+
 namespace swsvg::optimizetext {
 
 // The four XML white-space bytes; form feed and vertical tab are not among
 // them.
-inline bool IsXmlWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using sw::IsXmlSpace;
 
 // What a standard-library pattern's "\s" matched over bytes: the six
 // classic-locale blanks.
-inline bool IsPatternSpace(char c) { return IsXmlWhite(c) || c == '\v' || c == '\f'; }
+inline bool IsPatternSpace(char c) { return IsXmlSpace(c) || c == '\v' || c == '\f'; }
 
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -27,9 +29,9 @@ inline std::string LowerAsciiCopy(std::string_view text)
 
 inline std::string_view TrimXmlWhite(std::string_view text)
 {
-    while (!text.empty() && IsXmlWhite(text.front()))
+    while (!text.empty() && IsXmlSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsXmlWhite(text.back()))
+    while (!text.empty() && IsXmlSpace(text.back()))
         text.remove_suffix(1);
     return text;
 }

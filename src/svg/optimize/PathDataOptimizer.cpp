@@ -2,22 +2,16 @@
 
 #include <vector>
 
+#include "common/text/PathDataLexer.h"
 #include "svg/optimize/OptimizerText.h"
 
 namespace swsvg {
 
 using optimizetext::IsAsciiDigit;
-using optimizetext::IsXmlWhite;
 
 namespace {
 
 constexpr std::int64_t kMaxPathExponent = 1000000;
-
-void SkipPathWhite(std::string_view data, std::size_t& pos)
-{
-    while (pos < data.size() && IsXmlWhite(data[pos]))
-        ++pos;
-}
 
 // Adds one to a string of decimal digits.
 void IncrementDigits(std::string& digits)
@@ -36,10 +30,12 @@ void IncrementDigits(std::string& digits)
 
 bool DecimalNumber::Parse(std::string_view text, std::size_t& position, DecimalNumber& number)
 {
-    std::size_t p = position;
-    const std::size_t n = text.size();
     number = DecimalNumber();
-    if (p < n && (text[p] == '+' || text[p] == '-')) {
+    const std::size_t n = position + sw::PathDataLexer::NumberLength(text, position, sw::PathSyntax::Strict);
+    if (n == position)
+        return false;
+    std::size_t p = position;
+    if (text[p] == '+' || text[p] == '-') {
         number.negative = text[p] == '-';
         ++p;
     }
@@ -54,23 +50,20 @@ bool DecimalNumber::Parse(std::string_view text, std::size_t& position, DecimalN
             ++fractionDigits;
         }
     }
-    if (digits.empty())
-        return false;
     std::int64_t exponent = 0;
-    if (p < n && (text[p] == 'e' || text[p] == 'E')) {
+    if (p < n) {
+        // The exponent: its letter, a sign, digits (the number's text holds
+        // them).
         ++p;
         bool negativeExponent = false;
-        if (p < n && (text[p] == '+' || text[p] == '-')) {
+        if (text[p] == '+' || text[p] == '-') {
             negativeExponent = text[p] == '-';
             ++p;
         }
-        if (p >= n || !IsAsciiDigit(text[p]))
-            return false;
-        while (p < n && IsAsciiDigit(text[p])) {
+        for (; p < n; ++p) {
             // Saturates rather than overflows; anything past the limit fails.
             if (exponent <= kMaxPathExponent)
                 exponent = exponent * 10 + (text[p] - '0');
-            ++p;
         }
         if (exponent > kMaxPathExponent)
             return false;
@@ -156,40 +149,6 @@ std::string DecimalNumber::ToShortestText() const
     return negative ? "-" + chosen : chosen;
 }
 
-int PathCommandArgumentCount(char c)
-{
-    switch (c) {
-    case 'A':
-    case 'a':
-        return 7;
-    case 'C':
-    case 'c':
-        return 6;
-    case 'H':
-    case 'h':
-    case 'V':
-    case 'v':
-        return 1;
-    case 'L':
-    case 'l':
-    case 'M':
-    case 'm':
-    case 'T':
-    case 't':
-        return 2;
-    case 'Q':
-    case 'q':
-    case 'S':
-    case 's':
-        return 4;
-    case 'Z':
-    case 'z':
-        return 0;
-    default:
-        return -1;
-    }
-}
-
 bool NeedsNumberSeparator(std::string_view a, std::string_view b)
 {
     std::string joined;
@@ -211,29 +170,29 @@ bool OptimizePathData(std::string_view data, const sw::SvgBatchOptimizeOptions& 
     }
     std::vector<PathToken> tokens;
     const std::size_t n = data.size();
-    std::size_t pos = 0;
+    sw::PathDataLexer lex(data, sw::PathSyntax::Strict);
     bool seenCommand = false;
     char command = 0;  // 0: no current command (at the start, behind Z)
     int argumentCount = 0;
     bool anyRounded = false;
     for (;;) {
-        SkipPathWhite(data, pos);
-        if (pos >= n)
+        lex.SkipSpace();
+        if (lex.AtEnd())
             break;
-        const char c = data[pos];
-        const int count = PathCommandArgumentCount(c);
         bool behindLetter = false;
-        if (count >= 0) {
-            if (!seenCommand && c != 'M' && c != 'm')
+        char letter = 0;
+        const std::size_t at = lex.Position();
+        if (lex.ReadCommand(letter)) {
+            if (!seenCommand && letter != 'M' && letter != 'm')
                 return false;
             seenCommand = true;
-            tokens.push_back({pos, pos + 1, std::string(1, c), true, false});
-            ++pos;
+            tokens.push_back({at, at + 1, std::string(1, letter), true, false});
+            const int count = sw::PathOperandCount(letter);
             if (count == 0) {
                 command = 0;
                 continue;
             }
-            command = c;
+            command = letter;
             argumentCount = count;
             behindLetter = true;
         } else if (command == 0) {
@@ -241,26 +200,24 @@ bool OptimizePathData(std::string_view data, const sw::SvgBatchOptimizeOptions& 
         }
         const bool arc = command == 'A' || command == 'a';
         for (int i = 0; i < argumentCount; ++i) {
-            SkipPathWhite(data, pos);
-            if (pos < n && data[pos] == ',') {
-                if (behindLetter && i == 0)
-                    return false;
-                ++pos;
-                SkipPathWhite(data, pos);
-            }
-            if (pos >= n)
+            // No comma between a command letter and its first number.
+            if (lex.SkipSeparators() && behindLetter && i == 0)
                 return false;
+            if (lex.AtEnd())
+                return false;
+            const std::size_t start = lex.Position();
             if (arc && (i == 3 || i == 4)) {
-                if (data[pos] != '0' && data[pos] != '1')
+                bool set = false;
+                if (!lex.ReadFlag(set))
                     return false;
-                tokens.push_back({pos, pos + 1, std::string(1, data[pos]), false, true});
-                ++pos;
+                tokens.push_back({start, start + 1, set ? "1" : "0", false, true});
                 continue;
             }
-            const std::size_t start = pos;
             DecimalNumber number;
+            std::size_t pos = start;
             if (!DecimalNumber::Parse(data, pos, number))
                 return false;
+            lex.SetPosition(pos);
             // An arc's rotation is an angle, not a coordinate: never rounded.
             const bool didRound =
                 options.roundPathCoordinates && !(arc && i == 2) && number.RoundToDecimals(options.decimalPrecision);

@@ -46,8 +46,6 @@ struct PathToken {
     bool isArcFlag = false;
 };
 
-// Arguments of one command letter; -1 for a byte that is no command.
-int PathCommandArgumentCount(char c);
 // True when number text `b` written right behind number text `a` would be
 // read differently, so a blank must stand between them.
 bool NeedsNumberSeparator(std::string_view a, std::string_view b);

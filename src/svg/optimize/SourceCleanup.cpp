@@ -12,6 +12,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/PathDataLexer.h"
 #include "common/text/StyleHelpers.h"
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
@@ -339,43 +340,20 @@ void RemoveUnusedDefs(wxXmlNode* root)
     }
 }
 
-bool IsPathLetter(char c)
-{
-    return c != 0 && std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) != std::string_view::npos;
-}
-
-std::size_t SkipDigits(std::string_view s, std::size_t p)
-{
-    while (p < s.size() && IsAsciiDigit(s[p]))
-        ++p;
-    return p;
-}
-
 // End of the number starting at `i` as the pattern
-// "[+-]?(\d+\.\d+|\d+|\.\d+)([eE][+-]?\d+)?" reads it, or `i` for none.
+// "[+-]?(\d+\.\d+|\d+|\.\d+)([eE][+-]?\d+)?" reads it, or `i` for none: the
+// grammar's number, except that a point needs a digit behind it ("5." is 5
+// and a point).
 std::size_t MatchPathNumberAt(std::string_view s, std::size_t i)
 {
-    std::size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-        ++j;
-    std::size_t k = 0;
-    if (j < s.size() && IsAsciiDigit(s[j])) {
-        k = SkipDigits(s, j);
-        if (k + 1 < s.size() && s[k] == '.' && IsAsciiDigit(s[k + 1]))
-            k = SkipDigits(s, k + 1);
-    } else if (j + 1 < s.size() && s[j] == '.' && IsAsciiDigit(s[j + 1])) {
-        k = SkipDigits(s, j + 1);
-    } else {
-        return i;
-    }
-    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-        std::size_t m = k + 1;
-        if (m < s.size() && (s[m] == '+' || s[m] == '-'))
-            ++m;
-        if (m < s.size() && IsAsciiDigit(s[m]))
-            k = SkipDigits(s, m);
-    }
-    return k;
+    const std::size_t length = sw::PathDataLexer::NumberLength(s, i, sw::PathSyntax::Lenient);
+    std::size_t k = i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
+    const std::size_t digits = k;
+    while (k < s.size() && IsAsciiDigit(s[k]))
+        ++k;
+    if (length > 0 && k > digits && k < s.size() && s[k] == '.' && (k + 1 == s.size() || !IsAsciiDigit(s[k + 1])))
+        return k;
+    return i + length;
 }
 
 std::string FormatPathNumber(std::string_view token, int decimals)
@@ -431,7 +409,7 @@ std::string ReplacePathNumbers(std::string_view d, int decimals)
     std::size_t i = 0;
     while (i < d.size()) {
         const char c = d[i];
-        if (IsPathLetter(c)) {
+        if (sw::IsPathCommand(c)) {
             command = c;
             argument = 0;
             lastNumberEnd = std::string_view::npos;
@@ -487,14 +465,14 @@ std::string MinifyPathText(std::string_view d, int decimals)
     std::string joined;
     joined.reserve(commas.size());
     for (std::size_t i = 0; i < commas.size(); ++i) {
-        if (commas[i] == ',' && i > 0 && IsPathLetter(commas[i - 1]))
+        if (commas[i] == ',' && i > 0 && sw::IsPathCommand(commas[i - 1]))
             continue;
         joined += commas[i];
     }
     std::string out;
     out.reserve(joined.size());
     for (std::size_t i = 0; i < joined.size(); ++i) {
-        if (joined[i] == ',' && i + 1 < joined.size() && IsPathLetter(joined[i + 1]))
+        if (joined[i] == ',' && i + 1 < joined.size() && sw::IsPathCommand(joined[i + 1]))
             continue;
         out += joined[i];
     }

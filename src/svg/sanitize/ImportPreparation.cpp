@@ -7,6 +7,8 @@
 #include <wx/xml/xml.h>
 
 #include "svg/model/wxlunasvg.h"
+
+#include "common/text/NumberText.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 
@@ -55,8 +57,6 @@ bool IsIdentifierChar(wxUniChar c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-bool IsImportUrlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // Matches url( [space] [quote] # name [quote] [space] ) at `at`; `name` is
 // the run up to a closing parenthesis, quote or space.
 bool MatchUrlReference(std::string_view text, std::size_t at, std::size_t& end, std::string& name)
@@ -64,21 +64,21 @@ bool MatchUrlReference(std::string_view text, std::size_t at, std::size_t& end, 
     if (text.compare(at, 4, "url(") != 0)
         return false;
     std::size_t i = at + 4;
-    while (i < text.size() && IsImportUrlSpace(text[i]))
+    while (i < text.size() && sw::IsClassicSpace(text[i]))
         ++i;
     if (i < text.size() && (text[i] == '\'' || text[i] == '"'))
         ++i;
     if (i >= text.size() || text[i] != '#')
         return false;
     const std::size_t start = ++i;
-    while (i < text.size() && text[i] != ')' && text[i] != '\'' && text[i] != '"' && !IsImportUrlSpace(text[i]))
+    while (i < text.size() && text[i] != ')' && text[i] != '\'' && text[i] != '"' && !sw::IsClassicSpace(text[i]))
         ++i;
     if (i == start)
         return false;
     name.assign(text.substr(start, i - start));
     if (i < text.size() && (text[i] == '\'' || text[i] == '"'))
         ++i;
-    while (i < text.size() && IsImportUrlSpace(text[i]))
+    while (i < text.size() && sw::IsClassicSpace(text[i]))
         ++i;
     if (i >= text.size() || text[i] != ')')
         return false;

@@ -14,13 +14,14 @@
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 
 namespace swsvg::sanitize_text {
 
 inline std::string Utf8(const wxString& text) { return sw::ToUtf8(text); }
 inline wxString Wide(std::string_view utf8) { return sw::FromUtf8(utf8); }
 
-inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using sw::IsXmlSpace;
 
 inline std::string LowerAscii(std::string_view text)
 {

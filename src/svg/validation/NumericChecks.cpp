@@ -177,7 +177,8 @@ bool HasOnlyFiniteNumbersAnyCase(std::string_view text)
     return true;
 }
 
-// Text of the element's text and CDATA children, joined.
+}  // namespace
+
 wxString ElementText(const wxXmlNode* element)
 {
     wxString text;
@@ -187,6 +188,8 @@ wxString ElementText(const wxXmlNode* element)
     }
     return text;
 }
+
+namespace {
 
 bool CheckElement(const wxXmlNode* element, const std::string& localName, wxString* message, bool xaml)
 {

@@ -20,6 +20,9 @@ namespace swsvg {
 const std::unordered_set<std::string>& NumericAttributeNames();
 bool IsNumericAttribute(const wxString& name);
 
+// The text and CDATA children of an element, joined.
+wxString ElementText(const wxXmlNode* element);
+
 // The XAML attribute names whose values are numeric.
 const std::unordered_set<std::string>& XamlNumericAttributeNames();
 

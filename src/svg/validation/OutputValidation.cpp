@@ -10,6 +10,7 @@
 
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Text.h"
+#include "common/text/XmlText.h"
 #include "svg/validation/NumericChecks.h"
 
 namespace swsvg {
@@ -230,7 +231,6 @@ private:
         return classes;
     }
 
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     static bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
     static bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
@@ -287,7 +287,7 @@ private:
 
     void SkipSpaces()
     {
-        while (m_at < m_text.size() && IsSpace(m_text[m_at]))
+        while (m_at < m_text.size() && sw::IsXmlSpace(m_text[m_at]))
             ++m_at;
     }
 

@@ -1,106 +1,21 @@
 #include "svg/validation/PathDataCheck.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "common/text/PathDataLexer.h"
+
 namespace swsvg {
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsCommand(char c)
-{
-    switch (c) {
-    case 'A':
-    case 'C':
-    case 'H':
-    case 'L':
-    case 'M':
-    case 'Q':
-    case 'S':
-    case 'T':
-    case 'V':
-    case 'Z':
-    case 'a':
-    case 'c':
-    case 'h':
-    case 'l':
-    case 'm':
-    case 'q':
-    case 's':
-    case 't':
-    case 'v':
-    case 'z':
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::size_t OperandCount(char command)
-{
-    switch (command | 0x20) {
-    case 'm':
-    case 'l':
-    case 't':
-        return 2;
-    case 'h':
-    case 'v':
-        return 1;
-    case 'q':
-    case 's':
-        return 4;
-    case 'c':
-        return 6;
-    case 'a':
-        return 7;
-    default:
-        return 0;
-    }
-}
-
-void SkipSpace(std::string_view data, std::size_t& pos)
-{
-    while (pos < data.size() && IsSpace(data[pos]))
-        ++pos;
-}
-
-}  // namespace
 
 bool ScanPathNumber(std::string_view data, std::size_t& cursor)
 {
-    std::size_t p = cursor;
-    if (p < data.size() && (data[p] == '+' || data[p] == '-'))
-        ++p;
-    std::size_t digits = 0;
-    while (p < data.size() && IsDigit(data[p])) {
-        ++p;
-        ++digits;
-    }
-    if (p < data.size() && data[p] == '.') {
-        ++p;
-        while (p < data.size() && IsDigit(data[p])) {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (p < data.size() && (data[p] == 'e' || data[p] == 'E')) {
-        ++p;
-        if (p < data.size() && (data[p] == '+' || data[p] == '-'))
-            ++p;
-        if (p >= data.size() || !IsDigit(data[p]))
-            return false;
-        while (p < data.size() && IsDigit(data[p]))
-            ++p;
-    }
-    cursor = p;
-    return true;
+    const std::size_t length = sw::PathDataLexer::NumberLength(data, cursor, sw::PathSyntax::Strict);
+    cursor += length;
+    return length > 0;
 }
 
 bool ValidatePathData(std::string_view data, bool& limitHit, const CancelCallback& cancel,
@@ -111,53 +26,49 @@ bool ValidatePathData(std::string_view data, bool& limitHit, const CancelCallbac
         limitHit = true;
         return false;
     }
-    std::size_t pos = 0;
-    SkipSpace(data, pos);
-    if (pos == data.size())
+    sw::PathDataLexer lex(data, sw::PathSyntax::Strict);
+    lex.SkipSpace();
+    if (lex.AtEnd())
         return true;
-    if (data[pos] != 'M' && data[pos] != 'm')
+    if (lex.Peek() != 'M' && lex.Peek() != 'm')
         return false;
     char command = 0;
     std::size_t operandTotal = 0;
     std::array<PathOperand, 7> operands{};
-    while (pos < data.size()) {
+    while (!lex.AtEnd()) {
         if (cancel && cancel())
             return false;
         bool afterLetter = false;
-        if (IsCommand(data[pos])) {
-            command = data[pos++];
-            SkipSpace(data, pos);
+        if (lex.ReadCommand(command)) {
+            lex.SkipSpace();
             afterLetter = true;
         }
         if (command == 'Z' || command == 'z') {
             if (onOperands && !onOperands(command, operands, 0))
                 return false;
-            SkipSpace(data, pos);
-            if (pos < data.size() && !IsCommand(data[pos]))
+            lex.SkipSpace();
+            if (!lex.AtEnd() && !lex.AtCommand())
                 return false;
             continue;
         }
-        const std::size_t count = OperandCount(command);
+        const std::size_t count = static_cast<std::size_t>(std::max(0, sw::PathOperandCount(command)));
         for (std::size_t k = 0; k < count; ++k) {
-            if (!(k == 0 && afterLetter)) {
-                SkipSpace(data, pos);
-                if (pos < data.size() && data[pos] == ',')
-                    ++pos;
-                SkipSpace(data, pos);
-            }
+            // No comma between a command letter and its first number.
+            if (!(k == 0 && afterLetter))
+                lex.SkipSeparators();
             if (++operandTotal > kMaxPathOperands) {
                 limitHit = true;
                 return false;
             }
-            const std::size_t start = pos;
+            const std::size_t start = lex.Position();
+            bool flag = false;
             if ((command | 0x20) == 'a' && (k == 3 || k == 4)) {
-                if (pos >= data.size() || (data[pos] != '0' && data[pos] != '1'))
+                if (!lex.ReadFlag(flag))
                     return false;
-                ++pos;
-            } else if (!ScanPathNumber(data, pos)) {
+            } else if (lex.ReadNumber().empty()) {
                 return false;
             }
-            operands[k] = PathOperand{start, pos};
+            operands[k] = PathOperand{start, lex.Position()};
         }
         if (onOperands && !onOperands(command, operands, count))
             return false;
@@ -165,7 +76,7 @@ bool ValidatePathData(std::string_view data, bool& limitHit, const CancelCallbac
             command = 'L';
         else if (command == 'm')
             command = 'l';
-        SkipSpace(data, pos);
+        lex.SkipSpace();
     }
     return true;
 }

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "common/text/TagScan.h"
+#include "common/text/XmlText.h"
 
 namespace swsvg {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool StartsAt(std::string_view s, std::size_t pos, std::string_view token)
 {
@@ -17,7 +16,7 @@ bool StartsAt(std::string_view s, std::size_t pos, std::string_view token)
 bool SkipSpaces(std::string_view s, std::size_t& pos, bool required)
 {
     const std::size_t from = pos;
-    while (pos < s.size() && IsSpace(s[pos]))
+    while (pos < s.size() && sw::IsXmlSpace(s[pos]))
         ++pos;
     return !required || pos > from;
 }
@@ -48,7 +47,7 @@ EncodingDeclarationMatch FindEncodingDeclaration(std::string_view text)
         if (at == std::string_view::npos)
             return match;
         from = at + 1;
-        if (at == 0 || !IsSpace(text[at - 1]))
+        if (at == 0 || !sw::IsXmlSpace(text[at - 1]))
             continue;
         std::size_t p = at + 8;
         SkipSpaces(text, p, false);
@@ -155,7 +154,7 @@ bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, s
             if (end == std::string_view::npos)
                 return false;
             const std::string_view instruction = s.substr(lt, end + 2 - lt);
-            if (instruction.size() >= 6 && StartsAt(instruction, 0, "<?xml") && IsSpace(instruction[5])) {
+            if (instruction.size() >= 6 && StartsAt(instruction, 0, "<?xml") && sw::IsXmlSpace(instruction[5])) {
                 if (!CheckDeclaredEncoding(source, std::string(instruction), message))
                     return false;
             } else {
@@ -186,7 +185,7 @@ bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, s
             pos = gt + 1;
         } else {
             std::size_t p = lt + 1;
-            while (p < s.size() && !IsSpace(s[p]) && s[p] != '/' && s[p] != '>')
+            while (p < s.size() && !sw::IsXmlSpace(s[p]) && s[p] != '/' && s[p] != '>')
                 ++p;
             if (p == lt + 1)
                 return false;

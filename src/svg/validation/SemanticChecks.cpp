@@ -4,12 +4,13 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/StyleHelpers.h"
 #include "common/text/TextConversion.h"
 
 namespace swsvg {
 namespace {
 
-bool IsCssSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+using sw::IsCssSpace;
 
 // Number alone: the whole value is one number.
 bool IsNumberAlone(std::string_view value, double* number = nullptr)

@@ -4,11 +4,10 @@
 #include <new>
 
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 
 namespace swsvg {
 namespace {
-
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void AppendUtf8(std::string& out, std::uint32_t cp)
 {
@@ -188,28 +187,28 @@ DeclaredEncoding FindDeclaredEncoding(std::string_view text)
     std::size_t pos = 0;
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         pos = 3;
-    if (text.size() < pos + 6 || text.compare(pos, 5, "<?xml") != 0 || !IsXmlSpace(text[pos + 5]))
+    if (text.size() < pos + 6 || text.compare(pos, 5, "<?xml") != 0 || !sw::IsXmlSpace(text[pos + 5]))
         return none;
     pos += 5;
     const std::size_t end = text.find("?>", pos);
     if (end == std::string_view::npos)
         return none;
     for (;;) {
-        while (pos < end && IsXmlSpace(text[pos]))
+        while (pos < end && sw::IsXmlSpace(text[pos]))
             ++pos;
         const std::size_t nameStart = pos;
-        while (pos < end && !IsXmlSpace(text[pos]) && text[pos] != '/' && text[pos] != '=' && text[pos] != '>' &&
+        while (pos < end && !sw::IsXmlSpace(text[pos]) && text[pos] != '/' && text[pos] != '=' && text[pos] != '>' &&
                text[pos] != '?')
             ++pos;
         if (pos == nameStart)
             return none;
         const std::string_view name = text.substr(nameStart, pos - nameStart);
-        while (pos < end && IsXmlSpace(text[pos]))
+        while (pos < end && sw::IsXmlSpace(text[pos]))
             ++pos;
         if (pos >= end || text[pos] != '=')
             return none;
         ++pos;
-        while (pos < end && IsXmlSpace(text[pos]))
+        while (pos < end && sw::IsXmlSpace(text[pos]))
             ++pos;
         if (pos >= end || (text[pos] != '"' && text[pos] != '\''))
             return none;

@@ -15,12 +15,12 @@
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/SemanticChecks.h"
 #include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SvgVocabulary.h"
 #include "svg/validation/XmlTokenizer.h"
 
 namespace swsvg {
 namespace {
 
-const wxString kSvgNamespace = wxS("http://www.w3.org/2000/svg");
 const char* const kNumberMessage =
     "An SVG numeric attribute or CSS property contains a non-finite or out-of-range number.";
 const char* const kPathMessage = "The path's d attribute contains incomplete or invalid SVG path commands or numbers.";
@@ -39,19 +39,10 @@ SvgSourceValidationResult StopWith(const char* code, const char* message)
     return Stop(diagnostic);
 }
 
-wxString LocalName(const wxString& name)
+wxString WideLocalName(const wxString& name)
 {
     const int colon = name.Find(':', true);
     return colon == wxNOT_FOUND ? name : name.Mid(colon + 1);
-}
-
-wxString ElementText(const wxXmlNode* node)
-{
-    wxString text;
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            text += child->GetContent();
-    return text;
 }
 
 bool TrimmedEqualsNoneIgnoringCase(const std::string& value)
@@ -167,7 +158,7 @@ SvgSourceValidationResult Validate(const wxString& source, const CancelCallback&
 
     const wxXmlNode* root = document.GetRoot();
     const ScannedElement* firstTag = scanned.empty() ? nullptr : &scanned.front();
-    if (LocalName(root->GetName()) != wxS("svg")) {
+    if (WideLocalName(root->GetName()) != wxS("svg")) {
         const wxString message = wxS("The document root must be an SVG <svg> element.");
         if (!firstTag)
             return StopWith("svg.source.not_svg", "The document root must be an SVG <svg> element.");
@@ -224,7 +215,7 @@ SvgSourceValidationResult Validate(const wxString& source, const CancelCallback&
                      ? &scanned[counter]
                      : nullptr;
         current = node;
-        const wxString local = LocalName(node->GetName());
+        const wxString local = WideLocalName(node->GetName());
         const bool foreign = semantic && IsForeignElement(node);
         const bool textOnly = local == wxS("metadata") || local == wxS("title") || local == wxS("desc");
         const bool skip = inheritedSkip || textOnly || foreign || local == wxS("foreignObject");

@@ -6,16 +6,15 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/StyleHelpers.h"
 #include "common/text/TextConversion.h"
 
 namespace swsvg {
 namespace {
 
-bool IsCssSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+using sw::IsCssSpace;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-const wxString kSvgNamespace = wxS("http://www.w3.org/2000/svg");
 
 constexpr std::string_view kVerifiedLengthUnits = "px cm mm q in pc pt em ex";
 constexpr std::string_view kUncheckedLengthUnits =

@@ -15,6 +15,9 @@ class wxXmlNode;
 
 namespace swsvg {
 
+// The namespace name of SVG elements.
+inline const wxString kSvgNamespace = wxS("http://www.w3.org/2000/svg");
+
 enum class ValueCheck { Valid = 0, Invalid = 1, Unchecked = 2 };
 
 using WordSet = std::unordered_set<std::string>;

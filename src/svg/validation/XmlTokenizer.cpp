@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "common/text/XmlText.h"
+
 namespace swsvg {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsNameDelimiter(char c) { return IsSpace(c) || c == '/' || c == '=' || c == '>' || c == '?'; }
+bool IsNameDelimiter(char c) { return sw::IsXmlSpace(c) || c == '/' || c == '=' || c == '>' || c == '?'; }
 
 bool StartsAt(const std::string& s, std::size_t pos, const char* token)
 {
@@ -44,7 +45,7 @@ bool CheckEntityReferences(const std::string& source, std::size_t start, std::si
             return true;
         const std::size_t amp = static_cast<const char*>(hit) - data;
         std::size_t stop = amp + 1;
-        while (stop < end && data[stop] != ';' && data[stop] != '&' && data[stop] != '<' && !IsSpace(data[stop]))
+        while (stop < end && data[stop] != ';' && data[stop] != '&' && data[stop] != '<' && !sw::IsXmlSpace(data[stop]))
             ++stop;
         if (stop < end && data[stop] == ';') {
             const std::string_view name(data + amp + 1, stop - amp - 1);
@@ -122,7 +123,7 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
             element.offset = lt;
             element.name.assign(source, nameStart, p - nameStart);
             for (;;) {
-                while (p < size && IsSpace(source[p]))
+                while (p < size && sw::IsXmlSpace(source[p]))
                     ++p;
                 if (p >= size)
                     return true;
@@ -143,12 +144,12 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 ScannedAttribute attribute;
                 attribute.nameOffset = attrStart;
                 const std::size_t attrNameEnd = p;
-                while (p < size && IsSpace(source[p]))
+                while (p < size && sw::IsXmlSpace(source[p]))
                     ++p;
                 if (p >= size || source[p] != '=')
                     return true;
                 ++p;
-                while (p < size && IsSpace(source[p]))
+                while (p < size && sw::IsXmlSpace(source[p]))
                     ++p;
                 if (p >= size || (source[p] != '"' && source[p] != '\''))
                     return true;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/text/NumberText.h"
+#include "common/text/PathDataLexer.h"
 
 namespace swsvg {
 
@@ -17,35 +18,6 @@ constexpr std::size_t kMaxFixedTextLength = 63;
 // Beyond this many decimals a double's expansion is exact, so more digits
 // change nothing in the first 63 characters.
 constexpr int kMaxUsefulPrecision = 1100;
-
-bool IsPathCommand(char c)
-{
-    switch (c) {
-    case 'M':
-    case 'm':
-    case 'L':
-    case 'l':
-    case 'H':
-    case 'h':
-    case 'V':
-    case 'v':
-    case 'C':
-    case 'c':
-    case 'S':
-    case 's':
-    case 'Q':
-    case 'q':
-    case 'T':
-    case 't':
-    case 'A':
-    case 'a':
-    case 'Z':
-    case 'z':
-        return true;
-    default:
-        return false;
-    }
-}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -283,7 +255,7 @@ std::string minifyPathData(std::string_view pathData, int precision)
     for (std::size_t i = 0; i < spaced.size(); ++i) {
         const char c = spaced[i];
         if (c == ' ') {
-            const bool afterCommand = i > 0 && swsvg::IsPathCommand(spaced[i - 1]);
+            const bool afterCommand = i > 0 && sw::IsPathCommand(spaced[i - 1]);
             const bool beforeSign = i + 1 < spaced.size() && (spaced[i + 1] == '+' || spaced[i + 1] == '-');
             if (afterCommand || beforeSign)
                 continue;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text/NumberText.h"
+#include "common/text/XmlText.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/writer/NumberFormat.h"
@@ -85,49 +86,7 @@ const std::string& Stored(const SVGElement* element, PropertyID id) { return ele
 bool Has(const SVGElement* element, PropertyID id) { return id != PropertyID::Unknown && element->hasAttribute(id); }
 
 // The five characters an attribute value or text must not hold as they are.
-constexpr std::array<bool, 256> MakeEscapedBytes()
-{
-    std::array<bool, 256> escaped{};
-    for (const char c : {'&', '<', '>', '"', '\''})
-        escaped[static_cast<unsigned char>(c)] = true;
-    return escaped;
-}
-
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    static constexpr std::array<bool, 256> kEscaped = MakeEscapedBytes();
-    // Runs of plain bytes go over whole: a path's data can be megabytes
-    // without one character to replace.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* plain = p;
-    while (true) {
-        while (p < end && !kEscaped[static_cast<unsigned char>(*p)])
-            ++p;
-        if (p == end)
-            break;
-        out.append(plain, static_cast<std::size_t>(p - plain));
-        switch (*p) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += "&apos;";
-            break;
-        }
-        plain = ++p;
-    }
-    out.append(plain, static_cast<std::size_t>(end - plain));
-}
+void AppendEscaped(std::string& out, std::string_view text) { sw::kXmlMarkupEscaper.Append(out, text); }
 
 void WriteAttributeText(std::string& out, std::string_view name, std::string_view value)
 {
@@ -693,14 +652,6 @@ std::size_t EstimateWrittenSize(const SVGElement* root)
 }
 
 }  // namespace
-
-std::string EscapeXml(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    AppendEscaped(out, text);
-    return out;
-}
 
 void WriteAttribute(std::string& out, std::string_view name, std::string_view value)
 {

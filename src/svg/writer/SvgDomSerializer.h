@@ -30,9 +30,6 @@ namespace swsvg {
 std::string SvgDomSerializer(const wxlunasvg::Document* document, wxlunasvg::Element element,
                              const std::vector<std::uint32_t>* selection, bool minify, int precision);
 
-// "&", "<", ">", double and single quote as entity references.
-std::string EscapeXml(std::string_view text);
-
 // Appends ` name="value"` (value escaped); nothing for an empty value.
 void WriteAttribute(std::string& out, std::string_view name, std::string_view value);
 

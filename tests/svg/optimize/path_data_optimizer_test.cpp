@@ -201,13 +201,4 @@ TEST(PathDataOptimizer, RoundedFlagIsNeverCleared)
     EXPECT_TRUE(rounded);
 }
 
-TEST(PathDataOptimizer, CommandArgumentCounts)
-{
-    const std::pair<char, int> cases[] = {{'A', 7}, {'a', 7},  {'C', 6},  {'c', 6},  {'H', 1}, {'v', 1},
-                                          {'L', 2}, {'m', 2},  {'T', 2},  {'Q', 4},  {'s', 4}, {'Z', 0},
-                                          {'z', 0}, {'B', -1}, {'e', -1}, {',', -1}, {'1', -1}};
-    for (const auto& [letter, count] : cases)
-        EXPECT_EQ(swsvg::PathCommandArgumentCount(letter), count) << letter;
-}
-
 }  // namespace

@@ -1,0 +1,79 @@
+// The characters of XML's own grammar: its white space, and the references
+// that stand for characters a text or an attribute value cannot hold as
+// they are.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace sw {
+
+// The declaration the writers put before UTF-8 documents of their own.
+inline constexpr std::string_view kXmlUtf8Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+// White space as XML defines it (S): blank, tab, carriage return, line feed.
+inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Replaces a chosen set of characters by their references: & < > " ' each
+// by its named entity, carriage return, tab and line feed by character
+// references (&#xD; &#x9; &#xA;, so that an attribute value keeps them
+// through a reader's normalisation). Other characters of the set are
+// ignored; the writers differ only in which characters they replace.
+class XmlEscaper {
+public:
+    explicit constexpr XmlEscaper(std::string_view specials)
+    {
+        for (const char c : specials) {
+            if (Reference(c) != nullptr)
+                m_special[static_cast<unsigned char>(c)] = true;
+        }
+    }
+
+    // Appends text with the set's characters replaced; runs of plain bytes
+    // go over whole (a path's data can be megabytes without one to replace).
+    void Append(std::string& out, std::string_view text) const;
+    std::string operator()(std::string_view text) const
+    {
+        std::string out;
+        out.reserve(text.size());
+        Append(out, text);
+        return out;
+    }
+
+    static constexpr const char* Reference(char c)
+    {
+        switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        case '\r':
+            return "&#xD;";
+        case '\t':
+            return "&#x9;";
+        case '\n':
+            return "&#xA;";
+        default:
+            return nullptr;
+        }
+    }
+
+private:
+    std::array<bool, 256> m_special{};
+};
+
+// Character data: what must not stand as itself between tags.
+inline constexpr XmlEscaper kXmlTextEscaper{"&<>"};
+// A value between double quotes.
+inline constexpr XmlEscaper kXmlAttributeEscaper{"&<>\""};
+// Text or a value between either quote.
+inline constexpr XmlEscaper kXmlMarkupEscaper{"&<>\"'"};
+
+}  // namespace sw
