@@ -13,6 +13,8 @@
 #include "common/ui/InterfaceWindows.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/SwatchHelpers.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedSpinField.h"
 #include "common/ui/UiHelpers.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ColourMenu.h"
@@ -307,8 +309,11 @@ void ControlBar::BuildControls()
                   {_("W:"), 16, kControlBarWidth, m_posWidth},
                   {_("H:"), 12, kControlBarHeight, m_posHeight}};
     for (int i = 0; i < 4; ++i) {
+        // The fixed widths assume a narrow font; a label never gets less
+        // than its text needs ("H:" would show as "I:").
+        const int width = std::max(ScaleForDpi(bounds[i].width), tw(bounds[i].text) + ScaleForDpi(2));
         m_boundsLabels[i] = new wxStaticText(this, wxID_ANY, bounds[i].text, wxDefaultPosition,
-                                             wxSize(ScaleForDpi(bounds[i].width), ScaleForDpi(16)), wxALIGN_RIGHT);
+                                             wxSize(width, ScaleForDpi(16)), wxALIGN_RIGHT);
         m_boundsLabels[i]->SetForegroundColour(label);
         AddEditorWindow(m_boundsLabels[i], 0);
         m_boundsSpins[i] =
@@ -870,7 +875,11 @@ void ControlBar::OnBoundsSpin(wxSpinDoubleEvent& /*event*/)
 
 void ControlBar::OnStrokeWidthEnter(wxCommandEvent& /*event*/)
 {
-    if (NothingSelected())
+    // Enter confirms the typed number at once: its value event reaches the
+    // selection now, not when the field happens to lose the focus.
+    const bool nothingSelected = NothingSelected();
+    m_strokeWidthSpin->GetSpinCtrl()->CommitText();
+    if (nothingSelected)
         ApplyStrokeWidth(m_strokeWidthSpin->GetValue());
     if (m_canvas)
         m_canvas->SetFocus();
@@ -878,7 +887,9 @@ void ControlBar::OnStrokeWidthEnter(wxCommandEvent& /*event*/)
 
 void ControlBar::OnOpacityEnter(wxCommandEvent& /*event*/)
 {
-    if (NothingSelected())
+    const bool nothingSelected = NothingSelected();
+    m_opacitySpin->GetSpinCtrl()->CommitText();
+    if (nothingSelected)
         ApplyOpacity(static_cast<int>(std::trunc(m_opacitySpin->GetValue())));
     if (m_canvas)
         m_canvas->SetFocus();

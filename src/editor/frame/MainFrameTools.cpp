@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <wx/aui/framemanager.h>
+#include <wx/menu.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -38,6 +39,10 @@ public:
         if (m_frame->m_history)
             m_frame->m_history->Clear();
         ClearSelection();
+        // The frame's selection pointed into the old document too, and the
+        // bar still showed its bounds.
+        m_frame->SetSelection({});
+        m_frame->RefreshSelectionInfo();
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
@@ -89,6 +94,10 @@ void MainFrame::BindToolsEvents()
     Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
     Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
     Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    // The item's check follows the canvas, which starts with its grid shown.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_canvas && m_canvas->IsGridVisible()); },
+        kCanvasGrid);
     Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCanvasPixelAlign);
     Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
     Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCanvasClose);
@@ -176,6 +185,10 @@ void MainFrame::OnGridCommand(wxCommandEvent&)
 {
     if (ActiveDocument())
         m_canvas->SetGridVisible(!m_canvas->IsGridVisible());
+    // GTK turned the check over on its own when the item was chosen; the
+    // canvas decides.
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindItem(kCanvasGrid))
+        bar->Check(kCanvasGrid, m_canvas->IsGridVisible());
 }
 
 void MainFrame::OnPixelAlignCommand(wxCommandEvent&)

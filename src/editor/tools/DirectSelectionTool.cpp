@@ -582,6 +582,7 @@ void DirectSelectionTool::OnMouseUp(wxMouseEvent& event)
         canvas->SetCursorMessage(wxString(), {0.f, 0.f});
         canvas->Host().UpdateStatusText();
         canvas->DocumentChanged();
+        canvas->Host().RefreshSelectionInfo();
     } else if (!selectionTouched && !pressEdited) {
         SegmentClick(event);
     }
