@@ -241,6 +241,9 @@ private:
     void UpdateWelcomeHover(const wxPoint& point);
     int WelcomeRowAt(const wxPoint& point);
     void DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY);
+    // Outline, anchors and (with showHandles) control and corner handles of
+    // the selected shapes and paths (SvgCanvasPathPoints.cpp).
+    void DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles);
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
     float DocWidth() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
@@ -380,6 +381,10 @@ void ControlBar::BuildControls()
     MoveEditorWindowsToPanel();
     m_explorerPanel->Hide();
     Layout();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter(&ControlBar::FitEditorControls);
+    });
 }
 
 void ControlBar::MoveEditorWindowsToPanel()
@@ -513,6 +518,7 @@ void ControlBar::UpdateControls()
         Layout();
         Refresh();
     }
+    FitEditorControls();
 }
 
 bool IsConcreteColour(const wxColour& colour)
@@ -610,7 +616,58 @@ void ControlBar::UpdateSelectionInfoVisibility()
     if (changed) {
         m_editorPanel->Layout();
         Layout();
+        FitEditorControls();
     }
+}
+
+namespace {
+
+void ShowToolText(wxAuiToolBar* bar, int id, const wxString& label)
+{
+    if (bar->GetToolLabel(id) == label)
+        return;
+    bar->SetToolLabel(id, label);
+    bar->Realize();
+    bar->InvalidateBestSize();
+}
+
+}  // namespace
+
+void ControlBar::FitEditorControls()
+{
+    if (m_fitting || m_workspace || !GetSizer() || !m_editorPanel || GetClientSize().x <= 1)
+        return;
+    m_fitting = true;
+    // What the last fit took away comes back first.
+    m_infoLabel->Show();
+    ShowToolText(m_feedbackToolBar, kControlBarSuggestTool, _("Suggest"));
+    ShowToolText(m_viewToolBar, kControlBarCodeTool, _("Code"));
+    m_strokeLabel->Show();
+    m_opacityLabel->Show();
+    m_fillRuleLabel->Show(m_fillRuleChoice->IsShown());
+    m_selectionLabel->Show(CurrentSettings().showSelectionInformationInControlBar);
+    const auto tooWide = [this] {
+        m_editorPanel->InvalidateBestSize();
+        return GetSizer()->CalcMin().x > GetClientSize().x;
+    };
+    const std::function<void()> steps[] = {
+        [this] { m_infoLabel->Hide(); },
+        [this] { ShowToolText(m_feedbackToolBar, kControlBarSuggestTool, wxString()); },
+        [this] { ShowToolText(m_viewToolBar, kControlBarCodeTool, wxString()); },
+        [this] { m_fillRuleLabel->Hide(); },
+        [this] { m_opacityLabel->Hide(); },
+        [this] { m_strokeLabel->Hide(); },
+        [this] { m_selectionLabel->Hide(); },
+    };
+    for (const auto& step : steps) {
+        if (!tooWide())
+            break;
+        step();
+    }
+    m_editorPanel->InvalidateBestSize();
+    m_editorPanel->Layout();
+    Layout();
+    m_fitting = false;
 }
 
 // --- sending ------------------------------------------------------------------

@@ -43,6 +43,7 @@ constexpr std::uint64_t kMaxOpenBytes = 16u * 1024u * 1024u;
 class MainFrameEditorHost : public EditorHost {
 public:
     explicit MainFrameEditorHost(MainFrame* frame) : m_frame(frame) {}
+    bool IsMainWindow() const override { return true; }
     qvSvgDocument* ActiveDocument() override { return m_frame->ActiveDocument(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
     void UpdateTitle() override { m_frame->UpdateTitle(); }

@@ -6,6 +6,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -15,6 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/MainFrameCommands.h"
 #include "editor/tools/ToolFactory.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
@@ -94,6 +96,23 @@ void MainFrame::BindToolsEvents()
     Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
     Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
     Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (IsExplorerShown()) {
+                event.Skip();
+                return;
+            }
+            // In a text field Ctrl+A takes the field's text, as it does
+            // anywhere else.
+            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+                field->SelectAll();
+                return;
+            }
+            if (ActiveDocument())
+                m_canvas->SelectAll(false);
+        },
+        kCommandSelectAll);
     // The item's check follows the canvas, which starts with its grid shown.
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_canvas && m_canvas->IsGridVisible()); },

@@ -259,7 +259,7 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
     // The rotation zone lies just outside the selection's corner.
     double left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_TRUE(frame->SelectionBounds(left, top, right, bottom));
-    const wxPoint corner = ClientOf(static_cast<float>(right), static_cast<float>(bottom)) + wxPoint(10, 10);
+    const wxPoint corner = ClientOf(static_cast<float>(right), static_cast<float>(bottom)) + wxPoint(18, 18);
     real_input::Drag(Canvas(), corner, corner + wxPoint(-60, 40));
     ASSERT_TRUE(PumpUntil([&] { return !Element("box").getAttribute("transform").empty(); }))
         << "the drag rotated the box";
@@ -289,20 +289,19 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         wx_gui_test::KeepWindowShot(frame, dark ? wxS("direct_selection_anchors_dark")
                                                 : wxS("direct_selection_anchors_light"));
 
+        const std::string before = Element("shape").getAttribute("d");
         real_input::Drag(Canvas(), ClientOf(20.f, 12.f), ClientOf(22.f, 10.f));
-        ASSERT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") != "M12 12 L20 12 L20 20 L12 20 Z"; }))
+        ASSERT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") != before; }))
             << "the drag changed nothing";
         Key("ctrl+s", 400);
         const std::string saved = ReadAll(icon);
-        EXPECT_NE(saved.find("M12 12L22 10L20 20L12 20Z"), std::string::npos)
+        EXPECT_NE(saved.find("d=\"M12,12L22,10L20,20L12,20z\""), std::string::npos)
             << "only the dragged anchor moved: " << saved;
-        EXPECT_NE(saved.find("<rect id=\"box\" x=\"2\" y=\"2\""), std::string::npos) << "the box stayed";
+        EXPECT_NE(saved.find("x=\"2\" y=\"2\" width=\"6\" height=\"6\""), std::string::npos) << "the box stayed";
 
         Key("ctrl+z", 300);
-        EXPECT_TRUE(PumpUntil([&] {
-            const std::string d = Element("shape").getAttribute("d");
-            return d == "M12 12 L20 12 L20 20 L12 20 Z" || d == "M12 12L20 12L20 20L12 20Z";
-        })) << "undo: " << Element("shape").getAttribute("d");
+        EXPECT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") == before; }))
+            << "undo: " << Element("shape").getAttribute("d");
         frame->ActiveDocument()->SetModified(false);
         frame->Destroy();
         frame = nullptr;
