@@ -146,7 +146,9 @@ public:
     CanvasHost& Host() const;
 
     // Processes a menu command on the top-level window, then takes the focus.
-    void PostCommand(int id);
+    // Runs a menu command of the main window; the canvas then takes the
+    // keyboard unless `takeFocus` is false.
+    void PostCommand(int id, bool takeFocus = true);
     // The enabled state an update handler sets for the id; true when none does.
     bool IsCommandEnabled(int id);
 
@@ -230,7 +232,7 @@ private:
     void OnEdgeScrollTimer();
     bool CheckMouseReleaseWait(const wxMouseEvent& event);
     void BeginTemporaryToolSwitch();
-    void EndTemporaryToolSwitch();
+    void EndTemporaryToolSwitch(bool takeFocus = true);
     bool HandleArrowKey(wxKeyEvent& event);
     // Moves the selected path points of the direct-selection tool (and the
     // handles and closing twins that go with them) by the offset as one
