@@ -79,6 +79,11 @@ void MainFrame::PositionZoomChoice()
         return;
     const int margin = ScaleForDpi(14), gap = ScaleForDpi(6), preferred = ScaleForDpi(82), least = ScaleForDpi(70);
     const int available = std::max(1, field.width - margin - gap);
+    // A field narrower than the box's least width (the bar before its first
+    // layout) would squeeze the toolkit's entry below nothing; the box keeps
+    // its place until the field has room.
+    if (available < least)
+        return;
     const int width = available < preferred ? available : std::max(preferred, least);
     const int x = field.x + field.width - width - margin;
     const int best = std::max(1, std::max(m_zoomChoice->GetBestSize().GetHeight(), ScaleForDpi(18)));
