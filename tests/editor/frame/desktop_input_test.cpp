@@ -104,7 +104,16 @@ protected:
         frame->Show();
         ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
-        Pump(300);
+        // A window manager may still be placing and sizing the window; the
+        // canvas fits the icon again after each size.
+        wxSize canvasSize = Canvas()->GetClientSize();
+        for (int i = 0; i < 20; ++i) {
+            Pump(150);
+            if (Canvas()->GetClientSize() == canvasSize)
+                break;
+            canvasSize = Canvas()->GetClientSize();
+        }
+        Pump(150);
     }
     sw::SvgCanvas* Canvas() const { return frame->GetCanvas(); }
     wxlunasvg::Element Element(const char* id) const
@@ -129,6 +138,8 @@ protected:
     void SelectBox()
     {
         ClickAt(5.f, 5.f);
+        if (!PumpUntil([&] { return frame->GetSelection().size() == 1; }, 1500))
+            ClickAt(5.f, 5.f);  // a click the window manager took to raise the window
         ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
         ASSERT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "box");
     }
