@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/pen.h>
 
 #include "commands/EditorSelection.h"
 #include "common/settings/Settings.h"

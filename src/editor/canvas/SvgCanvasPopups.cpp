@@ -10,6 +10,7 @@
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 
+#include "commands/EditorSelection.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"

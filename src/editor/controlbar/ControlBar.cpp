@@ -10,6 +10,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
 #include "common/ui/InterfaceWindows.h"
 #include "common/ui/SvgBitmaps.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include "common/text/NumberText.h"
 #include "common/ui/ThemedItemControls.h"

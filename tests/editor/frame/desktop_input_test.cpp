@@ -24,7 +24,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/MainFrameCommands.h"
-#include "editor/real_input.h"
+#include "common/ui/support/RealInput.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
