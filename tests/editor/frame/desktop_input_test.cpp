@@ -166,6 +166,13 @@ protected:
         wxTheApp->CallAfter([inside = std::move(inside)] {
             Pump(400);
             inside();
+            Pump(400);
+            // A dialog the keys did not reach must not hold the test.
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                    ADD_FAILURE() << "the dialog did not close";
+                    dialog->EndModal(wxID_CANCEL);
+                }
         });
     }
 };
