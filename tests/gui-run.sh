@@ -37,31 +37,16 @@ if ((window_manager)); then
     exit 1
   fi
   export SW_GUI_WINDOW_MANAGER=openbox
-  # Openbox's own set-up, less its Alt+drag window move, which would take
-  # the editor's Alt+click and Alt+drag gestures.
-  cat >"$scratch/openbox.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <mouse>
-    <context name="Client">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
-    <context name="Titlebar">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
-    </context>
-  </mouse>
-</openbox_config>
-XML
+  # Openbox's own set-up, less its Alt+button bindings (window move and
+  # resize), which would take the editor's Alt+click and Alt+drag gestures.
+  sed -e '/<mousebind button="A-/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml >"$scratch/openbox.xml"
   export SW_OPENBOX_CONFIG="$scratch/openbox.xml"
   # The manager is running once it has named itself on the root window;
   # it goes when the program ends.
   run=(bash -c '
     openbox --sm-disable --config-file "$SW_OPENBOX_CONFIG" >/dev/null 2>&1 &
     manager=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
       sleep 0.1
     done

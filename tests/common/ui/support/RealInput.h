@@ -113,10 +113,11 @@ inline bool Activate(wxTopLevelWindow* window)
     const std::string id = XWindowOf(window);
     if (id.empty())
         return false;
+    // --sync waits for the window to become active; never for ever.
     if (UnderWindowManager())
-        Run({"xdotool", "windowactivate", "--sync", id});
+        Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
     else
-        Run({"xdotool", "windowfocus", "--sync", id});
+        Run({"timeout", "5", "xdotool", "windowfocus", "--sync", id});
     return PumpUntil([&] { return window->IsActive(); }, 3000);
 }
 
