@@ -216,8 +216,23 @@ function(sw_add_test_programs)
       # program under its own virtual display, with a fresh HOME and XDG
       # folders, screenshots kept under gui-shots/<folder>/.
       string(REPLACE "/" "_" shots "${folder}")
-      add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+      set(gui_options "")
+      if(folder MATCHES "^editor/")
+        # The editor's windows must not make the toolkit complain.
+        list(APPEND gui_options --fail-on-gtk-warnings)
+      endif()
+      add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${gui_options}
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar)$")
+        # Once more under a window manager, which decides focus and
+        # activation as a desktop does. The toolkit still complains there
+        # while the manager gives a new window its first size, so this run
+        # does not count its warnings.
+        add_test(NAME ${folder}/openbox COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_openbox" $<TARGET_FILE:${target}>)
+        set_tests_properties(${folder}/openbox PROPERTIES
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")
+      endif()
       if(folder MATCHES "^app(/|$)" AND TARGET Shapewright)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")

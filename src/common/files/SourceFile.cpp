@@ -98,8 +98,15 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     snapshot = DiskBaseline{};
 
     ScopedFileHandle handle;
-    if (swplatform::OpenForReading(path, handle))
+    if (const std::error_code opened = swplatform::OpenForReading(path, handle)) {
+        // The commonest cause gets its own words and the path the user gave.
+        if (opened == std::errc::no_such_file_or_directory) {
+            if (error)
+                *error = "The file was not found: " + path.string();
+            return false;
+        }
         return Fail(error, "The source file cannot be read safely.");
+    }
 
     swplatform::FileIdentity before;
     if (swplatform::QueryIdentity(handle, before) || !before.regular)

@@ -146,7 +146,9 @@ public:
     CanvasHost& Host() const;
 
     // Processes a menu command on the top-level window, then takes the focus.
-    void PostCommand(int id);
+    // Runs a menu command of the main window; the canvas then takes the
+    // keyboard unless `takeFocus` is false.
+    void PostCommand(int id, bool takeFocus = true);
     // The enabled state an update handler sets for the id; true when none does.
     bool IsCommandEnabled(int id);
 
@@ -230,7 +232,7 @@ private:
     void OnEdgeScrollTimer();
     bool CheckMouseReleaseWait(const wxMouseEvent& event);
     void BeginTemporaryToolSwitch();
-    void EndTemporaryToolSwitch();
+    void EndTemporaryToolSwitch(bool takeFocus = true);
     bool HandleArrowKey(wxKeyEvent& event);
     // Moves the selected path points of the direct-selection tool (and the
     // handles and closing twins that go with them) by the offset as one
@@ -241,6 +243,9 @@ private:
     void UpdateWelcomeHover(const wxPoint& point);
     int WelcomeRowAt(const wxPoint& point);
     void DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY);
+    // Outline, anchors and (with showHandles) control and corner handles of
+    // the selected shapes and paths (SvgCanvasPathPoints.cpp).
+    void DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles);
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
     float DocWidth() const;

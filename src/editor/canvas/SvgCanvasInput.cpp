@@ -7,6 +7,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "commands/EditorHost.h"
@@ -65,13 +66,14 @@ void SvgCanvas::SetTool(std::unique_ptr<Tool> tool)
     Refresh(false);
 }
 
-void SvgCanvas::PostCommand(int id)
+void SvgCanvas::PostCommand(int id, bool takeFocus)
 {
     if (wxFrame* frame = CanvasFrameOf(this)) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
-        SetFocus();
+        if (takeFocus)
+            SetFocus();
     }
 }
 
@@ -428,6 +430,10 @@ void SvgCanvas::OnScroll(wxScrollWinEvent& event)
 
 void SvgCanvas::OnSetFocus(wxFocusEvent& event)
 {
+    // A Ctrl released while another window had the keyboard (Ctrl+O's
+    // dialog) never reached the canvas: the temporary tool ends here.
+    if (m_tempSwitch && !wxGetKeyState(WXK_CONTROL))
+        EndTemporaryToolSwitch(false);
     BecomeFocusedEditingView();
     event.Skip();
 }
@@ -441,7 +447,8 @@ void SvgCanvas::BecomeFocusedEditingView()
 
 void SvgCanvas::OnKillFocus(wxFocusEvent& event)
 {
-    EndTemporaryToolSwitch();
+    // The keyboard went elsewhere (a field, a dialog): it stays there.
+    EndTemporaryToolSwitch(false);
     m_sKey = false;
     event.Skip();
 }
@@ -474,7 +481,7 @@ void SvgCanvas::BeginTemporaryToolSwitch()
     PostCommand(temporary);
 }
 
-void SvgCanvas::EndTemporaryToolSwitch()
+void SvgCanvas::EndTemporaryToolSwitch(bool takeFocus)
 {
     if (!m_tempSwitch)
         return;
@@ -484,7 +491,7 @@ void SvgCanvas::EndTemporaryToolSwitch()
     m_tempPreviousTool = m_tempTool = 0;
     // The user may have picked another tool by hand meanwhile.
     if (Host().ActiveToolId() == temporary)
-        PostCommand(previous);
+        PostCommand(previous, takeFocus);
 }
 
 void SvgCanvas::OnKeyDown(wxKeyEvent& event)

@@ -241,7 +241,11 @@ void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& /*visible*/, int o
     const wxColour helperColour(helper.red, helper.green, helper.blue);
 
     float x = 0, y = 0, w = 0, h = 0;
-    if (m_showSelectionFrame && SelectionBox(x, y, w, h)) {
+    // Editing points shows the points, not the box that scales and rotates.
+    const bool pointTool = m_tool && m_tool->ToolId() == kToolDirectSelection;
+    if (pointTool)
+        DrawSelectedPathPoints(*gc, true);
+    else if (m_showSelectionFrame && SelectionBox(x, y, w, h)) {
         gc->SetPen(wxPen(helperColour, 1));
         gc->SetBrush(*wxTRANSPARENT_BRUSH);
         gc->DrawRectangle(x * m_zoom, y * m_zoom, w * m_zoom, h * m_zoom);

@@ -169,7 +169,16 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
                     event.Skip();
                 });
                 paletteFillers_.push_back(fill);
-                menu_->AppendSubMenu(swatches, wxString::FromUTF8(palettes[p].name));
+                wxMenuItem* item = menu_->AppendSubMenu(swatches, wxString::FromUTF8(palettes[p].name));
+                // Filled when its item is highlighted, before the toolkit
+                // opens it: items added to a submenu already opening make
+                // the toolkit measure it at a negative width.
+                const int itemId = item->GetId();
+                menu_->Bind(wxEVT_MENU_HIGHLIGHT, [fill, itemId](wxMenuEvent& event) {
+                    if (event.GetMenuId() == itemId)
+                        fill();
+                    event.Skip();
+                });
             }
         }
         built_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
@@ -14,6 +15,8 @@
 #include "common/ui/InterfaceWindows.h"
 #include "common/ui/SvgBitmaps.h"
 #include "common/ui/SwatchHelpers.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedSpinField.h"
 #include "common/ui/UiHelpers.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ColourMenu.h"
@@ -308,8 +311,11 @@ void ControlBar::BuildControls()
                   {_("W:"), 16, kControlBarWidth, m_posWidth},
                   {_("H:"), 12, kControlBarHeight, m_posHeight}};
     for (int i = 0; i < 4; ++i) {
+        // The fixed widths assume a narrow font; a label never gets less
+        // than its text needs ("H:" would show as "I:").
+        const int width = std::max(ScaleForDpi(bounds[i].width), tw(bounds[i].text) + ScaleForDpi(2));
         m_boundsLabels[i] = new wxStaticText(this, wxID_ANY, bounds[i].text, wxDefaultPosition,
-                                             wxSize(ScaleForDpi(bounds[i].width), ScaleForDpi(16)), wxALIGN_RIGHT);
+                                             wxSize(width, ScaleForDpi(16)), wxALIGN_RIGHT);
         m_boundsLabels[i]->SetForegroundColour(label);
         AddEditorWindow(m_boundsLabels[i], 0);
         m_boundsSpins[i] =
@@ -376,6 +382,10 @@ void ControlBar::BuildControls()
     MoveEditorWindowsToPanel();
     m_explorerPanel->Hide();
     Layout();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter(&ControlBar::FitEditorControls);
+    });
 }
 
 void ControlBar::MoveEditorWindowsToPanel()
@@ -509,6 +519,7 @@ void ControlBar::UpdateControls()
         Layout();
         Refresh();
     }
+    FitEditorControls();
 }
 
 bool IsConcreteColour(const wxColour& colour)
@@ -606,7 +617,58 @@ void ControlBar::UpdateSelectionInfoVisibility()
     if (changed) {
         m_editorPanel->Layout();
         Layout();
+        FitEditorControls();
     }
+}
+
+namespace {
+
+void ShowToolText(wxAuiToolBar* bar, int id, const wxString& label)
+{
+    if (bar->GetToolLabel(id) == label)
+        return;
+    bar->SetToolLabel(id, label);
+    bar->Realize();
+    bar->InvalidateBestSize();
+}
+
+}  // namespace
+
+void ControlBar::FitEditorControls()
+{
+    if (m_fitting || m_workspace || !GetSizer() || !m_editorPanel || GetClientSize().x <= 1)
+        return;
+    m_fitting = true;
+    // What the last fit took away comes back first.
+    m_infoLabel->Show();
+    ShowToolText(m_feedbackToolBar, kControlBarSuggestTool, _("Suggest"));
+    ShowToolText(m_viewToolBar, kControlBarCodeTool, _("Code"));
+    m_strokeLabel->Show();
+    m_opacityLabel->Show();
+    m_fillRuleLabel->Show(m_fillRuleChoice->IsShown());
+    m_selectionLabel->Show(CurrentSettings().showSelectionInformationInControlBar);
+    const auto tooWide = [this] {
+        m_editorPanel->InvalidateBestSize();
+        return GetSizer()->CalcMin().x > GetClientSize().x;
+    };
+    const std::function<void()> steps[] = {
+        [this] { m_infoLabel->Hide(); },
+        [this] { ShowToolText(m_feedbackToolBar, kControlBarSuggestTool, wxString()); },
+        [this] { ShowToolText(m_viewToolBar, kControlBarCodeTool, wxString()); },
+        [this] { m_fillRuleLabel->Hide(); },
+        [this] { m_opacityLabel->Hide(); },
+        [this] { m_strokeLabel->Hide(); },
+        [this] { m_selectionLabel->Hide(); },
+    };
+    for (const auto& step : steps) {
+        if (!tooWide())
+            break;
+        step();
+    }
+    m_editorPanel->InvalidateBestSize();
+    m_editorPanel->Layout();
+    Layout();
+    m_fitting = false;
 }
 
 // --- sending ------------------------------------------------------------------
@@ -871,7 +933,11 @@ void ControlBar::OnBoundsSpin(wxSpinDoubleEvent& /*event*/)
 
 void ControlBar::OnStrokeWidthEnter(wxCommandEvent& /*event*/)
 {
-    if (NothingSelected())
+    // Enter confirms the typed number at once: its value event reaches the
+    // selection now, not when the field happens to lose the focus.
+    const bool nothingSelected = NothingSelected();
+    m_strokeWidthSpin->GetSpinCtrl()->CommitText();
+    if (nothingSelected)
         ApplyStrokeWidth(m_strokeWidthSpin->GetValue());
     if (m_canvas)
         m_canvas->SetFocus();
@@ -879,7 +945,9 @@ void ControlBar::OnStrokeWidthEnter(wxCommandEvent& /*event*/)
 
 void ControlBar::OnOpacityEnter(wxCommandEvent& /*event*/)
 {
-    if (NothingSelected())
+    const bool nothingSelected = NothingSelected();
+    m_opacitySpin->GetSpinCtrl()->CommitText();
+    if (nothingSelected)
         ApplyOpacity(static_cast<int>(std::trunc(m_opacitySpin->GetValue())));
     if (m_canvas)
         m_canvas->SetFocus();

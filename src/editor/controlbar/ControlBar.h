@@ -127,6 +127,10 @@ public:
     void SetWorkspace(bool explorer);
     void SetIconNavigationAvailable(bool available);
     void UpdateSelectionInfoVisibility();
+    // When the Editor controls need more width than the bar has, gives up
+    // what matters least first (the pointer position, tool texts, field
+    // labels) so the view toggles stay on the bar and no label is cut.
+    void FitEditorControls();
 
     // Appliers: with nothing selected they write the drawing option, else
     // they send the matching event.
@@ -261,6 +265,7 @@ private:
     std::array<wxQvSpinCtrlDouble*, 4> m_boundsSpins{};
     double m_posX = 0, m_posY = 0, m_posWidth = 0, m_posHeight = 0;
     bool m_boundsShown = true;
+    bool m_fitting = false;
     wxStaticText* m_infoLabel = nullptr;
     int m_lineCap = 0;
     wxBitmapButton* m_capButton = nullptr;

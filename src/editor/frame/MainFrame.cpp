@@ -40,6 +40,7 @@ namespace {
 class MainFrameEditorHost : public EditorHost {
 public:
     explicit MainFrameEditorHost(MainFrame* frame) : m_frame(frame) {}
+    bool IsMainWindow() const override { return true; }
     qvSvgDocument* ActiveDocument() override { return m_frame->ActiveDocument(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
     void UpdateTitle() override { m_frame->UpdateTitle(); }
@@ -163,9 +164,19 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
          kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
     Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, kCommandPreferences);
     BuildStatusBar();
+    CreateZoomChoice();
     ApplyInterfaceThemeColours();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        QueueCanvasFocusAtRest();
+        event.Skip();
+    });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (event.GetActive())
+            QueueCanvasFocusAtRest();
+        event.Skip();
+    });
     BindDocumentEvents();
     m_roadSeams = std::make_shared<DocumentRoadSeams>();
     LoadLastFolders();
@@ -187,8 +198,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     if (!restored) {
         const wxSize screen = wxGetDisplaySize();
-        SetSize(ScaleForDpi(30), ScaleForDpi(20), std::min(ScaleForDpi(1200), screen.GetWidth() - ScaleForDpi(60)),
-                std::min(ScaleForDpi(800), screen.GetHeight() - ScaleForDpi(80)));
+        SetSize(ScaleForDpi(30), ScaleForDpi(20), screen.GetWidth() - ScaleForDpi(60),
+                screen.GetHeight() - ScaleForDpi(80));
     }
 
     // One start-up command, run by the main loop once the window exists; a
@@ -355,6 +366,7 @@ void MainFrame::OnFirstShow(wxShowEvent& event)
         m_shownOnce = true;
         m_aui.Update();
         RetryPendingViewport();
+        QueueCanvasFocusAtRest();
     }
     event.Skip();
 }
@@ -396,11 +408,16 @@ void MainFrame::UpdateStatusText()
 {
     if (!GetStatusBar())
         return;
+    // The zoom shows in the zoom box, which covers the third field.
+    SetStatusText(wxString(), 2);
+    UpdateZoomChoice();
     if (!m_canvas || !m_canvas->HasDocument()) {
-        SetStatusText(wxString(), 2);
+        SetStatusText(_(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent "
+                        "file."),
+                      0);
         return;
     }
-    SetStatusText(wxString::Format(wxS("%d%%"), static_cast<int>(m_canvas->GetZoom() * 100.f + 0.5f)), 2);
+    SetStatusText(wxS(" ") + _("Ready - Press F1 for Help - F3 for Source Code"), 0);
 }
 
 void MainFrame::SetSelectionSizeText(double width, double height)

@@ -31,6 +31,7 @@ class wxConfigBase;
 class wxPanel;
 class wxAuiToolBar;
 class wxSimplebook;
+class qvThemedComboBox;
 namespace wxlunasvg {
 class Document;
 class SVGElement;
@@ -257,6 +258,10 @@ public:
     // focus goes back to the canvas once the click is over, unless the user
     // has moved on.
     void ReturnCanvasFocusAfterPanelClick(wxWindow* panel);
+    // The canvas takes the keyboard once the window is first shown, a menu
+    // closed or the window became active again (a dialog closed), unless a
+    // text field holds it; so keys reach the canvas without a click first.
+    void QueueCanvasFocusAtRest();
     // Field 0 in the Explorer: the Explorer's status text after one blank,
     // cleared again when the text goes.
     void UpdateExplorerStatusText(const wxString& statusText);
@@ -275,6 +280,9 @@ public:
 
     // --- guarded dispatch (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
+    // True when a handler runs the menu command `id`; the menu items of
+    // the others are disabled.
+    bool HasMenuHandler(int id);
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
     bool IsFocusModeActive() const { return m_focusModeActive; }
@@ -436,6 +444,16 @@ public:
     // Zoom clamped to the zoom steps (1 for a value that is not a number),
     // centred on the document point.
     void SetZoomAt(float zoom, float centreX, float centreY);
+    // The zoom box in the status bar (MainFrameZoomChoice.cpp).
+    void CreateZoomChoice();
+    void PositionZoomChoice();
+    void UpdateZoomChoice();
+    // Applies "250%", "250", "1:1", "Actual" or "Fit Canvas"; false when the
+    // text is no zoom.
+    bool ApplyZoomText(const wxString& text);
+    // Clamped to the zoom steps, kept centred.
+    void SetCanvasZoom(float zoom);
+    qvThemedComboBox* GetZoomChoice() const { return m_zoomChoice; }
     void CycleLineCap();
     void CycleLineJoin();
     CommandHistory& GetCommandHistory();
@@ -522,6 +540,10 @@ private:
     int m_screenPpi = 96;
     bool m_resolutionChanged = false;
     bool m_shownOnce = false;
+    bool m_canvasFocusAtRestQueued = false;
+    qvThemedComboBox* m_zoomChoice = nullptr;
+    wxString m_zoomChoiceText;
+    bool m_zoomChoiceUpdating = false;
     wxString m_defaultLayout;
 
     // Menus.

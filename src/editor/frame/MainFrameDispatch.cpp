@@ -99,6 +99,18 @@ bool MainFrame::ProcessEvent(wxEvent& event)
         return true;
     };
 
+    // A menu item whose command nothing handles yet is shown disabled, not
+    // enabled and silent.
+    if (update && !HasMenuHandler(id)) {
+        if (wxMenuBar* bar = GetMenuBar()) {
+            const wxMenuItem* item = bar->FindItem(id);
+            if (item && !item->IsSubMenu() && !item->IsSeparator()) {
+                update->Enable(false);
+                return true;
+            }
+        }
+    }
+
     if (id == kCommandPreferences) {
         const bool allowed = !m_spriteRules || !m_spriteRules->IsSharedEditingActive();
         if (update) {
@@ -185,6 +197,26 @@ bool MainFrame::ProcessEvent(wxEvent& event)
                                 });
     }
     return handled;
+}
+
+bool MainFrame::HasMenuHandler(int id)
+{
+    // The commands OnCommand's own switch runs; it skips every other one.
+    for (const int own : {int(kCommandNew), int(kCommandOpen), int(kCommandSave), int(kCommandSaveAs),
+                          int(kCommandExit)})
+        if (id == own)
+            return true;
+    // Every other handler is bound on the frame for its identifier or range.
+    std::size_t cookie = 0;
+    for (wxDynamicEventTableEntry* entry = GetFirstDynamicEntry(cookie); entry;
+         entry = GetNextDynamicEntry(cookie)) {
+        if (entry->m_eventType != wxEVT_MENU || entry->m_id == wxID_ANY)
+            continue;
+        const int last = entry->m_lastId == wxID_ANY ? entry->m_id : entry->m_lastId;
+        if (id >= entry->m_id && id <= last)
+            return true;
+    }
+    return false;
 }
 
 bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event)

@@ -421,9 +421,10 @@ void MainFrame::BuildMenuBar()
     m_fileHistory->UseMenu(m_recentMenu);
     if (m_options.settingsStore) {
         wxConfigPathChanger group(m_options.settingsStore, wxS("/RecentFiles/"));
+        // Loading lists the files in every menu the history uses already;
+        // adding them once more would show each file twice.
         m_fileHistory->Load(*m_options.settingsStore);
     }
-    m_fileHistory->AddFilesToMenu(m_recentMenu);
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()

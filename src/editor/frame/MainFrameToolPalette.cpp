@@ -4,6 +4,7 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/controlbar/ColourMenuForBar.h"
+#include "editor/controlbar/QuorvelToolBarArtProvider.h"
 #include "editor/frame/MainFrameCommands.h"
 #include "editor/panels/ToolPalette.h"
 
@@ -13,7 +14,9 @@ void MainFrame::BuildToolPalette()
 {
     if (m_toolPalette)
         return;
-    m_toolPalette = CreateToolPalette(this);
+    // The program's toolbar art: the toolkit's own paints the system's
+    // light face in the dark appearance too.
+    m_toolPalette = CreateToolPalette(this, new QuorvelToolBarArtProvider);
     // A click toggles a check tool by itself; the palette shows the tool in
     // use instead, whatever was clicked.
     m_toolPalette->Bind(

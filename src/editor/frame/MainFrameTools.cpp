@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include <wx/aui/framemanager.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -14,6 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/MainFrameCommands.h"
 #include "editor/tools/ToolFactory.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
@@ -38,6 +41,10 @@ public:
         if (m_frame->m_history)
             m_frame->m_history->Clear();
         ClearSelection();
+        // The frame's selection pointed into the old document too, and the
+        // bar still showed its bounds.
+        m_frame->SetSelection({});
+        m_frame->RefreshSelectionInfo();
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
@@ -89,6 +96,27 @@ void MainFrame::BindToolsEvents()
     Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
     Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
     Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (IsExplorerShown()) {
+                event.Skip();
+                return;
+            }
+            // In a text field Ctrl+A takes the field's text, as it does
+            // anywhere else.
+            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+                field->SelectAll();
+                return;
+            }
+            if (ActiveDocument())
+                m_canvas->SelectAll(false);
+        },
+        kCommandSelectAll);
+    // The item's check follows the canvas, which starts with its grid shown.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_canvas && m_canvas->IsGridVisible()); },
+        kCanvasGrid);
     Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCanvasPixelAlign);
     Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
     Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCanvasClose);
@@ -176,6 +204,10 @@ void MainFrame::OnGridCommand(wxCommandEvent&)
 {
     if (ActiveDocument())
         m_canvas->SetGridVisible(!m_canvas->IsGridVisible());
+    // GTK turned the check over on its own when the item was chosen; the
+    // canvas decides.
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindItem(kCanvasGrid))
+        bar->Check(kCanvasGrid, m_canvas->IsGridVisible());
 }
 
 void MainFrame::OnPixelAlignCommand(wxCommandEvent&)

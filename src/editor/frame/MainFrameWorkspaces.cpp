@@ -15,6 +15,7 @@
 #include "common/files/SourceFile.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/CanvasCommandFocus.h"
 #include "editor/frame/FrameHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -286,6 +287,36 @@ void MainFrame::ShowEditorIfDocumentOpen()
     Layout();
     RepaintCanvas();
     Update();
+}
+
+void MainFrame::QueueCanvasFocusAtRest()
+{
+    if (m_canvasFocusAtRestQueued)
+        return;
+    m_canvasFocusAtRestQueued = true;
+    // After the event that brought the window to rest: the toolkit puts the
+    // focus back where it was when a menu or dialog closes, and this decides
+    // afterwards.
+    CallAfter([this] {
+        m_canvasFocusAtRestQueued = false;
+        if (!m_canvas || IsBeingDeleted() || IsExplorerShown() || !m_canvas->IsShownOnScreen() ||
+            !m_canvas->IsEnabled() || wxWindow::GetCapture())
+            return;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus == m_canvas)
+            return;
+        // Typing in a field goes on, and another window keeps what it has.
+        for (wxWindow* at = focus; at; at = at->GetParent()) {
+            if (IsTextEntryWindow(at))
+                return;
+            if (at->IsTopLevel()) {
+                if (at != this)
+                    return;
+                break;
+            }
+        }
+        m_canvas->SetFocus();
+    });
 }
 
 void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)

@@ -178,6 +178,9 @@ void DirectSelectionTool::SyncEditedPaths()
         if (!loaded.LoadFromElement(wxlunasvg::Element(element)))
             continue;
         const int serial = static_cast<int>(element->serial());
+        // Each part names its element: whether it may be edited is asked of
+        // the element itself, not of a layers list that may not show it.
+        loaded.element = element;
         if (loaded.subpaths.empty()) {
             loaded.elementSerial = serial;
             loaded.Relink(0, false);
@@ -185,6 +188,7 @@ void DirectSelectionTool::SyncEditedPaths()
         } else {
             for (std::size_t i = 0; i < loaded.subpaths.size(); ++i) {
                 EditablePath sub = loaded.subpaths[i];
+                sub.element = element;
                 sub.elementSerial = serial;
                 sub.isSubpath = true;
                 sub.Relink(static_cast<int>(i), false);
@@ -582,6 +586,7 @@ void DirectSelectionTool::OnMouseUp(wxMouseEvent& event)
         canvas->SetCursorMessage(wxString(), {0.f, 0.f});
         canvas->Host().UpdateStatusText();
         canvas->DocumentChanged();
+        canvas->Host().RefreshSelectionInfo();
     } else if (!selectionTouched && !pressEdited) {
         SegmentClick(event);
     }

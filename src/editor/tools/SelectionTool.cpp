@@ -522,6 +522,8 @@ void SelectionTool::OnMouseUp(wxMouseEvent& event)
     canvas->SetShowSelectionFrame(true);
     host.UpdateStatusText();
     canvas->DocumentChanged();
+    // The bar's X, Y, W and H show where the selection went.
+    host.RefreshSelectionInfo();
 }
 
 void SelectionTool::Draw(wxGraphicsContext& gc)

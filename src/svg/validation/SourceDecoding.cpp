@@ -260,6 +260,22 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
         auto starts = [&](const char* sig, std::size_t len) {
             return bytes.size() >= len && bytes.compare(0, len, sig, len) == 0;
         };
+        // A picture opened as an icon is named for what it is, not for the
+        // encoding error its bytes would otherwise give.
+        static const struct {
+            const char* signature;
+            std::size_t length;
+            const char* message;
+        } pictures[] = {
+            {"\x89PNG\r\n\x1A\n", 8, "The file is not an SVG file: it holds a PNG image."},
+            {"\xFF\xD8\xFF", 3, "The file is not an SVG file: it holds a JPEG image."},
+            {"GIF87a", 6, "The file is not an SVG file: it holds a GIF image."},
+            {"GIF89a", 6, "The file is not an SVG file: it holds a GIF image."},
+            {"\x00\x00\x01\x00", 4, "The file is not an SVG file: it holds an ICO image."},
+        };
+        for (const auto& picture : pictures)
+            if (starts(picture.signature, picture.length))
+                return Fail(diagnostic, "svg.source.encoding", picture.message);
         if (starts("\x00\x00\xFE\xFF", 4) || starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\x00\x3C", 4) ||
             starts("\x3C\x00\x00\x00", 4) || starts("\x00\x00\x3C\x00", 4) || starts("\x00\x3C\x00\x00", 4))
             return Fail(diagnostic, "svg.source.encoding",

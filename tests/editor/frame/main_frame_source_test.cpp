@@ -316,6 +316,9 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     PressF3(frame);
     window = frame->GetSourceCodeWindow();
     ASSERT_NE(window, nullptr);
+    // A window manager reports where it put the window a moment later.
+    for (int i = 0; i < 100 && window->GetPosition() != place; ++i)
+        Settle(2);
     EXPECT_EQ(window->GetPosition(), place);
     auto* box = dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId));
     ASSERT_NE(box, nullptr);

@@ -460,7 +460,9 @@ TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
     EXPECT_GE(height, 880);
 
     frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-    EXPECT_EQ(frame->GetSize(), wxSize(960, static_cast<int>(height)));
+    EXPECT_EQ(frame->GetSize().GetWidth(), 960);
+    // A window manager's frame may take a few pixels of the height it gave.
+    EXPECT_NEAR(frame->GetSize().GetHeight(), height, 8);
 }
 
 TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt)

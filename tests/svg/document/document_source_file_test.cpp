@@ -108,12 +108,13 @@ TEST_F(SourceFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)
 
     const struct {
         const char* name;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"link.svg", "The source file cannot be read safely."},
         {"folder", "The source is not a regular file."},
         {"fifo", "The source is not a regular file."},
-        {"missing.svg", "The source file cannot be read safely."},
+        // A missing file is named, with the path as given.
+        {"missing.svg", "The file was not found: " + Path("missing.svg").string()},
     };
     for (const auto& c : cases) {
         DiskBaseline baseline;

@@ -117,6 +117,12 @@ TEST(SourceDecoding, AcceptsAndRefusesByEncoding)
          false},
         {std::string("\xFF\xFE\x00\xD8", 4), false, nullptr,
          "The UTF-16 SVG source contains an incomplete surrogate pair.", false},
+        // Pictures opened as icons are named for what they are.
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), false, nullptr,
+         "The file is not an SVG file: it holds a PNG image.", false},
+        {std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), false, nullptr,
+         "The file is not an SVG file: it holds a JPEG image.", false},
+        {"GIF89a\x01\0\x01\0", false, nullptr, "The file is not an SVG file: it holds a GIF image.", false},
     };
     for (const auto& c : cases) {
         wxString text;

@@ -1,0 +1,457 @@
+// The main window as a person drives it on a desktop: keys and mouse come
+// through the X server (xdotool), with or without a window manager (the
+// harness runs this program both ways), never as calls into handlers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/aui/auibar.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/sstream.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include "common/ui/InterfaceState.h"
+#include "common/ui/ThemedEntries.h"
+#include "common/ui/ThemedItemControls.h"
+#include "common/ui/support/ModalDriver.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ControlBar.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/frame/MainFrameCommands.h"
+#include "common/ui/support/RealInput.h"
+#include "editor/source/SourceCodeDialog.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace desktop_test {
+
+namespace fs = std::filesystem;
+using real_input::Key;
+using real_input::Pump;
+using real_input::PumpUntil;
+
+// A rectangle away from the middle, a path and a circle.
+constexpr const char* kIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<rect id=\"box\" x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"#336699\"/>"
+    "<path id=\"shape\" d=\"M12 12 L20 12 L20 20 L12 20 Z\" fill=\"none\" stroke=\"#000000\"/>"
+    "</svg>";
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DesktopInputTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    sw::MainFrame* frame = nullptr;
+    std::unique_ptr<wxFileConfig> store;
+
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and a display";
+        folder = fs::temp_directory_path() /
+                 (std::string("sw-desktop-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        wxStringInputStream empty(wxString{});
+        store = std::make_unique<wxFileConfig>(empty);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            // A dialog a failed step left open would hold the window.
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            frame->Destroy();
+        }
+        Pump(100);
+        modal_test::UseAppearance(sw::kAppearanceLight);
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+    fs::path Write(const char* name, const std::string& svg = kIcon)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << svg;
+        return path;
+    }
+    // Opens the window on `icon` and gives it the keyboard as a desktop
+    // does; no click lands on the window.
+    void Start(const fs::path& icon, bool dark = false, wxSize size = wxSize(1100, 760))
+    {
+        modal_test::UseAppearance(dark ? sw::kAppearanceDark : sw::kAppearanceLight);
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(icon.string());
+        options.settingsStore = store.get();
+        options.darkAppearance = dark;
+        options.screenPpi = 96;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(size);
+        frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        // A window manager may still be placing and sizing the window; the
+        // canvas fits the icon again after each size.
+        wxSize canvasSize = Canvas()->GetClientSize();
+        for (int i = 0; i < 20; ++i) {
+            Pump(150);
+            if (Canvas()->GetClientSize() == canvasSize)
+                break;
+            canvasSize = Canvas()->GetClientSize();
+        }
+        Pump(150);
+    }
+    sw::SvgCanvas* Canvas() const { return frame->GetCanvas(); }
+    wxlunasvg::Element Element(const char* id) const
+    {
+        return frame->ActiveDocument()->GetElementModel()->getElementById(id);
+    }
+    double Number(const char* id, const char* name) const
+    {
+        return std::stod(Element(id).getAttribute(name));
+    }
+    // Document units to canvas client pixels.
+    wxPoint ClientOf(float x, float y) const
+    {
+        const sw::floatPoint origin = Canvas()->ClientToDocument(wxPoint(0, 0));
+        const sw::floatPoint far = Canvas()->ClientToDocument(wxPoint(1000, 1000));
+        const double sx = 1000.0 / (far.x - origin.x), sy = 1000.0 / (far.y - origin.y);
+        return wxPoint(static_cast<int>(std::lround((x - origin.x) * sx)),
+                       static_cast<int>(std::lround((y - origin.y) * sy)));
+    }
+    void ClickAt(float x, float y) { real_input::Click(Canvas(), ClientOf(x, y)); }
+    // A real click on the rectangle with the selection tool.
+    void SelectBox()
+    {
+        ClickAt(5.f, 5.f);
+        if (!PumpUntil([&] { return frame->GetSelection().size() == 1; }, 1500))
+            ClickAt(5.f, 5.f);  // a click the window manager took to raise the window
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
+        ASSERT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "box");
+    }
+    // Right moves the box by a tenth of a unit, Shift+Right by one.
+    void ExpectNudges(const char* when)
+    {
+        const double x = Number("box", "x");
+        Key("Right");
+        EXPECT_TRUE(PumpUntil([&] { return std::abs(Number("box", "x") - (x + 0.1)) < 1e-6; }))
+            << "Right " << when << ": x " << Number("box", "x") << ", was " << x;
+        Key("shift+Right");
+        EXPECT_TRUE(PumpUntil([&] { return std::abs(Number("box", "x") - (x + 1.1)) < 1e-6; }))
+            << "Shift+Right " << when << ": x " << Number("box", "x") << ", was " << x;
+    }
+    wxMenu* TopMenu(const wxString& title) const
+    {
+        wxMenuBar* bar = frame->GetMenuBar();
+        const int index = bar->FindMenu(title);
+        return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
+    }
+    // Runs `inside` from the next modal loop (a dialog the next key opens).
+    static void WhileModal(std::function<void()> inside)
+    {
+        wxTheApp->CallAfter([inside = std::move(inside)] {
+            Pump(400);
+            inside();
+            Pump(400);
+            // A dialog the keys did not reach must not hold the test.
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                    ADD_FAILURE() << "the dialog did not close";
+                    dialog->EndModal(wxID_CANCEL);
+                }
+        });
+    }
+};
+
+TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("start.svg")));
+    EXPECT_EQ(wxWindow::FindFocus(), Canvas()) << "the canvas has the keyboard once the window is shown";
+
+    Key("ctrl+a");
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 2; })) << "Ctrl+A selects all";
+
+    const struct {
+        const char* key;
+        int tool;
+    } letters[] = {{"a", sw::kToolDirectSelection}, {"m", sw::kToolRectangle}, {"l", sw::kToolEllipse},
+                   {"k", sw::kToolLine},            {"p", sw::kToolPen},       {"v", sw::kToolSelection}};
+    for (const auto& letter : letters) {
+        Key(letter.key);
+        EXPECT_TRUE(PumpUntil([&] { return frame->GetActiveToolId() == letter.tool; }))
+            << "letter " << letter.key << " gave tool " << frame->GetActiveToolId();
+    }
+
+    const float zoom = Canvas()->GetZoom();
+    Key("KP_Add");
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() > zoom; })) << "keypad + zooms in";
+    Key("KP_Subtract");
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() == zoom; })) << "keypad - zooms back out";
+    EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxString::Format(wxS("%.0f%%"), std::round(zoom * 100.0)));
+
+    // F3 shows the source window, and the canvas keeps the keyboard.
+    Key("F3");
+    EXPECT_TRUE(PumpUntil([&] {
+        return frame->GetSourceCodeWindow() && frame->GetSourceCodeWindow()->IsShown();
+    })) << "F3 shows the code";
+
+    // Ctrl+O shows the open dialog; Escape closes it.
+    bool dialogShown = false;
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != frame && window->IsShown() && dynamic_cast<wxDialog*>(window))
+                dialogShown = true;
+        Key("Escape");
+    });
+    real_input::Activate(frame);
+    Key("ctrl+o", 600);
+    EXPECT_TRUE(dialogShown) << "Ctrl+O opens the file dialog";
+}
+
+TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("nudge.svg")));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    ExpectNudges("after a click");
+    Key("Down");
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(Number("box", "y") - 2.1) < 1e-6; })) << "Down moves down";
+
+    // View > Grid from the keyboard: the item's check follows the grid.
+    wxMenu* view = TopMenu(wxS("View"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Canvas()->IsGridVisible());
+    Key("alt+v", 300);
+    Key("g", 300);
+    EXPECT_TRUE(PumpUntil([&] { return !Canvas()->IsGridVisible(); })) << "View > Grid hides the grid";
+    EXPECT_FALSE(view->IsChecked(sw::kCommandGrid));
+    ExpectNudges("after a menu item");
+    Key("alt+v", 300);
+    Key("g", 300);
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
+    EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
+
+    // A dialog, closed with Escape.
+    WhileModal([] { Key("Escape"); });
+    Key("ctrl+o", 600);
+    real_input::Activate(frame);
+    Pump(300);
+    ExpectNudges("after a dialog");
+
+    // The control bar's stroke width, typed and confirmed with Enter: the
+    // selection takes it at once, and the keys go back to the canvas.
+    wxQvSpinCtrlDouble* stroke = frame->GetControlBar()->GetStrokeWidthSpin();
+    real_input::Click(stroke, wxPoint(stroke->GetClientSize().x / 3, stroke->GetClientSize().y / 2));
+    Key("ctrl+a");
+    real_input::Type("2");
+    Key("Return", 300);
+    const auto strokeWidth = [&] {
+        return Element("box").getAttribute("stroke-width") + "|" + Element("box").getAttribute("style");
+    };
+    EXPECT_TRUE(PumpUntil([&] { return strokeWidth().find('2') != std::string::npos; }))
+        << "Enter applies the stroke width: " << strokeWidth() << " bar " << frame->GetControlBar()->GetStrokeWidth();
+    ExpectNudges("after a pane command");
+}
+
+TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("bar.svg")));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    sw::ControlBar* bar = frame->GetControlBar();
+    EXPECT_DOUBLE_EQ(bar->GetBoundsSpin(0)->GetValue(), 2.0);
+    real_input::Drag(Canvas(), ClientOf(5.f, 5.f), ClientOf(9.f, 7.f));
+    ASSERT_TRUE(PumpUntil([&] { return Number("box", "x") > 2.5; })) << "the drag moved the box";
+    EXPECT_NEAR(bar->GetBoundsSpin(0)->GetValue(), Number("box", "x"), 0.01) << "X after the drag";
+    EXPECT_NEAR(bar->GetBoundsSpin(1)->GetValue(), Number("box", "y"), 0.01) << "Y after the drag";
+
+    // The rotation zone lies just outside the selection's corner.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(frame->SelectionBounds(left, top, right, bottom));
+    const wxPoint corner = ClientOf(static_cast<float>(right), static_cast<float>(bottom)) + wxPoint(18, 18);
+    const double widthBefore = right - left;
+    real_input::Drag(Canvas(), corner, corner + wxPoint(-60, 40));
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame->SelectionBounds(left, top, right, bottom) && right - left > widthBefore + 0.5;
+    })) << "the drag rotated the box";
+    ASSERT_TRUE(frame->SelectionBounds(left, top, right, bottom));
+    EXPECT_NEAR(bar->GetBoundsSpin(0)->GetValue(), left, 0.01) << "X after the rotation";
+    EXPECT_NEAR(bar->GetBoundsSpin(2)->GetValue(), right - left, 0.01) << "W after the rotation";
+
+    // Another file, nothing selected: the bar shows no old bounds.
+    frame->OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().empty(); }));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bar->GetBoundsSpin(i)->GetValue(), 0.0) << i;
+}
+
+TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const fs::path icon = Write(dark ? "anchors-dark.svg" : "anchors.svg");
+        ASSERT_NO_FATAL_FAILURE(Start(icon, dark));
+        Key("a");
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetActiveToolId() == sw::kToolDirectSelection; }));
+        // A click on the path's outline picks it and shows its points.
+        ClickAt(16.f, 12.f);
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
+        real_input::MoveTo(Canvas(), ClientOf(20.f, 12.f));
+        wx_gui_test::KeepWindowShot(frame, dark ? wxS("direct_selection_anchors_dark")
+                                                : wxS("direct_selection_anchors_light"));
+
+        const std::string before = Element("shape").getAttribute("d");
+        real_input::Drag(Canvas(), ClientOf(20.f, 12.f), ClientOf(22.f, 10.f));
+        ASSERT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") != before; }))
+            << "the drag changed nothing";
+        Key("ctrl+s", 400);
+        const std::string saved = ReadAll(icon);
+        EXPECT_NE(saved.find("d=\"M12,12L22,10L20,20L12,20z\""), std::string::npos)
+            << "only the dragged anchor moved: " << saved;
+        EXPECT_NE(saved.find("x=\"2\" y=\"2\" width=\"6\" height=\"6\""), std::string::npos) << "the box stayed";
+
+        Key("ctrl+z", 300);
+        EXPECT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") == before; }))
+            << "undo: " << Element("shape").getAttribute("d");
+        frame->ActiveDocument()->SetModified(false);
+        frame->Destroy();
+        frame = nullptr;
+        Pump(200);
+    }
+}
+
+TEST_F(DesktopInputTest, OpenRecentListsEachFileOnce)
+{
+    const fs::path files[] = {Write("one.svg"), Write("two.svg"), Write("three.svg")};
+    store->Write(wxS("/RecentFiles/file1"), wxString::FromUTF8(files[0].string()));
+    store->Write(wxS("/RecentFiles/file2"), wxString::FromUTF8(files[1].string()));
+    ASSERT_NO_FATAL_FAILURE(Start(files[2]));
+    frame->NoteRecentFile(wxString::FromUTF8(files[2].string()));
+    wxMenu* file = TopMenu(wxS("File"));
+    ASSERT_NE(file, nullptr);
+    wxMenu* recent = nullptr;
+    for (wxMenuItem* item : file->GetMenuItems())
+        if (item->IsSubMenu() && item->GetItemLabelText().StartsWith(wxS("Open Recent")))
+            recent = item->GetSubMenu();
+    ASSERT_NE(recent, nullptr);
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : recent->GetMenuItems())
+        labels.push_back(item->GetItemLabel());
+    ASSERT_EQ(labels.size(), 3u) << "one item per file, no separator";
+    const char* names[] = {"three.svg", "one.svg", "two.svg"};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(labels[i], wxString::Format(wxS("&%d "), int(i + 1)) + wxUniChar(0x202A) + names[i]) << i;
+
+    // As the user sees it.
+    Key("alt+f", 300);
+    Key("r", 400);
+    wx_gui_test::KeepWindowShot(frame, wxS("open_recent_menu"));
+    Key("Escape", 200);
+    Key("Escape", 200);
+}
+
+// The bar at the first window width with a selection, light and dark, and
+// the tool palette in dark.
+TEST_F(DesktopInputTest, TheBarKeepsEveryControlAt1200Pixels)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_NO_FATAL_FAILURE(Start(Write(dark ? "wide-dark.svg" : "wide.svg"), dark, wxSize(1200, 800)));
+        ASSERT_NO_FATAL_FAILURE(SelectBox());
+        Pump(300);
+        sw::ControlBar* bar = frame->GetControlBar();
+        const wxRect area(wxPoint(0, 0), bar->GetClientSize());
+        for (int i = 0; i < 4; ++i) {
+            wxStaticText* label = bar->GetBoundsLabel(i);
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+        }
+        wxAuiToolBar* view = bar->GetViewToolBar();
+        ASSERT_TRUE(view->IsShownOnScreen()) << "grid, snap and code toggles";
+        const wxRect toggles(bar->ScreenToClient(view->GetScreenPosition()), view->GetSize());
+        EXPECT_TRUE(area.Contains(toggles)) << "the toggles lie inside the bar";
+        wx_gui_test::KeepWindowShot(frame, dark ? wxS("bar_1200_selection_dark") : wxS("bar_1200_selection_light"));
+        if (dark)
+            wx_gui_test::KeepWindowShot(frame->GetToolPalette(), wxS("tool_palette_dark"));
+        frame->Destroy();
+        frame = nullptr;
+        Pump(200);
+    }
+}
+
+TEST_F(DesktopInputTest, TheStatusBarShowsTheZoomBoxAndAMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("status.svg")));
+    qvThemedComboBox* zoom = frame->GetZoomChoice();
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->IsShownOnScreen());
+    EXPECT_EQ(zoom->GetValue(), wxString::Format(wxS("%.0f%%"), std::round(Canvas()->GetZoom() * 100.0)));
+    EXPECT_FALSE(frame->GetStatusBar()->GetStatusText(0).empty()) << "the message field says something";
+
+    real_input::Click(zoom, wxPoint(zoom->GetClientSize().x / 3, zoom->GetClientSize().y / 2));
+    Key("ctrl+a");
+    real_input::Type("300");
+    Key("Return", 300);
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() == 3.f; })) << "typed zoom " << Canvas()->GetZoom();
+    EXPECT_EQ(zoom->GetValue(), wxS("300%"));
+    EXPECT_EQ(wxWindow::FindFocus(), Canvas()) << "Enter hands the keyboard back to the canvas";
+}
+
+TEST_F(DesktopInputTest, TheFirstWindowTakesTheScreenLessAMargin)
+{
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    options.settingsStore = store.get();
+    options.screenPpi = 96;
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_EQ(frame->GetSize(), wxSize(screen.x - 60, screen.y - 80));
+}
+
+// Every menu item either runs a handler or is disabled.
+TEST_F(DesktopInputTest, MenuItemsWithoutAHandlerAreDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("menus.svg")));
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    std::vector<wxString> silent;
+    std::function<void(wxMenu*, const wxString&)> walk = [&](wxMenu* menu, const wxString& path) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const wxString name = path + wxS(" > ") + item->GetItemLabelText();
+            if (item->IsSubMenu()) {
+                walk(item->GetSubMenu(), name);
+                continue;
+            }
+            wxUpdateUIEvent update(item->GetId());
+            update.SetEventObject(frame);
+            frame->ProcessWindowEvent(update);
+            const bool enabled = !update.GetSetEnabled() || update.GetEnabled();
+            if (!frame->HasMenuHandler(item->GetId())) {
+                silent.push_back(name);
+                EXPECT_FALSE(enabled) << name << " has no handler and must be disabled";
+            }
+        }
+    };
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        walk(bar->GetMenu(i), bar->GetMenuLabelText(i));
+    EXPECT_TRUE(frame->HasMenuHandler(sw::kCommandOpen));
+    EXPECT_TRUE(frame->HasMenuHandler(sw::kCommandGrid));
+    // The README lists these under "What it does not do".
+    for (const wxString& name : silent)
+        std::printf("without a handler: %s\n", name.utf8_string().c_str());
+}
+
+}  // namespace desktop_test
