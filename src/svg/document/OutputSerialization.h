@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,14 +57,15 @@ struct ProvenChecks {
 // those that pass are added.
 void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven = nullptr);
 
-// Ellipses of the element model that were circles in the source, with the
-// serial each had when remembered; an entry counts only while the element
-// still carries that serial.
+// Ellipses of the element model that were circles in the source, by serial:
+// an element put back by undo (an exact copy with the same serial) is still
+// the circle it was.
 class RememberedCircleMap {
 public:
-    void Remember(const wxlunasvg::SVGElement* element) { entries_[element] = element->serial(); }
-    void Forget(const wxlunasvg::SVGElement* element) { entries_.erase(element); }
+    void Remember(const wxlunasvg::SVGElement* element) { entries_.insert(element->serial()); }
+    void Forget(const wxlunasvg::SVGElement* element) { entries_.erase(element->serial()); }
     bool empty() const { return entries_.empty(); }
+    bool operator==(const RememberedCircleMap& other) const { return entries_ == other.entries_; }
     void clear() { entries_.clear(); }
 
     // True when the element is a remembered ellipse whose rx and ry resolve
@@ -71,7 +73,7 @@ public:
     bool ResolveCircleRadius(const wxlunasvg::SVGElement* element, float& radius) const;
 
 private:
-    std::map<const wxlunasvg::SVGElement*, int> entries_;
+    std::set<int> entries_;
 };
 
 // A copy of the document for writing only (not laid out), in which remembered

@@ -170,9 +170,18 @@ public:
                       const swsvg::StyleImportSource* importSource = nullptr,
                       swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
+    // The element index after an edit: the element list, shapes and used
+    // colours. Changes no document content (the edit's own normalisation,
+    // NormalizeEdited, ran inside the edit).
     void UpdateAfterEdit();
     void RebuildIndex();
     void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
+    // The load-time normalisation applied to the elements an edit changed:
+    // paths in the editor's form, ellipse radii stated, group attributes
+    // pushed down (groups and their subtrees). Idempotent: on its own output
+    // it changes nothing. The commands run it while their changes are
+    // recorded, so undo puts back what it rewrote.
+    void NormalizeEdited(const std::vector<wxlunasvg::SVGElement*>& edited);
 
     // --- text output ----------------------------------------------------
     using Selection = std::vector<std::uint32_t>;
@@ -253,6 +262,7 @@ private:
         int precision = 0;
     };
     std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
+    void NormalizeOne(wxlunasvg::SVGElement* element, int precision);
 };
 
 // The undoable change of the icon's properties. It refuses to run on a
