@@ -146,18 +146,14 @@ void CommandHistory::Undo()
     try {
         command.undo();
         CheckActiveSourceAfterStep();
-    } catch (...) {
-        // Put the document back as it was before this undo. The step cannot
-        // be undone, and nothing older can be reached past it: those steps
-        // leave the history rather than fail again on every attempt.
-        try {
-            command.execute();
-            CheckActiveSourceAfterStep();
-            command.refresh();
-        } catch (...) {
-        }
-        m_undo.clear();
-        AnnounceDocumentChange();
+    } catch (const swsvg::SvgNumericError&) {
+        // Put the document back as it was before this undo; the step stays
+        // undoable. (A recorded step plays its record, which gives back a
+        // tree that was written before: only a step that could not be
+        // recorded, a sprite entry's, asks its command and can fail here.)
+        command.execute();
+        CheckActiveSourceAfterStep();
+        command.refresh();
         throw;
     }
     // Recorded as undone before the views are refreshed, so that a refresh
