@@ -3,7 +3,8 @@
 # and prints the folder that holds its SVG files.
 #   scripts/fetch-icons.sh [package]      (default: lucide-static)
 # Known layouts: lucide-static, bootstrap-icons, @tabler/icons, @mdi/svg,
-# simple-icons, remixicon (the last in one folder per category).
+# simple-icons, remixicon (the last in one folder per category), flag-icons
+# (colour flags with gradients and clip paths).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 pkg=${1:-lucide-static}
@@ -19,5 +20,6 @@ case "$pkg" in
   @mdi/svg) echo "$dest/node_modules/@mdi/svg/svg" ;;
   simple-icons) echo "$dest/node_modules/simple-icons/icons" ;;
   remixicon) echo "$dest/node_modules/remixicon/icons" ;;
+  flag-icons) echo "$dest/node_modules/flag-icons/flags/4x3" ;;
   *) echo "$dest/node_modules/$pkg" ;;
 esac

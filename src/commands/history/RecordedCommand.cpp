@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "commands/AutomaticStyleCommand.h"
 #include "commands/EditorHost.h"
 #include "commands/MacroCommand.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/document/DocumentServices.h"
 
 namespace sw {
 
@@ -34,10 +36,22 @@ void RecordedCommand::LayOut()
         m_document->GetElementModel()->updateLayout();
 }
 
+bool RecordedCommand::RecordedDocumentStands() const
+{
+    return m_document && m_document->GetElementModel() == m_model &&
+           m_document->GetDocumentGeneration() == m_generation;
+}
+
 void RecordedCommand::execute()
 {
-    m_undone = false;
     if (m_ran) {
+        // Applied already (an undo refused before it changed anything is
+        // followed by an execute that must not apply the record twice).
+        if (m_changes.IsPlayable() && !m_undone)
+            return;
+        if (m_changes.IsPlayable() && !RecordedDocumentStands())
+            throw swsvg::PreservationError(kReplacedDocumentOnExecute);
+        m_undone = false;
         if (m_changes.IsPlayable()) {
             m_changes.Redo();
             PutCircles(true);
@@ -50,9 +64,12 @@ void RecordedCommand::execute()
         return;
     }
     m_ran = true;
+    m_undone = false;
     m_selectionBefore = CaptureLayerSelection();
     wxlunasvg::Document* model = m_document ? m_document->GetElementModel() : nullptr;
     const std::uint64_t generation = m_document ? m_document->GetDocumentGeneration() : 0;
+    m_model = model;
+    m_generation = generation;
     auto circles = std::make_shared<CircleMemory>();
     if (m_document)
         circles->before = m_document->GetCircleOrigins();
@@ -104,6 +121,12 @@ void RecordedCommand::undo()
         m_undone = true;
         return;
     }
+    // A record of a replaced element model names nothing that exists: the
+    // command itself refuses such a step with its own message.
+    if (m_changes.IsPlayable() && m_undone)
+        return;
+    if (m_changes.IsPlayable() && !RecordedDocumentStands())
+        throw swsvg::PreservationError(kReplacedDocumentOnUndo);
     if (m_changes.IsPlayable()) {
         m_changes.Undo();
         PutCircles(false);

@@ -31,6 +31,7 @@ public:
 
 private:
     void LayOut();
+    bool RecordedDocumentStands() const;
     void PutCircles(bool after);
 
     // The document's memory of which ellipses were circles, before and after
@@ -40,6 +41,9 @@ private:
 
     std::unique_ptr<Command> m_command;
     qvSvgDocument* m_document;
+    // The element model and document generation the record belongs to.
+    const void* m_model = nullptr;
+    std::uint64_t m_generation = 0;
     ChangeSet m_changes;
     bool m_ran = false;
     bool m_undone = false;
