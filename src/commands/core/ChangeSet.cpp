@@ -107,6 +107,23 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // pair; a write inside another's parse is possible).
     std::vector<std::size_t> pending;
     std::vector<bool> pendingRecorded;
+    // While recording: the nodes the records name that are in the tree now
+    // (a removal takes its subtree out), and the inserted subtrees' tops.
+    std::unordered_map<int, SVGNode*> live;
+    std::vector<int> insertedTops;
+
+    void ForgetSubtree(const SVGNode& top)
+    {
+        std::vector<const SVGNode*> stack{&top};
+        while (!stack.empty()) {
+            const SVGNode* node = stack.back();
+            stack.pop_back();
+            live.erase(node->serial());
+            if (node->isElement())
+                for (const SVGNode* c = static_cast<const SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
+                    stack.push_back(c);
+        }
+    }
 
     bool InTree(const SVGNode& node) const
     {
@@ -133,6 +150,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = element.serial();
             record.id = id;
             record.before = ReadEntry(element, id);
+            live[element.serial()] = &element;
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -168,6 +186,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.kind = RecordKind::Text;
             record.serial = node.serial();
             record.textBefore = node.data();
+            live[node.parentElement()->serial()] = node.parentElement();
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -198,6 +217,9 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.parent = parent.serial();
             record.previous = node.previousSibling() ? node.previousSibling()->serial() : 0;
             records.push_back(std::move(record));
+            live[parent.serial()] = &parent;
+            live[node.serial()] = &node;
+            insertedTops.push_back(node.serial());
         }
         if (previous)
             previous->childInserted(parent, node);
@@ -216,6 +238,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             if (!record.held)
                 playable = false;
             records.push_back(std::move(record));
+            ForgetSubtree(node);
+            live[parent.serial()] = &parent;
         }
         if (previous)
             previous->childWillBeRemoved(parent, node);
@@ -318,8 +342,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         RegisterIds(document->rootElement(), placed);
     }
 
+    // The elements whose attributes or text the last playback wrote.
+    std::vector<SVGElement*> played;
+
     void Play(bool backward)
     {
+        played.clear();
         if (records.empty())
             return;
         Locator nodes(records, document);
@@ -332,6 +360,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 if (!element)
                     throw std::logic_error("change set: an edited element is not in the tree");
                 PutAttribute(*element, record.id, backward ? record.before : record.after);
+                played.push_back(element);
                 break;
             }
             case RecordKind::Text: {
@@ -339,6 +368,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 if (!node || !node->isTextNode())
                     throw std::logic_error("change set: an edited text is not in the tree");
                 static_cast<SVGTextNode*>(node)->setData(backward ? record.textBefore : record.textAfter);
+                if (node->parentElement())
+                    played.push_back(node->parentElement());
                 break;
             }
             case RecordKind::Insert:
@@ -387,6 +418,8 @@ void ChangeSet::End()
     m_impl->recording = false;
     m_impl->pending.clear();
     m_impl->pendingRecorded.clear();
+    m_impl->live.clear();
+    m_impl->insertedTops.clear();
 }
 
 bool ChangeSet::IsRecording() const { return m_impl->recording; }
@@ -398,6 +431,14 @@ bool ChangeSet::IsPlayable() const { return m_impl->playable; }
 void ChangeSet::MarkUnplayable() { m_impl->playable = false; }
 
 std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
+
+bool ChangeSet::ChangesFillOrStroke() const
+{
+    return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
+        return record.kind == RecordKind::Attribute &&
+               (record.id == PropertyID::Fill || record.id == PropertyID::Stroke);
+    });
+}
 
 bool ChangeSet::ChangesStructure() const
 {
@@ -445,6 +486,14 @@ void ChangeSet::Redo()
         m_impl->Play(false);
 }
 
+std::vector<SVGElement*> ChangeSet::PlayedElements() const
+{
+    std::vector<SVGElement*> elements = m_impl->played;
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    return elements;
+}
+
 std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
 {
     std::vector<std::uint32_t> serials;
@@ -463,38 +512,32 @@ std::vector<SVGElement*> ChangeSet::EditedElements() const
 {
     std::vector<SVGElement*> edited;
     const Impl& impl = *m_impl;
-    if (!impl.document || !impl.document->rootElement())
+    if (!impl.recording || !impl.document || !impl.document->rootElement())
         return edited;
-    std::unordered_set<int> wanted;   // the element itself
-    std::unordered_set<int> subtree;  // the element and all below it
-    for (const Record& record : impl.records) {
-        if (record.kind == RecordKind::Attribute)
-            wanted.insert(record.serial);
-        else if (record.kind == RecordKind::Insert) {
-            subtree.insert(record.serial);
-            wanted.insert(record.parent);
-        } else if (record.kind == RecordKind::Remove) {
-            wanted.insert(record.parent);
+    std::unordered_set<const SVGNode*> seen;
+    auto add = [&](SVGNode* node) {
+        if (node && node->isElement() && seen.insert(node).second && impl.InTree(*node))
+            edited.push_back(static_cast<SVGElement*>(node));
+    };
+    // Inserted subtrees whole, each element before its children.
+    for (int serial : impl.insertedTops) {
+        const auto found = impl.live.find(serial);
+        if (found == impl.live.end() || !found->second->isElement() || !impl.InTree(*found->second))
+            continue;
+        std::vector<SVGNode*> stack{found->second};
+        while (!stack.empty()) {
+            SVGNode* node = stack.back();
+            stack.pop_back();
+            if (!node->isElement() || !seen.insert(node).second)
+                continue;
+            edited.push_back(static_cast<SVGElement*>(node));
+            auto* element = static_cast<SVGElement*>(node);
+            for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+                stack.push_back(c);
         }
     }
-    if (wanted.empty() && subtree.empty())
-        return edited;
-    // Document order, each element before its children.
-    struct Item {
-        SVGElement* element;
-        bool inside;
-    };
-    std::vector<Item> stack{{impl.document->rootElement(), false}};
-    while (!stack.empty()) {
-        const Item item = stack.back();
-        stack.pop_back();
-        const bool inside = item.inside || subtree.count(item.element->serial()) != 0;
-        if (inside || wanted.count(item.element->serial()) != 0)
-            edited.push_back(item.element);
-        for (SVGNode* c = item.element->lastChild(); c; c = c->previousSibling())
-            if (c->isElement())
-                stack.push_back({static_cast<SVGElement*>(c), inside});
-    }
+    for (const auto& [serial, node] : impl.live)
+        add(node);
     return edited;
 }
 

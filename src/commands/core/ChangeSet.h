@@ -54,19 +54,26 @@ public:
     std::size_t RecordCount() const;
     // Whether the record inserts or removes any node.
     bool ChangesStructure() const;
+    // Whether it writes a fill or stroke attribute.
+    bool ChangesFillOrStroke() const;
     // Bytes held by the records, the copies of removed nodes included.
     std::size_t ByteSize() const;
 
     void Undo();
     void Redo();
+    // Right after Undo or Redo: the elements whose attributes or text it
+    // wrote (not those it inserted or removed).
+    std::vector<wxlunasvg::SVGElement*> PlayedElements() const;
 
     // The serials of the elements the record names (changed attributes or
     // text, inserted or removed nodes and their parents), sorted, no
     // repeats; refresh updates only these.
     std::vector<std::uint32_t> ChangedSerials() const;
-    // The elements of the document's tree that the run changed or inserted
-    // (with every element inside an inserted subtree), parents first: what
-    // the edit's normalisation looks at.
+    // While recording: the elements of the document's tree that the run
+    // changed or inserted (every element inside an inserted subtree) and the
+    // parents of what it inserted or removed; empty once recording ended.
+    // What the edit's normalisation and the source check look at, found
+    // without a walk of the whole tree.
     std::vector<wxlunasvg::SVGElement*> EditedElements() const;
 
 private:

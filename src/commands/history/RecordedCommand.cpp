@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "commands/AutomaticStyleCommand.h"
+#include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/MacroCommand.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/document/DocumentServices.h"
 
@@ -26,6 +28,19 @@ void RecordedCommand::PutCircles(bool after)
 {
     if (m_circles && m_document)
         m_document->GetCircleOrigins() = after ? m_circles->after : m_circles->before;
+}
+
+// Tells the index and the source check what a playback or a run changed,
+// so that neither walks the whole tree for it.
+void RecordedCommand::NoteChanges(std::uint64_t before, const std::vector<wxlunasvg::SVGElement*>& changed)
+{
+    if (!m_document || !m_document->GetElementModel())
+        return;
+    const std::uint64_t after = wxlunasvg::modelChangeCount();
+    const bool structure = m_changes.ChangesStructure();
+    m_document->NoteRecordedEdit(before, after, structure || m_changes.ChangesFillOrStroke());
+    NoteStepChanges(m_document->GetElementModel(), before, after,
+                    std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure);
 }
 
 // What the commands measure after an edit comes from the layout: a played
@@ -53,7 +68,9 @@ void RecordedCommand::execute()
             throw swsvg::PreservationError(kReplacedDocumentOnExecute);
         m_undone = false;
         if (m_changes.IsPlayable()) {
+            const std::uint64_t before = wxlunasvg::modelChangeCount();
             m_changes.Redo();
+            NoteChanges(before, m_changes.PlayedElements());
             PutCircles(true);
             LayOut();
             m_ownRefresh = false;
@@ -73,13 +90,17 @@ void RecordedCommand::execute()
     auto circles = std::make_shared<CircleMemory>();
     if (m_document)
         circles->before = m_document->GetCircleOrigins();
+    const std::uint64_t countBefore = wxlunasvg::modelChangeCount();
+    std::vector<wxlunasvg::SVGElement*> edited;
     m_changes.Begin(model);
     try {
         m_command->execute();
         // The edit's normalisation belongs to the edit: recorded with it,
         // so that undo takes it back too.
-        if (m_document && m_document->GetElementModel() == model && model)
+        if (m_document && m_document->GetElementModel() == model && model) {
             m_document->NormalizeEdited(m_changes.EditedElements());
+            edited = m_changes.EditedElements();
+        }
     } catch (...) {
         m_changes.End();
         if (!m_document || m_document->GetElementModel() != model ||
@@ -109,7 +130,11 @@ void RecordedCommand::execute()
     m_changes.End();
     if (!m_document || m_document->GetElementModel() != model || m_document->GetDocumentGeneration() != generation)
         m_changes.MarkUnplayable();
-    else if (!(m_document->GetCircleOrigins() == circles->before)) {
+    else
+        NoteChanges(countBefore, edited);
+    if (!m_changes.IsPlayable())
+        return;
+    if (!(m_document->GetCircleOrigins() == circles->before)) {
         circles->after = m_document->GetCircleOrigins();
         m_circles = std::move(circles);
     }
@@ -128,7 +153,9 @@ void RecordedCommand::undo()
     if (m_changes.IsPlayable() && !RecordedDocumentStands())
         throw swsvg::PreservationError(kReplacedDocumentOnUndo);
     if (m_changes.IsPlayable()) {
+        const std::uint64_t before = wxlunasvg::modelChangeCount();
         m_changes.Undo();
+        NoteChanges(before, m_changes.PlayedElements());
         PutCircles(false);
         LayOut();
         m_ownRefresh = false;

@@ -15,6 +15,10 @@
 
 class qvSvgDocument;
 
+namespace wxlunasvg {
+class SVGElement;
+}
+
 namespace sw {
 
 class RecordedCommand : public Command {
@@ -31,6 +35,7 @@ public:
 
 private:
     void LayOut();
+    void NoteChanges(std::uint64_t before, const std::vector<wxlunasvg::SVGElement*>& changed);
     bool RecordedDocumentStands() const;
     void PutCircles(bool after);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <wx/log.h>
 
 #include "common/paint/ColorText.h"
@@ -180,6 +181,7 @@ float ReadRadius(const std::string& text)
 
 void qvSvgDocument::ClearIndex()
 {
+    indexedModel = nullptr;
     elements.clear();
     hasShapes = false;
     usedColors.clear();
@@ -245,13 +247,16 @@ void qvSvgDocument::NormalizeEdited(const std::vector<SVGElement*>& edited)
     if (!embeddedStyles) {
         // A group pushes down through its whole subtree, so a group below
         // another listed one is done with it.
+        std::unordered_set<const SVGElement*> groups;
+        for (SVGElement* element : edited)
+            if (element->id() == ElementID::G)
+                groups.insert(element);
         for (SVGElement* element : edited) {
             if (element->id() != ElementID::G)
                 continue;
             bool covered = false;
             for (SVGElement* up = element->parentElement(); up && !covered; up = up->parentElement())
-                covered = up->id() == ElementID::G &&
-                          std::find(edited.begin(), edited.end(), up) != edited.end();
+                covered = groups.count(up) != 0;
             if (!covered)
                 PushGroupAttributesDown(element);
         }
@@ -266,8 +271,23 @@ void qvSvgDocument::UpdateAfterEdit()
 {
     if (!document)
         return;
+    // The index of an unchanged tree is the one it has: the refresh of a
+    // step may run this several times, and undo and redo on large icons
+    // should not pay a walk of the whole tree for an edit of one element.
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    if (indexedModel == document.get() && indexedAt == changes)
+        return;
     ClearIndex();
     IndexElements(document->rootElement(), false);
+    indexedModel = document.get();
+    indexedAt = changes;
+}
+
+void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges)
+{
+    if (!document || indexChanges || indexedModel != document.get() || indexedAt != before)
+        return;
+    indexedAt = after;
 }
 
 void qvSvgDocument::RebuildIndex()

@@ -174,6 +174,11 @@ public:
     // colours. Changes no document content (the edit's own normalisation,
     // NormalizeEdited, ran inside the edit).
     void UpdateAfterEdit();
+    // A recorded edit moved the element model's change count from `before`
+    // to `after` without changing what the index lists (no element inserted
+    // or removed, no fill or stroke written): an index built at `before`
+    // stands for `after` too, and the next UpdateAfterEdit has nothing to do.
+    void NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges);
     void RebuildIndex();
     void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
     // The load-time normalisation applied to the elements an edit changed:
@@ -263,6 +268,9 @@ private:
     };
     std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
     void NormalizeOne(wxlunasvg::SVGElement* element, int precision);
+    // The element model and its change count the index was built for.
+    const void* indexedModel = nullptr;
+    std::uint64_t indexedAt = 0;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a
