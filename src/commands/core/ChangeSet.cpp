@@ -87,6 +87,10 @@ void RegisterIds(wxlunasvg::SVGRootElement* root, SVGNode* node)
         const std::string& id = IdOf(*e);
         if (!id.empty() && !root->findElementById(id))
             root->addElementById(id, e);
+        // Below a use is the model's own copy of its target: its ids are the
+        // target's and must not take the target's place in the map.
+        if (e->id() == wxlunasvg::ElementID::Use)
+            continue;
         for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
             if (c->isElement())
                 stack.push_back(static_cast<SVGElement*>(c));
@@ -431,6 +435,13 @@ bool ChangeSet::IsPlayable() const { return m_impl->playable; }
 void ChangeSet::MarkUnplayable() { m_impl->playable = false; }
 
 std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
+
+bool ChangeSet::ChangesIds() const
+{
+    return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
+        return record.kind != RecordKind::Text && (record.kind != RecordKind::Attribute || record.id == PropertyID::Id);
+    });
+}
 
 bool ChangeSet::ChangesFillOrStroke() const
 {

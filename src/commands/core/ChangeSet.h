@@ -54,6 +54,8 @@ public:
     std::size_t RecordCount() const;
     // Whether the record inserts or removes any node.
     bool ChangesStructure() const;
+    // Whether it inserts or removes a node or writes an id.
+    bool ChangesIds() const;
     // Whether it writes a fill or stroke attribute.
     bool ChangesFillOrStroke() const;
     // Bytes held by the records, the copies of removed nodes included.

@@ -9,6 +9,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/document/DocumentServices.h"
 
@@ -36,6 +37,12 @@ void RecordedCommand::NoteChanges(std::uint64_t before, const std::vector<wxluna
 {
     if (!m_document || !m_document->GetElementModel())
         return;
+    // The id map is not part of the tree the record plays back, yet the
+    // written text follows it ("use" targets): after any step that moved
+    // nodes or ids it is made again from the tree, so that the same tree
+    // always has the same map, however it was reached.
+    if (m_changes.ChangesIds() && m_document->GetElementModel()->rootElement())
+        m_document->GetElementModel()->rootElement()->rebuildIdMap();
     const std::uint64_t after = wxlunasvg::modelChangeCount();
     const bool structure = m_changes.ChangesStructure();
     m_document->NoteRecordedEdit(before, after, structure || m_changes.ChangesFillOrStroke());
@@ -113,6 +120,8 @@ void RecordedCommand::execute()
             m_changes.Undo();
             if (m_document)
                 m_document->GetCircleOrigins() = circles->before;
+            if (m_changes.ChangesIds() && model && model->rootElement())
+                model->rootElement()->rebuildIdMap();
             LayOut();
             m_rolledBack = true;
             m_ownRefresh = false;
