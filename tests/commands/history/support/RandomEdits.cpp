@@ -272,21 +272,6 @@ std::string CheckedText(const qvSvgDocument& document, SequenceResult& result, c
     return text;
 }
 
-std::string SerialList(const qvSvgDocument& document)
-{
-    std::string out;
-    std::vector<const wxlunasvg::SVGNode*> stack{document.GetElementModel()->rootElement()};
-    while (!stack.empty()) {
-        const wxlunasvg::SVGNode* n = stack.back();
-        stack.pop_back();
-        out += std::to_string(n->serial()) + (n->isElement() ? "e " : "t ");
-        if (n->isElement())
-            for (const wxlunasvg::SVGNode* c = static_cast<const SVGElement*>(n)->lastChild(); c; c = c->previousSibling())
-                stack.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace
 
 const char* EditKindName(EditKind kind)
@@ -302,7 +287,6 @@ SequenceResult RunSequence(qvSvgDocument& document, sw::CommandHistory& history,
 {
     SequenceResult result;
     std::vector<std::string> texts{CheckedText(document, result, "loaded")};
-    std::vector<std::string> serials{SerialList(document)};
     std::string steps;
     for (int i = 0; i < length; ++i) {
         const auto kind = static_cast<EditKind>(Pick(random, static_cast<int>(EditKind::Count)));
@@ -327,7 +311,6 @@ SequenceResult RunSequence(qvSvgDocument& document, sw::CommandHistory& history,
         }
         ++result.submitted;
         texts.push_back(CheckedText(document, result, steps));
-        serials.push_back(SerialList(document));
     }
     const std::size_t count = history.UndoCount();
     for (std::size_t i = count; i-- > 0;) {
@@ -339,10 +322,6 @@ SequenceResult RunSequence(qvSvgDocument& document, sw::CommandHistory& history,
             return result;
         }
         const std::string text = CheckedText(document, result, "undo after " + steps);
-        if (getenv("RE_DEBUG") && SerialList(document) != serials[i] && result.undoExact) {
-            result.undoExact = false;
-            result.problem = "serials differ after undo to " + std::to_string(i) + ": " + steps + "\n" + serials[i] + "\n" + SerialList(document);
-        }
         if (i < texts.size() && text != texts[i] && result.undoExact) {
             result.undoExact = false;
             result.problem = "undo to step " + std::to_string(i) + " differs: " + steps + "\n--- want\n" +
