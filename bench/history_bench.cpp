@@ -13,7 +13,8 @@
 // wrapper, the source check before and after, the refresh with the
 // document's index rebuild. The first whole-document check is timed on its
 // own line, then one line per edit, then the summary line
-// "N elements, C commands, median M ms, worst W ms, peak P MiB"; median and
+// "N elements, C commands, median M ms, worst W ms, peak P MiB (change sets
+// S MiB)", S the bytes the history's change sets hold at the end; median and
 // worst are over every submit, undo and redo, the listed edits included.
 #include <algorithm>
 #include <chrono>
@@ -341,9 +342,9 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double worst = sorted.back();
-    std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB\n",
+    std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB (change sets %.1f MiB)\n",
                 static_cast<int>(document.GetElements().empty() ? 0 : elements), commands, median, worst,
-                sw_bench::PeakMemoryMiB());
+                sw_bench::PeakMemoryMiB(), static_cast<double>(history.ChangeSetBytes()) / (1024.0 * 1024.0));
     sw::InstallEditorHost(nullptr);
     return 0;
 }

@@ -320,6 +320,12 @@ function(sw_add_benches)
   endif()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
+  # The undo check runs the same random edit sequences as the history's
+  # property test.
+  if(TARGET undo_check)
+    target_sources(undo_check PRIVATE "${PROJECT_SOURCE_DIR}/tests/commands/history/support/RandomEdits.cpp")
+    target_include_directories(undo_check PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
   if(TARGET livarot_bench)
     target_sources(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/geometry/support/IconAreaCheck.cpp")
     target_include_directories(livarot_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")

@@ -8,14 +8,10 @@
 
 namespace sw {
 
-namespace {
-
-constexpr char kReplacedOnExecute[] =
+const char kReplacedDocumentOnExecute[] =
     "This operation belongs to a replaced SVG document. Reopen the icon before editing its earlier history.";
-constexpr char kReplacedOnUndo[] =
+const char kReplacedDocumentOnUndo[] =
     "This operation belongs to a replaced SVG document. Its saved element pointers cannot be replayed safely.";
-
-}  // namespace
 
 AutomaticStyleCommand::AutomaticStyleCommand(qvSvgDocument* document, std::unique_ptr<Command> inner)
     : m_document(document), m_inner(std::move(inner))
@@ -37,7 +33,7 @@ void AutomaticStyleCommand::execute()
     if (m_executed)
         return;
     if (CurrentIdentity() != m_before)
-        throw swsvg::PreservationError(kReplacedOnExecute);
+        throw swsvg::PreservationError(kReplacedDocumentOnExecute);
     bool innerRan = false;
     bool reconciled = false;
     try {
@@ -81,7 +77,7 @@ void AutomaticStyleCommand::undo()
     if (!m_executed)
         return;
     if (CurrentIdentity() != m_after)
-        throw swsvg::PreservationError(kReplacedOnUndo);
+        throw swsvg::PreservationError(kReplacedDocumentOnUndo);
     // A failure part-way leaves the step counted as undone, so that the
     // history's execute puts all of it back.
     m_executed = false;

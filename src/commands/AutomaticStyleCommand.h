@@ -20,6 +20,10 @@ class Document;
 
 namespace sw {
 
+// The refusals of a step whose document was replaced since it ran.
+extern const char kReplacedDocumentOnExecute[];
+extern const char kReplacedDocumentOnUndo[];
+
 class AutomaticStyleCommand : public sw::Command {
 public:
     // `document` may be null (no active document): the wrapper then only

@@ -135,6 +135,11 @@ void BooleanPathCommand::execute()
         }
         operands.push_back(operand);
     }
+    // Operands that are not paths are left out; with none left there is no
+    // operation, and the receiver must keep its own data (an undo would
+    // have nothing to put back).
+    if (operands.empty())
+        throw std::runtime_error("The path operation needs at least two paths; the paths are unchanged.");
     if (accumulated->edges.empty())
         throw std::runtime_error("The path operation leaves nothing to draw; the paths are unchanged.");
     const std::string data = BooleanShapeToPathData(*accumulated);

@@ -120,6 +120,21 @@ ProvenSourceState& ProvenSource()
     return state;
 }
 
+// The last recorded step's account of its changes (NoteStepChanges).
+struct StepChangeNote {
+    bool valid = false;
+    const wxlunasvg::Document* model = nullptr;
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+    std::vector<const wxlunasvg::SVGElement*> changed;
+};
+
+StepChangeNote& StepChanges()
+{
+    static StepChangeNote note;
+    return note;
+}
+
 // The document the checks look at: the active one with an element model.
 qvSvgDocument* CheckedDocument()
 {
@@ -272,6 +287,23 @@ void CheckActiveSource(qvSvgDocument& document)
     const bool plain = !document.HasEmbeddedStyles() && !document.RewritesGeometryNumbers();
     if (IsProvenDocument(document) && plain && ProvenSource().compared && ProvenSource().modelChanges == modelChanges)
         return;
+    // A step that told what it changed, right after the proven state: only
+    // those elements are checked. The print stays as it was: a later
+    // comparison with it finds these elements changed and checks them
+    // again, which costs a little and misses nothing.
+    StepChangeNote& note = StepChanges();
+    if (note.valid) {
+        note.valid = false;
+        if (IsProvenDocument(document) && plain && ProvenSource().compared &&
+            note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
+            note.after == modelChanges) {
+            ProvenSource().valid = false;
+            CheckChangedElements(document, note.changed);
+            ProvenSource().valid = true;
+            ProvenSource().modelChanges = modelChanges;
+            return;
+        }
+    }
     std::vector<const wxlunasvg::SVGElement*> elements;
     const TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
@@ -323,7 +355,22 @@ void CheckActiveSourceAfterStep()
         CheckActiveSource(*document);
 }
 
-void ForgetProvenSource() { ProvenSource().valid = false; }
+void ForgetProvenSource()
+{
+    ProvenSource().valid = false;
+    StepChanges().valid = false;
+}
+
+void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
+                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure)
+{
+    StepChangeNote& note = StepChanges();
+    note.valid = !structure && model != nullptr;
+    note.model = model;
+    note.before = before;
+    note.after = after;
+    note.changed = std::move(changed);
+}
 
 unsigned long long SourceSerialisationCount() { return g_sourceSerialisations; }
 

@@ -1,7 +1,15 @@
 // The one execution step of the history and the source check around it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "commands/core/Command.h"
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+}  // namespace wxlunasvg
 
 namespace sw {
 
@@ -23,6 +31,13 @@ void RunCommand(Command& command, bool undoOnAnyFailure);
 // document unwritable is refused.
 void CheckActiveSourceBeforeStep();
 void CheckActiveSourceAfterStep();
+// A recorded step's own account of what it changed: the element model's
+// change count before and after it, and the elements whose attributes, text
+// or children it changed. When nothing else changed the tree in between and
+// no element was inserted or removed (`structure` false), the next check of
+// that document checks only those elements, without walking the tree.
+void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
+                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure);
 // Forgets the proven state (tests, and whatever replaces documents).
 void ForgetProvenSource();
 // How many whole-document serialisations the checks ran (benchmarks).

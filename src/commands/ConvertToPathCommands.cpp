@@ -56,6 +56,7 @@ void ConvertToPathCommand::ConvertFirstTime()
     newPaths_.clear();
     anchors_.clear();
     selectionSerials_.clear();
+    keptSerials_.clear();
 
     // Every conversion is made before anything changes, so one shape that
     // cannot become a path leaves the whole selection as it was.
@@ -78,6 +79,7 @@ void ConvertToPathCommand::ConvertFirstTime()
             continue;
         if (ConvertKeepsAsIs(target)) {
             selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+            keptSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
             continue;
         }
         SVGElement* parent = target->parentElement();
@@ -114,7 +116,8 @@ void ConvertToPathCommand::ConvertFirstTime()
 void ConvertToPathCommand::Reapply()
 {
     removedShapes_.clear();
-    selectionSerials_.clear();
+    // Targets that were paths already are part of the result as before.
+    selectionSerials_ = keptSerials_;
     removedShapes_.resize(replacedShapes_.size());
     for (std::size_t i = 0; i < replacedShapes_.size(); ++i) {
         SVGElement* shape = replacedShapes_[i];

@@ -43,6 +43,8 @@ private:
     std::vector<wxlunasvg::SVGElement*> newPaths_;
     std::vector<wxlunasvg::SVGElement*> anchors_;
     ElementSerials selectionSerials_;
+    // The targets left as they were (paths already), in the result too.
+    std::vector<std::uint32_t> keptSerials_;
 };
 
 class MatrixTransformCommand;

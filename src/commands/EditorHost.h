@@ -48,6 +48,10 @@ public:
     virtual bool IsElementLocked(const wxlunasvg::SVGElement* /*element*/) const { return false; }
     virtual bool HasLockedDescendant(const wxlunasvg::SVGElement* /*element*/) const { return false; }
 
+    // The elements (by serial) that a history step changed, inserted or
+    // removed, and their parents: the views may update only those.
+    virtual void NoteChangedElements(const std::vector<std::uint32_t>& /*serials*/) {}
+
     // Main window.
     virtual void RefreshSelectionInfo() {}
     virtual void UpdateStatusText() {}

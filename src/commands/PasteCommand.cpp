@@ -37,6 +37,27 @@ bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
     return true;
 }
 
+void RemovePastedGradients(wxlunasvg::Document* pasted)
+{
+    std::vector<SVGElement*> gradients;
+    std::vector<SVGElement*> stack{pasted->rootElement()};
+    while (!stack.empty()) {
+        SVGElement* element = stack.back();
+        stack.pop_back();
+        for (SVGNode* child = element->firstChild(); child; child = child->nextSibling()) {
+            if (!child->isElement())
+                continue;
+            auto* e = static_cast<SVGElement*>(child);
+            if (e->id() == ElementID::LinearGradient || e->id() == ElementID::RadialGradient)
+                gradients.push_back(e);
+            else
+                stack.push_back(e);
+        }
+    }
+    for (SVGElement* gradient : gradients)
+        gradient->parentElement()->removeChild(gradient).reset();
+}
+
 }  // namespace
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
@@ -176,6 +197,10 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
         if (pastedHasGradients_) {
             mergedGradients_ = MergePastedGradients(pasted.get(), targetGradients_, pastedGradients_);
             swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+            // The pasted gradients now live in the document's definitions
+            // (under the ids the merge gave them); a copy left among the
+            // pasted elements would be a second gradient of an old id.
+            RemovePastedGradients(pasted.get());
         }
         UnregisterDefinitionIds(pasted.get());
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 #include "commands/ElementHelpers.h"
 #include "common/text/NumberText.h"
@@ -21,6 +23,46 @@ bool TakesDashPattern(const SVGElement* element)
 {
     const ElementID id = element->id();
     return wxlunasvg::isBasicShapeKind(id) || id == ElementID::Text || id == ElementID::Tspan;
+}
+
+constexpr char kStrokeWidthRefused[] = "The stroke width must be a finite number of at least 0.";
+constexpr char kDashRefused[] = "Unsupported dash array; lengths require comma or whitespace separators.";
+
+bool IsDashSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// One length of a dash list: a finite number of at least 0 with an
+// optional unit or percent sign.
+bool IsDashLength(std::string_view token)
+{
+    static constexpr std::string_view kUnits[] = {"", "%", "px", "pt", "pc", "cm", "mm", "in", "em", "ex"};
+    for (std::string_view unit : kUnits) {
+        if (token.size() <= unit.size() || token.substr(token.size() - unit.size()) != unit)
+            continue;
+        double value = 0.0;
+        if (swsvg::ParseFiniteNumberText(std::string(token.substr(0, token.size() - unit.size())), value))
+            return value >= 0.0;
+    }
+    return false;
+}
+
+// A dash list: lengths separated by commas and/or white space.
+bool IsDashList(std::string_view text)
+{
+    std::size_t at = 0;
+    int lengths = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsDashSeparator(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !IsDashSeparator(text[at]))
+            ++at;
+        if (at == start)
+            break;
+        if (!IsDashLength(text.substr(start, at - start)))
+            return false;
+        ++lengths;
+    }
+    return lengths > 0;
 }
 
 }  // namespace
@@ -44,6 +86,10 @@ SetStrokeWidthCommand::SetStrokeWidthCommand(PaintTargets targets, PaintBeforeSt
 
 void SetStrokeWidthCommand::execute()
 {
+    // Refused before anything is written: a negative or non-finite width
+    // would be saved as it stands.
+    if (!std::isfinite(width_) || width_ < 0.f)
+        throw std::invalid_argument(kStrokeWidthRefused);
     if (targets_.size() != beforeStates_.size())
         return;
     for (SVGElement* element : targets_) {
@@ -143,6 +189,8 @@ void SetStrokeDashCommand::execute()
     std::string lowerDash = dash;
     for (char& c : lowerDash)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!dash.empty() && lowerDash != "none" && !IsDashList(dash))
+        throw std::invalid_argument(kDashRefused);
     std::string offsetText;
     double offsetValue = 0.0;
     if (!offset.empty() && swsvg::ParseFiniteNumberText(offset, offsetValue) && std::fabs(offsetValue) > 1e-4)

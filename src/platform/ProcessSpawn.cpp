@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,48 @@ bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* err
         }
     }).detach();
     return true;
+}
+
+ProgramEnd RunProgramAndWait(const std::vector<std::string>& argv, const std::string& outputPath, std::string* error)
+{
+    ProgramEnd end;
+    if (argv.empty() || argv[0].empty()) {
+        if (error)
+            *error = "no program to start";
+        return end;
+    }
+    std::vector<char*> words;
+    words.reserve(argv.size() + 1);
+    for (const std::string& word : argv)
+        words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!outputPath.empty())
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int result = ::posix_spawnp(&pid, words[0], &actions, nullptr, words.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        if (error)
+            *error = argv[0] + ": " + ::strerrorname_np(result);
+        return end;
+    }
+    end.started = true;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            if (error)
+                *error = std::string("waitpid: ") + ::strerrorname_np(errno);
+            return end;
+        }
+    }
+    if (WIFEXITED(status))
+        end.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        end.signalNumber = WTERMSIG(status);
+    return end;
 }
 
 std::string RunningProgramPath()

@@ -13,6 +13,18 @@ namespace swplatform {
 // False with a message naming the errno when it cannot be started.
 bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// How a program that was waited for ended.
+struct ProgramEnd {
+    bool started = false;
+    int exitCode = -1;      // when it exited
+    int signalNumber = 0;   // when a signal ended it (a crash); 0 otherwise
+};
+
+// Starts argv[0] like SpawnDetachedProgram and waits for its end, its
+// standard output going to `outputPath` (created or truncated) when given.
+ProgramEnd RunProgramAndWait(const std::vector<std::string>& argv, const std::string& outputPath = std::string(),
+                             std::string* error = nullptr);
+
 // The file of the running program as the kernel knows it (/proc/self/exe),
 // whatever argv[0] says; empty when it cannot be read.
 std::string RunningProgramPath();

@@ -10,6 +10,7 @@
 #include "commands/EditorHost.h"
 #include "commands/MacroCommand.h"
 #include "commands/SpriteWrappers.h"
+#include "commands/history/RecordedCommand.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
@@ -63,6 +64,16 @@ void CommandHistory::Clear()
     m_undo.clear();
 }
 
+std::size_t CommandHistory::ChangeSetBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto* list : {&m_undo, &m_redo})
+        for (const std::unique_ptr<Command>& command : *list)
+            if (const auto* recorded = dynamic_cast<const RecordedCommand*>(command.get()))
+                bytes += recorded->Changes().ByteSize();
+    return bytes;
+}
+
 std::string CommandHistory::GetTransactionName() const { return m_transaction ? m_transaction->name : std::string(); }
 
 std::string CommandHistory::GetTransactionLabel() const { return m_transaction ? m_transaction->label : std::string(); }
@@ -92,6 +103,11 @@ void CommandHistory::Submit(std::unique_ptr<Command> command)
     }
 
     std::unique_ptr<Command> wrapped = std::make_unique<AutomaticStyleCommand>(document, std::move(command));
+    // A plain document's steps undo by their record. A sprite entry's step
+    // moves between the entry and its workspace documents, which one record
+    // of one tree cannot follow: it keeps the commands' own undo.
+    if (document && document->GetElementModel() && !session && !hadSession)
+        wrapped = std::make_unique<RecordedCommand>(std::move(wrapped), document);
     if (session) {
         if (session->IsSharedEditingEntry(*entryIndex)) {
             std::shared_ptr<qvSvgDocument> workspace = session->PrepareEntryWorkspace(*entryIndex);
@@ -132,7 +148,9 @@ void CommandHistory::Undo()
         CheckActiveSourceAfterStep();
     } catch (const swsvg::SvgNumericError&) {
         // Put the document back as it was before this undo; the step stays
-        // undoable.
+        // undoable. (A recorded step plays its record, which gives back a
+        // tree that was written before: only a step that could not be
+        // recorded, a sprite entry's, asks its command and can fail here.)
         command.execute();
         CheckActiveSourceAfterStep();
         command.refresh();

@@ -34,6 +34,8 @@ public:
     bool CanRedo() const { return !m_redo.empty(); }
     std::size_t UndoCount() const { return m_undo.size(); }
     std::size_t RedoCount() const { return m_redo.size(); }
+    // Bytes held by the change sets of the recorded steps on both stacks.
+    std::size_t ChangeSetBytes() const;
     // Drops every command and the open transaction without undoing anything.
     void Clear();
 

@@ -233,12 +233,36 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
     if (!document || !document->rootElement())
         return false;
     SVGRootElement* root = document->rootElement();
+    // A gradient whose text is in the list stays the element it is, where it
+    // is (in defs or not): commands and their records refer to it. Only what
+    // left the list goes and only what is new is made.
     std::vector<SVGElement*> gradients;
+    std::vector<std::string> texts;
     WalkDocumentOrder(root, [&](SVGElement* e) {
-        if (IsGradient(e))
+        if (IsGradient(e)) {
             gradients.push_back(e);
+            texts.push_back(SvgDomSerializer(document, Element(e), nullptr, false, 2));
+        }
     });
-    RemoveElements(gradients);
+    std::vector<bool> kept(gradients.size(), false);
+    std::vector<std::string> added;
+    for (const wxString& definition : definitions) {
+        const std::string text = sw::ToUtf8(definition);
+        bool matched = false;
+        for (std::size_t i = 0; i < gradients.size() && !matched; ++i) {
+            if (!kept[i] && texts[i] == text) {
+                kept[i] = true;
+                matched = true;
+            }
+        }
+        if (!matched)
+            added.push_back(text);
+    }
+    std::vector<SVGElement*> dropped;
+    for (std::size_t i = gradients.size(); i-- > 0;)
+        if (!kept[i])
+            dropped.push_back(gradients[i]);
+    RemoveElements(dropped);
 
     SVGElement* defs = nullptr;
     for (SVGNode* c = root->firstChild(); c; c = c->nextSibling())
@@ -246,16 +270,14 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
             defs = static_cast<SVGElement*>(c);
             break;
         }
-    if (!defs) {
-        std::unique_ptr<SVGElement> made = SVGElement::create(document, ElementID::Defs);
-        if (!made)
-            return false;
-        defs = static_cast<SVGElement*>(root->insertChildBefore(root->firstChild(), std::move(made)));
+    if (definitions.empty()) {
+        if (defs && defs->childCount() == 0)
+            root->removeChild(defs).reset();
+        return true;
     }
-
     bool result = true;
-    for (const wxString& definition : definitions) {
-        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + sw::ToUtf8(definition) + "</svg>";
+    for (const std::string& definition : added) {
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + definition + "</svg>";
         std::unique_ptr<Document> separate = Document::loadFromData(text);
         if (!separate || !separate->rootElement()) {
             result = false;
@@ -271,6 +293,12 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
             result = false;
             continue;
         }
+        if (!defs) {
+            std::unique_ptr<SVGElement> made = SVGElement::create(document, ElementID::Defs);
+            if (!made)
+                return false;
+            defs = static_cast<SVGElement*>(root->insertChildBefore(root->firstChild(), std::move(made)));
+        }
         SVGElement* installed = static_cast<SVGElement*>(defs->appendChild(std::move(copy)));
         const std::string& id = installed->getAttribute(PropertyID::Id);
         if (!id.empty()) {
@@ -279,8 +307,6 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
             root->addElementById(id, installed);
         }
     }
-    if (definitions.empty() && defs->childCount() == 0)
-        root->removeChild(defs).reset();
     return result;
 }
 

@@ -22,8 +22,12 @@ namespace swsvg {
 bool IsGradient(const wxlunasvg::SVGElement* element);
 
 std::vector<wxString> CaptureGradientDefinitions(const wxlunasvg::Document* document);
-// Removes every gradient and installs the texts, in order, in the first
-// root-level defs (made when missing). False when a text gave no element.
+// Makes the document's gradients those of the list (texts as
+// CaptureGradientDefinitions writes them): a gradient whose text is listed
+// stays where it is, untouched; the others are removed; listed texts that no
+// gradient has are installed, in order, in the first root-level defs (made
+// when missing). An empty list also takes an empty first defs away. False
+// when a text gave no element.
 bool ReplaceGradientDefinitions(wxlunasvg::Document* document, const std::vector<wxString>& definitions);
 // Keeps the captured definitions that are still referenced (directly, or
 // through the href chain of a referenced gradient), adds `newDefinition`

@@ -1,9 +1,11 @@
 // Loading and creating documents, the element index, and the two services
 // of the open road.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <wx/log.h>
 
 #include "common/paint/ColorText.h"
@@ -100,12 +102,29 @@ int SubpathCount(const Path& path, bool parsed)
 // it, and a new text is read once, for the count and for the element. False
 // when the element was left as it was (a text already in the editor's form
 // is not stored again).
+// The editor's form read back in the editor's form can still differ (a
+// curve whose points fall together once written becomes a line the next
+// time): the rewrite goes on to the form that stays as it is, so that a
+// later rewrite of the same path is a no-op.
+std::string StableEditorPathData(std::string_view source)
+{
+    constexpr int kMaxRewrites = 4;
+    std::string data = sw::EditorPathDataUtf8(source);
+    for (int i = 1; i < kMaxRewrites && !data.empty(); ++i) {
+        std::string again = sw::EditorPathDataUtf8(data);
+        if (again == data || again.empty())
+            break;
+        data = std::move(again);
+    }
+    return data;
+}
+
 bool RewritePathData(SVGPathElement* element)
 {
     const AttributeEntry* entry = element->findAttribute(PropertyID::D);
     const std::string& source = entry->value;
     const bool stored = entry->specificity >= kSpecificityProgram;
-    std::string data = sw::EditorPathDataUtf8(source);
+    std::string data = StableEditorPathData(source);
     if (data.empty()) {
         if (!source.empty() || stored)
             return false;
@@ -162,6 +181,7 @@ float ReadRadius(const std::string& text)
 
 void qvSvgDocument::ClearIndex()
 {
+    indexedModel = nullptr;
     elements.clear();
     hasShapes = false;
     usedColors.clear();
@@ -186,31 +206,8 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
             hasShapes = true;
         AddColour(usedColors, sw::ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
         AddColour(usedColors, sw::ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
-        if (normalize) {
-            if (kind == ElementID::Ellipse) {
-                const Rect box = element->fillBoundingBox();
-                if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
-                    element->setAttribute(kSpecificityProgram, PropertyID::Rx,
-                                          swsvg::FormatCompactNumber(box.w / 2.0, precision));
-                if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
-                    element->setAttribute(kSpecificityProgram, PropertyID::Ry,
-                                          swsvg::FormatCompactNumber(box.h / 2.0, precision));
-            } else if (kind == ElementID::Path && element->hasAttribute(PropertyID::D)) {
-                // A path the rewrite left as it was, unchanged since, would
-                // be left as it is again (whatever its ancestors say): after
-                // an edit only the paths the edit touched are read.
-                const auto known = pathRewriteStamps.find(element->serial());
-                const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
-                                       known->second.revision == element->attributeRevision() &&
-                                       known->second.precision == precision;
-                // (Markers sit on the vertices: the editor's form splits arcs
-                // into curves and would add vertices.)
-                // The editor's own points are built when a path is first
-                // edited; here only the text they would write is needed.
-                if (!unchanged && !DrawsMarkers(element) && !RewritePathData(static_cast<SVGPathElement*>(element)))
-                    pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
-            }
-        }
+        if (normalize)
+            NormalizeOne(element, precision);
         // Children in document order: pushed last to first.
         for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
             if (c->isElement())
@@ -218,14 +215,79 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
     }
 }
 
+void qvSvgDocument::NormalizeOne(SVGElement* element, int precision)
+{
+    const ElementID kind = element->id();
+    if (kind == ElementID::Ellipse) {
+        const Rect box = element->fillBoundingBox();
+        if (ReadRadius(element->getAttribute(PropertyID::Rx)) == 0.f)
+            element->setAttribute(kSpecificityProgram, PropertyID::Rx, swsvg::FormatCompactNumber(box.w / 2.0, precision));
+        if (ReadRadius(element->getAttribute(PropertyID::Ry)) == 0.f)
+            element->setAttribute(kSpecificityProgram, PropertyID::Ry, swsvg::FormatCompactNumber(box.h / 2.0, precision));
+    } else if (kind == ElementID::Path && element->hasAttribute(PropertyID::D)) {
+        // A path the rewrite left as it was, unchanged since, would be left
+        // as it is again (whatever its ancestors say).
+        const auto known = pathRewriteStamps.find(element->serial());
+        const bool unchanged = known != pathRewriteStamps.end() && known->second.element == element &&
+                               known->second.revision == element->attributeRevision() &&
+                               known->second.precision == precision;
+        // (Markers sit on the vertices: the editor's form splits arcs into
+        // curves and would add vertices.) The editor's own points are built
+        // when a path is first edited; here only the text they would write
+        // is needed.
+        if (!unchanged && !DrawsMarkers(element) && !RewritePathData(static_cast<SVGPathElement*>(element)))
+            pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
+    }
+}
+
+void qvSvgDocument::NormalizeEdited(const std::vector<SVGElement*>& edited)
+{
+    if (!document || edited.empty())
+        return;
+    if (!embeddedStyles) {
+        // A group pushes down through its whole subtree, so a group below
+        // another listed one is done with it.
+        std::unordered_set<const SVGElement*> groups;
+        for (SVGElement* element : edited)
+            if (element->id() == ElementID::G)
+                groups.insert(element);
+        for (SVGElement* element : edited) {
+            if (element->id() != ElementID::G)
+                continue;
+            bool covered = false;
+            for (SVGElement* up = element->parentElement(); up && !covered; up = up->parentElement())
+                covered = groups.count(up) != 0;
+            if (!covered)
+                PushGroupAttributesDown(element);
+        }
+    }
+    const int precision = sw::CurrentSettings().decimalPrecision;
+    for (SVGElement* element : edited)
+        if (IsIndexedKind(element->id()))
+            NormalizeOne(element, precision);
+}
+
 void qvSvgDocument::UpdateAfterEdit()
 {
     if (!document)
         return;
+    // The index of an unchanged tree is the one it has: the refresh of a
+    // step may run this several times, and undo and redo on large icons
+    // should not pay a walk of the whole tree for an edit of one element.
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    if (indexedModel == document.get() && indexedAt == changes)
+        return;
     ClearIndex();
-    IndexElements(document->rootElement(), true);
-    if (!embeddedStyles)
-        PushGroupAttributesDown(document->rootElement());
+    IndexElements(document->rootElement(), false);
+    indexedModel = document.get();
+    indexedAt = changes;
+}
+
+void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges)
+{
+    if (!document || indexChanges || indexedModel != document.get() || indexedAt != before)
+        return;
+    indexedAt = after;
 }
 
 void qvSvgDocument::RebuildIndex()

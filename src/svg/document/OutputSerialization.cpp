@@ -331,8 +331,7 @@ bool RememberedCircleMap::ResolveCircleRadius(const SVGElement* element, float& 
 {
     if (!element || element->id() != ElementID::Ellipse)
         return false;
-    const auto found = entries_.find(element);
-    if (found == entries_.end() || found->second != element->serial())
+    if (!entries_ || entries_->count(element->serial()) == 0)
         return false;
     bool ok = true;
     const float rx = ResolveLength(element, PropertyID::Rx, true, ok);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,22 +57,41 @@ struct ProvenChecks {
 // those that pass are added.
 void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven = nullptr);
 
-// Ellipses of the element model that were circles in the source, with the
-// serial each had when remembered; an entry counts only while the element
-// still carries that serial.
+// Ellipses of the element model that were circles in the source, by serial:
+// an element put back by undo (an exact copy with the same serial) is still
+// the circle it was.
 class RememberedCircleMap {
 public:
-    void Remember(const wxlunasvg::SVGElement* element) { entries_[element] = element->serial(); }
-    void Forget(const wxlunasvg::SVGElement* element) { entries_.erase(element); }
-    bool empty() const { return entries_.empty(); }
-    void clear() { entries_.clear(); }
+    // Copies share the set until one of them changes (each history step
+    // keeps the map as it was before and after).
+    void Remember(const wxlunasvg::SVGElement* element) { Own().insert(element->serial()); }
+    void Forget(const wxlunasvg::SVGElement* element)
+    {
+        if (entries_ && entries_->count(element->serial()) != 0)
+            Own().erase(element->serial());
+    }
+    bool empty() const { return !entries_ || entries_->empty(); }
+    bool operator==(const RememberedCircleMap& other) const
+    {
+        return entries_ == other.entries_ || (empty() && other.empty()) ||
+               (entries_ && other.entries_ && *entries_ == *other.entries_);
+    }
+    void clear() { entries_.reset(); }
 
     // True when the element is a remembered ellipse whose rx and ry resolve
     // to the same finite, non-negative radius.
     bool ResolveCircleRadius(const wxlunasvg::SVGElement* element, float& radius) const;
 
 private:
-    std::map<const wxlunasvg::SVGElement*, int> entries_;
+    std::set<int>& Own()
+    {
+        if (!entries_)
+            entries_ = std::make_shared<std::set<int>>();
+        else if (entries_.use_count() > 1)
+            entries_ = std::make_shared<std::set<int>>(*entries_);
+        return *entries_;
+    }
+    std::shared_ptr<std::set<int>> entries_;
 };
 
 // A copy of the document for writing only (not laid out), in which remembered

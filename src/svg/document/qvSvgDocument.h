@@ -173,9 +173,23 @@ public:
                       const swsvg::StyleImportSource* importSource = nullptr,
                       swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
+    // The element index after an edit: the element list, shapes and used
+    // colours. Changes no document content (the edit's own normalisation,
+    // NormalizeEdited, ran inside the edit).
     void UpdateAfterEdit();
+    // A recorded edit moved the element model's change count from `before`
+    // to `after` without changing what the index lists (no element inserted
+    // or removed, no fill or stroke written): an index built at `before`
+    // stands for `after` too, and the next UpdateAfterEdit has nothing to do.
+    void NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges);
     void RebuildIndex();
     void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
+    // The load-time normalisation applied to the elements an edit changed:
+    // paths in the editor's form, ellipse radii stated, group attributes
+    // pushed down (groups and their subtrees). Idempotent: on its own output
+    // it changes nothing. The commands run it while their changes are
+    // recorded, so undo puts back what it rewrote.
+    void NormalizeEdited(const std::vector<wxlunasvg::SVGElement*>& edited);
 
     // --- text output ----------------------------------------------------
     using Selection = std::vector<std::uint32_t>;
@@ -257,6 +271,10 @@ private:
         int precision = 0;
     };
     std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
+    void NormalizeOne(wxlunasvg::SVGElement* element, int precision);
+    // The element model and its change count the index was built for.
+    const void* indexedModel = nullptr;
+    std::uint64_t indexedAt = 0;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a

@@ -144,6 +144,8 @@ Document::~Document() = default;
 
 void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
 {
+    if (ModelChangeObserver* observer = modelChangeObserver())
+        observer->rootWillBeReplaced(*this);
     m_rootElement = std::move(root);
     noteModelChange();
 }

@@ -162,10 +162,52 @@ std::uint64_t modelChangeCount() { return g_modelChanges.load(std::memory_order_
 
 void noteModelChange() { g_modelChanges.fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+
+thread_local ModelChangeObserver* t_observer = nullptr;
+
+// Tells the observer before and after one attribute write.
+class AttributeWrite {
+public:
+    AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
+    {
+        if (m_observer)
+            m_observer->attributeWillChange(m_element, m_id);
+    }
+    ~AttributeWrite()
+    {
+        if (m_observer)
+            m_observer->attributeChanged(m_element, m_id);
+    }
+    AttributeWrite(const AttributeWrite&) = delete;
+    AttributeWrite& operator=(const AttributeWrite&) = delete;
+
+private:
+    SVGElement& m_element;
+    PropertyID m_id;
+    ModelChangeObserver* m_observer;
+};
+
+}  // namespace
+
+ModelChangeObserver* setModelChangeObserver(ModelChangeObserver* observer)
+{
+    ModelChangeObserver* previous = t_observer;
+    t_observer = observer;
+    return previous;
+}
+
+ModelChangeObserver* modelChangeObserver() { return t_observer; }
+
 void SVGTextNode::setData(std::string_view text)
 {
+    ModelChangeObserver* observer = t_observer;
+    if (observer)
+        observer->textWillChange(*this);
     m_text.assign(text);
     noteModelChange();
+    if (observer)
+        observer->textChanged(*this);
 }
 
 void SVGElement::touchAttributes() { m_attributeRevision = g_modelChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -183,6 +225,7 @@ void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 
 bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view value)
 {
+    const AttributeWrite write(*this, id);
     for (AttributeEntry& entry : m_attributes) {
         if (entry.id == id) {
             if (entry.specificity > specificity)
@@ -200,6 +243,7 @@ bool SVGElement::setAttribute(int specificity, PropertyID id, std::string_view v
 
 bool SVGElement::takeAttribute(int specificity, PropertyID id, std::string&& value)
 {
+    const AttributeWrite write(*this, id);
     for (AttributeEntry& entry : m_attributes) {
         if (entry.id == id) {
             if (entry.specificity > specificity)
@@ -217,6 +261,7 @@ bool SVGElement::takeAttribute(int specificity, PropertyID id, std::string&& val
 
 bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
 {
+    const AttributeWrite write(*this, id);
     touchAttributes();
     for (AttributeEntry& entry : m_attributes) {
         if (entry.id == id) {
@@ -237,6 +282,7 @@ bool SVGElement::removeAttribute(PropertyID id)
         std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
     if (it == m_attributes.end())
         return false;
+    const AttributeWrite write(*this, id);
     touchAttributes();
     m_attributes.erase(it);
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
@@ -246,6 +292,36 @@ bool SVGElement::removeAttribute(PropertyID id)
         }
     }
     return true;
+}
+
+void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, std::size_t index)
+{
+    const AttributeWrite write(*this, id);
+    touchAttributes();
+    auto it =
+        std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
+    if (it != m_attributes.end())
+        m_attributes.erase(it);
+    if (!entry) {
+        for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
+            if (p->id() == id) {
+                p->reset();
+                break;
+            }
+        }
+        return;
+    }
+    index = std::min(index, m_attributes.size());
+    m_attributes.insert(m_attributes.begin() + static_cast<std::ptrdiff_t>(index), *entry);
+    // The stored text is parsed as a fresh write would; a property that
+    // finds the text unreadable keeps its initial value, as on load.
+    for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
+        if (p->id() == id) {
+            p->reset();
+            p->parse(entry->value);
+            return;
+        }
+    }
 }
 
 bool SVGElement::setAttribute(std::string_view name, std::string_view value)
@@ -314,10 +390,14 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
     else
         m_lastChild = node;
     ++m_childCount;
+    if (t_observer)
+        t_observer->childInserted(*this, *node);
 }
 
 void SVGElement::unlinkChild(SVGNode* node)
 {
+    if (t_observer)
+        t_observer->childWillBeRemoved(*this, *node);
     noteModelChange();
     if (node->m_prev)
         node->m_prev->m_next = node->m_next;
@@ -428,6 +508,55 @@ std::unique_ptr<SVGNode> SVGElement::clone(bool deep) const
     if (deep)
         cloneChildren(copy.get());
     return copy;
+}
+
+namespace {
+
+std::unique_ptr<SVGNode> copyOneKeepingSerial(const SVGNode& node)
+{
+    std::unique_ptr<SVGNode> copy;
+    if (node.isElement()) {
+        const auto& element = static_cast<const SVGElement&>(node);
+        std::unique_ptr<SVGElement> made = SVGElement::create(element.document(), element.id());
+        if (!made)
+            return nullptr;
+        // Storage order, oldest first: each write appends.
+        for (const AttributeEntry& entry : element.attributes())
+            made->setAttribute(entry.specificity, entry.id, entry.value);
+        copy = std::move(made);
+    } else {
+        copy = node.clone(false);
+    }
+    if (copy)
+        copy->setSerial(node.serial());
+    return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<SVGNode> copyKeepingSerials(const SVGNode& node)
+{
+    // No observer hears the copy being built: it is not part of any tree.
+    ModelChangeObserver* observer = setModelChangeObserver(nullptr);
+    std::unique_ptr<SVGNode> top = copyOneKeepingSerial(node);
+    if (top && node.isElement()) {
+        std::vector<std::pair<const SVGElement*, SVGElement*>> work{
+            {static_cast<const SVGElement*>(&node), static_cast<SVGElement*>(top.get())}};
+        while (!work.empty()) {
+            auto [source, dest] = work.back();
+            work.pop_back();
+            for (SVGNode* child = source->firstChild(); child; child = child->nextSibling()) {
+                std::unique_ptr<SVGNode> copy = copyOneKeepingSerial(*child);
+                if (!copy)
+                    continue;
+                SVGNode* inserted = dest->appendChild(std::move(copy));
+                if (child->isElement())
+                    work.emplace_back(static_cast<const SVGElement*>(child), static_cast<SVGElement*>(inserted));
+            }
+        }
+    }
+    setModelChangeObserver(observer);
+    return top;
 }
 
 void SVGElement::cloneChildren(SVGElement* target) const

@@ -225,6 +225,9 @@ public:
     // gives the property the value it has without the attribute; false when
     // there was none.
     bool removeAttribute(PropertyID id);
+    // Puts the entry of `id` back exactly: `entry` at `index` of the storage
+    // order (clamped), or no entry when null; the property is parsed again.
+    void restoreAttribute(PropertyID id, const AttributeEntry* entry, std::size_t index);
     // Hands the text to the first registered property of that id.
     virtual void parseAttribute(PropertyID id, std::string_view value);
 
@@ -305,6 +308,38 @@ private:
     int m_childCount = 0;
     mutable Rect m_paintBox = Rect::invalid();
 };
+
+// Hears every change made to an element tree on this thread while it is
+// installed: the commands record what a run changed through it, so that
+// their undo can put back exactly what was there. Each call comes before the
+// change (`will...`) or after it (`...Changed`, `...Inserted`); the observer
+// itself decides which trees it cares about.
+class ModelChangeObserver {
+public:
+    virtual ~ModelChangeObserver() = default;
+    // Around any write that may add, replace or remove the entry of `id`,
+    // refused writes included.
+    virtual void attributeWillChange(SVGElement& element, PropertyID id) = 0;
+    virtual void attributeChanged(SVGElement& element, PropertyID id) = 0;
+    virtual void textWillChange(SVGTextNode& node) = 0;
+    virtual void textChanged(SVGTextNode& node) = 0;
+    // `node` is linked in `parent` already / still.
+    virtual void childInserted(SVGElement& parent, SVGNode& node) = 0;
+    virtual void childWillBeRemoved(SVGElement& parent, SVGNode& node) = 0;
+    // The document's root is about to be replaced: what follows cannot be
+    // played back node by node.
+    virtual void rootWillBeReplaced(Document& document) = 0;
+};
+
+// Installs the observer of this thread (null for none); the previous one is
+// returned so that the caller can put it back.
+ModelChangeObserver* setModelChangeObserver(ModelChangeObserver* observer);
+ModelChangeObserver* modelChangeObserver();
+
+// A deep copy that keeps the serial of every node and the exact storage
+// order and specificity of every attribute: what a removed subtree looked
+// like, to be put back in its place.
+std::unique_ptr<SVGNode> copyKeepingSerials(const SVGNode& node);
 
 // A count that moves with every change to any element tree of the process:
 // attributes and their parsed values, children, text, ids, roots. Equal

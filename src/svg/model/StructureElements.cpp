@@ -273,6 +273,28 @@ void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
         m_hadDuplicateIds = true;
 }
 
+void SVGRootElement::rebuildIdMap()
+{
+    noteModelChange();
+    m_idMap.clear();
+    m_hadDuplicateIds = false;
+    std::vector<SVGElement*> stack{this};
+    while (!stack.empty()) {
+        SVGElement* element = stack.back();
+        stack.pop_back();
+        if (const AttributeEntry* id = element->findAttribute(PropertyID::Id); id && !id->value.empty()) {
+            auto [it, added] = m_idMap.emplace(id->value, element);
+            if (!added && it->second != element)
+                m_hadDuplicateIds = true;
+        }
+        if (element->id() == ElementID::Use)
+            continue;
+        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<SVGElement*>(c));
+    }
+}
+
 SVGElement* SVGRootElement::findElementById(std::string_view id) const
 {
     auto it = m_idMap.find(id);

@@ -111,6 +111,10 @@ public:
     // Whether an id was ever registered for two elements; only then can an
     // element left in the tree take over the id of a removed one.
     bool hadDuplicateIds() const { return m_hadDuplicateIds; }
+    // Makes the map what parsing the tree as it stands would give: every id
+    // in document order, the first holder winning, nothing below a "use"
+    // (its copy of the target is not the target).
+    void rebuildIdMap();
 
     void layout(const InheritedStyleState& state) override;
     float intrinsicWidth() const { return m_intrinsicWidth; }

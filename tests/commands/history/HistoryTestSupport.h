@@ -51,9 +51,10 @@ public:
 // Installs a recording host over a loaded document for one test.
 class HostedDocument {
 public:
-    explicit HostedDocument(const char* svg)
+    // `normalize` loads as the editor opens a file.
+    explicit HostedDocument(const char* svg, bool normalize = false)
     {
-        if (!document.LoadFromData(wxString::FromUTF8(svg), wxString(), false))
+        if (!document.LoadFromData(wxString::FromUTF8(svg), wxString(), normalize))
             throw std::runtime_error("test icon does not load");
         auto owned = std::make_unique<RecordingHost>();
         host = owned.get();

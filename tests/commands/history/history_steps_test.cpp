@@ -54,8 +54,8 @@ TEST_F(StepsFixture, SubmitsAreStepsAndANewSubmitDropsTheRedoStack)
     history.Submit(Write("s", "a", "width", "6"));
     EXPECT_FALSE(history.CanRedo());
     EXPECT_EQ(history.UndoCount(), 3u);
-    EXPECT_EQ(log, (std::vector<std::string>{"p+", "p!", "q+", "q!", "r+", "r!", "r-", "r!", "r+", "r!", "r-", "r!",
-                                             "s+", "s!"}));
+    // Undo and redo play the step's record: the command itself runs once.
+    EXPECT_EQ(log, (std::vector<std::string>{"p+", "p!", "q+", "q!", "r+", "r!", "s+", "s!"}));
 }
 
 TEST_F(StepsFixture, UndoAndRedoOnEmptyStacksDoNothing)
@@ -103,14 +103,15 @@ TEST_F(StepsFixture, AFailedExecuteIsUndoneAsItsKindAndFlagSay)
             message = WhatOf(submit);
         }
         EXPECT_EQ(message, c.message);
-        // The style wrapper always takes back its own failed edit; the
-        // execution step then undoes (a no-op on the wrapper) and refreshes
-        // only when the failure calls for it.
+        // The style wrapper takes back its own failed edit, and the step's
+        // record takes back whatever is left, whatever the kind of failure:
+        // nothing is half done. The command is not asked again.
+        (void)c.undone;
         EXPECT_EQ(doc.Attribute("a", "x"), "1");
         EXPECT_EQ(log.front(), "f+");
         EXPECT_EQ(log[1], "f-");
         EXPECT_EQ(std::count(log.begin(), log.end(), "f-"), 1);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "f!"), c.undone ? 1 : 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "f!"), 0);
         EXPECT_EQ(history.UndoCount(), 0u);
         EXPECT_EQ(doc.document.GetChangeCount(), before);
     }
@@ -123,7 +124,7 @@ TEST_F(StepsFixture, AnEditThatLeavesTheDocumentUnwritableIsUndone)
     const std::string message = WhatOf([&] { history.Submit(Write("n", "c", "x", "1e39")); });
     EXPECT_NE(message, "<nothing thrown>");
     EXPECT_EQ(doc.Attribute("c", "x"), "9");
-    EXPECT_EQ(log, (std::vector<std::string>{"n+", "n-", "n!"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"n+"}));
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(doc.document.GetChangeCount(), 1);
     // The document is writable again and takes further edits.
@@ -150,18 +151,19 @@ TEST_F(StepsFixture, ADocumentThatCannotBeWrittenBeforehandIsNotEdited)
     }
 }
 
-TEST_F(StepsFixture, UndoThatLeavesTheDocumentUnwritableIsTakenBack)
+TEST_F(StepsFixture, UndoPlaysTheRecordWhateverTheCommandsOwnUndoWouldDo)
 {
     history.Submit(Write("p", "a", "x", "2"));
     auto* command = new WriteAttributeCommand(doc, "u", log, "c", "width", "3");
     history.Submit(std::unique_ptr<sw::Command>(command));
     command->SetFailure(Failure::NumericOnUndo);
     log.clear();
-    EXPECT_EQ(WhatOf([&] { history.Undo(); }), "undo refused");
-    EXPECT_EQ(doc.Attribute("c", "width"), "3");
-    EXPECT_EQ(history.UndoCount(), 2u);
-    EXPECT_EQ(history.RedoCount(), 0u);
-    EXPECT_EQ(doc.document.GetChangeCount(), 2);
+    EXPECT_EQ(WhatOf([&] { history.Undo(); }), "<nothing thrown>");
+    EXPECT_EQ(doc.Attribute("c", "width"), "2");
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.RedoCount(), 1u);
+    EXPECT_EQ(doc.document.GetChangeCount(), 1);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(StepsFixture, ARedoThatFailsStaysOnTheRedoStack)

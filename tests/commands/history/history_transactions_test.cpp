@@ -52,15 +52,18 @@ TEST_F(GroupedFixture, ACommittedTransactionIsOneStepUndoneInReverse)
     EXPECT_FALSE(history.CanRedo());
     EXPECT_EQ(doc.document.GetChangeCount(), before + 1);
 
+    // Undo and redo play the steps' records, newest first on undo; the
+    // commands are not asked again.
     log.clear();
     history.Undo();
-    EXPECT_EQ(log, (std::vector<std::string>{"q-", "p-", "q!"}));
+    EXPECT_TRUE(log.empty());
     EXPECT_EQ(doc.Attribute("a", "x"), "1");
     EXPECT_EQ(doc.Attribute("b", "x"), "8");
     EXPECT_EQ(doc.document.GetChangeCount(), before);
-    log.clear();
     history.Redo();
-    EXPECT_EQ(log, (std::vector<std::string>{"p+", "q+", "q!"}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(doc.Attribute("a", "x"), "2");
+    EXPECT_EQ(doc.Attribute("b", "x"), "3");
 }
 
 TEST_F(GroupedFixture, CommittingOneOrNoCommands)
@@ -91,28 +94,25 @@ TEST_F(GroupedFixture, RollbackUndoesInReverseAndLeavesTheStacks)
     EXPECT_EQ(doc.Attribute("a", "x"), "3");
     log.clear();
     ASSERT_TRUE(history.RollbackTransaction("t"));
-    EXPECT_EQ(log, (std::vector<std::string>{"r-", "r!", "q-", "q!"}));
+    EXPECT_TRUE(log.empty());
     EXPECT_EQ(doc.Attribute("a", "x"), "1");
     EXPECT_FALSE(history.HasOpenTransaction());
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(doc.document.GetChangeCount(), 1);
 }
 
-TEST_F(GroupedFixture, ARollbackThatFailsPartWayLeavesEveryCommandExecuted)
+TEST_F(GroupedFixture, ARollbackTakesEveryCommandBackWhateverItsOwnUndoWouldDo)
 {
     ASSERT_TRUE(history.BeginTransaction("t", ""));
     auto* first = new WriteAttributeCommand(doc, "q", log, "a", "x", "2");
     history.Submit(std::unique_ptr<sw::Command>(first));
     history.Submit(Write("r", "b", "3"));
     first->SetFailure(Failure::NumericOnUndo);
-    EXPECT_EQ(WhatOf([&] { history.RollbackTransaction("t"); }), "undo refused");
-    // Still open, and what the failed rollback undid is applied again, so a
-    // commit records a step whose edits are all in the document.
-    EXPECT_TRUE(history.HasOpenTransaction());
-    EXPECT_EQ(doc.Attribute("a", "x"), "2");
-    EXPECT_EQ(doc.Attribute("b", "x"), "3");
-    ASSERT_TRUE(history.CommitTransaction("t"));
-    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(WhatOf([&] { history.RollbackTransaction("t"); }), "<nothing thrown>");
+    EXPECT_FALSE(history.HasOpenTransaction());
+    EXPECT_EQ(doc.Attribute("a", "x"), "1");
+    EXPECT_EQ(doc.Attribute("b", "x"), "8");
+    EXPECT_EQ(history.UndoCount(), 0u);
 }
 
 TEST_F(GroupedFixture, ASingleStepActionIsOneStepWithItsSelections)
@@ -201,7 +201,7 @@ TEST_F(GroupedFixture, StepsNestInsideStepsAndCallersTransactions)
     EXPECT_EQ(doc.Attribute("b", "x"), "8");
 }
 
-TEST_F(GroupedFixture, RedoOfAGroupedStepWhoseChildFailsIsUndoneWhole)
+TEST_F(GroupedFixture, RedoOfAGroupedStepPlaysItsRecordWithoutTheCommands)
 {
     ASSERT_TRUE(history.BeginTransaction("u", ""));
     history.Submit(Write("r", "a", "5"));
@@ -210,12 +210,14 @@ TEST_F(GroupedFixture, RedoOfAGroupedStepWhoseChildFailsIsUndoneWhole)
     ASSERT_TRUE(history.CommitTransaction("u"));
     history.Undo();
     log.clear();
+    // The command would fail now; redo does not ask it.
     failing->SetFailure(Failure::Runtime);
-    EXPECT_EQ(WhatOf([&] { history.Redo(); }), "something else went wrong");
-    EXPECT_EQ(doc.Attribute("a", "x"), "1");
-    EXPECT_EQ(doc.Attribute("b", "x"), "8");
-    EXPECT_EQ(history.RedoCount(), 1u);
-    EXPECT_EQ(history.UndoCount(), 0u);
+    EXPECT_EQ(WhatOf([&] { history.Redo(); }), "<nothing thrown>");
+    EXPECT_EQ(doc.Attribute("a", "x"), "5");
+    EXPECT_EQ(doc.Attribute("b", "x"), "6");
+    EXPECT_EQ(history.RedoCount(), 0u);
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

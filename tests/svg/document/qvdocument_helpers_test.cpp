@@ -64,11 +64,15 @@ TEST(QvDocumentHelpers, ReplaceAndInstallDefinitions)
                             "<linearGradient id=\"d\"/><rect width=\"1\" height=\"1\"/></svg>");
     const auto captured = CaptureGradientDefinitions(doc.get());
     ASSERT_EQ(captured.size(), 3u);
+    // Listed gradients stay the elements they are, where they are: one
+    // outside defs is not moved in.
+    SVGElement* loose = doc->getElementById("d").element();
     EXPECT_TRUE(ReplaceGradientDefinitions(doc.get(), captured));
     SVGElement* defs = doc->rootElement()->firstChildElement();
     ASSERT_EQ(defs->id(), ElementID::Defs);
-    EXPECT_EQ(defs->childCount(), 4);
-    EXPECT_EQ(doc->getElementById("d").element()->parentElement(), defs);
+    EXPECT_EQ(defs->childCount(), 3);
+    EXPECT_EQ(doc->getElementById("d").element(), loose);
+    EXPECT_EQ(loose->parentElement(), doc->rootElement());
 
     EXPECT_FALSE(ReplaceGradientDefinitions(doc.get(), {wxS("<linearGradient id=\"x\"/>"), wxS("<<<"), wxS("")}));
     EXPECT_FALSE(doc->getElementById("x").isNull());

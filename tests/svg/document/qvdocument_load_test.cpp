@@ -172,9 +172,10 @@ TEST(QvDocumentLoad, CirclesBecomeEllipsesAndAreWrittenBackAsCircles)
     EXPECT_TRUE(text.Contains(wxS("<circle"))) << text;
 }
 
-// The refresh after an edit reads again only what the edit changed; what it
-// writes must still be what a fresh load writes.
-TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
+// The normalisation of an edit reads again only what the edit changed; what
+// it writes must still be what a fresh load writes. The refresh writes
+// nothing.
+TEST(QvDocumentLoad, EditNormalizationRewritesWhatChanged)
 {
     const sw::Settings saved = sw::CurrentSettings();
     const auto loadedData = [](const char* d) {
@@ -196,7 +197,9 @@ TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
     const std::string loadedA = a->getAttribute(wxlunasvg::PropertyID::D);
     EXPECT_EQ(loadedA, loadedData("M 0.125 0 L 4 4 L 4 0 Z"));
     EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
-    doc.UpdateAfterEdit();
+    // Normalising what a load normalised, or refreshing the index, changes
+    // nothing.
+    doc.NormalizeEdited({group, a, b});
     doc.UpdateAfterEdit();
     EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::D), loadedA);
     EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
@@ -204,6 +207,8 @@ TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
     // An edited path is read again; the one beside it keeps its text.
     a->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M 1 1 L 5 5 L 5 1");
     doc.UpdateAfterEdit();
+    EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::D), "M 1 1 L 5 5 L 5 1");
+    doc.NormalizeEdited({a});
     EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::D), loadedData("M 1 1 L 5 5 L 5 1"));
     EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::D), "M0 0L1 1M2 2L3 3");
 
@@ -212,7 +217,7 @@ TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
     coarse.decimalPrecision = 1;
     sw::SetCurrentSettings(coarse);
     a->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M 0.125 0 L 4 4 L 4 0 Z");
-    doc.UpdateAfterEdit();
+    doc.NormalizeEdited({a});
     const std::string coarseA = a->getAttribute(wxlunasvg::PropertyID::D);
     EXPECT_EQ(coarseA, loadedData("M 0.125 0 L 4 4 L 4 0 Z"));
     EXPECT_NE(coarseA, loadedA);
@@ -220,7 +225,7 @@ TEST(QvDocumentLoad, RefreshAfterEditRewritesWhatChanged)
 
     // A paint put on the group after loading still goes down to the shapes.
     group->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#00FF00");
-    doc.UpdateAfterEdit();
+    doc.NormalizeEdited({group});
     EXPECT_FALSE(group->hasAttribute(wxlunasvg::PropertyID::Fill));
     EXPECT_EQ(a->getAttribute(wxlunasvg::PropertyID::Fill), "#00FF00");
     EXPECT_EQ(b->getAttribute(wxlunasvg::PropertyID::Fill), "#0000FF");

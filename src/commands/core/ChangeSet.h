@@ -1,0 +1,86 @@
+// What one run of a command changed in a document's element tree, recorded
+// as it happened: every attribute write, text change, insertion and removal
+// of a node, in order. Undo plays the record backward and redo forward, so
+// the tree comes back exactly (the same serials, attribute texts, storage
+// order and specificities) whatever the command did, and no command needs a
+// copy of its own before-state.
+//
+// Callers may rely on:
+// - Nodes are named by serial, never by a pointer kept from the run: a node
+//   a command destroyed after removing it comes back as an exact copy with
+//   the same serials, and later playbacks find it by serial.
+// - Undo expects the tree as the run (or the last redo) left it, and redo
+//   the tree as the last undo left it; the command history keeps that
+//   order.
+// - A run that replaced the document's root cannot be played back node by
+//   node: IsPlayable() is then false and the caller keeps its own undo.
+// - Recording hears this thread only; changes to other documents, and to
+//   nodes outside the document's tree (built before insertion or kept after
+//   removal), are not recorded: an insertion records the node as inserted
+//   and a removal the node as removed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace wxlunasvg {
+class Document;
+class SVGElement;
+}  // namespace wxlunasvg
+
+namespace sw {
+
+class ChangeSet {
+public:
+    ChangeSet();
+    ~ChangeSet();
+    ChangeSet(ChangeSet&&) noexcept;
+    ChangeSet& operator=(ChangeSet&&) noexcept;
+
+    // Starts hearing the changes to `document`'s tree made on this thread,
+    // adding to what was recorded; a recording already installed (an outer
+    // command's) hears them too. End stops; both pair up, newest first.
+    void Begin(wxlunasvg::Document* document);
+    void End();
+    bool IsRecording() const;
+
+    bool IsEmpty() const;
+    bool IsPlayable() const;
+    // For a caller that saw the run change what cannot be recorded (the
+    // document's whole element model, say).
+    void MarkUnplayable();
+    std::size_t RecordCount() const;
+    // Whether the record inserts or removes any node.
+    bool ChangesStructure() const;
+    // Whether it inserts or removes a node or writes an id.
+    bool ChangesIds() const;
+    // Whether it writes a fill or stroke attribute.
+    bool ChangesFillOrStroke() const;
+    // Bytes held by the records, the copies of removed nodes included.
+    std::size_t ByteSize() const;
+
+    void Undo();
+    void Redo();
+    // Right after Undo or Redo: the elements whose attributes or text it
+    // wrote (not those it inserted or removed).
+    std::vector<wxlunasvg::SVGElement*> PlayedElements() const;
+
+    // The serials of the elements the record names (changed attributes or
+    // text, inserted or removed nodes and their parents), sorted, no
+    // repeats; refresh updates only these.
+    std::vector<std::uint32_t> ChangedSerials() const;
+    // While recording: the elements of the document's tree that the run
+    // changed or inserted (every element inside an inserted subtree) and the
+    // parents of what it inserted or removed; empty once recording ended.
+    // What the edit's normalisation and the source check look at, found
+    // without a walk of the whole tree.
+    std::vector<wxlunasvg::SVGElement*> EditedElements() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace sw

@@ -1,0 +1,196 @@
+#include "commands/history/RecordedCommand.h"
+
+#include <utility>
+
+#include "commands/AutomaticStyleCommand.h"
+#include "commands/CommandRun.h"
+#include "commands/EditorHost.h"
+#include "commands/MacroCommand.h"
+#include "svg/document/OutputSerialization.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/document/DocumentServices.h"
+
+namespace sw {
+
+RecordedCommand::RecordedCommand(std::unique_ptr<Command> command, qvSvgDocument* document)
+    : m_command(std::move(command)), m_document(document)
+{
+}
+
+struct RecordedCommand::CircleMemory {
+    swsvg::RememberedCircleMap before;
+    swsvg::RememberedCircleMap after;
+};
+
+void RecordedCommand::PutCircles(bool after)
+{
+    if (m_circles && m_document)
+        m_document->GetCircleOrigins() = after ? m_circles->after : m_circles->before;
+}
+
+// Tells the index and the source check what a playback or a run changed,
+// so that neither walks the whole tree for it.
+void RecordedCommand::NoteChanges(std::uint64_t before, const std::vector<wxlunasvg::SVGElement*>& changed)
+{
+    if (!m_document || !m_document->GetElementModel())
+        return;
+    // The id map is not part of the tree the record plays back, yet the
+    // written text follows it ("use" targets): after any step that moved
+    // nodes or ids it is made again from the tree, so that the same tree
+    // always has the same map, however it was reached.
+    if (m_changes.ChangesIds() && m_document->GetElementModel()->rootElement())
+        m_document->GetElementModel()->rootElement()->rebuildIdMap();
+    const std::uint64_t after = wxlunasvg::modelChangeCount();
+    const bool structure = m_changes.ChangesStructure();
+    m_document->NoteRecordedEdit(before, after, structure || m_changes.ChangesFillOrStroke());
+    NoteStepChanges(m_document->GetElementModel(), before, after,
+                    std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure);
+}
+
+// What the commands measure after an edit comes from the layout: a played
+// record leaves it as fresh as the command's own run would.
+void RecordedCommand::LayOut()
+{
+    if (m_document && m_document->GetElementModel())
+        m_document->GetElementModel()->updateLayout();
+}
+
+bool RecordedCommand::RecordedDocumentStands() const
+{
+    return m_document && m_document->GetElementModel() == m_model &&
+           m_document->GetDocumentGeneration() == m_generation;
+}
+
+void RecordedCommand::execute()
+{
+    if (m_ran) {
+        // Applied already (an undo refused before it changed anything is
+        // followed by an execute that must not apply the record twice).
+        if (m_changes.IsPlayable() && !m_undone)
+            return;
+        if (m_changes.IsPlayable() && !RecordedDocumentStands())
+            throw swsvg::PreservationError(kReplacedDocumentOnExecute);
+        m_undone = false;
+        if (m_changes.IsPlayable()) {
+            const std::uint64_t before = wxlunasvg::modelChangeCount();
+            m_changes.Redo();
+            NoteChanges(before, m_changes.PlayedElements());
+            PutCircles(true);
+            LayOut();
+            m_ownRefresh = false;
+        } else {
+            m_command->execute();
+            m_ownRefresh = true;
+        }
+        return;
+    }
+    m_ran = true;
+    m_undone = false;
+    m_selectionBefore = CaptureLayerSelection();
+    wxlunasvg::Document* model = m_document ? m_document->GetElementModel() : nullptr;
+    const std::uint64_t generation = m_document ? m_document->GetDocumentGeneration() : 0;
+    m_model = model;
+    m_generation = generation;
+    auto circles = std::make_shared<CircleMemory>();
+    if (m_document)
+        circles->before = m_document->GetCircleOrigins();
+    const std::uint64_t countBefore = wxlunasvg::modelChangeCount();
+    std::vector<wxlunasvg::SVGElement*> edited;
+    m_changes.Begin(model);
+    try {
+        m_command->execute();
+        // The edit's normalisation belongs to the edit: recorded with it,
+        // so that undo takes it back too.
+        if (m_document && m_document->GetElementModel() == model && model) {
+            m_document->NormalizeEdited(m_changes.EditedElements());
+            edited = m_changes.EditedElements();
+        }
+    } catch (...) {
+        m_changes.End();
+        if (!m_document || m_document->GetElementModel() != model ||
+            m_document->GetDocumentGeneration() != generation)
+            m_changes.MarkUnplayable();
+        // A failed edit leaves nothing half done, whatever its kind: the
+        // record takes back exactly what it wrote. The history's own undo of
+        // the failed step then has nothing left to do.
+        if (m_changes.IsPlayable()) {
+            m_changes.Undo();
+            if (m_document)
+                m_document->GetCircleOrigins() = circles->before;
+            if (m_changes.ChangesIds() && model && model->rootElement())
+                model->rootElement()->rebuildIdMap();
+            LayOut();
+            m_rolledBack = true;
+            m_ownRefresh = false;
+            m_undone = true;
+            // Elements the run removed came back as copies: the index and
+            // the views must not keep the old ones, whether or not the
+            // caller refreshes after a failure.
+            try {
+                RestoreLayerSelection(m_selectionBefore);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    m_changes.End();
+    if (!m_document || m_document->GetElementModel() != model || m_document->GetDocumentGeneration() != generation)
+        m_changes.MarkUnplayable();
+    else
+        NoteChanges(countBefore, edited);
+    if (!m_changes.IsPlayable())
+        return;
+    if (!(m_document->GetCircleOrigins() == circles->before)) {
+        circles->after = m_document->GetCircleOrigins();
+        m_circles = std::move(circles);
+    }
+}
+
+void RecordedCommand::undo()
+{
+    if (m_rolledBack) {
+        m_undone = true;
+        return;
+    }
+    // A record of a replaced element model names nothing that exists: the
+    // command itself refuses such a step with its own message.
+    if (m_changes.IsPlayable() && m_undone)
+        return;
+    if (m_changes.IsPlayable() && !RecordedDocumentStands())
+        throw swsvg::PreservationError(kReplacedDocumentOnUndo);
+    if (m_changes.IsPlayable()) {
+        const std::uint64_t before = wxlunasvg::modelChangeCount();
+        m_changes.Undo();
+        NoteChanges(before, m_changes.PlayedElements());
+        PutCircles(false);
+        LayOut();
+        m_ownRefresh = false;
+    } else {
+        m_command->undo();
+        m_ownRefresh = true;
+    }
+    m_undone = true;
+}
+
+void RecordedCommand::refresh()
+{
+    EditorHost& host = CurrentEditorHost();
+    if (m_changes.IsPlayable())
+        host.NoteChangedElements(m_changes.ChangedSerials());
+    if (m_ownRefresh) {
+        // The element index must list what the tree holds before anything
+        // reads it again, whatever the command's own refresh updates.
+        if (m_document && m_changes.ChangesStructure())
+            m_document->UpdateAfterEdit();
+        m_command->refresh();
+        if (!m_undone)
+            m_selectionAfter = CaptureLayerSelection();
+        return;
+    }
+    RestoreLayerSelection(m_undone ? m_selectionBefore : m_selectionAfter);
+}
+
+}  // namespace sw
