@@ -126,27 +126,43 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
     for (std::size_t i = 0; i < components.size(); ++i) {
         const bool last = i + 1 == components.size();
         prefix /= components[i];
+        if (!last) {
+            // A folder on the way: O_NOFOLLOW|O_DIRECTORY refuses a link and
+            // anything that is not a folder; only then is the entry examined
+            // to tell the two apart.
+            InputDescriptor next(::openat(current.Get(), components[i].c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.Get() < 0) {
+                const int code = errno;
+                struct stat entry {};
+                if (code == ELOOP || (code == ENOTDIR &&
+                                      ::fstatat(current.Get(), components[i].c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                      S_ISLNK(entry.st_mode)))
+                    return AppendInputError(diagnostics, "cli.input.redirected",
+                                            "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+            }
+            current = std::move(next);
+            continue;
+        }
+        // The object itself is classified before it is opened, so that a
+        // device or pipe is never opened.
         if (::fstatat(current.Get(), components[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), prefix, 3);
         if (S_ISLNK(status.st_mode))
             return AppendInputError(diagnostics, "cli.input.redirected",
                                     "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
-        if (!last && !S_ISDIR(status.st_mode))
-            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(ENOTDIR), prefix, 3);
-        if (last) {
-            isDirectory = S_ISDIR(status.st_mode);
-            if (expectDirectory ? !isDirectory : !S_ISREG(status.st_mode))
-                break;
-        }
-        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last && !expectDirectory ? O_NONBLOCK : O_DIRECTORY);
+        isDirectory = S_ISDIR(status.st_mode);
+        if (expectDirectory ? !isDirectory : !S_ISREG(status.st_mode))
+            break;
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (expectDirectory ? O_DIRECTORY : O_NONBLOCK);
         InputDescriptor next(::openat(current.Get(), components[i].c_str(), flags));
         if (next.Get() < 0) {
             const int code = errno;
             if (code == ELOOP)
                 return AppendInputError(diagnostics, "cli.input.redirected",
                                         "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
-            if (last)
-                finalPath.clear();
+            finalPath.clear();
             return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
         }
         struct stat openedStatus {};
