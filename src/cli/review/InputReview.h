@@ -42,6 +42,12 @@ inline constexpr std::size_t kMaxSourceFindings = 100;
 bool CheckSource(const std::string& content, const std::filesystem::path& path, bool semanticChecks,
                  const std::function<bool()>& cancelRequested, SourceCheckResult& result);
 
+// The path and point data a geometry or colour transformation will parse:
+// 256 KiB per "d" or "points" value and 2 MiB in all, outside metadata.
+// False with `diagnostic` filled (its path left empty for the caller); the
+// code's prefix comes from the command words.
+bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, const std::string& commandWords);
+
 // Stylesheet work, unbounded intermediate surfaces and the expansion of
 // local references, on the text the safety gate accepted. False with the
 // reason in `message`.

@@ -175,7 +175,53 @@ void InspectNode(const wxXmlNode* node, std::uint64_t& total, std::map<std::stri
     }
 }
 
+constexpr std::uint64_t kMaxGeometryValueBytes = 262144;
+constexpr std::uint64_t kMaxGeometryBytes = 2097152;
+
+bool WithinGeometryBudget(const wxXmlNode* element, std::uint64_t& total)
+{
+    if (element->GetName() == "metadata")
+        return true;
+    for (const char* name : {"d", "points"}) {
+        wxString value;
+        if (!element->GetAttribute(name, &value))
+            continue;
+        const std::uint64_t length = value.utf8_string().size();
+        if (length > kMaxGeometryValueBytes || length > kMaxGeometryBytes - total)
+            return false;
+        total += length;
+    }
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && !WithinGeometryBudget(child, total))
+            return false;
+    return true;
+}
+
 }  // namespace
+
+bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, const std::string& commandWords)
+{
+    const std::string prefix = commandWords == "resize"          ? "cli.resize"
+                               : commandWords == "auto-gradient" ? "cli.auto_gradient"
+                               : commandWords == "palette apply" ? "cli.palette"
+                               : commandWords == "make-versions" ? "cli.versions"
+                                                                 : "cli.outline";
+    wxXmlDocument document;
+    if (!LoadXml(utf8, document, false)) {
+        diagnostic = Diagnostic{prefix + ".preflight_failed",
+                                "Cannot parse the validated SVG for geometry source review.", "error", {}, 1};
+        return false;
+    }
+    std::uint64_t total = 0;
+    if (!WithinGeometryBudget(document.GetRoot(), total)) {
+        diagnostic = Diagnostic{prefix + ".source_limit",
+                                "SVG geometry data exceeds the safe CLI parsing budget (256 KiB per path/point list, "
+                                "2 MiB total). Simplify or split the artwork; the source was not changed.",
+                                "error", {}, 1};
+        return false;
+    }
+    return true;
+}
 
 bool RenderBudget(const std::string& renderCopy, std::string& message)
 {

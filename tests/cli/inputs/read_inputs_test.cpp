@@ -276,6 +276,21 @@ TEST_F(InputsTest, AFolderSwappedForALinkAfterTheCheckIsNotRead)
     EXPECT_EQ(diagnostics[0].path, root / "folder");
 }
 
+TEST_F(InputsTest, AuxiliaryFilesReadUnderTheCallersLimit)
+{
+    const fs::path library = Write("Library.json", std::string(5000, ' '));
+    swcli::InputFile file;
+    EXPECT_FALSE(swcli::ReadAuxiliaryInput(library, 0, file, diagnostics));
+    EXPECT_TRUE(diagnostics.empty());
+    EXPECT_FALSE(swcli::ReadAuxiliaryInput(library, 4999, file, diagnostics));
+    ExpectRefusal("cli.input.auxiliary_unavailable", "The source file exceeds the permitted byte limit.", 3);
+    diagnostics.clear();
+    ASSERT_TRUE(swcli::ReadAuxiliaryInput(library, 5000, file, diagnostics));
+    EXPECT_EQ(file.relativePath, "Library.json");
+    EXPECT_EQ(file.snapshot.byteSize, 5000u);
+    EXPECT_EQ(file.snapshot.sha256, sw::Sha256Hex(file.content));
+}
+
 TEST(Sha256, KnownDigests)
 {
     EXPECT_EQ(sw::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -53,6 +53,26 @@ TEST(RenderBudget, StylesheetWorkThenSurfaces)
     EXPECT_EQ(message.rfind("SVG local references exceed", 0), 0u);
 }
 
+TEST(GeometrySourcePreflight, PerValueAndTotalLimits)
+{
+    auto paths = [](std::size_t count, std::size_t extra) {
+        std::string text = kOpen + "<metadata><path d=\"" + std::string(300000, '1') + "\"/></metadata>";
+        for (std::size_t i = 0; i < count; ++i)
+            text += "<path d=\"" + std::string(262144 + (i == 0 ? extra : 0), '1') + "\"/>";
+        return text + "</svg>";
+    };
+    swcli::Diagnostic diagnostic;
+    EXPECT_TRUE(swcli::GeometrySourcePreflight(paths(8, 0), diagnostic, "outline-strokes"));
+    EXPECT_TRUE(diagnostic.code.empty());
+    EXPECT_FALSE(swcli::GeometrySourcePreflight(paths(1, 1), diagnostic, "outline-strokes"));
+    EXPECT_EQ(diagnostic.code, "cli.outline.source_limit");
+    EXPECT_FALSE(swcli::GeometrySourcePreflight(paths(9, 0), diagnostic, "make-versions"));
+    EXPECT_EQ(diagnostic.code, "cli.versions.source_limit");
+    EXPECT_FALSE(swcli::GeometrySourcePreflight("<svg", diagnostic, "palette apply"));
+    EXPECT_EQ(diagnostic.code, "cli.palette.preflight_failed");
+    EXPECT_EQ(diagnostic.exitCode, 1);
+}
+
 TEST(Inspect, AuthoredAttributesOnly)
 {
     nlohmann::json item = nlohmann::json::object();
