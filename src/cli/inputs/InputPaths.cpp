@@ -181,16 +181,9 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
                                                 : "The input is not a regular file.",
                                 path, 3);
 
-    // The final path as the system names the open object.
-    std::array<char, 4096> buffer{};
-    const std::string link = "/proc/self/fd/" + std::to_string(current.Get());
-    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-        finalPath.clear();
-        return AppendInputError(diagnostics, "cli.input.unavailable",
-                                length < 0 ? SystemText(errno) : SystemText(ENAMETOOLONG), absolute, 3);
-    }
-    finalPath = fs::path(std::string(buffer.data(), static_cast<std::size_t>(length)));
+    // Every component was opened as itself from the root down, so the
+    // lexically normal absolute path is the name of what is open.
+    finalPath = absolute;
     if (opened)
         *opened = std::move(current);
     return true;

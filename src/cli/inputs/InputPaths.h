@@ -73,8 +73,9 @@ private:
 // folder) reached through ordinary folders: each component is opened with
 // O_NOFOLLOW relative to the one before, so a link anywhere on the way is
 // refused as "cli.input.redirected" and a folder swapped for a link cannot
-// redirect what is opened. `finalPath` receives the path read back from the
-// final descriptor; `opened`, when given, keeps that descriptor.
+// redirect what is opened. `finalPath` receives the lexically normal
+// absolute path of what was opened; `opened`, when given, keeps its
+// descriptor.
 bool CheckInputPath(const std::filesystem::path& path, bool expectDirectory, std::filesystem::path& finalPath,
                     std::vector<Diagnostic>& diagnostics, InputDescriptor* opened = nullptr);
 
