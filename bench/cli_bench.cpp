@@ -2,9 +2,11 @@
 // process, toolkit start included, for "--version" and for
 // "command list --format json" (which builds every operation's schema).
 //
-// Usage: cli_bench [path/to/ShapewrightCli] [runs]
+// Usage: cli_bench [--check <folder>] [path/to/ShapewrightCli] [runs]
 // Default program: ShapewrightCli beside this benchmark; default 20 runs.
-// Last line: "version V ms, list L ms" (medians).
+// Last line: "version V ms, list L ms" (medians); with --check it adds
+// "check N files, F files/s" for "check --input-dir <folder> --recursive
+// --format json" (its median run; N from the result's reviewed count).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,9 +26,10 @@ extern char** environ;
 
 namespace {
 
-// Runs the program once with its output discarded; milliseconds from just
+// Runs the program once with its output discarded (a check may also exit 1
+// for a failed file); milliseconds from just
 // before the spawn to the child's exit, or a negative value on failure.
-double TimeOneRun(const std::string& program, const std::vector<std::string>& arguments)
+double TimeOneRun(const std::string& program, const std::vector<std::string>& arguments, bool anyExit = false)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -45,7 +48,8 @@ double TimeOneRun(const std::string& program, const std::vector<std::string>& ar
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || (!anyExit && WEXITSTATUS(status) != 0) ||
+        (anyExit && WEXITSTATUS(status) > 1))
         return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -72,11 +76,37 @@ bool TimeRuns(const std::string& program, const std::vector<std::string>& argume
 
 }  // namespace
 
+// The number after "reviewed": in the JSON result of one run of the program.
+long CountReviewed(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string command = "'" + program + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::string out;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    ::pclose(pipe);
+    const std::string key = "\"reviewed\":";
+    const std::size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::atol(out.c_str() + at + key.size());
+}
+
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string checkFolder;
+    if (args.size() >= 2 && args[0] == "--check") {
+        checkFolder = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     const std::filesystem::path self = swplatform::RunningProgramPath();
-    std::string program = argc > 1 ? argv[1] : (self.parent_path() / "ShapewrightCli").string();
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    std::string program = !args.empty() ? args[0] : (self.parent_path() / "ShapewrightCli").string();
+    const int runs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 20;
     if (!std::filesystem::exists(program)) {
         std::fprintf(stderr, "cli_bench: program not found: %s\n", program.c_str());
         return 2;
@@ -88,6 +118,26 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%d runs each of %s\n", runs, program.c_str());
-    std::printf("version %.1f ms, list %.1f ms\n", version, list);
+    if (checkFolder.empty()) {
+        std::printf("version %.1f ms, list %.1f ms\n", version, list);
+        return 0;
+    }
+    // A check of a folder exits 1 when some file fails; the time counts all the same.
+    const std::vector<std::string> check = {"check", "--input-dir", checkFolder, "--recursive", "--format", "json"};
+    const long files = CountReviewed(program, check);
+    if (files <= 0) {
+        std::fprintf(stderr, "cli_bench: check of %s reviewed no file\n", checkFolder.c_str());
+        return 1;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < std::min(runs, 5); ++i)
+        times.push_back(TimeOneRun(program, check, true));
+    const double ms = Median(times);
+    if (ms <= 0) {
+        std::fprintf(stderr, "cli_bench: a check run failed\n");
+        return 1;
+    }
+    std::printf("version %.1f ms, list %.1f ms, check %ld files, %.0f files/s\n", version, list, files,
+                files * 1000.0 / ms);
     return 0;
 }

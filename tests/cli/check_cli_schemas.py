@@ -172,6 +172,9 @@ def main():
             codes = [d["code"] for d in envelope["diagnostics"]]
             if completed.returncode == 10 and codes == ["cli.operation_unavailable"]:
                 parser_verdict = True
+            elif completed.returncode == 3 and len(codes) == 1 and codes[0].startswith("cli.input."):
+                # Parsed, then the input stage looked for the named files.
+                parser_verdict = True
             elif completed.returncode == 2:
                 parser_verdict = False
             else:

@@ -11,7 +11,7 @@ namespace swcli {
 
 inline constexpr const char* kOperationUnavailableCode = "cli.operation_unavailable";
 
-// No operation is wired to its service in this build yet: each answers
+// inspect and check review their inputs; every other operation answers
 // "cli.operation_unavailable" with exit code 10, after a clean parse, and
 // reads and writes nothing. The input stage and the operations replace this
 // branch by branch as they arrive.

@@ -1,0 +1,261 @@
+#include "cli/inputs/InputPaths.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/text/Sha256.h"
+#include "common/text/Utf8Validation.h"
+
+namespace swcli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunkSize = 65536;
+
+std::string SystemText(int error) { return std::generic_category().message(error); }
+
+std::uint64_t WriteTimeNs(const struct stat& status)
+{
+    return static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000ull +
+           static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+bool SameSnapshot(const SourceSnapshot& a, const SourceSnapshot& b)
+{
+    if (!a.captured && !b.captured)
+        return true;
+    return a.captured && b.captured && a.volumeSerialNumber == b.volumeSerialNumber && a.fileIndex == b.fileIndex &&
+           a.lastWriteTime == b.lastWriteTime && a.byteSize == b.byteSize && a.sha256 == b.sha256;
+}
+
+bool AppendInputError(std::vector<Diagnostic>& diagnostics, const char* code, std::string message, const fs::path& path,
+                      std::int32_t exitCode)
+{
+    diagnostics.push_back(Diagnostic{code, std::move(message), "error", path, exitCode});
+    return false;
+}
+
+bool HasSvgExtension(const fs::path& path)
+{
+    const std::string& text = path.native();
+    if (text.empty() || text.back() == '/')
+        return false;
+    const fs::path name = path.filename();
+    const std::string extension = name.extension().string();
+    if (extension.size() != 4)
+        return false;
+    std::string lower = extension;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower == ".svg";
+}
+
+std::string ToGenericUtf8(const fs::path& path)
+{
+    // Linux names are bytes with "/" as the only separator: the generic form
+    // is the native text once it is known to be UTF-8.
+    std::string message;
+    if (!sw::ValidateUtf8(path.native(), message))
+        throw std::system_error(std::make_error_code(std::errc::illegal_byte_sequence),
+                                "A file name is not valid UTF-8");
+    return path.native();
+}
+
+fs::path AbsoluteInputPath(const fs::path& path)
+{
+    fs::path absolute = fs::absolute(path).lexically_normal();
+    std::string text = absolute.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return fs::path(text);
+}
+
+InputDescriptor::~InputDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int InputDescriptor::Release() { return std::exchange(fd_, -1); }
+
+bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalPath,
+                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened)
+{
+    const std::string& typed = path.native();
+    if (typed.empty() || typed.find('\0') != std::string::npos)
+        return AppendInputError(diagnostics, "cli.input.invalid_path",
+                                "Use a nonempty path without embedded NUL characters.", {}, 3);
+
+    const fs::path absolute = AbsoluteInputPath(path);
+    InputDescriptor current(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (current.Get() < 0)
+        return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), "/", 3);
+
+    // Every component is examined without following links and then opened
+    // relative to the folder before it, so what was examined is what is
+    // opened; the last one is opened as itself, never through a link.
+    std::vector<fs::path> components;
+    for (const fs::path& part : absolute.relative_path())
+        if (!part.empty() && part != ".")
+            components.push_back(part);
+    fs::path prefix = "/";
+    struct stat status {};
+    bool isDirectory = true;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
+        prefix /= components[i];
+        if (!last) {
+            // A folder on the way: O_NOFOLLOW|O_DIRECTORY refuses a link and
+            // anything that is not a folder; only then is the entry examined
+            // to tell the two apart.
+            InputDescriptor next(::openat(current.Get(), components[i].c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.Get() < 0) {
+                const int code = errno;
+                struct stat entry {};
+                if (code == ELOOP || (code == ENOTDIR &&
+                                      ::fstatat(current.Get(), components[i].c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                      S_ISLNK(entry.st_mode)))
+                    return AppendInputError(diagnostics, "cli.input.redirected",
+                                            "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+            }
+            current = std::move(next);
+            continue;
+        }
+        // The object itself is classified before it is opened, so that a
+        // device or pipe is never opened.
+        if (::fstatat(current.Get(), components[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), prefix, 3);
+        if (S_ISLNK(status.st_mode))
+            return AppendInputError(diagnostics, "cli.input.redirected",
+                                    "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+        isDirectory = S_ISDIR(status.st_mode);
+        if (expectDirectory ? !isDirectory : !S_ISREG(status.st_mode))
+            break;
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (expectDirectory ? O_DIRECTORY : O_NONBLOCK);
+        InputDescriptor next(::openat(current.Get(), components[i].c_str(), flags));
+        if (next.Get() < 0) {
+            const int code = errno;
+            if (code == ELOOP)
+                return AppendInputError(diagnostics, "cli.input.redirected",
+                                        "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+            finalPath.clear();
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+        }
+        struct stat openedStatus {};
+        if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
+            openedStatus.st_ino != status.st_ino)
+            return AppendInputError(diagnostics, "cli.input.redirected",
+                                    "Symbolic links and reparse-point input paths are not supported in CLI v1.",
+                                    prefix, 3);
+        current = std::move(next);
+    }
+    if (components.empty())
+        isDirectory = true;
+    if (expectDirectory ? !isDirectory : (components.empty() || !S_ISREG(status.st_mode)))
+        return AppendInputError(diagnostics, "cli.input.invalid_type",
+                                expectDirectory ? "The input directory is not a readable directory."
+                                                : "The input is not a regular file.",
+                                path, 3);
+
+    // Every component was opened as itself from the root down, so the
+    // lexically normal absolute path is the name of what is open.
+    finalPath = absolute;
+    if (opened)
+        *opened = std::move(current);
+    return true;
+}
+
+bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit, std::string& bytes,
+                     SourceSnapshot& snapshot, std::string& message)
+{
+    bytes.clear();
+    snapshot = SourceSnapshot{};
+    struct stat before {};
+    if (::fstat(descriptor.Get(), &before) != 0 || !S_ISREG(before.st_mode)) {
+        message = "The source is not a regular file.";
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(before.st_size);
+    if (byteLimit != 0 && size > byteLimit) {
+        message = "The source file exceeds the permitted byte limit.";
+        return false;
+    }
+    bytes.reserve(static_cast<std::size_t>(size));
+    std::array<char, kChunkSize> buffer;
+    for (;;) {
+        const ssize_t got = ::read(descriptor.Get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            message = "The source file could not be read completely.";
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (byteLimit != 0 && static_cast<std::uint64_t>(got) > byteLimit - bytes.size()) {
+            message = "The source file exceeds the permitted byte limit.";
+            return false;
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    struct stat after {};
+    if (::fstat(descriptor.Get(), &after) != 0 || after.st_size != before.st_size ||
+        WriteTimeNs(after) != WriteTimeNs(before) || bytes.size() != size) {
+        message = "The source file changed while being read.";
+        return false;
+    }
+    snapshot.captured = true;
+    snapshot.volumeSerialNumber = static_cast<std::uint64_t>(before.st_dev);
+    snapshot.fileIndex = static_cast<std::uint64_t>(before.st_ino);
+    snapshot.lastWriteTime = WriteTimeNs(before);
+    snapshot.byteSize = bytes.size();
+    snapshot.sha256 = sw::Sha256Hex(bytes);
+    message.clear();
+    return true;
+}
+
+bool ReadAuxiliaryInput(const fs::path& path, std::uint64_t byteLimit, InputFile& file,
+                        std::vector<Diagnostic>& diagnostics)
+{
+    file = InputFile{};
+    if (byteLimit == 0)
+        return false;
+    fs::path finalPath;
+    InputDescriptor descriptor;
+    if (!CheckInputPath(path, false, finalPath, diagnostics, &descriptor))
+        return false;
+    std::string message;
+    InputFile read;
+    if (!ReadOpenedInput(descriptor, byteLimit, read.content, read.snapshot, message))
+        return AppendInputError(diagnostics, "cli.input.auxiliary_unavailable", message, finalPath, 3);
+    read.path = finalPath;
+    read.relativePath = finalPath.filename();
+    file = std::move(read);
+    return true;
+}
+
+}  // namespace swcli

@@ -1,0 +1,93 @@
+// The input stage's shared pieces: the refusal sink, the SVG name test, the
+// one text form of a path, and the path check that every file or folder
+// named for reading passes before it is opened.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/catalog/CommandLine.h"
+
+namespace swcli {
+
+// What the job remembers of a file as it read it; later stages compare
+// snapshots to see a change. Identity is (st_dev, st_ino), the write time
+// st_mtim in nanoseconds.
+struct SourceSnapshot {
+    bool captured = false;
+    std::uint64_t volumeSerialNumber = 0;
+    std::uint64_t fileIndex = 0;
+    std::uint64_t lastWriteTime = 0;
+    std::uint64_t byteSize = 0;
+    std::string sha256;
+};
+
+// Equal when neither was captured, or both were and all else agrees.
+bool SameSnapshot(const SourceSnapshot& a, const SourceSnapshot& b);
+
+struct InputFile {
+    std::filesystem::path path;          // the final path
+    std::filesystem::path relativePath;  // the name the file is reported under
+    std::string content;
+    SourceSnapshot snapshot;
+};
+
+// Appends one "error" diagnostic and returns false, so that recording a
+// refusal and failing the step are one statement.
+bool AppendInputError(std::vector<Diagnostic>& diagnostics, const char* code, std::string message,
+                      const std::filesystem::path& path, std::int32_t exitCode);
+
+// The file name ends in ".svg" in any letter case. Colons are ordinary bytes
+// of a name here.
+bool HasSvgExtension(const std::filesystem::path& path);
+
+// The path's bytes, which must be UTF-8; anything else throws a
+// std::system_error, which ReadInputs reports as "cli.input.failure".
+std::string ToGenericUtf8(const std::filesystem::path& path);
+
+// The lexically normal absolute form of a path, without a trailing
+// separator.
+std::filesystem::path AbsoluteInputPath(const std::filesystem::path& path);
+
+// An open descriptor, closed once.
+class InputDescriptor {
+public:
+    InputDescriptor() = default;
+    explicit InputDescriptor(int fd) : fd_(fd) {}
+    ~InputDescriptor();
+    InputDescriptor(InputDescriptor&& other) noexcept : fd_(other.Release()) {}
+    InputDescriptor& operator=(InputDescriptor&& other) noexcept;
+    InputDescriptor(const InputDescriptor&) = delete;
+    InputDescriptor& operator=(const InputDescriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release();
+
+private:
+    int fd_ = -1;
+};
+
+// Accepts only an existing regular file (or, with `expectDirectory`, a
+// folder) reached through ordinary folders: each component is opened with
+// O_NOFOLLOW relative to the one before, so a link anywhere on the way is
+// refused as "cli.input.redirected" and a folder swapped for a link cannot
+// redirect what is opened. `finalPath` receives the lexically normal
+// absolute path of what was opened; `opened`, when given, keeps its
+// descriptor.
+bool CheckInputPath(const std::filesystem::path& path, bool expectDirectory, std::filesystem::path& finalPath,
+                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened = nullptr);
+
+// Reads the whole regular file behind `descriptor` in 64 KiB chunks under a
+// byte limit (0: none), with the messages of the bounded source reader; its
+// size and write time must not change while it is read.
+bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit, std::string& bytes,
+                     SourceSnapshot& snapshot, std::string& message);
+
+// Checks and reads one auxiliary file under `byteLimit` (which must be
+// positive; 0 records nothing). Failures are "cli.input.auxiliary_unavailable".
+bool ReadAuxiliaryInput(const std::filesystem::path& path, std::uint64_t byteLimit, InputFile& file,
+                        std::vector<Diagnostic>& diagnostics);
+
+}  // namespace swcli

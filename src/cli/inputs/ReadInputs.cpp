@@ -1,0 +1,337 @@
+#include "cli/inputs/ReadInputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+namespace swcli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+InputReadHook g_readHook = nullptr;
+
+struct InputCandidate {
+    fs::path path;
+    fs::path relativeName;
+};
+
+// Accepts exactly one top-level array of nonempty strings without NUL;
+// every other event, and every syntax error, stops the parse.
+class FileListSax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<std::string> paths;
+    bool limitExceeded = false;
+    bool arrayClosed = false;
+    bool arrayOpened = false;
+
+    bool null() override { return false; }
+    bool boolean(bool) override { return false; }
+    bool number_integer(number_integer_t) override { return false; }
+    bool number_unsigned(number_unsigned_t) override { return false; }
+    bool number_float(number_float_t, const string_t&) override { return false; }
+    bool string(string_t& value) override
+    {
+        if (!arrayOpened || arrayClosed || value.empty() || value.find('\0') != std::string::npos)
+            return false;
+        if (paths.size() >= kMaxJobInputs) {
+            limitExceeded = true;
+            return false;
+        }
+        paths.push_back(std::move(value));
+        return true;
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return false; }
+    bool key(string_t&) override { return false; }
+    bool end_object() override { return false; }
+    bool start_array(std::size_t) override
+    {
+        if (arrayOpened)
+            return false;
+        arrayOpened = true;
+        return true;
+    }
+    bool end_array() override
+    {
+        arrayClosed = true;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// The state of one ReadInputs call's gathering.
+class Gathering {
+public:
+    Gathering(std::vector<Diagnostic>& diagnostics, const std::function<bool()>& cancel, bool recursive)
+        : diagnostics_(diagnostics), cancel_(cancel), recursive_(recursive)
+    {
+    }
+
+    std::vector<InputCandidate> candidates;
+
+    bool IsDiscoveryCancelled()
+    {
+        if (!cancel_ || !cancel_())
+            return false;
+        AppendInputError(diagnostics_, "cli.cancelled", "Input discovery was cancelled.", {}, 8);
+        return true;
+    }
+
+    bool AddInputCandidate(const fs::path& path, const fs::path& relativeName)
+    {
+        if (candidates.size() >= kMaxJobInputs)
+            return AppendInputError(diagnostics_, "cli.input.file_limit", "A CLI job accepts at most 4096 SVG inputs.",
+                                    path, 3);
+        candidates.push_back({path, relativeName});
+        return true;
+    }
+
+    // Depth-first in byte order of each folder's names; every listed entry
+    // counts towards the entry limit, and every entry is examined, so a
+    // link fails the job even where its target would have been skipped.
+    bool DiscoverDirectory(const fs::path& directory, const fs::path& relative, std::uint64_t depth)
+    {
+        if (IsDiscoveryCancelled())
+            return false;
+        if (depth > kMaxDiscoveryDepth)
+            return AppendInputError(diagnostics_, "cli.input.directory_limit",
+                                    "Input recursion exceeds the 128-directory depth limit.", directory, 3);
+        DIR* listing = ::opendir(directory.c_str());
+        if (!listing)
+            return AppendInputError(diagnostics_, "cli.input.directory_unavailable",
+                                    std::generic_category().message(errno), directory, 3);
+        std::vector<std::string> names;
+        bool ok = true;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(listing);
+            if (!entry) {
+                if (errno != 0)
+                    ok = AppendInputError(diagnostics_, "cli.input.directory_unavailable",
+                                          std::generic_category().message(errno), directory, 3);
+                break;
+            }
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (IsDiscoveryCancelled()) {
+                ok = false;
+                break;
+            }
+            if (++entries_ > kMaxDiscoveryEntries) {
+                ok = AppendInputError(diagnostics_, "cli.input.directory_limit",
+                                      "Input discovery exceeds the 65536-entry directory limit.", directory, 3);
+                break;
+            }
+            names.push_back(name);
+        }
+        ::closedir(listing);
+        if (!ok)
+            return false;
+        for (const std::string& name : names)
+            ToGenericUtf8(name);
+        std::sort(names.begin(), names.end());
+
+        for (const std::string& name : names) {
+            if (IsDiscoveryCancelled())
+                return false;
+            const fs::path entryPath = directory / name;
+            struct stat status {};
+            if (::lstat(entryPath.c_str(), &status) != 0)
+                return AppendInputError(diagnostics_, "cli.input.unavailable", std::generic_category().message(errno),
+                                        entryPath, 3);
+            if (S_ISLNK(status.st_mode))
+                return AppendInputError(diagnostics_, "cli.input.redirected",
+                                        "Symbolic-link entries are not supported in CLI v1.", entryPath, 3);
+            const fs::path entryRelative = relative.empty() ? fs::path(name) : relative / name;
+            if (S_ISDIR(status.st_mode)) {
+                if (recursive_ && !DiscoverDirectory(entryPath, entryRelative, depth + 1))
+                    return false;
+            } else if (S_ISREG(status.st_mode)) {
+                if (HasSvgExtension(entryPath) && !AddInputCandidate(entryPath, entryRelative))
+                    return false;
+            } else {
+                return AppendInputError(diagnostics_, "cli.input.invalid_type",
+                                        "An input directory contains a nonregular entry.", entryPath, 3);
+            }
+        }
+        return true;
+    }
+
+    bool ReadFileList(const fs::path& listPath, InputDescriptor& descriptor, ProtectedInput& record)
+    {
+        std::string bytes;
+        std::string message;
+        if (!ReadOpenedInput(descriptor, kMaxFileListBytes, bytes, record.snapshot, message))
+            return AppendInputError(diagnostics_, "cli.input.manifest_unavailable", message, listPath, 3);
+        record.path = listPath;
+        FileListSax sax;
+        const bool parsed = nlohmann::json::sax_parse(bytes, &sax, nlohmann::json::input_format_t::json, true, false);
+        if (!parsed || !sax.arrayClosed) {
+            if (sax.limitExceeded)
+                return AppendInputError(diagnostics_, "cli.input.file_limit",
+                                        "A CLI job accepts at most 4096 SVG inputs.", listPath, 3);
+            return AppendInputError(
+                diagnostics_, "cli.input.invalid_manifest",
+                "The file list must be a UTF-8 JSON array of nonempty path strings without NUL characters.", listPath,
+                3);
+        }
+        const fs::path folder = listPath.parent_path();
+        for (const std::string& entry : sax.paths) {
+            if (IsDiscoveryCancelled())
+                return false;
+            const fs::path typed(entry);
+            const fs::path resolved = typed.is_absolute() ? typed : folder / typed;
+            if (!AddInputCandidate(resolved, typed.filename()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<Diagnostic>& diagnostics_;
+    const std::function<bool()>& cancel_;
+    bool recursive_ = false;
+    std::uint64_t entries_ = 0;
+};
+
+fs::path NormalRelativePath(const fs::path& name)
+{
+    fs::path normal = name.lexically_normal();
+    std::string text = normal.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text.empty() ? fs::path(".") : fs::path(text);
+}
+
+bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std::vector<Diagnostic>& diagnostics,
+                         const std::function<bool()>& cancelRequested)
+{
+    const int modes = (selection.inputs.empty() ? 0 : 1) + (selection.inputDirectory ? 1 : 0) +
+                      (selection.filesFrom ? 1 : 0);
+    if (modes != 1 || (selection.recursive && !selection.inputDirectory))
+        return AppendInputError(diagnostics, "cli.input.invalid_selection",
+                                "Select exactly one input mode; recursive discovery requires an input directory.", {},
+                                2);
+
+    Gathering gathering(diagnostics, cancelRequested, selection.recursive);
+    if (selection.inputDirectory) {
+        fs::path root;
+        if (!CheckInputPath(*selection.inputDirectory, true, root, diagnostics))
+            return false;
+        if (!gathering.DiscoverDirectory(root, {}, 0))
+            return false;
+        // The walk already yields a depth-first order with each folder's names
+        // in byte order (a/x.svg before a-b.svg); a sort of whole relative
+        // names would put a-b.svg first.
+    } else if (selection.filesFrom) {
+        fs::path listPath;
+        InputDescriptor descriptor;
+        if (!CheckInputPath(*selection.filesFrom, false, listPath, diagnostics, &descriptor))
+            return false;
+        ProtectedInput record;
+        if (!gathering.ReadFileList(listPath, descriptor, record))
+            return false;
+        result.sourcePaths.push_back(listPath);
+        result.protectedInputs.push_back(std::move(record));
+    } else {
+        if (selection.inputs.size() > kMaxJobInputs)
+            return AppendInputError(diagnostics, "cli.input.file_limit", "A CLI job accepts at most 4096 SVG inputs.",
+                                    {}, 3);
+        for (const fs::path& input : selection.inputs)
+            if (!gathering.AddInputCandidate(input, input.filename()))
+                return false;
+    }
+
+    if (gathering.candidates.empty())
+        return AppendInputError(diagnostics, "cli.input.no_matches", "No SVG input files were selected.",
+                                selection.inputDirectory ? *selection.inputDirectory : fs::path(), 3);
+
+    // Paths are compared by their exact bytes: two names that differ only
+    // in letter case are two files here, and aliases are caught by identity.
+    std::set<std::string> keys;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
+    std::uint64_t total = 0;
+    for (const InputCandidate& candidate : gathering.candidates) {
+        if (gathering.IsDiscoveryCancelled())
+            return false;
+        fs::path finalPath;
+        if (!CheckInputPath(candidate.path, false, finalPath, diagnostics))
+            return false;
+        if (!HasSvgExtension(finalPath))
+            return AppendInputError(diagnostics, "cli.input.invalid_type", "Only SVG source files are supported.",
+                                    finalPath, 3);
+        if (!keys.insert(ToGenericUtf8(finalPath)).second)
+            return AppendInputError(diagnostics, "cli.input.duplicate",
+                                    "The same input path was selected more than once.", finalPath, 7);
+        const std::uint64_t remaining = kMaxJobInputBytes - total;
+        if (remaining == 0)
+            return AppendInputError(diagnostics, "cli.input.byte_limit",
+                                    "The job exceeds the 128 MiB total SVG input limit.", finalPath, 3);
+        if (g_readHook)
+            g_readHook(finalPath);
+        // The read walks the final path again component by component, so a
+        // folder swapped for a link since the check cannot redirect it.
+        InputDescriptor descriptor;
+        fs::path readPath;
+        if (!CheckInputPath(finalPath, false, readPath, diagnostics, &descriptor))
+            return false;
+        InputFile file;
+        std::string message;
+        if (!ReadOpenedInput(descriptor, std::min(kMaxInputFileBytes, remaining), file.content, file.snapshot,
+                             message))
+            return AppendInputError(diagnostics, "cli.input.unavailable", message, finalPath, 3);
+        if (!identities.insert({file.snapshot.volumeSerialNumber, file.snapshot.fileIndex}).second)
+            return AppendInputError(diagnostics, "cli.input.duplicate",
+                                    "Two selected paths identify the same input file (hard link/alias).", finalPath,
+                                    7);
+        total += file.content.size();
+        file.path = finalPath;
+        file.relativePath = NormalRelativePath(candidate.relativeName);
+        result.sourcePaths.push_back(finalPath);
+        result.files.push_back(std::move(file));
+    }
+    if (gathering.IsDiscoveryCancelled())
+        return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReadInputs(const InputSelection& selection, InputSet& inputSet, std::vector<Diagnostic>& diagnostics,
+                const std::function<bool()>& cancelRequested)
+{
+    inputSet = InputSet{};
+    const std::size_t before = diagnostics.size();
+    try {
+        InputSet local;
+        if (!ReadInputsUnguarded(selection, local, diagnostics, cancelRequested))
+            return false;
+        inputSet = std::move(local);
+        return true;
+    } catch (const std::exception& error) {
+        diagnostics.resize(before);
+        inputSet = InputSet{};
+        return AppendInputError(diagnostics, "cli.input.failure", error.what(), {}, 3);
+    } catch (...) {
+        diagnostics.resize(before);
+        inputSet = InputSet{};
+        return AppendInputError(diagnostics, "cli.input.failure", "Unexpected input discovery failure.", {}, 3);
+    }
+}
+
+void SetInputReadHookForTesting(InputReadHook hook) { g_readHook = hook; }
+
+}  // namespace swcli

@@ -1,0 +1,71 @@
+// The read-only review of one input: the bounded source check with line and
+// column findings, the sprite probe, the raster safety gate, the render
+// budget and, for inspect, the authored-attribute inspection. The review
+// collects what it finds; the operation runner adds it to the result.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <wx/string.h>
+
+#include "cli/catalog/CommandLine.h"
+#include "cli/inputs/InputPaths.h"
+
+namespace swcli {
+
+// One finding of a review, in the order it was found.
+struct ReviewNote {
+    Diagnostic diagnostic;
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    // A warning that --fail-on warning turns into exit code 1.
+    bool failsOnWarning = false;
+};
+
+struct SourceCheckResult {
+    wxString text;     // as decoded
+    std::string utf8;  // the checked text with a UTF-8 declaration; set only on success
+    std::vector<ReviewNote> notes;
+    bool truncated = false;  // more findings existed than were kept
+};
+
+inline constexpr std::size_t kMaxSourceFindings = 100;
+
+// Decodes the bytes and runs the shared source checks (semantic ones on
+// request); every finding becomes a note against `path`. True when the
+// source passed; a source with warnings only passes.
+bool CheckSource(const std::string& content, const std::filesystem::path& path, bool semanticChecks,
+                 const std::function<bool()>& cancelRequested, SourceCheckResult& result);
+
+// The path and point data a geometry or colour transformation will parse:
+// 256 KiB per "d" or "points" value and 2 MiB in all, outside metadata.
+// False with `diagnostic` filled (its path left empty for the caller); the
+// code's prefix comes from the command words.
+bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, const std::string& commandWords);
+
+// Stylesheet work, unbounded intermediate surfaces and the expansion of
+// local references, on the text the safety gate accepted. False with the
+// reason in `message`.
+bool RenderBudget(const std::string& renderCopy, std::string& message);
+
+// The "dimensions", "elements", "paints", "usesCurrentColor" and
+// "inspectionScope" members of an inspected input; nothing when the text
+// does not load.
+void Inspect(const std::string& text, nlohmann::json& item);
+
+struct InputReview {
+    nlohmann::json item;  // the entry of "inputs"
+    std::vector<ReviewNote> notes;
+    bool truncated = false;
+    bool valid = false;
+};
+
+// The review of `inspect` (`check` false) or `check` (`check` true).
+InputReview ReviewInput(const InputFile& input, bool check, const std::function<bool()>& cancelRequested);
+
+}  // namespace swcli

@@ -1,0 +1,325 @@
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "cli/review/InputReview.h"
+#include "common/raster/ExportGate.h"
+#include "svg/document/BatchInputChecks.h"
+
+namespace swcli {
+
+namespace {
+
+constexpr std::uint64_t kMaxExpandedNodes = 100000;
+constexpr std::uint64_t kMaxReferenceLevels = 64;
+constexpr std::uint64_t kMaxExpandedDepth = 512;
+constexpr std::uint64_t kMaxStyleRules = 4096;
+constexpr std::uint64_t kMaxSelectorWork = 33554432;
+constexpr std::uint64_t kStyleElementWork = 2000000;
+constexpr std::size_t kMaxPaints = 256;
+constexpr std::size_t kMaxPaintBytes = 256;
+
+bool LoadXml(const std::string& text, wxXmlDocument& document, bool keepWhitespace)
+{
+    wxMemoryInputStream stream(text.data(), text.size());
+    return document.Load(stream, "UTF-8", keepWhitespace ? wxXMLDOC_KEEP_WHITESPACE_NODES : wxXMLDOC_NONE) &&
+           document.GetRoot();
+}
+
+std::string LocalName(const wxString& name)
+{
+    const std::string text = name.utf8_string();
+    const std::size_t colon = text.rfind(':');
+    return colon == std::string::npos ? text : text.substr(colon + 1);
+}
+
+struct Cost {
+    std::uint64_t nodes = 0;
+    std::uint64_t levels = 0;
+    std::uint64_t depth = 0;
+};
+
+class BudgetWalk {
+public:
+    std::uint64_t elements = 0;
+    bool stylesheetSupported = true;
+    std::uint64_t stylesheetBytes = 0;
+    std::uint64_t selectorWork = 0;
+    bool boundedSurfaces = true;
+    bool withinBudget = true;
+
+    void Index(const wxXmlNode* element)
+    {
+        ++elements;
+        const std::string local = LocalName(element->GetName());
+        if (local == "style") {
+            std::string sheet;
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+                if (child->GetType() == wxXML_ELEMENT_NODE)
+                    stylesheetSupported = false;
+                else
+                    sheet += child->GetContent().utf8_string();
+            }
+            const std::uint64_t length = sheet.size();
+            stylesheetBytes += length;
+            const std::uint64_t rules = static_cast<std::uint64_t>(std::count(sheet.begin(), sheet.end(), '{')) +
+                                        static_cast<std::uint64_t>(std::count(sheet.begin(), sheet.end(), ',')) + 1;
+            if (rules > kMaxStyleRules)
+                stylesheetSupported = false;
+            else if (length > 0 && (kMaxSelectorWork - std::min(selectorWork, kMaxSelectorWork)) / length < rules)
+                stylesheetSupported = false;
+            else
+                selectorWork += rules * length;
+        }
+        if (local == "pattern" || local == "mask" || local == "clipPath")
+            boundedSurfaces = false;
+        wxString id;
+        if (element->GetAttribute("id", &id))
+            ids_[id.utf8_string()].push_back(element);
+        for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                Index(child);
+    }
+
+    Cost CostOf(const wxXmlNode* element, std::uint64_t depth)
+    {
+        if (!element || element->GetType() != wxXML_ELEMENT_NODE)
+            return {};
+        if (const auto found = memo_.find(element); found != memo_.end())
+            return found->second;
+        if (depth > kMaxExpandedDepth || active_.count(element)) {
+            withinBudget = false;
+            return {kMaxExpandedNodes + 1, kMaxReferenceLevels + 1, kMaxExpandedDepth + 1};
+        }
+        active_.insert(element);
+        Cost cost{1, 0, 1};
+        for (const wxXmlNode* child = element->GetChildren(); child && withinBudget; child = child->GetNext()) {
+            if (child->GetType() != wxXML_ELEMENT_NODE)
+                continue;
+            Add(cost, CostOf(child, depth + 1), false);
+        }
+        if (withinBudget && LocalName(element->GetName()) == "use") {
+            for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute && withinBudget;
+                 attribute = attribute->GetNext()) {
+                if (attribute->GetName() != "href" && attribute->GetName() != "xlink:href")
+                    continue;
+                std::string reference = attribute->GetValue().utf8_string();
+                const auto first = reference.find_first_not_of(" \t\r\n");
+                if (first == std::string::npos)
+                    continue;
+                reference = reference.substr(first, reference.find_last_not_of(" \t\r\n") + 1 - first);
+                if (reference.empty() || reference[0] != '#')
+                    continue;
+                const auto target = ids_.find(reference.substr(1));
+                if (target == ids_.end())
+                    continue;
+                for (const wxXmlNode* referenced : target->second) {
+                    if (!withinBudget)
+                        break;
+                    Add(cost, CostOf(referenced, depth + 1), true);
+                }
+            }
+        }
+        active_.erase(element);
+        memo_[element] = cost;
+        return cost;
+    }
+
+private:
+    void Add(Cost& cost, const Cost& part, bool reference)
+    {
+        cost.nodes = std::min(cost.nodes + part.nodes, kMaxExpandedNodes + 1);
+        cost.levels = std::max(cost.levels, part.levels + (reference ? 1 : 0));
+        cost.depth = std::max(cost.depth, part.depth + 1);
+        if (cost.nodes > kMaxExpandedNodes || cost.levels > kMaxReferenceLevels || cost.depth > kMaxExpandedDepth)
+            withinBudget = false;
+    }
+
+    std::map<std::string, std::vector<const wxXmlNode*>> ids_;
+    std::map<const wxXmlNode*, Cost> memo_;
+    std::set<const wxXmlNode*> active_;
+};
+
+void InspectNode(const wxXmlNode* node, std::uint64_t& total, std::map<std::string, std::uint64_t>& byType,
+                 std::uint64_t& withId, std::uint64_t& gradients, std::set<std::string>& paints,
+                 bool& usesCurrentColor)
+{
+    // Siblings in a loop and children by recursion: the source checks bound
+    // the nesting, not the number of siblings.
+    for (; node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const wxString& name = node->GetName();
+        ++total;
+        ++byType[name.utf8_string()];
+        if (node->HasAttribute("id"))
+            ++withId;
+        if (name == "linearGradient" || name == "radialGradient")
+            ++gradients;
+        for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext()) {
+            const std::string value = attribute->GetValue().utf8_string();
+            const wxString& key = attribute->GetName();
+            if ((key == "fill" || key == "stroke" || key == "stop-color" || key == "color") &&
+                paints.size() < kMaxPaints && value.size() <= kMaxPaintBytes)
+                paints.insert(value);
+            if (value.find("currentColor") != std::string::npos)
+                usesCurrentColor = true;
+        }
+        InspectNode(node->GetChildren(), total, byType, withId, gradients, paints, usesCurrentColor);
+    }
+}
+
+constexpr std::uint64_t kMaxGeometryValueBytes = 262144;
+constexpr std::uint64_t kMaxGeometryBytes = 2097152;
+
+bool WithinGeometryBudget(const wxXmlNode* element, std::uint64_t& total)
+{
+    if (element->GetName() == "metadata")
+        return true;
+    for (const char* name : {"d", "points"}) {
+        wxString value;
+        if (!element->GetAttribute(name, &value))
+            continue;
+        const std::uint64_t length = value.utf8_string().size();
+        if (length > kMaxGeometryValueBytes || length > kMaxGeometryBytes - total)
+            return false;
+        total += length;
+    }
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && !WithinGeometryBudget(child, total))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, const std::string& commandWords)
+{
+    const std::string prefix = commandWords == "resize"          ? "cli.resize"
+                               : commandWords == "auto-gradient" ? "cli.auto_gradient"
+                               : commandWords == "palette apply" ? "cli.palette"
+                               : commandWords == "make-versions" ? "cli.versions"
+                                                                 : "cli.outline";
+    wxXmlDocument document;
+    if (!LoadXml(utf8, document, false)) {
+        diagnostic = Diagnostic{prefix + ".preflight_failed",
+                                "Cannot parse the validated SVG for geometry source review.", "error", {}, 1};
+        return false;
+    }
+    std::uint64_t total = 0;
+    if (!WithinGeometryBudget(document.GetRoot(), total)) {
+        diagnostic = Diagnostic{prefix + ".source_limit",
+                                "SVG geometry data exceeds the safe CLI parsing budget (256 KiB per path/point list, "
+                                "2 MiB total). Simplify or split the artwork; the source was not changed.",
+                                "error", {}, 1};
+        return false;
+    }
+    return true;
+}
+
+bool RenderBudget(const std::string& renderCopy, std::string& message)
+{
+    wxXmlDocument document;
+    if (!LoadXml(renderCopy, document, false)) {
+        message = "Cannot parse the safe SVG render copy.";
+        return false;
+    }
+    BudgetWalk walk;
+    walk.Index(document.GetRoot());
+    if (!walk.stylesheetSupported ||
+        (walk.stylesheetBytes != 0 && walk.elements > kStyleElementWork / walk.stylesheetBytes)) {
+        message = "SVG stylesheet layout exceeds the safe CLI work budget; simplify or inline the stylesheet.";
+        return false;
+    }
+    if (!walk.boundedSurfaces) {
+        message = "CLI v1 raster rendering does not yet support SVG patterns, masks or clip paths because their "
+                  "intermediate surfaces cannot be safely bounded. The source was not changed.";
+        return false;
+    }
+    walk.CostOf(document.GetRoot(), 0);
+    if (!walk.withinBudget) {
+        message = "SVG local references exceed the safe rendering budget (100000 expanded nodes, depth 512, 64 "
+                  "reference levels, no cycles).";
+        return false;
+    }
+    return true;
+}
+
+void Inspect(const std::string& text, nlohmann::json& item)
+{
+    wxXmlDocument document;
+    if (!LoadXml(text, document, true))
+        return;
+    const wxXmlNode* root = document.GetRoot();
+    item["dimensions"] = {{"width", root->GetAttribute("width", "").utf8_string()},
+                          {"height", root->GetAttribute("height", "").utf8_string()},
+                          {"viewBox", root->GetAttribute("viewBox", "").utf8_string()}};
+    std::uint64_t total = 0;
+    std::uint64_t withId = 0;
+    std::uint64_t gradients = 0;
+    std::map<std::string, std::uint64_t> byType;
+    std::set<std::string> paints;
+    bool usesCurrentColor = false;
+    InspectNode(root, total, byType, withId, gradients, paints, usesCurrentColor);
+    nlohmann::json types = nlohmann::json::object();
+    for (const auto& [name, count] : byType)
+        types[name] = count;
+    item["elements"] = {{"total", total}, {"byType", types}, {"withId", withId}, {"gradients", gradients}};
+    item["paints"] = nlohmann::json::array();
+    for (const std::string& paint : paints)
+        item["paints"].push_back(paint);
+    item["usesCurrentColor"] = usesCurrentColor;
+    item["inspectionScope"] = "Authored attributes; not computed CSS or complete SVG conformance.";
+}
+
+InputReview ReviewInput(const InputFile& input, bool check, const std::function<bool()>& cancelRequested)
+{
+    InputReview review;
+    review.item = {{"path", ToGenericUtf8(input.path)},
+                   {"relativePath", ToGenericUtf8(input.relativePath)},
+                   {"byteSize", input.snapshot.byteSize},
+                   {"sha256", input.snapshot.sha256}};
+    SourceCheckResult source;
+    bool valid = CheckSource(input.content, input.path, check, cancelRequested, source);
+    review.notes = std::move(source.notes);
+    review.truncated = source.truncated;
+    auto note = [&](const char* code, std::string message, bool warning) {
+        ReviewNote added;
+        added.diagnostic = Diagnostic{code, std::move(message), warning ? "warning" : "error", input.path,
+                                      warning ? 0 : 1};
+        review.notes.push_back(std::move(added));
+    };
+
+    // Symbol sprites need the sprite source, which this build does not hold:
+    // they are refused rather than checked as single icons.
+    if (valid && swsvg::IsSvgSpriteSource(source.utf8)) {
+        note("cli.sprite.invalid", "SVG sprite documents are not supported by this build of ShapewrightCli.", false);
+        valid = false;
+    }
+    if (valid) {
+        std::string accepted;
+        std::string message;
+        if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message)) {
+            note("cli.svg.unsupported_resource", message, !check);
+            valid = !check;
+        } else {
+            if (!RenderBudget(accepted, message)) {
+                note("cli.svg.render_budget", message, !check);
+                valid = !check;
+            }
+            if (!check)
+                Inspect(accepted, review.item);
+        }
+    }
+    review.item["valid"] = valid;
+    review.valid = valid;
+    return review;
+}
+
+}  // namespace swcli

@@ -1,0 +1,219 @@
+// check and inspect from outside: the built program on temporary trees and,
+// when it has been fetched, on a real icon set.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "cli/run/support/CliProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using swcli_test::RunCli;
+
+const std::string kOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">";
+
+class ReviewProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-review-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path Write(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = root / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    json Run(std::vector<std::string> arguments, int expectedExit)
+    {
+        arguments.push_back("--format");
+        arguments.push_back("json");
+        const auto result = RunCli(arguments);
+        EXPECT_EQ(result.exitCode, expectedExit) << result.out << result.err;
+        return json::parse(result.out);
+    }
+    static std::vector<std::string> Codes(const json& envelope)
+    {
+        std::vector<std::string> codes;
+        for (const json& diagnostic : envelope["diagnostics"])
+            codes.push_back(diagnostic["code"]);
+        return codes;
+    }
+    fs::path root;
+};
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+TEST_F(ReviewProgram, CheckWarningsErrorsAndTruncation)
+{
+    const fs::path warned = Write("warned.svg", kOpen + "<path d=\"M1 1h2\" data-x=\"1\" frob=\"2\"/></svg>");
+    json result = Run({"check", "--input", warned.string()}, 0);
+    EXPECT_EQ(result["status"], "completed");
+    EXPECT_GT(result["counts"]["warnings"].get<int>(), 0);
+    EXPECT_EQ(result["inputs"][0]["valid"], true);
+    result = Run({"check", "--input", warned.string(), "--fail-on", "warning"}, 1);
+    EXPECT_EQ(result["status"], "failed");
+    // An earlier exit code of 3 stays.
+    Run({"check", "--input", warned.string(), "--input", (root / "missing.svg").string(), "--fail-on", "warning"}, 3);
+
+    std::string many = kOpen;
+    for (int i = 0; i < 120; ++i)
+        many += "<frob" + std::to_string(i) + "/>";
+    result = Run({"check", "--input", Write("many.svg", many + "</svg>").string()}, 0);
+    EXPECT_EQ(result["diagnostics"].size(), 100u);
+    EXPECT_EQ(result["diagnosticsTruncated"], true);
+
+    const fs::path broken = Write("broken.svg", kOpen + "<path d=\"M1 1\"></svg>");
+    result = Run({"check", "--input", broken.string()}, 1);
+    ASSERT_FALSE(result["diagnostics"].empty());
+    EXPECT_EQ(result["diagnostics"][0]["code"], "svg.source.xml");
+    EXPECT_GT(result["diagnostics"][0]["line"].get<int>(), 0);
+    EXPECT_EQ(result["counts"]["failed"], 1);
+}
+
+TEST_F(ReviewProgram, Utf16MasksAndReferenceBudget)
+{
+    const std::string ascii = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kOpen + "<path d=\"M1 1h2\"/></svg>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    Run({"check", "--input", Write("wide.svg", utf16).string()}, 0);
+
+    const fs::path masked = Write("mask.svg", kOpen + "<mask id=\"m\"><rect width=\"4\" height=\"4\" fill=\"#fff\"/>"
+                                                      "</mask><path d=\"M1 1h2\" mask=\"url(#m)\"/></svg>");
+    const std::string surfaces = "CLI v1 raster rendering does not yet support SVG patterns, masks or clip paths because "
+                                 "their intermediate surfaces cannot be safely bounded. The source was not changed.";
+    json result = Run({"check", "--input", masked.string()}, 1);
+    ASSERT_EQ(Codes(result), std::vector<std::string>{"cli.svg.render_budget"});
+    EXPECT_EQ(result["diagnostics"][0]["message"], surfaces);
+    EXPECT_EQ(result["diagnostics"][0]["severity"], "error");
+    result = Run({"inspect", "--input", masked.string()}, 0);
+    EXPECT_EQ(result["diagnostics"][0]["severity"], "warning");
+    EXPECT_EQ(result["inputs"][0]["valid"], true);
+    EXPECT_TRUE(result["inputs"][0].contains("elements"));
+
+    auto chain = [&](int links) {
+        std::string text = kOpen + "<defs><path id=\"u0\" d=\"M1 1h2\"/>";
+        for (int i = 1; i <= links; ++i)
+            text += "<use id=\"u" + std::to_string(i) + "\" href=\"#u" + std::to_string(i - 1) + "\"/>";
+        return text + "</defs><use href=\"#u" + std::to_string(links) + "\"/></svg>";
+    };
+    Run({"check", "--input", Write("chain63.svg", chain(63)).string()}, 0);
+    result = Run({"check", "--input", Write("chain64.svg", chain(64)).string()}, 1);
+    EXPECT_EQ(result["diagnostics"][0]["message"], "SVG local references exceed the safe rendering budget (100000 "
+                                                   "expanded nodes, depth 512, 64 reference levels, no cycles).");
+
+    const fs::path gated = Write("gated.svg", kOpen + "<image href=\"x.png\" width=\"1\" height=\"1\"/></svg>");
+    result = Run({"check", "--input", gated.string()}, 1);
+    EXPECT_EQ(Codes(result), std::vector<std::string>{"cli.svg.unsupported_resource"});
+    result = Run({"inspect", "--input", gated.string()}, 0);
+    EXPECT_FALSE(result["inputs"][0].contains("elements"));
+
+    const fs::path sprite =
+        Write("sprite.svg", kOpen + "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M1 1h2\"/></symbol></svg>");
+    result = Run({"inspect", "--input", sprite.string()}, 1);
+    EXPECT_EQ(Codes(result), std::vector<std::string>{"cli.sprite.invalid"});
+
+    Run({"check", "--input", masked.string(), "--report", (root / "r.json").string()}, 10);
+}
+
+TEST_F(ReviewProgram, InspectCountsPaintsAndDigests)
+{
+    std::string text = kOpen + "<rect id=\"\" width=\"1\" height=\"1\"/><g id=\"g\">";
+    for (int i = 299; i >= 0; --i) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", i);
+        text += std::string("<path fill=\"") + colour + "\" d=\"M1 1h2\"/>";
+    }
+    text += "</g><path style=\"fill:currentColor\" d=\"M1 1h2\"/></svg>";
+    const fs::path file = Write("paints.svg", text);
+    const auto first = RunCli({"inspect", "--input-dir", root.string(), "--format", "json"});
+    const auto second = RunCli({"inspect", "--input-dir", root.string(), "--format", "json"});
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_EQ(first.out, second.out);
+    const json item = json::parse(first.out)["inputs"][0];
+    EXPECT_EQ(item["elements"]["total"], 304);
+    EXPECT_EQ(item["elements"]["withId"], 2);
+    EXPECT_EQ(item["elements"]["byType"]["path"], 301);
+    EXPECT_EQ(item["usesCurrentColor"], true);
+    EXPECT_EQ(item["dimensions"]["viewBox"], "0 0 24 24");
+    // The first 256 distinct values in document order (#00012b down to
+    // #00002c), listed in byte order.
+    ASSERT_EQ(item["paints"].size(), 256u);
+    EXPECT_EQ(item["paints"].front(), "#00002c");
+    EXPECT_EQ(item["paints"].back(), "#00012b");
+    EXPECT_EQ(item["sha256"], Shell("sha256sum '" + file.string() + "'").substr(0, 64));
+}
+
+// A real icon set, when scripts/fetch-icons.sh lucide-static has run.
+fs::path RealIcons()
+{
+    for (fs::path at = fs::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path()) {
+        const fs::path icons = at / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
+        if (fs::is_directory(icons))
+            return icons;
+    }
+    return {};
+}
+
+TEST(ReviewRealIcons, AgreesWithXmllintAndSha256sum)
+{
+    const fs::path icons = RealIcons();
+    if (icons.empty())
+        GTEST_SKIP() << "run scripts/fetch-icons.sh lucide-static first";
+    const auto result = RunCli({"inspect", "--input-dir", icons.string(), "--format", "json"});
+    ASSERT_EQ(result.exitCode, 0) << result.out.substr(0, 2000);
+    const json envelope = json::parse(result.out);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(icons))
+        if (entry.path().extension() == ".svg")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(envelope["inputs"].size(), names.size());
+    for (std::size_t i = 0; i < names.size(); i += 97) {
+        const json& item = envelope["inputs"][i];
+        ASSERT_EQ(item["relativePath"], names[i]);
+        const std::string path = (icons / names[i]).string();
+        EXPECT_EQ(std::to_string(item["elements"]["total"].get<int>()),
+                  Shell("xmllint --xpath 'count(//*)' '" + path + "'"));
+        EXPECT_EQ(std::to_string(item["elements"]["withId"].get<int>()),
+                  Shell("xmllint --xpath 'count(//*[@id])' '" + path + "'"));
+        EXPECT_EQ(item["sha256"], Shell("sha256sum '" + path + "'").substr(0, 64));
+    }
+    const auto checked = RunCli({"check", "--input-dir", icons.string(), "--recursive", "--format", "json"});
+    const json checkEnvelope = json::parse(checked.out);
+    EXPECT_EQ(checkEnvelope["counts"]["reviewed"], names.size());
+}
+
+}  // namespace
