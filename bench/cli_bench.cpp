@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/ProcessSpawn.h"
+#include "platform/support/Programs.h"
 
 extern char** environ;
 
@@ -31,25 +32,15 @@ namespace {
 // before the spawn to the child's exit, or a negative value on failure.
 double TimeOneRun(const std::string& program, const std::vector<std::string>& arguments, bool anyExit = false)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = swtest::SpawnProgram(words, {{STDOUT_FILENO, "/dev/null", O_WRONLY},
+                                                   {STDERR_FILENO, "/dev/null", O_WRONLY}});
+    if (pid < 0)
         return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || (!anyExit && WEXITSTATUS(status) != 0) ||
-        (anyExit && WEXITSTATUS(status) > 1))
+    const int code = swtest::WaitExitStatus(pid);
+    if (code < 0 || (!anyExit && code != 0) || (anyExit && code > 1))
         return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -28,6 +28,7 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "geometry/support/IconAreaCheck.h"
+#include "geometry/support/StarPath.h"
 
 namespace {
 
@@ -95,23 +96,6 @@ void LongStraightShapes()
     }
 }
 
-// A closed star of `points` vertices round the origin, radius alternating 100
-// and 105: each offset edge crosses many of its neighbours' offsets.
-std::string StarPathData(int points)
-{
-    std::string d;
-    d.reserve(static_cast<std::size_t>(points) * 24);
-    char buffer[64];
-    for (int i = 0; i < points; ++i) {
-        const double a = i * 6.283185307179586 / points;
-        const double r = i % 2 == 0 ? 100.0 : 105.0;
-        std::snprintf(buffer, sizeof buffer, "%s%.4f %.4f ", i == 0 ? "M" : "L", r * std::cos(a), r * std::sin(a));
-        d += buffer;
-    }
-    d += "Z";
-    return d;
-}
-
 // Runs `operation` in a child process, so that its peak memory is its own,
 // and prints one line: wall time, peak resident size, and the size of the
 // result or the refusal. False when the child did not report (it crashed).
@@ -156,7 +140,7 @@ bool TimedInChild(const char* name, Operation operation, double& seconds, double
 // gigabytes. False when one of them crashed or went past 1 s or 200 MB.
 bool HeavyPathOperations()
 {
-    const std::string star = StarPathData(32000);
+    const std::string star = pathtest::StarPathData(32000);
     struct Case {
         const char* name;
         std::function<std::string()> run;

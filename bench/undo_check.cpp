@@ -36,13 +36,6 @@
 
 namespace {
 
-// A loose gradient and a clip path, as a copy from another icon brings them.
-const char kPasteText[] =
-    R"~(<svg xmlns="http://www.w3.org/2000/svg"><linearGradient id="k"><stop offset="0" stop-color="#0f0"/>)~"
-    R"~(<stop offset="1" stop-color="#ff0"/></linearGradient>)~"
-    R"~(<clipPath id="pasted-clip"><circle cx="5" cy="5" r="5"/></clipPath>)~"
-    R"~(<rect clip-path="url(#pasted-clip)" width="10" height="10" fill="url(#k)"/></svg>)~";
-
 // The exit codes of one sequence's process.
 constexpr int kExact = 0;
 constexpr int kUndoNotExact = 1;
@@ -73,7 +66,7 @@ int RunOne(const std::string& path, unsigned seed)
     randomedits::SequenceResult result;
     {
         sw::CommandHistory history;
-        result = randomedits::RunSequence(document, history, random, length, kPasteText);
+        result = randomedits::RunSequence(document, history, random, length, randomedits::kPasteText);
     }
     sw::InstallEditorHost(nullptr);
     if (!result.problem.empty() || !result.outputsValid)

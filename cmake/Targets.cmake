@@ -317,6 +317,7 @@ function(sw_add_benches)
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)
+    target_include_directories(cli_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.

@@ -102,3 +102,20 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
 }
 
 }  // namespace swfuzz
+
+// The entry points of a harness whose first input byte picks among its
+// variants and whose other bytes are the text it reads: `run` is called as
+// run(std::uint8_t choice, std::string_view text), an empty input is passed
+// over, and the toolkit's log is kept quiet.
+#define SWFUZZ_CHOICE_AND_TEXT_HARNESS(run)                                           \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                \
+    {                                                                                 \
+        swfuzz::QuietToolkitLog();                                                    \
+        return 0;                                                                     \
+    }                                                                                 \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) \
+    {                                                                                 \
+        if (size != 0)                                                                \
+            run(data[0], swfuzz::AsText(data + 1, size - 1));                         \
+        return 0;                                                                     \
+    }

@@ -97,24 +97,18 @@ void ExportDocument(const qvSvgDocument& document, int precision, const std::str
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The first byte picks the variant; the rest is the input text.
+void RunOne(std::uint8_t choice, std::string_view input)
 {
-    swfuzz::QuietToolkitLog();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
-    const int precision = data[0] % 8 - 1;
-    const std::string source(swfuzz::AsText(data + 1, size - 1));
+    const int precision = choice % 8 - 1;
+    const std::string source(input);
     if (std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(source))
         ExportModel(*model, precision, source);
     qvSvgDocument document;
     if (document.LoadFromUtf8(source, wxString(), true))
         ExportDocument(document, precision, source);
-    return 0;
 }
+
+}  // namespace
+
+SWFUZZ_CHOICE_AND_TEXT_HARNESS(RunOne)

@@ -29,20 +29,10 @@ std::string StatusText(const swsvg::SvgBatchOptimizeResult& result)
     return text;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The first byte picks the variant; the rest is the input text.
+void RunOne(std::uint8_t choice, std::string_view input)
 {
-    swfuzz::QuietToolkitLog();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
-    const std::uint8_t choice = data[0];
-    const std::string_view source = swfuzz::AsText(data + 1, size - 1);
+    const std::string_view source = input;
 
     sw::SvgBatchOptimizeOptions options;
     options.compactFormatting = choice & 1;
@@ -85,5 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cleaned != text)
             swfuzz::RequireWellFormed(sw::ToUtf8(cleaned), "a cleaned-up text is well-formed XML");
     }
-    return 0;
 }
+
+}  // namespace
+
+SWFUZZ_CHOICE_AND_TEXT_HARNESS(RunOne)

@@ -44,20 +44,11 @@ void ExtractPack(const std::string& bytes)
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The first byte picks the variant; the rest is the input text.
+void RunOne(std::uint8_t choice, std::string_view input)
 {
-    swfuzz::QuietToolkitLog();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
-    const std::string bytes(swfuzz::AsText(data + 1, size - 1));
-    switch (data[0] % 3) {
+    const std::string bytes(input);
+    switch (choice % 3) {
     case 0: {
         const fs::path file = swfuzz::WriteScratchFile("p.qvpal", bytes);
         sw::ColorPalette palette;
@@ -76,5 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         ExtractPack(bytes);
     }
-    return 0;
 }
+
+}  // namespace
+
+SWFUZZ_CHOICE_AND_TEXT_HARNESS(RunOne)

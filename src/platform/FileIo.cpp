@@ -114,8 +114,13 @@ std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHand
 
 std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity)
 {
+    return QueryIdentity(HandleAccess::Fd(handle), identity);
+}
+
+std::error_code QueryIdentity(int descriptor, FileIdentity& identity)
+{
     struct stat st {};
-    if (::fstat(HandleAccess::Fd(handle), &st) != 0)
+    if (::fstat(descriptor, &st) != 0)
         return LastError();
     FillIdentity(st, identity);
     return {};
@@ -132,9 +137,14 @@ std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentit
 
 std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity, std::size_t& got)
 {
+    return ReadSome(HandleAccess::Fd(handle), buffer, capacity, got);
+}
+
+std::error_code ReadSome(int descriptor, char* buffer, std::size_t capacity, std::size_t& got)
+{
     got = 0;
     for (;;) {
-        const ssize_t n = ::read(HandleAccess::Fd(handle), buffer, capacity);
+        const ssize_t n = ::read(descriptor, buffer, capacity);
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return {};

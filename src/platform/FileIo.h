@@ -65,6 +65,9 @@ public:
     ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The descriptor, still owned by the handle; for readers that also take
+    // descriptors opened elsewhere.
+    int Descriptor() const { return fd_; }
 
     // Gives the descriptor up before closing it, so that a failed close is
     // never retried on a number that may already belong to another file.
@@ -81,12 +84,14 @@ private:
 std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHandle& handle);
 
 std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity);
+std::error_code QueryIdentity(int descriptor, FileIdentity& identity);
 
 // The identity of what is at the path itself; a final link is not followed.
 std::error_code QueryPathIdentity(const std::filesystem::path& path, FileIdentity& identity);
 
 // Reads at most `capacity` bytes; `got` is 0 at the end of the file.
 std::error_code ReadSome(const ScopedFileHandle& handle, char* buffer, std::size_t capacity, std::size_t& got);
+std::error_code ReadSome(int descriptor, char* buffer, std::size_t capacity, std::size_t& got);
 
 // Creates a new file for writing; EEXIST when anything, a dangling link
 // included, is already at the path. `permissions` goes through the umask.

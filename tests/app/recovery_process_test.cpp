@@ -43,23 +43,8 @@ pid_t SpawnWith(const std::vector<std::string>& words, const std::vector<std::st
             environment.push_back(text);
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    const int flags = O_WRONLY | O_CREAT | O_APPEND;
+    return swtest::SpawnProgram(words, {{1, output, flags}, {2, output, flags}}, &environment, true);
 }
 
 std::string RunCaptured(const std::vector<std::string>& words, const std::vector<std::string>& extra,

@@ -6,6 +6,7 @@
 #include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "geometry/support/StarPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 using namespace sw;
 
 namespace {
-
-// A closed star round the origin, radius alternating 100 and 105.
-std::string Star(int points)
-{
-    std::string d;
-    char buffer[64];
-    for (int i = 0; i < points; ++i) {
-        const double a = i * 6.283185307179586 / points;
-        const double r = i % 2 == 0 ? 100.0 : 105.0;
-        std::snprintf(buffer, sizeof buffer, "%s%.4f %.4f ", i == 0 ? "M" : "L", r * std::cos(a), r * std::sin(a));
-        d += buffer;
-    }
-    return d + "Z";
-}
 
 template <typename Operation>
 std::string RefusalOf(Operation operation)
@@ -48,7 +35,7 @@ std::string RefusalOf(Operation operation)
 
 TEST(PathOperationBudget, DenseStarOffsetIsRefused)
 {
-    const std::string star = Star(32000);
+    const std::string star = pathtest::StarPathData(32000);
     for (float distance : {1.0f, 8.0f}) {
         const std::string message = RefusalOf([&] { (void)OffsetPathDataUtf8(star, distance); });
         EXPECT_EQ(message.rfind("The path is too complex to offset: the result needs more than ", 0), 0u) << message;
@@ -82,7 +69,7 @@ TEST(PathOperationBudget, LongDashedOutlineIsRefused)
 TEST(PathOperationBudget, OrdinaryShapesStayWellInside)
 {
     // A star of the density icons have, and a dashed circle of an icon's size.
-    const std::string star = Star(400);
+    const std::string star = pathtest::StarPathData(400);
     EXPECT_FALSE(OffsetPathDataUtf8(star, 1.0f).empty());
     EXPECT_GT(LastPathOperationUse().crossings, 0);
     EXPECT_LT(LastPathOperationUse().crossings * 10, kMaxPathOperationCrossings);

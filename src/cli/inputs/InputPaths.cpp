@@ -1,6 +1,5 @@
 #include "cli/inputs/InputPaths.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "common/text/Utf8Validation.h"
 
@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kChunkSize = 65536;
-
 std::string SystemText(int error) { return std::generic_category().message(error); }
-
-std::uint64_t WriteTimeNs(const struct stat& status)
-{
-    return static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000ull +
-           static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
-}
 
 }  // namespace
 
@@ -192,46 +184,16 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
 bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit, std::string& bytes,
                      SourceSnapshot& snapshot, std::string& message)
 {
-    bytes.clear();
     snapshot = SourceSnapshot{};
-    struct stat before {};
-    if (::fstat(descriptor.Get(), &before) != 0 || !S_ISREG(before.st_mode)) {
-        message = "The source is not a regular file.";
+    sw::DiskBaseline read;
+    const bool complete = sw::ReadOpenedSourceFile(descriptor.Get(), read, &message, byteLimit);
+    bytes = std::move(read.bytes);
+    if (!complete)
         return false;
-    }
-    const auto size = static_cast<std::uint64_t>(before.st_size);
-    if (byteLimit != 0 && size > byteLimit) {
-        message = "The source file exceeds the permitted byte limit.";
-        return false;
-    }
-    bytes.reserve(static_cast<std::size_t>(size));
-    std::array<char, kChunkSize> buffer;
-    for (;;) {
-        const ssize_t got = ::read(descriptor.Get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            message = "The source file could not be read completely.";
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (byteLimit != 0 && static_cast<std::uint64_t>(got) > byteLimit - bytes.size()) {
-            message = "The source file exceeds the permitted byte limit.";
-            return false;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    struct stat after {};
-    if (::fstat(descriptor.Get(), &after) != 0 || after.st_size != before.st_size ||
-        WriteTimeNs(after) != WriteTimeNs(before) || bytes.size() != size) {
-        message = "The source file changed while being read.";
-        return false;
-    }
     snapshot.captured = true;
-    snapshot.volumeSerialNumber = static_cast<std::uint64_t>(before.st_dev);
-    snapshot.fileIndex = static_cast<std::uint64_t>(before.st_ino);
-    snapshot.lastWriteTime = WriteTimeNs(before);
+    snapshot.volumeSerialNumber = read.volumeSerial;
+    snapshot.fileIndex = read.fileIndex;
+    snapshot.lastWriteTime = read.lastWriteTime;
     snapshot.byteSize = bytes.size();
     snapshot.sha256 = sw::Sha256Hex(bytes);
     message.clear();

@@ -108,8 +108,20 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
         return Fail(error, "The source file cannot be read safely.");
     }
 
+    if (!ReadOpenedSourceFile(handle.Descriptor(), snapshot, error, byteLimit))
+        return false;
+    if (handle.Close()) {
+        snapshot.trusted = false;
+        return Fail(error, "The source file could not be closed.");
+    }
+    return true;
+}
+
+bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit)
+{
+    snapshot = DiskBaseline{};
     swplatform::FileIdentity before;
-    if (swplatform::QueryIdentity(handle, before) || !before.regular)
+    if (swplatform::QueryIdentity(descriptor, before) || !before.regular)
         return Fail(error, "The source is not a regular file.");
     if (byteLimit != 0 && before.size > byteLimit)
         return Fail(error, "The source file exceeds the permitted byte limit.");
@@ -123,7 +135,7 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     std::array<char, kChunkSize> buffer;
     for (;;) {
         std::size_t got = 0;
-        if (swplatform::ReadSome(handle, buffer.data(), buffer.size(), got))
+        if (swplatform::ReadSome(descriptor, buffer.data(), buffer.size(), got))
             return Fail(error, "The source file could not be read completely.");
         if (got == 0)
             break;
@@ -133,13 +145,10 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     }
 
     swplatform::FileIdentity after;
-    if (swplatform::QueryIdentity(handle, after) || after.size != before.size ||
+    if (swplatform::QueryIdentity(descriptor, after) || after.size != before.size ||
         after.modifiedSeconds != before.modifiedSeconds || after.modifiedNanoseconds != before.modifiedNanoseconds ||
         snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
-
-    if (handle.Close())
-        return Fail(error, "The source file could not be closed.");
 
     snapshot.trusted = true;
     if (error)

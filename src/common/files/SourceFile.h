@@ -60,6 +60,12 @@ constexpr std::uint64_t kDiskCheckByteLimit = 32ull * 1024 * 1024;
 bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot, std::string* error = nullptr,
                             std::uint64_t byteLimit = 0);
 
+// The same read from a file the caller already opened (with a descriptor that
+// did not follow a link and does not block); the descriptor stays open and
+// the caller's.
+bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error = nullptr,
+                          std::uint64_t byteLimit = 0);
+
 // Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
 // destination, flushes it and moves it over the destination in one step.
 // With `expectedBaseline`, the destination must still match it before the

@@ -7,6 +7,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
@@ -35,17 +36,6 @@ std::string Escape(const wxString& text, bool xmlText)
 }
 
 bool IsBlank(const std::string& text) { return TrimXmlSpace(text).empty(); }
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -220,9 +210,9 @@ std::set<std::string> FindHashReferences(std::string_view text, const std::set<s
 {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && sw::HexDigitValue(text[i + 1]) >= 0 &&
+            sw::HexDigitValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(sw::HexDigitValue(text[i + 1]) * 16 + sw::HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             decoded += text[i];

@@ -9,6 +9,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"
@@ -21,24 +22,6 @@ const char* const kXlinkNamespace = "http://www.w3.org/1999/xlink";
 namespace {
 
 bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
-
-// The first ">" outside quotes at or after `from`; npos when the text ends.
-std::size_t FindTagEnd(std::string_view text, std::size_t from)
-{
-    char quote = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
 
 bool IsFiniteInRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxSpriteNumber; }
 
@@ -139,7 +122,7 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
             if (local == "symbol" || local == "view")
                 symbolOrView = true;
         }
-        const std::size_t gt = FindTagEnd(source, nameEnd);
+        const std::size_t gt = sw::FindTagClose(source, nameEnd);
         if (gt == std::string_view::npos) {
             SetError(error, "An SVG opening tag is unfinished.");
             return false;

@@ -46,12 +46,6 @@ const char* const kFixtures[] = {
     R"~(<g transform="translate(1 1)"><rect x="2" y="2" width="4" height="4"/><circle cx="18" cy="6" r="2"/></g></svg>)~",
 };
 
-const char kPasteText[] =
-    R"~(<svg xmlns="http://www.w3.org/2000/svg"><linearGradient id="k"><stop offset="0" stop-color="#0f0"/>)~"
-    R"~(<stop offset="1" stop-color="#ff0"/></linearGradient>)~"
-    R"~(<clipPath id="pasted-clip"><circle cx="5" cy="5" r="5"/></clipPath>)~"
-    R"~(<rect clip-path="url(#pasted-clip)" width="10" height="10" fill="url(#k)"/></svg>)~";
-
 constexpr int kSequencesPerFixture = 25;
 
 TEST(HistoryUndoProperty, RandomSequencesUndoAndRedoExactly)
@@ -64,7 +58,7 @@ TEST(HistoryUndoProperty, RandomSequencesUndoAndRedoExactly)
             sw::CommandHistory history;
             const int length = std::uniform_int_distribution<int>(5, 30)(random);
             const randomedits::SequenceResult result =
-                randomedits::RunSequence(doc.document, history, random, length, kPasteText);
+                randomedits::RunSequence(doc.document, history, random, length, randomedits::kPasteText);
             ++sequences;
             submitted += result.submitted;
             EXPECT_TRUE(result.undoExact && result.redoExact && result.outputsValid)

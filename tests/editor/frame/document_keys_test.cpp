@@ -16,6 +16,7 @@
 #include "common/ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -72,9 +73,7 @@ protected:
     void TearDown() override
     {
         if (frame) {
-            if (qvSvgDocument* document = frame->ActiveDocument())
-                document->MarkSaved();
-            frame->Destroy();
+            frame_test::DestroyUnasked(frame);
             Settle(5);
         }
         swsvg::InstallDocumentServices(nullptr);

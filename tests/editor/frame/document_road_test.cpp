@@ -16,6 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/sanitize/SvgImport.h"
@@ -171,11 +172,8 @@ protected:
     }
     void TearDown() override
     {
-        if (frame) {
-            if (qvSvgDocument* document = frame->ActiveDocument())
-                document->MarkSaved();
-            frame->Destroy();
-        }
+        if (frame)
+            frame_test::DestroyUnasked(frame);
         Settle(5);
         swsvg::InstallDocumentServices(nullptr);
         sw::SetCurrentSettings(savedSettings);

@@ -18,6 +18,15 @@
 
 namespace frame_test {
 
+// Destroys the window without its unsaved-changes question: whatever the test
+// left unsaved goes with it.
+inline void DestroyUnasked(sw::MainFrame* frame)
+{
+    if (qvSvgDocument* document = frame->ActiveDocument())
+        document->MarkSaved();
+    frame->Destroy();
+}
+
 class MainFrameFixture : public ::testing::Test {
 protected:
     std::filesystem::path file;

@@ -1,6 +1,5 @@
-// Running an outside checker (xmllint and the like) from a test: found on
-// PATH, started with an argument vector (never a shell), its error output
-// sent to a file.
+// Running another program from a test or benchmark: found on PATH, started
+// with an argument vector (never a shell), its output sent to files.
 #pragma once
 
 #include <fcntl.h>
@@ -34,28 +33,60 @@ inline std::string FindProgram(const std::string& name)
     return {};
 }
 
+// One of the child's standard streams (0, 1 or 2) opened on a file with the
+// given open(2) flags.
+struct StreamFile {
+    int stream;
+    std::filesystem::path path;
+    int flags;
+};
+
+// Starts words[0] with the rest as its arguments, never through a shell:
+// looked up on PATH when `searchPath`, with `environment` in place of this
+// process's own when given. The child's pid, or -1 when it could not start.
+inline pid_t SpawnProgram(const std::vector<std::string>& words, const std::vector<StreamFile>& streams,
+                          std::vector<std::string>* environment = nullptr, bool searchPath = false)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (environment) {
+        for (std::string& entry : *environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+    char* const* env = environment ? envp.data() : environ;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const StreamFile& file : streams)
+        posix_spawn_file_actions_addopen(&actions, file.stream, file.path.c_str(), file.flags, 0600);
+    pid_t pid = -1;
+    const int spawned = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env)
+                                   : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for the child: its exit status, or -1 when it did not exit normally.
+inline int WaitExitStatus(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // Runs the program with the arguments, its error output going to `errors`;
 // gives the exit status, or -1 when it could not run.
 inline int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& errors)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t pid = SpawnProgram(words, {{2, errors, O_WRONLY | O_CREAT | O_TRUNC}});
+    return pid < 0 ? -1 : WaitExitStatus(pid);
 }
 
 // Removes a scratch tree that helpers the editor started without waiting

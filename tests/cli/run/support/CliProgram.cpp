@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/support/Programs.h"
 
 extern char** environ;
 
@@ -51,30 +51,18 @@ ProgramResult RunCli(const std::vector<std::string>& arguments, const ProgramOpt
         environment.push_back(key + "=" + value);
 
     const std::string program = CliProgramPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t pid = swtest::SpawnProgram(words,
+                                           {{STDIN_FILENO, "/dev/null", O_RDONLY},
+                                            {STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC},
+                                            {STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC}},
+                                           &environment);
+    if (pid < 0)
         throw std::runtime_error("cannot start " + program);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
 
     ProgramResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = swtest::WaitExitStatus(pid);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     std::filesystem::remove_all(folder);

@@ -38,6 +38,14 @@ struct SequenceResult {
 // The text a save writes.
 std::string SavedText(const qvSvgDocument& document);
 
+// What the paste edits paste: a loose gradient and a clip path, as a copy
+// from another icon brings them.
+inline constexpr char kPasteText[] =
+    R"~(<svg xmlns="http://www.w3.org/2000/svg"><linearGradient id="k"><stop offset="0" stop-color="#0f0"/>)~"
+    R"~(<stop offset="1" stop-color="#ff0"/></linearGradient>)~"
+    R"~(<clipPath id="pasted-clip"><circle cx="5" cy="5" r="5"/></clipPath>)~"
+    R"~(<rect clip-path="url(#pasted-clip)" width="10" height="10" fill="url(#k)"/></svg>)~";
+
 // Runs `length` random edits on the document (active in the installed
 // editor host) through `history`, then undoes and redoes them all.
 // `pasteText` is what the paste edits paste.
