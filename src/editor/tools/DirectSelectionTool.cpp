@@ -236,7 +236,8 @@ void DirectSelectionTool::SubmitPathEdit()
     EditorSelection& selection = GetEditorSelection();
     // The history's undo may clear the editor selection; the keys are ours.
     const std::vector<PathPointKey> keys = selection.selectedPointKeys;
-    canvas->Host().Submit(std::make_unique<ModifyPathCommand>(targets, snapshots, selection.editedPaths));
+    SubmitFromPress(*canvas, targets, snapshots,
+                    std::make_unique<ModifyPathCommand>(targets, snapshots, selection.editedPaths));
     selection.selectedPointKeys = keys;
     if (qvSvgDocument* document = canvas->GetDocument(); document && document->GetElementModel()) {
         document->GetElementModel()->updateLayout();
@@ -576,7 +577,8 @@ void DirectSelectionTool::OnMouseUp(wxMouseEvent& event)
             if (draggingPoint) {
                 SubmitPathEdit();
             } else {
-                canvas->Host().Submit(std::make_unique<MoveCommand>(targets, snapshots, R(offset.x), R(offset.y)));
+                SubmitFromPress(*canvas, targets, snapshots,
+                                std::make_unique<MoveCommand>(targets, snapshots, R(offset.x), R(offset.y)));
                 loadedData.clear();
                 SyncEditedPaths();
             }

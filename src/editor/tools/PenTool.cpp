@@ -403,6 +403,11 @@ void PenTool::RecordStep(const std::string& startData)
     std::vector<EditablePath> pieces = BuildSubpaths(path);
     const std::string data = BuildPathData(path);
     shownPathData = committedPathData = data;
+    // The history records what the step's run changes: it runs from the
+    // data before the preview, which the element still shows.
+    ElementAttributeSnapshot start;
+    start.d = startData;
+    start.RestoreGeometry(element);
     canvas->Host().Submit(std::make_unique<ModifyPathCommand>(std::vector<wxlunasvg::SVGElement*>{element},
                                                               std::vector<ElementAttributeSnapshot>{before}, pieces));
     NoteOwnStep();

@@ -505,17 +505,21 @@ void SelectionTool::OnMouseUp(wxMouseEvent& event)
     pressed = false;
     CanvasHost& host = canvas->Host();
     // Each command runs from the press's snapshots, so the document ends as
-    // the last preview left it, and undo returns to the press.
+    // the last preview left it; the run starts from the press, so the
+    // history's record, and undo, return to it.
     if (scaling) {
-        host.Submit(std::make_unique<ResizeCommand>(targets, snapshots, ToGeometryBoxes(elementBoxes),
-                                                    ToGeometryBox(startBox), ToGeometryBox(newBox), scaleStrokes));
+        SubmitFromPress(*canvas, targets, snapshots,
+                        std::make_unique<ResizeCommand>(targets, snapshots, ToGeometryBoxes(elementBoxes),
+                                                        ToGeometryBox(startBox), ToGeometryBox(newBox), scaleStrokes));
     } else if (rotating) {
-        host.Submit(std::make_unique<RotateCommand>(targets, snapshots, ToGeometryBoxes(elementBoxes), angle));
+        SubmitFromPress(*canvas, targets, snapshots,
+                        std::make_unique<RotateCommand>(targets, snapshots, ToGeometryBoxes(elementBoxes), angle));
         angle = 0.f;
     } else if (marqueeActive) {
         MarqueeRelease(event);
     } else {
-        host.Submit(std::make_unique<MoveCommand>(targets, snapshots, R(offset.x), R(offset.y)));
+        SubmitFromPress(*canvas, targets, snapshots,
+                        std::make_unique<MoveCommand>(targets, snapshots, R(offset.x), R(offset.y)));
     }
     previewed = false;
     canvas->SetCursorMessage(wxString(), {0.f, 0.f});

@@ -1,7 +1,10 @@
 #include "editor/tools/ToolSnapshots.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "commands/core/Command.h"
+#include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -22,6 +25,13 @@ void RestorePressSnapshots(SvgCanvas& canvas, const std::vector<wxlunasvg::SVGEl
         document->UpdateAfterEdit();
         document->GetElementModel()->updateLayout();
     }
+}
+
+bool SubmitFromPress(SvgCanvas& canvas, const std::vector<wxlunasvg::SVGElement*>& targets,
+                     const std::vector<ElementAttributeSnapshot>& snapshots, std::unique_ptr<Command> command)
+{
+    RestorePressSnapshots(canvas, targets, snapshots);
+    return canvas.Host().Submit(std::move(command));
 }
 
 }  // namespace sw

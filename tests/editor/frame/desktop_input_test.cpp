@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/dialog.h>
@@ -27,6 +29,7 @@
 #include "common/ui/support/RealInput.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -290,8 +293,15 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
     EXPECT_NEAR(bar->GetBoundsSpin(0)->GetValue(), left, 0.01) << "X after the rotation";
     EXPECT_NEAR(bar->GetBoundsSpin(2)->GetValue(), right - left, 0.01) << "W after the rotation";
 
-    // Another file, nothing selected: the bar shows no old bounds.
-    frame->OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
+    // Another file, nothing selected: the bar shows no old bounds. The
+    // moved box is left unsaved when the open asks.
+    struct DiscardChanges : swsvg::DocumentServices {
+        int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return wxNO; }
+    };
+    swsvg::InstallDocumentServices(std::make_unique<DiscardChanges>());
+    const bool opened = frame->OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
+    swsvg::InstallDocumentServices(nullptr);
+    ASSERT_TRUE(opened);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().empty(); }));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(bar->GetBoundsSpin(i)->GetValue(), 0.0) << i;

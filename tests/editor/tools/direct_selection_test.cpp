@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/uiaction.h>
 
+#include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -132,6 +134,53 @@ TEST(DirectSelectionDrag, AltClickDeletesAndSClickToggles)
             EXPECT_TRUE(p.IsCorner());
         }
     EXPECT_EQ(window.host.history.UndoCount(), 3u);
+}
+
+// The editor's history undoes a step by what its run changed. A drag shows
+// its result on the document before the step is submitted, so the run must
+// start again from the press for undo to get back there.
+class ActiveCanvasHost : public sw::EditorHost {
+public:
+    explicit ActiveCanvasHost(sw::SvgCanvas* shown) : canvas(shown) {}
+    qvSvgDocument* ActiveDocument() override { return canvas->GetDocument(); }
+
+private:
+    sw::SvgCanvas* canvas;
+};
+
+TEST(PreviewedDrag, UndoOfTheRecordedStepGivesBackThePressText)
+{
+    struct Case {
+        const char* name;
+        int tool;
+        XY from, to;
+    };
+    const Case cases[] = {
+        {"anchor drag", 6002, {10, 0}, {15, 4}},
+        {"element move", 6001, {10, 5}, {14, 7}},
+    };
+    for (const Case& c : cases) {
+        DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));
+        auto previous = sw::InstallEditorHost(std::make_unique<ActiveCanvasHost>(window.canvas));
+        if (c.tool == 6002) {
+            SelectPath(window);
+        } else {
+            window.Use(c.tool);
+            sw::ReplaceCanvasSelection({window.ById("p")});
+            DragTestWindow::Settle(5);
+        }
+        auto data = [&] { return wxlunasvg::Element(window.ById("p")).getAttribute("d"); };
+        const std::string pressed = data();
+        window.Drag(c.from.x, c.from.y, c.to.x, c.to.y);
+        const std::string dragged = data();
+        EXPECT_NE(dragged, pressed) << c.name;
+        EXPECT_EQ(window.host.history.UndoCount(), 1u) << c.name;
+        window.host.history.Undo();
+        EXPECT_EQ(data(), pressed) << c.name;
+        window.host.history.Redo();
+        EXPECT_EQ(data(), dragged) << c.name;
+        sw::InstallEditorHost(std::move(previous));
+    }
 }
 
 TEST(DirectSelectionDrag, ShiftDragMovesInEighthTurnsAsOneUndoStep)
