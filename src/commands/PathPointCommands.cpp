@@ -90,9 +90,15 @@ void ModifyPathCommand::undo()
     for (std::size_t i = 0; i < targets_.size(); ++i)
         if (targets_[i])
             WritePathPointData(targets_[i], beforeStates_[i].d);
+    CurrentEditorHost().ClearSelection();
+    AfterRecordedUndo();
+}
+
+void ModifyPathCommand::AfterRecordedUndo()
+{
+    // The pen draws on from the path as it now stands.
     EditorHost& host = CurrentEditorHost();
-    host.ClearSelection();
-    if (host.ActiveToolId() == kPenToolIdForPaths && targets_.front()) {
+    if (!targets_.empty() && host.ActiveToolId() == kPenToolIdForPaths && targets_.front()) {
         EditablePath working;
         working.LoadFromElement(wxlunasvg::Element(targets_.front()));
         working.elementSerial = targets_.front()->serial();

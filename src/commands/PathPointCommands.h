@@ -33,6 +33,7 @@ public:
     void execute() override;
     void undo() override;
     void refresh() override;
+    void AfterRecordedUndo() override;
 
 private:
     std::vector<wxlunasvg::SVGElement*> targets_;

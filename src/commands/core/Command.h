@@ -14,6 +14,10 @@ public:
     virtual void undo() = 0;
     // Changes no document content.
     virtual void refresh() = 0;
+    // Called after the history undid this step by playing back what its run
+    // recorded, instead of calling undo(): state the command keeps outside
+    // the document (a tool's working path) follows the undo here.
+    virtual void AfterRecordedUndo() {}
 
     // Executes the command as one step of the history: the active document
     // must be writable before it runs, and an edit after which it no longer

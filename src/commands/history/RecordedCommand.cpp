@@ -167,6 +167,7 @@ void RecordedCommand::undo()
         NoteChanges(before, m_changes.PlayedElements());
         PutCircles(false);
         LayOut();
+        m_command->AfterRecordedUndo();
         m_ownRefresh = false;
     } else {
         m_command->undo();
