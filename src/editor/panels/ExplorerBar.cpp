@@ -8,8 +8,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 
