@@ -64,7 +64,7 @@ public:
     ScopedFileHandle(const ScopedFileHandle&) = delete;
     ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
 
     // Gives the descriptor up before closing it, so that a failed close is
     // never retried on a number that may already belong to another file.
@@ -72,7 +72,7 @@ public:
 
 private:
     friend struct HandleAccess;
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 // Opens an existing file for reading. A final symbolic link is refused

@@ -154,7 +154,7 @@ QvPreferenceColorButton::QvPreferenceColorButton(wxWindow* parent, const wxColou
                                                  std::function<void(const wxColour&)> onChange)
     : wxBitmapButton(parent, wxID_ANY, MakeColorSwatchBundle(colour, 60, 14), wxDefaultPosition, wxDefaultSize, 0,
                      wxDefaultValidator, "button"),
-      colour_(colour), caption_(caption), onChange_(std::move(onChange)), opaque_(true)
+      m_colour(colour), m_caption(caption), m_onChange(std::move(onChange)), m_opaque(true)
 {
     Initialize();
 }
@@ -163,11 +163,11 @@ QvPreferenceColorButton::QvPreferenceColorButton(wxWindow* parent, wxTextEntry* 
                                                  const wxString& name)
     : wxBitmapButton(parent, wxID_ANY, MakeColorSwatchBundle(wxColour(128, 128, 128), 60, 14), wxDefaultPosition,
                      wxDefaultSize, 0, wxDefaultValidator, "button"),
-      colour_(0, 0, 0, 255), caption_(caption), field_(field), opaque_(false)
+      m_colour(0, 0, 0, 255), m_caption(caption), m_field(field), m_opaque(false)
 {
     Initialize();
     SetName(name);
-    if (auto* window = dynamic_cast<wxWindow*>(field_)) {
+    if (auto* window = dynamic_cast<wxWindow*>(m_field)) {
         window->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             UpdateSwatch();
             event.Skip();
@@ -178,8 +178,8 @@ QvPreferenceColorButton::QvPreferenceColorButton(wxWindow* parent, wxTextEntry* 
 
 void QvPreferenceColorButton::Initialize()
 {
-    SetName(caption_);
-    SetToolTip(caption_);
+    SetName(m_caption);
+    SetToolTip(m_caption);
     SetBitmapMargins(0, 0);
     SetMinSize(FromDIP(wxSize(80, 26)));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -197,12 +197,12 @@ wxSize QvPreferenceColorButton::DoGetBestSize() const { return FromDIP(wxSize(80
 
 void QvPreferenceColorButton::UpdateSwatch()
 {
-    wxColour source = colour_;
-    if (field_) {
+    wxColour source = m_colour;
+    if (m_field) {
         source = wxColour(128, 128, 128, 255);
         wxColour parsed;
         wxString alpha;
-        if (ParseColorText(field_->GetValue(), parsed, alpha))
+        if (ParseColorText(m_field->GetValue(), parsed, alpha))
             source = parsed;
     }
     const int inset = 2 * FromDIP(2) + 2 * FromDIP(3);
@@ -217,14 +217,14 @@ void QvPreferenceColorButton::UpdateSwatch()
 
 void QvPreferenceColorButton::PickColour()
 {
-    wxColour start = colour_;
+    wxColour start = m_colour;
     wxString alphaText;
-    if (field_) {
+    if (m_field) {
         wxColour parsed;
-        if (ParseColorText(field_->GetValue(), parsed, alphaText)) {
+        if (ParseColorText(m_field->GetValue(), parsed, alphaText)) {
             start = parsed;
         } else {
-            wxString word = field_->GetValue();
+            wxString word = m_field->GetValue();
             word.Trim(true).Trim(false);
             word.MakeLower();
             if (!word.empty() && word != "none" && word != "currentcolor")
@@ -236,20 +236,20 @@ void QvPreferenceColorButton::PickColour()
     if (!start.IsOk())
         start = wxColour(0, 0, 0, 255);
     wxColour picked = start;
-    if (!chooser || !chooser(GetParent(), picked, caption_) || !picked.IsOk())
+    if (!chooser || !chooser(GetParent(), picked, m_caption) || !picked.IsOk())
         return;
-    const wxColour result(picked.Red(), picked.Green(), picked.Blue(), opaque_ ? 255 : start.Alpha());
+    const wxColour result(picked.Red(), picked.Green(), picked.Blue(), m_opaque ? 255 : start.Alpha());
     if (result == start && result.Alpha() == start.Alpha())
         return;
-    if (field_) {
-        field_->SetValue(FormatColorText(result, alphaText));
+    if (m_field) {
+        m_field->SetValue(FormatColorText(result, alphaText));
         return;
     }
-    colour_ = result;
+    m_colour = result;
     UpdateSwatch();
     Refresh();
-    if (onChange_)
-        onChange_(colour_);
+    if (m_onChange)
+        m_onChange(m_colour);
 }
 
 }  // namespace sw

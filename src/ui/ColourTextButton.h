@@ -38,7 +38,7 @@ public:
     // Shows and rewrites the text of `field`, which it does not own.
     QvPreferenceColorButton(wxWindow* parent, wxTextEntry* field, const wxString& caption, const wxString& name);
 
-    const wxColour& GetColour() const { return colour_; }
+    const wxColour& GetColour() const { return m_colour; }
     void UpdateSwatch();
     // The click: asks for a colour and stores or writes it back.
     void PickColour();
@@ -51,11 +51,11 @@ protected:
 private:
     void Initialize();
 
-    wxColour colour_;
-    wxString caption_;
-    wxTextEntry* field_ = nullptr;
-    std::function<void(const wxColour&)> onChange_;
-    bool opaque_ = false;
+    wxColour m_colour;
+    wxString m_caption;
+    wxTextEntry* m_field = nullptr;
+    std::function<void(const wxColour&)> m_onChange;
+    bool m_opaque = false;
 };
 
 }  // namespace sw
