@@ -1,4 +1,4 @@
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 
 namespace sw {
 
