@@ -5,7 +5,7 @@
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/PaintColors.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"

@@ -9,7 +9,7 @@
 #include "commands/GeometryEdits.h"
 #include "commands/RotateCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"

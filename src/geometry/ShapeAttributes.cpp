@@ -1,4 +1,4 @@
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 
 #include "common/settings/Settings.h"
 #include "svg/model/Element.h"
