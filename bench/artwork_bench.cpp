@@ -15,8 +15,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <wx/stdpaths.h>
 
-#include "common/ui/UiHelpers.h"
+#include "ui/UiHelpers.h"
 #include "platform/ProcessSpawn.h"
 
 namespace sw {

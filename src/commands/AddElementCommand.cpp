@@ -5,7 +5,7 @@
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/PaintColors.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -33,10 +33,10 @@ std::string FindEqualGradientId(const std::vector<wxString>& gradients, const Gr
 
 AddElementCommand::AddElementCommand(ElementID kind, const ElementAttributeSnapshot& spec,
                                      wxlunasvg::Document* document, SVGElement* anchor, const DrawingContext& context)
-    : kind_(kind), spec_(spec), fillGradient_(context.fillGradient), strokeGradient_(context.strokeGradient),
-      fillUsesGradient_(context.fillColour == kGradientMarker),
-      strokeUsesGradient_(context.strokeColour == kGradientMarker), context_(context), anchor_(anchor),
-      document_(document)
+    : m_kind(kind), m_spec(spec), m_fillGradient(context.fillGradient), m_strokeGradient(context.strokeGradient),
+      m_fillUsesGradient(context.fillColour == kGradientMarker),
+      m_strokeUsesGradient(context.strokeColour == kGradientMarker), m_context(context), m_anchor(anchor),
+      m_document(document)
 {
 }
 
@@ -44,105 +44,105 @@ AddElementCommand::~AddElementCommand() = default;
 
 void AddElementCommand::execute()
 {
-    if (!document_ || !document_->rootElement())
+    if (!m_document || !m_document->rootElement())
         return;
-    if (!gradientsCaptured_) {
-        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document_);
-        gradientsCaptured_ = true;
+    if (!m_gradientsCaptured) {
+        m_gradientSnapshot = swsvg::CaptureGradientDefinitions(m_document);
+        m_gradientsCaptured = true;
     }
-    std::string fillId = fillUsesGradient_ ? FindEqualGradientId(gradientSnapshot_, fillGradient_) : std::string();
+    std::string fillId = m_fillUsesGradient ? FindEqualGradientId(m_gradientSnapshot, m_fillGradient) : std::string();
     std::string strokeId =
-        strokeUsesGradient_ ? FindEqualGradientId(gradientSnapshot_, strokeGradient_) : std::string();
+        m_strokeUsesGradient ? FindEqualGradientId(m_gradientSnapshot, m_strokeGradient) : std::string();
 
-    if (!element_ && !owned_) {
-        owned_ = SVGElement::create(document_, kind_);
-        if (!owned_)
+    if (!m_element && !m_owned) {
+        m_owned = SVGElement::create(m_document, m_kind);
+        if (!m_owned)
             return;
-        spec_.ApplyGeometry(owned_.get());
-        if (kind_ == ElementID::Line) {
-            if (spec_.strokeLinecap.empty())
-                WritePaintAttribute(owned_.get(), "stroke-linecap", LineCapText(context_.lineCap));
-            if (spec_.strokeLinejoin.empty())
-                WritePaintAttribute(owned_.get(), "stroke-linejoin", LineJoinText(context_.lineJoin));
-            if (spec_.strokeWidth.empty() || spec_.strokeWidth == "none")
-                WritePaintAttribute(owned_.get(), "stroke-width",
-                                    FormatCommandNumber(context_.strokeWidth == 0.f ? 1.f : context_.strokeWidth));
-            if (spec_.stroke.empty() || spec_.stroke == "none")
-                WritePaintAttribute(owned_.get(), "stroke",
-                                    context_.strokeColour == kNoPaintColour ? std::string("#000000")
-                                                                            : PaintTextOfColour(context_.strokeColour));
-            WritePaintAttribute(owned_.get(), "fill", "none");
+        m_spec.ApplyGeometry(m_owned.get());
+        if (m_kind == ElementID::Line) {
+            if (m_spec.strokeLinecap.empty())
+                WritePaintAttribute(m_owned.get(), "stroke-linecap", LineCapText(m_context.lineCap));
+            if (m_spec.strokeLinejoin.empty())
+                WritePaintAttribute(m_owned.get(), "stroke-linejoin", LineJoinText(m_context.lineJoin));
+            if (m_spec.strokeWidth.empty() || m_spec.strokeWidth == "none")
+                WritePaintAttribute(m_owned.get(), "stroke-width",
+                                    FormatCommandNumber(m_context.strokeWidth == 0.f ? 1.f : m_context.strokeWidth));
+            if (m_spec.stroke.empty() || m_spec.stroke == "none")
+                WritePaintAttribute(m_owned.get(), "stroke",
+                                    m_context.strokeColour == kNoPaintColour ? std::string("#000000")
+                                                                            : PaintTextOfColour(m_context.strokeColour));
+            WritePaintAttribute(m_owned.get(), "fill", "none");
         }
-        if (context_.newDrawingAsPath && kind_ != ElementID::Path) {
-            std::unique_ptr<SVGElement> path = createPathElementFromBasicElement(document_, owned_.get());
+        if (m_context.newDrawingAsPath && m_kind != ElementID::Path) {
+            std::unique_ptr<SVGElement> path = createPathElementFromBasicElement(m_document, m_owned.get());
             if (path) {
                 ElementAttributeSnapshot paint;
-                paint.CapturePaint(owned_.get());
+                paint.CapturePaint(m_owned.get());
                 paint.ApplyPaint(path.get());
-                owned_ = std::move(path);
-                kind_ = ElementID::Path;
-                converted_ = true;
+                m_owned = std::move(path);
+                m_kind = ElementID::Path;
+                m_converted = true;
             }
         }
-        element_ = owned_.get();
-        serial_ = static_cast<std::uint32_t>(element_->serial());
+        m_element = m_owned.get();
+        m_serial = static_cast<std::uint32_t>(m_element->serial());
     }
-    if (!owned_)
+    if (!m_owned)
         return;
-    element_ = owned_.get();
-    serial_ = static_cast<std::uint32_t>(element_->serial());
+    m_element = m_owned.get();
+    m_serial = static_cast<std::uint32_t>(m_element->serial());
 
-    std::vector<wxString> working = gradientSnapshot_;
-    const bool newFill = fillUsesGradient_ && fillId.empty();
-    const bool newStroke = strokeUsesGradient_ && strokeId.empty();
+    std::vector<wxString> working = m_gradientSnapshot;
+    const bool newFill = m_fillUsesGradient && fillId.empty();
+    const bool newStroke = m_strokeUsesGradient && strokeId.empty();
 
-    SVGElement* root = document_->rootElement();
-    if (anchor_ && (anchor_->id() == ElementID::G || anchor_->id() == ElementID::Svg))
-        anchor_->appendChild(std::move(owned_));
-    else if (anchor_ && anchor_->parentElement())
-        anchor_->parentElement()->insertChildAfter(anchor_, std::move(owned_));
+    SVGElement* root = m_document->rootElement();
+    if (m_anchor && (m_anchor->id() == ElementID::G || m_anchor->id() == ElementID::Svg))
+        m_anchor->appendChild(std::move(m_owned));
+    else if (m_anchor && m_anchor->parentElement())
+        m_anchor->parentElement()->insertChildAfter(m_anchor, std::move(m_owned));
     else
-        root->appendChild(std::move(owned_));
-    RegisterSubtreeIds(element_);
+        root->appendChild(std::move(m_owned));
+    RegisterSubtreeIds(m_element);
 
-    if (fillUsesGradient_) {
+    if (m_fillUsesGradient) {
         if (newFill) {
-            if (fillGradient_.id.empty())
-                fillGradient_.id = NewGradientId(document_, working);
-            fillId = fillGradient_.id;
+            if (m_fillGradient.id.empty())
+                m_fillGradient.id = NewGradientId(m_document, working);
+            fillId = m_fillGradient.id;
         }
-        WritePaintAttribute(element_, "fill", "url(#" + fillId + ")");
-        working = swsvg::PruneGradientDefinitions(document_, working,
-                                           newFill ? wxString::FromUTF8(fillGradient_.ToSvg()) : wxString());
+        WritePaintAttribute(m_element, "fill", "url(#" + fillId + ")");
+        working = swsvg::PruneGradientDefinitions(m_document, working,
+                                           newFill ? wxString::FromUTF8(m_fillGradient.ToSvg()) : wxString());
     }
-    if (strokeUsesGradient_) {
+    if (m_strokeUsesGradient) {
         if (newStroke) {
-            if (strokeGradient_.id.empty())
-                strokeGradient_.id = NewGradientId(document_, working);
-            strokeId = strokeGradient_.id;
+            if (m_strokeGradient.id.empty())
+                m_strokeGradient.id = NewGradientId(m_document, working);
+            strokeId = m_strokeGradient.id;
         }
-        WritePaintAttribute(element_, "stroke", "url(#" + strokeId + ")");
-        swsvg::PruneGradientDefinitions(document_, working,
-                                 newStroke ? wxString::FromUTF8(strokeGradient_.ToSvg()) : wxString());
+        WritePaintAttribute(m_element, "stroke", "url(#" + strokeId + ")");
+        swsvg::PruneGradientDefinitions(m_document, working,
+                                 newStroke ? wxString::FromUTF8(m_strokeGradient.ToSvg()) : wxString());
     }
-    document_->updateLayout();
+    m_document->updateLayout();
 }
 
 void AddElementCommand::undo()
 {
     // A held element is out of the tree already, whatever its parent link says.
-    if (!document_ || !element_ || owned_ || !element_->parentElement())
+    if (!m_document || !m_element || m_owned || !m_element->parentElement())
         return;
-    std::unique_ptr<wxlunasvg::SVGNode> node = DetachFromParent(element_);
-    owned_.reset(static_cast<SVGElement*>(node.release()));
+    std::unique_ptr<wxlunasvg::SVGNode> node = DetachFromParent(m_element);
+    m_owned.reset(static_cast<SVGElement*>(node.release()));
     EditorHost& host = CurrentEditorHost();
     host.ClearSelection();
-    if (gradientsCaptured_) {
-        swsvg::ReplaceGradientDefinitions(document_, gradientSnapshot_);
-        swsvg::PruneGradientDefinitions(document_, gradientSnapshot_, wxString());
+    if (m_gradientsCaptured) {
+        swsvg::ReplaceGradientDefinitions(m_document, m_gradientSnapshot);
+        swsvg::PruneGradientDefinitions(m_document, m_gradientSnapshot, wxString());
     }
-    serial_ = anchor_ ? static_cast<std::uint32_t>(anchor_->serial()) : 0;
-    document_->updateLayout();
+    m_serial = m_anchor ? static_cast<std::uint32_t>(m_anchor->serial()) : 0;
+    m_document->updateLayout();
     if (host.ActiveToolId() == kPenToolId)
         host.SetPenWorkingPath(nullptr);
 }
@@ -158,13 +158,13 @@ void AddElementCommand::refresh()
     if (active) {
         host.PopulateLayers(active->GetElementModel());
         host.ClearLayerSelection();
-        host.SelectElementId(serial_);
+        host.SelectElementId(m_serial);
         host.CollectSelection();
     }
     host.RefreshSelectionInfo();
     host.RepaintCanvas();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
     host.RepaintCanvas();
     host.RefreshSelectionInfo();
     host.UpdateStatusText();

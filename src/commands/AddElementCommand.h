@@ -40,26 +40,26 @@ public:
     void undo() override;
     void refresh() override;
 
-    wxlunasvg::SVGElement* Element() const { return element_; }
-    std::uint32_t Serial() const { return serial_; }
-    bool Converted() const { return converted_; }
+    wxlunasvg::SVGElement* Element() const { return m_element; }
+    std::uint32_t Serial() const { return m_serial; }
+    bool Converted() const { return m_converted; }
 
 private:
-    wxlunasvg::ElementID kind_;
-    ElementAttributeSnapshot spec_;
-    std::vector<wxString> gradientSnapshot_;
-    GradientData fillGradient_;
-    GradientData strokeGradient_;
-    bool fillUsesGradient_;
-    bool strokeUsesGradient_;
-    bool gradientsCaptured_ = false;
-    DrawingContext context_;
-    wxlunasvg::SVGElement* anchor_;
-    wxlunasvg::Document* document_;
-    std::unique_ptr<wxlunasvg::SVGElement> owned_;
-    wxlunasvg::SVGElement* element_ = nullptr;
-    std::uint32_t serial_ = 0;
-    bool converted_ = false;
+    wxlunasvg::ElementID m_kind;
+    ElementAttributeSnapshot m_spec;
+    std::vector<wxString> m_gradientSnapshot;
+    GradientData m_fillGradient;
+    GradientData m_strokeGradient;
+    bool m_fillUsesGradient;
+    bool m_strokeUsesGradient;
+    bool m_gradientsCaptured = false;
+    DrawingContext m_context;
+    wxlunasvg::SVGElement* m_anchor;
+    wxlunasvg::Document* m_document;
+    std::unique_ptr<wxlunasvg::SVGElement> m_owned;
+    wxlunasvg::SVGElement* m_element = nullptr;
+    std::uint32_t m_serial = 0;
+    bool m_converted = false;
 };
 
 }  // namespace sw

@@ -22,16 +22,16 @@ using wxlunasvg::SVGElement;
 // The paint lookup's view of one element of the model.
 class ModelPaintSource : public PaintElementSource {
 public:
-    explicit ModelPaintSource(const SVGElement* element) : element_(element) {}
+    explicit ModelPaintSource(const SVGElement* element) : m_element(element) {}
 
-    std::string TagName() const override { return std::string(wxlunasvg::elementNameFromId(element_->id())); }
+    std::string TagName() const override { return std::string(wxlunasvg::elementNameFromId(m_element->id())); }
     std::string PresentationValue(const std::string& property) const override
     {
-        return element_->getAttribute(property);
+        return m_element->getAttribute(property);
     }
     std::string ElementSvgById(const std::string& id) const override
     {
-        const wxlunasvg::Document* document = element_->document();
+        const wxlunasvg::Document* document = m_element->document();
         if (!document)
             return {};
         const wxlunasvg::Element found = document->getElementById(id);
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    const SVGElement* element_;
+    const SVGElement* m_element;
 };
 
 }  // namespace
@@ -73,33 +73,33 @@ std::string NewAutoGradientId(const wxlunasvg::Document* document, const std::ve
 
 AutoGradientCommand::AutoGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, int paint, int kind,
                                          int angle, int strength)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), paint_(paint), kind_(kind), angle_(angle),
-      strength_(strength)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_paint(paint), m_kind(kind), m_angle(angle),
+      m_strength(strength)
 {
 }
 
 void AutoGradientCommand::execute()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
+    wxlunasvg::Document* document = PaintDocumentOf(m_targets);
     if (!document)
         return;
-    if (!captured_) {
-        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
-        captured_ = true;
+    if (!m_captured) {
+        m_gradientSnapshot = swsvg::CaptureGradientDefinitions(document);
+        m_captured = true;
     }
     std::vector<wxString> working = swsvg::CaptureGradientDefinitions(document);
-    const bool stroke = paint_ == 1;
+    const bool stroke = m_paint == 1;
     const std::string attribute = stroke ? "stroke" : "fill";
     bool changed = false;
-    for (SVGElement* element : targets_) {
+    for (SVGElement* element : m_targets) {
         if (!element)
             continue;
         Colour colour;
         if (!ElementPaintColour(element, stroke ? kStrokeChannel : kFillChannel, colour))
             continue;
-        GradientData gradient = BuildAutoGradient(colour, kind_, angle_, strength_);
+        GradientData gradient = BuildAutoGradient(colour, m_kind, m_angle, m_strength);
         std::string id;
         for (const wxString& text : working) {
             GradientData existing;
@@ -127,25 +127,25 @@ void AutoGradientCommand::execute()
 
 void AutoGradientCommand::undo()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
+    wxlunasvg::Document* document = PaintDocumentOf(m_targets);
     if (!document)
         return;
-    swsvg::ReplaceGradientDefinitions(document, gradientSnapshot_);
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        if (!targets_[i])
+    swsvg::ReplaceGradientDefinitions(document, m_gradientSnapshot);
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        if (!m_targets[i])
             continue;
-        RestorePaintAttribute(targets_[i], "style", beforeStates_[i].style);
-        RestorePaintAttribute(targets_[i], "fill", beforeStates_[i].fill);
-        RestorePaintAttribute(targets_[i], "stroke", beforeStates_[i].stroke);
+        RestorePaintAttribute(m_targets[i], "style", m_beforeStates[i].style);
+        RestorePaintAttribute(m_targets[i], "fill", m_beforeStates[i].fill);
+        RestorePaintAttribute(m_targets[i], "stroke", m_beforeStates[i].stroke);
     }
     document->updateLayout();
 }
 
 void AutoGradientCommand::refresh()
 {
-    if (wxlunasvg::Document* document = PaintDocumentOf(targets_))
+    if (wxlunasvg::Document* document = PaintDocumentOf(m_targets))
         document->updateLayout();
     RefreshAfterPaintEdit();
     CurrentEditorHost().RefreshDocumentViews();

@@ -30,14 +30,14 @@ public:
     void refresh() override;
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    std::vector<wxString> gradientSnapshot_;
-    bool captured_ = false;
-    int paint_;
-    int kind_;
-    int angle_;
-    int strength_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    std::vector<wxString> m_gradientSnapshot;
+    bool m_captured = false;
+    int m_paint;
+    int m_kind;
+    int m_angle;
+    int m_strength;
 };
 
 }  // namespace sw

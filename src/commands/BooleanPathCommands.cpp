@@ -90,7 +90,7 @@ std::string BooleanShapeToPathData(livarot::Shape& shape)
 }  // namespace
 
 BooleanPathCommand::BooleanPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets, int kind)
-    : document_(document), targets_(std::move(targets)), kind_(kind)
+    : m_document(document), m_targets(std::move(targets)), m_kind(kind)
 {
 }
 
@@ -98,10 +98,10 @@ BooleanPathCommand::~BooleanPathCommand() = default;
 
 void BooleanPathCommand::execute()
 {
-    if (targets_.size() < 2)
+    if (m_targets.size() < 2)
         return;
-    const bool difference = kind_ == livarot::kBoolDifference;
-    SVGElement* receiver = difference ? targets_.back() : targets_.front();
+    const bool difference = m_kind == livarot::kBoolDifference;
+    SVGElement* receiver = difference ? m_targets.back() : m_targets.front();
     if (!receiver)
         ThrowNoBooleanShape();
 
@@ -112,8 +112,8 @@ void BooleanPathCommand::execute()
     if (!accumulated)
         ThrowNoBooleanShape();
     std::vector<SVGElement*> operands;
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* operand = targets_[i];
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* operand = m_targets[i];
         if (operand == receiver || !operand || operand->id() != wxlunasvg::ElementID::Path)
             continue;
         std::unique_ptr<livarot::Shape> shape =
@@ -124,13 +124,13 @@ void BooleanPathCommand::execute()
         if (accumulatedEmpty) {
             // Nothing left: a union or exclusion is the operand itself, an
             // intersection or difference stays empty.
-            if (kind_ == livarot::kBoolUnion || kind_ == livarot::kBoolExclusion)
+            if (m_kind == livarot::kBoolUnion || m_kind == livarot::kBoolExclusion)
                 accumulated = std::move(shape);
         } else if (!shape->edges.empty()) {
             auto result = std::make_unique<livarot::Shape>();
-            result->Boolean(accumulated.get(), shape.get(), kind_);
+            result->Boolean(accumulated.get(), shape.get(), m_kind);
             accumulated = std::move(result);
-        } else if (kind_ == livarot::kBoolIntersection) {
+        } else if (m_kind == livarot::kBoolIntersection) {
             accumulated = std::make_unique<livarot::Shape>();
         }
         operands.push_back(operand);
@@ -144,33 +144,33 @@ void BooleanPathCommand::execute()
         throw std::runtime_error("The path operation leaves nothing to draw; the paths are unchanged.");
     const std::string data = BooleanShapeToPathData(*accumulated);
 
-    held_.clear();
-    selection_.clear();
-    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    receiverData_ = receiver->getAttribute(PropertyID::D);
+    m_held.clear();
+    m_selection.clear();
+    m_selection.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    m_receiverData = receiver->getAttribute(PropertyID::D);
     for (SVGElement* operand : operands)
-        held_.Detach(operand);
+        m_held.Detach(operand);
     receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, data);
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void BooleanPathCommand::undo()
 {
-    if (targets_.empty() || held_.empty())
+    if (m_targets.empty() || m_held.empty())
         return;
-    selection_.clear();
-    SVGElement* receiver = kind_ == livarot::kBoolDifference ? targets_.back() : targets_.front();
+    m_selection.clear();
+    SVGElement* receiver = m_kind == livarot::kBoolDifference ? m_targets.back() : m_targets.front();
     SVGElement* parent = receiver->parentElement();
-    receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, receiverData_);
-    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    held_.Restore(parent, selection_);
+    receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, m_receiverData);
+    m_selection.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    m_held.Restore(parent, m_selection);
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void BooleanPathCommand::refresh() { RefreshAndSelect(selection_); }
+void BooleanPathCommand::refresh() { RefreshAndSelect(m_selection); }
 
 PathUnionCommand::PathUnionCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
     : BooleanPathCommand(document, std::move(targets), livarot::kBoolUnion)

@@ -26,7 +26,7 @@ public:
     void undo() override;
     void refresh() override;
 
-    const std::vector<std::uint32_t>& SelectionSerials() const { return selection_; }
+    const std::vector<std::uint32_t>& SelectionSerials() const { return m_selection; }
 
 protected:
     // kind: the geometry core's boolean kind. The receiver is the first
@@ -34,12 +34,12 @@ protected:
     BooleanPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets, int kind);
 
 private:
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    int kind_;
-    std::string receiverData_;
-    DetachedOperands held_;
-    std::vector<std::uint32_t> selection_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    int m_kind;
+    std::string m_receiverData;
+    DetachedOperands m_held;
+    std::vector<std::uint32_t> m_selection;
 };
 
 class PathUnionCommand : public BooleanPathCommand {

@@ -92,40 +92,40 @@ void RestoreColourChanges(const std::vector<ColourChangeRecord>& records)
 }
 
 ColorizeIconCommand::ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second)
-    : document_(document), mode_(mode), first_(first), second_(second)
+    : m_document(document), m_mode(mode), m_first(first), m_second(second)
 {
 }
 
 ColorizeIconCommand::ColorizeIconCommand(wxlunasvg::Document* document, int mode, int first, int second)
-    : document_(document), mode_(mode), first_(first), second_(second)
+    : m_document(document), m_mode(mode), m_first(first), m_second(second)
 {
 }
 
 ColorizeIconCommand::ColorizeIconCommand(wxlunasvg::Document* document, int mode, double first, double second,
                                          std::vector<Colour> palette)
-    : document_(document), mode_(mode), first_(first), second_(second), palette_(std::move(palette))
+    : m_document(document), m_mode(mode), m_first(first), m_second(second), m_palette(std::move(palette))
 {
 }
 
 void ColorizeIconCommand::execute()
 {
-    changes_.clear();
-    if (!document_)
+    m_changes.clear();
+    if (!m_document)
         return;
     const BeforeColourWrite record = [this](SVGElement& element, const std::string& name) {
         const PropertyID id = wxlunasvg::propertyIdFromName(name);
-        changes_.push_back({&element, name, element.getAttribute(id), element.hasAttribute(id)});
+        m_changes.push_back({&element, name, element.getAttribute(id), element.hasAttribute(id)});
     };
-    AdjustDocumentColours(document_, mode_, first_, second_, palette_, record, false);
+    AdjustDocumentColours(m_document, m_mode, m_first, m_second, m_palette, record, false);
     refresh();
 }
 
 void ColorizeIconCommand::undo()
 {
-    if (!document_)
+    if (!m_document)
         return;
-    RestoreColourChanges(changes_);
-    document_->updateLayout();
+    RestoreColourChanges(m_changes);
+    m_document->updateLayout();
     refresh();
 }
 

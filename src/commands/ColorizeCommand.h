@@ -60,15 +60,15 @@ public:
     void refresh() override;
 
     using ChangeRecord = ColourChangeRecord;
-    const std::vector<ChangeRecord>& Changes() const { return changes_; }
+    const std::vector<ChangeRecord>& Changes() const { return m_changes; }
 
 private:
-    wxlunasvg::Document* document_;
-    int mode_;
-    std::vector<ChangeRecord> changes_;
-    double first_;
-    double second_;
-    std::vector<Colour> palette_;
+    wxlunasvg::Document* m_document;
+    int m_mode;
+    std::vector<ChangeRecord> m_changes;
+    double m_first;
+    double m_second;
+    std::vector<Colour> m_palette;
 };
 
 }  // namespace sw

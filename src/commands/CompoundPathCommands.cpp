@@ -93,73 +93,73 @@ void SetFillRuleAttribute(SVGElement* element, const std::string& fillRule)
 
 MakeCompoundPathCommand::MakeCompoundPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets,
                                                  const std::string& fillRule)
-    : document_(document), targets_(std::move(targets)),
-      fillRule_(CompoundLowerTrim(fillRule) == "evenodd" ? "evenodd" : "nonzero")
+    : m_document(document), m_targets(std::move(targets)),
+      m_fillRule(CompoundLowerTrim(fillRule) == "evenodd" ? "evenodd" : "nonzero")
 {
-    if (targets_.size() < 2)
+    if (m_targets.size() < 2)
         return;
-    const SVGElement* receiver = targets_.back();
-    mapped_.resize(targets_.size() - 1);
-    for (std::size_t i = 0; i + 1 < targets_.size(); ++i) {
-        if (!targets_[i] || targets_[i]->id() != ElementID::Path)
+    const SVGElement* receiver = m_targets.back();
+    m_mapped.resize(m_targets.size() - 1);
+    for (std::size_t i = 0; i + 1 < m_targets.size(); ++i) {
+        if (!m_targets[i] || m_targets[i]->id() != ElementID::Path)
             continue;
-        if (!MapPathDataToElementSpace(targets_[i], receiver, mapped_[i]))
+        if (!MapPathDataToElementSpace(m_targets[i], receiver, m_mapped[i]))
             return;
     }
-    prepared_ = true;
+    m_prepared = true;
 }
 
 MakeCompoundPathCommand::~MakeCompoundPathCommand() = default;
 
 void MakeCompoundPathCommand::execute()
 {
-    if (!prepared_ || targets_.size() < 2)
+    if (!m_prepared || m_targets.size() < 2)
         return;
-    held_.clear();
-    selection_.clear();
-    SVGElement* receiver = targets_.back();
-    receiverData_ = receiver->getAttribute(PropertyID::D);
-    receiverHadFillRule_ = receiver->hasAttribute(PropertyID::Fill_Rule);
-    receiverFillRule_ = receiver->getAttribute(PropertyID::Fill_Rule);
-    receiverStyle_ = receiver->getAttribute(PropertyID::Style);
-    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    std::string combined = receiverData_;
-    for (std::size_t i = 0; i + 1 < targets_.size(); ++i) {
-        SVGElement* target = targets_[i];
+    m_held.clear();
+    m_selection.clear();
+    SVGElement* receiver = m_targets.back();
+    m_receiverData = receiver->getAttribute(PropertyID::D);
+    m_receiverHadFillRule = receiver->hasAttribute(PropertyID::Fill_Rule);
+    m_receiverFillRule = receiver->getAttribute(PropertyID::Fill_Rule);
+    m_receiverStyle = receiver->getAttribute(PropertyID::Style);
+    m_selection.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    std::string combined = m_receiverData;
+    for (std::size_t i = 0; i + 1 < m_targets.size(); ++i) {
+        SVGElement* target = m_targets[i];
         if (!target || target->id() != ElementID::Path)
             continue;
-        if (!combined.empty() && !mapped_[i].empty())
+        if (!combined.empty() && !m_mapped[i].empty())
             combined += " ";
-        combined += mapped_[i];
-        held_.Detach(target);
+        combined += m_mapped[i];
+        m_held.Detach(target);
     }
     WriteCompoundAttribute(receiver, PropertyID::D, combined);
-    SetFillRuleAttribute(receiver, fillRule_);
-    if (document_)
-        document_->updateLayout();
+    SetFillRuleAttribute(receiver, m_fillRule);
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void MakeCompoundPathCommand::undo()
 {
-    if (targets_.empty() || held_.empty())
+    if (m_targets.empty() || m_held.empty())
         return;
-    selection_.clear();
-    SVGElement* receiver = targets_.back();
+    m_selection.clear();
+    SVGElement* receiver = m_targets.back();
     SVGElement* parent = receiver->parentElement();
-    WriteCompoundAttribute(receiver, PropertyID::D, receiverData_);
-    WriteCompoundAttribute(receiver, PropertyID::Style, receiverStyle_);
-    WriteCompoundAttribute(receiver, PropertyID::Fill_Rule, receiverHadFillRule_ ? receiverFillRule_ : std::string());
-    selection_.push_back(static_cast<std::uint32_t>(receiver->serial()));
-    held_.Restore(parent, selection_);
+    WriteCompoundAttribute(receiver, PropertyID::D, m_receiverData);
+    WriteCompoundAttribute(receiver, PropertyID::Style, m_receiverStyle);
+    WriteCompoundAttribute(receiver, PropertyID::Fill_Rule, m_receiverHadFillRule ? m_receiverFillRule : std::string());
+    m_selection.push_back(static_cast<std::uint32_t>(receiver->serial()));
+    m_held.Restore(parent, m_selection);
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void MakeCompoundPathCommand::refresh() { RefreshAndSelect(selection_); }
+void MakeCompoundPathCommand::refresh() { RefreshAndSelect(m_selection); }
 
 ReleaseCompoundPathCommand::ReleaseCompoundPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
-    : document_(document), targets_(std::move(targets))
+    : m_document(document), m_targets(std::move(targets))
 {
 }
 
@@ -167,25 +167,25 @@ ReleaseCompoundPathCommand::~ReleaseCompoundPathCommand() = default;
 
 void ReleaseCompoundPathCommand::execute()
 {
-    if (targets_.empty())
+    if (m_targets.empty())
         return;
-    selection_.clear();
-    pieces_.clear();
-    for (SVGElement* target : targets_)
+    m_selection.clear();
+    m_pieces.clear();
+    for (SVGElement* target : m_targets)
         if (target)
-            selection_.push_back(static_cast<std::uint32_t>(target->serial()));
-    before_.clear();
-    for (SVGElement* target : targets_)
-        before_.push_back(target && target->id() == ElementID::Path ? target->getAttribute(PropertyID::D)
+            m_selection.push_back(static_cast<std::uint32_t>(target->serial()));
+    m_before.clear();
+    for (SVGElement* target : m_targets)
+        m_before.push_back(target && target->id() == ElementID::Path ? target->getAttribute(PropertyID::D)
                                                                     : std::string());
 
-    if (!built_) {
-        built_ = true;
-        std::unordered_set<std::string> usedIds = CollectDocumentIds(document_);
-        for (SVGElement* target : targets_) {
+    if (!m_built) {
+        m_built = true;
+        std::unordered_set<std::string> usedIds = CollectDocumentIds(m_document);
+        for (SVGElement* target : m_targets) {
             if (!target || !target->parentElement())
                 continue;
-            split_ = true;
+            m_split = true;
             if (target->id() != ElementID::Path)
                 continue;
             EditablePath loaded;
@@ -211,57 +211,57 @@ void ReleaseCompoundPathCommand::execute()
                 SVGElement* placed = piece.get();
                 target->parentElement()->insertChildAfter(target, std::move(piece));
                 RegisterSubtreeIds(placed);
-                pieces_.push_back(placed);
-                anchors_.push_back(target);
-                selection_.push_back(static_cast<std::uint32_t>(placed->serial()));
+                m_pieces.push_back(placed);
+                m_anchors.push_back(target);
+                m_selection.push_back(static_cast<std::uint32_t>(placed->serial()));
             }
             WriteCompoundAttribute(target, PropertyID::D, loaded.subpaths[0].ToPathDataUtf8());
         }
     } else {
-        for (std::size_t i = 0; i < held_.size(); ++i) {
-            SVGElement* anchor = anchors_[i];
-            if (!held_[i] || !anchor->parentElement())
+        for (std::size_t i = 0; i < m_held.size(); ++i) {
+            SVGElement* anchor = m_anchors[i];
+            if (!m_held[i] || !anchor->parentElement())
                 continue;
-            SVGElement* piece = static_cast<SVGElement*>(held_[i].get());
-            anchor->parentElement()->insertChildAfter(anchor, std::move(held_[i]));
+            SVGElement* piece = static_cast<SVGElement*>(m_held[i].get());
+            anchor->parentElement()->insertChildAfter(anchor, std::move(m_held[i]));
             RegisterSubtreeIds(piece);
-            pieces_.push_back(piece);
-            selection_.push_back(static_cast<std::uint32_t>(piece->serial()));
+            m_pieces.push_back(piece);
+            m_selection.push_back(static_cast<std::uint32_t>(piece->serial()));
         }
-        held_.clear();
-        for (std::size_t i = 0; i < targets_.size() && i < after_.size(); ++i)
-            if (targets_[i] && targets_[i]->id() == ElementID::Path)
-                WriteCompoundAttribute(targets_[i], PropertyID::D, after_[i]);
+        m_held.clear();
+        for (std::size_t i = 0; i < m_targets.size() && i < m_after.size(); ++i)
+            if (m_targets[i] && m_targets[i]->id() == ElementID::Path)
+                WriteCompoundAttribute(m_targets[i], PropertyID::D, m_after[i]);
     }
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void ReleaseCompoundPathCommand::undo()
 {
     // Pieces already held means this step is undone already.
-    if (targets_.empty() || !split_ || (pieces_.empty() && !held_.empty()))
+    if (m_targets.empty() || !m_split || (m_pieces.empty() && !m_held.empty()))
         return;
-    selection_.clear();
-    after_.clear();
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* target = targets_[i];
+    m_selection.clear();
+    m_after.clear();
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* target = m_targets[i];
         if (!target || !target->parentElement())
             break;
-        selection_.push_back(static_cast<std::uint32_t>(target->serial()));
-        after_.push_back(target->getAttribute(PropertyID::D));
-        if (target->id() == ElementID::Path && i < before_.size())
-            WriteCompoundAttribute(target, PropertyID::D, before_[i]);
+        m_selection.push_back(static_cast<std::uint32_t>(target->serial()));
+        m_after.push_back(target->getAttribute(PropertyID::D));
+        if (target->id() == ElementID::Path && i < m_before.size())
+            WriteCompoundAttribute(target, PropertyID::D, m_before[i]);
     }
-    held_.clear();
-    for (SVGElement* piece : pieces_)
-        held_.push_back(DetachFromParent(piece));
-    pieces_.clear();
+    m_held.clear();
+    for (SVGElement* piece : m_pieces)
+        m_held.push_back(DetachFromParent(piece));
+    m_pieces.clear();
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void ReleaseCompoundPathCommand::refresh() { RefreshAndSelect(selection_); }
+void ReleaseCompoundPathCommand::refresh() { RefreshAndSelect(m_selection); }
 
 }  // namespace sw

@@ -30,23 +30,23 @@ public:
     MakeCompoundPathCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets,
                             const std::string& fillRule);
     ~MakeCompoundPathCommand() override;
-    bool IsPrepared() const { return prepared_; }
+    bool IsPrepared() const { return m_prepared; }
     void execute() override;
     void undo() override;
     void refresh() override;
 
 private:
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<std::string> mapped_;
-    std::string fillRule_;
-    bool prepared_ = false;
-    std::string receiverData_;
-    bool receiverHadFillRule_ = false;
-    std::string receiverFillRule_;
-    std::string receiverStyle_;
-    DetachedOperands held_;
-    ElementSerials selection_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<std::string> m_mapped;
+    std::string m_fillRule;
+    bool m_prepared = false;
+    std::string m_receiverData;
+    bool m_receiverHadFillRule = false;
+    std::string m_receiverFillRule;
+    std::string m_receiverStyle;
+    DetachedOperands m_held;
+    ElementSerials m_selection;
 };
 
 // Each further subpath becomes a path with the target's attributes; a
@@ -60,19 +60,19 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selection_; }
+    const ElementSerials& SelectionSerials() const { return m_selection; }
 
 private:
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<std::string> before_;
-    std::vector<std::string> after_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
-    std::vector<wxlunasvg::SVGElement*> pieces_;
-    std::vector<wxlunasvg::SVGElement*> anchors_;
-    bool split_ = false;
-    bool built_ = false;
-    ElementSerials selection_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<std::string> m_before;
+    std::vector<std::string> m_after;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_held;
+    std::vector<wxlunasvg::SVGElement*> m_pieces;
+    std::vector<wxlunasvg::SVGElement*> m_anchors;
+    bool m_split = false;
+    bool m_built = false;
+    ElementSerials m_selection;
 };
 
 }  // namespace sw

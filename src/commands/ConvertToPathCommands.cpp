@@ -9,7 +9,7 @@
 #include "commands/GeometryEdits.h"
 #include "commands/RotateCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
@@ -33,7 +33,7 @@ bool ConvertIsLive(const SVGElement* element) { return element && element->paren
 }  // namespace
 
 ConvertToPathCommand::ConvertToPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
-    : document_(document), targets_(std::move(targets))
+    : m_document(document), m_targets(std::move(targets))
 {
 }
 
@@ -41,7 +41,7 @@ ConvertToPathCommand::~ConvertToPathCommand() = default;
 
 void ConvertToPathCommand::execute()
 {
-    if (removedPaths_.empty())
+    if (m_removedPaths.empty())
         ConvertFirstTime();
     else
         Reapply();
@@ -49,37 +49,37 @@ void ConvertToPathCommand::execute()
 
 void ConvertToPathCommand::ConvertFirstTime()
 {
-    if (targets_.empty())
+    if (m_targets.empty())
         return;
-    removedShapes_.clear();
-    replacedShapes_.clear();
-    newPaths_.clear();
-    anchors_.clear();
-    selectionSerials_.clear();
-    keptSerials_.clear();
+    m_removedShapes.clear();
+    m_replacedShapes.clear();
+    m_newPaths.clear();
+    m_anchors.clear();
+    m_selectionSerials.clear();
+    m_keptSerials.clear();
 
     // Every conversion is made before anything changes, so one shape that
     // cannot become a path leaves the whole selection as it was.
-    std::vector<std::unique_ptr<SVGElement>> made(targets_.size());
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* target = targets_[i];
+    std::vector<std::unique_ptr<SVGElement>> made(m_targets.size());
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* target = m_targets[i];
         if (!ConvertIsLive(target) || ConvertKeepsAsIs(target))
             continue;
-        made[i] = createPathElementFromBasicElement(document_, target);
+        made[i] = createPathElementFromBasicElement(m_document, target);
         if (!made[i]) {
             wxLogWarning("%s", "Conversion to path failed; no elements were changed.");
             return;
         }
     }
 
-    qvSvgDocument* active = ActiveDocumentFor(document_);
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* target = targets_[i];
+    qvSvgDocument* active = ActiveDocumentFor(m_document);
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* target = m_targets[i];
         if (!ConvertIsLive(target))
             continue;
         if (ConvertKeepsAsIs(target)) {
-            selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
-            keptSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+            m_selectionSerials.push_back(static_cast<std::uint32_t>(target->serial()));
+            m_keptSerials.push_back(static_cast<std::uint32_t>(target->serial()));
             continue;
         }
         SVGElement* parent = target->parentElement();
@@ -91,9 +91,9 @@ void ConvertToPathCommand::ConvertFirstTime()
         const std::string transform = target->getAttribute(PropertyID::Transform);
         const std::string className = target->getAttribute(PropertyID::Class);
 
-        anchors_.push_back(anchor);
-        replacedShapes_.push_back(target);
-        removedShapes_.push_back(parent->removeChild(target));
+        m_anchors.push_back(anchor);
+        m_replacedShapes.push_back(target);
+        m_removedShapes.push_back(parent->removeChild(target));
 
         std::unique_ptr<SVGElement> path = std::move(made[i]);
         paint.ApplyPaint(path.get());
@@ -104,87 +104,87 @@ void ConvertToPathCommand::ConvertFirstTime()
             path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Class, className);
             swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, target, path.get());
         }
-        selectionSerials_.push_back(static_cast<std::uint32_t>(path->serial()));
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(path->serial()));
         auto* placed = static_cast<SVGElement*>(InsertAfterAnchor(parent, anchor, std::move(path)));
         RegisterSubtreeIds(placed);
-        newPaths_.push_back(placed);
+        m_newPaths.push_back(placed);
     }
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void ConvertToPathCommand::Reapply()
 {
-    removedShapes_.clear();
+    m_removedShapes.clear();
     // Targets that were paths already are part of the result as before.
-    selectionSerials_ = keptSerials_;
-    removedShapes_.resize(replacedShapes_.size());
-    for (std::size_t i = 0; i < replacedShapes_.size(); ++i) {
-        SVGElement* shape = replacedShapes_[i];
+    m_selectionSerials = m_keptSerials;
+    m_removedShapes.resize(m_replacedShapes.size());
+    for (std::size_t i = 0; i < m_replacedShapes.size(); ++i) {
+        SVGElement* shape = m_replacedShapes[i];
         SVGElement* parent = shape->parentElement();
         if (!parent)
             continue;
-        removedShapes_[i] = parent->removeChild(shape);
-        if (i < removedPaths_.size() && removedPaths_[i]) {
-            auto* path = static_cast<SVGElement*>(InsertAfterAnchor(parent, anchors_[i], std::move(removedPaths_[i])));
+        m_removedShapes[i] = parent->removeChild(shape);
+        if (i < m_removedPaths.size() && m_removedPaths[i]) {
+            auto* path = static_cast<SVGElement*>(InsertAfterAnchor(parent, m_anchors[i], std::move(m_removedPaths[i])));
             RegisterSubtreeIds(path);
-            newPaths_[i] = path;
-            selectionSerials_.push_back(static_cast<std::uint32_t>(path->serial()));
+            m_newPaths[i] = path;
+            m_selectionSerials.push_back(static_cast<std::uint32_t>(path->serial()));
         }
     }
-    removedPaths_.clear();
-    if (document_)
-        document_->updateLayout();
+    m_removedPaths.clear();
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void ConvertToPathCommand::undo()
 {
-    if (targets_.empty() || replacedShapes_.empty() || removedShapes_.empty())
+    if (m_targets.empty() || m_replacedShapes.empty() || m_removedShapes.empty())
         return;
-    selectionSerials_.clear();
-    removedPaths_.resize(replacedShapes_.size());
-    for (std::size_t i = replacedShapes_.size(); i-- > 0;) {
-        SVGElement* path = newPaths_[i];
+    m_selectionSerials.clear();
+    m_removedPaths.resize(m_replacedShapes.size());
+    for (std::size_t i = m_replacedShapes.size(); i-- > 0;) {
+        SVGElement* path = m_newPaths[i];
         SVGElement* parent = path ? path->parentElement() : nullptr;
-        if (!parent || !removedShapes_[i])
+        if (!parent || !m_removedShapes[i])
             continue;
-        removedPaths_[i] = parent->removeChild(path);
-        auto* shape = static_cast<SVGElement*>(InsertAfterAnchor(parent, anchors_[i], std::move(removedShapes_[i])));
+        m_removedPaths[i] = parent->removeChild(path);
+        auto* shape = static_cast<SVGElement*>(InsertAfterAnchor(parent, m_anchors[i], std::move(m_removedShapes[i])));
         RegisterSubtreeIds(shape);
-        selectionSerials_.push_back(static_cast<std::uint32_t>(shape->serial()));
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(shape->serial()));
     }
-    removedShapes_.clear();
+    m_removedShapes.clear();
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void ConvertToPathCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+void ConvertToPathCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
 
 RotateWithConvertCommand::RotateWithConvertCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets,
                                                    double degrees, bool pivotGiven, float pivotX, float pivotY)
-    : document_(document), targets_(std::move(targets)), degrees_(degrees), pivotGiven_(pivotGiven), pivotX_(pivotX),
-      pivotY_(pivotY)
+    : m_document(document), m_targets(std::move(targets)), m_degrees(degrees), m_pivotGiven(pivotGiven), m_pivotX(pivotX),
+      m_pivotY(pivotY)
 {
-    for (SVGElement* target : targets_)
+    for (SVGElement* target : m_targets)
         if (target)
-            targetSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+            m_targetSerials.push_back(static_cast<std::uint32_t>(target->serial()));
 }
 
 RotateWithConvertCommand::~RotateWithConvertCommand() = default;
 
 void RotateWithConvertCommand::execute()
 {
-    if (!document_ || targets_.empty())
+    if (!m_document || m_targets.empty())
         return;
-    if (!conversion_)
-        conversion_ = std::make_unique<ConvertToPathCommand>(document_, targets_);
-    conversion_->execute();
-    resultSerials_ = conversion_->SelectionSerials();
+    if (!m_conversion)
+        m_conversion = std::make_unique<ConvertToPathCommand>(m_document, m_targets);
+    m_conversion->execute();
+    m_resultSerials = m_conversion->SelectionSerials();
 
     std::vector<SVGElement*> found;
-    for (std::uint32_t serial : resultSerials_)
-        if (SVGElement* element = FindElementBySerial(document_, serial))
+    for (std::uint32_t serial : m_resultSerials)
+        if (SVGElement* element = FindElementBySerial(m_document, serial))
             found.push_back(element);
     if (found.empty())
         return;
@@ -205,29 +205,29 @@ void RotateWithConvertCommand::execute()
             all.right = std::max(all.right, b.right), all.bottom = std::max(all.bottom, b.bottom);
         }
     }
-    const double px = pivotGiven_ ? pivotX_ : (double(all.right) - all.left) * 0.5 + all.left;
-    const double py = pivotGiven_ ? pivotY_ : (double(all.bottom) - all.top) * 0.5 + all.top;
-    const double theta = degrees_ * 3.141592653589793 / 180.0;
+    const double px = m_pivotGiven ? m_pivotX : (double(all.right) - all.left) * 0.5 + all.left;
+    const double py = m_pivotGiven ? m_pivotY : (double(all.bottom) - all.top) * 0.5 + all.top;
+    const double theta = m_degrees * 3.141592653589793 / 180.0;
     const double c = std::cos(theta);
     const double s = std::sin(theta);
-    rotation_ = std::make_unique<MatrixTransformCommand>(found, std::move(snapshots), std::move(boxes), c, s, -s, c,
+    m_rotation = std::make_unique<MatrixTransformCommand>(found, std::move(snapshots), std::move(boxes), c, s, -s, c,
                                                          px - px * c + py * s, py - px * s - py * c);
-    rotation_->execute();
+    m_rotation->execute();
 }
 
 void RotateWithConvertCommand::undo()
 {
-    if (rotation_)
-        rotation_->undo();
-    if (conversion_)
-        conversion_->undo();
+    if (m_rotation)
+        m_rotation->undo();
+    if (m_conversion)
+        m_conversion->undo();
 }
 
 void RotateWithConvertCommand::refresh()
 {
     EditorHost& host = CurrentEditorHost();
     qvSvgDocument* active = host.ActiveDocument();
-    host.PopulateLayers(active ? active->GetElementModel() : document_);
+    host.PopulateLayers(active ? active->GetElementModel() : m_document);
     host.RefreshSelectionInfo();
     host.RepaintCanvas();
     if (host.HasLayersList()) {
@@ -237,10 +237,10 @@ void RotateWithConvertCommand::refresh()
             if (std::find(collected.begin(), collected.end(), serial) == collected.end())
                 collected.push_back(serial);
         };
-        for (std::uint32_t serial : resultSerials_)
+        for (std::uint32_t serial : m_resultSerials)
             add(serial);
-        for (std::uint32_t serial : targetSerials_)
-            if (!document_ || FindElementBySerial(document_, serial))
+        for (std::uint32_t serial : m_targetSerials)
+            if (!m_document || FindElementBySerial(m_document, serial))
                 add(serial);
         if (!collected.empty())
             host.SelectElementIds(collected);

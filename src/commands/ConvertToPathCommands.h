@@ -29,22 +29,22 @@ public:
 
     // The converted elements after a run: the paths and groups among the
     // targets and the new paths, in target order.
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
 
 private:
     void ConvertFirstTime();
     void Reapply();
 
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<wxlunasvg::SVGElement*> replacedShapes_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> removedShapes_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> removedPaths_;
-    std::vector<wxlunasvg::SVGElement*> newPaths_;
-    std::vector<wxlunasvg::SVGElement*> anchors_;
-    ElementSerials selectionSerials_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<wxlunasvg::SVGElement*> m_replacedShapes;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_removedShapes;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_removedPaths;
+    std::vector<wxlunasvg::SVGElement*> m_newPaths;
+    std::vector<wxlunasvg::SVGElement*> m_anchors;
+    ElementSerials m_selectionSerials;
     // The targets left as they were (paths already), in the result too.
-    std::vector<std::uint32_t> keptSerials_;
+    std::vector<std::uint32_t> m_keptSerials;
 };
 
 class MatrixTransformCommand;
@@ -61,19 +61,19 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& ResultSerials() const { return resultSerials_; }
+    const ElementSerials& ResultSerials() const { return m_resultSerials; }
 
 private:
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    double degrees_;
-    bool pivotGiven_;
-    float pivotX_;
-    float pivotY_;
-    std::unique_ptr<ConvertToPathCommand> conversion_;
-    std::unique_ptr<MatrixTransformCommand> rotation_;
-    ElementSerials targetSerials_;
-    ElementSerials resultSerials_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    double m_degrees;
+    bool m_pivotGiven;
+    float m_pivotX;
+    float m_pivotY;
+    std::unique_ptr<ConvertToPathCommand> m_conversion;
+    std::unique_ptr<MatrixTransformCommand> m_rotation;
+    ElementSerials m_targetSerials;
+    ElementSerials m_resultSerials;
 };
 
 }  // namespace sw

@@ -70,7 +70,7 @@ bool GroupHasUnmovableEffect(const SVGElement* group)
 // --- group -------------------------------------------------------------
 
 GroupCommand::GroupCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
-    : document_(document), targets_(std::move(targets))
+    : m_document(document), m_targets(std::move(targets))
 {
 }
 
@@ -78,64 +78,64 @@ GroupCommand::~GroupCommand() = default;
 
 bool GroupCommand::TargetsLive() const
 {
-    for (SVGElement* target : targets_)
+    for (SVGElement* target : m_targets)
         if (!target || !target->parentElement())
             return false;
-    return !targets_.empty();
+    return !m_targets.empty();
 }
 
 void GroupCommand::execute()
 {
     if (!TargetsLive())
         return;
-    std::unique_ptr<SVGNode> group = std::move(ownedGroup_);
+    std::unique_ptr<SVGNode> group = std::move(m_ownedGroup);
     if (!group)
-        group = SVGElement::create(document_ ? document_ : targets_.front()->document(), ElementID::G);
-    SVGElement* first = targets_.front();
-    group_ = static_cast<SVGElement*>(first->parentElement()->insertChildAfter(first, std::move(group)));
-    selectionSerials_.clear();
-    previousSiblings_.assign(targets_.size(), nullptr);
-    for (std::size_t i = targets_.size(); i-- > 0;) {
-        SVGElement* target = targets_[i];
-        previousSiblings_[i] = PreviousElementSibling(target);
-        parent_ = target->parentElement();
-        selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
-        SVGNode* placed = group_->insertChildBefore(nullptr, parent_->removeChild(target));
+        group = SVGElement::create(m_document ? m_document : m_targets.front()->document(), ElementID::G);
+    SVGElement* first = m_targets.front();
+    m_group = static_cast<SVGElement*>(first->parentElement()->insertChildAfter(first, std::move(group)));
+    m_selectionSerials.clear();
+    m_previousSiblings.assign(m_targets.size(), nullptr);
+    for (std::size_t i = m_targets.size(); i-- > 0;) {
+        SVGElement* target = m_targets[i];
+        m_previousSiblings[i] = PreviousElementSibling(target);
+        m_parent = target->parentElement();
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(target->serial()));
+        SVGNode* placed = m_group->insertChildBefore(nullptr, m_parent->removeChild(target));
         RegisterSubtreeIds(static_cast<SVGElement*>(placed));
     }
-    RegisterSubtreeIds(group_);
-    if (document_)
-        document_->updateLayout();
+    RegisterSubtreeIds(m_group);
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void GroupCommand::undo()
 {
-    if (!TargetsLive() || !group_ || !parent_)
+    if (!TargetsLive() || !m_group || !m_parent)
         return;
-    selectionSerials_.clear();
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* target = targets_[i];
-        selectionSerials_.push_back(static_cast<std::uint32_t>(target->serial()));
+    m_selectionSerials.clear();
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* target = m_targets[i];
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(target->serial()));
         std::unique_ptr<SVGNode> node = DetachFromParent(target);
-        SVGElement* previous = i < previousSiblings_.size() ? previousSiblings_[i] : nullptr;
-        SVGNode* placed = previous ? parent_->insertChildAfter(previous, std::move(node))
-                                   : parent_->insertChildBefore(nullptr, std::move(node));
+        SVGElement* previous = i < m_previousSiblings.size() ? m_previousSiblings[i] : nullptr;
+        SVGNode* placed = previous ? m_parent->insertChildAfter(previous, std::move(node))
+                                   : m_parent->insertChildBefore(nullptr, std::move(node));
         RegisterSubtreeIds(static_cast<SVGElement*>(placed));
     }
-    previousSiblings_.clear();
-    ownedGroup_ = DetachFromParent(group_);
+    m_previousSiblings.clear();
+    m_ownedGroup = DetachFromParent(m_group);
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void GroupCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+void GroupCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
 
 // --- ungroup -----------------------------------------------------------
 
 UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<SVGElement*>* elements,
                                const std::vector<SVGElement*>* restoreSelection)
-    : document_(document)
+    : m_document(document)
 {
     if (!document || !elements)
         throw std::invalid_argument("Ungroup requires a document and explicit groups.");
@@ -175,8 +175,8 @@ UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<
         if (!element || !index.reachable.count(element))
             continue;
         const auto serial = static_cast<std::uint32_t>(element->serial());
-        if (std::find(beforeSerials_.begin(), beforeSerials_.end(), serial) == beforeSerials_.end())
-            beforeSerials_.push_back(serial);
+        if (std::find(m_beforeSerials.begin(), m_beforeSerials.end(), serial) == m_beforeSerials.end())
+            m_beforeSerials.push_back(serial);
     }
 
     wxlunasvg::SVGRootElement* root = document->rootElement();
@@ -191,11 +191,11 @@ UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<
         for (SVGNode* c = group->firstChild(); c; c = c->nextSibling()) {
             record.children.push_back(c);
             if (c->isElement())
-                childSerials_.push_back(static_cast<std::uint32_t>(c->serial()));
+                m_childSerials.push_back(static_cast<std::uint32_t>(c->serial()));
         }
         record.id = group->getAttribute(PropertyID::Id);
         record.idRegistered = !record.id.empty() && root && root->findElementById(record.id) == group;
-        records_.push_back(std::move(record));
+        m_records.push_back(std::move(record));
     }
 }
 
@@ -203,8 +203,8 @@ UngroupCommand::~UngroupCommand() = default;
 
 void UngroupCommand::CheckBeforeApply() const
 {
-    DocumentTreeIndex index = IndexDocumentTree(document_);
-    for (const Record& record : records_) {
+    DocumentTreeIndex index = IndexDocumentTree(m_document);
+    for (const Record& record : m_records) {
         if (!index.reachable.count(record.group) || !index.reachable.count(record.parent) ||
             record.group->parentElement() != record.parent || record.detached)
             throw std::logic_error("A prepared group no longer belongs to the live document.");
@@ -224,9 +224,9 @@ void UngroupCommand::CheckBeforeApply() const
 
 void UngroupCommand::CheckBeforeRevert() const
 {
-    DocumentTreeIndex index = IndexDocumentTree(document_);
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        const Record& record = records_[i];
+    DocumentTreeIndex index = IndexDocumentTree(m_document);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const Record& record = m_records[i];
         if (!index.reachable.count(record.parent) || record.detached.get() != record.group ||
             record.group->firstChild())
             throw std::logic_error("An ungrouped wrapper or parent changed before Undo.");
@@ -236,9 +236,9 @@ void UngroupCommand::CheckBeforeRevert() const
         if (record.nextSibling) {
             bool available =
                 index.nodes.count(record.nextSibling) && record.nextSibling->parentElement() == record.parent;
-            for (std::size_t k = i + 1; k < records_.size() && !available; ++k)
-                available = records_[k].group == record.nextSibling && records_[k].parent == record.parent &&
-                            records_[k].detached;
+            for (std::size_t k = i + 1; k < m_records.size() && !available; ++k)
+                available = m_records[k].group == record.nextSibling && m_records[k].parent == record.parent &&
+                            m_records[k].detached;
             if (!available)
                 throw std::logic_error("The saved Undo insertion point is no longer available.");
         }
@@ -247,10 +247,10 @@ void UngroupCommand::CheckBeforeRevert() const
 
 void UngroupCommand::execute()
 {
-    if (!applied_ && !records_.empty()) {
+    if (!m_applied && !m_records.empty()) {
         CheckBeforeApply();
-        wxlunasvg::SVGRootElement* root = document_->rootElement();
-        for (Record& record : records_) {
+        wxlunasvg::SVGRootElement* root = m_document->rootElement();
+        for (Record& record : m_records) {
             SVGElement* group = record.group;
             const bool hasTransform = !GroupTrimmed(group->getAttribute(PropertyID::Transform)).empty();
             const std::string groupTransform = group->getAttribute(PropertyID::Transform);
@@ -291,20 +291,20 @@ void UngroupCommand::execute()
             if (record.idRegistered && root && root->findElementById(record.id) == group)
                 root->removeElementById(record.id, group);
         }
-        applied_ = true;
+        m_applied = true;
     }
-    selectionSerials_ = childSerials_;
-    if (document_)
-        document_->updateLayout();
+    m_selectionSerials = m_childSerials;
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void UngroupCommand::undo()
 {
-    if (applied_) {
+    if (m_applied) {
         CheckBeforeRevert();
-        wxlunasvg::SVGRootElement* root = document_->rootElement();
-        for (std::size_t i = records_.size(); i-- > 0;) {
-            Record& record = records_[i];
+        wxlunasvg::SVGRootElement* root = m_document->rootElement();
+        for (std::size_t i = m_records.size(); i-- > 0;) {
+            Record& record = m_records[i];
             SVGElement* group = record.group;
             if (record.nextSibling && GroupIsChildOf(record.parent, record.nextSibling))
                 record.parent->insertChildBefore(record.nextSibling, std::move(record.detached));
@@ -323,13 +323,13 @@ void UngroupCommand::undo()
             if (record.idRegistered && root)
                 root->addElementById(record.id, group);
         }
-        applied_ = false;
+        m_applied = false;
     }
-    selectionSerials_ = beforeSerials_;
-    if (document_)
-        document_->updateLayout();
+    m_selectionSerials = m_beforeSerials;
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void UngroupCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+void UngroupCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
 
 }  // namespace sw

@@ -28,19 +28,19 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
-    wxlunasvg::SVGElement* Group() const { return group_; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
+    wxlunasvg::SVGElement* Group() const { return m_group; }
 
 private:
     bool TargetsLive() const;
 
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    wxlunasvg::SVGElement* group_ = nullptr;
-    std::unique_ptr<wxlunasvg::SVGNode> ownedGroup_;
-    std::vector<wxlunasvg::SVGElement*> previousSiblings_;
-    wxlunasvg::SVGElement* parent_ = nullptr;
-    ElementSerials selectionSerials_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    wxlunasvg::SVGElement* m_group = nullptr;
+    std::unique_ptr<wxlunasvg::SVGNode> m_ownedGroup;
+    std::vector<wxlunasvg::SVGElement*> m_previousSiblings;
+    wxlunasvg::SVGElement* m_parent = nullptr;
+    ElementSerials m_selectionSerials;
 };
 
 // Dissolves the outermost rendered groups among the given elements. What
@@ -60,7 +60,7 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
 
 private:
     struct ChildChange {
@@ -80,12 +80,12 @@ private:
     void CheckBeforeApply() const;
     void CheckBeforeRevert() const;
 
-    wxlunasvg::Document* document_;
-    std::vector<Record> records_;
-    ElementSerials childSerials_;
-    bool applied_ = false;
-    ElementSerials beforeSerials_;
-    ElementSerials selectionSerials_;
+    wxlunasvg::Document* m_document;
+    std::vector<Record> m_records;
+    ElementSerials m_childSerials;
+    bool m_applied = false;
+    ElementSerials m_beforeSerials;
+    ElementSerials m_selectionSerials;
 };
 
 }  // namespace sw

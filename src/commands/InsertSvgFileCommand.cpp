@@ -34,102 +34,102 @@ wxlunasvg::Document* InsertGradientDocument(wxlunasvg::Document* fallback)
 
 InsertSvgFileCommand::InsertSvgFileCommand(const wxString& text, const wxString& name, bool badgeOverlay,
                                            wxlunasvg::Document* document, bool keepContentAsIs, bool centre)
-    : document_(document), name_(name), text_(text), badgeOverlay_(badgeOverlay), keepContentAsIs_(keepContentAsIs),
-      centre_(centre)
+    : m_document(document), m_name(name), m_text(text), m_badgeOverlay(badgeOverlay), m_keepContentAsIs(keepContentAsIs),
+      m_centre(centre)
 {
-    GuardPastedEmbeddedStyles(text_.utf8_string());
+    GuardPastedEmbeddedStyles(m_text.utf8_string());
 }
 
 InsertSvgFileCommand::~InsertSvgFileCommand() = default;
 
 bool InsertSvgFileCommand::BuildDetached()
 {
-    wxlunasvg::Document* gradientDocument = InsertGradientDocument(document_);
-    targetGradients_ = swsvg::CaptureGradientDefinitions(gradientDocument);
-    documentHadGradients_ = !targetGradients_.empty();
-    std::unique_ptr<wxlunasvg::Document> parsed = wxlunasvg::Document::loadFromData(text_.utf8_string());
+    wxlunasvg::Document* gradientDocument = InsertGradientDocument(m_document);
+    m_targetGradients = swsvg::CaptureGradientDefinitions(gradientDocument);
+    m_documentHadGradients = !m_targetGradients.empty();
+    std::unique_ptr<wxlunasvg::Document> parsed = wxlunasvg::Document::loadFromData(m_text.utf8_string());
     if (!parsed) {
-        errorText_ = wxS("The prepared SVG content could not be parsed.");
+        m_errorText = wxS("The prepared SVG content could not be parsed.");
         return false;
     }
     if (!parsed->rootElement()) {
-        errorText_ = wxS("The prepared SVG content has no document root.");
+        m_errorText = wxS("The prepared SVG content has no document root.");
         return false;
     }
     swsvg::CircleOriginSet converted;
     try {
         ConvertPastedCircles(parsed.get(), converted);
     } catch (const swsvg::SvgNumericError& error) {
-        errorText_ = wxString::FromUTF8(error.what());
+        m_errorText = wxString::FromUTF8(error.what());
         return false;
     }
-    insertedGradients_ = swsvg::CaptureGradientDefinitions(parsed.get());
-    insertedHasGradients_ = !insertedGradients_.empty();
-    if (insertedHasGradients_) {
-        mergedGradients_ = MergePastedGradients(parsed.get(), targetGradients_, insertedGradients_);
-        swsvg::ReplaceGradientDefinitions(gradientDocument, mergedGradients_);
+    m_insertedGradients = swsvg::CaptureGradientDefinitions(parsed.get());
+    m_insertedHasGradients = !m_insertedGradients.empty();
+    if (m_insertedHasGradients) {
+        m_mergedGradients = MergePastedGradients(parsed.get(), m_targetGradients, m_insertedGradients);
+        swsvg::ReplaceGradientDefinitions(gradientDocument, m_mergedGradients);
     }
     UnregisterDefinitionIds(parsed.get());
-    detached_ = CopyPastedTopLevel(parsed.get(), document_, converted);
+    m_detached = CopyPastedTopLevel(parsed.get(), m_document, converted);
     return true;
 }
 
 void InsertSvgFileCommand::execute()
 {
-    placed_ = false;
-    errorText_.clear();
-    if (!document_) {
-        errorText_ = wxS("No target SVG document.");
+    m_placed = false;
+    m_errorText.clear();
+    if (!m_document) {
+        m_errorText = wxS("No target SVG document.");
         return;
     }
-    const wxString lower = text_.Lower();
+    const wxString lower = m_text.Lower();
     if (lower.Find(wxS("<svg")) == wxNOT_FOUND || lower.Find(wxS("</svg>")) == wxNOT_FOUND) {
-        errorText_ = wxS("The prepared content has no SVG root.");
+        m_errorText = wxS("The prepared content has no SVG root.");
         return;
     }
-    if (!wrapped_) {
-        if (!keepContentAsIs_)
-            text_ = ExtractSvgMarkup(text_, name_);
-        wrapped_ = true;
+    if (!m_wrapped) {
+        if (!m_keepContentAsIs)
+            m_text = ExtractSvgMarkup(m_text, m_name);
+        m_wrapped = true;
     }
     const bool empty =
-        std::none_of(detached_.begin(), detached_.end(), [](const auto& node) { return node != nullptr; });
+        std::none_of(m_detached.begin(), m_detached.end(), [](const auto& node) { return node != nullptr; });
     if (empty) {
         if (!BuildDetached())
             return;
-    } else if (insertedHasGradients_) {
-        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(document_), mergedGradients_);
+    } else if (m_insertedHasGradients) {
+        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(m_document), m_mergedGradients);
     }
-    SVGElement* root = document_->rootElement();
+    SVGElement* root = m_document->rootElement();
     if (!root) {
-        errorText_ = wxS("The target SVG document has no root element.");
+        m_errorText = wxS("The target SVG document has no root element.");
         return;
     }
-    inserted_.clear();
-    selectionSerials_.clear();
-    for (auto& node : detached_) {
+    m_inserted.clear();
+    m_selectionSerials.clear();
+    for (auto& node : m_detached) {
         if (!node)
             continue;
         auto* element = static_cast<SVGElement*>(root->appendChild(std::move(node)));
         RegisterSubtreeIds(element);
-        inserted_.push_back(element);
-        selectionSerials_.push_back(static_cast<std::uint32_t>(element->serial()));
+        m_inserted.push_back(element);
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(element->serial()));
     }
-    placed_ = !inserted_.empty();
-    if (!placed_) {
-        errorText_ = wxS("The prepared SVG content has no placeable elements.");
+    m_placed = !m_inserted.empty();
+    if (!m_placed) {
+        m_errorText = wxS("The prepared SVG content has no placeable elements.");
         return;
     }
-    if (!positioned_)
+    if (!m_positioned)
         Position();
 }
 
 void InsertSvgFileCommand::Position()
 {
-    document_->updateLayout();
+    m_document->updateLayout();
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
-    for (SVGElement* element : inserted_) {
+    for (SVGElement* element : m_inserted) {
         const wxlunasvg::Rect box = element->pathDataBoundingBox();
         // An element without a box (an empty group, a title) would pull the
         // union to the origin; it takes no part.
@@ -144,20 +144,20 @@ void InsertSvgFileCommand::Position()
         }
     }
     if (!any) {
-        positioned_ = true;
+        m_positioned = true;
         return;
     }
     const double w = right - left;
     const double h = bottom - top;
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     const wxlunasvg::SVGRootElement* canvas =
-        active && active->GetElementModel() ? active->GetElementModel()->rootElement() : document_->rootElement();
+        active && active->GetElementModel() ? active->GetElementModel()->rootElement() : m_document->rootElement();
     const double W = canvas ? canvas->intrinsicWidth() : 0.0;
     const double H = canvas ? canvas->intrinsicHeight() : 0.0;
-    const bool overlayName = name_.Lower().Find(wxS("overlay")) != wxNOT_FOUND;
-    const bool badgeQuarter = badgeOverlay_ && !overlayName;
+    const bool overlayName = m_name.Lower().Find(wxS("overlay")) != wxNOT_FOUND;
+    const bool badgeQuarter = m_badgeOverlay && !overlayName;
     double mx = 1, my = 1;
-    if (centre_) {
+    if (m_centre) {
         mx = std::min(W * 0.25, 1.0);
         my = std::min(H * 0.25, 1.0);
     }
@@ -170,12 +170,12 @@ void InsertSvgFileCommand::Position()
     } else {
         originX = mx, originY = my;
         availableW = W - 2 * mx, availableH = H - 2 * my;
-        fitting = badgeOverlay_ || w > availableW || h > availableH;
+        fitting = m_badgeOverlay || w > availableW || h > availableH;
     }
-    const bool centring = centre_ && (std::fabs(left - ((availableW - w) * 0.5 + originX)) > 1e-5 ||
+    const bool centring = m_centre && (std::fabs(left - ((availableW - w) * 0.5 + originX)) > 1e-5 ||
                                       std::fabs(top - ((availableH - h) * 0.5 + originY)) > 1e-5);
     if (!fitting && !centring) {
-        positioned_ = true;
+        m_positioned = true;
         return;
     }
     double s = 1.0;
@@ -189,48 +189,48 @@ void InsertSvgFileCommand::Position()
             s = has ? std::min(s, availableH / h) : availableH / h;
     }
     double placeX = originX, placeY = originY;
-    if (centre_) {
+    if (m_centre) {
         placeX = originX + (availableW - w * s) * 0.5;
         placeY = originY + (availableH - h * s) * 0.5;
     }
     GeometryRewriteOptions options;
-    options.scaleStroke = !badgeOverlay_;
+    options.scaleStroke = !m_badgeOverlay;
     options.sizesOnlyWhenScaled = false;
     options.resolveUnits = false;
-    for (SVGElement* element : inserted_) {
+    for (SVGElement* element : m_inserted) {
         // Scaling about the union's corner keeps each element where it sits
         // within the content.
         const double ox = placeX - left * s;
         const double oy = placeY - top * s;
         ScaleAndOffsetGeometry(element, s, ox, oy, options);
     }
-    document_->updateLayout();
+    m_document->updateLayout();
     if (active)
         active->UpdateAfterEdit();
     CurrentEditorHost().RepaintCanvas();
-    positioned_ = true;
+    m_positioned = true;
 }
 
 void InsertSvgFileCommand::undo()
 {
-    if (!document_)
+    if (!m_document)
         return;
-    if (insertedHasGradients_)
-        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(document_), targetGradients_);
-    detached_.clear();
-    for (SVGElement* element : inserted_)
-        detached_.push_back(DetachFromParent(element));
-    inserted_.clear();
+    if (m_insertedHasGradients)
+        swsvg::ReplaceGradientDefinitions(InsertGradientDocument(m_document), m_targetGradients);
+    m_detached.clear();
+    for (SVGElement* element : m_inserted)
+        m_detached.push_back(DetachFromParent(element));
+    m_inserted.clear();
     CurrentEditorHost().ClearSelection();
-    selectionSerials_.clear();
-    document_->updateLayout();
+    m_selectionSerials.clear();
+    m_document->updateLayout();
 }
 
 void InsertSvgFileCommand::refresh()
 {
-    const bool overridden = !selectionOverride_.empty();
-    RefreshAndSelect(overridden ? selectionOverride_ : selectionSerials_);
-    if (!overridden && !selectionSerials_.empty())
+    const bool overridden = !m_selectionOverride.empty();
+    RefreshAndSelect(overridden ? m_selectionOverride : m_selectionSerials);
+    if (!overridden && !m_selectionSerials.empty())
         CurrentEditorHost().ExtendSelectionWithDescendants();
 }
 
@@ -238,31 +238,31 @@ void InsertSvgFileCommand::refresh()
 
 PositionImportedSvgCommand::PositionImportedSvgCommand(wxlunasvg::Document* document, std::vector<SVGElement*> elements,
                                                        ElementSerials selectionSerials, float tx, float ty)
-    : document_(document), elements_(std::move(elements)), selectionSerials_(std::move(selectionSerials)), tx_(tx),
-      ty_(ty)
+    : m_document(document), m_elements(std::move(elements)), m_selectionSerials(std::move(selectionSerials)), m_tx(tx),
+      m_ty(ty)
 {
-    for (SVGElement* element : elements_)
-        savedTransforms_.push_back(element ? element->getAttribute(PropertyID::Transform) : std::string());
+    for (SVGElement* element : m_elements)
+        m_savedTransforms.push_back(element ? element->getAttribute(PropertyID::Transform) : std::string());
 }
 
 void PositionImportedSvgCommand::execute()
 {
-    const std::string prefix = "translate(" + FormatCommandNumber(tx_) + " " + FormatCommandNumber(ty_) + ")";
-    for (std::size_t i = 0; i < elements_.size(); ++i)
-        if (elements_[i])
-            elements_[i]->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform,
-                                       savedTransforms_[i].empty() ? prefix : prefix + " " + savedTransforms_[i]);
-    if (document_)
-        document_->updateLayout();
+    const std::string prefix = "translate(" + FormatCommandNumber(m_tx) + " " + FormatCommandNumber(m_ty) + ")";
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i])
+            m_elements[i]->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform,
+                                       m_savedTransforms[i].empty() ? prefix : prefix + " " + m_savedTransforms[i]);
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void PositionImportedSvgCommand::undo()
 {
-    for (std::size_t i = 0; i < elements_.size(); ++i)
-        if (elements_[i])
-            elements_[i]->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform, savedTransforms_[i]);
-    if (document_)
-        document_->updateLayout();
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i])
+            m_elements[i]->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform, m_savedTransforms[i]);
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void PositionImportedSvgCommand::refresh()
@@ -277,7 +277,7 @@ void PositionImportedSvgCommand::refresh()
     if (active)
         host.PopulateLayers(active->GetElementModel());
     host.ClearLayerSelection();
-    host.SelectElementIds(selectionSerials_);
+    host.SelectElementIds(m_selectionSerials);
     host.CollectSelection();
     host.RefreshSelectionInfo();
     host.RepaintCanvas();

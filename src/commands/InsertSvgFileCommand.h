@@ -31,35 +31,35 @@ public:
     void undo() override;
     void refresh() override;
 
-    bool Placed() const { return placed_; }
-    const wxString& ErrorText() const { return errorText_; }
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
-    const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return inserted_; }
-    void SetSelectionOverride(ElementSerials serials) { selectionOverride_ = std::move(serials); }
+    bool Placed() const { return m_placed; }
+    const wxString& ErrorText() const { return m_errorText; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
+    const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return m_inserted; }
+    void SetSelectionOverride(ElementSerials serials) { m_selectionOverride = std::move(serials); }
 
 private:
     bool BuildDetached();
     void Position();
 
-    wxlunasvg::Document* document_;
-    wxString name_;
-    wxString text_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> detached_;
-    std::vector<wxlunasvg::SVGElement*> inserted_;
-    ElementSerials selectionSerials_;
-    bool badgeOverlay_;
-    std::vector<wxString> targetGradients_;
-    std::vector<wxString> insertedGradients_;
-    std::vector<wxString> mergedGradients_;
-    bool insertedHasGradients_ = false;
-    bool documentHadGradients_ = false;
-    bool keepContentAsIs_;
-    bool centre_;
-    bool wrapped_ = false;
-    bool placed_ = false;
-    bool positioned_ = false;
-    wxString errorText_;
-    ElementSerials selectionOverride_;
+    wxlunasvg::Document* m_document;
+    wxString m_name;
+    wxString m_text;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_detached;
+    std::vector<wxlunasvg::SVGElement*> m_inserted;
+    ElementSerials m_selectionSerials;
+    bool m_badgeOverlay;
+    std::vector<wxString> m_targetGradients;
+    std::vector<wxString> m_insertedGradients;
+    std::vector<wxString> m_mergedGradients;
+    bool m_insertedHasGradients = false;
+    bool m_documentHadGradients = false;
+    bool m_keepContentAsIs;
+    bool m_centre;
+    bool m_wrapped = false;
+    bool m_placed = false;
+    bool m_positioned = false;
+    wxString m_errorText;
+    ElementSerials m_selectionOverride;
 };
 
 // Moves placed elements by one translation put in front of each element's
@@ -73,12 +73,12 @@ public:
     void refresh() override;
 
 private:
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> elements_;
-    std::vector<std::string> savedTransforms_;
-    ElementSerials selectionSerials_;
-    float tx_;
-    float ty_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_elements;
+    std::vector<std::string> m_savedTransforms;
+    ElementSerials m_selectionSerials;
+    float m_tx;
+    float m_ty;
 };
 
 }  // namespace sw

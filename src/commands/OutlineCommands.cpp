@@ -24,7 +24,7 @@ void WriteOutlineAttribute(SVGElement* element, PropertyID id, const std::string
 }  // namespace
 
 OutlineStrokeCommand::OutlineStrokeCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
-    : document_(document), targets_(std::move(targets))
+    : m_document(document), m_targets(std::move(targets))
 {
 }
 
@@ -32,16 +32,16 @@ OutlineStrokeCommand::~OutlineStrokeCommand() = default;
 
 void OutlineStrokeCommand::execute()
 {
-    if (targets_.empty() || applied_)
+    if (m_targets.empty() || m_applied)
         return;
-    selection_.clear();
-    for (SVGElement* target : targets_)
+    m_selection.clear();
+    for (SVGElement* target : m_targets)
         if (target)
-            selection_.push_back(static_cast<std::uint32_t>(target->serial()));
+            m_selection.push_back(static_cast<std::uint32_t>(target->serial()));
 
-    if (!built_) {
-        built_ = true;
-        for (SVGElement* target : targets_) {
+    if (!m_built) {
+        m_built = true;
+        for (SVGElement* target : m_targets) {
             if (!target || !target->parentElement() || target->id() != ElementID::Path)
                 continue;
             const std::string stroke = target->getAttribute(PropertyID::Stroke);
@@ -79,37 +79,37 @@ void OutlineStrokeCommand::execute()
             entry.replacesTarget = fill.empty() || fill == "none";
             entry.stroke = SaveAttribute(target, "stroke");
             entry.strokeWidth = SaveAttribute(target, "stroke-width");
-            outlines_.push_back(std::move(entry));
+            m_outlines.push_back(std::move(entry));
         }
     }
 
-    for (Outline& entry : outlines_) {
+    for (Outline& entry : m_outlines) {
         SVGElement* parent = entry.target->parentElement();
         if (!parent || !entry.heldOutline)
             continue;
         parent->insertChildAfter(entry.target, std::move(entry.heldOutline));
         RegisterSubtreeIds(entry.outline);
-        selection_.push_back(static_cast<std::uint32_t>(entry.outline->serial()));
+        m_selection.push_back(static_cast<std::uint32_t>(entry.outline->serial()));
         if (entry.replacesTarget) {
             entry.targetParent = parent;
             entry.targetAnchor = PreviousElementSibling(entry.target);
             entry.heldTarget = DetachFromParent(entry.target);
-            std::erase(selection_, static_cast<std::uint32_t>(entry.target->serial()));
+            std::erase(m_selection, static_cast<std::uint32_t>(entry.target->serial()));
         } else {
             WriteOutlineAttribute(entry.target, PropertyID::Stroke, "");
             WriteOutlineAttribute(entry.target, PropertyID::Stroke_Width, "");
         }
     }
-    applied_ = true;
-    if (document_)
-        document_->updateLayout();
+    m_applied = true;
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void OutlineStrokeCommand::undo()
 {
-    if (targets_.empty() || !applied_)
+    if (m_targets.empty() || !m_applied)
         return;
-    for (auto it = outlines_.rbegin(); it != outlines_.rend(); ++it) {
+    for (auto it = m_outlines.rbegin(); it != m_outlines.rend(); ++it) {
         Outline& entry = *it;
         if (entry.heldTarget) {
             InsertAfterAnchor(entry.targetParent, entry.targetAnchor, std::move(entry.heldTarget));
@@ -121,36 +121,36 @@ void OutlineStrokeCommand::undo()
         if (entry.outline->parentElement())
             entry.heldOutline = DetachFromParent(entry.outline);
     }
-    selection_.clear();
-    for (SVGElement* target : targets_)
+    m_selection.clear();
+    for (SVGElement* target : m_targets)
         if (target && target->parentElement())
-            selection_.push_back(static_cast<std::uint32_t>(target->serial()));
-    applied_ = false;
+            m_selection.push_back(static_cast<std::uint32_t>(target->serial()));
+    m_applied = false;
     CurrentEditorHost().ClearSelection();
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
-void OutlineStrokeCommand::refresh() { RefreshAndSelect(selection_); }
+void OutlineStrokeCommand::refresh() { RefreshAndSelect(m_selection); }
 
 PathDataRewriteCommand::PathDataRewriteCommand(std::vector<SVGElement*> targets,
                                                std::vector<ElementAttributeSnapshot> snapshots, float value,
                                                bool offset)
-    : targets_(std::move(targets)), snapshots_(std::move(snapshots)), value_(value), offset_(offset)
+    : m_targets(std::move(targets)), m_snapshots(std::move(snapshots)), m_value(value), m_offset(offset)
 {
 }
 
 void PathDataRewriteCommand::execute()
 {
-    if (targets_.size() != snapshots_.size())
+    if (m_targets.size() != m_snapshots.size())
         return;
-    for (SVGElement* target : targets_) {
+    for (SVGElement* target : m_targets) {
         if (!target || !target->parentElement() || target->id() != ElementID::Path)
             continue;
         const std::string data = target->getAttribute(PropertyID::D);
         if (data.empty())
             continue;
-        const std::string rewritten = offset_ ? OffsetPathDataUtf8(data, value_) : SimplifyPathDataUtf8(data, value_);
+        const std::string rewritten = m_offset ? OffsetPathDataUtf8(data, m_value) : SimplifyPathDataUtf8(data, m_value);
         if (!rewritten.empty())
             WriteOutlineAttribute(target, PropertyID::D, rewritten);
     }
@@ -158,11 +158,11 @@ void PathDataRewriteCommand::execute()
 
 void PathDataRewriteCommand::undo()
 {
-    if (targets_.size() != snapshots_.size())
+    if (m_targets.size() != m_snapshots.size())
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i] && targets_[i]->id() == ElementID::Path)
-            WriteOutlineAttribute(targets_[i], PropertyID::D, snapshots_[i].d);
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i] && m_targets[i]->id() == ElementID::Path)
+            WriteOutlineAttribute(m_targets[i], PropertyID::D, m_snapshots[i].d);
 }
 
 void PathDataRewriteCommand::refresh() { RefreshAfterGeometryEdit(); }

@@ -30,7 +30,7 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selection_; }
+    const ElementSerials& SelectionSerials() const { return m_selection; }
 
 private:
     struct Outline {
@@ -45,12 +45,12 @@ private:
         SavedAttribute strokeWidth;
     };
 
-    wxlunasvg::Document* document_;
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<Outline> outlines_;
-    bool built_ = false;
-    bool applied_ = false;
-    ElementSerials selection_;
+    wxlunasvg::Document* m_document;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<Outline> m_outlines;
+    bool m_built = false;
+    bool m_applied = false;
+    ElementSerials m_selection;
 };
 
 // Offset (signed distance) or simplification (threshold) of each path
@@ -66,10 +66,10 @@ protected:
                            float value, bool offset);
 
 private:
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<ElementAttributeSnapshot> snapshots_;
-    float value_;
-    bool offset_;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<ElementAttributeSnapshot> m_snapshots;
+    float m_value;
+    bool m_offset;
 };
 
 class OffsetPathCommand : public PathDataRewriteCommand {

@@ -191,62 +191,62 @@ void PaintRestoreFillOrStroke(const PaintTargets& targets, const PaintBeforeStat
 }  // namespace
 
 SetFillColorCommand::SetFillColorCommand(PaintTargets targets, PaintBeforeStates beforeStates, Colour colour)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), colour_(colour)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_colour(colour)
 {
 }
 
 void SetFillColorCommand::execute()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
-    if (gradientSnapshot_.empty())
-        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
-    PaintWriteTargets(targets_, "fill", PaintTextOfColour(colour_));
+    wxlunasvg::Document* document = PaintDocumentOf(m_targets);
+    if (m_gradientSnapshot.empty())
+        m_gradientSnapshot = swsvg::CaptureGradientDefinitions(document);
+    PaintWriteTargets(m_targets, "fill", PaintTextOfColour(m_colour));
     if (document)
-        swsvg::PruneGradientDefinitions(document, gradientSnapshot_, wxString());
+        swsvg::PruneGradientDefinitions(document, m_gradientSnapshot, wxString());
     UpdatePaintLayout(document);
 }
 
 void SetFillColorCommand::undo()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    PaintRestoreFillOrStroke(targets_, beforeStates_, gradientSnapshot_, false);
+    PaintRestoreFillOrStroke(m_targets, m_beforeStates, m_gradientSnapshot, false);
 }
 
 void SetFillColorCommand::refresh() { RefreshAfterPaintEdit(); }
 
 SetStrokeColorCommand::SetStrokeColorCommand(PaintTargets targets, PaintBeforeStates beforeStates, Colour colour)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), colour_(colour)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_colour(colour)
 {
 }
 
 void SetStrokeColorCommand::execute()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    for (SVGElement* element : targets_) {
+    for (SVGElement* element : m_targets) {
         if (!element || IsGroupElement(element))
             continue;
-        if (colour_ == kNoPaintColour) {
+        if (m_colour == kNoPaintColour) {
             WritePaintAttribute(element, "stroke", "");
             WritePaintAttribute(element, "stroke-width", "");
         } else {
-            WritePaintAttribute(element, "stroke", PaintTextOfColour(colour_));
+            WritePaintAttribute(element, "stroke", PaintTextOfColour(m_colour));
         }
     }
 }
 
 void SetStrokeColorCommand::undo()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        if (!targets_[i] || IsGroupElement(targets_[i]))
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        if (!m_targets[i] || IsGroupElement(m_targets[i]))
             continue;
-        RestorePaintAttribute(targets_[i], "stroke", beforeStates_[i].stroke);
-        RestorePaintAttribute(targets_[i], "stroke-width", beforeStates_[i].strokeWidth);
+        RestorePaintAttribute(m_targets[i], "stroke", m_beforeStates[i].stroke);
+        RestorePaintAttribute(m_targets[i], "stroke-width", m_beforeStates[i].strokeWidth);
     }
 }
 
@@ -254,55 +254,55 @@ void SetStrokeColorCommand::refresh() { RefreshAfterPaintEdit(); }
 
 PaintGradientCommand::PaintGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, GradientData gradient,
                                            bool stroke)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), gradient_(std::move(gradient)),
-      stroke_(stroke)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_gradient(std::move(gradient)),
+      m_stroke(stroke)
 {
 }
 
 void PaintGradientCommand::execute()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    wxlunasvg::Document* document = PaintDocumentOf(targets_);
-    if (gradientSnapshot_.empty())
-        gradientSnapshot_ = swsvg::CaptureGradientDefinitions(document);
-    const char* attribute = stroke_ ? "stroke" : "fill";
+    wxlunasvg::Document* document = PaintDocumentOf(m_targets);
+    if (m_gradientSnapshot.empty())
+        m_gradientSnapshot = swsvg::CaptureGradientDefinitions(document);
+    const char* attribute = m_stroke ? "stroke" : "fill";
 
     std::string reusedId;
     bool foundEqual = false;
-    for (const wxString& text : gradientSnapshot_) {
+    for (const wxString& text : m_gradientSnapshot) {
         GradientData existing;
-        if (ParseGradientData(text.utf8_string(), existing) && GradientsEqual(existing, gradient_)) {
+        if (ParseGradientData(text.utf8_string(), existing) && GradientsEqual(existing, m_gradient)) {
             reusedId = existing.id;
             foundEqual = true;
             break;
         }
     }
-    // The id chosen by the first run stays in gradient_, so a redo against
+    // The id chosen by the first run stays in m_gradient, so a redo against
     // the unchanged snapshot takes the same one.
     const bool addDefinition = !foundEqual || reusedId.empty();
     if (addDefinition) {
-        if (gradient_.id.empty())
-            gradient_.id = NewGradientId(document, gradientSnapshot_);
-        reusedId = gradient_.id;
+        if (m_gradient.id.empty())
+            m_gradient.id = NewGradientId(document, m_gradientSnapshot);
+        reusedId = m_gradient.id;
     }
-    PaintWriteTargets(targets_, attribute, "url(#" + reusedId + ")");
+    PaintWriteTargets(m_targets, attribute, "url(#" + reusedId + ")");
     if (document)
-        swsvg::PruneGradientDefinitions(document, gradientSnapshot_,
-                                 addDefinition ? wxString::FromUTF8(gradient_.ToSvg()) : wxString());
+        swsvg::PruneGradientDefinitions(document, m_gradientSnapshot,
+                                 addDefinition ? wxString::FromUTF8(m_gradient.ToSvg()) : wxString());
     UpdatePaintLayout(document);
 }
 
 void PaintGradientCommand::undo()
 {
-    if (!SameSizes(targets_, beforeStates_))
+    if (!SameSizes(m_targets, m_beforeStates))
         return;
-    PaintRestoreFillOrStroke(targets_, beforeStates_, gradientSnapshot_, stroke_);
+    PaintRestoreFillOrStroke(m_targets, m_beforeStates, m_gradientSnapshot, m_stroke);
 }
 
 void PaintGradientCommand::refresh()
 {
-    UpdatePaintLayout(PaintDocumentOf(targets_));
+    UpdatePaintLayout(PaintDocumentOf(m_targets));
     RefreshAfterPaintEdit();
 }
 

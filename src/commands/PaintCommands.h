@@ -63,10 +63,10 @@ public:
     void refresh() override;
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    std::vector<wxString> gradientSnapshot_;
-    Colour colour_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    std::vector<wxString> m_gradientSnapshot;
+    Colour m_colour;
 };
 
 class SetStrokeColorCommand : public sw::Command {
@@ -77,9 +77,9 @@ public:
     void refresh() override;
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    Colour colour_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    Colour m_colour;
 };
 
 // Shared by the fill and stroke gradient commands.
@@ -89,17 +89,17 @@ public:
     void undo() override;
     void refresh() override;
 
-    const GradientData& Gradient() const { return gradient_; }
+    const GradientData& Gradient() const { return m_gradient; }
 
 protected:
     PaintGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, GradientData gradient, bool stroke);
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    std::vector<wxString> gradientSnapshot_;
-    GradientData gradient_;
-    bool stroke_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    std::vector<wxString> m_gradientSnapshot;
+    GradientData m_gradient;
+    bool m_stroke;
 };
 
 class SetFillGradientCommand : public PaintGradientCommand {

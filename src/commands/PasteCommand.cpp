@@ -150,13 +150,13 @@ void ConvertPastedCircles(wxlunasvg::Document* pasted, swsvg::CircleOriginSet& c
 
 PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, SVGElement* target, bool fitToCanvas,
                            bool selectPaths, bool paintResourceMode)
-    : document_(document), target_(target), text_(text), fitToCanvas_(fitToCanvas), selectPaths_(selectPaths),
-      paintResourceMode_(paintResourceMode)
+    : m_document(document), m_target(target), m_text(text), m_fitToCanvas(fitToCanvas), m_selectPaths(selectPaths),
+      m_paintResourceMode(paintResourceMode)
 {
-    GuardPastedEmbeddedStyles(text_.utf8_string());
+    GuardPastedEmbeddedStyles(m_text.utf8_string());
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     if (active && active->GetSpriteSession())
-        paintResourceMode_ = true;
+        m_paintResourceMode = true;
 }
 
 PasteCommand::~PasteCommand() = default;
@@ -167,14 +167,14 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     std::set<std::string> inventory;
     if (active && active->GetSpriteSession()) {
-        if (active->GetElementModel() != document_)
+        if (active->GetElementModel() != m_document)
             throw swsvg::PreservationError("The sprite insertion context is no longer active.");
         wrapped = QualifySpritePaste(wrapped, *active, inventory);
-        paintResourceMode_ = true;
+        m_paintResourceMode = true;
     }
-    if (!paintResourceMode_) {
-        targetGradients_ = swsvg::CaptureGradientDefinitions(active ? active->GetElementModel() : document_);
-        documentHadGradients_ = !targetGradients_.empty();
+    if (!m_paintResourceMode) {
+        m_targetGradients = swsvg::CaptureGradientDefinitions(active ? active->GetElementModel() : m_document);
+        m_documentHadGradients = !m_targetGradients.empty();
     }
     const std::string utf8 = wrapped.utf8_string();
     std::unique_ptr<wxlunasvg::Document> pasted = wxlunasvg::Document::loadFromData(utf8);
@@ -188,15 +188,15 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
         return false;
     }
 
-    if (paintResourceMode_) {
-        if (!PastePrepareDrawingResources(paintResources_))
+    if (m_paintResourceMode) {
+        if (!PastePrepareDrawingResources(m_paintResources))
             throw std::runtime_error("The paint resources of the pasted artwork could not be prepared.");
     } else {
-        pastedGradients_ = swsvg::CaptureGradientDefinitions(pasted.get());
-        pastedHasGradients_ = !pastedGradients_.empty();
-        if (pastedHasGradients_) {
-            mergedGradients_ = MergePastedGradients(pasted.get(), targetGradients_, pastedGradients_);
-            swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+        m_pastedGradients = swsvg::CaptureGradientDefinitions(pasted.get());
+        m_pastedHasGradients = !m_pastedGradients.empty();
+        if (m_pastedHasGradients) {
+            m_mergedGradients = MergePastedGradients(pasted.get(), m_targetGradients, m_pastedGradients);
+            swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : m_document, m_mergedGradients);
             // The pasted gradients now live in the document's definitions
             // (under the ids the merge gave them); a copy left among the
             // pasted elements would be a second gradient of an old id.
@@ -204,13 +204,13 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
         }
         UnregisterDefinitionIds(pasted.get());
     }
-    detached_ = CopyPastedTopLevel(pasted.get(), document_, converted);
+    m_detached = CopyPastedTopLevel(pasted.get(), m_document, converted);
     return true;
 }
 
 void PasteCommand::execute()
 {
-    if (!document_)
+    if (!m_document)
         return;
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     float canvasWidth = 24.f, canvasHeight = 24.f;
@@ -220,45 +220,45 @@ void PasteCommand::execute()
         canvasWidth = root ? root->intrinsicWidth() : 0.f;
         canvasHeight = root ? root->intrinsicHeight() : 0.f;
     }
-    const wxString wrapped = WrapFragmentInSvg(text_, canvasWidth, canvasHeight);
+    const wxString wrapped = WrapFragmentInSvg(m_text, canvasWidth, canvasHeight);
     if (wrapped.empty())
         return;
     const bool empty =
-        std::none_of(detached_.begin(), detached_.end(), [](const auto& node) { return node != nullptr; });
+        std::none_of(m_detached.begin(), m_detached.end(), [](const auto& node) { return node != nullptr; });
     if (empty) {
         if (!BuildDetached(wrapped, canvasWidth, canvasHeight))
             return;
-    } else if (pastedHasGradients_) {
-        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, mergedGradients_);
+    } else if (m_pastedHasGradients) {
+        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : m_document, m_mergedGradients);
     }
-    if (paintResources_)
-        paintResources_->execute();
-    SVGElement* root = document_->rootElement();
+    if (m_paintResources)
+        m_paintResources->execute();
+    SVGElement* root = m_document->rootElement();
     if (!root)
         return;
 
-    inserted_.clear();
-    selectionSerials_.clear();
-    const bool container = target_ && (target_->id() == ElementID::G || target_->id() == ElementID::Svg);
-    if (target_ && !container && target_->parentElement()) {
-        SVGElement* parent = target_->parentElement();
-        for (std::size_t i = detached_.size(); i-- > 0;)
-            if (detached_[i])
-                inserted_.insert(inserted_.begin(),
-                                 static_cast<SVGElement*>(parent->insertChildAfter(target_, std::move(detached_[i]))));
+    m_inserted.clear();
+    m_selectionSerials.clear();
+    const bool container = m_target && (m_target->id() == ElementID::G || m_target->id() == ElementID::Svg);
+    if (m_target && !container && m_target->parentElement()) {
+        SVGElement* parent = m_target->parentElement();
+        for (std::size_t i = m_detached.size(); i-- > 0;)
+            if (m_detached[i])
+                m_inserted.insert(m_inserted.begin(),
+                                 static_cast<SVGElement*>(parent->insertChildAfter(m_target, std::move(m_detached[i]))));
     } else {
-        SVGElement* parent = container ? target_ : root;
-        for (auto& node : detached_)
+        SVGElement* parent = container ? m_target : root;
+        for (auto& node : m_detached)
             if (node)
-                inserted_.push_back(static_cast<SVGElement*>(parent->appendChild(std::move(node))));
+                m_inserted.push_back(static_cast<SVGElement*>(parent->appendChild(std::move(node))));
     }
-    for (SVGElement* element : inserted_) {
+    for (SVGElement* element : m_inserted) {
         RegisterSubtreeIds(element);
-        selectionSerials_.push_back(static_cast<std::uint32_t>(element->serial()));
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(element->serial()));
     }
-    if (selectPaths_) {
+    if (m_selectPaths) {
         ElementSerials paths;
-        for (SVGElement* element : inserted_) {
+        for (SVGElement* element : m_inserted) {
             std::vector<SVGElement*> stack{element};
             while (!stack.empty()) {
                 SVGElement* e = stack.back();
@@ -271,10 +271,10 @@ void PasteCommand::execute()
             }
         }
         if (!paths.empty())
-            selectionSerials_ = std::move(paths);
+            m_selectionSerials = std::move(paths);
     }
-    document_->updateLayout();
-    if (fitToCanvas_ && !fitted_)
+    m_document->updateLayout();
+    if (m_fitToCanvas && !m_fitted)
         Fit(canvasWidth, canvasHeight);
 }
 
@@ -282,7 +282,7 @@ void PasteCommand::Fit(float canvasWidth, float canvasHeight)
 {
     bool any = false;
     float left = 0, top = 0, right = 0, bottom = 0;
-    for (SVGElement* element : inserted_) {
+    for (SVGElement* element : m_inserted) {
         const RenderedBounds b = ComputeRenderedBounds(element);
         // An element without a box takes no part in the union.
         if (!b.valid || b.width < 0 || b.height < 0)
@@ -302,44 +302,44 @@ void PasteCommand::Fit(float canvasWidth, float canvasHeight)
     if (!fit.ok)
         throw swsvg::SvgNumericError("The pasted elements cannot be placed within finite canvas bounds.");
     if (fit.scale == 1.f && fit.offsetX == 0.f && fit.offsetY == 0.f) {
-        fitted_ = true;
+        m_fitted = true;
         return;
     }
     GeometryRewriteOptions options;
     options.scaleStroke = true;
     options.sizesOnlyWhenScaled = true;
     options.resolveUnits = true;
-    for (SVGElement* element : inserted_)
+    for (SVGElement* element : m_inserted)
         ScaleAndOffsetGeometry(element, fit.scale, fit.offsetX, fit.offsetY, options);
-    document_->updateLayout();
+    m_document->updateLayout();
     EditorHost& host = CurrentEditorHost();
     if (qvSvgDocument* active = host.ActiveDocument())
         active->UpdateAfterEdit();
     host.RepaintCanvas();
-    fitted_ = true;
+    m_fitted = true;
 }
 
 void PasteCommand::undo()
 {
-    if (!document_)
+    if (!m_document)
         return;
-    detached_.clear();
-    for (SVGElement* element : inserted_)
-        detached_.push_back(DetachFromParent(element));
-    if (pastedHasGradients_) {
+    m_detached.clear();
+    for (SVGElement* element : m_inserted)
+        m_detached.push_back(DetachFromParent(element));
+    if (m_pastedHasGradients) {
         qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
-        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : document_, targetGradients_);
+        swsvg::ReplaceGradientDefinitions(active ? active->GetElementModel() : m_document, m_targetGradients);
     }
-    if (paintResources_)
-        paintResources_->undo();
-    inserted_.clear();
+    if (m_paintResources)
+        m_paintResources->undo();
+    m_inserted.clear();
     CurrentEditorHost().ClearSelection();
-    selectionSerials_.clear();
-    if (target_)
-        selectionSerials_.push_back(static_cast<std::uint32_t>(target_->serial()));
-    document_->updateLayout();
+    m_selectionSerials.clear();
+    if (m_target)
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(m_target->serial()));
+    m_document->updateLayout();
 }
 
-void PasteCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+void PasteCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
 
 }  // namespace sw

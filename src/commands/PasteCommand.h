@@ -59,29 +59,29 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
-    const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return inserted_; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
+    const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return m_inserted; }
 
 private:
     bool BuildDetached(const wxString& wrapped, float canvasWidth, float canvasHeight);
     void Fit(float canvasWidth, float canvasHeight);
 
-    wxlunasvg::Document* document_;
-    wxlunasvg::SVGElement* target_;
-    wxString text_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> detached_;
-    std::vector<wxlunasvg::SVGElement*> inserted_;
-    ElementSerials selectionSerials_;
-    std::vector<wxString> targetGradients_;
-    std::vector<wxString> pastedGradients_;
-    std::vector<wxString> mergedGradients_;
-    bool pastedHasGradients_ = false;
-    bool documentHadGradients_ = false;
-    bool fitToCanvas_;
-    bool selectPaths_;
-    bool fitted_ = false;
-    bool paintResourceMode_;
-    std::unique_ptr<Command> paintResources_;
+    wxlunasvg::Document* m_document;
+    wxlunasvg::SVGElement* m_target;
+    wxString m_text;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_detached;
+    std::vector<wxlunasvg::SVGElement*> m_inserted;
+    ElementSerials m_selectionSerials;
+    std::vector<wxString> m_targetGradients;
+    std::vector<wxString> m_pastedGradients;
+    std::vector<wxString> m_mergedGradients;
+    bool m_pastedHasGradients = false;
+    bool m_documentHadGradients = false;
+    bool m_fitToCanvas;
+    bool m_selectPaths;
+    bool m_fitted = false;
+    bool m_paintResourceMode;
+    std::unique_ptr<Command> m_paintResources;
 };
 
 }  // namespace sw

@@ -68,7 +68,7 @@ bool IsPathFullyMarked(const EditablePath* path)
 ModifyPathCommand::ModifyPathCommand(std::vector<SVGElement*> targets,
                                      std::vector<ElementAttributeSnapshot> beforeStates,
                                      const std::vector<EditablePath>& editedPaths)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), editedPaths_(editedPaths)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_editedPaths(editedPaths)
 {
 }
 
@@ -76,20 +76,20 @@ ModifyPathCommand::~ModifyPathCommand() = default;
 
 void ModifyPathCommand::execute()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (SVGElement* target : targets_)
+    for (SVGElement* target : m_targets)
         if (target)
-            WritePathPointData(target, JoinedPathData(editedPaths_, target->serial()));
+            WritePathPointData(target, JoinedPathData(m_editedPaths, target->serial()));
 }
 
 void ModifyPathCommand::undo()
 {
-    if (targets_.empty() || targets_.size() != beforeStates_.size())
+    if (m_targets.empty() || m_targets.size() != m_beforeStates.size())
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i])
-            WritePathPointData(targets_[i], beforeStates_[i].d);
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i])
+            WritePathPointData(m_targets[i], m_beforeStates[i].d);
     CurrentEditorHost().ClearSelection();
     AfterRecordedUndo();
 }
@@ -98,10 +98,10 @@ void ModifyPathCommand::AfterRecordedUndo()
 {
     // The pen draws on from the path as it now stands.
     EditorHost& host = CurrentEditorHost();
-    if (!targets_.empty() && host.ActiveToolId() == kPenToolIdForPaths && targets_.front()) {
+    if (!m_targets.empty() && host.ActiveToolId() == kPenToolIdForPaths && m_targets.front()) {
         EditablePath working;
-        working.LoadFromElement(wxlunasvg::Element(targets_.front()));
-        working.elementSerial = targets_.front()->serial();
+        working.LoadFromElement(wxlunasvg::Element(m_targets.front()));
+        working.elementSerial = m_targets.front()->serial();
         host.SetPenWorkingPath(&working);
     }
 }
@@ -112,8 +112,8 @@ RemovePathPointsCommand::RemovePathPointsCommand(std::vector<SVGElement*> target
                                                  std::vector<ElementAttributeSnapshot> beforeStates,
                                                  std::vector<EditablePath>& editedPaths,
                                                  std::vector<std::int64_t> pointKeys)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), editedPaths_(editedPaths),
-      pointKeys_(std::move(pointKeys))
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_editedPaths(editedPaths),
+      m_pointKeys(std::move(pointKeys))
 {
 }
 
@@ -121,53 +121,53 @@ RemovePathPointsCommand::~RemovePathPointsCommand() = default;
 
 void RemovePathPointsCommand::execute()
 {
-    if (targets_.empty() || targets_.size() != beforeStates_.size())
+    if (m_targets.empty() || m_targets.size() != m_beforeStates.size())
         return;
-    for (EditablePath& path : editedPaths_)
+    for (EditablePath& path : m_editedPaths)
         for (PathPoint& point : path.points)
             point.marked = false;
-    for (std::int64_t key : pointKeys_)
-        for (EditablePath& path : editedPaths_)
+    for (std::int64_t key : m_pointKeys)
+        for (EditablePath& path : m_editedPaths)
             for (PathPoint& point : path.points)
                 if (PathPointKeyMatches(key, point))
                     point.marked = true;
-    for (EditablePath& path : editedPaths_)
+    for (EditablePath& path : m_editedPaths)
         if (ClosingPairCoincides(path) && (path.firstAnchor->marked || path.lastAnchor->marked))
             path.firstAnchor->marked = path.lastAnchor->marked = true;
 
-    removed_.clear();
-    for (SVGElement* target : targets_) {
+    m_removed.clear();
+    for (SVGElement* target : m_targets) {
         if (!target)
             continue;
         bool any = false, all = true;
-        for (const EditablePath& path : editedPaths_)
+        for (const EditablePath& path : m_editedPaths)
             if (path.elementSerial == target->serial()) {
                 any = true;
                 all = all && IsPathFullyMarked(&path);
             }
         if (any && all)
-            removed_.push_back(target);
+            m_removed.push_back(target);
     }
-    removedWhole_ = !removed_.empty();
-    if (removedWhole_) {
-        resultSerials_.clear();
-        held_.clear();
-        parents_.clear();
-        previousSiblings_.clear();
-        for (SVGElement* element : removed_) {
+    m_removedWhole = !m_removed.empty();
+    if (m_removedWhole) {
+        m_resultSerials.clear();
+        m_held.clear();
+        m_parents.clear();
+        m_previousSiblings.clear();
+        for (SVGElement* element : m_removed) {
             SVGElement* previous = PreviousElementSibling(element);
-            previousSiblings_.push_back(previous);
+            m_previousSiblings.push_back(previous);
             if (previous)
-                resultSerials_.push_back(static_cast<std::uint32_t>(previous->serial()));
-            parents_.push_back(element->parentElement());
-            held_.push_back(DetachFromParent(element));
+                m_resultSerials.push_back(static_cast<std::uint32_t>(previous->serial()));
+            m_parents.push_back(element->parentElement());
+            m_held.push_back(DetachFromParent(element));
             const int serial = element->serial();
-            std::erase_if(editedPaths_, [serial](const EditablePath& path) { return path.elementSerial == serial; });
+            std::erase_if(m_editedPaths, [serial](const EditablePath& path) { return path.elementSerial == serial; });
         }
     }
 
-    for (std::size_t i = editedPaths_.size(); i-- > 0;) {
-        EditablePath& path = editedPaths_[i];
+    for (std::size_t i = m_editedPaths.size(); i-- > 0;) {
+        EditablePath& path = m_editedPaths[i];
         if (IsPathFullyMarked(&path)) {
             path.points.clear();
             path.closed = false;
@@ -197,38 +197,38 @@ void RemovePathPointsCommand::execute()
             path.Relink(-1, true);
         }
     }
-    std::erase_if(editedPaths_, [](const EditablePath& path) { return path.CountAnchors() <= 1; });
-    for (SVGElement* target : targets_)
-        if (target && std::find(removed_.begin(), removed_.end(), target) == removed_.end())
-            WritePathPointData(target, JoinedPathData(editedPaths_, target->serial()));
-    UpdateActiveLayout(targets_);
+    std::erase_if(m_editedPaths, [](const EditablePath& path) { return path.CountAnchors() <= 1; });
+    for (SVGElement* target : m_targets)
+        if (target && std::find(m_removed.begin(), m_removed.end(), target) == m_removed.end())
+            WritePathPointData(target, JoinedPathData(m_editedPaths, target->serial()));
+    UpdateActiveLayout(m_targets);
 }
 
 void RemovePathPointsCommand::undo()
 {
-    resultSerials_.clear();
+    m_resultSerials.clear();
     EditorHost& host = CurrentEditorHost();
-    if (removedWhole_ && !held_.empty()) {
-        for (std::size_t i = held_.size(); i-- > 0;) {
-            if (!held_[i])
+    if (m_removedWhole && !m_held.empty()) {
+        for (std::size_t i = m_held.size(); i-- > 0;) {
+            if (!m_held[i])
                 continue;
-            resultSerials_.push_back(static_cast<std::uint32_t>(removed_[i]->serial()));
-            InsertAfterAnchor(parents_[i], previousSiblings_[i], std::move(held_[i]));
-            RegisterSubtreeIds(removed_[i]);
+            m_resultSerials.push_back(static_cast<std::uint32_t>(m_removed[i]->serial()));
+            InsertAfterAnchor(m_parents[i], m_previousSiblings[i], std::move(m_held[i]));
+            RegisterSubtreeIds(m_removed[i]);
         }
-        held_.clear();
-        previousSiblings_.clear();
-        parents_.clear();
+        m_held.clear();
+        m_previousSiblings.clear();
+        m_parents.clear();
         host.ClearSelection();
     }
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i])
-            WritePathPointData(targets_[i], beforeStates_[i].d);
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i])
+            WritePathPointData(m_targets[i], m_beforeStates[i].d);
     host.ClearSelection();
-    host.SetSelectedPathPoints(pointKeys_);
-    UpdateActiveLayout(targets_);
+    host.SetSelectedPathPoints(m_pointKeys);
+    UpdateActiveLayout(m_targets);
 }
 
 void RemovePathPointsCommand::refresh()
@@ -239,7 +239,7 @@ void RemovePathPointsCommand::refresh()
         host.PopulateLayers(active->GetElementModel());
     }
     host.RepaintCanvas();
-    host.SelectElementIds(resultSerials_);
+    host.SelectElementIds(m_resultSerials);
     host.CollectSelection();
     host.RefreshSelectionInfo();
     host.UpdateStatusText();
@@ -539,52 +539,52 @@ void RevertEndpointConnection(EndpointConnection& plan)
 ConnectPathPointsCommand::ConnectPathPointsCommand(wxlunasvg::Document* document,
                                                    const EndpointConnectionRequest& request,
                                                    ElementSerials selectionBefore, std::vector<std::int64_t> pointKeys)
-    : document_(document), selectionBefore_(std::move(selectionBefore)), pointKeys_(std::move(pointKeys))
+    : m_document(document), m_selectionBefore(std::move(selectionBefore)), m_pointKeys(std::move(pointKeys))
 {
-    if (!document_)
+    if (!m_document)
         return;
-    plan_ = PrepareEndpointConnection(document_, request);
-    if (!plan_->prepared)
+    m_plan = PrepareEndpointConnection(m_document, request);
+    if (!m_plan->prepared)
         return;
-    selectionAfter_ = selectionBefore_;
-    if (plan_->sourceSerial >= 0)
-        std::erase(selectionAfter_, static_cast<std::uint32_t>(plan_->sourceSerial));
-    const auto destination = static_cast<std::uint32_t>(plan_->destinationSerial);
-    if (std::find(selectionAfter_.begin(), selectionAfter_.end(), destination) == selectionAfter_.end())
-        selectionAfter_.push_back(destination);
+    m_selectionAfter = m_selectionBefore;
+    if (m_plan->sourceSerial >= 0)
+        std::erase(m_selectionAfter, static_cast<std::uint32_t>(m_plan->sourceSerial));
+    const auto destination = static_cast<std::uint32_t>(m_plan->destinationSerial);
+    if (std::find(m_selectionAfter.begin(), m_selectionAfter.end(), destination) == m_selectionAfter.end())
+        m_selectionAfter.push_back(destination);
 }
 
 ConnectPathPointsCommand::~ConnectPathPointsCommand() = default;
 
 void ConnectPathPointsCommand::execute()
 {
-    if (!plan_ || !plan_->prepared)
+    if (!m_plan || !m_plan->prepared)
         throw std::logic_error("An invalid path connection cannot be executed.");
-    ApplyEndpointConnection(*plan_);
+    ApplyEndpointConnection(*m_plan);
 }
 
 void ConnectPathPointsCommand::undo()
 {
-    if (plan_)
-        RevertEndpointConnection(*plan_);
+    if (m_plan)
+        RevertEndpointConnection(*m_plan);
 }
 
 void ConnectPathPointsCommand::refresh()
 {
     EditorHost& host = CurrentEditorHost();
     qvSvgDocument* active = host.ActiveDocument();
-    if (!plan_ || !active || active->GetElementModel() != document_)
+    if (!m_plan || !active || active->GetElementModel() != m_document)
         return;
     host.CancelTool();
     host.SetSelectedPathPoints({});
     host.ClearSelection();
     active->UpdateAfterEdit();
-    host.PopulateLayers(document_);
+    host.PopulateLayers(m_document);
     host.ClearLayerSelection();
-    host.SelectElementIds(plan_->applied ? selectionAfter_ : selectionBefore_);
+    host.SelectElementIds(m_plan->applied ? m_selectionAfter : m_selectionBefore);
     host.CollectSelection();
-    if (!plan_->applied)
-        host.SetSelectedPathPoints(pointKeys_);
+    if (!m_plan->applied)
+        host.SetSelectedPathPoints(m_pointKeys);
     host.RefreshSelectionInfo();
     host.RepaintCanvas();
     host.UpdateStatusText();

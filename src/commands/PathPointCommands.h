@@ -36,9 +36,9 @@ public:
     void AfterRecordedUndo() override;
 
 private:
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<ElementAttributeSnapshot> beforeStates_;
-    std::vector<EditablePath> editedPaths_;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<ElementAttributeSnapshot> m_beforeStates;
+    std::vector<EditablePath> m_editedPaths;
 };
 
 class RemovePathPointsCommand : public sw::Command {
@@ -52,19 +52,19 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& ResultSerials() const { return resultSerials_; }
+    const ElementSerials& ResultSerials() const { return m_resultSerials; }
 
 private:
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<ElementAttributeSnapshot> beforeStates_;
-    std::vector<EditablePath>& editedPaths_;
-    std::vector<std::int64_t> pointKeys_;
-    bool removedWhole_ = false;
-    std::vector<wxlunasvg::SVGElement*> removed_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> held_;
-    std::vector<wxlunasvg::SVGElement*> parents_;
-    std::vector<wxlunasvg::SVGElement*> previousSiblings_;
-    ElementSerials resultSerials_;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<ElementAttributeSnapshot> m_beforeStates;
+    std::vector<EditablePath>& m_editedPaths;
+    std::vector<std::int64_t> m_pointKeys;
+    bool m_removedWhole = false;
+    std::vector<wxlunasvg::SVGElement*> m_removed;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_held;
+    std::vector<wxlunasvg::SVGElement*> m_parents;
+    std::vector<wxlunasvg::SVGElement*> m_previousSiblings;
+    ElementSerials m_resultSerials;
 };
 
 }  // namespace sw
@@ -137,15 +137,15 @@ public:
     void undo() override;
     void refresh() override;
 
-    const EndpointConnection* Plan() const { return plan_.get(); }
-    bool IsValid() const { return plan_ && plan_->prepared; }
+    const EndpointConnection* Plan() const { return m_plan.get(); }
+    bool IsValid() const { return m_plan && m_plan->prepared; }
 
 private:
-    wxlunasvg::Document* document_;
-    std::unique_ptr<EndpointConnection> plan_;
-    ElementSerials selectionBefore_;
-    ElementSerials selectionAfter_;
-    std::vector<std::int64_t> pointKeys_;
+    wxlunasvg::Document* m_document;
+    std::unique_ptr<EndpointConnection> m_plan;
+    ElementSerials m_selectionBefore;
+    ElementSerials m_selectionAfter;
+    std::vector<std::int64_t> m_pointKeys;
 };
 
 }  // namespace sw

@@ -7,7 +7,7 @@
 #include "common/settings/Settings.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PixelAlign.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"

@@ -91,32 +91,32 @@ SVGElement* ParentBySerial(wxlunasvg::Document* document, std::int64_t serial)
 // --- visibility --------------------------------------------------------
 
 ChangeVisibilityCommand::ChangeVisibilityCommand(wxlunasvg::Document* document, SVGElement* element, bool visible)
-    : document_(document), element_(element), visible_(visible)
+    : m_document(document), m_element(element), m_visible(visible)
 {
 }
 
 void ChangeVisibilityCommand::execute()
 {
-    if (!element_)
+    if (!m_element)
         return;
-    const std::vector<SVGElement*> targets = VisibilityTargets(element_);
-    if (!captured_) {
+    const std::vector<SVGElement*> targets = VisibilityTargets(m_element);
+    if (!m_captured) {
         for (SVGElement* e : targets)
-            before_.emplace_back(e, SaveAttribute(e, "visibility"));
-        captured_ = true;
+            m_before.emplace_back(e, SaveAttribute(e, "visibility"));
+        m_captured = true;
     }
     for (SVGElement* e : targets)
-        e->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Visibility, visible_ ? "visible" : "hidden");
-    if (document_)
-        document_->updateLayout();
+        e->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Visibility, m_visible ? "visible" : "hidden");
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void ChangeVisibilityCommand::undo()
 {
-    for (const auto& [element, saved] : before_)
+    for (const auto& [element, saved] : m_before)
         RestoreAttribute(element, "visibility", saved);
-    if (document_)
-        document_->updateLayout();
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void ChangeVisibilityCommand::refresh()
@@ -125,7 +125,7 @@ void ChangeVisibilityCommand::refresh()
     qvSvgDocument* active = host.ActiveDocument();
     if (active)
         active->UpdateAfterEdit();
-    host.PopulateLayers(active ? active->GetElementModel() : document_);
+    host.PopulateLayers(active ? active->GetElementModel() : m_document);
     if (host.ActiveToolId() == kDirectSelectionToolId) {
         host.CancelTool();
         host.CollectSelection();
@@ -138,19 +138,19 @@ void ChangeVisibilityCommand::refresh()
 // --- rename ------------------------------------------------------------
 
 RenameCommand::RenameCommand(wxlunasvg::Document* document, const SVGElement* element, wxString newId, wxString oldId)
-    : document_(document), serial_(element ? static_cast<std::uint32_t>(element->serial()) : 0),
-      newId_(std::move(newId)), oldId_(std::move(oldId))
+    : m_document(document), m_serial(element ? static_cast<std::uint32_t>(element->serial()) : 0),
+      m_newId(std::move(newId)), m_oldId(std::move(oldId))
 {
 }
 
 void RenameCommand::Apply(const wxString& from, const wxString& to)
 {
-    SVGElement* element = FindElementBySerial(document_, serial_);
+    SVGElement* element = FindElementBySerial(m_document, m_serial);
     if (!element)
         return;
     const std::string oldText = from.utf8_string();
     const std::string newText = to.utf8_string();
-    wxlunasvg::SVGRootElement* root = document_->rootElement();
+    wxlunasvg::SVGRootElement* root = m_document->rootElement();
     if (root && !oldText.empty())
         root->removeElementById(oldText, element);
     element->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Id, newText);
@@ -158,50 +158,50 @@ void RenameCommand::Apply(const wxString& from, const wxString& to)
         root->addElementById(newText, element);
 }
 
-void RenameCommand::execute() { Apply(oldId_, newId_); }
+void RenameCommand::execute() { Apply(m_oldId, m_newId); }
 
-void RenameCommand::undo() { Apply(newId_, oldId_); }
+void RenameCommand::undo() { Apply(m_newId, m_oldId); }
 
 void RenameCommand::refresh()
 {
     EditorHost& host = CurrentEditorHost();
     qvSvgDocument* active = host.ActiveDocument();
-    host.PopulateLayers(active ? active->GetElementModel() : document_);
+    host.PopulateLayers(active ? active->GetElementModel() : m_document);
 }
 
 // --- duplicate ---------------------------------------------------------
 
 DuplicateCommand::DuplicateCommand(std::vector<SVGElement*> targets, float offsetX, float offsetY)
-    : targets_(std::move(targets)), offsetX_(offsetX), offsetY_(offsetY)
+    : m_targets(std::move(targets)), m_offsetX(offsetX), m_offsetY(offsetY)
 {
-    if (targets_.empty() || !targets_.front())
+    if (m_targets.empty() || !m_targets.front())
         return;
-    qvSvgDocument* active = ActiveDocumentFor(targets_.front()->document());
+    qvSvgDocument* active = ActiveDocumentFor(m_targets.front()->document());
     if (!active || !active->GetSpriteSession())
         return;
     std::vector<SVGElement*> distinct;
-    for (SVGElement* target : targets_)
+    for (SVGElement* target : m_targets)
         if (target && std::find(distinct.begin(), distinct.end(), target) == distinct.end())
             distinct.push_back(target);
     std::vector<std::unique_ptr<SVGElement>> copies = PrepareSpriteDuplicates(distinct, *active);
     for (std::size_t i = 0; i < copies.size(); ++i) {
         swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, distinct[i], copies[i].get());
-        if (offsetX_ != 0.f || offsetY_ != 0.f)
-            ScaleAndOffsetGeometry(copies[i].get(), 1.0, offsetX_, offsetY_, GeometryRewriteOptions{false, true});
-        resultSerials_.push_back(static_cast<std::uint32_t>(copies[i]->serial()));
-        heldCopies_.push_back(std::move(copies[i]));
+        if (m_offsetX != 0.f || m_offsetY != 0.f)
+            ScaleAndOffsetGeometry(copies[i].get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
+        m_resultSerials.push_back(static_cast<std::uint32_t>(copies[i]->serial()));
+        m_heldCopies.push_back(std::move(copies[i]));
     }
-    targets_ = distinct;
-    spriteCopies_ = true;
+    m_targets = distinct;
+    m_spriteCopies = true;
 }
 
 DuplicateCommand::~DuplicateCommand() = default;
 
 bool DuplicateCommand::TargetsLive() const
 {
-    if (targets_.empty())
+    if (m_targets.empty())
         return false;
-    for (SVGElement* target : targets_)
+    for (SVGElement* target : m_targets)
         if (!target || !target->parentElement())
             return false;
     return true;
@@ -211,36 +211,36 @@ void DuplicateCommand::execute()
 {
     if (!TargetsLive())
         return;
-    placedCopies_.clear();
-    const bool makeCopies = heldCopies_.empty();
-    wxlunasvg::Document* document = targets_.front()->document();
+    m_placedCopies.clear();
+    const bool makeCopies = m_heldCopies.empty();
+    wxlunasvg::Document* document = m_targets.front()->document();
     qvSvgDocument* active = ActiveDocumentFor(document);
     if (makeCopies) {
-        resultSerials_.clear();
-        for (SVGElement* target : targets_) {
+        m_resultSerials.clear();
+        for (SVGElement* target : m_targets) {
             std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(target, target->document());
             if (active)
                 swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, target, copy.get());
-            if (offsetX_ != 0.f || offsetY_ != 0.f)
-                ScaleAndOffsetGeometry(copy.get(), 1.0, offsetX_, offsetY_, GeometryRewriteOptions{false, true});
-            resultSerials_.push_back(static_cast<std::uint32_t>(copy->serial()));
-            heldCopies_.push_back(std::move(copy));
+            if (m_offsetX != 0.f || m_offsetY != 0.f)
+                ScaleAndOffsetGeometry(copy.get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
+            m_resultSerials.push_back(static_cast<std::uint32_t>(copy->serial()));
+            m_heldCopies.push_back(std::move(copy));
         }
     }
-    SVGElement* first = targets_.front();
+    SVGElement* first = m_targets.front();
     SVGElement* firstParent = first->parentElement();
-    for (std::size_t i = 0; i < targets_.size() && i < heldCopies_.size(); ++i) {
-        SVGElement* target = targets_[i];
+    for (std::size_t i = 0; i < m_targets.size() && i < m_heldCopies.size(); ++i) {
+        SVGElement* target = m_targets[i];
         SVGElement* parent = target->parentElement();
         SVGNode* placed = nullptr;
-        if (spriteCopies_)
-            placed = parent->insertChildAfter(target, std::move(heldCopies_[i]));
+        if (m_spriteCopies)
+            placed = parent->insertChildAfter(target, std::move(m_heldCopies[i]));
         else
-            placed = parent->insertChildAfter(parent == firstParent ? first : nullptr, std::move(heldCopies_[i]));
+            placed = parent->insertChildAfter(parent == firstParent ? first : nullptr, std::move(m_heldCopies[i]));
         RegisterSubtreeIds(static_cast<SVGElement*>(placed));
-        placedCopies_.push_back(static_cast<SVGElement*>(placed));
+        m_placedCopies.push_back(static_cast<SVGElement*>(placed));
     }
-    heldCopies_.clear();
+    m_heldCopies.clear();
     if (document)
         document->updateLayout();
 }
@@ -249,122 +249,122 @@ void DuplicateCommand::undo()
 {
     if (!TargetsLive())
         return;
-    heldCopies_.clear();
-    for (SVGElement* copy : placedCopies_)
-        heldCopies_.push_back(DetachFromParent(copy));
-    placedCopies_.clear();
+    m_heldCopies.clear();
+    for (SVGElement* copy : m_placedCopies)
+        m_heldCopies.push_back(DetachFromParent(copy));
+    m_placedCopies.clear();
     CurrentEditorHost().ClearSelection();
-    if (wxlunasvg::Document* document = targets_.front()->document())
+    if (wxlunasvg::Document* document = m_targets.front()->document())
         document->updateLayout();
 }
 
-void DuplicateCommand::refresh() { RefreshAndSelect(resultSerials_); }
+void DuplicateCommand::refresh() { RefreshAndSelect(m_resultSerials); }
 
 // --- delete ------------------------------------------------------------
 
-DeleteCommand::DeleteCommand(std::vector<SVGElement*> targets) : targets_(std::move(targets))
+DeleteCommand::DeleteCommand(std::vector<SVGElement*> targets) : m_targets(std::move(targets))
 {
-    for (SVGElement* target : targets_)
-        if (target && !document_)
-            document_ = target->document();
+    for (SVGElement* target : m_targets)
+        if (target && !m_document)
+            m_document = target->document();
 }
 
 DeleteCommand::~DeleteCommand() = default;
 
 void DeleteCommand::execute()
 {
-    if (targets_.empty() || !document_)
+    if (m_targets.empty() || !m_document)
         return;
-    if (!gradientsSaved_) {
-        savedGradients_ = swsvg::CaptureGradientDefinitions(document_);
-        gradientsSaved_ = true;
+    if (!m_gradientsSaved) {
+        m_savedGradients = swsvg::CaptureGradientDefinitions(m_document);
+        m_gradientsSaved = true;
     }
-    selectionSerials_.clear();
-    anchors_.clear();
-    parents_.clear();
-    removed_.clear();
-    removedTargets_.clear();
-    for (SVGElement* target : targets_) {
+    m_selectionSerials.clear();
+    m_anchors.clear();
+    m_parents.clear();
+    m_removed.clear();
+    m_removedTargets.clear();
+    for (SVGElement* target : m_targets) {
         if (!target || !target->parentElement())
             continue;
         SVGElement* anchor = PreviousElementSibling(target);
-        anchors_.push_back(anchor);
+        m_anchors.push_back(anchor);
         if (anchor)
-            selectionSerials_.push_back(static_cast<std::uint32_t>(anchor->serial()));
-        parents_.push_back(target->parentElement());
-        removedTargets_.push_back(target);
-        removed_.push_back(target->parentElement()->removeChild(target));
+            m_selectionSerials.push_back(static_cast<std::uint32_t>(anchor->serial()));
+        m_parents.push_back(target->parentElement());
+        m_removedTargets.push_back(target);
+        m_removed.push_back(target->parentElement()->removeChild(target));
     }
-    swsvg::PruneGradientDefinitions(document_, savedGradients_, wxString());
-    document_->updateLayout();
+    swsvg::PruneGradientDefinitions(m_document, m_savedGradients, wxString());
+    m_document->updateLayout();
 }
 
 void DeleteCommand::undo()
 {
-    if (targets_.empty() || removed_.empty() || !document_)
+    if (m_targets.empty() || m_removed.empty() || !m_document)
         return;
-    swsvg::ReplaceGradientDefinitions(document_, savedGradients_);
-    selectionSerials_.clear();
-    for (std::size_t i = removed_.size(); i-- > 0;) {
-        if (!removed_[i])
+    swsvg::ReplaceGradientDefinitions(m_document, m_savedGradients);
+    m_selectionSerials.clear();
+    for (std::size_t i = m_removed.size(); i-- > 0;) {
+        if (!m_removed[i])
             continue;
-        SVGNode* placed = InsertAfterAnchor(parents_[i], anchors_[i], std::move(removed_[i]));
+        SVGNode* placed = InsertAfterAnchor(m_parents[i], m_anchors[i], std::move(m_removed[i]));
         RegisterSubtreeIds(static_cast<SVGElement*>(placed));
-        selectionSerials_.push_back(static_cast<std::uint32_t>(placed->serial()));
+        m_selectionSerials.push_back(static_cast<std::uint32_t>(placed->serial()));
     }
-    removed_.clear();
-    removedTargets_.clear();
-    parents_.clear();
-    anchors_.clear();
+    m_removed.clear();
+    m_removedTargets.clear();
+    m_parents.clear();
+    m_anchors.clear();
     CurrentEditorHost().ClearSelection();
-    swsvg::PruneGradientDefinitions(document_, savedGradients_, wxString());
-    document_->updateLayout();
+    swsvg::PruneGradientDefinitions(m_document, m_savedGradients, wxString());
+    m_document->updateLayout();
 }
 
-void DeleteCommand::refresh() { RefreshAndSelect(selectionSerials_); }
+void DeleteCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
 
 // --- attribute patch ---------------------------------------------------
 
 PatchAttributesCommand::PatchAttributesCommand(wxlunasvg::Document* document, SVGElement* element,
                                                std::vector<AttributePatch> patch)
-    : document_(document), element_(element)
+    : m_document(document), m_element(element)
 {
     for (AttributePatch& p : patch)
-        entries_.push_back(Entry{std::move(p.name), {}, false, std::move(p.value), p.remove});
+        m_entries.push_back(Entry{std::move(p.name), {}, false, std::move(p.value), p.remove});
 }
 
 void PatchAttributesCommand::execute()
 {
-    if (!element_)
+    if (!m_element)
         return;
-    if (!captured_) {
-        for (Entry& entry : entries_) {
-            entry.hadOldValue = element_->hasAttribute(entry.name);
-            entry.oldValue = element_->getAttribute(entry.name);
+    if (!m_captured) {
+        for (Entry& entry : m_entries) {
+            entry.hadOldValue = m_element->hasAttribute(entry.name);
+            entry.oldValue = m_element->getAttribute(entry.name);
         }
-        captured_ = true;
+        m_captured = true;
     }
-    for (const Entry& entry : entries_)
-        WriteAttribute(element_, entry.name, entry.remove ? std::string() : entry.newValue);
-    if (document_)
-        document_->updateLayout();
+    for (const Entry& entry : m_entries)
+        WriteAttribute(m_element, entry.name, entry.remove ? std::string() : entry.newValue);
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void PatchAttributesCommand::undo()
 {
-    if (!element_)
+    if (!m_element)
         return;
-    for (const Entry& entry : entries_)
-        WriteAttribute(element_, entry.name, entry.hadOldValue ? entry.oldValue : std::string());
-    if (document_)
-        document_->updateLayout();
+    for (const Entry& entry : m_entries)
+        WriteAttribute(m_element, entry.name, entry.hadOldValue ? entry.oldValue : std::string());
+    if (m_document)
+        m_document->updateLayout();
 }
 
 void PatchAttributesCommand::refresh()
 {
     EditorHost& host = CurrentEditorHost();
     qvSvgDocument* active = host.ActiveDocument();
-    host.PopulateLayers(active ? active->GetElementModel() : document_);
+    host.PopulateLayers(active ? active->GetElementModel() : m_document);
     host.RepaintCanvas();
     host.RefreshSelectionInfo();
     host.UpdateStatusText();
@@ -375,7 +375,7 @@ void PatchAttributesCommand::refresh()
 DomCreateElementCommand::DomCreateElementCommand(wxlunasvg::Document* document, std::uint8_t kind,
                                                  std::int64_t parentSerial, int index,
                                                  std::vector<NewElementAttribute> attributes)
-    : document_(document), kind_(kind), parentSerial_(parentSerial), index_(index), attributes_(std::move(attributes))
+    : m_document(document), m_kind(kind), m_parentSerial(parentSerial), m_index(index), m_attributes(std::move(attributes))
 {
 }
 
@@ -383,88 +383,88 @@ DomCreateElementCommand::~DomCreateElementCommand() = default;
 
 void DomCreateElementCommand::execute()
 {
-    SVGElement* parent = ParentBySerial(document_, parentSerial_);
+    SVGElement* parent = ParentBySerial(m_document, m_parentSerial);
     if (!parent)
         return;
-    std::unique_ptr<SVGNode> node = std::move(held_);
+    std::unique_ptr<SVGNode> node = std::move(m_held);
     if (!node) {
-        auto kind = static_cast<ElementID>(kind_);
+        auto kind = static_cast<ElementID>(m_kind);
         if (kind == ElementID::Circle)
             kind = ElementID::Ellipse;
-        std::unique_ptr<SVGElement> element = SVGElement::create(document_, kind);
+        std::unique_ptr<SVGElement> element = SVGElement::create(m_document, kind);
         if (!element)
             return;
-        for (const NewElementAttribute& attribute : attributes_)
+        for (const NewElementAttribute& attribute : m_attributes)
             if (!attribute.skip)
                 WriteAttribute(element.get(), attribute.name, attribute.value);
-        createdSerial_ = static_cast<std::uint32_t>(element->serial());
+        m_createdSerial = static_cast<std::uint32_t>(element->serial());
         node = std::move(element);
     }
-    created_ = static_cast<SVGElement*>(node.get());
-    InsertChildElementAt(parent, std::move(node), index_);
-    RegisterSubtreeIds(created_);
-    document_->updateLayout();
+    m_created = static_cast<SVGElement*>(node.get());
+    InsertChildElementAt(parent, std::move(node), m_index);
+    RegisterSubtreeIds(m_created);
+    m_document->updateLayout();
 }
 
 void DomCreateElementCommand::undo()
 {
-    if (!document_ || !created_ || !created_->parentElement())
+    if (!m_document || !m_created || !m_created->parentElement())
         return;
-    held_ = DetachFromParent(created_);
-    document_->updateLayout();
+    m_held = DetachFromParent(m_created);
+    m_document->updateLayout();
 }
 
-void DomCreateElementCommand::refresh() { SelectOneRefresh(document_, createdSerial_); }
+void DomCreateElementCommand::refresh() { SelectOneRefresh(m_document, m_createdSerial); }
 
 // --- reparent ----------------------------------------------------------
 
 DomReparentCommand::DomReparentCommand(wxlunasvg::Document* document, const SVGElement* element,
                                        std::int64_t newParentSerial, int newIndex)
-    : document_(document), serial_(element ? static_cast<std::uint32_t>(element->serial()) : 0),
-      newParentSerial_(newParentSerial), newIndex_(newIndex)
+    : m_document(document), m_serial(element ? static_cast<std::uint32_t>(element->serial()) : 0),
+      m_newParentSerial(newParentSerial), m_newIndex(newIndex)
 {
 }
 
 void DomReparentCommand::execute()
 {
-    SVGElement* element = FindElementBySerial(document_, serial_);
+    SVGElement* element = FindElementBySerial(m_document, m_serial);
     if (!element || !element->parentElement())
         return;
-    SVGElement* destination = ParentBySerial(document_, newParentSerial_);
+    SVGElement* destination = ParentBySerial(m_document, m_newParentSerial);
     if (!destination)
         return;
     // Moving an element under itself would cut its subtree out of the tree.
     if (IsSameOrDescendant(destination, element))
         throw std::runtime_error("Cannot reparent into a descendant.");
     SVGElement* parent = element->parentElement();
-    if (!captured_) {
-        oldParentSerial_ = parent == document_->rootElement() ? -1 : parent->serial();
-        oldIndex_ = IndexOfChildElementWithSerial(parent, serial_);
-        captured_ = true;
+    if (!m_captured) {
+        m_oldParentSerial = parent == m_document->rootElement() ? -1 : parent->serial();
+        m_oldIndex = IndexOfChildElementWithSerial(parent, m_serial);
+        m_captured = true;
     }
-    int target = newIndex_ < 0 ? CountElementChildren(destination) : newIndex_;
-    if (destination == parent && IndexOfChildElementWithSerial(parent, serial_) < target)
+    int target = m_newIndex < 0 ? CountElementChildren(destination) : m_newIndex;
+    if (destination == parent && IndexOfChildElementWithSerial(parent, m_serial) < target)
         --target;
     std::unique_ptr<SVGNode> node = parent->removeChild(element);
     InsertChildElementAt(destination, std::move(node), target);
     RegisterSubtreeIds(element);
-    document_->updateLayout();
+    m_document->updateLayout();
 }
 
 void DomReparentCommand::undo()
 {
-    if (!captured_)
+    if (!m_captured)
         return;
-    SVGElement* element = FindElementBySerial(document_, serial_);
-    SVGElement* oldParent = ParentBySerial(document_, oldParentSerial_);
+    SVGElement* element = FindElementBySerial(m_document, m_serial);
+    SVGElement* oldParent = ParentBySerial(m_document, m_oldParentSerial);
     if (!element || !element->parentElement() || !oldParent)
         return;
     std::unique_ptr<SVGNode> node = element->parentElement()->removeChild(element);
-    InsertChildElementAt(oldParent, std::move(node), oldIndex_ < 0 ? CountElementChildren(oldParent) : oldIndex_);
+    InsertChildElementAt(oldParent, std::move(node), m_oldIndex < 0 ? CountElementChildren(oldParent) : m_oldIndex);
     RegisterSubtreeIds(element);
-    document_->updateLayout();
+    m_document->updateLayout();
 }
 
-void DomReparentCommand::refresh() { SelectOneRefresh(document_, serial_); }
+void DomReparentCommand::refresh() { SelectOneRefresh(m_document, m_serial); }
 
 }  // namespace sw

@@ -32,11 +32,11 @@ public:
     void refresh() override;
 
 private:
-    wxlunasvg::Document* document_;
-    wxlunasvg::SVGElement* element_;
-    bool visible_;
-    bool captured_ = false;
-    std::vector<std::pair<wxlunasvg::SVGElement*, SavedAttribute>> before_;
+    wxlunasvg::Document* m_document;
+    wxlunasvg::SVGElement* m_element;
+    bool m_visible;
+    bool m_captured = false;
+    std::vector<std::pair<wxlunasvg::SVGElement*, SavedAttribute>> m_before;
 };
 
 // Changes an element's id. The element is found by its serial when the
@@ -51,10 +51,10 @@ public:
 private:
     void Apply(const wxString& from, const wxString& to);
 
-    wxlunasvg::Document* document_;
-    std::uint32_t serial_;
-    wxString newId_;
-    wxString oldId_;
+    wxlunasvg::Document* m_document;
+    std::uint32_t m_serial;
+    wxString m_newId;
+    wxString m_oldId;
 };
 
 // Copies elements. In a plain icon all copies follow the first target (the
@@ -69,18 +69,18 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& ResultSerials() const { return resultSerials_; }
+    const ElementSerials& ResultSerials() const { return m_resultSerials; }
 
 private:
     bool TargetsLive() const;
 
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> heldCopies_;
-    std::vector<wxlunasvg::SVGElement*> placedCopies_;
-    ElementSerials resultSerials_;
-    float offsetX_;
-    float offsetY_;
-    bool spriteCopies_ = false;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_heldCopies;
+    std::vector<wxlunasvg::SVGElement*> m_placedCopies;
+    ElementSerials m_resultSerials;
+    float m_offsetX;
+    float m_offsetY;
+    bool m_spriteCopies = false;
 };
 
 // Removes elements; gradients no remaining element refers to go with them,
@@ -93,18 +93,18 @@ public:
     void undo() override;
     void refresh() override;
 
-    const ElementSerials& SelectionSerials() const { return selectionSerials_; }
+    const ElementSerials& SelectionSerials() const { return m_selectionSerials; }
 
 private:
-    std::vector<wxlunasvg::SVGElement*> targets_;
-    wxlunasvg::Document* document_ = nullptr;
-    bool gradientsSaved_ = false;
-    std::vector<wxString> savedGradients_;
-    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> removed_;
-    std::vector<wxlunasvg::SVGElement*> removedTargets_;
-    std::vector<wxlunasvg::SVGElement*> parents_;
-    std::vector<wxlunasvg::SVGElement*> anchors_;
-    ElementSerials selectionSerials_;
+    std::vector<wxlunasvg::SVGElement*> m_targets;
+    wxlunasvg::Document* m_document = nullptr;
+    bool m_gradientsSaved = false;
+    std::vector<wxString> m_savedGradients;
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_removed;
+    std::vector<wxlunasvg::SVGElement*> m_removedTargets;
+    std::vector<wxlunasvg::SVGElement*> m_parents;
+    std::vector<wxlunasvg::SVGElement*> m_anchors;
+    ElementSerials m_selectionSerials;
 };
 
 struct AttributePatch {
@@ -129,10 +129,10 @@ private:
         std::string newValue;
         bool remove = false;
     };
-    wxlunasvg::Document* document_;
-    wxlunasvg::SVGElement* element_;
-    std::vector<Entry> entries_;
-    bool captured_ = false;
+    wxlunasvg::Document* m_document;
+    wxlunasvg::SVGElement* m_element;
+    std::vector<Entry> m_entries;
+    bool m_captured = false;
 };
 
 struct NewElementAttribute {
@@ -152,17 +152,17 @@ public:
     void undo() override;
     void refresh() override;
 
-    std::uint32_t CreatedSerial() const { return createdSerial_; }
+    std::uint32_t CreatedSerial() const { return m_createdSerial; }
 
 private:
-    wxlunasvg::Document* document_;
-    std::uint8_t kind_;
-    std::int64_t parentSerial_;
-    int index_;
-    std::vector<NewElementAttribute> attributes_;
-    std::unique_ptr<wxlunasvg::SVGNode> held_;
-    wxlunasvg::SVGElement* created_ = nullptr;
-    std::uint32_t createdSerial_ = 0;
+    wxlunasvg::Document* m_document;
+    std::uint8_t m_kind;
+    std::int64_t m_parentSerial;
+    int m_index;
+    std::vector<NewElementAttribute> m_attributes;
+    std::unique_ptr<wxlunasvg::SVGNode> m_held;
+    wxlunasvg::SVGElement* m_created = nullptr;
+    std::uint32_t m_createdSerial = 0;
 };
 
 // Moves an element, named by its serial, to an element position of another
@@ -177,13 +177,13 @@ public:
     void refresh() override;
 
 private:
-    wxlunasvg::Document* document_;
-    std::uint32_t serial_;
-    std::int64_t newParentSerial_;
-    int newIndex_;
-    std::int64_t oldParentSerial_ = -1;
-    int oldIndex_ = -1;
-    bool captured_ = false;
+    wxlunasvg::Document* m_document;
+    std::uint32_t m_serial;
+    std::int64_t m_newParentSerial;
+    int m_newIndex;
+    std::int64_t m_oldParentSerial = -1;
+    int m_oldIndex = -1;
+    bool m_captured = false;
 };
 
 }  // namespace sw

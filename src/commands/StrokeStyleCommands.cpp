@@ -80,7 +80,7 @@ std::string OpacityText(int opacityPercent)
 }
 
 SetStrokeWidthCommand::SetStrokeWidthCommand(PaintTargets targets, PaintBeforeStates beforeStates, float width)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), width_(width)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_width(width)
 {
 }
 
@@ -88,19 +88,19 @@ void SetStrokeWidthCommand::execute()
 {
     // Refused before anything is written: a negative or non-finite width
     // would be saved as it stands.
-    if (!std::isfinite(width_) || width_ < 0.f)
+    if (!std::isfinite(m_width) || m_width < 0.f)
         throw std::invalid_argument(kStrokeWidthRefused);
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (SVGElement* element : targets_) {
+    for (SVGElement* element : m_targets) {
         if (!element || IsGroupElement(element))
             continue;
         std::string stroke = element->getAttribute(wxlunasvg::PropertyID::Stroke);
         if (stroke == "none")
             stroke.clear();
         std::string widthText;
-        if (width_ != 0.f) {
-            widthText = FormatCommandNumber(width_);
+        if (m_width != 0.f) {
+            widthText = FormatCommandNumber(m_width);
             if (stroke.empty())
                 WritePaintAttribute(element, "stroke", "#000000");
         } else {
@@ -112,13 +112,13 @@ void SetStrokeWidthCommand::execute()
 
 void SetStrokeWidthCommand::undo()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        if (!targets_[i] || IsGroupElement(targets_[i]))
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        if (!m_targets[i] || IsGroupElement(m_targets[i]))
             continue;
-        RestorePaintAttribute(targets_[i], "stroke", beforeStates_[i].stroke);
-        RestorePaintAttribute(targets_[i], "stroke-width", beforeStates_[i].strokeWidth);
+        RestorePaintAttribute(m_targets[i], "stroke", m_beforeStates[i].stroke);
+        RestorePaintAttribute(m_targets[i], "stroke-width", m_beforeStates[i].strokeWidth);
     }
 }
 
@@ -127,27 +127,27 @@ void SetStrokeWidthCommand::refresh() { RefreshAfterPaintEdit(); }
 SingleStrokeAttributeCommand::SingleStrokeAttributeCommand(PaintTargets targets, PaintBeforeStates beforeStates,
                                                            std::string attribute, std::string text,
                                                            std::string ElementAttributeSnapshot::*captured)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), attribute_(std::move(attribute)),
-      text_(std::move(text)), captured_(captured)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_attribute(std::move(attribute)),
+      m_text(std::move(text)), m_captured(captured)
 {
 }
 
 void SingleStrokeAttributeCommand::execute()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (SVGElement* element : targets_)
+    for (SVGElement* element : m_targets)
         if (element && !IsGroupElement(element))
-            WritePaintAttribute(element, attribute_, text_);
+            WritePaintAttribute(element, m_attribute, m_text);
 }
 
 void SingleStrokeAttributeCommand::undo()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i] && !IsGroupElement(targets_[i]))
-            RestorePaintAttribute(targets_[i], attribute_, beforeStates_[i].*captured_);
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i] && !IsGroupElement(m_targets[i]))
+            RestorePaintAttribute(m_targets[i], m_attribute, m_beforeStates[i].*m_captured);
 }
 
 void SingleStrokeAttributeCommand::refresh() { RefreshAfterPaintEdit(); }
@@ -172,19 +172,19 @@ SetOpacityCommand::SetOpacityCommand(PaintTargets targets, PaintBeforeStates bef
 
 SetStrokeDashCommand::SetStrokeDashCommand(PaintTargets targets, PaintBeforeStates beforeStates, std::string dash,
                                            std::string offset, int lineCap, bool writeLineCap)
-    : targets_(std::move(targets)), beforeStates_(std::move(beforeStates)), dash_(std::move(dash)),
-      offset_(std::move(offset)), lineCap_(lineCap), writeLineCap_(writeLineCap)
+    : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_dash(std::move(dash)),
+      m_offset(std::move(offset)), m_lineCap(lineCap), m_writeLineCap(writeLineCap)
 {
 }
 
 void SetStrokeDashCommand::execute()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
-    const std::string dash = std::string(TrimClassicSpace(dash_));
-    const std::string offset = std::string(TrimClassicSpace(offset_));
+    const std::string dash = std::string(TrimClassicSpace(m_dash));
+    const std::string offset = std::string(TrimClassicSpace(m_offset));
     std::vector<std::string> strip{"stroke-dasharray", "stroke-dashoffset"};
-    if (writeLineCap_)
+    if (m_writeLineCap)
         strip.push_back("stroke-linecap");
     std::string lowerDash = dash;
     for (char& c : lowerDash)
@@ -197,7 +197,7 @@ void SetStrokeDashCommand::execute()
         offsetText = offset;
 
     wxlunasvg::Document* document = nullptr;
-    for (SVGElement* element : targets_) {
+    for (SVGElement* element : m_targets) {
         if (!element || !TakesDashPattern(element))
             continue;
         document = element->document();
@@ -210,8 +210,8 @@ void SetStrokeDashCommand::execute()
             WritePaintAttribute(element, "stroke-dasharray", dash);
             WritePaintAttribute(element, "stroke-dashoffset", offsetText);
         }
-        if (writeLineCap_)
-            WritePaintAttribute(element, "stroke-linecap", LineCapText(lineCap_));
+        if (m_writeLineCap)
+            WritePaintAttribute(element, "stroke-linecap", LineCapText(m_lineCap));
     }
     if (document)
         document->updateLayout();
@@ -219,18 +219,18 @@ void SetStrokeDashCommand::execute()
 
 void SetStrokeDashCommand::undo()
 {
-    if (targets_.size() != beforeStates_.size())
+    if (m_targets.size() != m_beforeStates.size())
         return;
     wxlunasvg::Document* document = nullptr;
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        SVGElement* element = targets_[i];
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        SVGElement* element = m_targets[i];
         if (!element || !TakesDashPattern(element))
             continue;
         document = element->document();
-        RestorePaintAttribute(element, "style", beforeStates_[i].style);
-        RestorePaintAttribute(element, "stroke-dasharray", beforeStates_[i].strokeDasharray);
-        RestorePaintAttribute(element, "stroke-dashoffset", beforeStates_[i].strokeDashoffset);
-        RestorePaintAttribute(element, "stroke-linecap", beforeStates_[i].strokeLinecap);
+        RestorePaintAttribute(element, "style", m_beforeStates[i].style);
+        RestorePaintAttribute(element, "stroke-dasharray", m_beforeStates[i].strokeDasharray);
+        RestorePaintAttribute(element, "stroke-dashoffset", m_beforeStates[i].strokeDashoffset);
+        RestorePaintAttribute(element, "stroke-linecap", m_beforeStates[i].strokeLinecap);
     }
     if (document)
         document->updateLayout();

@@ -16,9 +16,9 @@ public:
     void refresh() override;
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    float width_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    float m_width;
 };
 
 // Line cap, line join and opacity: one attribute each, its text computed
@@ -34,11 +34,11 @@ protected:
                                  std::string text, std::string ElementAttributeSnapshot::*captured);
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    std::string attribute_;
-    std::string text_;
-    std::string ElementAttributeSnapshot::*captured_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    std::string m_attribute;
+    std::string m_text;
+    std::string ElementAttributeSnapshot::*m_captured;
 };
 
 // 0 butt (attribute removed), 1 round, 2 square.
@@ -68,12 +68,12 @@ public:
     void refresh() override;
 
 private:
-    PaintTargets targets_;
-    PaintBeforeStates beforeStates_;
-    std::string dash_;
-    std::string offset_;
-    int lineCap_;
-    bool writeLineCap_;
+    PaintTargets m_targets;
+    PaintBeforeStates m_beforeStates;
+    std::string m_dash;
+    std::string m_offset;
+    int m_lineCap;
+    bool m_writeLineCap;
 };
 
 std::string LineCapText(int lineCap);

@@ -8,7 +8,7 @@
 
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "svg/model/Element.h"

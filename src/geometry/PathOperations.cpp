@@ -29,7 +29,7 @@ thread_local PathOperationUse lastUse;
 // soon as one part of it runs out.
 class Budget {
 public:
-    explicit Budget(const char* refusal) : refusal_(refusal) { lastUse = {}; }
+    explicit Budget(const char* refusal) : m_refusal(refusal) { lastUse = {}; }
 
     void Points(long long count)
     {
@@ -66,10 +66,10 @@ public:
 private:
     [[noreturn]] void Refuse(const std::string& what) const
     {
-        throw PathOperationTooComplex(std::string(refusal_) + what + "; the path is left unchanged.");
+        throw PathOperationTooComplex(std::string(m_refusal) + what + "; the path is left unchanged.");
     }
 
-    const char* refusal_;
+    const char* m_refusal;
 };
 
 constexpr const char* kOffsetRefusal = "The path is too complex to offset: the result needs ";

@@ -104,108 +104,108 @@ struct Canvas::State {
     Matrix textureMatrix;
 };
 
-Canvas::Canvas(const Surface& surface) : surface_(surface)
+Canvas::Canvas(const Surface& surface) : m_surface(surface)
 {
-    if (!surface_)
+    if (!m_surface)
         return;
-    cr_ = cairo_create(surface_.native());
-    cairo_set_tolerance(cr_, kFlatteningTolerance);
-    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr_);
-        cr_ = nullptr;
+    m_cr = cairo_create(m_surface.native());
+    cairo_set_tolerance(m_cr, kFlatteningTolerance);
+    if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(m_cr);
+        m_cr = nullptr;
     }
 }
 
 Canvas::~Canvas()
 {
-    for (State& s : stack_)
+    for (State& s : m_stack)
         if (s.pattern)
             cairo_pattern_destroy(static_cast<cairo_pattern_t*>(s.pattern));
-    if (pattern_)
-        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(pattern_));
-    if (cr_)
-        cairo_destroy(cr_);
+    if (m_pattern)
+        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(m_pattern));
+    if (m_cr)
+        cairo_destroy(m_cr);
 }
 
 void Canvas::save()
 {
-    if (!cr_)
+    if (!m_cr)
         return;
-    State s{matrix_,    fillRule_,   operator_, opacity_,        antialias_,  smoothTextures_,
-            lineWidth_, miterLimit_, lineCap_,  lineJoin_,       dashOffset_, dashes_,
-            paintKind_, color_,      pattern_,  patternOpacity_, texture_,    textureMatrix_};
-    if (pattern_)
-        cairo_pattern_reference(static_cast<cairo_pattern_t*>(pattern_));
-    stack_.push_back(std::move(s));
-    cairo_save(cr_);
+    State s{m_matrix,    m_fillRule,   m_operator, m_opacity,        m_antialias,  m_smoothTextures,
+            m_lineWidth, m_miterLimit, m_lineCap,  m_lineJoin,       m_dashOffset, m_dashes,
+            m_paintKind, m_color,      m_pattern,  m_patternOpacity, m_texture,    m_textureMatrix};
+    if (m_pattern)
+        cairo_pattern_reference(static_cast<cairo_pattern_t*>(m_pattern));
+    m_stack.push_back(std::move(s));
+    cairo_save(m_cr);
 }
 
 void Canvas::restore()
 {
-    if (!cr_ || stack_.empty())
+    if (!m_cr || m_stack.empty())
         return;
-    State& s = stack_.back();
-    matrix_ = s.matrix;
-    fillRule_ = s.fillRule;
-    operator_ = s.op;
-    opacity_ = s.opacity;
-    antialias_ = s.antialias;
-    smoothTextures_ = s.smoothTextures;
-    lineWidth_ = s.lineWidth;
-    miterLimit_ = s.miterLimit;
-    lineCap_ = s.lineCap;
-    lineJoin_ = s.lineJoin;
-    dashOffset_ = s.dashOffset;
-    dashes_.swap(s.dashes);
-    paintKind_ = s.paintKind;
-    color_ = s.color;
-    if (pattern_)
-        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(pattern_));
-    pattern_ = s.pattern;
-    patternOpacity_ = s.patternOpacity;
-    texture_ = std::move(s.texture);
-    textureMatrix_ = s.textureMatrix;
-    stack_.pop_back();
-    cairo_restore(cr_);
+    State& s = m_stack.back();
+    m_matrix = s.matrix;
+    m_fillRule = s.fillRule;
+    m_operator = s.op;
+    m_opacity = s.opacity;
+    m_antialias = s.antialias;
+    m_smoothTextures = s.smoothTextures;
+    m_lineWidth = s.lineWidth;
+    m_miterLimit = s.miterLimit;
+    m_lineCap = s.lineCap;
+    m_lineJoin = s.lineJoin;
+    m_dashOffset = s.dashOffset;
+    m_dashes.swap(s.dashes);
+    m_paintKind = s.paintKind;
+    m_color = s.color;
+    if (m_pattern)
+        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(m_pattern));
+    m_pattern = s.pattern;
+    m_patternOpacity = s.patternOpacity;
+    m_texture = std::move(s.texture);
+    m_textureMatrix = s.textureMatrix;
+    m_stack.pop_back();
+    cairo_restore(m_cr);
 }
 
-void Canvas::setMatrix(const Matrix& m) { matrix_ = m; }
-void Canvas::transform(const Matrix& m) { matrix_.transform(m); }
-void Canvas::translate(float tx, float ty) { matrix_.translate(tx, ty); }
-void Canvas::scale(float sx, float sy) { matrix_.scale(sx, sy); }
-void Canvas::rotate(float radians) { matrix_.rotate(radians); }
+void Canvas::setMatrix(const Matrix& m) { m_matrix = m; }
+void Canvas::transform(const Matrix& m) { m_matrix.transform(m); }
+void Canvas::translate(float tx, float ty) { m_matrix.translate(tx, ty); }
+void Canvas::scale(float sx, float sy) { m_matrix.scale(sx, sy); }
+void Canvas::rotate(float radians) { m_matrix.rotate(radians); }
 
-void Canvas::setOpacity(float opacity) { opacity_ = std::isfinite(opacity) ? clamp01(opacity) : 0.f; }
+void Canvas::setOpacity(float opacity) { m_opacity = std::isfinite(opacity) ? clamp01(opacity) : 0.f; }
 
 void Canvas::setDash(float offset, const float* dashes, int count)
 {
-    dashes_.clear();
-    dashOffset_ = std::isfinite(offset) ? offset : 0.f;
+    m_dashes.clear();
+    m_dashOffset = std::isfinite(offset) ? offset : 0.f;
     if (!dashes || count <= 0)
         return;
     double sum = 0;
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(dashes[i]) || dashes[i] < 0) {
-            dashes_.clear();
+            m_dashes.clear();
             return;
         }
         sum += dashes[i];
-        dashes_.push_back(dashes[i]);
+        m_dashes.push_back(dashes[i]);
     }
     if (!(sum > 0) || !std::isfinite(sum))
-        dashes_.clear();
+        m_dashes.clear();
 }
 
 void Canvas::setColor(const Color& c)
 {
-    if (pattern_) {
-        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(pattern_));
-        pattern_ = nullptr;
+    if (m_pattern) {
+        cairo_pattern_destroy(static_cast<cairo_pattern_t*>(m_pattern));
+        m_pattern = nullptr;
     }
-    texture_ = Surface();
-    paintKind_ = PaintKind::Color;
+    m_texture = Surface();
+    m_paintKind = PaintKind::Color;
     const bool ok = std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
-    color_ = ok ? Color{clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)} : Color{0, 0, 0, 0};
+    m_color = ok ? Color{clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)} : Color{0, 0, 0, 0};
 }
 
 void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, SpreadMethod spread, const GradientStop* stops,
@@ -228,9 +228,9 @@ void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, SpreadMet
         cairo_pattern_destroy(p);
         return;
     }
-    pattern_ = p;
-    patternOpacity_ = 1.f;
-    paintKind_ = PaintKind::Pattern;
+    m_pattern = p;
+    m_patternOpacity = 1.f;
+    m_paintKind = PaintKind::Pattern;
 }
 
 void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, float fr, SpreadMethod spread,
@@ -257,9 +257,9 @@ void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, 
         cairo_pattern_destroy(p);
         return;
     }
-    pattern_ = p;
-    patternOpacity_ = 1.f;
-    paintKind_ = PaintKind::Pattern;
+    m_pattern = p;
+    m_patternOpacity = 1.f;
+    m_paintKind = PaintKind::Pattern;
 }
 
 void Canvas::setTexture(const Surface& texture, TextureType type, float opacity, const Matrix* m)
@@ -278,53 +278,53 @@ void Canvas::setTexture(const Surface& texture, TextureType type, float opacity,
         const cairo_matrix_t cm = toCairo(inv);
         cairo_pattern_set_matrix(p, &cm);
     }
-    textureMatrix_ = m ? *m : Matrix();
+    m_textureMatrix = m ? *m : Matrix();
     if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
         cairo_pattern_destroy(p);
         return;
     }
-    pattern_ = p;
-    texture_ = texture;
-    patternOpacity_ = clamp01(opacity);
-    paintKind_ = PaintKind::Pattern;
+    m_pattern = p;
+    m_texture = texture;
+    m_patternOpacity = clamp01(opacity);
+    m_paintKind = PaintKind::Pattern;
 }
 
 bool Canvas::applyMatrix()
 {
-    if (!matrix_.isInvertible())
+    if (!m_matrix.isInvertible())
         return false;
-    cairo_set_antialias(cr_, antialias_ ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    const cairo_matrix_t cm = toCairo(matrix_);
-    cairo_set_matrix(cr_, &cm);
+    cairo_set_antialias(m_cr, m_antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    const cairo_matrix_t cm = toCairo(m_matrix);
+    cairo_set_matrix(m_cr, &cm);
     return true;
 }
 
 // Sets the source; false when nothing would be drawn. The alpha that is
 // left to apply (texture opacity with canvas opacity) goes through
-// pendingAlpha_.
+// m_pendingAlpha.
 bool Canvas::applySource()
 {
-    cairo_set_operator(cr_, toCairo(operator_));
-    if (paintKind_ == PaintKind::Color) {
-        const float a = color_.a * opacity_;
+    cairo_set_operator(m_cr, toCairo(m_operator));
+    if (m_paintKind == PaintKind::Color) {
+        const float a = m_color.a * m_opacity;
         if (!(a > 0) && transparentSourceIsNoop())
             return false;
-        cairo_set_source_rgba(cr_, color_.r, color_.g, color_.b, a);
-        pendingAlpha_ = 1.f;
+        cairo_set_source_rgba(m_cr, m_color.r, m_color.g, m_color.b, a);
+        m_pendingAlpha = 1.f;
         return true;
     }
-    pendingAlpha_ = patternOpacity_ * opacity_;
-    if (!(pendingAlpha_ > 0) && transparentSourceIsNoop())
+    m_pendingAlpha = m_patternOpacity * m_opacity;
+    if (!(m_pendingAlpha > 0) && transparentSourceIsNoop())
         return false;
-    if (texture_) {
+    if (m_texture) {
         // Pixels that land one to one on device pixels are copied; anything
         // else is filtered.
-        const Matrix toDevice = Matrix::multiply(textureMatrix_, matrix_);
-        cairo_pattern_set_filter(static_cast<cairo_pattern_t*>(pattern_),
-                                 (!smoothTextures_ || isIntegerTranslate(toDevice)) ? CAIRO_FILTER_NEAREST
+        const Matrix toDevice = Matrix::multiply(m_textureMatrix, m_matrix);
+        cairo_pattern_set_filter(static_cast<cairo_pattern_t*>(m_pattern),
+                                 (!m_smoothTextures || isIntegerTranslate(toDevice)) ? CAIRO_FILTER_NEAREST
                                                                                     : CAIRO_FILTER_GOOD);
     }
-    cairo_set_source(cr_, static_cast<cairo_pattern_t*>(pattern_));
+    cairo_set_source(m_cr, static_cast<cairo_pattern_t*>(m_pattern));
     return true;
 }
 
@@ -332,7 +332,7 @@ bool Canvas::transparentSourceIsNoop() const
 {
     // Operators under which a fully transparent source leaves the
     // destination as it is.
-    switch (operator_) {
+    switch (m_operator) {
     case Operator::SrcOver:
     case Operator::DstOver:
     case Operator::SrcAtop:
@@ -349,22 +349,22 @@ bool Canvas::tooManyDashes(const Path& path) const
     // The control polygon is at least as long as the outline; measured in
     // user units, like the dashes.
     double period = 0;
-    for (const double d : dashes_)
+    for (const double d : m_dashes)
         period += d;
-    if (dashes_.size() % 2)
+    if (m_dashes.size() % 2)
         period *= 2;
     double length = 0;
     const auto pts = path.points();
     for (std::size_t i = 1; i < pts.size(); ++i)
         length += std::hypot(double(pts[i].x) - pts[i - 1].x, double(pts[i].y) - pts[i - 1].y);
-    return !(length / period * double(dashes_.size()) <= double(kMaxDashSegments));
+    return !(length / period * double(m_dashes.size()) <= double(kMaxDashSegments));
 }
 
 bool Canvas::hasEmptyDash() const
 {
-    const std::size_t n = dashes_.size();
+    const std::size_t n = m_dashes.size();
     for (std::size_t i = 0; i < n; i += (n % 2 ? 1 : 2))
-        if (!(dashes_[i] > 0))
+        if (!(m_dashes[i] > 0))
             return true;
     return false;
 }
@@ -373,33 +373,33 @@ bool Canvas::onlyEmptyDashes() const
 {
     // Dashes at even positions are drawn; an odd count repeats, so every
     // entry is drawn once.
-    const std::size_t n = dashes_.size();
+    const std::size_t n = m_dashes.size();
     for (std::size_t i = 0; i < n; i += (n % 2 ? 1 : 2))
-        if (dashes_[i] > 0)
+        if (m_dashes[i] > 0)
             return false;
     return true;
 }
 
 void Canvas::applyStroke()
 {
-    cairo_set_line_width(cr_, lineWidth_);
-    cairo_set_line_cap(cr_, lineCap_ == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                            : lineCap_ == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+    cairo_set_line_width(m_cr, m_lineWidth);
+    cairo_set_line_cap(m_cr, m_lineCap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                            : m_lineCap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                           : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr_, lineJoin_ == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                             : lineJoin_ == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+    cairo_set_line_join(m_cr, m_lineJoin == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                             : m_lineJoin == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                             : CAIRO_LINE_JOIN_MITER);
-    const float miter = std::isfinite(miterLimit_) ? std::max(miterLimit_, 1.f) : 4.f;
-    cairo_set_miter_limit(cr_, miter);
-    if (dashes_.empty())
-        cairo_set_dash(cr_, nullptr, 0, 0);
+    const float miter = std::isfinite(m_miterLimit) ? std::max(m_miterLimit, 1.f) : 4.f;
+    cairo_set_miter_limit(m_cr, miter);
+    if (m_dashes.empty())
+        cairo_set_dash(m_cr, nullptr, 0, 0);
     else
-        cairo_set_dash(cr_, dashes_.data(), int(dashes_.size()), dashOffset_);
+        cairo_set_dash(m_cr, m_dashes.data(), int(m_dashes.size()), m_dashOffset);
 }
 
 bool Canvas::appendPath(const Path& path, bool forStroke)
 {
-    cairo_new_path(cr_);
+    cairo_new_path(m_cr);
     const auto cmds = path.commands();
     const auto pts = path.points();
     const Point* p = pts.data();
@@ -409,7 +409,7 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
     // or the join; and a contour of zero length with square caps gets a hair
     // of length so that its square is drawn (SVG: a square aligned with the
     // user axes), which cairo would leave out.
-    const bool squareCaps = forStroke && lineCap_ == LineCap::Square;
+    const bool squareCaps = forStroke && m_lineCap == LineCap::Square;
     Point cur{0, 0};
     Point start{0, 0};
     bool degenerate = true;  // the current contour has no length so far
@@ -417,9 +417,9 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
     auto closeDegenerate = [&]() {
         if (squareCaps && degenerate && segments) {
             // 1/64 device pixel each way: more than cairo's fixed-point step.
-            const float hair = (1.f / 64.f) / std::max(1e-6f, std::sqrt(float(std::fabs(matrix_.determinant()))));
-            cairo_move_to(cr_, cur.x - hair, cur.y);
-            cairo_line_to(cr_, cur.x + hair, cur.y);
+            const float hair = (1.f / 64.f) / std::max(1e-6f, std::sqrt(float(std::fabs(m_matrix.determinant()))));
+            cairo_move_to(m_cr, cur.x - hair, cur.y);
+            cairo_line_to(m_cr, cur.x + hair, cur.y);
         }
     };
     for (const PathCommand c : cmds) {
@@ -429,7 +429,7 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
                 goto bad;
             if (p != pts.data())
                 closeDegenerate();
-            cairo_move_to(cr_, p[0].x, p[0].y);
+            cairo_move_to(m_cr, p[0].x, p[0].y);
             cur = start = p[0];
             degenerate = true;
             segments = false;
@@ -438,7 +438,7 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
         case PathCommand::LineTo:
             if (!isFinite(p[0]))
                 goto bad;
-            cairo_line_to(cr_, p[0].x, p[0].y);
+            cairo_line_to(m_cr, p[0].x, p[0].y);
             degenerate = degenerate && p[0].x == cur.x && p[0].y == cur.y;
             segments = true;
             cur = p[0];
@@ -448,9 +448,9 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
             if (!isFinite(p[0]) || !isFinite(p[1]) || !isFinite(p[2]))
                 goto bad;
             if (forStroke && nearlyLine(cur, p[0], p[1], p[2]))
-                cairo_line_to(cr_, p[2].x, p[2].y);
+                cairo_line_to(m_cr, p[2].x, p[2].y);
             else
-                cairo_curve_to(cr_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                cairo_curve_to(m_cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
             degenerate = degenerate && p[0].x == cur.x && p[0].y == cur.y && p[1].x == cur.x && p[1].y == cur.y &&
                          p[2].x == cur.x && p[2].y == cur.y;
             segments = true;
@@ -458,7 +458,7 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
             p += 3;
             break;
         case PathCommand::Close:
-            cairo_close_path(cr_);
+            cairo_close_path(m_cr);
             segments = true;
             cur = start;
             p += 1;
@@ -469,14 +469,14 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
         closeDegenerate();
     return true;
 bad:
-    cairo_new_path(cr_);
+    cairo_new_path(m_cr);
     return false;
 }
 
 bool Canvas::nearlyLine(Point p0, Point p1, Point p2, Point p3) const
 {
     // In device pixels.
-    const Point a = matrix_.map(p0), b = matrix_.map(p1), c = matrix_.map(p2), d = matrix_.map(p3);
+    const Point a = m_matrix.map(p0), b = m_matrix.map(p1), c = m_matrix.map(p2), d = m_matrix.map(p3);
     const double dx = double(d.x) - a.x, dy = double(d.y) - a.y;
     const double len2 = dx * dx + dy * dy;
     if (!(len2 > 1e-12))
@@ -493,25 +493,25 @@ bool Canvas::nearlyLine(Point p0, Point p1, Point p2, Point p3) const
 
 void Canvas::drawPath(const Path& path, bool strokeIt)
 {
-    if (!cr_ || path.empty())
+    if (!m_cr || path.empty())
         return;
-    if (strokeIt && !(lineWidth_ > 0 && std::isfinite(lineWidth_)))
+    if (strokeIt && !(m_lineWidth > 0 && std::isfinite(m_lineWidth)))
         return;
-    if (strokeIt && !dashes_.empty() && lineCap_ == LineCap::Butt && onlyEmptyDashes())
+    if (strokeIt && !m_dashes.empty() && m_lineCap == LineCap::Butt && onlyEmptyDashes())
         return;  // zero-length dashes with butt caps show nothing (cairo would draw their joins)
     bool undashed = false;
-    if (strokeIt && !dashes_.empty())
+    if (strokeIt && !m_dashes.empty())
         undashed = tooManyDashes(path);
     const Path* outline = &path;
     PathRef ownDashes;
-    if (strokeIt && !undashed && lineCap_ != LineCap::Butt && hasEmptyDash()) {
+    if (strokeIt && !undashed && m_lineCap != LineCap::Butt && hasEmptyDash()) {
         // cairo joins the two sides of a zero-length dash that falls on a
         // vertex; SVG draws the cap alone. Dash here, stroke undashed.
-        const double scale = std::sqrt(std::fabs(matrix_.determinant()));
+        const double scale = std::sqrt(std::fabs(m_matrix.determinant()));
         const float tolerance = float(kFlatteningTolerance / std::max(scale, 1e-6));
-        dashScratch_.assign(dashes_.begin(), dashes_.end());
+        m_dashScratch.assign(m_dashes.begin(), m_dashes.end());
         ownDashes =
-            PathRef::adopt(path.cloneDashed(dashOffset_, dashScratch_.data(), int(dashScratch_.size()), tolerance));
+            PathRef::adopt(path.cloneDashed(m_dashOffset, m_dashScratch.data(), int(m_dashScratch.size()), tolerance));
         if (ownDashes) {
             outline = ownDashes.get();
             undashed = true;
@@ -526,30 +526,30 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
     if (strokeIt) {
         applyStroke();
         if (undashed)
-            cairo_set_dash(cr_, nullptr, 0, 0);
+            cairo_set_dash(m_cr, nullptr, 0, 0);
     } else
-        cairo_set_fill_rule(cr_, fillRule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    if (pendingAlpha_ >= 1.f) {
+        cairo_set_fill_rule(m_cr, m_fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    if (m_pendingAlpha >= 1.f) {
         if (strokeIt)
-            cairo_stroke(cr_);
+            cairo_stroke(m_cr);
         else
-            cairo_fill(cr_);
+            cairo_fill(m_cr);
         return;
     }
     if (!strokeIt) {
         // A pattern at partial opacity: clip to the shape, paint with alpha.
-        cairo_save(cr_);
-        cairo_clip(cr_);
-        cairo_paint_with_alpha(cr_, pendingAlpha_);
-        cairo_restore(cr_);
+        cairo_save(m_cr);
+        cairo_clip(m_cr);
+        cairo_paint_with_alpha(m_cr, m_pendingAlpha);
+        cairo_restore(m_cr);
         return;
     }
-    cairo_push_group(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    cairo_stroke(cr_);
-    cairo_pop_group_to_source(cr_);
-    cairo_set_operator(cr_, toCairo(operator_));
-    cairo_paint_with_alpha(cr_, pendingAlpha_);
+    cairo_push_group(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    cairo_stroke(m_cr);
+    cairo_pop_group_to_source(m_cr);
+    cairo_set_operator(m_cr, toCairo(m_operator));
+    cairo_paint_with_alpha(m_cr, m_pendingAlpha);
 }
 
 void Canvas::fill(const Path& path) { drawPath(path, false); }
@@ -557,103 +557,103 @@ void Canvas::stroke(const Path& path) { drawPath(path, true); }
 
 void Canvas::fillRect(float x, float y, float w, float h)
 {
-    scratch_.reset();
-    scratch_.addRect(x, y, w, h);
-    drawPath(scratch_, false);
+    m_scratch.reset();
+    m_scratch.addRect(x, y, w, h);
+    drawPath(m_scratch, false);
 }
 
 void Canvas::paint()
 {
-    if (!cr_ || !applyMatrix() || !applySource())
+    if (!m_cr || !applyMatrix() || !applySource())
         return;
-    cairo_paint_with_alpha(cr_, pendingAlpha_);
+    cairo_paint_with_alpha(m_cr, m_pendingAlpha);
 }
 
 void Canvas::fillText(const char32_t* text, int count, const FontFace& face, float size, float x, float y)
 {
-    if (!cr_ || !text || count <= 0 || !(size > 0))
+    if (!m_cr || !text || count <= 0 || !(size > 0))
         return;
-    scratch_.reset();
-    face.addText(scratch_, text, count, size, x, y);
-    const FillRule saved = fillRule_;
-    fillRule_ = FillRule::NonZero;
-    drawPath(scratch_, false);
-    fillRule_ = saved;
+    m_scratch.reset();
+    face.addText(m_scratch, text, count, size, x, y);
+    const FillRule saved = m_fillRule;
+    m_fillRule = FillRule::NonZero;
+    drawPath(m_scratch, false);
+    m_fillRule = saved;
 }
 
 void Canvas::strokeText(const char32_t* text, int count, const FontFace& face, float size, float x, float y)
 {
-    if (!cr_ || !text || count <= 0 || !(size > 0))
+    if (!m_cr || !text || count <= 0 || !(size > 0))
         return;
-    scratch_.reset();
-    face.addText(scratch_, text, count, size, x, y);
-    drawPath(scratch_, true);
+    m_scratch.reset();
+    face.addText(m_scratch, text, count, size, x, y);
+    drawPath(m_scratch, true);
 }
 
 void Canvas::clip(const Path& path)
 {
-    if (!cr_)
+    if (!m_cr)
         return;
     if (!applyMatrix() || !appendPath(path, false)) {
         clipNothing();
         return;
     }
-    cairo_set_fill_rule(cr_, fillRule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr_);
+    cairo_set_fill_rule(m_cr, m_fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m_cr);
 }
 
 void Canvas::clipRect(float x, float y, float w, float h)
 {
-    if (!cr_)
+    if (!m_cr)
         return;
     if (!(w > 0) || !(h > 0)) {
         clipNothing();
         return;
     }
-    scratch_.reset();
-    scratch_.addRect(x, y, w, h);
-    const FillRule saved = fillRule_;
-    fillRule_ = FillRule::NonZero;
-    clip(scratch_);
-    fillRule_ = saved;
+    m_scratch.reset();
+    m_scratch.addRect(x, y, w, h);
+    const FillRule saved = m_fillRule;
+    m_fillRule = FillRule::NonZero;
+    clip(m_scratch);
+    m_fillRule = saved;
 }
 
 void Canvas::clipNothing()
 {
-    if (!cr_)
+    if (!m_cr)
         return;
-    cairo_identity_matrix(cr_);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, 0, 0, 0, 0);
-    cairo_clip(cr_);
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, 0, 0, 0, 0);
+    cairo_clip(m_cr);
 }
 
 void Canvas::resetClip()
 {
-    if (cr_)
-        cairo_reset_clip(cr_);
+    if (m_cr)
+        cairo_reset_clip(m_cr);
 }
 
 void Canvas::clear()
 {
-    if (!cr_)
+    if (!m_cr)
         return;
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
 }
 
 Rect Canvas::clipExtents() const
 {
-    if (!cr_)
+    if (!m_cr)
         return {};
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
     double x1, y1, x2, y2;
-    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-    cairo_restore(cr_);
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    cairo_restore(m_cr);
     return {float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
 }
 

@@ -79,8 +79,8 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    const Surface& surface() const { return surface_; }
-    bool isNull() const { return cr_ == nullptr; }
+    const Surface& surface() const { return m_surface; }
+    bool isNull() const { return m_cr == nullptr; }
 
     void save();
     void restore();
@@ -88,7 +88,7 @@ public:
     // Matrix.
     void setMatrix(const Matrix& m);
     void resetMatrix() { setMatrix(Matrix()); }
-    const Matrix& matrix() const { return matrix_; }
+    const Matrix& matrix() const { return m_matrix; }
     // Prepend to the current matrix (the new operation applies first).
     void transform(const Matrix& m);
     void translate(float tx, float ty);
@@ -96,33 +96,33 @@ public:
     void rotate(float radians);
 
     // Rules and operator.
-    void setFillRule(FillRule rule) { fillRule_ = rule; }
-    FillRule fillRule() const { return fillRule_; }
-    void setOperator(Operator op) { operator_ = op; }
-    Operator op() const { return operator_; }
+    void setFillRule(FillRule rule) { m_fillRule = rule; }
+    FillRule fillRule() const { return m_fillRule; }
+    void setOperator(Operator op) { m_operator = op; }
+    Operator op() const { return m_operator; }
     // A global alpha multiplied into every drawing (clamped to 0..1).
     void setOpacity(float opacity);
-    float opacity() const { return opacity_; }
+    float opacity() const { return m_opacity; }
 
     // Edges of fills, strokes and clips drawn after this call: anti-aliased
     // (the default) or hard (SVG shape-rendering crispEdges/optimizeSpeed).
-    void setAntialias(bool on) { antialias_ = on; }
-    bool antialias() const { return antialias_; }
+    void setAntialias(bool on) { m_antialias = on; }
+    bool antialias() const { return m_antialias; }
     // Textures: filtered when they do not land one to one on device pixels
     // (the default), or nearest pixel (SVG image-rendering optimizeSpeed,
     // pixelated).
-    void setSmoothTextures(bool on) { smoothTextures_ = on; }
-    bool smoothTextures() const { return smoothTextures_; }
+    void setSmoothTextures(bool on) { m_smoothTextures = on; }
+    bool smoothTextures() const { return m_smoothTextures; }
 
     // Stroke parameters.
-    void setLineWidth(float w) { lineWidth_ = w; }
-    void setLineCap(LineCap c) { lineCap_ = c; }
-    void setLineJoin(LineJoin j) { lineJoin_ = j; }
-    void setMiterLimit(float l) { miterLimit_ = l; }
+    void setLineWidth(float w) { m_lineWidth = w; }
+    void setLineCap(LineCap c) { m_lineCap = c; }
+    void setLineJoin(LineJoin j) { m_lineJoin = j; }
+    void setMiterLimit(float l) { m_miterLimit = l; }
     // Dash lengths in user units, repeated (an odd count is taken twice);
     // count 0 (or nullptr) removes the dashes.
     void setDash(float offset, const float* dashes, int count);
-    float lineWidth() const { return lineWidth_; }
+    float lineWidth() const { return m_lineWidth; }
 
     // Paints (each replaces the previous one).
     void setColor(const Color& c);
@@ -174,7 +174,7 @@ public:
     Rect clipExtents() const;
 
     // The underlying cairo context; for the layer and its tests.
-    cairo_t* native() const { return cr_; }
+    cairo_t* native() const { return m_cr; }
 
 private:
     struct State;
@@ -189,32 +189,32 @@ private:
     bool nearlyLine(Point p0, Point p1, Point p2, Point p3) const;
     void drawPath(const Path& path, bool strokeIt);
 
-    Surface surface_;
-    cairo_t* cr_ = nullptr;
-    Matrix matrix_;
-    FillRule fillRule_ = FillRule::NonZero;
-    Operator operator_ = Operator::SrcOver;
-    float opacity_ = 1.f;
-    bool antialias_ = true;
-    bool smoothTextures_ = true;
-    float lineWidth_ = 1.f;
-    float miterLimit_ = 4.f;
-    LineCap lineCap_ = LineCap::Butt;
-    LineJoin lineJoin_ = LineJoin::Miter;
-    float dashOffset_ = 0.f;
-    std::vector<double> dashes_;
+    Surface m_surface;
+    cairo_t* m_cr = nullptr;
+    Matrix m_matrix;
+    FillRule m_fillRule = FillRule::NonZero;
+    Operator m_operator = Operator::SrcOver;
+    float m_opacity = 1.f;
+    bool m_antialias = true;
+    bool m_smoothTextures = true;
+    float m_lineWidth = 1.f;
+    float m_miterLimit = 4.f;
+    LineCap m_lineCap = LineCap::Butt;
+    LineJoin m_lineJoin = LineJoin::Miter;
+    float m_dashOffset = 0.f;
+    std::vector<double> m_dashes;
     // Paint.
     enum class PaintKind : std::uint8_t { Color, Pattern };
-    PaintKind paintKind_ = PaintKind::Color;
-    Color color_{0, 0, 0, 1};
-    void* pattern_ = nullptr;  // cairo_pattern_t*
-    float patternOpacity_ = 1.f;
-    float pendingAlpha_ = 1.f;
-    Surface texture_;
-    Matrix textureMatrix_;
-    std::vector<State> stack_;
-    Path scratch_;
-    std::vector<float> dashScratch_;
+    PaintKind m_paintKind = PaintKind::Color;
+    Color m_color{0, 0, 0, 1};
+    void* m_pattern = nullptr;  // cairo_pattern_t*
+    float m_patternOpacity = 1.f;
+    float m_pendingAlpha = 1.f;
+    Surface m_texture;
+    Matrix m_textureMatrix;
+    std::vector<State> m_stack;
+    Path m_scratch;
+    std::vector<float> m_dashScratch;
 };
 
 }  // namespace swgfx

@@ -35,58 +35,58 @@ std::shared_ptr<FontFace> FontFace::createFromData(std::vector<std::uint8_t> dat
     if (offset < 0 || std::size_t(offset) >= data.size())
         return nullptr;
     std::shared_ptr<FontFace> face(new FontFace());
-    face->data_ = std::move(data);
-    face->info_ = std::make_unique<Info>();
-    if (!stbtt_InitFont(&face->info_->info, face->data_.data(), offset))
+    face->m_data = std::move(data);
+    face->m_info = std::make_unique<Info>();
+    if (!stbtt_InitFont(&face->m_info->info, face->m_data.data(), offset))
         return nullptr;
     int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&face->info_->info, &ascent, &descent, &lineGap);
-    face->ascent_ = ascent;
-    face->descent_ = descent;
-    face->lineGap_ = lineGap;
+    stbtt_GetFontVMetrics(&face->m_info->info, &ascent, &descent, &lineGap);
+    face->m_ascent = ascent;
+    face->m_descent = descent;
+    face->m_lineGap = lineGap;
     // unitsPerEm from the head table (offset 18).
-    const stbtt_fontinfo& fi = face->info_->info;
-    if (fi.head > 0 && std::size_t(fi.head) + 20 <= face->data_.size()) {
-        const std::uint8_t* p = face->data_.data() + fi.head + 18;
+    const stbtt_fontinfo& fi = face->m_info->info;
+    if (fi.head > 0 && std::size_t(fi.head) + 20 <= face->m_data.size()) {
+        const std::uint8_t* p = face->m_data.data() + fi.head + 18;
         const int upem = (p[0] << 8) | p[1];
         if (upem >= 16 && upem <= 16384)
-            face->unitsPerEm_ = upem;
+            face->m_unitsPerEm = upem;
     }
     return face;
 }
 
 FontFace::~FontFace() = default;
 
-float FontFace::scaleForEm(float size) const { return size / float(unitsPerEm_); }
+float FontFace::scaleForEm(float size) const { return size / float(m_unitsPerEm); }
 
 float FontFace::scaleForPixelHeight(float size) const
 {
-    const int h = ascent_ - descent_;
+    const int h = m_ascent - m_descent;
     return h > 0 ? size / float(h) : 0.f;
 }
 
-int FontFace::glyphIndex(char32_t codepoint) const { return stbtt_FindGlyphIndex(&info_->info, int(codepoint)); }
+int FontFace::glyphIndex(char32_t codepoint) const { return stbtt_FindGlyphIndex(&m_info->info, int(codepoint)); }
 
 int FontFace::glyphAdvance(int glyph) const
 {
     int advance = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(&info_->info, glyph, &advance, &lsb);
+    stbtt_GetGlyphHMetrics(&m_info->info, glyph, &advance, &lsb);
     return advance;
 }
 
-int FontFace::kerning(int glyph1, int glyph2) const { return stbtt_GetGlyphKernAdvance(&info_->info, glyph1, glyph2); }
+int FontFace::kerning(int glyph1, int glyph2) const { return stbtt_GetGlyphKernAdvance(&m_info->info, glyph1, glyph2); }
 
 const Path& FontFace::glyphOutline(int glyph) const
 {
-    // Called with mutex_ held.
-    auto it = glyphs_.find(glyph);
-    if (it != glyphs_.end())
+    // Called with m_mutex held.
+    auto it = m_glyphs.find(glyph);
+    if (it != m_glyphs.end())
         return *it->second;
-    if (glyphs_.size() >= std::size_t(kMaxGlyphCache))
-        glyphs_.clear();
+    if (m_glyphs.size() >= std::size_t(kMaxGlyphCache))
+        m_glyphs.clear();
     auto path = std::make_unique<Path>();
     stbtt_vertex* v = nullptr;
-    const int n = stbtt_GetGlyphShape(&info_->info, glyph, &v);
+    const int n = stbtt_GetGlyphShape(&m_info->info, glyph, &v);
     float cx = 0, cy = 0;
     bool open = false;
     for (int i = 0; i < n; ++i) {
@@ -116,9 +116,9 @@ const Path& FontFace::glyphOutline(int glyph) const
     if (open)
         path->close();
     if (v)
-        stbtt_FreeShape(&info_->info, v);
+        stbtt_FreeShape(&m_info->info, v);
     const Path& ref = *path;
-    glyphs_.emplace(glyph, std::move(path));
+    m_glyphs.emplace(glyph, std::move(path));
     return ref;
 }
 
@@ -128,7 +128,7 @@ void FontFace::addGlyph(Path& path, int glyph, float size, float x, float y, con
     Matrix place(s, 0, 0, s, x, y);
     if (m)
         place = Matrix::multiply(place, *m);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     path.addPath(glyphOutline(glyph), &place);
 }
 

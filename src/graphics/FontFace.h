@@ -32,10 +32,10 @@ public:
     ~FontFace();
 
     // Raw metrics in font units (hhea): ascent > 0, descent < 0.
-    int unitsPerEm() const { return unitsPerEm_; }
-    int ascent() const { return ascent_; }
-    int descent() const { return descent_; }
-    int lineGap() const { return lineGap_; }
+    int unitsPerEm() const { return m_unitsPerEm; }
+    int ascent() const { return m_ascent; }
+    int descent() const { return m_descent; }
+    int lineGap() const { return m_lineGap; }
 
     // size / unitsPerEm.
     float scaleForEm(float size) const;
@@ -43,8 +43,8 @@ public:
     // descent spans `size` (stb_truetype's ScaleForPixelHeight).
     float scaleForPixelHeight(float size) const;
     // Metrics scaled for an em size (ascent positive, descent negative).
-    float ascentAt(float size) const { return ascent_ * scaleForEm(size); }
-    float descentAt(float size) const { return descent_ * scaleForEm(size); }
+    float ascentAt(float size) const { return m_ascent * scaleForEm(size); }
+    float descentAt(float size) const { return m_descent * scaleForEm(size); }
 
     // Glyph index of a code point (0 when the face lacks it: the .notdef
     // glyph, which is still drawn and advanced).
@@ -69,12 +69,12 @@ private:
     const Path& glyphOutline(int glyph) const;  // in font units, y-down
 
     struct Info;
-    std::unique_ptr<Info> info_;
-    std::vector<std::uint8_t> data_;
-    int unitsPerEm_ = 1000;
-    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
-    mutable std::mutex mutex_;
-    mutable std::unordered_map<int, std::unique_ptr<Path>> glyphs_;
+    std::unique_ptr<Info> m_info;
+    std::vector<std::uint8_t> m_data;
+    int m_unitsPerEm = 1000;
+    int m_ascent = 0, m_descent = 0, m_lineGap = 0;
+    mutable std::mutex m_mutex;
+    mutable std::unordered_map<int, std::unique_ptr<Path>> m_glyphs;
 };
 
 }  // namespace swgfx

@@ -77,18 +77,18 @@ void flattenWalk(const Path& path, float tolerance, OnMove onMove, OnLine onLine
 }  // namespace
 
 Path::Path(const Path& o)
-    : commands_(o.commands_), points_(o.points_), contours_(o.contours_), start_(o.start_), closed_(o.closed_)
+    : m_commands(o.m_commands), m_points(o.m_points), m_contours(o.m_contours), m_start(o.m_start), m_closed(o.m_closed)
 {
 }
 
 Path& Path::operator=(const Path& o)
 {
     if (this != &o) {
-        commands_ = o.commands_;
-        points_ = o.points_;
-        contours_ = o.contours_;
-        start_ = o.start_;
-        closed_ = o.closed_;
+        m_commands = o.m_commands;
+        m_points = o.m_points;
+        m_contours = o.m_contours;
+        m_start = o.m_start;
+        m_closed = o.m_closed;
     }
     return *this;
 }
@@ -97,13 +97,13 @@ Path* Path::create() { return new Path(); }
 
 Path* Path::retain()
 {
-    refs_.fetch_add(1, std::memory_order_relaxed);
+    m_refs.fetch_add(1, std::memory_order_relaxed);
     return this;
 }
 
 void Path::release()
 {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
 
@@ -111,26 +111,26 @@ Path* Path::clone() const { return new Path(*this); }
 
 void Path::moveTo(float x, float y)
 {
-    commands_.push_back(PathCommand::MoveTo);
-    points_.push_back({x, y});
-    start_ = {x, y};
-    closed_ = false;
-    ++contours_;
+    m_commands.push_back(PathCommand::MoveTo);
+    m_points.push_back({x, y});
+    m_start = {x, y};
+    m_closed = false;
+    ++m_contours;
 }
 
 void Path::ensureMoveTo()
 {
-    if (commands_.empty())
+    if (m_commands.empty())
         moveTo(0, 0);
-    else if (closed_)
-        moveTo(start_.x, start_.y);
+    else if (m_closed)
+        moveTo(m_start.x, m_start.y);
 }
 
 void Path::lineTo(float x, float y)
 {
     ensureMoveTo();
-    commands_.push_back(PathCommand::LineTo);
-    points_.push_back({x, y});
+    m_commands.push_back(PathCommand::LineTo);
+    m_points.push_back({x, y});
 }
 
 void Path::quadTo(float x1, float y1, float x2, float y2)
@@ -147,19 +147,19 @@ void Path::quadTo(float x1, float y1, float x2, float y2)
 void Path::cubicTo(float x1, float y1, float x2, float y2, float x3, float y3)
 {
     ensureMoveTo();
-    commands_.push_back(PathCommand::CubicTo);
-    points_.push_back({x1, y1});
-    points_.push_back({x2, y2});
-    points_.push_back({x3, y3});
+    m_commands.push_back(PathCommand::CubicTo);
+    m_points.push_back({x1, y1});
+    m_points.push_back({x2, y2});
+    m_points.push_back({x3, y3});
 }
 
 void Path::close()
 {
-    if (commands_.empty() || closed_)
+    if (m_commands.empty() || m_closed)
         return;
-    commands_.push_back(PathCommand::Close);
-    points_.push_back(start_);
-    closed_ = true;
+    m_commands.push_back(PathCommand::Close);
+    m_points.push_back(m_start);
+    m_closed = true;
 }
 
 void Path::arcTo(float rxf, float ryf, float angleDeg, bool largeArc, bool sweep, float x, float y)
@@ -286,11 +286,11 @@ void Path::addPath(const Path& other, const Matrix* m)
 
 void Path::reset()
 {
-    commands_.clear();
-    points_.clear();
-    contours_ = 0;
-    start_ = {};
-    closed_ = false;
+    m_commands.clear();
+    m_points.clear();
+    m_contours = 0;
+    m_start = {};
+    m_closed = false;
 }
 
 void Path::truncate(int count)
@@ -305,17 +305,17 @@ void Path::truncate(int count)
     int contours = 0;
     Point start{};
     for (int i = 0; i < count; ++i) {
-        if (commands_[std::size_t(i)] == PathCommand::MoveTo) {
+        if (m_commands[std::size_t(i)] == PathCommand::MoveTo) {
             ++contours;
-            start = points_[std::size_t(pointTotal)];
+            start = m_points[std::size_t(pointTotal)];
         }
-        pointTotal += pointsOf(commands_[std::size_t(i)]);
+        pointTotal += pointsOf(m_commands[std::size_t(i)]);
     }
-    commands_.resize(std::size_t(count));
-    points_.resize(std::size_t(pointTotal));
-    contours_ = contours;
-    start_ = start;
-    closed_ = commands_.back() == PathCommand::Close;
+    m_commands.resize(std::size_t(count));
+    m_points.resize(std::size_t(pointTotal));
+    m_contours = contours;
+    m_start = start;
+    m_closed = m_commands.back() == PathCommand::Close;
 }
 
 namespace {
@@ -333,21 +333,21 @@ template <typename Vector> void reserveGrowing(Vector& v, int wanted)
 
 void Path::reserve(int commands, int points)
 {
-    reserveGrowing(commands_, commands);
-    reserveGrowing(points_, points);
+    reserveGrowing(m_commands, commands);
+    reserveGrowing(m_points, points);
 }
 
 void Path::transform(const Matrix& m)
 {
-    m.map(points_.data(), points_.data(), pointCount());
-    start_ = m.map(start_);
+    m.map(m_points.data(), m_points.data(), pointCount());
+    m_start = m.map(m_start);
 }
 
-Point Path::currentPoint() const { return points_.empty() ? Point{} : points_.back(); }
+Point Path::currentPoint() const { return m_points.empty() ? Point{} : m_points.back(); }
 
 bool Path::isFinite() const
 {
-    for (const Point& p : points_)
+    for (const Point& p : m_points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
     return true;
@@ -390,11 +390,11 @@ void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float
 
 Rect Path::extents(bool tight) const
 {
-    if (points_.empty())
+    if (m_points.empty())
         return {};
-    float minX = points_[0].x, minY = points_[0].y, maxX = minX, maxY = minY;
+    float minX = m_points[0].x, minY = m_points[0].y, maxX = minX, maxY = minY;
     if (!tight) {
-        for (const Point& p : points_) {
+        for (const Point& p : m_points) {
             minX = std::min(minX, p.x);
             minY = std::min(minY, p.y);
             maxX = std::max(maxX, p.x);
@@ -445,9 +445,9 @@ Path* Path::cloneFlattened(float tolerance) const
         },
         [&](Point) {
             // Replace the explicit line back to the start by the close.
-            if (!out->commands_.empty() && out->commands_.back() == PathCommand::LineTo) {
-                out->commands_.pop_back();
-                out->points_.pop_back();
+            if (!out->m_commands.empty() && out->m_commands.back() == PathCommand::LineTo) {
+                out->m_commands.pop_back();
+                out->m_points.pop_back();
             }
             out->close();
         });
@@ -472,8 +472,8 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
         // Bound the work: the control polygon is at least as long as the
         // outline.
         double polygon = 0;
-        for (std::size_t i = 1; i < points_.size(); ++i)
-            polygon += std::hypot(double(points_[i].x) - points_[i - 1].x, double(points_[i].y) - points_[i - 1].y);
+        for (std::size_t i = 1; i < m_points.size(); ++i)
+            polygon += std::hypot(double(m_points[i].x) - m_points[i - 1].x, double(m_points[i].y) - m_points[i - 1].y);
         if (!(polygon / period * n <= double(kMaxDashOutput)))
             return nullptr;
     }
@@ -544,23 +544,23 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
 }
 
 PathIterator::PathIterator(const Path& path)
-    : commands_(path.commands().data()), points_(path.points().data()), count_(path.commandCount())
+    : m_commands(path.commands().data()), m_points(path.points().data()), m_count(path.commandCount())
 {
 }
 
 PathCommand PathIterator::current(Point points[3]) const
 {
-    const PathCommand c = commands_[index_];
+    const PathCommand c = m_commands[m_index];
     const int n = pointsOf(c);
     for (int i = 0; i < n; ++i)
-        points[i] = points_[pointIndex_ + i];
+        points[i] = m_points[m_pointIndex + i];
     return c;
 }
 
 void PathIterator::next()
 {
-    pointIndex_ += pointsOf(commands_[index_]);
-    ++index_;
+    m_pointIndex += pointsOf(m_commands[m_index]);
+    ++m_index;
 }
 
 }  // namespace swgfx

@@ -51,7 +51,7 @@ public:
     static Path* create();
     Path* retain();
     void release();
-    int refCount() const { return refs_.load(std::memory_order_acquire); }
+    int refCount() const { return m_refs.load(std::memory_order_acquire); }
     // A new heap path (count 1) with the same geometry.
     Path* clone() const;
 
@@ -93,12 +93,12 @@ public:
     void transform(const Matrix& m);
 
     // Reading.
-    bool empty() const { return commands_.empty(); }
-    int commandCount() const { return static_cast<int>(commands_.size()); }
-    int pointCount() const { return static_cast<int>(points_.size()); }
-    int contourCount() const { return contours_; }
-    std::span<const PathCommand> commands() const { return commands_; }
-    std::span<const Point> points() const { return points_; }
+    bool empty() const { return m_commands.empty(); }
+    int commandCount() const { return static_cast<int>(m_commands.size()); }
+    int pointCount() const { return static_cast<int>(m_points.size()); }
+    int contourCount() const { return m_contours; }
+    std::span<const PathCommand> commands() const { return m_commands; }
+    std::span<const Point> points() const { return m_points; }
     // The current point ((0, 0) for an empty path).
     Point currentPoint() const;
     bool isFinite() const;
@@ -126,12 +126,12 @@ public:
 private:
     void ensureMoveTo();
 
-    std::atomic<int> refs_{1};
-    std::vector<swgfx::PathCommand> commands_;
-    std::vector<swgfx::Point> points_;
-    int contours_ = 0;
-    Point start_;          // start of the current contour
-    bool closed_ = false;  // last command was Close
+    std::atomic<int> m_refs{1};
+    std::vector<swgfx::PathCommand> m_commands;
+    std::vector<swgfx::Point> m_points;
+    int m_contours = 0;
+    Point m_start;          // start of the current contour
+    bool m_closed = false;  // last command was Close
 };
 
 // Walks the commands of a path in order. The path must outlive the iterator
@@ -139,19 +139,19 @@ private:
 class PathIterator {
 public:
     explicit PathIterator(const Path& path);
-    bool done() const { return index_ >= count_; }
+    bool done() const { return m_index >= m_count; }
     // Writes the current command's points (3 for a cubic, 1 otherwise) and
     // returns its kind.
     PathCommand current(Point points[3]) const;
     void next();
-    int index() const { return index_; }
+    int index() const { return m_index; }
 
 private:
-    const PathCommand* commands_;
-    const Point* points_;
-    int count_;
-    int index_ = 0;
-    int pointIndex_ = 0;
+    const PathCommand* m_commands;
+    const Point* m_points;
+    int m_count;
+    int m_index = 0;
+    int m_pointIndex = 0;
 };
 
 // An owning handle to a heap Path: holds one reference.
@@ -162,35 +162,35 @@ public:
     static PathRef adopt(Path* p)
     {
         PathRef r;
-        r.p_ = p;
+        r.m_p = p;
         return r;
     }
     static PathRef make() { return adopt(Path::create()); }
-    PathRef(const PathRef& o) : p_(o.p_ ? o.p_->retain() : nullptr) {}
-    PathRef(PathRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    PathRef(const PathRef& o) : m_p(o.m_p ? o.m_p->retain() : nullptr) {}
+    PathRef(PathRef&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
     PathRef& operator=(PathRef o) noexcept
     {
-        std::swap(p_, o.p_);
+        std::swap(m_p, o.m_p);
         return *this;
     }
     ~PathRef()
     {
-        if (p_)
-            p_->release();
+        if (m_p)
+            m_p->release();
     }
-    Path* get() const { return p_; }
-    Path* operator->() const { return p_; }
-    Path& operator*() const { return *p_; }
-    explicit operator bool() const { return p_ != nullptr; }
+    Path* get() const { return m_p; }
+    Path* operator->() const { return m_p; }
+    Path& operator*() const { return *m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
     Path* detachRaw()
     {
-        Path* p = p_;
-        p_ = nullptr;
+        Path* p = m_p;
+        m_p = nullptr;
         return p;
     }
 
 private:
-    Path* p_ = nullptr;
+    Path* m_p = nullptr;
 };
 
 // Tight box of one cubic segment, widening minX..maxY (passed by reference).

@@ -20,7 +20,7 @@ Surface Surface::create(int width, int height)
     }
     // cairo hands out zeroed memory for new image surfaces; the stride is
     // width * 4 for ARGB32 (a multiple of 4 already).
-    out.s_ = s;
+    out.m_s = s;
     return out;
 }
 
@@ -30,17 +30,17 @@ Surface Surface::fromNative(cairo_surface_t* surface)
     if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32)
-        out.s_ = cairo_surface_reference(surface);
+        out.m_s = cairo_surface_reference(surface);
     return out;
 }
 
-Surface::Surface(const Surface& o) : s_(o.s_ ? cairo_surface_reference(o.s_) : nullptr) {}
+Surface::Surface(const Surface& o) : m_s(o.m_s ? cairo_surface_reference(o.m_s) : nullptr) {}
 
 Surface& Surface::operator=(const Surface& o)
 {
-    if (o.s_ != s_) {
-        cairo_surface_t* old = s_;
-        s_ = o.s_ ? cairo_surface_reference(o.s_) : nullptr;
+    if (o.m_s != m_s) {
+        cairo_surface_t* old = m_s;
+        m_s = o.m_s ? cairo_surface_reference(o.m_s) : nullptr;
         if (old)
             cairo_surface_destroy(old);
     }
@@ -50,40 +50,40 @@ Surface& Surface::operator=(const Surface& o)
 Surface& Surface::operator=(Surface&& o) noexcept
 {
     if (this != &o) {
-        if (s_)
-            cairo_surface_destroy(s_);
-        s_ = o.s_;
-        o.s_ = nullptr;
+        if (m_s)
+            cairo_surface_destroy(m_s);
+        m_s = o.m_s;
+        o.m_s = nullptr;
     }
     return *this;
 }
 
 Surface::~Surface()
 {
-    if (s_)
-        cairo_surface_destroy(s_);
+    if (m_s)
+        cairo_surface_destroy(m_s);
 }
 
-int Surface::width() const { return s_ ? cairo_image_surface_get_width(s_) : 0; }
-int Surface::height() const { return s_ ? cairo_image_surface_get_height(s_) : 0; }
-int Surface::stride() const { return s_ ? cairo_image_surface_get_stride(s_) : 0; }
-std::uint8_t* Surface::data() const { return s_ ? cairo_image_surface_get_data(s_) : nullptr; }
+int Surface::width() const { return m_s ? cairo_image_surface_get_width(m_s) : 0; }
+int Surface::height() const { return m_s ? cairo_image_surface_get_height(m_s) : 0; }
+int Surface::stride() const { return m_s ? cairo_image_surface_get_stride(m_s) : 0; }
+std::uint8_t* Surface::data() const { return m_s ? cairo_image_surface_get_data(m_s) : nullptr; }
 
 void Surface::flush() const
 {
-    if (s_)
-        cairo_surface_flush(s_);
+    if (m_s)
+        cairo_surface_flush(m_s);
 }
 
 void Surface::markDirty() const
 {
-    if (s_)
-        cairo_surface_mark_dirty(s_);
+    if (m_s)
+        cairo_surface_mark_dirty(m_s);
 }
 
 void Surface::clear(const Color& c)
 {
-    if (!s_)
+    if (!m_s)
         return;
     auto chan = [](float v) {
         if (!(v > 0))
@@ -111,7 +111,7 @@ void Surface::clear(const Color& c)
 
 void Surface::convertToLuminanceMask()
 {
-    if (!s_)
+    if (!m_s)
         return;
     flush();
     const int w = width(), h = height();
@@ -129,7 +129,7 @@ void Surface::convertToLuminanceMask()
 
 void Surface::copyToRgba(std::uint8_t* dst, int dstStride) const
 {
-    if (!s_ || !dst)
+    if (!m_s || !dst)
         return;
     flush();
     const int w = width(), h = height();

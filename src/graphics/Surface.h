@@ -38,13 +38,13 @@ public:
     static Surface fromNative(cairo_surface_t* surface);
 
     Surface(const Surface& o);
-    Surface(Surface&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+    Surface(Surface&& o) noexcept : m_s(o.m_s) { o.m_s = nullptr; }
     Surface& operator=(const Surface& o);
     Surface& operator=(Surface&& o) noexcept;
     ~Surface();
 
-    explicit operator bool() const { return s_ != nullptr; }
-    bool isNull() const { return s_ == nullptr; }
+    explicit operator bool() const { return m_s != nullptr; }
+    bool isNull() const { return m_s == nullptr; }
     int width() const;
     int height() const;
     int stride() const;
@@ -71,10 +71,10 @@ public:
 
     // The cairo surface (for the layer's own use and for PNG writing in
     // tools); the handle keeps ownership.
-    cairo_surface_t* native() const { return s_; }
+    cairo_surface_t* native() const { return m_s; }
 
 private:
-    cairo_surface_t* s_ = nullptr;
+    cairo_surface_t* m_s = nullptr;
 };
 
 }  // namespace swgfx

@@ -11,11 +11,11 @@
 namespace swplatform {
 
 struct HandleAccess {
-    static int Fd(const ScopedFileHandle& handle) { return handle.fd_; }
+    static int Fd(const ScopedFileHandle& handle) { return handle.m_fd; }
     static void Adopt(ScopedFileHandle& handle, int fd)
     {
         (void)handle.Close();
-        handle.fd_ = fd;
+        handle.m_fd = fd;
     }
 };
 
@@ -78,24 +78,24 @@ PathStatus QueryPathStatus(const std::filesystem::path& path, bool followLinks)
 
 ScopedFileHandle::~ScopedFileHandle() { (void)Close(); }
 
-ScopedFileHandle::ScopedFileHandle(ScopedFileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+ScopedFileHandle::ScopedFileHandle(ScopedFileHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
 
 ScopedFileHandle& ScopedFileHandle::operator=(ScopedFileHandle&& other) noexcept
 {
     if (this != &other) {
         (void)Close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        m_fd = other.m_fd;
+        other.m_fd = -1;
     }
     return *this;
 }
 
 std::error_code ScopedFileHandle::Close()
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return {};
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = m_fd;
+    m_fd = -1;
     // Linux releases the descriptor even when close reports an error, so it
     // is never closed a second time.
     if (::close(fd) != 0 && errno != EINTR)

@@ -64,10 +64,10 @@ public:
     ScopedFileHandle(const ScopedFileHandle&) = delete;
     ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
     // The descriptor, still owned by the handle; for readers that also take
     // descriptors opened elsewhere.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return m_fd; }
 
     // Gives the descriptor up before closing it, so that a failed close is
     // never retried on a number that may already belong to another file.
@@ -75,7 +75,7 @@ public:
 
 private:
     friend struct HandleAccess;
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 // Opens an existing file for reading. A final symbolic link is refused

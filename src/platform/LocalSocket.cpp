@@ -108,21 +108,21 @@ public:
     SocketAddress& operator=(const SocketAddress&) = delete;
     ~SocketAddress()
     {
-        if (folderFd_ >= 0)
-            ::close(folderFd_);
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
     }
 
     // False with errno set when the path cannot be named at all.
     bool Set(const std::string& path)
     {
-        std::memset(&address_, 0, sizeof address_);
-        address_.sun_family = AF_UNIX;
+        std::memset(&m_address, 0, sizeof m_address);
+        m_address.sun_family = AF_UNIX;
         if (path.empty() || path.find('\0') != std::string::npos) {
             errno = EINVAL;
             return false;
         }
-        if (path.size() < sizeof address_.sun_path) {
-            std::memcpy(address_.sun_path, path.data(), path.size());
+        if (path.size() < sizeof m_address.sun_path) {
+            std::memcpy(m_address.sun_path, path.data(), path.size());
             return true;
         }
         const std::size_t slash = path.rfind('/');
@@ -131,24 +131,24 @@ public:
             return false;
         }
         const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-        folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd_ < 0)
+        m_folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd < 0)
             return false;
-        const std::string shortPath = "/proc/self/fd/" + std::to_string(folderFd_) + path.substr(slash);
-        if (shortPath.size() >= sizeof address_.sun_path) {
+        const std::string shortPath = "/proc/self/fd/" + std::to_string(m_folderFd) + path.substr(slash);
+        if (shortPath.size() >= sizeof m_address.sun_path) {
             errno = ENAMETOOLONG;
             return false;
         }
-        std::memcpy(address_.sun_path, shortPath.data(), shortPath.size());
+        std::memcpy(m_address.sun_path, shortPath.data(), shortPath.size());
         return true;
     }
 
-    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
-    socklen_t Size() const { return sizeof address_; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    socklen_t Size() const { return sizeof m_address; }
 
 private:
-    sockaddr_un address_{};
-    int folderFd_ = -1;
+    sockaddr_un m_address{};
+    int m_folderFd = -1;
 };
 
 std::runtime_error SocketError(const char* what, const std::string& path, int error)
@@ -163,7 +163,7 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
                                                               LocalRequestHandler handler)
 {
     std::unique_ptr<LocalMessageServer> server(new LocalMessageServer());
-    server->handler_ = std::move(handler);
+    server->m_handler = std::move(handler);
     if (socketPath.empty() || socketPath.back() == '/')
         throw SocketError("name", socketPath, EINVAL);
     const std::size_t slash = socketPath.rfind('/');
@@ -175,22 +175,22 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
     SocketAddress address;
     if (!address.Set(pending))
         throw SocketError("name", socketPath, errno);
-    server->listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (server->listenFd_ < 0)
+    server->m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (server->m_listenFd < 0)
         throw SocketError("create", socketPath, errno);
-    if (::bind(server->listenFd_, address.Get(), address.Size()) != 0)
+    if (::bind(server->m_listenFd, address.Get(), address.Size()) != 0)
         throw SocketError("bind", socketPath, errno);
-    server->path_ = pending;  // removed by the destructor should a step below fail
+    server->m_path = pending;  // removed by the destructor should a step below fail
     struct stat st {};
     if (::lstat(pending.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
         const int error = errno;
         throw SocketError("bind", socketPath, error == 0 ? EEXIST : error);
     }
-    server->device_ = static_cast<std::uint64_t>(st.st_dev);
-    server->inode_ = static_cast<std::uint64_t>(st.st_ino);
+    server->m_device = static_cast<std::uint64_t>(st.st_dev);
+    server->m_inode = static_cast<std::uint64_t>(st.st_ino);
     // The folder is private already; the socket itself is narrowed as well.
     ::chmod(pending.c_str(), 0600);
-    if (::listen(server->listenFd_, 64) != 0)
+    if (::listen(server->m_listenFd, 64) != 0)
         throw SocketError("listen on", socketPath, errno);
     // A new name: an existing file there fails rather than being replaced.
     if (::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, socketPath.c_str(), RENAME_NOREPLACE) != 0) {
@@ -200,36 +200,36 @@ std::unique_ptr<LocalMessageServer> LocalMessageServer::Start(const std::string&
             throw SocketError("bind", socketPath, errno);
         ::unlink(pending.c_str());
     }
-    server->path_ = socketPath;
+    server->m_path = socketPath;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw SocketError("start", socketPath, errno);
-    server->wakeRead_ = pipeFds[0];
-    server->wakeWrite_ = pipeFds[1];
-    server->thread_ = std::thread([raw = server.get()] { raw->Serve(); });
+    server->m_wakeRead = pipeFds[0];
+    server->m_wakeWrite = pipeFds[1];
+    server->m_thread = std::thread([raw = server.get()] { raw->Serve(); });
     return server;
 }
 
 LocalMessageServer::~LocalMessageServer()
 {
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         const char byte = 1;
-        while (::write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+        while (::write(m_wakeWrite, &byte, 1) < 0 && errno == EINTR) {
         }
-        thread_.join();
+        m_thread.join();
     }
-    if (listenFd_ >= 0) {
+    if (m_listenFd >= 0) {
         struct stat st {};
         // Remove the name only while it is still the socket this server made.
-        if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device_ &&
-            static_cast<std::uint64_t>(st.st_ino) == inode_)
-            ::unlink(path_.c_str());
-        ::close(listenFd_);
+        if (!m_path.empty() && ::lstat(m_path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == m_device &&
+            static_cast<std::uint64_t>(st.st_ino) == m_inode)
+            ::unlink(m_path.c_str());
+        ::close(m_listenFd);
     }
-    if (wakeRead_ >= 0)
-        ::close(wakeRead_);
-    if (wakeWrite_ >= 0)
-        ::close(wakeWrite_);
+    if (m_wakeRead >= 0)
+        ::close(m_wakeRead);
+    if (m_wakeWrite >= 0)
+        ::close(m_wakeWrite);
 }
 
 namespace {
@@ -303,8 +303,8 @@ void LocalMessageServer::Serve()
     };
     for (;;) {
         fds.clear();
-        fds.push_back({wakeRead_, POLLIN, 0});
-        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({m_wakeRead, POLLIN, 0});
+        fds.push_back({m_listenFd, POLLIN, 0});
         int timeout = -1;
         for (const Connection& c : open) {
             fds.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
@@ -334,7 +334,7 @@ void LocalMessageServer::Serve()
                                               static_cast<std::uint32_t>(static_cast<unsigned char>(c.in[3]));
                     std::int32_t answer = 0;
                     try {
-                        answer = handler_ ? handler_(tag, c.in.substr(8)) : 0;
+                        answer = m_handler ? m_handler(tag, c.in.substr(8)) : 0;
                     } catch (...) {
                         answer = 0;
                     }
@@ -354,7 +354,7 @@ void LocalMessageServer::Serve()
         }
         if ((fds[1].revents & POLLIN) != 0) {
             for (;;) {
-                const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd < 0)
                     break;
                 if (!PeerIsSameUser(fd, nullptr)) {

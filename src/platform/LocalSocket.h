@@ -43,20 +43,20 @@ public:
     // Stops serving and removes the socket file when it is still ours.
     ~LocalMessageServer();
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
 private:
     LocalMessageServer() = default;
     void Serve();
 
-    std::string path_;
-    LocalRequestHandler handler_;
-    int listenFd_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
-    std::thread thread_;
+    std::string m_path;
+    LocalRequestHandler m_handler;
+    int m_listenFd = -1;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+    std::thread m_thread;
 };
 
 enum class LocalSendStatus {

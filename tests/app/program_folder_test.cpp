@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/ProgramFolder.h"
-#include "common/ui/UiHelpers.h"
+#include "ui/UiHelpers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "geometry/PathEditor.h"
 #include "geometry/PixelAlign.h"
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "geometry/support/PathTestSupport.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"

@@ -16,10 +16,10 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "common/settings/Settings.h"
-#include "common/ui/SourceTextView.h"
-#include "common/ui/SwatchHelpers.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/SourceTextView.h"
+#include "ui/SwatchHelpers.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 
 namespace sw {
 

@@ -76,21 +76,21 @@ fs::path AbsoluteInputPath(const fs::path& path)
 
 InputDescriptor::~InputDescriptor()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.Release();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.Release();
     }
     return *this;
 }
 
-int InputDescriptor::Release() { return std::exchange(fd_, -1); }
+int InputDescriptor::Release() { return std::exchange(m_fd, -1); }
 
 bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalPath,
                     std::vector<Diagnostic>& diagnostics, InputDescriptor* opened)

@@ -56,17 +56,17 @@ std::filesystem::path AbsoluteInputPath(const std::filesystem::path& path);
 class InputDescriptor {
 public:
     InputDescriptor() = default;
-    explicit InputDescriptor(int fd) : fd_(fd) {}
+    explicit InputDescriptor(int fd) : m_fd(fd) {}
     ~InputDescriptor();
-    InputDescriptor(InputDescriptor&& other) noexcept : fd_(other.Release()) {}
+    InputDescriptor(InputDescriptor&& other) noexcept : m_fd(other.Release()) {}
     InputDescriptor& operator=(InputDescriptor&& other) noexcept;
     InputDescriptor(const InputDescriptor&) = delete;
     InputDescriptor& operator=(const InputDescriptor&) = delete;
-    int Get() const { return fd_; }
+    int Get() const { return m_fd; }
     int Release();
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 // Accepts only an existing regular file (or, with `expectDirectory`, a

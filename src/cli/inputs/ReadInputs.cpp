@@ -75,7 +75,7 @@ public:
 class Gathering {
 public:
     Gathering(std::vector<Diagnostic>& diagnostics, const std::function<bool()>& cancel, bool recursive)
-        : diagnostics_(diagnostics), cancel_(cancel), recursive_(recursive)
+        : m_diagnostics(diagnostics), m_cancel(cancel), m_recursive(recursive)
     {
     }
 
@@ -83,16 +83,16 @@ public:
 
     bool IsDiscoveryCancelled()
     {
-        if (!cancel_ || !cancel_())
+        if (!m_cancel || !m_cancel())
             return false;
-        AppendInputError(diagnostics_, "cli.cancelled", "Input discovery was cancelled.", {}, 8);
+        AppendInputError(m_diagnostics, "cli.cancelled", "Input discovery was cancelled.", {}, 8);
         return true;
     }
 
     bool AddInputCandidate(const fs::path& path, const fs::path& relativeName)
     {
         if (candidates.size() >= kMaxJobInputs)
-            return AppendInputError(diagnostics_, "cli.input.file_limit", "A CLI job accepts at most 4096 SVG inputs.",
+            return AppendInputError(m_diagnostics, "cli.input.file_limit", "A CLI job accepts at most 4096 SVG inputs.",
                                     path, 3);
         candidates.push_back({path, relativeName});
         return true;
@@ -106,11 +106,11 @@ public:
         if (IsDiscoveryCancelled())
             return false;
         if (depth > kMaxDiscoveryDepth)
-            return AppendInputError(diagnostics_, "cli.input.directory_limit",
+            return AppendInputError(m_diagnostics, "cli.input.directory_limit",
                                     "Input recursion exceeds the 128-directory depth limit.", directory, 3);
         DIR* listing = ::opendir(directory.c_str());
         if (!listing)
-            return AppendInputError(diagnostics_, "cli.input.directory_unavailable",
+            return AppendInputError(m_diagnostics, "cli.input.directory_unavailable",
                                     std::generic_category().message(errno), directory, 3);
         std::vector<std::string> names;
         bool ok = true;
@@ -119,7 +119,7 @@ public:
             const dirent* entry = ::readdir(listing);
             if (!entry) {
                 if (errno != 0)
-                    ok = AppendInputError(diagnostics_, "cli.input.directory_unavailable",
+                    ok = AppendInputError(m_diagnostics, "cli.input.directory_unavailable",
                                           std::generic_category().message(errno), directory, 3);
                 break;
             }
@@ -130,8 +130,8 @@ public:
                 ok = false;
                 break;
             }
-            if (++entries_ > kMaxDiscoveryEntries) {
-                ok = AppendInputError(diagnostics_, "cli.input.directory_limit",
+            if (++m_entries > kMaxDiscoveryEntries) {
+                ok = AppendInputError(m_diagnostics, "cli.input.directory_limit",
                                       "Input discovery exceeds the 65536-entry directory limit.", directory, 3);
                 break;
             }
@@ -150,20 +150,20 @@ public:
             const fs::path entryPath = directory / name;
             struct stat status {};
             if (::lstat(entryPath.c_str(), &status) != 0)
-                return AppendInputError(diagnostics_, "cli.input.unavailable", std::generic_category().message(errno),
+                return AppendInputError(m_diagnostics, "cli.input.unavailable", std::generic_category().message(errno),
                                         entryPath, 3);
             if (S_ISLNK(status.st_mode))
-                return AppendInputError(diagnostics_, "cli.input.redirected",
+                return AppendInputError(m_diagnostics, "cli.input.redirected",
                                         "Symbolic-link entries are not supported in CLI v1.", entryPath, 3);
             const fs::path entryRelative = relative.empty() ? fs::path(name) : relative / name;
             if (S_ISDIR(status.st_mode)) {
-                if (recursive_ && !DiscoverDirectory(entryPath, entryRelative, depth + 1))
+                if (m_recursive && !DiscoverDirectory(entryPath, entryRelative, depth + 1))
                     return false;
             } else if (S_ISREG(status.st_mode)) {
                 if (HasSvgExtension(entryPath) && !AddInputCandidate(entryPath, entryRelative))
                     return false;
             } else {
-                return AppendInputError(diagnostics_, "cli.input.invalid_type",
+                return AppendInputError(m_diagnostics, "cli.input.invalid_type",
                                         "An input directory contains a nonregular entry.", entryPath, 3);
             }
         }
@@ -175,16 +175,16 @@ public:
         std::string bytes;
         std::string message;
         if (!ReadOpenedInput(descriptor, kMaxFileListBytes, bytes, record.snapshot, message))
-            return AppendInputError(diagnostics_, "cli.input.manifest_unavailable", message, listPath, 3);
+            return AppendInputError(m_diagnostics, "cli.input.manifest_unavailable", message, listPath, 3);
         record.path = listPath;
         FileListSax sax;
         const bool parsed = nlohmann::json::sax_parse(bytes, &sax, nlohmann::json::input_format_t::json, true, false);
         if (!parsed || !sax.arrayClosed) {
             if (sax.limitExceeded)
-                return AppendInputError(diagnostics_, "cli.input.file_limit",
+                return AppendInputError(m_diagnostics, "cli.input.file_limit",
                                         "A CLI job accepts at most 4096 SVG inputs.", listPath, 3);
             return AppendInputError(
-                diagnostics_, "cli.input.invalid_manifest",
+                m_diagnostics, "cli.input.invalid_manifest",
                 "The file list must be a UTF-8 JSON array of nonempty path strings without NUL characters.", listPath,
                 3);
         }
@@ -201,10 +201,10 @@ public:
     }
 
 private:
-    std::vector<Diagnostic>& diagnostics_;
-    const std::function<bool()>& cancel_;
-    bool recursive_ = false;
-    std::uint64_t entries_ = 0;
+    std::vector<Diagnostic>& m_diagnostics;
+    const std::function<bool()>& m_cancel;
+    bool m_recursive = false;
+    std::uint64_t m_entries = 0;
 };
 
 fs::path NormalRelativePath(const fs::path& name)

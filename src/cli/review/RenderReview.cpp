@@ -81,7 +81,7 @@ public:
             boundedSurfaces = false;
         wxString id;
         if (element->GetAttribute("id", &id))
-            ids_[id.utf8_string()].push_back(element);
+            m_ids[id.utf8_string()].push_back(element);
         for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
             if (child->GetType() == wxXML_ELEMENT_NODE)
                 Index(child);
@@ -91,13 +91,13 @@ public:
     {
         if (!element || element->GetType() != wxXML_ELEMENT_NODE)
             return {};
-        if (const auto found = memo_.find(element); found != memo_.end())
+        if (const auto found = m_memo.find(element); found != m_memo.end())
             return found->second;
-        if (depth > kMaxExpandedDepth || active_.count(element)) {
+        if (depth > kMaxExpandedDepth || m_active.count(element)) {
             withinBudget = false;
             return {kMaxExpandedNodes + 1, kMaxReferenceLevels + 1, kMaxExpandedDepth + 1};
         }
-        active_.insert(element);
+        m_active.insert(element);
         Cost cost{1, 0, 1};
         for (const wxXmlNode* child = element->GetChildren(); child && withinBudget; child = child->GetNext()) {
             if (child->GetType() != wxXML_ELEMENT_NODE)
@@ -116,8 +116,8 @@ public:
                 reference = reference.substr(first, reference.find_last_not_of(" \t\r\n") + 1 - first);
                 if (reference.empty() || reference[0] != '#')
                     continue;
-                const auto target = ids_.find(reference.substr(1));
-                if (target == ids_.end())
+                const auto target = m_ids.find(reference.substr(1));
+                if (target == m_ids.end())
                     continue;
                 for (const wxXmlNode* referenced : target->second) {
                     if (!withinBudget)
@@ -126,8 +126,8 @@ public:
                 }
             }
         }
-        active_.erase(element);
-        memo_[element] = cost;
+        m_active.erase(element);
+        m_memo[element] = cost;
         return cost;
     }
 
@@ -141,9 +141,9 @@ private:
             withinBudget = false;
     }
 
-    std::map<std::string, std::vector<const wxXmlNode*>> ids_;
-    std::map<const wxXmlNode*, Cost> memo_;
-    std::set<const wxXmlNode*> active_;
+    std::map<std::string, std::vector<const wxXmlNode*>> m_ids;
+    std::map<const wxXmlNode*, Cost> m_memo;
+    std::set<const wxXmlNode*> m_active;
 };
 
 void InspectNode(const wxXmlNode* node, std::uint64_t& total, std::map<std::string, std::uint64_t>& byType,

@@ -61,17 +61,17 @@ std::string OsErrorSuffix(const std::error_code& error)
 // Removes the temporary file on every way out unless the commit took it.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(fs::path path) : path_(std::move(path)) {}
+    explicit TemporaryFileGuard(fs::path path) : m_path(std::move(path)) {}
     ~TemporaryFileGuard()
     {
-        if (!released_)
-            (void)swplatform::RemoveFile(path_);
+        if (!m_released)
+            (void)swplatform::RemoveFile(m_path);
     }
-    void Release() { released_ = true; }
+    void Release() { m_released = true; }
 
 private:
-    fs::path path_;
-    bool released_ = false;
+    fs::path m_path;
+    bool m_released = false;
 };
 
 bool DestinationStillMatches(const fs::path& destination, const DiskBaseline& baseline)

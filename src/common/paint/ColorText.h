@@ -17,24 +17,24 @@ class Colour {
 public:
     constexpr Colour() = default;
     constexpr Colour(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha = 255)
-        : red_(red), green_(green), blue_(blue), alpha_(alpha), ok_(true)
+        : m_red(red), m_green(green), m_blue(blue), m_alpha(alpha), m_ok(true)
     {
     }
 
-    constexpr unsigned char Red() const { return red_; }
-    constexpr unsigned char Green() const { return green_; }
-    constexpr unsigned char Blue() const { return blue_; }
-    constexpr unsigned char Alpha() const { return alpha_; }
-    constexpr bool IsOk() const { return ok_; }
+    constexpr unsigned char Red() const { return m_red; }
+    constexpr unsigned char Green() const { return m_green; }
+    constexpr unsigned char Blue() const { return m_blue; }
+    constexpr unsigned char Alpha() const { return m_alpha; }
+    constexpr bool IsOk() const { return m_ok; }
 
     constexpr bool operator==(const Colour&) const = default;
 
 private:
-    unsigned char red_ = 0;
-    unsigned char green_ = 0;
-    unsigned char blue_ = 0;
-    unsigned char alpha_ = 255;
-    bool ok_ = false;
+    unsigned char m_red = 0;
+    unsigned char m_green = 0;
+    unsigned char m_blue = 0;
+    unsigned char m_alpha = 255;
+    bool m_ok = false;
 };
 
 // Reserved colours that stand for kinds of paint rather than colours; a

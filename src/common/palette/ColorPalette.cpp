@@ -117,48 +117,48 @@ struct PaletteEvents {
 // the five predefined ones and character references.
 class PaletteXmlReader {
 public:
-    PaletteXmlReader(std::string_view text, std::size_t maxDepth) : s_(text), maxDepth_(maxDepth) {}
+    PaletteXmlReader(std::string_view text, std::size_t maxDepth) : m_s(text), m_maxDepth(maxDepth) {}
 
     bool Read(const PaletteEvents& events)
     {
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF")
-            i_ = 3;
-        if (Starts("<?xml") && i_ + 5 < s_.size() && sw::IsXmlSpace(s_[i_ + 5]) && !ReadDeclaration())
+        if (m_s.substr(0, 3) == "\xEF\xBB\xBF")
+            m_i = 3;
+        if (Starts("<?xml") && m_i + 5 < m_s.size() && sw::IsXmlSpace(m_s[m_i + 5]) && !ReadDeclaration())
             return false;
         if (!ReadMisc())
             return false;
         if (!Starts("<") || !ReadElement(events))
             return false;
-        return ReadMisc() && i_ == s_.size();
+        return ReadMisc() && m_i == m_s.size();
     }
 
 private:
-    bool Starts(std::string_view what) const { return s_.substr(i_, what.size()) == what; }
+    bool Starts(std::string_view what) const { return m_s.substr(m_i, what.size()) == what; }
 
     void SkipSpace()
     {
-        while (i_ < s_.size() && sw::IsXmlSpace(s_[i_]))
-            ++i_;
+        while (m_i < m_s.size() && sw::IsXmlSpace(m_s[m_i]))
+            ++m_i;
     }
 
     bool ReadName(std::string_view& name)
     {
-        const std::size_t begin = i_;
-        if (i_ >= s_.size() || !IsNameStart(s_[i_]))
+        const std::size_t begin = m_i;
+        if (m_i >= m_s.size() || !IsNameStart(m_s[m_i]))
             return false;
-        while (i_ < s_.size() && IsNameChar(s_[i_]))
-            ++i_;
-        name = s_.substr(begin, i_ - begin);
+        while (m_i < m_s.size() && IsNameChar(m_s[m_i]))
+            ++m_i;
+        name = m_s.substr(begin, m_i - begin);
         return true;
     }
 
     // Skips to just past `terminator`; false when it never comes.
     bool SkipPast(std::string_view terminator)
     {
-        const std::size_t at = s_.find(terminator, i_);
+        const std::size_t at = m_s.find(terminator, m_i);
         if (at == std::string_view::npos)
             return false;
-        i_ = at + terminator.size();
+        m_i = at + terminator.size();
         return true;
     }
 
@@ -167,29 +167,29 @@ private:
     bool ReadAttributes(std::string_view* encoding)
     {
         for (;;) {
-            const std::size_t before = i_;
+            const std::size_t before = m_i;
             SkipSpace();
-            if (i_ >= s_.size())
+            if (m_i >= m_s.size())
                 return false;
-            if (s_[i_] == '>' || s_[i_] == '/' || s_[i_] == '?')
+            if (m_s[m_i] == '>' || m_s[m_i] == '/' || m_s[m_i] == '?')
                 return true;
-            if (i_ == before)
+            if (m_i == before)
                 return false;  // attributes are separated by blanks
             std::string_view name;
             if (!ReadName(name))
                 return false;
             SkipSpace();
-            if (i_ >= s_.size() || s_[i_] != '=')
+            if (m_i >= m_s.size() || m_s[m_i] != '=')
                 return false;
-            ++i_;
+            ++m_i;
             SkipSpace();
-            if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\''))
+            if (m_i >= m_s.size() || (m_s[m_i] != '"' && m_s[m_i] != '\''))
                 return false;
-            const char quote = s_[i_++];
-            const std::size_t close = s_.find(quote, i_);
+            const char quote = m_s[m_i++];
+            const std::size_t close = m_s.find(quote, m_i);
             if (close == std::string_view::npos)
                 return false;
-            const std::string_view value = s_.substr(i_, close - i_);
+            const std::string_view value = m_s.substr(m_i, close - m_i);
             if (value.find('<') != std::string_view::npos)
                 return false;
             std::string decoded;
@@ -197,17 +197,17 @@ private:
                 return false;
             if (encoding != nullptr && name == "encoding")
                 *encoding = value;
-            i_ = close + 1;
+            m_i = close + 1;
         }
     }
 
     bool ReadDeclaration()
     {
-        i_ += 5;
+        m_i += 5;
         std::string_view encoding = "UTF-8";
         if (!ReadAttributes(&encoding) || !Starts("?>"))
             return false;
-        i_ += 2;
+        m_i += 2;
         // Our writers write UTF-8 only; a file that says otherwise is not one
         // of our palettes, and reading it as UTF-8 would misread it.
         std::string lower(encoding);
@@ -222,11 +222,11 @@ private:
         for (;;) {
             SkipSpace();
             if (Starts("<!--")) {
-                i_ += 4;
+                m_i += 4;
                 if (!SkipPast("-->"))
                     return false;
             } else if (Starts("<?")) {
-                i_ += 2;
+                m_i += 2;
                 if (!SkipPast("?>"))
                     return false;
             } else {
@@ -288,11 +288,11 @@ private:
         std::vector<std::string_view> open;
         std::string decoded;
         for (;;) {
-            if (i_ >= s_.size())
+            if (m_i >= m_s.size())
                 return false;
-            if (s_[i_] != '<') {
-                const std::size_t next = std::min(s_.find('<', i_), s_.size());
-                const std::string_view raw = s_.substr(i_, next - i_);
+            if (m_s[m_i] != '<') {
+                const std::size_t next = std::min(m_s.find('<', m_i), m_s.size());
+                const std::string_view raw = m_s.substr(m_i, next - m_i);
                 if (raw.find("]]>") != std::string_view::npos || !Decode(raw, decoded))
                     return false;
                 bool blank = true;
@@ -300,11 +300,11 @@ private:
                     blank = blank && sw::IsXmlSpace(c);
                 if (!blank && events.text)
                     events.text(decoded, open.size());
-                i_ = next;
+                m_i = next;
                 continue;
             }
             if (Starts("<!--")) {
-                i_ += 4;
+                m_i += 4;
                 if (!SkipPast("-->"))
                     return false;
                 continue;
@@ -312,29 +312,29 @@ private:
             if (Starts("<![CDATA[")) {
                 if (open.empty())
                     return false;
-                const std::size_t begin = i_ + 9;
-                i_ = begin;
+                const std::size_t begin = m_i + 9;
+                m_i = begin;
                 if (!SkipPast("]]>"))
                     return false;
                 if (events.text)
-                    events.text(s_.substr(begin, i_ - 3 - begin), open.size());
+                    events.text(m_s.substr(begin, m_i - 3 - begin), open.size());
                 continue;
             }
             if (Starts("<?")) {
-                i_ += 2;
+                m_i += 2;
                 if (!SkipPast("?>"))
                     return false;
                 continue;
             }
             if (Starts("</")) {
-                i_ += 2;
+                m_i += 2;
                 std::string_view name;
                 if (open.empty() || !ReadName(name) || name != open.back())
                     return false;
                 SkipSpace();
-                if (i_ >= s_.size() || s_[i_] != '>')
+                if (m_i >= m_s.size() || m_s[m_i] != '>')
                     return false;
-                ++i_;
+                ++m_i;
                 if (events.end)
                     events.end(name, open.size());
                 open.pop_back();
@@ -342,33 +342,33 @@ private:
                     return true;
                 continue;
             }
-            ++i_;
+            ++m_i;
             std::string_view name;
             if (!ReadName(name) || !ReadAttributes(nullptr))
                 return false;
-            if (open.size() >= maxDepth_)
+            if (open.size() >= m_maxDepth)
                 return false;
             open.push_back(name);
             if (events.start)
                 events.start(name, open.size());
             if (Starts("/>")) {
-                i_ += 2;
+                m_i += 2;
                 if (events.end)
                     events.end(name, open.size());
                 open.pop_back();
                 if (open.empty())
                     return true;
             } else if (Starts(">")) {
-                ++i_;
+                ++m_i;
             } else {
                 return false;
             }
         }
     }
 
-    std::string_view s_;
-    std::size_t maxDepth_;
-    std::size_t i_ = 0;
+    std::string_view m_s;
+    std::size_t m_maxDepth;
+    std::size_t m_i = 0;
 };
 
 std::string Utf8(const wxString& text)
@@ -380,24 +380,24 @@ std::string Utf8(const wxString& text)
 // A bounded big-endian reader: every read fails past the end of the data.
 class AcoReader {
 public:
-    explicit AcoReader(const std::string& data) : data_(data) {}
+    explicit AcoReader(const std::string& data) : m_data(data) {}
 
     bool Read(std::uint16_t& out)
     {
-        if (pos_ + 2 > data_.size())
+        if (m_pos + 2 > m_data.size())
             return false;
-        out = static_cast<std::uint16_t>((static_cast<unsigned char>(data_[pos_]) << 8) |
-                                         static_cast<unsigned char>(data_[pos_ + 1]));
-        pos_ += 2;
+        out = static_cast<std::uint16_t>((static_cast<unsigned char>(m_data[m_pos]) << 8) |
+                                         static_cast<unsigned char>(m_data[m_pos + 1]));
+        m_pos += 2;
         return true;
     }
-    std::size_t Position() const { return pos_; }
-    void Seek(std::size_t pos) { pos_ = std::min(pos, data_.size()); }
-    std::size_t Remaining() const { return data_.size() - pos_; }
+    std::size_t Position() const { return m_pos; }
+    void Seek(std::size_t pos) { m_pos = std::min(pos, m_data.size()); }
+    std::size_t Remaining() const { return m_data.size() - m_pos; }
 
 private:
-    const std::string& data_;
-    std::size_t pos_ = 0;
+    const std::string& m_data;
+    std::size_t m_pos = 0;
 };
 
 unsigned char TruncatedByte(double channel)

@@ -18,21 +18,21 @@ namespace {
 // Reads the pack in blocks; every Read either fills its buffer or fails.
 class PackReader {
 public:
-    explicit PackReader(const swplatform::ScopedFileHandle& handle) : handle_(handle) {}
+    explicit PackReader(const swplatform::ScopedFileHandle& handle) : m_handle(handle) {}
 
     bool Read(char* out, std::size_t length)
     {
         while (length > 0) {
-            if (pos_ == end_) {
+            if (m_pos == m_end) {
                 std::size_t got = 0;
-                if (swplatform::ReadSome(handle_, buffer_.data(), buffer_.size(), got) || got == 0)
+                if (swplatform::ReadSome(m_handle, m_buffer.data(), m_buffer.size(), got) || got == 0)
                     return false;
-                pos_ = 0;
-                end_ = got;
+                m_pos = 0;
+                m_end = got;
             }
-            const std::size_t take = std::min(length, end_ - pos_);
-            std::memcpy(out, buffer_.data() + pos_, take);
-            pos_ += take;
+            const std::size_t take = std::min(length, m_end - m_pos);
+            std::memcpy(out, m_buffer.data() + m_pos, take);
+            m_pos += take;
             out += take;
             length -= take;
         }
@@ -40,10 +40,10 @@ public:
     }
 
 private:
-    const swplatform::ScopedFileHandle& handle_;
-    std::array<char, 64 * 1024> buffer_{};
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    const swplatform::ScopedFileHandle& m_handle;
+    std::array<char, 64 * 1024> m_buffer{};
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
 };
 
 bool IsPlainFileName(const std::string& name)
@@ -58,25 +58,25 @@ bool IsPlainFileName(const std::string& name)
 // file is whole or absent after a crash without a flush per file.
 class PackWriter {
 public:
-    explicit PackWriter(swplatform::ScopedFileHandle& folder) : folder_(folder) {}
+    explicit PackWriter(swplatform::ScopedFileHandle& folder) : m_folder(folder) {}
 
     bool Write(const std::string& name, const std::string& data)
     {
-        const swplatform::PathStatus status = swplatform::QueryStatusIn(folder_, name);
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(m_folder, name);
         if (status.error ||
             (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
             return false;
-        if (suffix_.empty()) {
+        if (m_suffix.empty()) {
             try {
-                suffix_ = NewRuntimeInstanceId().substr(0, 16);
+                m_suffix = NewRuntimeInstanceId().substr(0, 16);
             } catch (const std::exception&) {
                 return false;
             }
         }
         const std::string temporary =
-            "." + name.substr(0, 200) + "." + suffix_ + "-" + std::to_string(pending_.size()) + ".part";
+            "." + name.substr(0, 200) + "." + m_suffix + "-" + std::to_string(m_pending.size()) + ".part";
         swplatform::ScopedFileHandle out;
-        if (swplatform::CreateExclusiveIn(folder_, temporary, 0644, out))
+        if (swplatform::CreateExclusiveIn(m_folder, temporary, 0644, out))
             return false;
         std::size_t written = 0;
         bool ok = true;
@@ -87,10 +87,10 @@ public:
         }
         ok = !out.Close() && ok;
         if (!ok) {
-            swplatform::RemoveFileIn(folder_, temporary);
+            swplatform::RemoveFileIn(m_folder, temporary);
             return false;
         }
-        pending_.push_back({temporary, name});
+        m_pending.push_back({temporary, name});
         return true;
     }
 
@@ -98,18 +98,18 @@ public:
     // of the same name wins); false when any of them could not be.
     bool Finish()
     {
-        bool ok = pending_.empty() || !swplatform::FlushFileSystemOf(folder_);
-        for (const Pending& p : pending_) {
+        bool ok = m_pending.empty() || !swplatform::FlushFileSystemOf(m_folder);
+        for (const Pending& p : m_pending) {
             // A rename replaces a link put in the target's place meanwhile
             // rather than writing through it, and fails on a folder.
-            if (!ok || swplatform::RenameReplacingIn(folder_, p.temporary, p.target)) {
-                swplatform::RemoveFileIn(folder_, p.temporary);
+            if (!ok || swplatform::RenameReplacingIn(m_folder, p.temporary, p.target)) {
+                swplatform::RemoveFileIn(m_folder, p.temporary);
                 ok = false;
             }
         }
-        if (!pending_.empty() && swplatform::FlushToDisk(folder_))
+        if (!m_pending.empty() && swplatform::FlushToDisk(m_folder))
             ok = false;
-        pending_.clear();
+        m_pending.clear();
         return ok;
     }
 
@@ -120,9 +120,9 @@ private:
         std::string temporary;
         std::string target;
     };
-    swplatform::ScopedFileHandle& folder_;
-    std::vector<Pending> pending_;
-    std::string suffix_;
+    swplatform::ScopedFileHandle& m_folder;
+    std::vector<Pending> m_pending;
+    std::string m_suffix;
 };
 
 std::uint32_t Le32(const unsigned char* b)

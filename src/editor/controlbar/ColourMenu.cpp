@@ -6,7 +6,7 @@
 
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
-#include "common/ui/SwatchHelpers.h"
+#include "ui/SwatchHelpers.h"
 
 namespace sw {
 
@@ -100,23 +100,23 @@ void ColourPopupMenu::InsertVariableColours(const ColourMenuContent& content)
     size_t position = kFixedColourMenuPositions;
     const std::size_t recent = std::min(content.recentColours.size(), kRecentColoursShown);
     for (std::size_t i = 0; i < recent; ++i)
-        InsertColorSwatchMenuItem(menu_, kColourMenuFirstRecent + static_cast<int>(i), position++,
+        InsertColorSwatchMenuItem(m_menu, kColourMenuFirstRecent + static_cast<int>(i), position++,
                                   _("Recent:") + " " + ColourHtmlText(content.recentColours[i]),
                                   ToolkitColourOf(content.recentColours[i]));
     if (recent > 0)
-        menu_->InsertSeparator(position++);
+        m_menu->InsertSeparator(position++);
     const std::size_t icon = std::min(content.iconColours.size(), kIconColoursShown);
     for (std::size_t i = 0; i < icon; ++i)
-        InsertColorSwatchMenuItem(menu_, kColourMenuFirstIcon + static_cast<int>(i), position++,
+        InsertColorSwatchMenuItem(m_menu, kColourMenuFirstIcon + static_cast<int>(i), position++,
                                   _("Icon:") + " " + ColourHtmlText(content.iconColours[i]),
                                   ToolkitColourOf(content.iconColours[i]));
     if (icon > 0)
-        menu_->InsertSeparator(position++);
+        m_menu->InsertSeparator(position++);
 }
 
 void ColourPopupMenu::Build(const ColourMenuContent& content)
 {
-    if (!built_) {
+    if (!m_built) {
         auto* gradient = new wxMenu;
         gradient->Append(kColourMenuSetGradient, _("Set &Gradient..."));
         gradient->AppendSeparator();
@@ -127,19 +127,19 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
         automatic->AppendSeparator();
         automatic->Append(kColourMenuAutoGradientAdjust, _("Adjust Auto Gradient..."));
 
-        AppendColorSwatchMenuItem(menu_, kColourMenuNone, _("&None"), ToolkitColourOf(sw::kNoPaintColour));
-        AppendColorSwatchMenuItem(menu_, kColourMenuCurrentColor, "current&Color",
+        AppendColorSwatchMenuItem(m_menu, kColourMenuNone, _("&None"), ToolkitColourOf(sw::kNoPaintColour));
+        AppendColorSwatchMenuItem(m_menu, kColourMenuCurrentColor, "current&Color",
                                   ToolkitColourOf(sw::kCurrentColorMarker));
-        AppendColorSwatchMenuItem(menu_, kColourMenuBlack, _("&Black"), *wxBLACK);
-        AppendColorSwatchMenuItem(menu_, kColourMenuWhite, _("&White"), *wxWHITE);
-        menu_->AppendSeparator();
-        menu_->Append(kColourMenuChoose, _("&Choose Color..."));
-        menu_->Append(kColourMenuSetHtml, _("Set &HTML Color..."));
-        menu_->Append(kColourMenuAddToPalette, _("Add Color to Palette"));
-        menu_->AppendSeparator();
-        menu_->AppendSubMenu(gradient, _("&Gradient"));
-        menu_->AppendSubMenu(automatic, _("&Auto Gradient"));
-        menu_->AppendSeparator();
+        AppendColorSwatchMenuItem(m_menu, kColourMenuBlack, _("&Black"), *wxBLACK);
+        AppendColorSwatchMenuItem(m_menu, kColourMenuWhite, _("&White"), *wxWHITE);
+        m_menu->AppendSeparator();
+        m_menu->Append(kColourMenuChoose, _("&Choose Color..."));
+        m_menu->Append(kColourMenuSetHtml, _("Set &HTML Color..."));
+        m_menu->Append(kColourMenuAddToPalette, _("Add Color to Palette"));
+        m_menu->AppendSeparator();
+        m_menu->AppendSubMenu(gradient, _("&Gradient"));
+        m_menu->AppendSubMenu(automatic, _("&Auto Gradient"));
+        m_menu->AppendSeparator();
         InsertVariableColours(content);
         if (content.palettes) {
             const std::vector<ColorPalette>& palettes = *content.palettes;
@@ -168,41 +168,41 @@ void ColourPopupMenu::Build(const ColourMenuContent& content)
                     fill();
                     event.Skip();
                 });
-                paletteFillers_.push_back(fill);
-                wxMenuItem* item = menu_->AppendSubMenu(swatches, wxString::FromUTF8(palettes[p].name));
+                m_paletteFillers.push_back(fill);
+                wxMenuItem* item = m_menu->AppendSubMenu(swatches, wxString::FromUTF8(palettes[p].name));
                 // Filled when its item is highlighted, before the toolkit
                 // opens it: items added to a submenu already opening make
                 // the toolkit measure it at a negative width.
                 const int itemId = item->GetId();
-                menu_->Bind(wxEVT_MENU_HIGHLIGHT, [fill, itemId](wxMenuEvent& event) {
+                m_menu->Bind(wxEVT_MENU_HIGHLIGHT, [fill, itemId](wxMenuEvent& event) {
                     if (event.GetMenuId() == itemId)
                         fill();
                     event.Skip();
                 });
             }
         }
-        built_ = true;
+        m_built = true;
     } else {
-        while (menu_->GetMenuItemCount() > kFixedColourMenuPositions) {
-            wxMenuItem* item = menu_->FindItemByPosition(kFixedColourMenuPositions);
+        while (m_menu->GetMenuItemCount() > kFixedColourMenuPositions) {
+            wxMenuItem* item = m_menu->FindItemByPosition(kFixedColourMenuPositions);
             if (item->IsSubMenu())
                 break;
-            menu_->Destroy(item);
+            m_menu->Destroy(item);
         }
         InsertVariableColours(content);
-        wxMenu* automatic = menu_->FindItemByPosition(kColourMenuAutoGradientPosition)->GetSubMenu();
+        wxMenu* automatic = m_menu->FindItemByPosition(kColourMenuAutoGradientPosition)->GetSubMenu();
         automatic->SetLabel(kColourMenuAutoGradientTarget, AutoGradientTargetLabel(content.paintTarget));
-        wxMenu* gradient = menu_->FindItemByPosition(kColourMenuGradientPosition)->GetSubMenu();
+        wxMenu* gradient = m_menu->FindItemByPosition(kColourMenuGradientPosition)->GetSubMenu();
         while (gradient->GetMenuItemCount() > 2)
             gradient->Destroy(gradient->FindItemByPosition(2));
         FillGradientSubmenu(gradient, content);
     }
-    menu_->Enable(kColourMenuAddToPalette, content.addToPaletteEnabled);
+    m_menu->Enable(kColourMenuAddToPalette, content.addToPaletteEnabled);
 }
 
 void ColourPopupMenu::FillPaletteSubmenus()
 {
-    for (const std::function<void()>& fill : paletteFillers_)
+    for (const std::function<void()>& fill : m_paletteFillers)
         fill();
 }
 

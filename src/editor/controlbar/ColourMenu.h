@@ -73,9 +73,9 @@ struct ColourMenuContent {
 // thousands of swatch items.
 class ColourPopupMenu {
 public:
-    explicit ColourPopupMenu(wxMenu* menu) : menu_(menu) {}
+    explicit ColourPopupMenu(wxMenu* menu) : m_menu(menu) {}
     void Build(const ColourMenuContent& content);
-    wxMenu* Menu() const { return menu_; }
+    wxMenu* Menu() const { return m_menu; }
     // Gives every palette submenu its swatches now.
     void FillPaletteSubmenus();
 
@@ -83,9 +83,9 @@ private:
     void InsertVariableColours(const ColourMenuContent& content);
     void FillGradientSubmenu(wxMenu* submenu, const ColourMenuContent& content);
 
-    wxMenu* menu_;
-    bool built_ = false;
-    std::vector<std::function<void()>> paletteFillers_;
+    wxMenu* m_menu;
+    bool m_built = false;
+    std::vector<std::function<void()>> m_paletteFillers;
 };
 
 // The menu of the whole run, created empty on first use.

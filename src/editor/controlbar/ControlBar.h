@@ -17,9 +17,9 @@
 
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedIndicators.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedIndicators.h"
+#include "ui/ThemedItemControls.h"
 #include "editor/controlbar/ControlBarEvents.h"
 
 class wxBitmapButton;

@@ -4,10 +4,10 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
-#include "common/ui/InterfaceState.h"
-#include "common/ui/InterfaceWindows.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/ThemedIndicators.h"
+#include "ui/InterfaceState.h"
+#include "ui/InterfaceWindows.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedIndicators.h"
 
 namespace sw {
 

@@ -10,10 +10,10 @@
 #include <wx/textctrl.h>
 
 #include "common/settings/Settings.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/SwatchHelpers.h"
-#include "common/ui/ThemedItemControls.h"
-#include "common/ui/qvMessageBox.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/SwatchHelpers.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/qvMessageBox.h"
 #include "editor/controlbar/StrokeGlyphs.h"
 #include "svg/writer/ValueText.h"
 

@@ -7,7 +7,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
-#include "common/ui/SvgBitmaps.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 

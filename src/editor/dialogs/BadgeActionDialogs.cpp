@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/ui/DialogFrame.h"
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/UiHelpers.h"
+#include "ui/DialogFrame.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedEntries.h"
+#include "ui/UiHelpers.h"
 #include "editor/dialogs/DialogRows.h"
 
 namespace sw {

@@ -6,8 +6,8 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "common/ui/DialogFrame.h"
-#include "common/ui/ThemedEntries.h"
+#include "ui/DialogFrame.h"
+#include "ui/ThemedEntries.h"
 
 namespace sw {
 

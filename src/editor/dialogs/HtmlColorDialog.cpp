@@ -4,9 +4,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "common/ui/DialogFrame.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/ThemedEntries.h"
+#include "ui/DialogFrame.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedEntries.h"
 #include "editor/dialogs/DialogRows.h"
 
 namespace sw {

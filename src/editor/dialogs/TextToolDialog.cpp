@@ -4,11 +4,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "common/ui/DialogFrame.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/SwatchHelpers.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/DialogFrame.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/SwatchHelpers.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "editor/dialogs/DialogRows.h"
 
 namespace sw {

@@ -31,10 +31,7 @@ SpriteEntryRequest& PendingSpriteEntry()
 
 InteractiveDocumentOpenResult RunInteractiveOpenSteps(const swsvg::InteractiveDocumentOpenSteps& steps)
 {
-    const int result = swsvg::EvaluateOpenSteps(steps);
-    if (result < 0 || result > 5)
-        return InteractiveDocumentOpenResult::Failed;
-    return static_cast<InteractiveDocumentOpenResult>(result);
+    return swsvg::EvaluateOpenSteps(steps);
 }
 
 bool RunSaveChangesPrompt(const SaveChangesPromptSteps& steps)

@@ -21,14 +21,7 @@
 namespace sw {
 
 // The outcome of every interactive open; the values are stable.
-enum class InteractiveDocumentOpenResult : int {
-    Opened = 0,
-    AlreadyActive = 1,
-    OpenElsewhere = 2,
-    Cancelled = 3,
-    Refused = 4,
-    Failed = 5,
-};
+using InteractiveDocumentOpenResult = swsvg::InteractiveDocumentOpenResult;
 
 // The answer to "Unsaved Changes".
 enum class InteractiveDirtyDocumentChoice : int { Save = 0, Discard = 1, Cancel = 2 };

@@ -21,7 +21,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
-#include "common/ui/SwatchHelpers.h"
+#include "ui/SwatchHelpers.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/documents/DocumentPreparation.h"
@@ -399,39 +399,34 @@ std::unique_ptr<qvSvgDocument> MainFrame::PrepareDocumentForEditing(const std::s
 void MainFrame::FillOpenSteps(OpenContext& context)
 {
     swsvg::InteractiveDocumentOpenSteps& steps = context.steps;
-    steps.firstTest = [this, &context] {
+    steps.isAlreadyActive = [this, &context] {
         const qvSvgDocument* document = ActiveDocument();
         return document && !document->GetFilePath().empty() &&
                IsSamePath(document->GetFilePath().utf8_string(), context.path.utf8_string());
     };
-    steps.firstAction = [this] {
+    steps.reactivateDocument = [this] {
         ApplyDocumentTransition(DocumentTransitionReason::DocumentReactivated, false);
         BringFrameToFront(this);
     };
-    steps.secondTest = [&context] {
+    steps.openedElsewhere = [&context] {
         if (IsSpriteEntryPendingFor(context.path))
             return false;
         return ActivateInstanceWithDocument(context.path.utf8_string());
     };
-    steps.chooser = [this, &context]() -> std::optional<int> {
-        const std::optional<InteractiveDocumentOpenResult> result = LoadDocumentForOpen(context);
-        if (!result)
-            return std::nullopt;
-        return static_cast<int>(*result);
-    };
+    steps.loadDocument = [this, &context] { return LoadDocumentForOpen(context); };
     if (context.fromExplorer)
-        steps.thirdTest = [&context] { return !context.callerGuard || context.callerGuard(); };
-    steps.fourthTest = [this, &context] { return AskToSave(context.beforeQuestion); };
+        steps.explorerTargetAccepted = [&context] { return !context.callerGuard || context.callerGuard(); };
+    steps.replaceAccepted = [this, &context] { return AskToSave(context.beforeQuestion); };
     if (context.callerGuard)
-        steps.fifthTest = context.callerGuard;
-    steps.successTest = [this, &context] {
+        steps.callerAccepted = context.callerGuard;
+    steps.attachDocument = [this, &context] {
         if (!context.prepared)
             return false;
         return AttachLoadedDocument(std::move(context.prepared), context.legacyImported ? wxString() : context.path,
                                     true);
     };
-    steps.resultThreeAction = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenCancelled, false); };
-    steps.resultFiveAction = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenFailed, false); };
+    steps.onCancelled = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenCancelled, false); };
+    steps.onFailed = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenFailed, false); };
 }
 
 InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
@@ -668,7 +663,7 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
     document->MarkModified();
     document->SetChangeCount(document->GetChangeCount() + 1);
     swsvg::InteractiveDocumentOpenSteps steps = context->steps;
-    steps.chooser = nullptr;
+    steps.loadDocument = nullptr;
     std::unique_ptr<qvSvgDocument> previous = std::move(context->prepared);
     context->prepared = std::move(document);
     const InteractiveDocumentOpenResult outcome = RunInteractiveOpenSteps(steps);

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "common/settings/Settings.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/SvgBitmaps.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"

@@ -7,8 +7,8 @@
 #include <wx/textctrl.h>
 
 #include "common/text/NumberText.h"
-#include "common/ui/ThemedItemControls.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/SvgBitmaps.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/FrameHelpers.h"

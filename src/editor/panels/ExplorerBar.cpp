@@ -8,8 +8,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 
@@ -113,32 +113,32 @@ ExplorerToolLabels ExplorerToolLabels::Compute()
 }
 
 ExplorerToolBars::ExplorerToolBars(wxPanel* panel, const std::function<wxAuiToolBarArt*()>& makeArt)
-    : panel_(panel), labels_(ExplorerToolLabels::Compute())
+    : m_panel(panel), m_labels(ExplorerToolLabels::Compute())
 {
     for (int v = 0; v < 3; ++v) {
-        auto* toolBar = new wxAuiToolBar(panel_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        auto* toolBar = new wxAuiToolBar(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
         if (makeArt)
             toolBar->SetArtProvider(makeArt());
         toolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
         Build(toolBar, v >= kExplorerCompact, v == kExplorerMinimal);
-        toolBars_[v] = toolBar;
+        m_toolBars[v] = toolBar;
     }
-    fullWidth_ = ScaleForDpi(8) + toolBars_[kExplorerFull]->GetBestSize().x;
-    compactWidth_ = ScaleForDpi(8) + toolBars_[kExplorerCompact]->GetBestSize().x;
-    toolBars_[kExplorerCompact]->Hide();
-    toolBars_[kExplorerMinimal]->Hide();
-    panel_->Bind(wxEVT_SIZE, WhileAlive(&ExplorerToolBars::OnPanelSize));
-    if (!panel_->GetSizer())
-        panel_->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-    for (wxAuiToolBar* toolBar : toolBars_)
-        panel_->GetSizer()->Add(toolBar, 1, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(4));
+    m_fullWidth = ScaleForDpi(8) + m_toolBars[kExplorerFull]->GetBestSize().x;
+    m_compactWidth = ScaleForDpi(8) + m_toolBars[kExplorerCompact]->GetBestSize().x;
+    m_toolBars[kExplorerCompact]->Hide();
+    m_toolBars[kExplorerMinimal]->Hide();
+    m_panel->Bind(wxEVT_SIZE, WhileAlive(&ExplorerToolBars::OnPanelSize));
+    if (!m_panel->GetSizer())
+        m_panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    for (wxAuiToolBar* toolBar : m_toolBars)
+        m_panel->GetSizer()->Add(toolBar, 1, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(4));
 }
 
 void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
 {
     const int column = minimal ? kExplorerMinimal : compact ? kExplorerCompact : kExplorerFull;
-    for (const ExplorerToolSpec& tool : ExplorerToolSpecs(labels_)) {
+    for (const ExplorerToolSpec& tool : ExplorerToolSpecs(m_labels)) {
         if (tool.id < 0) {
             toolBar->AddSeparator();
             continue;
@@ -162,7 +162,7 @@ void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
 template <class Event>
 std::function<void(Event&)> ExplorerToolBars::WhileAlive(void (ExplorerToolBars::*method)(Event&))
 {
-    return [alive = std::weak_ptr<ExplorerToolBars*>(alive_), method](Event& event) {
+    return [alive = std::weak_ptr<ExplorerToolBars*>(m_alive), method](Event& event) {
         if (const std::shared_ptr<ExplorerToolBars*> self = alive.lock())
             ((*self)->*method)(event);
         else
@@ -207,19 +207,19 @@ void ExplorerToolBars::OnMenuTool(int toolId)
 
 void ExplorerToolBars::Choose(int width)
 {
-    if (!panel_ || fullWidth_ <= 0 || compactWidth_ <= 0 || width <= 0)
+    if (!m_panel || m_fullWidth <= 0 || m_compactWidth <= 0 || width <= 0)
         return;
-    const int variant = width < compactWidth_ ? kExplorerMinimal
-                        : width < fullWidth_  ? kExplorerCompact
+    const int variant = width < m_compactWidth ? kExplorerMinimal
+                        : width < m_fullWidth  ? kExplorerCompact
                                               : kExplorerFull;
-    if (variant == variant_)
+    if (variant == m_variant)
         return;
-    variant_ = variant;
-    panel_->Freeze();
+    m_variant = variant;
+    m_panel->Freeze();
     for (int v = 0; v < 3; ++v)
-        toolBars_[v]->Show(v == variant_);
-    panel_->Layout();
-    panel_->Thaw();
+        m_toolBars[v]->Show(v == m_variant);
+    m_panel->Layout();
+    m_panel->Thaw();
 }
 
 void ExplorerToolBars::PopUpUnder(wxAuiToolBar* toolBar, int toolId, wxMenu& menu)
@@ -232,7 +232,7 @@ wxMenu* ExplorerToolBars::MakeMoreMenu() const
 {
     auto* menu = new wxMenu;
     const ExplorerToolLabels labels = ExplorerToolLabels::Compute();
-    if (variant_ == kExplorerMinimal) {
+    if (m_variant == kExplorerMinimal) {
         menu->Append(kExplorerNewFolder, _("New Folder"));
         menu->Append(6034, _("Copy") + "\tCtrl+C");
         menu->Append(6036, labels.paste + "\tCtrl+V");
@@ -297,7 +297,7 @@ void ExplorerToolBars::ShowPreviewMenu()
 
 void ExplorerToolBars::ShowMoreMenu()
 {
-    wxAuiToolBar* toolBar = toolBars_[variant_ == kExplorerMinimal ? kExplorerMinimal : kExplorerCompact];
+    wxAuiToolBar* toolBar = m_toolBars[m_variant == kExplorerMinimal ? kExplorerMinimal : kExplorerCompact];
     if (!toolBar)
         return;
     std::unique_ptr<wxMenu> menu(MakeMoreMenu());

@@ -81,11 +81,11 @@ public:
 
     // Shows the variant for a panel width; widths of 0 or less change nothing.
     void Choose(int width);
-    int Variant() const { return variant_; }
-    int FullWidth() const { return fullWidth_; }
-    int CompactWidth() const { return compactWidth_; }
-    wxAuiToolBar* ToolBar(int variant) const { return toolBars_.at(variant); }
-    wxAuiToolBar* ShownToolBar() const { return toolBars_.at(variant_); }
+    int Variant() const { return m_variant; }
+    int FullWidth() const { return m_fullWidth; }
+    int CompactWidth() const { return m_compactWidth; }
+    wxAuiToolBar* ToolBar(int variant) const { return m_toolBars.at(variant); }
+    wxAuiToolBar* ShownToolBar() const { return m_toolBars.at(m_variant); }
 
     // The menus as the current variant shows them (the caller owns them).
     wxMenu* MakeMoreMenu() const;
@@ -113,13 +113,13 @@ private:
     template <class Event> std::function<void(Event&)> WhileAlive(void (ExplorerToolBars::*method)(Event&));
 
     // Expires with this object; the bound handlers hold it weakly.
-    std::shared_ptr<ExplorerToolBars*> alive_ = std::make_shared<ExplorerToolBars*>(this);
-    wxPanel* panel_;
-    std::array<wxAuiToolBar*, 3> toolBars_{};
-    ExplorerToolLabels labels_;
-    int fullWidth_ = 0;
-    int compactWidth_ = 0;
-    int variant_ = kExplorerFull;
+    std::shared_ptr<ExplorerToolBars*> m_alive = std::make_shared<ExplorerToolBars*>(this);
+    wxPanel* m_panel;
+    std::array<wxAuiToolBar*, 3> m_toolBars{};
+    ExplorerToolLabels m_labels;
+    int m_fullWidth = 0;
+    int m_compactWidth = 0;
+    int m_variant = kExplorerFull;
 };
 
 }  // namespace sw

@@ -3,8 +3,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/intl.h>
 
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 

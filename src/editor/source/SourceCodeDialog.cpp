@@ -10,9 +10,9 @@
 
 #include "common/text/TextConversion.h"
 #include "common/text/TextHelpers.h"
-#include "common/ui/InterfaceState.h"
-#include "common/ui/SourceTextView.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceState.h"
+#include "ui/SourceTextView.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 

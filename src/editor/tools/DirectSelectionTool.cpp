@@ -17,7 +17,7 @@
 #include "commands/MoveCommands.h"
 #include "commands/PathPointCommands.h"
 #include "common/settings/Settings.h"
-#include "common/ui/InterfaceArtwork.h"
+#include "ui/InterfaceArtwork.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/CornerRoundingSteps.h"

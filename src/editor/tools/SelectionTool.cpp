@@ -18,7 +18,7 @@
 #include "commands/RotateCommands.h"
 #include "commands/SimpleElementCommands.h"
 #include "common/settings/Settings.h"
-#include "common/ui/InterfaceArtwork.h"
+#include "ui/InterfaceArtwork.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/ToolCursors.h"

@@ -1,6 +1,6 @@
 #include "editor/tools/ToolCursors.h"
 
-#include "common/ui/SvgBitmaps.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 

@@ -813,36 +813,36 @@ namespace {
 // their top so that each row sees only the edges alive across it.
 class RowWindings {
 public:
-    explicit RowWindings(const Shape& shape) : shape_(shape)
+    explicit RowWindings(const Shape& shape) : m_shape(shape)
     {
         const int n = shape.EdgeCount();
-        byTop_.reserve(n);
+        m_byTop.reserve(n);
         for (int e = 0; e < n; ++e) {
             const Point a = shape.PointAt(shape.edges[e].start);
             const Point b = shape.PointAt(shape.edges[e].end);
             if (a.y != b.y && shape.edgeGeometry[e].weight != 0)
-                byTop_.push_back(e);
+                m_byTop.push_back(e);
         }
-        std::sort(byTop_.begin(), byTop_.end(), [&](int l, int r) { return Top(l) < Top(r); });
+        std::sort(m_byTop.begin(), m_byTop.end(), [&](int l, int r) { return Top(l) < Top(r); });
     }
 
     int At(int point)
     {
-        const Point t = shape_.PointAt(point);
-        if (!haveRow_ || t.y != rowY_)
+        const Point t = m_shape.PointAt(point);
+        if (!m_haveRow || t.y != m_rowY)
             Load(t.y);
         // Crossings west of t: those with x below t.x, found by bisection on
         // the sorted crossings, each compared exactly against t.
         std::size_t lo = 0;
-        std::size_t hi = crossings_.size();
+        std::size_t hi = m_crossings.size();
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (WestOf(crossings_[mid].edge, t))
+            if (WestOf(m_crossings[mid].edge, t))
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        return lo == 0 ? 0 : crossings_[lo - 1].sum;
+        return lo == 0 ? 0 : m_crossings[lo - 1].sum;
     }
 
 private:
@@ -854,19 +854,19 @@ private:
 
     double Top(int e) const
     {
-        return std::min(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
+        return std::min(m_shape.PointAt(m_shape.edges[e].start).y, m_shape.PointAt(m_shape.edges[e].end).y);
     }
     double Bottom(int e) const
     {
-        return std::max(shape_.PointAt(shape_.edges[e].start).y, shape_.PointAt(shape_.edges[e].end).y);
+        return std::max(m_shape.PointAt(m_shape.edges[e].start).y, m_shape.PointAt(m_shape.edges[e].end).y);
     }
 
     // Whether the edge crosses the row line strictly west of t. The points lie
     // on the rounding grid, so the products below are exact.
     bool WestOf(int e, Point t) const
     {
-        Point a = shape_.PointAt(shape_.edges[e].start);
-        Point b = shape_.PointAt(shape_.edges[e].end);
+        Point a = m_shape.PointAt(m_shape.edges[e].start);
+        Point b = m_shape.PointAt(m_shape.edges[e].end);
         if (a.y > b.y)
             std::swap(a, b);
         return (t.y - a.y) * (b.x - a.x) < (t.x - a.x) * (b.y - a.y);
@@ -874,37 +874,37 @@ private:
 
     void Load(double y)
     {
-        haveRow_ = true;
-        rowY_ = y;
-        while (nextTop_ < byTop_.size() && Top(byTop_[nextTop_]) < y)
-            alive_.push_back(byTop_[nextTop_++]);
-        std::erase_if(alive_, [&](int e) { return Bottom(e) < y; });
-        crossings_.clear();
-        for (int e : alive_) {
-            Point a = shape_.PointAt(shape_.edges[e].start);
-            Point b = shape_.PointAt(shape_.edges[e].end);
-            const int weight = shape_.edgeGeometry[e].weight;
+        m_haveRow = true;
+        m_rowY = y;
+        while (m_nextTop < m_byTop.size() && Top(m_byTop[m_nextTop]) < y)
+            m_alive.push_back(m_byTop[m_nextTop++]);
+        std::erase_if(m_alive, [&](int e) { return Bottom(e) < y; });
+        m_crossings.clear();
+        for (int e : m_alive) {
+            Point a = m_shape.PointAt(m_shape.edges[e].start);
+            Point b = m_shape.PointAt(m_shape.edges[e].end);
+            const int weight = m_shape.edgeGeometry[e].weight;
             const int signedWeight = a.y < b.y ? weight : -weight;
             if (a.y > b.y)
                 std::swap(a, b);
             const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-            crossings_.push_back({x, e, signedWeight});
+            m_crossings.push_back({x, e, signedWeight});
         }
-        std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        std::sort(m_crossings.begin(), m_crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         int sum = 0;
-        for (Crossing& c : crossings_) {
+        for (Crossing& c : m_crossings) {
             sum += c.sum;
             c.sum = sum;
         }
     }
 
-    const Shape& shape_;
-    std::vector<int> byTop_;
-    std::vector<int> alive_;
-    std::vector<Crossing> crossings_;
-    std::size_t nextTop_ = 0;
-    double rowY_ = 0;
-    bool haveRow_ = false;
+    const Shape& m_shape;
+    std::vector<int> m_byTop;
+    std::vector<int> m_alive;
+    std::vector<Crossing> m_crossings;
+    std::size_t m_nextTop = 0;
+    double m_rowY = 0;
+    bool m_haveRow = false;
 };
 
 }  // namespace

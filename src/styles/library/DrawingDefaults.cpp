@@ -298,26 +298,26 @@ void ApplyPaintToDrawingOption(const Paint& paint, sw::Colour& colour, sw::Gradi
 }
 
 DrawingDefaults::DrawingDefaults(DrawingOptions& options, StyleLibraryServices* services)
-    : options_(options), services_(services)
+    : m_options(options), m_services(services)
 {
 }
 
-void DrawingDefaults::SetServices(StyleLibraryServices* services) { services_ = services; }
+void DrawingDefaults::SetServices(StyleLibraryServices* services) { m_services = services; }
 
 ElementStyle DrawingDefaults::BuildStyle() const
 {
     ElementStyle style;
     style.key = kDrawingDefaultsKey;
     style.name = kDrawingDefaultsName;
-    style.fill = BuildDrawingOptionPaint(options_.fillColour, options_.fillGradient);
-    style.stroke = BuildDrawingOptionPaint(options_.strokeColour, options_.strokeGradient);
-    style.properties["stroke-width"] = FormatStyleNumber(options_.strokeWidth, -1);
-    style.properties["opacity"] = FormatStyleNumber(options_.opacity / 100.0, -1);
-    style.properties["stroke-linecap"] = CapName(options_.lineCap);
-    style.properties["stroke-linejoin"] = JoinName(options_.lineJoin);
-    style.properties["stroke-dasharray"] = options_.dashArray.empty() ? std::string("none") : options_.dashArray;
-    style.properties["stroke-dashoffset"] = options_.dashOffset.empty() ? std::string("0") : options_.dashOffset;
-    style.properties["fill-rule"] = options_.fillRule == 1 ? "evenodd" : "nonzero";
+    style.fill = BuildDrawingOptionPaint(m_options.fillColour, m_options.fillGradient);
+    style.stroke = BuildDrawingOptionPaint(m_options.strokeColour, m_options.strokeGradient);
+    style.properties["stroke-width"] = FormatStyleNumber(m_options.strokeWidth, -1);
+    style.properties["opacity"] = FormatStyleNumber(m_options.opacity / 100.0, -1);
+    style.properties["stroke-linecap"] = CapName(m_options.lineCap);
+    style.properties["stroke-linejoin"] = JoinName(m_options.lineJoin);
+    style.properties["stroke-dasharray"] = m_options.dashArray.empty() ? std::string("none") : m_options.dashArray;
+    style.properties["stroke-dashoffset"] = m_options.dashOffset.empty() ? std::string("0") : m_options.dashOffset;
+    style.properties["fill-rule"] = m_options.fillRule == 1 ? "evenodd" : "nonzero";
     return style;
 }
 
@@ -325,87 +325,87 @@ std::string DrawingDefaults::Fingerprint() const
 {
     std::string out;
     out.reserve(128);
-    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.fillColour)));
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(m_options.fillColour)));
     out += ':';
-    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(options_.strokeColour)));
+    AppendFingerprintNumber(out, static_cast<long long>(PackedColourForFingerprint(m_options.strokeColour)));
     out += ':';
-    AppendFingerprintNumber(out, options_.strokeWidth);
-    for (int v : {options_.opacity, options_.lineCap, options_.lineJoin}) {
+    AppendFingerprintNumber(out, m_options.strokeWidth);
+    for (int v : {m_options.opacity, m_options.lineCap, m_options.lineJoin}) {
         out += ':';
         AppendFingerprintNumber(out, static_cast<long long>(v));
     }
     out += ':';
-    out += options_.dashArray;
+    out += m_options.dashArray;
     out += ':';
-    out += options_.dashOffset;
+    out += m_options.dashOffset;
     out += ':';
-    AppendFingerprintNumber(out, static_cast<long long>(options_.fillRule));
-    AppendGradientToFingerprint(out, options_.fillGradient);
-    AppendGradientToFingerprint(out, options_.strokeGradient);
+    AppendFingerprintNumber(out, static_cast<long long>(m_options.fillRule));
+    AppendGradientToFingerprint(out, m_options.fillGradient);
+    AppendGradientToFingerprint(out, m_options.strokeGradient);
     return out;
 }
 
 void DrawingDefaults::Store()
 {
-    stored_ = BuildStyle();
-    storedFingerprint_ = Fingerprint();
+    m_stored = BuildStyle();
+    m_storedFingerprint = Fingerprint();
 }
 
 void DrawingDefaults::Sync(const std::optional<std::string>& changedProperty)
 {
-    if (!live_)
+    if (!m_live)
         return;
     std::string fingerprint = Fingerprint();
-    if (!changedProperty && fingerprint == storedFingerprint_)
+    if (!changedProperty && fingerprint == m_storedFingerprint)
         return;
     ElementStyle built = BuildStyle();
-    StyleLibraryServices& services = services_ ? *services_ : RefusingStyleLibrary();
+    StyleLibraryServices& services = m_services ? *m_services : RefusingStyleLibrary();
     services.MergeIntoDrawingDefaultsStyle(*this, built, changedProperty.value_or(std::string()));
-    stored_ = std::move(built);
-    storedFingerprint_ = std::move(fingerprint);
+    m_stored = std::move(built);
+    m_storedFingerprint = std::move(fingerprint);
 }
 
 std::shared_ptr<const ElementStyle> DrawingDefaults::Get()
 {
     Sync();
-    return live_;
+    return m_live;
 }
 
 void DrawingDefaults::Reset()
 {
-    live_.reset();
-    storedFingerprint_.clear();
-    capturedDocument_ = nullptr;
-    capturedElement_ = nullptr;
-    capturedSerial_ = 0;
-    capturedSignature_.clear();
+    m_live.reset();
+    m_storedFingerprint.clear();
+    m_capturedDocument = nullptr;
+    m_capturedElement = nullptr;
+    m_capturedSerial = 0;
+    m_capturedSignature.clear();
 }
 
 void DrawingDefaults::InstallLiveStyle(ElementStyle style)
 {
-    live_ = std::make_shared<const ElementStyle>(std::move(style));
+    m_live = std::make_shared<const ElementStyle>(std::move(style));
 }
 
 void DrawingDefaults::CaptureFromSelection(const std::optional<CaptureTarget>& target)
 {
-    if (!live_)
+    if (!m_live)
         return;
     if (!target) {
-        capturedDocument_ = nullptr;
-        capturedElement_ = nullptr;
+        m_capturedDocument = nullptr;
+        m_capturedElement = nullptr;
         return;
     }
     if (target->tagName.empty() || !target->element)
         return;
-    StyleLibraryServices& services = services_ ? *services_ : RefusingStyleLibrary();
+    StyleLibraryServices& services = m_services ? *m_services : RefusingStyleLibrary();
     if (IsCapturableShapeTag(target->tagName)) {
         std::optional<std::string> signature = services.MakeCaptureSignature(*target);
         if (!signature) {
             Reset();
             return;
         }
-        if (capturedDocument_ == target->document && capturedElement_ == target->element &&
-            capturedSerial_ == target->serial && capturedSignature_ == *signature)
+        if (m_capturedDocument == target->document && m_capturedElement == target->element &&
+            m_capturedSerial == target->serial && m_capturedSignature == *signature)
             return;
         ElementStyle captured;
         captured.key = kDrawingDefaultsKey;
@@ -417,45 +417,45 @@ void DrawingDefaults::CaptureFromSelection(const std::optional<CaptureTarget>& t
             return;
         }
         Store();
-        capturedDocument_ = target->document;
-        capturedElement_ = target->element;
-        capturedSerial_ = target->serial;
-        capturedSignature_ = std::move(*signature);
+        m_capturedDocument = target->document;
+        m_capturedElement = target->element;
+        m_capturedSerial = target->serial;
+        m_capturedSignature = std::move(*signature);
         return;
     }
-    const std::shared_ptr<const ElementStyle> live = live_;
+    const std::shared_ptr<const ElementStyle> live = m_live;
     CopyStyleIntoOptions(*live);
     Store();
-    capturedDocument_ = nullptr;
-    capturedElement_ = nullptr;
+    m_capturedDocument = nullptr;
+    m_capturedElement = nullptr;
 }
 
 void DrawingDefaults::CopyStyleIntoOptions(const ElementStyle& style)
 {
-    ApplyPaintToDrawingOption(style.fill, options_.fillColour, options_.fillGradient);
-    ApplyPaintToDrawingOption(style.stroke, options_.strokeColour, options_.strokeGradient);
+    ApplyPaintToDrawingOption(style.fill, m_options.fillColour, m_options.fillGradient);
+    ApplyPaintToDrawingOption(style.stroke, m_options.strokeColour, m_options.strokeGradient);
     // A property the style lacks leaves its option as it was.
     const auto has = [&](const char* property) { return style.properties.count(property) != 0; };
     if (has("stroke-width"))
-        options_.strokeWidth = ParseStyleNumber(style.Property("stroke-width"));
+        m_options.strokeWidth = ParseStyleNumber(style.Property("stroke-width"));
     if (has("opacity"))
-        options_.opacity = static_cast<int>(std::round(ParseStyleFraction(style.Property("opacity")) * 100.0));
+        m_options.opacity = static_cast<int>(std::round(ParseStyleFraction(style.Property("opacity")) * 100.0));
     if (has("stroke-linecap")) {
         const std::string cap = style.Property("stroke-linecap");
-        options_.lineCap = cap == "round" ? 1 : cap == "square" ? 2 : 0;
+        m_options.lineCap = cap == "round" ? 1 : cap == "square" ? 2 : 0;
     }
     if (has("stroke-linejoin")) {
         const std::string join = style.Property("stroke-linejoin");
-        options_.lineJoin = join == "round" ? 1 : join == "bevel" ? 2 : 0;
+        m_options.lineJoin = join == "round" ? 1 : join == "bevel" ? 2 : 0;
     }
     if (has("stroke-dasharray")) {
         const std::string dash = style.Property("stroke-dasharray");
-        options_.dashArray = dash == "none" ? std::string() : dash;
+        m_options.dashArray = dash == "none" ? std::string() : dash;
     }
     if (has("stroke-dashoffset"))
-        options_.dashOffset = style.Property("stroke-dashoffset");
+        m_options.dashOffset = style.Property("stroke-dashoffset");
     if (has("fill-rule"))
-        options_.fillRule = style.Property("fill-rule") == "evenodd" ? 1 : 0;
+        m_options.fillRule = style.Property("fill-rule") == "evenodd" ? 1 : 0;
 }
 
 DrawingDefaults& EditorDrawingDefaults()

@@ -85,7 +85,7 @@ class DrawingDefaults {
 public:
     explicit DrawingDefaults(DrawingOptions& options, StyleLibraryServices* services = nullptr);
 
-    DrawingOptions& Options() { return options_; }
+    DrawingOptions& Options() { return m_options; }
     void SetServices(StyleLibraryServices* services);
 
     ElementStyle BuildStyle() const;
@@ -103,23 +103,23 @@ public:
     void CaptureFromSelection(const std::optional<CaptureTarget>& target);
     void CopyStyleIntoOptions(const ElementStyle& style);
 
-    bool HasLiveStyle() const { return live_ != nullptr; }
-    std::shared_ptr<const ElementStyle> LiveStyle() const { return live_; }
-    const ElementStyle& StoredStyle() const { return stored_; }
-    const std::string& StoredFingerprint() const { return storedFingerprint_; }
+    bool HasLiveStyle() const { return m_live != nullptr; }
+    std::shared_ptr<const ElementStyle> LiveStyle() const { return m_live; }
+    const ElementStyle& StoredStyle() const { return m_stored; }
+    const std::string& StoredFingerprint() const { return m_storedFingerprint; }
     // For the style library: makes the style the live one.
     void InstallLiveStyle(ElementStyle style);
 
 private:
-    DrawingOptions& options_;
-    StyleLibraryServices* services_;
-    std::shared_ptr<const ElementStyle> live_;
-    ElementStyle stored_;
-    std::string storedFingerprint_;
-    const void* capturedDocument_ = nullptr;
-    const void* capturedElement_ = nullptr;
-    std::uint64_t capturedSerial_ = 0;
-    std::string capturedSignature_;
+    DrawingOptions& m_options;
+    StyleLibraryServices* m_services;
+    std::shared_ptr<const ElementStyle> m_live;
+    ElementStyle m_stored;
+    std::string m_storedFingerprint;
+    const void* m_capturedDocument = nullptr;
+    const void* m_capturedElement = nullptr;
+    std::uint64_t m_capturedSerial = 0;
+    std::string m_capturedSignature;
 };
 
 // The editor's drawing defaults over CurrentDrawingOptions().

@@ -578,50 +578,51 @@ std::string StripRepairMarker(const std::string& bytes, bool& markerFound)
     return text;
 }
 
-int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps)
+InteractiveDocumentOpenResult EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps)
 {
-    auto early = [&](int& result) {
-        if (steps.firstTest && steps.firstTest()) {
-            if (steps.firstAction)
-                steps.firstAction();
-            result = 1;
+    using Result = InteractiveDocumentOpenResult;
+    auto early = [&](Result& result) {
+        if (steps.isAlreadyActive && steps.isAlreadyActive()) {
+            if (steps.reactivateDocument)
+                steps.reactivateDocument();
+            result = Result::AlreadyActive;
             return true;
         }
-        if (steps.secondTest && steps.secondTest()) {
-            result = 2;
+        if (steps.openedElsewhere && steps.openedElsewhere()) {
+            result = Result::OpenElsewhere;
             return true;
         }
         return false;
     };
-    int result = 0;
+    Result result = Result::Opened;
     if (early(result))
         return result;
-    if (steps.chooser) {
-        const std::optional<int> chosen = steps.chooser();
-        if (chosen) {
-            if (*chosen == 3 && steps.resultThreeAction)
-                steps.resultThreeAction();
-            if (*chosen == 5 && steps.resultFiveAction)
-                steps.resultFiveAction();
-            return *chosen;
+    if (steps.loadDocument) {
+        const std::optional<Result> loaded = steps.loadDocument();
+        if (loaded) {
+            if (*loaded == Result::Cancelled && steps.onCancelled)
+                steps.onCancelled();
+            if (*loaded == Result::Failed && steps.onFailed)
+                steps.onFailed();
+            return *loaded;
         }
         if (early(result))
             return result;
     }
-    if (steps.thirdTest && !steps.thirdTest())
-        return 4;
-    if (steps.fourthTest && !steps.fourthTest()) {
-        if (steps.resultThreeAction)
-            steps.resultThreeAction();
-        return 3;
+    if (steps.explorerTargetAccepted && !steps.explorerTargetAccepted())
+        return Result::Refused;
+    if (steps.replaceAccepted && !steps.replaceAccepted()) {
+        if (steps.onCancelled)
+            steps.onCancelled();
+        return Result::Cancelled;
     }
-    if (steps.fifthTest && !steps.fifthTest())
-        return 4;
-    if (steps.successTest && steps.successTest())
-        return 0;
-    if (steps.resultFiveAction)
-        steps.resultFiveAction();
-    return 5;
+    if (steps.callerAccepted && !steps.callerAccepted())
+        return Result::Refused;
+    if (steps.attachDocument && steps.attachDocument())
+        return Result::Opened;
+    if (steps.onFailed)
+        steps.onFailed();
+    return Result::Failed;
 }
 
 }  // namespace swsvg

@@ -331,7 +331,7 @@ bool RememberedCircleMap::ResolveCircleRadius(const SVGElement* element, float& 
 {
     if (!element || element->id() != ElementID::Ellipse)
         return false;
-    if (!entries_ || entries_->count(element->serial()) == 0)
+    if (!m_entries || m_entries->count(element->serial()) == 0)
         return false;
     bool ok = true;
     const float rx = ResolveLength(element, PropertyID::Rx, true, ok);

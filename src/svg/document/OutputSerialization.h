@@ -67,16 +67,16 @@ public:
     void Remember(const wxlunasvg::SVGElement* element) { Own().insert(element->serial()); }
     void Forget(const wxlunasvg::SVGElement* element)
     {
-        if (entries_ && entries_->count(element->serial()) != 0)
+        if (m_entries && m_entries->count(element->serial()) != 0)
             Own().erase(element->serial());
     }
-    bool empty() const { return !entries_ || entries_->empty(); }
+    bool empty() const { return !m_entries || m_entries->empty(); }
     bool operator==(const RememberedCircleMap& other) const
     {
-        return entries_ == other.entries_ || (empty() && other.empty()) ||
-               (entries_ && other.entries_ && *entries_ == *other.entries_);
+        return m_entries == other.m_entries || (empty() && other.empty()) ||
+               (m_entries && other.m_entries && *m_entries == *other.m_entries);
     }
-    void clear() { entries_.reset(); }
+    void clear() { m_entries.reset(); }
 
     // True when the element is a remembered ellipse whose rx and ry resolve
     // to the same finite, non-negative radius.
@@ -85,13 +85,13 @@ public:
 private:
     std::set<int>& Own()
     {
-        if (!entries_)
-            entries_ = std::make_shared<std::set<int>>();
-        else if (entries_.use_count() > 1)
-            entries_ = std::make_shared<std::set<int>>(*entries_);
-        return *entries_;
+        if (!m_entries)
+            m_entries = std::make_shared<std::set<int>>();
+        else if (m_entries.use_count() > 1)
+            m_entries = std::make_shared<std::set<int>>(*m_entries);
+        return *m_entries;
     }
-    std::shared_ptr<std::set<int>> entries_;
+    std::shared_ptr<std::set<int>> m_entries;
 };
 
 // A copy of the document for writing only (not laid out), in which remembered

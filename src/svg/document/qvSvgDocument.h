@@ -61,18 +61,35 @@ struct IconProperties {
     static bool Equals(const IconProperties& a, const IconProperties& b, bool withContent);
 };
 
+// The outcome of every interactive open; the values are stable.
+enum class InteractiveDocumentOpenResult : int {
+    Opened = 0,
+    AlreadyActive = 1,
+    OpenElsewhere = 2,
+    Cancelled = 3,
+    Refused = 4,
+    Failed = 5,
+};
+
 // Filled by the open road; each test or action may be unset.
 struct InteractiveDocumentOpenSteps {
-    std::function<bool()> firstTest;
-    std::function<void()> firstAction;
-    std::function<bool()> secondTest;
-    std::function<std::optional<int>()> chooser;
-    std::function<bool()> thirdTest;
-    std::function<bool()> fourthTest;
-    std::function<bool()> fifthTest;
-    std::function<bool()> successTest;
-    std::function<void()> resultThreeAction;
-    std::function<void()> resultFiveAction;
+    // The file is the active document already; reactivateDocument then
+    // brings it forward.
+    std::function<bool()> isAlreadyActive;
+    std::function<void()> reactivateDocument;
+    // Another running instance took the file.
+    std::function<bool()> openedElsewhere;
+    // Reads the file; an outcome ends the open, none goes on to attach it.
+    std::function<std::optional<InteractiveDocumentOpenResult>()> loadDocument;
+    // The Explorer bar still wants the file opened.
+    std::function<bool()> explorerTargetAccepted;
+    // The current document may be replaced (its unsaved changes were dealt with).
+    std::function<bool()> replaceAccepted;
+    // The caller still wants the open to go on.
+    std::function<bool()> callerAccepted;
+    std::function<bool()> attachDocument;
+    std::function<void()> onCancelled;
+    std::function<void()> onFailed;
 };
 
 }  // namespace swsvg
@@ -316,7 +333,7 @@ bool ReportWriteFailure(const wxString& detail, const wxString& headline, const 
 // The repair marker of auto-saved recovery texts.
 inline constexpr char kRepairMarker[] = "<!--Shapewright: repaired source requires explicit save-->";
 std::string StripRepairMarker(const std::string& bytes, bool& markerFound);
-int EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps);
+InteractiveDocumentOpenResult EvaluateOpenSteps(const InteractiveDocumentOpenSteps& steps);
 
 // Gradient texts of an element-model document.
 std::vector<wxString> CollectGradientSources(const wxlunasvg::Document* document);

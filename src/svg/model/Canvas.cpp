@@ -43,29 +43,29 @@ std::shared_ptr<Canvas> Canvas::create(const swgfx::Surface& surface, int x, int
     return std::make_shared<Canvas>(surface, x, y);
 }
 
-Canvas::Canvas(const swgfx::Surface& surface, int x, int y) : surface_(surface), canvas_(surface), x_(x), y_(y) {}
+Canvas::Canvas(const swgfx::Surface& surface, int x, int y) : m_surface(surface), m_canvas(surface), m_x(x), m_y(y) {}
 
 Canvas::~Canvas() = default;
 
-int Canvas::width() const { return surface_.width(); }
-int Canvas::height() const { return surface_.height(); }
+int Canvas::width() const { return m_surface.width(); }
+int Canvas::height() const { return m_surface.height(); }
 
 void Canvas::setup(const Transform& transform)
 {
     // The given transform first, then the move to surface pixels.
     swgfx::Matrix m = toMatrix(transform);
-    m.e -= float(x_);
-    m.f -= float(y_);
-    canvas_.setMatrix(m);
+    m.e -= float(m_x);
+    m.f -= float(m_y);
+    m_canvas.setMatrix(m);
 }
 
-void Canvas::setSolidColor(float r, float g, float b, float a) { canvas_.setColor(r, g, b, a); }
+void Canvas::setSolidColor(float r, float g, float b, float a) { m_canvas.setColor(r, g, b, a); }
 
 void Canvas::setLinearGradient(float x1, float y1, float x2, float y2, swgfx::SpreadMethod spread,
                                const std::vector<swgfx::GradientStop>& stops, const Transform& m)
 {
     const swgfx::Matrix gm = toMatrix(m);
-    canvas_.setLinearGradient(x1, y1, x2, y2, spread, stops.data(), int(stops.size()), &gm);
+    m_canvas.setLinearGradient(x1, y1, x2, y2, spread, stops.data(), int(stops.size()), &gm);
 }
 
 void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, swgfx::SpreadMethod spread,
@@ -78,13 +78,13 @@ void Canvas::setRadialGradient(float cx, float cy, float r, float fx, float fy, 
                                const std::vector<swgfx::GradientStop>& stops, const Transform& m)
 {
     const swgfx::Matrix gm = toMatrix(m);
-    canvas_.setRadialGradient(cx, cy, r, fx, fy, fr, spread, stops.data(), int(stops.size()), &gm);
+    m_canvas.setRadialGradient(cx, cy, r, fx, fy, fr, spread, stops.data(), int(stops.size()), &gm);
 }
 
 void Canvas::setTexture(const Canvas& source, swgfx::TextureType type, float opacity, const Transform& m)
 {
     const swgfx::Matrix tm = toMatrix(m);
-    canvas_.setTexture(source.surface_, type, opacity, &tm);
+    m_canvas.setTexture(source.m_surface, type, opacity, &tm);
 }
 
 void Canvas::fill(const Path& path, swgfx::FillRule rule, const Transform& transform)
@@ -92,9 +92,9 @@ void Canvas::fill(const Path& path, swgfx::FillRule rule, const Transform& trans
     if (!path.data())
         return;
     setup(transform);
-    canvas_.setFillRule(rule);
-    canvas_.setOperator(swgfx::Operator::SrcOver);
-    canvas_.fill(*path.data());
+    m_canvas.setFillRule(rule);
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
+    m_canvas.fill(*path.data());
 }
 
 void Canvas::stroke(const Path& path, const StrokeStyle& style, const Transform& transform)
@@ -102,13 +102,13 @@ void Canvas::stroke(const Path& path, const StrokeStyle& style, const Transform&
     if (!path.data())
         return;
     setup(transform);
-    canvas_.setLineWidth(style.lineWidth);
-    canvas_.setMiterLimit(style.miterLimit);
-    canvas_.setLineCap(style.lineCap);
-    canvas_.setLineJoin(style.lineJoin);
-    canvas_.setDash(style.dashOffset, style.dashArray.data(), int(style.dashArray.size()));
-    canvas_.setOperator(swgfx::Operator::SrcOver);
-    canvas_.stroke(*path.data());
+    m_canvas.setLineWidth(style.lineWidth);
+    m_canvas.setMiterLimit(style.miterLimit);
+    m_canvas.setLineCap(style.lineCap);
+    m_canvas.setLineJoin(style.lineJoin);
+    m_canvas.setDash(style.dashOffset, style.dashArray.data(), int(style.dashArray.size()));
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
+    m_canvas.stroke(*path.data());
 }
 
 void Canvas::fillGlyphs(const char32_t* text, std::size_t count, const TextFont& font, float x, float y,
@@ -117,9 +117,9 @@ void Canvas::fillGlyphs(const char32_t* text, std::size_t count, const TextFont&
     if (!font.face || !(font.size > 0) || count == 0)
         return;
     setup(transform);
-    canvas_.setFillRule(swgfx::FillRule::NonZero);
-    canvas_.setOperator(swgfx::Operator::SrcOver);
-    canvas_.fillText(text, int(count), *font.face, font.size, x, y);
+    m_canvas.setFillRule(swgfx::FillRule::NonZero);
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
+    m_canvas.fillText(text, int(count), *font.face, font.size, x, y);
 }
 
 void Canvas::strokeGlyphs(const char32_t* text, std::size_t count, float strokeWidth, const TextFont& font, float x,
@@ -128,13 +128,13 @@ void Canvas::strokeGlyphs(const char32_t* text, std::size_t count, float strokeW
     if (!font.face || !(font.size > 0) || count == 0)
         return;
     setup(transform);
-    canvas_.setLineWidth(strokeWidth);
-    canvas_.setMiterLimit(4.f);
-    canvas_.setLineCap(swgfx::LineCap::Butt);
-    canvas_.setLineJoin(swgfx::LineJoin::Miter);
-    canvas_.setDash(0.f, nullptr, 0);
-    canvas_.setOperator(swgfx::Operator::SrcOver);
-    canvas_.strokeText(text, int(count), *font.face, font.size, x, y);
+    m_canvas.setLineWidth(strokeWidth);
+    m_canvas.setMiterLimit(4.f);
+    m_canvas.setLineCap(swgfx::LineCap::Butt);
+    m_canvas.setLineJoin(swgfx::LineJoin::Miter);
+    m_canvas.setDash(0.f, nullptr, 0);
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
+    m_canvas.strokeText(text, int(count), *font.face, font.size, x, y);
 }
 
 void Canvas::drawBitmap(const swgfx::Surface& bitmap, const Rect& dst, const Rect& src, const Transform& transform)
@@ -143,49 +143,49 @@ void Canvas::drawBitmap(const swgfx::Surface& bitmap, const Rect& dst, const Rec
         return;
     const float sx = dst.w / src.w, sy = dst.h / src.h;
     setup(transform);
-    canvas_.translate(dst.x, dst.y);
-    canvas_.setFillRule(swgfx::FillRule::NonZero);
-    canvas_.setOperator(swgfx::Operator::SrcOver);
+    m_canvas.translate(dst.x, dst.y);
+    m_canvas.setFillRule(swgfx::FillRule::NonZero);
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
     const swgfx::Matrix tm(sx, 0, 0, sy, -src.x * sx, -src.y * sy);
-    canvas_.setTexture(bitmap, swgfx::TextureType::Clamped, 1.f, &tm);
-    canvas_.fillRect(0, 0, dst.w, dst.h);
+    m_canvas.setTexture(bitmap, swgfx::TextureType::Clamped, 1.f, &tm);
+    m_canvas.fillRect(0, 0, dst.w, dst.h);
 }
 
 void Canvas::clipToRect(const Rect& rect, const Transform& transform)
 {
     setup(transform);
-    canvas_.setFillRule(swgfx::FillRule::NonZero);
-    canvas_.clipRect(rect.x, rect.y, rect.w, rect.h);
+    m_canvas.setFillRule(swgfx::FillRule::NonZero);
+    m_canvas.clipRect(rect.x, rect.y, rect.w, rect.h);
 }
 
 void Canvas::clipToPath(const Path& path, swgfx::FillRule rule, const Transform& transform)
 {
     if (!path.data()) {
-        canvas_.clipNothing();
+        m_canvas.clipNothing();
         return;
     }
     setup(transform);
-    canvas_.setFillRule(rule);
-    canvas_.clip(*path.data());
+    m_canvas.setFillRule(rule);
+    m_canvas.clip(*path.data());
 }
 
-void Canvas::save() { canvas_.save(); }
-void Canvas::restore() { canvas_.restore(); }
+void Canvas::save() { m_canvas.save(); }
+void Canvas::restore() { m_canvas.restore(); }
 
 void Canvas::composite(const Canvas& source, swgfx::Operator op, float opacity)
 {
     swgfx::Matrix m;
-    m.e = -float(x_);
-    m.f = -float(y_);
-    canvas_.setMatrix(m);
-    canvas_.setOperator(op);
-    const swgfx::Matrix place = swgfx::Matrix::makeTranslate(float(source.x_), float(source.y_));
-    canvas_.setTexture(source.surface_, swgfx::TextureType::Plain, opacity, &place);
-    canvas_.paint();
-    canvas_.setOperator(swgfx::Operator::SrcOver);
+    m.e = -float(m_x);
+    m.f = -float(m_y);
+    m_canvas.setMatrix(m);
+    m_canvas.setOperator(op);
+    const swgfx::Matrix place = swgfx::Matrix::makeTranslate(float(source.m_x), float(source.m_y));
+    m_canvas.setTexture(source.m_surface, swgfx::TextureType::Plain, opacity, &place);
+    m_canvas.paint();
+    m_canvas.setOperator(swgfx::Operator::SrcOver);
 }
 
-void Canvas::makeLuminanceMask() { surface_.convertToLuminanceMask(); }
+void Canvas::makeLuminanceMask() { m_surface.convertToLuminanceMask(); }
 
 // Font faces.
 
@@ -193,14 +193,14 @@ bool FontFaceRegistry::add(std::string family, bool bold, bool italic, std::shar
 {
     if (!face)
         return false;
-    families_[std::move(family)].push_back(Entry{std::move(face), bold, italic});
+    m_families[std::move(family)].push_back(Entry{std::move(face), bold, italic});
     return true;
 }
 
 std::shared_ptr<swgfx::FontFace> FontFaceRegistry::find(std::string_view family, bool bold, bool italic) const
 {
-    const auto it = families_.find(std::string(family));
-    if (it == families_.end())
+    const auto it = m_families.find(std::string(family));
+    if (it == m_families.end())
         return nullptr;
     const Entry* best = nullptr;
     int bestScore = -1;

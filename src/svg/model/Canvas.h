@@ -108,20 +108,20 @@ public:
     void makeLuminanceMask();
 
     // Device position of the surface's top-left pixel, and its size.
-    int x() const { return x_; }
-    int y() const { return y_; }
+    int x() const { return m_x; }
+    int y() const { return m_y; }
     int width() const;
     int height() const;
-    const swgfx::Surface& surface() const { return surface_; }
-    swgfx::Canvas& canvas() { return canvas_; }
+    const swgfx::Surface& surface() const { return m_surface; }
+    swgfx::Canvas& canvas() { return m_canvas; }
 
 private:
     void setup(const Transform& transform);
 
-    swgfx::Surface surface_;
-    swgfx::Canvas canvas_;
-    int x_ = 0;
-    int y_ = 0;
+    swgfx::Surface m_surface;
+    swgfx::Canvas m_canvas;
+    int m_x = 0;
+    int m_y = 0;
 };
 
 // The per-thread registry of font faces.
@@ -138,7 +138,7 @@ private:
         bool bold = false;
         bool italic = false;
     };
-    std::unordered_map<std::string, std::vector<Entry>> families_;
+    std::unordered_map<std::string, std::vector<Entry>> m_families;
 };
 
 // The calling thread's registry, made on first use with the built-in faces

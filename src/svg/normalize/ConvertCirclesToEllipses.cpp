@@ -18,15 +18,15 @@ using namespace wxlunasvg;
 void CircleOriginSet::Insert(const SVGElement* element)
 {
     if (element)
-        entries_[element] = element->serial();
+        m_entries[element] = element->serial();
 }
 
 bool CircleOriginSet::Contains(const SVGElement* element) const
 {
     if (!element)
         return false;
-    auto it = entries_.find(element);
-    return it != entries_.end() && it->second == element->serial();
+    auto it = m_entries.find(element);
+    return it != m_entries.end() && it->second == element->serial();
 }
 
 void CircleOriginSet::MarkClones(const CircleOriginSet& sourceSet, CircleOriginSet& target, const SVGElement* source,

@@ -23,9 +23,9 @@ class CircleOriginSet {
 public:
     void Insert(const wxlunasvg::SVGElement* element);
     bool Contains(const wxlunasvg::SVGElement* element) const;
-    bool empty() const { return entries_.empty(); }
-    void clear() { entries_.clear(); }
-    const std::unordered_map<const wxlunasvg::SVGElement*, int>& entries() const { return entries_; }
+    bool empty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
+    const std::unordered_map<const wxlunasvg::SVGElement*, int>& entries() const { return m_entries; }
 
     // After `clone` was copied from `source` (another document), records in
     // `target` every copy of a circle or of an ellipse recorded in `sourceSet`.
@@ -33,7 +33,7 @@ public:
                            const wxlunasvg::SVGElement* source, const wxlunasvg::SVGElement* clone);
 
 private:
-    std::unordered_map<const wxlunasvg::SVGElement*, int> entries_;
+    std::unordered_map<const wxlunasvg::SVGElement*, int> m_entries;
 };
 
 template <typename Value> using ElementKeyedMap = std::unordered_map<const wxlunasvg::SVGElement*, Value>;

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/VectorHelpers.h"
+#include "geometry/ShapeAttributes.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/AttributeEdits.h"

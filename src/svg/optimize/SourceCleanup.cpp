@@ -13,7 +13,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/PathDataLexer.h"
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"

@@ -6,7 +6,7 @@
 
 #include <wx/xml/xml.h>
 
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"

@@ -9,7 +9,7 @@
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/settings/Settings.h"
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
 

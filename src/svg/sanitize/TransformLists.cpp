@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "geometry/LivarotPathData.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"

@@ -6,7 +6,7 @@
 
 #include <wx/xml/xml.h>
 
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "common/text/TextConversion.h"
 
 namespace swsvg {

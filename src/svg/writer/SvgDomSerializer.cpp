@@ -227,17 +227,17 @@ std::string FormatUserUnits(float value)
 // Which elements a selection lets through, looked up in a sorted copy.
 class Selection {
 public:
-    explicit Selection(const std::vector<std::uint32_t>& serials) : serials_(serials)
+    explicit Selection(const std::vector<std::uint32_t>& serials) : m_serials(serials)
     {
-        std::sort(serials_.begin(), serials_.end());
+        std::sort(m_serials.begin(), m_serials.end());
     }
     bool Contains(int serial) const
     {
-        return serial > 0 && std::binary_search(serials_.begin(), serials_.end(), static_cast<std::uint32_t>(serial));
+        return serial > 0 && std::binary_search(m_serials.begin(), m_serials.end(), static_cast<std::uint32_t>(serial));
     }
 
 private:
-    std::vector<std::uint32_t> serials_;
+    std::vector<std::uint32_t> m_serials;
 };
 
 bool IsSelected(const SVGElement* element, const Selection* selection)
@@ -257,24 +257,24 @@ struct Frame {
 
 class Writer {
 public:
-    Writer(bool minify, int precision, std::string& out) : minify_(minify), precision_(precision), out_(out) {}
+    Writer(bool minify, int precision, std::string& out) : m_minify(minify), m_precision(precision), m_out(out) {}
 
     void Run(const SVGElement* root, const Selection* selection)
     {
-        root_ = root;
+        m_root = root;
         Visit(root, selection, false);
-        while (!stack_.empty()) {
-            Frame& frame = stack_.back();
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
             if (!frame.next) {
-                out_ += frame.endTag;
-                stack_.pop_back();
+                m_out += frame.endTag;
+                m_stack.pop_back();
                 continue;
             }
             const SVGNode* node = frame.next;
             frame.next = node->nextSibling();
             if (node->isTextNode()) {
                 if (frame.writeText)
-                    AppendEscaped(out_, static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
+                    AppendEscaped(m_out, static_cast<const wxlunasvg::SVGTextNode*>(node)->data());
                 continue;
             }
             if (node->isElement()) {
@@ -290,7 +290,7 @@ private:
     void Open(const SVGElement* element, const Selection* childSelection, bool writeText, bool insideUse,
               const char* endTag)
     {
-        stack_.push_back(Frame{element->firstChild(), childSelection, writeText, insideUse, endTag});
+        m_stack.push_back(Frame{element->firstChild(), childSelection, writeText, insideUse, endTag});
     }
 
     void Visit(const SVGElement* e, const Selection* selection, bool insideUse)
@@ -300,16 +300,16 @@ private:
         const bool withId = !insideUse;
         switch (e->id()) {
         case ElementID::Svg:
-            WriteRootStartTag(out_, e, minify_, precision_, withId);
+            WriteRootStartTag(m_out, e, m_minify, m_precision, withId);
             Open(e, selection, true, insideUse, "</svg>\n");
             return;
         case ElementID::G:
         case ElementID::Defs: {
             const bool isGroup = e->id() == ElementID::G;
             if (IsSelected(e, selection)) {
-                out_ += isGroup ? "<g" : "<defs";
-                WritePresentation(out_, e, minify_, precision_, withId);
-                out_ += ">\n";
+                m_out += isGroup ? "<g" : "<defs";
+                WritePresentation(m_out, e, m_minify, m_precision, withId);
+                m_out += ">\n";
                 Open(e, nullptr, true, insideUse, isGroup ? "</g>\n" : "</defs>\n");
             } else {
                 Open(e, selection, true, insideUse, "");
@@ -322,12 +322,12 @@ private:
             if (Has(e, PropertyID::D) && !Stored(e, PropertyID::D).empty()) {
                 // Two calls: one conditional expression of both would copy
                 // the stored text, which can be the whole document.
-                if (minify_)
-                    WriteAttributeText(out_, "d", wxlunasvg::minifyPathData(Stored(e, PropertyID::D), precision_));
+                if (m_minify)
+                    WriteAttributeText(m_out, "d", wxlunasvg::minifyPathData(Stored(e, PropertyID::D), m_precision));
                 else
-                    WriteAttributeText(out_, "d", Stored(e, PropertyID::D));
+                    WriteAttributeText(m_out, "d", Stored(e, PropertyID::D));
             }
-            out_ += "/>\n";
+            m_out += "/>\n";
             return;
         case ElementID::Rect:
             if (!StartShape("<rect", e, selection, withId))
@@ -336,15 +336,15 @@ private:
                                  {"y", PropertyID::Y},
                                  {"width", PropertyID::Width},
                                  {"height", PropertyID::Height}});
-            WriteOptionalNumber(out_, e, "rx", PropertyID::Rx, minify_, precision_);
-            WriteOptionalNumber(out_, e, "ry", PropertyID::Ry, minify_, precision_);
-            out_ += "/>\n";
+            WriteOptionalNumber(m_out, e, "rx", PropertyID::Rx, m_minify, m_precision);
+            WriteOptionalNumber(m_out, e, "ry", PropertyID::Ry, m_minify, m_precision);
+            m_out += "/>\n";
             return;
         case ElementID::Circle:
             if (!StartShape("<circle", e, selection, withId))
                 return;
             WriteCoordinates(e, {{"cx", PropertyID::Cx}, {"cy", PropertyID::Cy}, {"r", PropertyID::R}});
-            out_ += "/>\n";
+            m_out += "/>\n";
             return;
         case ElementID::Ellipse: {
             if (!StartShape("<ellipse", e, selection, withId))
@@ -357,9 +357,9 @@ private:
                 rx = r;
             if (ry == "0")
                 ry = r;
-            WriteAttributeText(out_, "rx", minify_ ? ReformatNumberText(rx, precision_) : rx);
-            WriteAttributeText(out_, "ry", minify_ ? ReformatNumberText(ry, precision_) : ry);
-            out_ += "/>\n";
+            WriteAttributeText(m_out, "rx", m_minify ? ReformatNumberText(rx, m_precision) : rx);
+            WriteAttributeText(m_out, "ry", m_minify ? ReformatNumberText(ry, m_precision) : ry);
+            m_out += "/>\n";
             return;
         }
         case ElementID::Line:
@@ -367,56 +367,56 @@ private:
                 return;
             WriteCoordinates(
                 e, {{"x1", PropertyID::X1}, {"y1", PropertyID::Y1}, {"x2", PropertyID::X2}, {"y2", PropertyID::Y2}});
-            out_ += "/>\n";
+            m_out += "/>\n";
             return;
         case ElementID::Polygon:
         case ElementID::Polyline:
             if (!StartShape(e->id() == ElementID::Polygon ? "<polygon" : "<polyline", e, selection, withId))
                 return;
-            WriteOptionalStored(out_, e, "points", PropertyID::Points);
-            out_ += "/>\n";
+            WriteOptionalStored(m_out, e, "points", PropertyID::Points);
+            m_out += "/>\n";
             return;
         case ElementID::LinearGradient:
-            out_ += "<linearGradient";
-            WritePresentation(out_, e, minify_, precision_, withId);
-            WriteAttributeText(out_, "x1", StoredOr(e, PropertyID::X1, "0%"));
-            WriteAttributeText(out_, "y1", StoredOr(e, PropertyID::Y1, "0%"));
-            WriteAttributeText(out_, "x2", StoredOr(e, PropertyID::X2, "100%"));
-            WriteAttributeText(out_, "y2", StoredOr(e, PropertyID::Y2, "0%"));
+            m_out += "<linearGradient";
+            WritePresentation(m_out, e, m_minify, m_precision, withId);
+            WriteAttributeText(m_out, "x1", StoredOr(e, PropertyID::X1, "0%"));
+            WriteAttributeText(m_out, "y1", StoredOr(e, PropertyID::Y1, "0%"));
+            WriteAttributeText(m_out, "x2", StoredOr(e, PropertyID::X2, "100%"));
+            WriteAttributeText(m_out, "y2", StoredOr(e, PropertyID::Y2, "0%"));
             WriteGradientCommon(e);
             Open(e, nullptr, false, insideUse, "</linearGradient>\n");
             return;
         case ElementID::RadialGradient: {
-            out_ += "<radialGradient";
-            WritePresentation(out_, e, minify_, precision_, withId);
+            m_out += "<radialGradient";
+            WritePresentation(m_out, e, m_minify, m_precision, withId);
             const std::string cx = StoredOr(e, PropertyID::Cx, "50%");
             const std::string cy = StoredOr(e, PropertyID::Cy, "50%");
-            WriteAttributeText(out_, "cx", cx);
-            WriteAttributeText(out_, "cy", cy);
-            WriteAttributeText(out_, "r", StoredOr(e, PropertyID::R, "50%"));
-            WriteAttributeText(out_, "fx", StoredOr(e, PropertyID::Fx, cx));
-            WriteAttributeText(out_, "fy", StoredOr(e, PropertyID::Fy, cy));
+            WriteAttributeText(m_out, "cx", cx);
+            WriteAttributeText(m_out, "cy", cy);
+            WriteAttributeText(m_out, "r", StoredOr(e, PropertyID::R, "50%"));
+            WriteAttributeText(m_out, "fx", StoredOr(e, PropertyID::Fx, cx));
+            WriteAttributeText(m_out, "fy", StoredOr(e, PropertyID::Fy, cy));
             WriteGradientCommon(e);
             Open(e, nullptr, false, insideUse, "</radialGradient>\n");
             return;
         }
         case ElementID::Stop:
-            out_ += "<stop";
-            WriteAttributeText(out_, "offset", StoredOr(e, PropertyID::Offset, "0"));
+            m_out += "<stop";
+            WriteAttributeText(m_out, "offset", StoredOr(e, PropertyID::Offset, "0"));
             if (Has(e, PropertyID::Stop_Color)) {
                 const std::string& color = Stored(e, PropertyID::Stop_Color);
-                WriteAttributeText(out_, "stop-color", minify_ ? ShortenHexColor(color) : color);
+                WriteAttributeText(m_out, "stop-color", m_minify ? ShortenHexColor(color) : color);
             }
             if (Has(e, PropertyID::Stop_Opacity)) {
-                WriteAttributeText(out_, "stop-opacity",
-                                   NormalizeNumberAttribute(Stored(e, PropertyID::Stop_Opacity), minify_, precision_));
+                WriteAttributeText(m_out, "stop-opacity",
+                                   NormalizeNumberAttribute(Stored(e, PropertyID::Stop_Opacity), m_minify, m_precision));
             }
-            out_ += "/>\n";
+            m_out += "/>\n";
             return;
         case ElementID::ClipPath:
             StartElement("<clipPath", e, withId);
-            WriteOptionalStored(out_, e, "clipPathUnits", PropertyID::ClipPathUnits);
-            out_ += ">\n";
+            WriteOptionalStored(m_out, e, "clipPathUnits", PropertyID::ClipPathUnits);
+            m_out += ">\n";
             Open(e, nullptr, true, insideUse, "</clipPath>\n");
             return;
         case ElementID::Mask:
@@ -425,24 +425,24 @@ private:
                                      {"y", PropertyID::Y},
                                      {"width", PropertyID::Width},
                                      {"height", PropertyID::Height}});
-            WriteOptionalStored(out_, e, "maskUnits", PropertyID::MaskUnits);
-            WriteOptionalStored(out_, e, "maskContentUnits", PropertyID::MaskContentUnits);
-            WriteOptionalStored(out_, e, "mask-type", PropertyID::Mask_Type);
-            out_ += ">\n";
+            WriteOptionalStored(m_out, e, "maskUnits", PropertyID::MaskUnits);
+            WriteOptionalStored(m_out, e, "maskContentUnits", PropertyID::MaskContentUnits);
+            WriteOptionalStored(m_out, e, "mask-type", PropertyID::Mask_Type);
+            m_out += ">\n";
             Open(e, nullptr, true, insideUse, "</mask>\n");
             return;
         case ElementID::Marker:
             StartElement("<marker", e, withId);
-            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
-            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalStored(m_out, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(m_out, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
             WriteOptionalNumbers(e, {{"refX", PropertyID::RefX},
                                      {"refY", PropertyID::RefY},
                                      {"markerWidth", PropertyID::MarkerWidth},
                                      {"markerHeight", PropertyID::MarkerHeight}});
-            WriteOptionalStored(out_, e, "markerUnits", PropertyID::MarkerUnits);
-            WriteOptionalStored(out_, e, "orient", PropertyID::Orient);
-            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
-            out_ += ">\n";
+            WriteOptionalStored(m_out, e, "markerUnits", PropertyID::MarkerUnits);
+            WriteOptionalStored(m_out, e, "orient", PropertyID::Orient);
+            WriteOptionalStored(m_out, e, "overflow", PropertyID::Overflow);
+            m_out += ">\n";
             Open(e, nullptr, true, insideUse, "</marker>\n");
             return;
         case ElementID::Pattern:
@@ -451,13 +451,13 @@ private:
                                      {"y", PropertyID::Y},
                                      {"width", PropertyID::Width},
                                      {"height", PropertyID::Height}});
-            WriteOptionalStored(out_, e, "patternUnits", PropertyID::PatternUnits);
-            WriteOptionalStored(out_, e, "patternContentUnits", PropertyID::PatternContentUnits);
-            WriteOptionalStored(out_, e, "patternTransform", PropertyID::PatternTransform);
-            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
-            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
-            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
-            out_ += ">\n";
+            WriteOptionalStored(m_out, e, "patternUnits", PropertyID::PatternUnits);
+            WriteOptionalStored(m_out, e, "patternContentUnits", PropertyID::PatternContentUnits);
+            WriteOptionalStored(m_out, e, "patternTransform", PropertyID::PatternTransform);
+            WriteOptionalStored(m_out, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(m_out, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalStored(m_out, e, "overflow", PropertyID::Overflow);
+            m_out += ">\n";
             Open(e, nullptr, true, insideUse, "</pattern>\n");
             return;
         case ElementID::Symbol:
@@ -466,10 +466,10 @@ private:
                                      {"y", PropertyID::Y},
                                      {"width", PropertyID::Width},
                                      {"height", PropertyID::Height}});
-            WriteOptionalStored(out_, e, "viewBox", PropertyID::ViewBox);
-            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
-            WriteOptionalStored(out_, e, "overflow", PropertyID::Overflow);
-            out_ += ">\n";
+            WriteOptionalStored(m_out, e, "viewBox", PropertyID::ViewBox);
+            WriteOptionalStored(m_out, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            WriteOptionalStored(m_out, e, "overflow", PropertyID::Overflow);
+            m_out += ">\n";
             Open(e, nullptr, true, insideUse, "</symbol>\n");
             return;
         case ElementID::Image:
@@ -479,23 +479,23 @@ private:
                                      {"y", PropertyID::Y},
                                      {"width", PropertyID::Width},
                                      {"height", PropertyID::Height}});
-            WriteOptionalStored(out_, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
-            out_ += "/>\n";
+            WriteOptionalStored(m_out, e, "preserveAspectRatio", PropertyID::PreserveAspectRatio);
+            m_out += "/>\n";
             return;
         case ElementID::Text:
         case ElementID::Tspan: {
             const bool isText = e->id() == ElementID::Text;
             if (!StartShape(isText ? "<text" : "<tspan", e, selection, withId))
                 return;
-            WriteOptionalStored(out_, e, "x", PropertyID::X);
-            WriteOptionalStored(out_, e, "y", PropertyID::Y);
-            WriteOptionalStored(out_, e, "dx", PropertyID::Dx);
-            WriteOptionalStored(out_, e, "dy", PropertyID::Dy);
-            WriteOptionalStored(out_, e, "rotate", PropertyID::Rotate);
-            WriteOptionalStored(out_, e, "direction", PropertyID::Direction);
+            WriteOptionalStored(m_out, e, "x", PropertyID::X);
+            WriteOptionalStored(m_out, e, "y", PropertyID::Y);
+            WriteOptionalStored(m_out, e, "dx", PropertyID::Dx);
+            WriteOptionalStored(m_out, e, "dy", PropertyID::Dy);
+            WriteOptionalStored(m_out, e, "rotate", PropertyID::Rotate);
+            WriteOptionalStored(m_out, e, "direction", PropertyID::Direction);
             // No line break inside the text: under xml:space="preserve" it
             // would become a visible blank.
-            out_ += '>';
+            m_out += '>';
             Open(e, nullptr, true, insideUse, isText ? "</text>\n" : "</tspan>");
             return;
         }
@@ -532,7 +532,7 @@ private:
                     chosen = true;
                 break;
             }
-            if (at == root_)
+            if (at == m_root)
                 return chosen;
         }
         return false;
@@ -551,7 +551,7 @@ private:
                                      {"y", PropertyID::Y},
                                      {"width", PropertyID::Width},
                                      {"height", PropertyID::Height}});
-            out_ += "/>\n";
+            m_out += "/>\n";
             return;
         }
         // The target is not written: the copy stands in for it, ids left
@@ -560,8 +560,8 @@ private:
             Open(e, selection, true, true, "");
             return;
         }
-        out_ += "<g";
-        WritePresentation(out_, e, minify_, precision_, false, true);
+        m_out += "<g";
+        WritePresentation(m_out, e, m_minify, m_precision, false, true);
         const wxlunasvg::LengthResolver resolve(e, wxlunasvg::Units::UserSpaceOnUse);
         const float x = resolve.resolve(use->x(), wxlunasvg::LengthAxis::Horizontal);
         const float y = resolve.resolve(use->y(), wxlunasvg::LengthAxis::Vertical);
@@ -571,22 +571,22 @@ private:
                 transform += ' ';
             transform += "translate(" + FormatUserUnits(x) + " " + FormatUserUnits(y) + ")";
         }
-        WriteAttributeText(out_, "transform", transform);
-        out_ += ">\n";
+        WriteAttributeText(m_out, "transform", transform);
+        m_out += ">\n";
         Open(e, nullptr, true, true, "</g>\n");
     }
 
     void StartElement(const char* tag, const SVGElement* e, bool withId)
     {
-        out_ += tag;
-        WritePresentation(out_, e, minify_, precision_, withId);
+        m_out += tag;
+        WritePresentation(m_out, e, m_minify, m_precision, withId);
     }
 
     void WriteOptionalNumbers(const SVGElement* e,
                               std::initializer_list<std::pair<std::string_view, PropertyID>> numbers)
     {
         for (const auto& [name, id] : numbers)
-            WriteOptionalNumber(out_, e, name, id, minify_, precision_);
+            WriteOptionalNumber(m_out, e, name, id, m_minify, m_precision);
     }
 
     // Shapes outside the selection are left out whole; a selected one gets
@@ -595,8 +595,8 @@ private:
     {
         if (!IsSelected(e, selection))
             return false;
-        out_ += tag;
-        WritePresentation(out_, e, minify_, precision_, withId);
+        m_out += tag;
+        WritePresentation(m_out, e, m_minify, m_precision, withId);
         return true;
     }
 
@@ -604,22 +604,22 @@ private:
                           std::initializer_list<std::pair<std::string_view, PropertyID>> coordinates)
     {
         for (const auto& [name, id] : coordinates)
-            WriteCoordinate(out_, e, name, id, minify_, precision_);
+            WriteCoordinate(m_out, e, name, id, m_minify, m_precision);
     }
 
     void WriteGradientCommon(const SVGElement* e)
     {
-        WriteOptionalStored(out_, e, "gradientUnits", PropertyID::GradientUnits);
-        WriteOptionalStored(out_, e, "gradientTransform", PropertyID::GradientTransform);
-        WriteOptionalStored(out_, e, "spreadMethod", PropertyID::SpreadMethod);
-        out_ += ">\n";
+        WriteOptionalStored(m_out, e, "gradientUnits", PropertyID::GradientUnits);
+        WriteOptionalStored(m_out, e, "gradientTransform", PropertyID::GradientTransform);
+        WriteOptionalStored(m_out, e, "spreadMethod", PropertyID::SpreadMethod);
+        m_out += ">\n";
     }
 
-    bool minify_;
-    int precision_;
-    std::string& out_;
-    std::vector<Frame> stack_;
-    const SVGElement* root_ = nullptr;
+    bool m_minify;
+    int m_precision;
+    std::string& m_out;
+    std::vector<Frame> m_stack;
+    const SVGElement* m_root = nullptr;
 };
 
 // About the size of the text the tree writes: the stored values and a

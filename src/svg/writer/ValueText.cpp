@@ -2,7 +2,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"

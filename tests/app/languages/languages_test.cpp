@@ -11,7 +11,7 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "app/languages/support/MoCatalogue.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace {
 

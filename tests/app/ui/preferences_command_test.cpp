@@ -20,7 +20,7 @@
 #include "app/PreferencesService.h"
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
-#include "common/ui/ThemedEntries.h"
+#include "ui/ThemedEntries.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"

@@ -13,8 +13,8 @@
 #include "app/languages/support/MoCatalogue.h"
 #include "app/ui/PreferencesPropertySheet.h"
 #include "common/settings/Settings.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "sheet_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 

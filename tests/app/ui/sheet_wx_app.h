@@ -9,7 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "app/ui/PreferencesPropertySheet.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace sheet_test {
 

@@ -7,7 +7,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include "common/ui/support/ModalDriver.h"
+#include "ui/support/ModalDriver.h"
 
 namespace controlbar_test {
 

@@ -13,8 +13,8 @@
 
 #include "bar_popup_menu.h"
 #include "common/settings/Settings.h"
-#include "common/ui/InterfaceState.h"
-#include "common/ui/InterfaceWindows.h"
+#include "ui/InterfaceState.h"
+#include "ui/InterfaceWindows.h"
 #include "controlbar_wx_app.h"
 #include "editor/controlbar/ControlBar.h"
 #include "styles/library/DrawingDefaults.h"

@@ -2,8 +2,8 @@
 // the virtual display of tests/gui-run.sh) and keeps screenshots.
 #pragma once
 
-#include "common/ui/support/ModalDriver.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace controlbar_test {
 

@@ -6,7 +6,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "common/ui/ThemedItemControls.h"
+#include "ui/ThemedItemControls.h"
 #include "controlbar_wx_app.h"
 #include "editor/controlbar/StrokeDashCustomDialog.h"
 

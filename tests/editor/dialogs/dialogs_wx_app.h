@@ -2,8 +2,8 @@
 // (under the virtual display of tests/gui-run.sh) and keeps screenshots.
 #pragma once
 
-#include "common/ui/support/ModalDriver.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace dialogs_test {
 

@@ -8,7 +8,7 @@
 
 #include <wx/stattext.h>
 
-#include "common/ui/ThemedEntries.h"
+#include "ui/ThemedEntries.h"
 #include "dialogs_wx_app.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/dialogs/ColourAdjustmentDialogs.h"

@@ -2,8 +2,8 @@
 // starts with, and how the tool cleans the accepted text.
 #include <gtest/gtest.h>
 
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "dialogs_wx_app.h"
 #include "editor/dialogs/TextToolDialog.h"
 

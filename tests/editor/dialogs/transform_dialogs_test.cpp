@@ -10,8 +10,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "dialogs_wx_app.h"
 #include "editor/dialogs/TransformDialogs.h"
 

@@ -18,15 +18,15 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "common/ui/InterfaceState.h"
-#include "common/ui/ThemedEntries.h"
-#include "common/ui/ThemedItemControls.h"
-#include "common/ui/support/ModalDriver.h"
+#include "ui/InterfaceState.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/support/ModalDriver.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/MainFrameCommands.h"
-#include "common/ui/support/RealInput.h"
+#include "ui/support/RealInput.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"

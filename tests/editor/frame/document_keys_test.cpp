@@ -13,7 +13,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "common/ui/qvMessageBox.h"
+#include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"

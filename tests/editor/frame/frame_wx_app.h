@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 #include "editor/frame/AutoSave.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"

@@ -22,7 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "common/settings/Settings.h"
-#include "common/ui/InterfaceState.h"
+#include "ui/InterfaceState.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/InterfacePalette.h"
 #include "editor/frame/MainFrame.h"

@@ -1,4 +1,4 @@
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>

@@ -15,8 +15,8 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "common/ui/support/ModalDriver.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/WxGuiTestApp.h"
 #include "editor/sampler/ScreenColorSampler.h"
 
 namespace sampler_test {

@@ -19,7 +19,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "common/ui/support/ModalDriver.h"
+#include "ui/support/ModalDriver.h"
 #include "editor/sampler/ScreenColorSampler.h"
 #include "editor/sampler/sampler_run_support.h"
 #include "editor/sampler/sampler_wx_app.h"

@@ -2,7 +2,7 @@
 // virtual display of tests/gui-run.sh) and keeps screenshots.
 #pragma once
 
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace sampler_test {
 

@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/support/WxGuiTestApp.h"
 #include "editor/source/SourceCodeDialog.h"
 
 namespace source_window_test {

@@ -10,8 +10,8 @@
 #include <wx/uiaction.h>
 
 #include "common/settings/Settings.h"
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/tools/SelectionTool.h"
 #include "svg/model/Element.h"

@@ -8,8 +8,8 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
-#include "common/ui/InterfaceArtwork.h"
-#include "common/ui/SvgBitmaps.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/tools/DirectSelectionTool.h"
 #include "editor/tools/PenTool.h"

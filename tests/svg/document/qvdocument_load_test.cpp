@@ -291,26 +291,27 @@ TEST(QvDocumentOpenRoad, StripRepairMarker)
 
 TEST(QvDocumentOpenRoad, EvaluateOpenSteps)
 {
+    using Result = InteractiveDocumentOpenResult;
     InteractiveDocumentOpenSteps none;
-    EXPECT_EQ(EvaluateOpenSteps(none), 5);
+    EXPECT_EQ(EvaluateOpenSteps(none), Result::Failed);
 
     int actions = 0;
     InteractiveDocumentOpenSteps steps;
-    steps.firstTest = [] { return false; };
-    steps.chooser = [] { return std::optional<int>(3); };
-    steps.resultThreeAction = [&] { ++actions; };
-    EXPECT_EQ(EvaluateOpenSteps(steps), 3);
+    steps.isAlreadyActive = [] { return false; };
+    steps.loadDocument = [] { return std::optional<Result>(Result::Cancelled); };
+    steps.onCancelled = [&] { ++actions; };
+    EXPECT_EQ(EvaluateOpenSteps(steps), Result::Cancelled);
     EXPECT_EQ(actions, 1);
 
     InteractiveDocumentOpenSteps success;
-    success.chooser = [] { return std::optional<int>(); };
-    success.thirdTest = [] { return true; };
-    success.successTest = [] { return true; };
-    EXPECT_EQ(EvaluateOpenSteps(success), 0);
+    success.loadDocument = [] { return std::optional<Result>(); };
+    success.explorerTargetAccepted = [] { return true; };
+    success.attachDocument = [] { return true; };
+    EXPECT_EQ(EvaluateOpenSteps(success), Result::Opened);
 
-    InteractiveDocumentOpenSteps fourth;
-    fourth.fourthTest = [] { return false; };
-    EXPECT_EQ(EvaluateOpenSteps(fourth), 3);
+    InteractiveDocumentOpenSteps declined;
+    declined.replaceAccepted = [] { return false; };
+    EXPECT_EQ(EvaluateOpenSteps(declined), Result::Cancelled);
 }
 
 TEST(QvDocumentState, ModifiedStateAndPixelSize)

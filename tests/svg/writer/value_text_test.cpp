@@ -1,4 +1,4 @@
-#include "common/text/StyleHelpers.h"
+#include "common/text/InlineStyleText.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 

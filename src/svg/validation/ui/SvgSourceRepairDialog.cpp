@@ -17,11 +17,11 @@
 #include <wx/timer.h>
 
 #include "common/text/TextConversion.h"
-#include "common/ui/InterfaceState.h"
-#include "common/ui/SourceTextView.h"
-#include "common/ui/SvgBitmaps.h"
-#include "common/ui/UiHelpers.h"
-#include "common/ui/qvMessageBox.h"
+#include "ui/InterfaceState.h"
+#include "ui/SourceTextView.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/UiHelpers.h"
+#include "ui/qvMessageBox.h"
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/ValidationWorker.h"
 #include "svg/validation/ui/RepairArtwork.h"

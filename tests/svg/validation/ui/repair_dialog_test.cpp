@@ -15,8 +15,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "common/ui/qvMessageBox.h"
-#include "common/ui/support/WxGuiTestApp.h"
+#include "ui/qvMessageBox.h"
+#include "ui/support/WxGuiTestApp.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 
 namespace {

@@ -1,0 +1,135 @@
+#include "ui/DialogFrame.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/toplevel.h>
+
+#include <vector>
+
+#include "ui/InterfaceState.h"
+#include "ui/InterfaceWindows.h"
+
+namespace sw {
+
+wxColour DialogLabelColour()
+{
+    return EffectiveAppearance() == kAppearanceDark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
+}
+
+wxColour DialogFieldBackground() { return wxColour(45, 45, 48); }
+
+wxColour DialogFieldForeground() { return wxColour(255, 255, 255); }
+
+void AddDialogButtonRow(wxDialog* dialog, wxSizer* mainSizer)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxButton(dialog, wxID_OK, _("OK")), 0, wxALL, 5);
+    row->Add(new wxButton(dialog, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    mainSizer->Add(row, 0, wxALL | wxALIGN_RIGHT, 10);
+}
+
+void PostDialogFrameEnd(wxDialog* dialog, int buttonId)
+{
+    // Queued on the dialog itself: the toolkit drops the call with the
+    // dialog's pending events if the dialog goes first.
+    dialog->CallAfter([dialog, buttonId] {
+        wxWindow* button = dialog->FindWindow(buttonId);
+        if (!button)
+            return;
+        button->SetFocus();
+        if (dialog->IsModal()) {
+            dialog->EndModal(buttonId);
+        } else {
+            dialog->SetReturnCode(buttonId);
+            dialog->Hide();
+        }
+    });
+}
+
+void HandleDialogFrameKey(wxDialog* dialog, wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        PostDialogFrameEnd(dialog, wxID_OK);
+        return;
+    case WXK_ESCAPE:
+        PostDialogFrameEnd(dialog, wxID_CANCEL);
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void HandleDialogFrameClose(wxDialog* dialog, wxCloseEvent&)
+{
+    // Neither vetoed nor passed on: the dialog ends only through Cancel.
+    PostDialogFrameEnd(dialog, wxID_CANCEL);
+}
+
+void PadDialogButtonLabels(wxWindow* dialog)
+{
+    if (!dialog)
+        return;
+    for (const int id : {wxID_OK, wxID_CANCEL}) {
+        auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
+        if (!button)
+            continue;
+        wxString label = button->GetLabel();
+        label.Trim(true).Trim(false);
+        button->SetLabel(wxS("  ") + label + wxS("  "));
+        button->SetMinSize(wxDefaultSize);
+        button->SetMinSize(button->GetBestSize());
+    }
+}
+
+void ApplyDialogButtonLayout(wxDialog* dialog)
+{
+    if (!dialog)
+        return;
+    std::vector<wxStaticLine*> lines;
+    for (wxWindow* child : dialog->GetChildren()) {
+        auto* line = dynamic_cast<wxStaticLine*>(child);
+        if (line && !line->IsVertical())
+            lines.push_back(line);
+    }
+    for (wxStaticLine* line : lines) {
+        wxSizer* sizer = line->GetContainingSizer();
+        if (!sizer)
+            continue;
+        size_t index = 0;
+        wxSizerItem* item = nullptr;
+        for (wxSizerItem* candidate : sizer->GetChildren()) {
+            if (candidate->GetWindow() == line) {
+                item = candidate;
+                break;
+            }
+            ++index;
+        }
+        if (!item)
+            continue;
+        const int flags = item->GetFlag();
+        const int height = item->GetBorder() * (((flags & wxTOP) ? 1 : 0) + ((flags & wxBOTTOM) ? 1 : 0));
+        line->Hide();
+        sizer->Detach(line);
+        sizer->Insert(index, 0, height, 0, 0, 0);
+        line->Destroy();
+    }
+    PadDialogButtonLabels(dialog);
+    if (wxSizer* top = dialog->GetSizer()) {
+        top->SetSizeHints(dialog);
+        dialog->Fit();
+    }
+}
+
+wxWindow* DialogOwnerWindow()
+{
+    wxWindow* main = InterfaceMainWindow();
+    if (!main || main->IsBeingDeleted())
+        return nullptr;
+    return wxGetTopLevelParent(main);
+}
+
+}  // namespace sw

@@ -1,0 +1,306 @@
+#include "ui/ThemedIndicators.h"
+
+#include "ui/InterfaceArtwork.h"
+#include "ui/InterfaceWindows.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/UiHelpers.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+#include <cmath>
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+
+namespace sw {
+
+namespace {
+
+constexpr int kSpinnerIntervalMs = 100;
+constexpr int kSwitchGlyphWidth = 28;
+constexpr int kSwitchGlyphHeight = 15;
+constexpr int kSwitchGap = 5;
+constexpr double kProgressHighFill = 0.7;
+
+// Half away from zero, as the strip's sizes are specified.
+int RoundHalfAway(double value)
+{
+    return static_cast<int>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
+}
+
+wxBitmap RenderSwitchGlyph(const wxString& glyph)
+{
+    wxString text = glyph;
+    ThemeIconSvg(text);
+    return RenderSvgToBitmap(text, ScaleForDpi(kSwitchGlyphWidth), ScaleForDpi(kSwitchGlyphHeight), 0);
+}
+
+}  // namespace
+
+const wxFont& GetThemedUiFont()
+{
+    static wxFont font;
+    if (!InterfaceMainWindow() || font.IsOk())
+        return font;
+    wxFont made = DockCaptionFont();
+    if (!made.IsOk())
+        return font;
+    ApplyInterfaceFaceName(made);
+    made.SetPixelSize(wxSize(0, ScaleForDpi(13)));
+    made.SetNumericWeight(500);
+    font = made;
+    return font;
+}
+
+int ProgressFillWidth(int width, int value, int range)
+{
+    if (range < 1)
+        range = 1;
+    const double f = double(value) / double(range);
+    return static_cast<int>(std::trunc(width * f + 0.5));
+}
+
+std::vector<std::vector<wxBitmap>> BuildBusyStripFrameBitmaps(const wxString& stripSvg, int height)
+{
+    std::vector<std::vector<wxBitmap>> frames;
+    if (height <= 0)
+        return frames;
+    const wxScopedCharBuffer utf8 = stripSvg.utf8_str();
+    std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(utf8.data(), utf8.length());
+    if (!document || !document->rootElement())
+        return frames;
+    const double docWidth = document->rootElement()->intrinsicWidth();
+    const double docHeight = document->rootElement()->intrinsicHeight();
+    if (!(docWidth > 0) || !(docHeight > 0))
+        return frames;
+    const int h = height;
+    const int w = RoundHalfAway(h / docHeight * docWidth);
+    if (w <= 0)
+        return frames;
+    const wxlunasvg::Bitmap rendered = document->renderToBitmap(3 * w, 3 * h, 0);
+    const wxImage image = ImageFromSvgBitmap(rendered);
+    if (!image.IsOk())
+        return frames;
+    const int count = RoundHalfAway(double(image.GetWidth()) / double(image.GetHeight()));
+    if (count <= 0)
+        return frames;
+    std::vector<wxBitmap> strips;
+    for (double s : kBundleScales) {
+        // Each strip is scaled to exactly `count` squares of the frame
+        // height: rounding the strip's width on its own can leave it a few
+        // pixels short of the last square at some heights.
+        const int t = RoundHalfAway(h * s);
+        const wxImage scaled = image.Scale(count * t, t, wxIMAGE_QUALITY_HIGH);
+        if (!scaled.IsOk())
+            return frames;
+        wxBitmap bitmap(scaled);
+        if (!bitmap.IsOk())
+            return frames;
+        strips.push_back(bitmap);
+    }
+    for (int a = 0; a < count; ++a) {
+        std::vector<wxBitmap> squares;
+        for (const wxBitmap& strip : strips) {
+            const int t = strip.GetHeight();
+            squares.push_back(strip.GetSubBitmap(wxRect(a * t, 0, t, t)));
+        }
+        frames.push_back(std::move(squares));
+    }
+    return frames;
+}
+
+std::vector<wxBitmapBundle> BuildBusyStripFrames(const wxString& stripSvg, int height)
+{
+    std::vector<wxBitmapBundle> bundles;
+    for (const std::vector<wxBitmap>& squares : BuildBusyStripFrameBitmaps(stripSvg, height)) {
+        wxVector<wxBitmap> set(squares.begin(), squares.end());
+        bundles.push_back(wxBitmapBundle::FromBitmaps(set));
+    }
+    return bundles;
+}
+
+}  // namespace sw
+
+// --- qvToggleButton ---------------------------------------------------------
+
+qvToggleButton::qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& leftLabel, const wxString& rightLabel,
+                               const wxSize& minSize)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxASCII_STR("panel")), m_leftLabel(leftLabel),
+      m_rightLabel(rightLabel)
+{
+    SetMinSize(minSize);
+    SetBackgroundColour(sw::CurrentThemedPaneColours().pane);
+    Bind(wxEVT_PAINT, &qvToggleButton::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &qvToggleButton::OnLeftDown, this);
+    // GTK reports the second of two quick presses as a double click only;
+    // it is a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &qvToggleButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &qvToggleButton::OnLeftUp, this);
+    Bind(wxEVT_LEAVE_WINDOW, &qvToggleButton::OnLeave, this);
+    Bind(wxEVT_MOTION, &qvToggleButton::OnIgnoredMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &qvToggleButton::OnIgnoredMouse, this);
+    Bind(wxEVT_MOUSEWHEEL, &qvToggleButton::OnIgnoredMouse, this);
+    Bind(wxEVT_KEY_DOWN, &qvToggleButton::OnIgnoredKey, this);
+    Bind(wxEVT_KEY_UP, &qvToggleButton::OnIgnoredKey, this);
+}
+
+void qvToggleButton::SetOn(bool on) { m_on = on; }
+
+void qvToggleButton::SetLabelIndent(int indent)
+{
+    m_labelIndent = std::max(0, indent);
+    Refresh(false);
+}
+
+void qvToggleButton::DrawSwitch(wxDC& dc, const wxSize& size)
+{
+    m_offGlyph = sw::RenderSwitchGlyph(sw::SwitchOffGlyphSvg);
+    m_onGlyph = sw::RenderSwitchGlyph(sw::SwitchOnGlyphSvg);
+    const wxBitmap& glyph = m_on ? m_onGlyph : m_offGlyph;
+
+    const sw::ThemedPaneColours colours = sw::CurrentThemedPaneColours();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colours.pane));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetTextForeground(colours.text);
+    const wxFont& font = sw::GetThemedUiFont();
+    dc.SetFont(font.IsOk() ? font : GetFont());
+
+    const int gap = sw::ScaleForDpi(sw::kSwitchGap);
+    const int lift = sw::ScaleForDpi(2);
+    const int lw = m_leftLabel.empty() ? 0 : dc.GetTextExtent(m_leftLabel).GetWidth();
+    const int rw = m_rightLabel.empty() ? 0 : dc.GetTextExtent(m_rightLabel).GetWidth();
+    const int gw = glyph.IsOk() ? glyph.GetWidth() : 0;
+    const int gh = glyph.IsOk() ? glyph.GetHeight() : 0;
+    if (lw > 0)
+        dc.DrawLabel(m_leftLabel, wxRect(m_labelIndent, -lift, lw, size.y), wxALIGN_CENTER);
+    if (gw > 0)
+        dc.DrawBitmap(glyph, m_labelIndent + gap + lw, (size.y - gh) / 2, true);
+    if (rw > 0)
+        dc.DrawLabel(m_rightLabel, wxRect(m_labelIndent + 2 * gap + gw + lw, -lift, rw, size.y), wxALIGN_CENTER);
+}
+
+void qvToggleButton::RepaintNow()
+{
+    wxClientDC dc(this);
+    DrawSwitch(dc, GetSize());
+}
+
+void qvToggleButton::OnPaint(wxPaintEvent& /*event*/)
+{
+    wxPaintDC dc(this);
+    DrawSwitch(dc, GetSize());
+}
+
+void qvToggleButton::OnLeftDown(wxMouseEvent& /*event*/)
+{
+    m_on = !m_on;
+    if (m_boundFlag)
+        *m_boundFlag = m_on;
+    m_pressed = true;
+    RepaintNow();
+    wxCommandEvent press(wxEVT_BUTTON, GetId());
+    press.SetEventObject(this);
+    press.SetInt(0);
+    GetEventHandler()->ProcessEvent(press);
+}
+
+void qvToggleButton::OnLeftUp(wxMouseEvent& /*event*/)
+{
+    m_pressed = false;
+    RepaintNow();
+}
+
+void qvToggleButton::OnLeave(wxMouseEvent& /*event*/)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    RepaintNow();
+}
+
+void qvToggleButton::OnIgnoredMouse(wxMouseEvent& /*event*/) {}
+
+void qvToggleButton::OnIgnoredKey(wxKeyEvent& /*event*/) {}
+
+// --- qvProgressBar ----------------------------------------------------------
+
+qvProgressBar::qvProgressBar(wxWindow* parent, int range, const wxColour& track, const wxColour& fill,
+                             const wxColour& highFill, const wxColour& fullFill, const wxSize& size)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxFULL_REPAINT_ON_RESIZE, wxASCII_STR("panel")),
+      m_range(range < 2 ? 1 : range), m_track(track), m_fill(fill), m_highFill(highFill), m_fullFill(fullFill)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetMinSize(wxSize(sw::ScaleForDpi(200), sw::ScaleForDpi(16)));
+    Bind(wxEVT_PAINT, &qvProgressBar::OnPaint, this);
+}
+
+void qvProgressBar::SetValue(int value)
+{
+    m_value = std::min(std::max(value, 0), m_range);
+    Refresh();
+}
+
+const wxColour& qvProgressBar::CurrentFillColour() const
+{
+    const double f = double(m_value) / double(m_range);
+    if (f >= 1.0)
+        return m_fullFill;
+    if (f >= sw::kProgressHighFill)
+        return m_highFill;
+    return m_fill;
+}
+
+void qvProgressBar::DrawBar(wxDC& dc, const wxSize& size) const
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_track));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const int filled = sw::ProgressFillWidth(size.x, m_value, m_range);
+    if (filled <= 0)
+        return;
+    dc.SetBrush(wxBrush(CurrentFillColour()));
+    dc.DrawRectangle(0, 0, filled, size.y);
+}
+
+void qvProgressBar::OnPaint(wxPaintEvent& /*event*/)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DrawBar(dc, GetClientSize());
+}
+
+// --- wxAnimatedBitmapCtrl ---------------------------------------------------
+
+wxAnimatedBitmapCtrl::wxAnimatedBitmapCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                           const wxSize& logicalSize, const wxString& name)
+    : wxStaticBitmap(parent, id, wxBitmapBundle(), pos,
+                     wxSize(sw::ScaleForDpi(logicalSize.x), sw::ScaleForDpi(logicalSize.y)), 0, name),
+      m_timer(this), m_logicalSize(logicalSize)
+{
+    Bind(wxEVT_TIMER, &wxAnimatedBitmapCtrl::OnTimer, this);
+    BuildFrames();
+    if (!m_frames.empty())
+        SetBitmap(m_frames.front());
+    if (m_frames.size() >= 2)
+        m_timer.Start(sw::kSpinnerIntervalMs, wxTIMER_CONTINUOUS);
+}
+
+wxAnimatedBitmapCtrl::~wxAnimatedBitmapCtrl()
+{
+    if (m_timer.IsRunning())
+        m_timer.Stop();
+}
+
+void wxAnimatedBitmapCtrl::BuildFrames()
+{
+    m_frames = sw::BuildBusyStripFrames(sw::BusySpinnerSvg, m_logicalSize.y);
+    m_frameIndex = 0;
+}
+
+void wxAnimatedBitmapCtrl::OnTimer(wxTimerEvent& /*event*/)
+{
+    if (m_frames.empty())
+        return;
+    m_frameIndex = (m_frameIndex + 1) % m_frames.size();
+    SetBitmap(m_frames[m_frameIndex]);
+}

@@ -1,0 +1,608 @@
+#include "ui/ThemedItemControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/control.h>
+#include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
+
+#include "ui/InterfaceState.h"
+#include "ui/ThemedEntries.h"
+
+namespace sw {
+
+ChoiceItemTextLayout LayoutChoiceItemText(const wxDC& dc, const wxString& text, const wxRect& rect, int margin,
+                                          bool rightToLeft)
+{
+    int m = margin;
+    const int fullWidth = dc.GetTextExtent(text).GetWidth();
+    if (fullWidth <= rect.width && fullWidth > rect.width - 2 * m)
+        m = std::max(0, (rect.width - fullWidth) / 2);
+    ChoiceItemTextLayout layout;
+    layout.text =
+        wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(0, rect.width - 2 * m), wxELLIPSIZE_FLAGS_NONE);
+    const wxSize shown = dc.GetTextExtent(layout.text);
+    layout.x = rightToLeft ? rect.x + rect.width - m - shown.GetWidth() : rect.x + m;
+    layout.y = rect.y + (rect.height - shown.GetHeight()) / 2;
+    return layout;
+}
+
+namespace {
+
+wxColour MixThemedComboColours(const wxColour& over, const wxColour& under, double amount)
+{
+    auto mix = [amount](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>(std::lround(a * amount + b * (1.0 - amount)));
+    };
+    return wxColour(mix(over.Red(), under.Red()), mix(over.Green(), under.Green()), mix(over.Blue(), under.Blue()));
+}
+
+bool ThemedCombosAreDark() { return EffectiveAppearance() == kAppearanceDark; }
+
+}  // namespace
+
+ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark)
+{
+    // The number fields' colours, so that a choice sits beside them as one
+    // of the same kind.
+    const FramedEntryColours entry = FramedSpinEntryColours(dark);
+    return {entry.innerBackground, entry.innerText, entry.border};
+}
+
+ThemedComboBase::ThemedComboBase() { Bind(wxEVT_PAINT, &ThemedComboBase::OnThemedPaint, this); }
+
+void ThemedComboBase::FinishThemedCombo()
+{
+    m_ownerMaySetColours = true;
+    ApplyThemedFieldColours();
+    Refresh();
+}
+
+void ThemedComboBase::OnThemeChange()
+{
+    m_inThemeChange = true;
+    wxOwnerDrawnComboBox::OnThemeChange();
+    m_inThemeChange = false;
+    ApplyThemedFieldColours();
+}
+
+bool ThemedComboBase::SetBackgroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetBackgroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerBackground = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
+bool ThemedComboBase::SetForegroundColour(const wxColour& colour)
+{
+    if (!wxOwnerDrawnComboBox::SetForegroundColour(colour))
+        return false;
+    if (m_ownerMaySetColours && !m_inThemeChange)
+        m_ownerText = colour.IsOk();
+    ApplyThemedFieldColours();
+    return true;
+}
+
+void ThemedComboBase::ApplyThemedFieldColours()
+{
+    if (!m_text)
+        return;
+    const ThemedItemColours colours = ThemedColours(0);
+    m_text->SetBackgroundColour(colours.background);
+    m_text->SetForegroundColour(colours.text);
+}
+
+void ThemedComboBase::OnThemedPaint(wxPaintEvent& /*event*/)
+{
+    // GTK 3 buffers every paint itself.
+    wxPaintDC dc(this);
+    PaintThemedCombo(dc, GetClientSize());
+}
+
+void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
+{
+    const ThemedItemColours colours = ThemedColours(0);
+    const wxColour border = IsHighContrastActive() ? OwnerDrawSystemColours::Read().windowText
+                                                   : ThemedComboFieldColoursFor(ThemedCombosAreDark()).border;
+
+    // The parent shows around the rounded corners.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetParent() ? GetParent()->GetBackgroundColour() : colours.background));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetBrush(wxBrush(colours.background));
+    dc.SetPen(wxPen(border, 1));
+    dc.DrawRoundedRectangle(0, 0, size.x, size.y, 2.0);
+
+    const int buttonWidth = std::max(0, std::min(std::max(m_btnArea.width, FromDIP(16)), size.x / 2));
+    const wxRect button(size.x - 1 - buttonWidth, 1, buttonWidth, std::max(0, size.y - 2));
+    if (m_btnState & (wxCONTROL_PRESSED | wxCONTROL_CURRENT)) {
+        const double amount = (m_btnState & wxCONTROL_PRESSED) ? 0.25 : 0.12;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(MixThemedComboColours(colours.text, colours.background, amount)));
+        dc.DrawRectangle(button);
+    }
+    const int half = std::max(2, FromDIP(4));
+    const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
+    const wxPoint chevron[] = {wxPoint(centre.x - half, centre.y - half / 2), wxPoint(centre.x, centre.y + half / 2),
+                               wxPoint(centre.x + half, centre.y - half / 2)};
+    dc.SetPen(wxPen(colours.text, std::max(1, FromDIP(1))));
+    dc.DrawLines(3, chevron);
+
+    // An editable box shows its value in its own text field.
+    if (m_text)
+        return;
+    const wxRect field(2, 2, std::max(0, button.x - 3), std::max(0, size.y - 4));
+    if (field.IsEmpty())
+        return;
+    int flags = wxODCB_PAINTING_CONTROL;
+    if (ShouldDrawFocus())
+        flags |= wxODCB_PAINTING_SELECTED;
+    const int selection = GetSelection();
+    dc.SetFont(GetFont());
+    wxDCClipper clip(dc, field);
+    OnDrawBackground(dc, field, selection, flags);
+    if (selection != wxNOT_FOUND)
+        OnDrawItem(dc, field, selection, flags);
+}
+
+void ThemedComboBase::SetThemedListItemHeight(int height) { m_listItemHeight = height; }
+
+void ThemedComboBase::RecomputeDropDownHeight()
+{
+    // The list caches its row heights; a fresh count makes it ask again.
+    // Before the first drop-down the list has no window and nothing cached.
+    wxVListBoxComboPopup* popup = GetVListBoxComboPopup();
+    if (popup && popup->GetHandle())
+        popup->SetItemCount(popup->GetItemCount());
+}
+
+unsigned ThemedComboBase::ItemStateFromFlags(int flags)
+{
+    unsigned state = 0;
+    if (flags & wxODCB_PAINTING_SELECTED)
+        state |= kItemSelected;
+    if (flags & wxODCB_PAINTING_CONTROL)
+        state |= kItemSelectionField;
+    return state;
+}
+
+ThemedItemColours ThemedComboBase::ThemedColours(unsigned state) const
+{
+    const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark());
+    const wxColour background = m_ownerBackground ? m_tcBgCol : field.background;
+    const wxColour text = m_ownerText ? GetForegroundColour() : field.text;
+    return ChooseThemedItemColours(OwnerDrawSystemColours::Read(), background, text, IsEnabled(), state,
+                                   IsHighContrastActive());
+}
+
+void ThemedComboBase::OnDrawBackground(wxDC& dc, const wxRect& rect, int /*item*/, int flags) const
+{
+    PaintThemedItemBackground(dc, rect, ThemedColours(ItemStateFromFlags(flags)));
+}
+
+void ApplyThemedComboItemHeight(wxWindow* comboBox)
+{
+    if (!comboBox || !comboBox->GetHandle())
+        return;
+    const int height = comboBox->FromDIP(4) + comboBox->GetCharHeight();
+    auto* themed = dynamic_cast<ThemedComboBase*>(comboBox);
+    if (themed)
+        themed->SetThemedListItemHeight(height);
+    const wxSize size = comboBox->GetSize();
+    const int minHeight = comboBox->GetMinSize().GetHeight();
+    // GTK draws the selection field at the control's own height, so the
+    // field follows the resize.
+    if (minHeight == -1)
+        comboBox->SetSize(size.GetWidth(), comboBox->GetBestSize().GetHeight());
+    else
+        comboBox->SetSize(size.GetWidth(), minHeight);
+    if (themed)
+        themed->RecomputeDropDownHeight();
+}
+
+}  // namespace sw
+
+using sw::ApplyThemedComboItemHeight;
+using sw::GetThemedItemColours;
+
+// --- qvThemedChoice ---------------------------------------------------------
+
+qvThemedChoice::qvThemedChoice(wxWindow* parent, const wxSize& size, int count, const wxString choices[],
+                               const wxString& name)
+{
+    if (Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, count, choices, wxCB_READONLY,
+               wxDefaultValidator, name))
+        SetUpThemedChoice();
+}
+
+qvThemedChoice::qvThemedChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               const wxArrayString& choices, long style, const wxValidator& validator,
+                               const wxString& name)
+{
+    if (Create(parent, id, wxEmptyString, pos, size, choices, style | wxCB_READONLY, validator, name))
+        SetUpThemedChoice();
+}
+
+void qvThemedChoice::SetUpThemedChoice()
+{
+    FinishThemedCombo();
+    Bind(wxEVT_COMBOBOX, &qvThemedChoice::OnPicked, this);
+    Bind(wxEVT_DPI_CHANGED, &qvThemedChoice::OnDpiChanged, this);
+    ApplyThemedComboItemHeight(this);
+}
+
+void qvThemedChoice::OnPicked(wxCommandEvent& event)
+{
+    // Owners listen for a choice event, as from a native drop-down list.
+    wxCommandEvent choice(wxEVT_CHOICE, GetId());
+    choice.SetEventObject(this);
+    choice.SetInt(event.GetInt());
+    choice.SetString(event.GetString());
+    ProcessWindowEvent(choice);
+}
+
+void qvThemedChoice::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    event.Skip();
+    ApplyThemedComboItemHeight(this);
+}
+
+bool qvThemedChoice::SetFont(const wxFont& font)
+{
+    if (!ThemedComboBase::SetFont(font))
+        return false;
+    ApplyThemedComboItemHeight(this);
+    return true;
+}
+
+wxString qvThemedChoice::GetStringSelection() const
+{
+    const int n = GetSelection();
+    return n == wxNOT_FOUND ? wxString() : GetString(static_cast<unsigned>(n));
+}
+
+wxSize qvThemedChoice::DoGetBestSize() const
+{
+    wxSize best = ThemedComboBase::DoGetBestSize();
+    best.x += 2 * FromDIP(4);
+    return best;
+}
+
+void qvThemedChoice::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    ThemedComboBase::DoSetSize(x, y, width, height, sizeFlags);
+    // The first explicit height under a minimum height is the control's own;
+    // GTK's selection field is the control itself, so recording it is all.
+    if (GetMinSize().GetHeight() != -1 && height != -1 && m_ownHeight == -1)
+        m_ownHeight = height;
+}
+
+wxCoord qvThemedChoice::OnMeasureItem(size_t /*item*/) const
+{
+    const int height = GetThemedListItemHeight();
+    return height > 0 ? height : GetCharHeight() + FromDIP(4);
+}
+
+void qvThemedChoice::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (item < 0 || static_cast<unsigned>(item) >= GetCount())
+        return;
+    const sw::ThemedItemColours colours = ThemedColours(ItemStateFromFlags(flags));
+    dc.SetTextForeground(colours.text);
+    dc.SetFont(GetFont());
+    wxDCClipper clip(dc, rect);
+    const sw::ChoiceItemTextLayout layout = sw::LayoutChoiceItemText(
+        dc, GetString(static_cast<unsigned>(item)), rect, FromDIP(4), GetLayoutDirection() == wxLayout_RightToLeft);
+    dc.DrawText(layout.text, layout.x, layout.y);
+}
+
+// --- qvThemedComboBox -------------------------------------------------------
+
+qvThemedComboBox::qvThemedComboBox(wxWindow* parent, const wxString& value, const wxArrayString& choices,
+                                   const wxString& name)
+{
+    if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, choices,
+               wxCB_DROPDOWN | wxTE_PROCESS_ENTER | wxBORDER_NONE, wxDefaultValidator, name)) {
+        FinishThemedCombo();
+        Bind(wxEVT_DPI_CHANGED, &qvThemedComboBox::OnDpiChanged, this);
+        ApplyItemHeight();
+    }
+}
+
+void qvThemedComboBox::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    event.Skip();
+    ApplyItemHeight();
+}
+
+bool qvThemedComboBox::SetFont(const wxFont& font)
+{
+    if (!ThemedComboBase::SetFont(font))
+        return false;
+    ApplyItemHeight();
+    return true;
+}
+
+void qvThemedComboBox::ApplyItemHeight()
+{
+    if (!GetHandle())
+        return;
+    SetThemedListItemHeight(GetCharHeight());
+    const int minHeight = GetMinSize().GetHeight();
+    if (minHeight != -1)
+        SetSize(GetSize().GetWidth(), minHeight);
+    RecomputeDropDownHeight();
+}
+
+wxCoord qvThemedComboBox::OnMeasureItem(size_t /*item*/) const
+{
+    const int height = GetThemedListItemHeight();
+    return height > 0 ? height : GetCharHeight();
+}
+
+void qvThemedComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    // The edit part shows the value of an editable box itself.
+    if ((flags & wxODCB_PAINTING_CONTROL) && !HasFlag(wxCB_READONLY))
+        return;
+    if (item < 0 || static_cast<unsigned>(item) >= GetCount())
+        return;
+    const sw::ThemedItemColours colours = ThemedColours(ItemStateFromFlags(flags));
+    dc.SetTextForeground(colours.text);
+    dc.SetFont(GetFont());
+    sw::DrawItemText(this, dc, GetString(static_cast<unsigned>(item)), rect, FromDIP(4));
+}
+
+// --- qvThemedBitmapComboBox -------------------------------------------------
+
+qvThemedBitmapComboBox::qvThemedBitmapComboBox(wxWindow* parent, const wxString& value, const wxString& name)
+{
+    if (Create(parent, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
+               name))
+        FinishThemedCombo();
+}
+
+int qvThemedBitmapComboBox::Append(const wxString& text, const wxBitmapBundle& bitmap)
+{
+    const int n = ThemedComboBase::Append(text);
+    if (n >= 0)
+        SetItemBitmap(static_cast<unsigned>(n), bitmap);
+    return n;
+}
+
+int qvThemedBitmapComboBox::Insert(const wxString& text, const wxBitmapBundle& bitmap, unsigned int pos)
+{
+    const int n = ThemedComboBase::Insert(text, pos);
+    if (n >= 0)
+        SetItemBitmap(static_cast<unsigned>(n), bitmap);
+    return n;
+}
+
+void qvThemedBitmapComboBox::SetItemBitmap(unsigned int n, const wxBitmapBundle& bitmap)
+{
+    if (n >= m_bitmaps.size())
+        return;
+    m_bitmaps[n] = bitmap;
+    if (GetVListBoxComboPopup())
+        RecomputeDropDownHeight();
+    Refresh();
+}
+
+wxBitmapBundle qvThemedBitmapComboBox::GetItemBitmap(unsigned int n) const
+{
+    return n < m_bitmaps.size() ? m_bitmaps[n] : wxBitmapBundle();
+}
+
+int qvThemedBitmapComboBox::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
+                                          wxClientDataType type)
+{
+    const unsigned int before = GetCount();
+    const int last = ThemedComboBase::DoInsertItems(items, pos, clientData, type);
+    const unsigned int added = GetCount() - before;
+    // A sorted box may have put the items anywhere; only unsorted boxes keep
+    // pictures by position.
+    const unsigned int at = std::min<unsigned int>(pos, static_cast<unsigned int>(m_bitmaps.size()));
+    m_bitmaps.insert(m_bitmaps.begin() + at, added, wxBitmapBundle());
+    return last;
+}
+
+void qvThemedBitmapComboBox::DoClear()
+{
+    ThemedComboBase::DoClear();
+    m_bitmaps.clear();
+}
+
+void qvThemedBitmapComboBox::DoDeleteOneItem(unsigned int n)
+{
+    ThemedComboBase::DoDeleteOneItem(n);
+    if (n < m_bitmaps.size())
+        m_bitmaps.erase(m_bitmaps.begin() + n);
+}
+
+wxBitmap qvThemedBitmapComboBox::ItemBitmap(int n) const
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_bitmaps.size() || !m_bitmaps[size_t(n)].IsOk())
+        return wxBitmap();
+    return m_bitmaps[size_t(n)].GetBitmapFor(this);
+}
+
+wxCoord qvThemedBitmapComboBox::OnMeasureItem(size_t item) const
+{
+    const int listHeight = GetThemedListItemHeight();
+    const int textHeight = listHeight > 0 ? listHeight : GetCharHeight() + FromDIP(4);
+    const wxBitmap bitmap = ItemBitmap(static_cast<int>(item));
+    return std::max(textHeight, bitmap.IsOk() ? int(bitmap.GetLogicalHeight()) + 2 : 0);
+}
+
+wxCoord qvThemedBitmapComboBox::OnMeasureItemWidth(size_t item) const
+{
+    const wxBitmap bitmap = ItemBitmap(static_cast<int>(item));
+    const int bitmapWidth = bitmap.IsOk() ? bitmap.GetLogicalWidth() + FromDIP(6) : 0;
+    return FromDIP(2) + bitmapWidth + GetTextExtent(GetString(static_cast<unsigned>(item))).GetWidth() + FromDIP(4);
+}
+
+void qvThemedBitmapComboBox::DrawBitmapItem(wxDC& dc, const wxRect& rect, int n, const wxString& text) const
+{
+    int x = rect.x + FromDIP(2);
+    const wxBitmap bitmap = ItemBitmap(n);
+    if (bitmap.IsOk()) {
+        dc.DrawBitmap(bitmap, x, rect.y + (rect.height - int(bitmap.GetLogicalHeight())) / 2, true);
+        x += int(bitmap.GetLogicalWidth()) + FromDIP(6);
+    }
+    const wxRect textRect(x, rect.y, rect.x + rect.width - x, rect.height);
+    sw::DrawItemText(this, dc, text, textRect, 0);
+}
+
+void qvThemedBitmapComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    const bool field = (flags & wxODCB_PAINTING_CONTROL) != 0;
+    if (field && !HasFlag(wxCB_READONLY))
+        return;
+    const int n = field ? GetSelection() : item;
+    if (n < 0 || static_cast<unsigned>(n) >= GetCount())
+        return;
+    const sw::ThemedItemColours colours = ThemedColours(ItemStateFromFlags(flags));
+    dc.SetTextForeground(colours.text);
+    dc.SetFont(GetFont());
+    wxDCClipper clip(dc, rect);
+    DrawBitmapItem(dc, rect, n, field ? GetValue() : GetString(static_cast<unsigned>(n)));
+}
+
+// --- qvThemedListBox --------------------------------------------------------
+
+qvThemedListBox::qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& size, long style, const wxString& name)
+{
+    if (!Create(parent, id, wxDefaultPosition, size, style, name))
+        return;
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
+        ApplyCharHeight();
+    });
+    ApplyCharHeight();
+}
+
+void qvThemedListBox::ApplyCharHeight()
+{
+    // Rows are measured through OnMeasureItem; a fresh count drops the
+    // cached heights.
+    SetItemCount(m_items.size());
+    Refresh();
+}
+
+bool qvThemedListBox::SetFont(const wxFont& font)
+{
+    if (!wxVListBox::SetFont(font))
+        return false;
+    ApplyCharHeight();
+    return true;
+}
+
+int qvThemedListBox::Append(const wxString& text)
+{
+    m_items.push_back(text);
+    SetItemCount(m_items.size());
+    return static_cast<int>(m_items.size()) - 1;
+}
+
+void qvThemedListBox::Insert(const wxString& text, unsigned int pos)
+{
+    pos = std::min<unsigned int>(pos, GetCount());
+    const int selection = GetSelection();
+    m_items.insert(m_items.begin() + pos, text);
+    SetItemCount(m_items.size());
+    if (selection != wxNOT_FOUND)
+        SetSelection(selection >= int(pos) ? selection + 1 : selection);
+}
+
+void qvThemedListBox::Set(const wxArrayString& items)
+{
+    m_items.assign(items.begin(), items.end());
+    SetItemCount(m_items.size());
+    SetSelection(wxNOT_FOUND);
+    Refresh();
+}
+
+void qvThemedListBox::Delete(unsigned int n)
+{
+    if (n >= m_items.size())
+        return;
+    const int selection = GetSelection();
+    m_items.erase(m_items.begin() + n);
+    SetItemCount(m_items.size());
+    if (selection == int(n))
+        SetSelection(wxNOT_FOUND);
+    else if (selection > int(n))
+        SetSelection(selection - 1);
+    Refresh();
+}
+
+void qvThemedListBox::Clear()
+{
+    m_items.clear();
+    wxVListBox::Clear();
+}
+
+wxString qvThemedListBox::GetString(unsigned int n) const { return n < m_items.size() ? m_items[n] : wxString(); }
+
+void qvThemedListBox::SetString(unsigned int n, const wxString& text)
+{
+    if (n >= m_items.size())
+        return;
+    m_items[n] = text;
+    RefreshRow(n);
+}
+
+int qvThemedListBox::FindString(const wxString& text) const
+{
+    const auto it = std::find(m_items.begin(), m_items.end(), text);
+    return it == m_items.end() ? wxNOT_FOUND : static_cast<int>(it - m_items.begin());
+}
+
+wxString qvThemedListBox::GetStringSelection() const
+{
+    const int n = GetSelection();
+    return n == wxNOT_FOUND ? wxString() : GetString(static_cast<unsigned>(n));
+}
+
+bool qvThemedListBox::SetStringSelection(const wxString& text)
+{
+    const int n = FindString(text);
+    if (n == wxNOT_FOUND)
+        return false;
+    SetSelection(n);
+    return true;
+}
+
+unsigned qvThemedListBox::ItemState(size_t n) const
+{
+    unsigned state = 0;
+    if (IsSelected(n))
+        state |= sw::kItemSelected;
+    if (HasFocus() && IsCurrent(n))
+        state |= sw::kItemFocused;
+    return state;
+}
+
+void qvThemedListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const
+{
+    sw::PaintThemedItemBackground(dc, rect, GetThemedItemColours(this, ItemState(n)));
+}
+
+void qvThemedListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
+{
+    if (n >= m_items.size())
+        return;
+    const unsigned state = ItemState(n);
+    dc.SetTextForeground(GetThemedItemColours(this, state).text);
+    dc.SetFont(GetFont());
+    sw::DrawItemText(this, dc, m_items[n], rect, FromDIP(2));
+    if (state & sw::kItemFocused)
+        wxRendererNative::Get().DrawFocusRect(const_cast<qvThemedListBox*>(this), dc, rect);
+}
+
+wxCoord qvThemedListBox::OnMeasureItem(size_t /*n*/) const { return GetCharHeight(); }

@@ -1,0 +1,31 @@
+#include "ui/qvPathTextCtrl.h"
+
+namespace sw {
+
+void DisplayPathPair::Set(const wxString& path)
+{
+    m_path = path;
+    m_display = path;
+}
+
+wxString DisplayPathPair::Resolve(const wxString& text) const { return text == m_display ? m_path : text; }
+
+}  // namespace sw
+
+qvPathTextCtrl::qvPathTextCtrl(wxWindow* parent, const wxString& path, const wxString& name)
+    : wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name)
+{
+    ChangeValue(path);
+}
+
+void qvPathTextCtrl::SetValue(const wxString& path)
+{
+    m_pair.Set(path);
+    wxTextCtrl::SetValue(m_pair.DisplayText());
+}
+
+void qvPathTextCtrl::ChangeValue(const wxString& path)
+{
+    m_pair.Set(path);
+    wxTextCtrl::ChangeValue(m_pair.DisplayText());
+}

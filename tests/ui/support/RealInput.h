@@ -1,0 +1,168 @@
+// Real keyboard and mouse input for the editor's window tests: xdotool puts
+// events into the X server as a person's devices would, so they reach the
+// window through the toolkit's whole path (window manager, focus, input
+// methods, accelerators), never through a call into a handler.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "ui/support/WxGuiTestApp.h"
+
+extern char** environ;
+
+namespace real_input {
+
+// Runs a program to its end and returns what it wrote, with the exit
+// status in `status` (-1 when it could not start).
+inline std::string Run(const std::vector<std::string>& words, int* status = nullptr)
+{
+    if (status)
+        *status = -1;
+    int pipeEnds[2];
+    if (words.empty() || ::pipe(pipeEnds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string out;
+    if (spawned == 0) {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    if (spawned != 0)
+        return {};
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0) {
+    }
+    if (status)
+        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+inline bool Available()
+{
+    int status = -1;
+    Run({"xdotool", "version"}, &status);
+    return status == 0 && wxGetenv(wxS("DISPLAY"));
+}
+
+// True when the harness started a window manager on the display.
+inline bool UnderWindowManager() { return wxGetenv(wxS("SW_GUI_WINDOW_MANAGER")) != nullptr; }
+
+// Lets the toolkit handle what arrived, for about `ms` milliseconds.
+inline void Pump(int ms = 60)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        wxYield();
+        wxMilliSleep(5);
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+// Pumps events until `done` holds or `ms` milliseconds passed.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// The X window of a shown top-level window.
+inline std::string XWindowOf(wxTopLevelWindow* window)
+{
+    const unsigned long id = wx_gui_test::ToolkitXWindowId(window);
+    return id ? std::to_string(id) : std::string();
+}
+
+// Brings the window forward and gives it the keyboard, as a click on its
+// title or a task bar would: through the window manager when one runs.
+inline bool Activate(wxTopLevelWindow* window)
+{
+    const std::string id = XWindowOf(window);
+    if (id.empty())
+        return false;
+    // --sync waits for the window to become active; never for ever.
+    if (UnderWindowManager())
+        Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
+    else
+        Run({"timeout", "5", "xdotool", "windowfocus", "--sync", id});
+    return PumpUntil([&] { return window->IsActive(); }, 3000);
+}
+
+// Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
+inline void Key(const std::string& keys, int settleMs = 120)
+{
+    Run({"xdotool", "key", "--delay", "30", keys});
+    Pump(settleMs);
+}
+
+inline void Type(const std::string& text, int settleMs = 120)
+{
+    Run({"xdotool", "type", "--delay", "30", text});
+    Pump(settleMs);
+}
+
+inline void MoveTo(const wxPoint& screen, int settleMs = 40)
+{
+    Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
+    Pump(settleMs);
+}
+
+// Moves the pointer to a point of a window's client area.
+inline void MoveTo(const wxWindow* window, const wxPoint& client, int settleMs = 40)
+{
+    MoveTo(window->ClientToScreen(client), settleMs);
+}
+
+inline void Click(const wxWindow* window, const wxPoint& client)
+{
+    MoveTo(window, client);
+    Run({"xdotool", "click", "1"});
+    Pump(120);
+}
+
+// A press, a drag in steps and a release, as a hand makes it.
+inline void Drag(const wxWindow* window, const wxPoint& from, const wxPoint& to, int steps = 8)
+{
+    MoveTo(window, from);
+    Run({"xdotool", "mousedown", "1"});
+    Pump(60);
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps), 30);
+    Run({"xdotool", "mouseup", "1"});
+    Pump(150);
+}
+
+}  // namespace real_input
