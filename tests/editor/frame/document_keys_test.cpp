@@ -10,10 +10,12 @@
 #include <functional>
 #include <sstream>
 
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "ui/qvMessageBox.h"
+#include "ui/support/RealInput.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
@@ -23,16 +25,6 @@
 namespace document_keys_test {
 
 namespace fs = std::filesystem;
-
-std::string Which(const char* program)
-{
-    for (const wxString& dir : wxSplit(wxGetenv(wxS("PATH")), ':', '\0')) {
-        const fs::path candidate = fs::path(dir.utf8_string()) / program;
-        if (fs::exists(candidate))
-            return candidate.string();
-    }
-    return std::string();
-}
 
 // The real boxes, with the file choosers answered by the script.
 class KeyTestServices : public sw::GuiDocumentServices {
@@ -56,12 +48,10 @@ protected:
     fs::path folder;
     KeyTestServices* services = nullptr;
     sw::MainFrame* frame = nullptr;
-    std::string xdotool;
 
     void SetUp() override
     {
-        xdotool = Which("xdotool");
-        if (xdotool.empty() || !wxGetenv(wxS("DISPLAY")))
+        if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
         folder = fs::temp_directory_path() / "sw-document-keys";
         fs::remove_all(folder);
@@ -73,6 +63,10 @@ protected:
     void TearDown() override
     {
         if (frame) {
+            // A box a failed step left open would hold the window.
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
             frame_test::DestroyUnasked(frame);
             Settle(5);
         }
@@ -93,14 +87,15 @@ protected:
                             << "\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#2a7\"/></svg>\n";
         return wxString::FromUTF8(path.string());
     }
-    // Keys go to the window that has the keyboard focus: the canvas.
+    // Keys go to the window that has the keyboard focus: the canvas of the
+    // active frame. xdotool has handed the keys to the X server when it
+    // returns; the toolkit reads them on the next pumps.
     void Key(const char* keys)
     {
-        frame->Raise();
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
         Settle(5);
-        const wxString command = wxString::Format("%s key --clearmodifiers %s", xdotool, keys);
-        wxExecute(command, wxEXEC_ASYNC);
+        real_input::Run({"xdotool", "key", "--clearmodifiers", keys});
     }
     bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
     {
@@ -127,7 +122,7 @@ protected:
             answered = true;
             caption = box->GetHeadingText();
             wx_gui_test::KeepWindowShot(box, wxString::FromUTF8(shot));
-            wxExecute(wxString::Format("%s key %s", xdotool, answer), wxEXEC_ASYNC);
+            real_input::Run({"xdotool", "key", answer});
         });
         driver.Start(150);
         Key(keys);
