@@ -93,7 +93,7 @@ InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept
 int InputDescriptor::Release() { return std::exchange(m_fd, -1); }
 
 bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalPath,
-                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened)
+                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened, FolderChain* chain)
 {
     const std::string& typed = path.native();
     if (typed.empty() || typed.find('\0') != std::string::npos)
@@ -101,72 +101,92 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
                                 "Use a nonempty path without embedded NUL characters.", {}, 3);
 
     const fs::path absolute = AbsoluteInputPath(path);
-    InputDescriptor current(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (current.Get() < 0)
-        return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), "/", 3);
+    FolderChain single;
+    FolderChain& folders = chain ? *chain : single;
+    if (folders.m_folders.empty()) {
+        InputDescriptor root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (root.Get() < 0)
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), "/", 3);
+        folders.m_names.clear();
+        folders.m_folders.push_back(std::move(root));
+    }
 
     // Every component is examined without following links and then opened
     // relative to the folder before it, so what was examined is what is
     // opened; the last one is opened as itself, never through a link.
-    std::vector<fs::path> components;
+    std::vector<std::string> components;
     for (const fs::path& part : absolute.relative_path())
         if (!part.empty() && part != ".")
-            components.push_back(part);
+            components.push_back(part.native());
+    const std::size_t folderCount = components.empty() ? 0 : components.size() - 1;
+    std::size_t kept = 0;
+    while (kept < folderCount && kept < folders.m_names.size() && folders.m_names[kept] == components[kept])
+        ++kept;
+    folders.m_names.resize(kept);
+    folders.m_folders.resize(kept + 1);
     fs::path prefix = "/";
+    for (std::size_t i = 0; i < kept; ++i)
+        prefix /= components[i];
+    for (std::size_t i = kept; i < folderCount; ++i) {
+        prefix /= components[i];
+        // A folder on the way: O_NOFOLLOW|O_DIRECTORY refuses a link and
+        // anything that is not a folder; only then is the entry examined to
+        // tell the two apart.
+        const int parent = folders.m_folders.back().Get();
+        InputDescriptor next(
+            ::openat(parent, components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.Get() < 0) {
+            const int code = errno;
+            struct stat entry {};
+            if (code == ELOOP || (code == ENOTDIR &&
+                                  ::fstatat(parent, components[i].c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                  S_ISLNK(entry.st_mode)))
+                return AppendInputError(diagnostics, "cli.input.redirected",
+                                        "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+        }
+        folders.m_names.push_back(components[i]);
+        folders.m_folders.push_back(std::move(next));
+    }
+
+    InputDescriptor current;
     struct stat status {};
     bool isDirectory = true;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
-        prefix /= components[i];
-        if (!last) {
-            // A folder on the way: O_NOFOLLOW|O_DIRECTORY refuses a link and
-            // anything that is not a folder; only then is the entry examined
-            // to tell the two apart.
-            InputDescriptor next(::openat(current.Get(), components[i].c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.Get() < 0) {
-                const int code = errno;
-                struct stat entry {};
-                if (code == ELOOP || (code == ENOTDIR &&
-                                      ::fstatat(current.Get(), components[i].c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                      S_ISLNK(entry.st_mode)))
-                    return AppendInputError(diagnostics, "cli.input.redirected",
-                                            "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
-                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
-            }
-            current = std::move(next);
-            continue;
-        }
+    if (components.empty()) {
+        if (expectDirectory && opened)
+            current = InputDescriptor(::fcntl(folders.m_folders.front().Get(), F_DUPFD_CLOEXEC, 0));
+    } else {
+        const int parent = folders.m_folders.back().Get();
+        const char* name = components.back().c_str();
+        prefix /= components.back();
         // The object itself is classified before it is opened, so that a
         // device or pipe is never opened.
-        if (::fstatat(current.Get(), components[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), prefix, 3);
         if (S_ISLNK(status.st_mode))
             return AppendInputError(diagnostics, "cli.input.redirected",
                                     "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
         isDirectory = S_ISDIR(status.st_mode);
-        if (expectDirectory ? !isDirectory : !S_ISREG(status.st_mode))
-            break;
-        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (expectDirectory ? O_DIRECTORY : O_NONBLOCK);
-        InputDescriptor next(::openat(current.Get(), components[i].c_str(), flags));
-        if (next.Get() < 0) {
-            const int code = errno;
-            if (code == ELOOP)
+        if (expectDirectory ? isDirectory : S_ISREG(status.st_mode)) {
+            const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (expectDirectory ? O_DIRECTORY : O_NONBLOCK);
+            InputDescriptor next(::openat(parent, name, flags));
+            if (next.Get() < 0) {
+                const int code = errno;
+                if (code == ELOOP)
+                    return AppendInputError(diagnostics, "cli.input.redirected",
+                                            "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+                finalPath.clear();
+                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+            }
+            struct stat openedStatus {};
+            if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
+                openedStatus.st_ino != status.st_ino)
                 return AppendInputError(diagnostics, "cli.input.redirected",
-                                        "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
-            finalPath.clear();
-            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+                                        "Symbolic links and reparse-point input paths are not supported in CLI v1.",
+                                        prefix, 3);
+            current = std::move(next);
         }
-        struct stat openedStatus {};
-        if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
-            openedStatus.st_ino != status.st_ino)
-            return AppendInputError(diagnostics, "cli.input.redirected",
-                                    "Symbolic links and reparse-point input paths are not supported in CLI v1.",
-                                    prefix, 3);
-        current = std::move(next);
     }
-    if (components.empty())
-        isDirectory = true;
     if (expectDirectory ? !isDirectory : (components.empty() || !S_ISREG(status.st_mode)))
         return AppendInputError(diagnostics, "cli.input.invalid_type",
                                 expectDirectory ? "The input directory is not a readable directory."

@@ -69,15 +69,36 @@ private:
     int m_fd = -1;
 };
 
+// The folders on the way to the path checked last, each held open as it
+// was opened (as itself, relative to the one before). A job reads thousands
+// of files from a few folders: the next check in the same folders starts
+// from the deepest one they share instead of from "/". A folder renamed or
+// swapped for a link after it was opened changes nothing that is read
+// through it, since the descriptor still names the folder that was checked.
+class FolderChain {
+public:
+    FolderChain() = default;
+    FolderChain(FolderChain&&) = default;
+    FolderChain& operator=(FolderChain&&) = default;
+
+private:
+    friend bool CheckInputPath(const std::filesystem::path&, bool, std::filesystem::path&, std::vector<Diagnostic>&,
+                               InputDescriptor*, FolderChain*);
+    std::vector<std::string> m_names;         // the components below "/"
+    std::vector<InputDescriptor> m_folders;  // "/", then one per name
+};
+
 // Accepts only an existing regular file (or, with `expectDirectory`, a
 // folder) reached through ordinary folders: each component is opened with
 // O_NOFOLLOW relative to the one before, so a link anywhere on the way is
 // refused as "cli.input.redirected" and a folder swapped for a link cannot
 // redirect what is opened. `finalPath` receives the lexically normal
 // absolute path of what was opened; `opened`, when given, keeps its
-// descriptor.
+// descriptor. `chain`, when given, holds the folders opened on the way for
+// the next check.
 bool CheckInputPath(const std::filesystem::path& path, bool expectDirectory, std::filesystem::path& finalPath,
-                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened = nullptr);
+                    std::vector<Diagnostic>& diagnostics, InputDescriptor* opened = nullptr,
+                    FolderChain* chain = nullptr);
 
 // Reads the whole regular file behind `descriptor` in 64 KiB chunks under a
 // byte limit (0: none), with the messages of the bounded source reader; its

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -101,17 +103,27 @@ public:
     // Depth-first in byte order of each folder's names; every listed entry
     // counts towards the entry limit, and every entry is examined, so a
     // link fails the job even where its target would have been skipped.
-    bool DiscoverDirectory(const fs::path& directory, const fs::path& relative, std::uint64_t depth)
+    // `folder` is the open folder itself: entries are examined and
+    // subfolders opened relative to it, never through a link.
+    bool DiscoverDirectory(const InputDescriptor& folder, const fs::path& directory, const fs::path& relative,
+                           std::uint64_t depth)
     {
         if (IsDiscoveryCancelled())
             return false;
         if (depth > kMaxDiscoveryDepth)
             return AppendInputError(m_diagnostics, "cli.input.directory_limit",
                                     "Input recursion exceeds the 128-directory depth limit.", directory, 3);
-        DIR* listing = ::opendir(directory.c_str());
-        if (!listing)
+        // The listing reads its own descriptor, so that the folder's stays
+        // where it is for the entries.
+        const int listed = ::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+        if (!listing) {
+            const int code = errno;
+            if (listed >= 0)
+                ::close(listed);
             return AppendInputError(m_diagnostics, "cli.input.directory_unavailable",
-                                    std::generic_category().message(errno), directory, 3);
+                                    std::generic_category().message(code), directory, 3);
+        }
         std::vector<std::string> names;
         bool ok = true;
         for (;;) {
@@ -149,7 +161,7 @@ public:
                 return false;
             const fs::path entryPath = directory / name;
             struct stat status {};
-            if (::lstat(entryPath.c_str(), &status) != 0)
+            if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return AppendInputError(m_diagnostics, "cli.input.unavailable", std::generic_category().message(errno),
                                         entryPath, 3);
             if (S_ISLNK(status.st_mode))
@@ -157,7 +169,19 @@ public:
                                         "Symbolic-link entries are not supported in CLI v1.", entryPath, 3);
             const fs::path entryRelative = relative.empty() ? fs::path(name) : relative / name;
             if (S_ISDIR(status.st_mode)) {
-                if (m_recursive && !DiscoverDirectory(entryPath, entryRelative, depth + 1))
+                if (!m_recursive)
+                    continue;
+                InputDescriptor subfolder(
+                    ::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (subfolder.Get() < 0) {
+                    const int code = errno;
+                    if (code == ELOOP)
+                        return AppendInputError(m_diagnostics, "cli.input.redirected",
+                                                "Symbolic-link entries are not supported in CLI v1.", entryPath, 3);
+                    return AppendInputError(m_diagnostics, "cli.input.directory_unavailable",
+                                            std::generic_category().message(code), entryPath, 3);
+                }
+                if (!DiscoverDirectory(subfolder, entryPath, entryRelative, depth + 1))
                     return false;
             } else if (S_ISREG(status.st_mode)) {
                 if (HasSvgExtension(entryPath) && !AddInputCandidate(entryPath, entryRelative))
@@ -229,9 +253,10 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
     Gathering gathering(diagnostics, cancelRequested, selection.recursive);
     if (selection.inputDirectory) {
         fs::path root;
-        if (!CheckInputPath(*selection.inputDirectory, true, root, diagnostics))
+        InputDescriptor folder;
+        if (!CheckInputPath(*selection.inputDirectory, true, root, diagnostics, &folder))
             return false;
-        if (!gathering.DiscoverDirectory(root, {}, 0))
+        if (!gathering.DiscoverDirectory(folder, root, {}, 0))
             return false;
         // The walk already yields a depth-first order with each folder's names
         // in byte order (a/x.svg before a-b.svg); a sort of whole relative
@@ -264,11 +289,17 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
     std::set<std::string> keys;
     std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
     std::uint64_t total = 0;
+    // Each input's path is walked once, and the file is read through the
+    // descriptor that walk opened; consecutive inputs share their folders.
+    FolderChain folders;
     for (const InputCandidate& candidate : gathering.candidates) {
         if (gathering.IsDiscoveryCancelled())
             return false;
+        if (g_readHook)
+            g_readHook(AbsoluteInputPath(candidate.path));
         fs::path finalPath;
-        if (!CheckInputPath(candidate.path, false, finalPath, diagnostics))
+        InputDescriptor descriptor;
+        if (!CheckInputPath(candidate.path, false, finalPath, diagnostics, &descriptor, &folders))
             return false;
         if (!HasSvgExtension(finalPath))
             return AppendInputError(diagnostics, "cli.input.invalid_type", "Only SVG source files are supported.",
@@ -280,14 +311,6 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
         if (remaining == 0)
             return AppendInputError(diagnostics, "cli.input.byte_limit",
                                     "The job exceeds the 128 MiB total SVG input limit.", finalPath, 3);
-        if (g_readHook)
-            g_readHook(finalPath);
-        // The read walks the final path again component by component, so a
-        // folder swapped for a link since the check cannot redirect it.
-        InputDescriptor descriptor;
-        fs::path readPath;
-        if (!CheckInputPath(finalPath, false, readPath, diagnostics, &descriptor))
-            return false;
         InputFile file;
         std::string message;
         if (!ReadOpenedInput(descriptor, std::min(kMaxInputFileBytes, remaining), file.content, file.snapshot,

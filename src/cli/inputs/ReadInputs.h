@@ -37,8 +37,9 @@ struct InputSet {
 bool ReadInputs(const InputSelection& selection, InputSet& inputSet, std::vector<Diagnostic>& diagnostics,
                 const std::function<bool()>& cancelRequested);
 
-// Called with an input's final path after its path check and before it is
-// opened again for reading. For tests that change the tree in between.
+// Called with each input's absolute path after the selection is gathered
+// and before that path is checked, opened and read. For tests that change
+// the tree in between.
 using InputReadHook = void (*)(const std::filesystem::path&);
 void SetInputReadHookForTesting(InputReadHook hook);
 

@@ -16,6 +16,12 @@
 #include "cli/catalog/CommandLine.h"
 #include "cli/inputs/InputPaths.h"
 
+class wxXmlNode;
+
+namespace swsprite {
+class Source;
+}
+
 namespace swcli {
 
 // One finding of a review, in the order it was found.
@@ -28,8 +34,9 @@ struct ReviewNote {
 };
 
 struct SourceCheckResult {
-    wxString text;     // as decoded
-    std::string utf8;  // the checked text with a UTF-8 declaration; set only on success
+    wxString text;       // as decoded
+    wxString validated;  // the checked text with a UTF-8 declaration; set only on success
+    std::string utf8;    // the same as UTF-8 bytes
     std::vector<ReviewNote> notes;
     bool truncated = false;  // more findings existed than were kept
 };
@@ -52,11 +59,19 @@ bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, co
 // local references, on the text the safety gate accepted. False with the
 // reason in `message`.
 bool RenderBudget(const std::string& renderCopy, std::string& message);
+// The same on a tree already parsed from that text.
+bool RenderBudget(const wxXmlNode* root, std::string& message);
 
 // The "dimensions", "elements", "paints", "usesCurrentColor" and
 // "inspectionScope" members of an inspected input; nothing when the text
 // does not load.
 void Inspect(const std::string& text, nlohmann::json& item);
+// The same on the root of a tree already parsed from that text.
+void Inspect(const wxXmlNode* root, nlohmann::json& item);
+
+// The "type", "inspectionScope", "entryCount" and "entries" members of an
+// input that loaded as a symbol sprite.
+void AddSpriteInventory(const swsprite::Source& sprite, nlohmann::json& item);
 
 struct InputReview {
     nlohmann::json item;  // the entry of "inputs"

@@ -10,7 +10,7 @@
 
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
-#include "svg/document/BatchInputChecks.h"
+#include "sprites/engine/SpriteSource.h"
 
 namespace swcli {
 
@@ -199,6 +199,21 @@ bool WithinGeometryBudget(const wxXmlNode* element, std::uint64_t& total)
 
 }  // namespace
 
+void AddSpriteInventory(const swsprite::Source& sprite, nlohmann::json& item)
+{
+    const std::vector<swsprite::Entry>& entries = sprite.Entries();
+    nlohmann::json rows = nlohmann::json::array();
+    for (const swsprite::Entry& entry : entries)
+        rows.push_back({{"id", entry.id.utf8_string()},
+                        {"name", entry.title.utf8_string()},
+                        {"editable", entry.editable},
+                        {"reason", entry.reason.utf8_string()}});
+    item["type"] = "svg-sprite";
+    item["inspectionScope"] = "sprite-container";
+    item["entryCount"] = entries.size();
+    item["entries"] = std::move(rows);
+}
+
 bool GeometrySourcePreflight(const std::string& utf8, Diagnostic& diagnostic, const std::string& commandWords)
 {
     const std::string prefix = commandWords == "resize"          ? "cli.resize"
@@ -230,8 +245,13 @@ bool RenderBudget(const std::string& renderCopy, std::string& message)
         message = "Cannot parse the safe SVG render copy.";
         return false;
     }
+    return RenderBudget(document.GetRoot(), message);
+}
+
+bool RenderBudget(const wxXmlNode* root, std::string& message)
+{
     BudgetWalk walk;
-    walk.Index(document.GetRoot());
+    walk.Index(root);
     if (!walk.stylesheetSupported ||
         (walk.stylesheetBytes != 0 && walk.elements > kStyleElementWork / walk.stylesheetBytes)) {
         message = "SVG stylesheet layout exceeds the safe CLI work budget; simplify or inline the stylesheet.";
@@ -242,7 +262,7 @@ bool RenderBudget(const std::string& renderCopy, std::string& message)
                   "intermediate surfaces cannot be safely bounded. The source was not changed.";
         return false;
     }
-    walk.CostOf(document.GetRoot(), 0);
+    walk.CostOf(root, 0);
     if (!walk.withinBudget) {
         message = "SVG local references exceed the safe rendering budget (100000 expanded nodes, depth 512, 64 "
                   "reference levels, no cycles).";
@@ -254,9 +274,12 @@ bool RenderBudget(const std::string& renderCopy, std::string& message)
 void Inspect(const std::string& text, nlohmann::json& item)
 {
     wxXmlDocument document;
-    if (!LoadXml(text, document, true))
-        return;
-    const wxXmlNode* root = document.GetRoot();
+    if (LoadXml(text, document, true))
+        Inspect(document.GetRoot(), item);
+}
+
+void Inspect(const wxXmlNode* root, nlohmann::json& item)
+{
     item["dimensions"] = {{"width", root->GetAttribute("width", "").utf8_string()},
                           {"height", root->GetAttribute("height", "").utf8_string()},
                           {"viewBox", root->GetAttribute("viewBox", "").utf8_string()}};
@@ -289,32 +312,51 @@ InputReview ReviewInput(const InputFile& input, bool check, const std::function<
     bool valid = CheckSource(input.content, input.path, check, cancelRequested, source);
     review.notes = std::move(source.notes);
     review.truncated = source.truncated;
-    auto note = [&](const char* code, std::string message, bool warning) {
+    // Only the sprite warning is one that --fail-on warning turns into a
+    // failure; the gate and budget warnings of inspect never fail it.
+    auto note = [&](const char* code, std::string message, bool warning, bool failsOnWarning = false) {
         ReviewNote added;
         added.diagnostic = Diagnostic{code, std::move(message), warning ? "warning" : "error", input.path,
                                       warning ? 0 : 1};
+        added.failsOnWarning = failsOnWarning;
         review.notes.push_back(std::move(added));
     };
 
-    // Symbol sprites need the sprite source, which this build does not hold:
-    // they are refused rather than checked as single icons.
-    if (valid && swsvg::IsSvgSpriteSource(source.utf8)) {
-        note("cli.sprite.invalid", "SVG sprite documents are not supported by this build of ShapewrightCli.", false);
-        valid = false;
-    }
+    swsprite::Source::LoadResult kind = swsprite::Source::LoadResult::NotSprite;
     if (valid) {
+        swsprite::Source sprite;
+        wxString error;
+        kind = sprite.Load(source.validated, &error);
+        if (kind == swsprite::Source::LoadResult::Invalid) {
+            note("cli.sprite.invalid",
+                 error.empty() ? std::string("The SVG sprite could not be inspected safely.") : error.utf8_string(),
+                 false);
+            valid = false;
+        } else if (kind == swsprite::Source::LoadResult::Loaded) {
+            AddSpriteInventory(sprite, review.item);
+            // Both commands read the sprite as a container only.
+            note("cli.sprite.limited_inspection",
+                 "Container inventory only. Use sprite inspect/export with an explicit entry ID for an individual "
+                 "icon.",
+                 true, true);
+        }
+    }
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite) {
+        // One parse, the gate's, serves the gate, the budget and the
+        // inspection.
         std::string accepted;
         std::string message;
-        if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message)) {
+        wxXmlDocument tree;
+        if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree)) {
             note("cli.svg.unsupported_resource", message, !check);
             valid = !check;
         } else {
-            if (!RenderBudget(accepted, message)) {
+            if (!RenderBudget(tree.GetRoot(), message)) {
                 note("cli.svg.render_budget", message, !check);
                 valid = !check;
             }
             if (!check)
-                Inspect(accepted, review.item);
+                Inspect(tree.GetRoot(), review.item);
         }
     }
     review.item["valid"] = valid;

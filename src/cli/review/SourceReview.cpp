@@ -61,7 +61,8 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     }
     if (!checked.valid)
         return false;
-    result.utf8 = Utf8(swsvg::DecodeSourceAsUtf8(result.text));
+    result.validated = swsvg::DecodeSourceAsUtf8(result.text);
+    result.utf8 = Utf8(result.validated);
     return true;
 }
 

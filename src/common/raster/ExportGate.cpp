@@ -234,7 +234,7 @@ void ScanXmlPrologForExport(std::string& text)
 }
 
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed)
+                               bool* parseFailed, wxXmlDocument* tree)
 {
     if (parseFailed)
         *parseFailed = false;
@@ -289,11 +289,15 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
             if (child->GetType() == wxXML_ELEMENT_NODE)
                 stack.push_back(child);
     }
-    DeleteXmlTree(root);
     if (refusal) {
+        DeleteXmlTree(root);
         message = refusal;
         return false;
     }
+    if (tree)
+        tree->SetRoot(root);
+    else
+        DeleteXmlTree(root);
     return true;
 }
 

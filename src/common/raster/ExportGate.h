@@ -14,6 +14,8 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
+class wxXmlDocument;
+
 namespace wxlunasvg {
 class SVGElement;
 }
@@ -40,9 +42,11 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
 // The gate. `accepted` receives the text to render: the input without a
 // leading byte order mark and without the standard SVG 1.1 document type
 // declaration. `parseFailed`, when given, tells a text that is not SVG at all
-// from one that was refused.
+// from one that was refused. `tree`, when given, receives the gate's parse
+// of an accepted text (no whitespace nodes, at most kMaxBatchExportSvgDepth
+// deep), so that a caller that walks the tree again need not parse again.
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed = nullptr);
+                               bool* parseFailed = nullptr, wxXmlDocument* tree = nullptr);
 
 // Removes the standard SVG 1.1 document type declaration from the prolog;
 // any other text is left as it is.

@@ -140,12 +140,40 @@ TEST_F(ReviewProgram, Utf16MasksAndReferenceBudget)
     result = Run({"inspect", "--input", gated.string()}, 0);
     EXPECT_FALSE(result["inputs"][0].contains("elements"));
 
-    const fs::path sprite =
-        Write("sprite.svg", kOpen + "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M1 1h2\"/></symbol></svg>");
-    result = Run({"inspect", "--input", sprite.string()}, 1);
-    EXPECT_EQ(Codes(result), std::vector<std::string>{"cli.sprite.invalid"});
 
     Run({"check", "--input", masked.string(), "--report", (root / "r.json").string()}, 10);
+}
+
+// A symbol sprite is listed as a container by both commands, with a warning
+// that check's --fail-on warning turns into a failure; the single-icon gate
+// does not judge it (one of its icons holds an image).
+TEST_F(ReviewProgram, SpritesAreListedAsContainers)
+{
+    const fs::path sprite = Write("sprite.svg", kOpen +
+                                                    "<symbol id=\"home\" viewBox=\"0 0 24 24\"><title>Home</title>"
+                                                    "<path d=\"M1 1h2\"/></symbol><symbol id=\"photo\">"
+                                                    "<image href=\"x.png\" width=\"1\" height=\"1\"/></symbol></svg>");
+    const std::string limited = "Container inventory only. Use sprite inspect/export with an explicit entry ID for an "
+                                "individual icon.";
+    for (const char* command : {"inspect", "check"}) {
+        SCOPED_TRACE(command);
+        json result = Run({command, "--input", sprite.string()}, 0);
+        ASSERT_EQ(Codes(result), std::vector<std::string>{"cli.sprite.limited_inspection"});
+        EXPECT_EQ(result["diagnostics"][0]["severity"], "warning");
+        EXPECT_EQ(result["diagnostics"][0]["message"], limited);
+        const json& item = result["inputs"][0];
+        EXPECT_EQ(item["valid"], true);
+        EXPECT_EQ(item["type"], "svg-sprite");
+        EXPECT_EQ(item["inspectionScope"], "sprite-container");
+        EXPECT_FALSE(item.contains("elements"));
+        ASSERT_EQ(item["entryCount"], 2);
+        EXPECT_EQ(item["entries"][0], json({{"id", "home"}, {"name", "Home"}, {"editable", true}, {"reason", ""}}));
+        EXPECT_EQ(item["entries"][1]["id"], "photo");
+        EXPECT_EQ(item["entries"][1]["editable"], false);
+        EXPECT_NE(item["entries"][1]["reason"], "");
+    }
+    // Only check takes --fail-on.
+    EXPECT_EQ(Run({"check", "--input", sprite.string(), "--fail-on", "warning"}, 1)["status"], "failed");
 }
 
 TEST_F(ReviewProgram, InspectCountsPaintsAndDigests)
