@@ -21,9 +21,15 @@ set(SW_UNITY_ALONE)
 # Files that a unity build keeps as objects of their own so that a program
 # linking only them does not pull in the rest of the unit and its shared
 # libraries: ShapewrightCli starts once per scripted command and needs only
-# the interrupt flag of the platform library, not its HTTP client.
+# the interrupt flag and the file calls of the platform library, not its HTTP
+# client; only the safety gate of the raster library, not the renderer and
+# the GUI toolkit it loads; and only the numeric error of the writer, not the
+# SVG model and its fonts.
 set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
+  src/platform/FileIo.cpp
+  src/common/raster/ExportGate.cpp
+  src/svg/writer/SvgNumericError.cpp
 )
 if(SW_UNITY)
   set(sw_outside_units ${SW_UNITY_ALONE} ${SW_OWN_OBJECTS})
