@@ -1,5 +1,6 @@
 #include "cli/inputs/InputPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -65,8 +66,36 @@ std::string ToGenericUtf8(const fs::path& path)
     return path.native();
 }
 
+namespace {
+
+// True for "/" and for "/a/b" without empty, "." or ".." components and
+// without a trailing separator: the form a folder walk yields, which needs
+// no normalising.
+bool IsNormalAbsolute(const std::string& text)
+{
+    if (text.empty() || text[0] != '/')
+        return false;
+    if (text.size() == 1)
+        return true;
+    std::size_t start = 1;
+    for (;;) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::size_t length = end - start;
+        if (length == 0 || (length == 1 && text[start] == '.') ||
+            (length == 2 && text[start] == '.' && text[start + 1] == '.'))
+            return false;
+        if (end == text.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 fs::path AbsoluteInputPath(const fs::path& path)
 {
+    if (IsNormalAbsolute(path.native()))
+        return path;
     fs::path absolute = fs::absolute(path).lexically_normal();
     std::string text = absolute.native();
     while (text.size() > 1 && text.back() == '/')
@@ -113,22 +142,26 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
 
     // Every component is examined without following links and then opened
     // relative to the folder before it, so what was examined is what is
-    // opened; the last one is opened as itself, never through a link.
+    // opened; the last one is opened as itself, never through a link. The
+    // components are cut from the normal absolute text: "/a/b" has "a", "b".
+    const std::string& text = absolute.native();
     std::vector<std::string> components;
-    for (const fs::path& part : absolute.relative_path())
-        if (!part.empty() && part != ".")
-            components.push_back(part.native());
+    std::vector<std::size_t> ends;  // where each component ends in `text`
+    for (std::size_t start = 1; start < text.size();) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        components.emplace_back(text, start, end - start);
+        ends.push_back(end);
+        start = end + 1;
+    }
+    // The path up to and including component `i`, for a refusal.
+    auto prefix = [&](std::size_t i) { return fs::path(text.substr(0, ends[i])); };
     const std::size_t folderCount = components.empty() ? 0 : components.size() - 1;
     std::size_t kept = 0;
     while (kept < folderCount && kept < folders.m_names.size() && folders.m_names[kept] == components[kept])
         ++kept;
     folders.m_names.resize(kept);
     folders.m_folders.resize(kept + 1);
-    fs::path prefix = "/";
-    for (std::size_t i = 0; i < kept; ++i)
-        prefix /= components[i];
     for (std::size_t i = kept; i < folderCount; ++i) {
-        prefix /= components[i];
         // A folder on the way: O_NOFOLLOW|O_DIRECTORY refuses a link and
         // anything that is not a folder; only then is the entry examined to
         // tell the two apart.
@@ -142,8 +175,8 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
                                   ::fstatat(parent, components[i].c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
                                   S_ISLNK(entry.st_mode)))
                 return AppendInputError(diagnostics, "cli.input.redirected",
-                                        "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
-            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+                                        "Symbolic-link input paths are not supported in CLI v1.", prefix(i), 3);
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix(i), 3);
         }
         folders.m_names.push_back(components[i]);
         folders.m_folders.push_back(std::move(next));
@@ -158,14 +191,13 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
     } else {
         const int parent = folders.m_folders.back().Get();
         const char* name = components.back().c_str();
-        prefix /= components.back();
         // The object itself is classified before it is opened, so that a
         // device or pipe is never opened.
         if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), prefix, 3);
+            return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(errno), absolute, 3);
         if (S_ISLNK(status.st_mode))
             return AppendInputError(diagnostics, "cli.input.redirected",
-                                    "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+                                    "Symbolic-link input paths are not supported in CLI v1.", absolute, 3);
         isDirectory = S_ISDIR(status.st_mode);
         if (expectDirectory ? isDirectory : S_ISREG(status.st_mode)) {
             const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (expectDirectory ? O_DIRECTORY : O_NONBLOCK);
@@ -174,16 +206,16 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
                 const int code = errno;
                 if (code == ELOOP)
                     return AppendInputError(diagnostics, "cli.input.redirected",
-                                            "Symbolic-link input paths are not supported in CLI v1.", prefix, 3);
+                                            "Symbolic-link input paths are not supported in CLI v1.", absolute, 3);
                 finalPath.clear();
-                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), prefix, 3);
+                return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), absolute, 3);
             }
             struct stat openedStatus {};
             if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
                 openedStatus.st_ino != status.st_ino)
                 return AppendInputError(diagnostics, "cli.input.redirected",
                                         "Symbolic links and reparse-point input paths are not supported in CLI v1.",
-                                        prefix, 3);
+                                        absolute, 3);
             current = std::move(next);
         }
     }

@@ -292,6 +292,8 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
     // Each input's path is walked once, and the file is read through the
     // descriptor that walk opened; consecutive inputs share their folders.
     FolderChain folders;
+    result.sourcePaths.reserve(gathering.candidates.size() + result.sourcePaths.size());
+    result.files.reserve(gathering.candidates.size());
     for (const InputCandidate& candidate : gathering.candidates) {
         if (gathering.IsDiscoveryCancelled())
             return false;
