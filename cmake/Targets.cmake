@@ -273,6 +273,17 @@ function(sw_add_test_programs)
     add_test(NAME cli/schemas COMMAND "${SW_SYSTEM_PYTHON}" "${PROJECT_SOURCE_DIR}/tests/cli/check_cli_schemas.py"
       $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/schemas PROPERTIES TIMEOUT 600)
+    # check and inspect from outside: real results against the described
+    # result schema, byte-identical reruns, SHA-256 against hashlib, and a
+    # real SIGINT during a large run.
+    add_test(NAME cli/review-results COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/cli/check_review_results.py" $<TARGET_FILE:ShapewrightCli>)
+    set_tests_properties(cli/review-results PROPERTIES TIMEOUT 900)
+    # check's XML verdicts against xmllint on real icon sets and a damaged
+    # corpus; skipped (77) without xmllint or a fetched set.
+    add_test(NAME cli/xmllint-agreement COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/cli/tools/compare_check_with_xmllint.py" $<TARGET_FILE:ShapewrightCli>)
+    set_tests_properties(cli/xmllint-agreement PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 
