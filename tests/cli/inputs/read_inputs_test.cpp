@@ -276,6 +276,37 @@ TEST_F(InputsTest, AFolderSwappedForALinkAfterTheCheckIsNotRead)
     EXPECT_EQ(diagnostics[0].path, root / "folder");
 }
 
+fs::path g_decoyFolder;
+
+// Swaps the folder for a link to the decoy just before the second input is
+// read, after the first one was read from it.
+void SwapFolderBeforeSecondRead(const fs::path& path)
+{
+    if (path.filename() != "b.svg")
+        return;
+    fs::rename(g_swapFolder, g_swapFolder.string() + ".moved");
+    fs::create_directory_symlink(g_decoyFolder, g_swapFolder);
+}
+
+// Inputs in one folder share its descriptor: a swap after the folder was
+// opened cannot redirect a later read to the link's target.
+TEST_F(InputsTest, AFolderSwappedBetweenTwoReadsStillGivesItsOwnFiles)
+{
+    const fs::path a = Write("folder/a.svg");
+    const fs::path b = Write("folder/b.svg");
+    Write("decoy/b.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- decoy --></svg>");
+    g_swapFolder = root / "folder";
+    g_decoyFolder = root / "decoy";
+    swcli::SetInputReadHookForTesting(&SwapFolderBeforeSecondRead);
+    ASSERT_TRUE(Read(Files({a, b}))) << diagnostics[0].message;
+    ASSERT_EQ(set.files.size(), 2u);
+    EXPECT_EQ(set.files[1].content, kIcon);
+    // A fresh walk meets the link.
+    swcli::SetInputReadHookForTesting(nullptr);
+    ASSERT_FALSE(Read(Files({b})));
+    ExpectRefusal("cli.input.redirected", "", 3);
+}
+
 TEST_F(InputsTest, AuxiliaryFilesReadUnderTheCallersLimit)
 {
     const fs::path library = Write("Library.json", std::string(5000, ' '));
