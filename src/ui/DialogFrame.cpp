@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/toplevel.h>
@@ -10,12 +11,35 @@
 
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/UiHelpers.h"
 
 namespace sw {
 
 wxColour DialogLabelColour()
 {
     return EffectiveAppearance() == kAppearanceDark ? wxColour(210, 210, 210) : wxColour(20, 20, 20);
+}
+
+namespace {
+wxFont& HeadingFontStore()
+{
+    static wxFont font;
+    return font;
+}
+}  // namespace
+
+const wxFont& DialogHeadingFont() { return HeadingFontStore(); }
+
+void MakeDialogHeadingFont(const wxWindow* mainWindow)
+{
+    wxFont& font = HeadingFontStore();
+    if (font.IsOk() || !mainWindow)
+        return;
+    font = mainWindow->GetFont();
+    ApplyInterfaceFaceName(font);
+    font.SetPixelSize(wxSize(0, ScaleForDpi(12)));
+    font.SetNumericWeight(700);
 }
 
 wxColour DialogFieldBackground() { return wxColour(45, 45, 48); }

@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 
 class wxCloseEvent;
+class wxFont;
 class wxDialog;
 class wxKeyEvent;
 class wxSizer;
@@ -52,6 +53,12 @@ void PadDialogButtonLabels(wxWindow* dialog);
 // height their sizer borders gave them, pads the OK and Cancel labels and
 // fits the dialog. Called once, after every control exists.
 void ApplyDialogButtonLayout(wxDialog* dialog);
+
+// The bold section-heading font of the dialogs, made once from the main
+// window's font while that window is built; invalid before, so a heading
+// made earlier keeps the default font.
+const wxFont& DialogHeadingFont();
+void MakeDialogHeadingFont(const wxWindow* mainWindow);
 
 // The window a parentless message box or picker stands over: the top-level
 // window holding the main window's canvas, or none before the main window

@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 
 #include "ui/DialogFrame.h"
+#include "ui/InterfacePalette.h"
+#include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 
 namespace sw {
@@ -30,6 +32,17 @@ wxQvSpinCtrlDouble* MakeDialogValueField(wxWindow* parent, const ValueFieldSpec&
     field->SetBackgroundColour(DialogFieldBackground());
     field->SetForegroundColour(DialogFieldForeground());
     return field;
+}
+
+wxSize ScaledDialogSize(int width, int height) { return wxSize(ScaleForDpi(width), ScaleForDpi(height)); }
+
+wxStaticText* MakeThemeLabel(wxWindow* parent, const wxString& text, int wrap)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+    label->SetForegroundColour(ThemeTextColour());
+    if (wrap > 0)
+        label->Wrap(wrap);
+    return label;
 }
 
 void AddToDialogRow(wxSizer* row, wxWindow* window, int border)

@@ -32,6 +32,13 @@ struct ValueFieldSpec {
 // field background in both appearances.
 wxQvSpinCtrlDouble* MakeDialogValueField(wxWindow* parent, const ValueFieldSpec& spec);
 
+// A length pair of the dialog layouts at the display's scale.
+wxSize ScaledDialogSize(int width, int height);
+
+// A label of the newer dialogs: the theme text colour; wrapped at `wrap`
+// pixels when given.
+wxStaticText* MakeThemeLabel(wxWindow* parent, const wxString& text, int wrap = -1);
+
 // Adds a window to a row, centred vertically with the border on all sides.
 void AddToDialogRow(wxSizer* row, wxWindow* window, int border);
 

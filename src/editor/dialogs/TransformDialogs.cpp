@@ -21,8 +21,6 @@ int g_rememberedScaleUnits = kScaleUnitsPercent;
 constexpr double kPercentMaximum = 1000;
 constexpr double kPixelMaximum = 100000;
 
-wxSize ScaledSize(int width, int height) { return wxSize(ScaleForDpi(width), ScaleForDpi(height)); }
-
 // Caption, field and unit label after a leading 10 spacer, as the move,
 // scale and rotate rows are laid out.
 wxBoxSizer* MakeTransformRow(wxStaticText* caption, wxWindow* field, wxStaticText* unit)
@@ -51,14 +49,14 @@ MoveDialog::MoveDialog(wxWindow* parent)
 {
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(ScaleForDpi(10));
-    const ValueFieldSpec offset{wxString(), ScaledSize(70, 22), -1000, 1000, 0, 0.1, 2};
+    const ValueFieldSpec offset{wxString(), ScaledDialogSize(70, 22), -1000, 1000, 0, 0.1, 2};
     m_horizontal = MakeDialogValueField(this, offset);
-    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Horizontal:"), ScaledSize(100, 16)), m_horizontal,
-                               MakeDialogLabel(this, wxS("px"), ScaledSize(40, 16))),
+    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Horizontal:"), ScaledDialogSize(100, 16)), m_horizontal,
+                               MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16))),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     m_vertical = MakeDialogValueField(this, offset);
-    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Vertical:"), ScaledSize(100, 16)), m_vertical,
-                               MakeDialogLabel(this, wxS("px"), ScaledSize(40, 16))),
+    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Vertical:"), ScaledDialogSize(100, 16)), m_vertical,
+                               MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16))),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     Bind(wxEVT_CHAR_HOOK, &MoveDialog::OnKeyDown, this);
     Bind(wxEVT_CLOSE_WINDOW, &MoveDialog::OnCloseWindow, this);
@@ -76,24 +74,24 @@ ScaleDialog::ScaleDialog(wxWindow* parent)
 {
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(ScaleForDpi(10));
-    const ValueFieldSpec side{wxString(), ScaledSize(100, 22), 1, kPercentMaximum, 100, 1, 1};
+    const ValueFieldSpec side{wxString(), ScaledDialogSize(100, 22), 1, kPercentMaximum, 100, 1, 1};
     m_width = MakeDialogValueField(this, side);
-    m_widthUnit = MakeDialogLabel(this, wxS("%"), ScaledSize(40, 16));
-    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Width:"), ScaledSize(80, 16)), m_width, m_widthUnit), 0,
+    m_widthUnit = MakeDialogLabel(this, wxS("%"), ScaledDialogSize(40, 16));
+    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Width:"), ScaledDialogSize(80, 16)), m_width, m_widthUnit), 0,
               wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(5));
     m_height = MakeDialogValueField(this, side);
-    m_heightUnit = MakeDialogLabel(this, wxS("%"), ScaledSize(40, 16));
-    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Height:"), ScaledSize(80, 16)), m_height, m_heightUnit), 0,
+    m_heightUnit = MakeDialogLabel(this, wxS("%"), ScaledDialogSize(40, 16));
+    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Height:"), ScaledDialogSize(80, 16)), m_height, m_heightUnit), 0,
               wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     main->AddSpacer(ScaleForDpi(5));
 
     wxArrayString units;
     units.Add(_("Percent (%)"));
     units.Add(_("Pixels (px)"));
-    m_unitsChoice = new qvThemedChoice(this, wxID_ANY, wxDefaultPosition, ScaledSize(100, 22), units, 0,
+    m_unitsChoice = new qvThemedChoice(this, wxID_ANY, wxDefaultPosition, ScaledDialogSize(100, 22), units, 0,
                                        wxDefaultValidator, wxS("choice"));
     ApplyThemedComboItemHeight(m_unitsChoice);
-    auto* unitsRow = MakeTransformRow(MakeDialogLabel(this, _("Units:"), ScaledSize(80, 16)), m_unitsChoice, nullptr);
+    auto* unitsRow = MakeTransformRow(MakeDialogLabel(this, _("Units:"), ScaledDialogSize(80, 16)), m_unitsChoice, nullptr);
     unitsRow->AddStretchSpacer(1);
     main->Add(unitsRow, 0, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(5));
 
@@ -264,9 +262,9 @@ RotateDialog::RotateDialog(wxWindow* parent)
 {
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(ScaleForDpi(10));
-    m_angle = MakeDialogValueField(this, {wxString(), ScaledSize(80, 22), -360, 360, 0, 1, 1});
-    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Rotation Angle:"), ScaledSize(120, 16)), m_angle,
-                               MakeDialogLabel(this, _(" degrees"), ScaledSize(70, 16))),
+    m_angle = MakeDialogValueField(this, {wxString(), ScaledDialogSize(80, 22), -360, 360, 0, 1, 1});
+    main->Add(MakeTransformRow(MakeDialogLabel(this, _("Rotation Angle:"), ScaledDialogSize(120, 16)), m_angle,
+                               MakeDialogLabel(this, _(" degrees"), ScaledDialogSize(70, 16))),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     Bind(wxEVT_CHAR_HOOK, &RotateDialog::OnKeyDown, this);
     Bind(wxEVT_CLOSE_WINDOW, &RotateDialog::OnCloseWindow, this);
@@ -310,7 +308,7 @@ MatrixDialog::MatrixDialog(wxWindow* parent)
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(ScaleForDpi(10));
     for (int index = 0; index < 6; ++index)
-        m_fields[index] = MakeDialogValueField(this, {wxString(), ScaledSize(70, 22), -1000, 1000, 1, 0.01, 2});
+        m_fields[index] = MakeDialogValueField(this, {wxString(), ScaledDialogSize(70, 22), -1000, 1000, 1, 0.01, 2});
     // The fields stand as the matrix is written: a c e over b d f.
     static const char* const kCaptions[] = {"A:", "B:", "C:", "D:", "E:", "F:"};
     for (int line = 0; line < 2; ++line) {

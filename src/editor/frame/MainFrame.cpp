@@ -25,7 +25,8 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/IconExplorerPage.h"
-#include "editor/frame/InterfacePalette.h"
+#include "ui/DialogFrame.h"
+#include "ui/InterfacePalette.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -127,6 +128,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_screenPpi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
     }
     SetDisplayScaleFactor(m_screenPpi / 96.0);
+    MakeDialogHeadingFont(this);
     if (wxConfigBase* store = options.settingsStore) {
         const long stored = store->ReadLong(wxS("UI/ScreenPPI"), 0);
         m_resolutionChanged = stored != m_screenPpi;

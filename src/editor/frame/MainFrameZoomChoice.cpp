@@ -12,7 +12,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/FrameHelpers.h"
-#include "editor/frame/InterfacePalette.h"
+#include "ui/InterfacePalette.h"
 #include "editor/frame/MainFrame.h"
 
 namespace sw {

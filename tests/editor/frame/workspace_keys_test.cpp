@@ -24,7 +24,7 @@
 #include "common/settings/Settings.h"
 #include "ui/InterfaceState.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/frame/InterfacePalette.h"
+#include "ui/InterfacePalette.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"

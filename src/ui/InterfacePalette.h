@@ -30,4 +30,9 @@ inline const wxColour& AccentColour() { return CurrentInterfacePalette().accent;
 inline const wxColour& MutedTextColour() { return CurrentInterfacePalette().mutedText; }
 inline const wxColour& SashColour() { return CurrentInterfacePalette().sash; }
 
+// The pair the newer dialogs and the side panes copy when they are built:
+// the panel background and the text of labels, headings and hints.
+inline const wxColour& ThemePanelBackgroundColour() { return CurrentInterfacePalette().lightWindow; }
+inline const wxColour& ThemeTextColour() { return CurrentInterfacePalette().mutedText; }
+
 }  // namespace sw

@@ -1,4 +1,4 @@
-#include "editor/frame/InterfacePalette.h"
+#include "ui/InterfacePalette.h"
 
 namespace sw {
 
