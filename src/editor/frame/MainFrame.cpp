@@ -23,6 +23,9 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/frame/ActionBinding.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/InterfacePalette.h"
@@ -119,6 +122,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_options(options), m_displayName(title),
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
+    m_actions = std::make_unique<ActionBinding>(*this);
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>();
+    m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
+    m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     // The scale every fixed size below is multiplied by.
     m_screenPpi = options.screenPpi;
@@ -184,10 +191,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ++m_canvasPaints;
         event.Skip();
     });
-    BindSourceEvents();
+    Bind(wxEVT_MENU, &MainFrame::OnViewSvgCode, this, kCommandSourceCode);
     BindToolsEvents();
     BindPathToolsEvents();
     BindExplorerMenuEvents();
+    m_actions->BindWindowRules();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
