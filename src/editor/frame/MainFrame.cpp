@@ -146,8 +146,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
     art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
     ApplyInterfaceThemeColours();
-    BuildMenuBar();
-    ApplyWorkspaceAccelerators(false);
+    m_menus = std::make_unique<WorkspaceMenus>(*this, m_options.settingsStore);
+    m_menus->Build();
+    m_menus->ApplyAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
     BuildToolPalette();
@@ -166,9 +167,21 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
-    Bind(wxEVT_MENU, &MainFrame::OnShowRecents, this, kCommandShowRecents);
-    Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, kCommandRecentFileFirst,
-         kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (m_canvas)
+                m_menus->ShowRecents(*m_canvas);
+        },
+        kCommandShowRecents);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            const wxString path = m_menus->RecentFile(event.GetId());
+            if (!path.empty())
+                OpenDocumentPathInteractively(path);
+        },
+        kCommandRecentFileFirst, kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
     Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, kCommandPreferences);
     BuildStatusBar();
     CreateZoomChoice();
@@ -232,6 +245,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BindRecoveryEvents();
 }
 
+void MainFrame::RefreshEmbeddedStylesMenu()
+{
+    const qvSvgDocument* document = ActiveDocument();
+    m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && document->HasEmbeddedStyles());
+}
+
 MainFrame::~MainFrame()
 {
     KeepAutoSaveCopyOfUnsavedWork();
@@ -239,7 +258,7 @@ MainFrame::~MainFrame()
     CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboardListener.Release();
     TearDownWorkspaces();
-    DisposeMenus();
+    m_menus->Dispose();
     InstallEditorHost(nullptr);
     SetCanvasInfoMessageSink(nullptr);
     SetThemedPaneColoursSource(nullptr);

@@ -24,7 +24,8 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/frame/WindowHelpers.h"
-#include "editor/frame/qvFriendlyFileHistory.h"
+#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/qvFriendlyFileHistory.h"
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
@@ -202,20 +203,21 @@ public:
     // Preferences (F2).
     void OnPreferences(wxCommandEvent& event);
 
-    // --- menus (MainFrameMenus.cpp) ---
-    void ApplyWorkspaceMenuContext(bool explorer);
-    void ApplyWorkspaceAccelerators(bool explorer);
+    // --- menus: the bar, its workspace variants, the window's keys and the
+    // recent files belong to WorkspaceMenus ---
+    void ApplyWorkspaceMenuContext(bool explorer) { m_menus->ApplyWorkspace(explorer); }
+    void ApplyWorkspaceAccelerators(bool explorer) { m_menus->ApplyAccelerators(explorer); }
     // The entries the last ApplyWorkspaceAccelerators installed.
-    const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_accelerators; }
-    qvFriendlyFileHistory& FileHistory() { return *m_fileHistory; }
+    const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_menus->Accelerators(); }
+    qvFriendlyFileHistory& FileHistory() { return m_menus->FileHistory(); }
     // Puts a file at the top of the recent files and stores the list.
-    void NoteRecentFile(const wxString& path);
+    void NoteRecentFile(const wxString& path) { m_menus->NoteRecentFile(path); }
     // After a successful save: recent files, title, the code window.
     void NoteDocumentSaved();
-    wxMenu* IconMenu() const { return m_iconMenu; }
-    wxMenu* ExplorerMenu() const { return m_explorerMenu; }
-    wxMenu* StylesMenu() const { return m_stylesMenu; }
-    int WorkspaceMenuReplacements() const { return m_workspaceMenuReplacements; }
+    wxMenu* IconMenu() const { return m_menus->IconMenu(); }
+    wxMenu* ExplorerMenu() const { return m_menus->ExplorerMenu(); }
+    wxMenu* StylesMenu() const { return m_menus->StylesMenu(); }
+    int WorkspaceMenuReplacements() const { return m_menus->Replacements(); }
     // The Styles submenu follows whether the icon has embedded styles.
     void RefreshEmbeddedStylesMenu();
 
@@ -361,19 +363,15 @@ private:
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
 
     // The rest of the window.
-    void BuildMenuBar();
     void BuildStatusBar();
     void BuildPanes();
     void RestoreLayout();
     void ApplyInterfaceThemeColours();
     void OnCommand(wxCommandEvent& event);
     void OnWorkspaceCommand(wxCommandEvent& event);
-    void OnShowRecents(wxCommandEvent& event);
-    void OnRecentFile(wxCommandEvent& event);
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
     void TearDownWorkspaces();
-    void DisposeMenus();
     void SyncWorkspacePage();
     void ApplyWorkspaceLayout(bool explorer);
     void ApplyWorkspaceUi();
@@ -517,28 +515,7 @@ private:
     bool m_zoomChoiceUpdating = false;
     wxString m_defaultLayout;
 
-    // Menus.
-    wxMenu* m_fileMenu = nullptr;
-    wxMenu* m_editMenu = nullptr;
-    wxMenu* m_iconMenu = nullptr;
-    wxMenu* m_explorerMenu = nullptr;
-    wxMenu* m_stylesMenu = nullptr;
-    bool m_stylesMenuEmbedded = false;
-    wxMenu* m_spriteWorkspaceMenu = nullptr;
-    wxMenu* m_elementWorkspaceMenu = nullptr;
-    wxMenu* m_pathWorkspaceMenu = nullptr;
-    wxMenuItem* m_renameItem = nullptr;
-    wxMenuItem* m_clearItem = nullptr;
-    int m_renamePosition = 0;
-    wxMenuItem* m_snapToGridItem = nullptr;
-    wxString m_snapToGridLabel;
-    int m_workspaceMenuPosition = 2;
-    int m_elementMenuPosition = 3;
-    int m_pathMenuPosition = 4;
-    int m_workspaceMenuReplacements = 0;
-    std::vector<wxAcceleratorEntry> m_accelerators;
-    std::unique_ptr<qvFriendlyFileHistory> m_fileHistory;
-    wxMenu* m_recentMenu = nullptr;
+    std::unique_ptr<WorkspaceMenus> m_menus;
 
     // Workspaces.
     wxSimplebook* m_book = nullptr;

@@ -10,7 +10,7 @@
 #include "common/text/XmlText.h"
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/IconExplorerPage.h"
-#include "editor/frame/MainFrameMenus.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -13,7 +13,7 @@
 #include <wx/menu.h>
 
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/MainFrameMenus.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "frame_wx_app.h"
 
 namespace {

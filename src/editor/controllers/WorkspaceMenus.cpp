@@ -1,22 +1,18 @@
-// The main window's menu bar, the menus that follow the workspace and the
-// frame accelerators of each workspace.
-#include "editor/frame/MainFrame.h"
+#include "editor/controllers/WorkspaceMenus.h"
 
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 #include <wx/confbase.h>
 #include <wx/config.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/translation.h>
 #include <wx/window.h>
 
 #include "editor/actions/ActionMenus.h"
 #include "editor/actions/EditorActions.h"
-#include "editor/canvas/SvgCanvas.h"
-#include "editor/frame/MainFrameMenus.h"
-#include "svg/document/qvSvgDocument.h"
+#include "editor/controllers/qvFriendlyFileHistory.h"
 
 namespace sw {
 
@@ -97,7 +93,11 @@ void BuildBatchMenu(wxMenu* menu)
         menu->Append(id, label);
 }
 
-void MainFrame::BuildMenuBar()
+WorkspaceMenus::WorkspaceMenus(wxFrame& frame, wxConfigBase* settingsStore) : m_frame(frame), m_store(settingsStore) {}
+
+WorkspaceMenus::~WorkspaceMenus() = default;
+
+void WorkspaceMenus::Build()
 {
     m_fileMenu = BuildActionMenu(ActionMenu::File, [this](wxMenu* menu, const MenuSlot& slot) {
         m_recentMenu = new wxMenu;
@@ -137,61 +137,59 @@ void MainFrame::BuildMenuBar()
     m_workspaceMenuPosition = 2;
     m_elementMenuPosition = 3;
     m_pathMenuPosition = 4;
-    SetMenuBar(bar);
+    m_frame.SetMenuBar(bar);
 
     m_fileHistory = std::make_unique<qvFriendlyFileHistory>();
     m_fileHistory->UseMenu(m_recentMenu);
-    if (m_options.settingsStore) {
-        wxConfigPathChanger group(m_options.settingsStore, wxS("/RecentFiles/"));
+    if (m_store) {
+        wxConfigPathChanger group(m_store, wxS("/RecentFiles/"));
         // Loading lists the files in every menu the history uses already;
         // adding them once more would show each file twice.
-        m_fileHistory->Load(*m_options.settingsStore);
+        m_fileHistory->Load(*m_store);
     }
 }
 
-void MainFrame::RefreshEmbeddedStylesMenu()
+void WorkspaceMenus::RefreshEmbeddedStyles(bool embedded)
 {
     if (!m_stylesMenu)
         return;
-    const qvSvgDocument* document = ActiveDocument();
-    const bool embedded = document && document->GetElementModel() && document->HasEmbeddedStyles();
     if (embedded == m_stylesMenuEmbedded)
         return;
     UpdateEmbeddedStylesItems(m_stylesMenu, embedded);
     m_stylesMenuEmbedded = embedded;
 }
 
-void MainFrame::NoteRecentFile(const wxString& path)
+void WorkspaceMenus::NoteRecentFile(const wxString& path)
 {
     if (!m_fileHistory || path.empty())
         return;
     m_fileHistory->AddFileToHistory(path);
-    if (m_options.settingsStore) {
-        wxConfigPathChanger group(m_options.settingsStore, wxS("/RecentFiles/"));
-        m_fileHistory->Save(*m_options.settingsStore);
+    if (m_store) {
+        wxConfigPathChanger group(m_store, wxS("/RecentFiles/"));
+        m_fileHistory->Save(*m_store);
     }
 }
 
-void MainFrame::OnShowRecents(wxCommandEvent& /*event*/)
+void WorkspaceMenus::ShowRecents(wxWindow& window)
 {
-    if (!m_fileHistory || m_fileHistory->GetCount() == 0 || !m_canvas)
+    if (!m_fileHistory || m_fileHistory->GetCount() == 0)
         return;
     wxMenu menu;
     m_fileHistory->AddFilesToMenu(&menu);
-    m_canvas->PopupMenu(&menu, m_canvas->GetClientSize().GetWidth() / 3, m_canvas->GetClientSize().GetHeight() / 3);
+    window.PopupMenu(&menu, window.GetClientSize().GetWidth() / 3, window.GetClientSize().GetHeight() / 3);
 }
 
-void MainFrame::OnRecentFile(wxCommandEvent& event)
+wxString WorkspaceMenus::RecentFile(int id) const
 {
-    const size_t index = static_cast<size_t>(event.GetId() - kCommandRecentFileFirst);
+    const size_t index = static_cast<size_t>(id - kCommandRecentFileFirst);
     if (!m_fileHistory || index >= m_fileHistory->GetCount())
-        return;
-    OpenDocumentPathInteractively(m_fileHistory->GetHistoryFile(index));
+        return wxString();
+    return m_fileHistory->GetHistoryFile(index);
 }
 
-void MainFrame::ApplyWorkspaceMenuContext(bool explorer)
+void WorkspaceMenus::ApplyWorkspace(bool explorer)
 {
-    wxMenuBar* bar = GetMenuBar();
+    wxMenuBar* bar = m_frame.GetMenuBar();
     if (!bar || m_workspaceMenuPosition < 0 || m_workspaceMenuPosition >= static_cast<int>(bar->GetMenuCount()))
         return;
     wxMenu* wanted = explorer ? m_explorerMenu : m_iconMenu;
@@ -257,10 +255,10 @@ void MainFrame::ApplyWorkspaceMenuContext(bool explorer)
     if (m_snapToGridItem)
         m_snapToGridItem->SetItemLabel(explorer ? m_snapToGridLabel.BeforeFirst('\t') : m_snapToGridLabel);
 
-    ApplyWorkspaceAccelerators(explorer);
+    ApplyAccelerators(explorer);
 }
 
-void MainFrame::ApplyWorkspaceAccelerators(bool explorer)
+void WorkspaceMenus::ApplyAccelerators(bool explorer)
 {
     std::vector<wxAcceleratorEntry> entries;
     for (const FrameAcceleratorSlot& slot : FrameAcceleratorSlots()) {
@@ -283,7 +281,7 @@ void MainFrame::ApplyWorkspaceAccelerators(bool explorer)
             const ActionKey key = FindAction(id)->frameKey;
             entries.emplace_back(key.flags, key.keyCode, id);
         }
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    m_frame.SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
 const std::vector<WorkspaceShortcut>& WorkspaceShortcuts()
@@ -315,9 +313,9 @@ int WorkspaceShortcutCommand(int action)
     return action >= 0 && action < static_cast<int>(std::size(commands)) ? commands[action] : wxID_NONE;
 }
 
-void MainFrame::DisposeMenus()
+void WorkspaceMenus::Dispose()
 {
-    wxMenuBar* bar = GetMenuBar();
+    wxMenuBar* bar = m_frame.GetMenuBar();
     if (!bar)
         return;
     // Items and menus taken out of the bar belong to the window: give each
@@ -338,7 +336,7 @@ void MainFrame::DisposeMenus()
     m_stylesMenu = nullptr;
     m_renameItem = m_clearItem = m_snapToGridItem = nullptr;
     m_fileMenu = m_editMenu = m_recentMenu = nullptr;
-    SetMenuBar(nullptr);
+    m_frame.SetMenuBar(nullptr);
     delete bar;
 }
 
