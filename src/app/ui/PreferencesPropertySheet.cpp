@@ -136,18 +136,21 @@ wxString GeneratorCommentText()
     return wxS("<!-- Created with: Quorvel Shapewright - https://quorvel.com/shapewright -->");
 }
 
-wxBEGIN_EVENT_TABLE(PreferencesPropertySheet, wxPropertySheetDialog) EVT_BUTTON(wxID_OK, PreferencesPropertySheet::OnOK)
-    EVT_CHECKBOX(kIdUseProxy, PreferencesPropertySheet::UpdateControlStates)
-        EVT_CHECKBOX(kIdIndentCode, PreferencesPropertySheet::UpdateControlStates)
-            EVT_BUTTON(kIdSelectionColour, PreferencesPropertySheet::OnChooseSelectionColour)
-                EVT_BUTTON(kIdPathEditionColour, PreferencesPropertySheet::OnChoosePathEditionColour)
-                    EVT_BUTTON(kIdHelpTooltipColour, PreferencesPropertySheet::OnChooseHelpTooltipColour)
-                        wxEND_EVENT_TABLE()
+void PreferencesPropertySheet::BindOwnEvents()
+{
+    Bind(wxEVT_BUTTON, &PreferencesPropertySheet::OnOK, this, wxID_OK);
+    Bind(wxEVT_CHECKBOX, &PreferencesPropertySheet::UpdateControlStates, this, kIdUseProxy);
+    Bind(wxEVT_CHECKBOX, &PreferencesPropertySheet::UpdateControlStates, this, kIdIndentCode);
+    Bind(wxEVT_BUTTON, &PreferencesPropertySheet::OnChooseSelectionColour, this, kIdSelectionColour);
+    Bind(wxEVT_BUTTON, &PreferencesPropertySheet::OnChoosePathEditionColour, this, kIdPathEditionColour);
+    Bind(wxEVT_BUTTON, &PreferencesPropertySheet::OnChooseHelpTooltipColour, this, kIdHelpTooltipColour);
+}
 
-                            PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent,
-                                                                               const wxString& proxyPassword)
+PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxString& proxyPassword)
     : m_chooseColour(SystemColourChooser)
 {
+    // First, so that every handler bound later sees its events before these.
+    BindOwnEvents();
     const Settings& settings = CurrentSettings();
     m_dark = settings.effectiveAppearance == 2;
     m_colours[0] = PreferencesWxColour(settings.drawingHelperSelectColor);

@@ -132,7 +132,7 @@ private:
     wxQvTextCtrl* m_proxyUser = nullptr;
     wxQvTextCtrl* m_proxyPassword = nullptr;
 
-    wxDECLARE_EVENT_TABLE();
+    void BindOwnEvents();
 };
 
 // The generator comment as the SVG writer heads saved files with it.

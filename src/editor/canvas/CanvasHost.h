@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/core/Command.h"
+#include "editor/actions/ActionIds.h"
 
 class wxMenu;
 class wxWindow;
@@ -22,8 +23,8 @@ class CanvasHost {
 public:
     virtual ~CanvasHost() = default;
 
-    // The id of the main window's current tool (6001 selection ... 6008 zoom).
-    virtual int ActiveToolId() const { return 6001; }
+    // The id of the main window's current tool (kToolSelection to kToolZoom).
+    virtual int ActiveToolId() const { return kToolSelection; }
     // The canvas shows another document (or none): edits recorded against
     // the one that went must not be undone into it.
     virtual void DocumentReplaced() {}

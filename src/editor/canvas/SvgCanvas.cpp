@@ -516,7 +516,7 @@ void SvgCanvas::SelectAll(bool includeHidden)
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
 {
     const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
-    const int commands[] = {6012, 6013};
+    const int commands[] = {kCommandNew, kCommandOpen};
     m_welcomeHitAreas.clear();
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(font.GetPointSize() + 4);

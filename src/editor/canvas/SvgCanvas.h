@@ -17,6 +17,7 @@
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
+#include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/Tool.h"
 
@@ -32,24 +33,6 @@ namespace sw {
 
 class HelpMessagePopupWindow;
 class InfoMessagePopupWindow;
-
-// Command ids the canvas sends to the main window.
-enum CanvasCommandId : int {
-    kToolSelection = 6001,
-    kToolDirectSelection = 6002,
-    kToolPen = 6003,
-    kToolRectangle = 6004,
-    kToolEllipse = 6005,
-    kToolLine = 6006,
-    kToolText = 6007,
-    kToolZoom = 6008,
-    kCanvasZoomIn = 6009,
-    kCanvasZoomOut = 6010,
-    kCanvasClose = 6021,
-    kCanvasGrid = 6102,
-    kCanvasSetZoomLevel = 6131,
-    kCanvasPixelAlign = 6134,
-};
 
 // The pixel length `n` at the window's display scale: n at scale 1 or less,
 // else n times the scale, truncated.

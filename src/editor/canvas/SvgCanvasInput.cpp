@@ -16,6 +16,7 @@
 #include "commands/PathPointCommands.h"
 #include "commands/SimpleElementCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
+#include "editor/actions/EditorActions.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/HitTest.h"
@@ -187,7 +188,7 @@ void SvgCanvas::OnLeftDown(wxMouseEvent& event)
 void SvgCanvas::OnLeftDoubleClick(wxMouseEvent& event)
 {
     if (!HasDocument()) {
-        wxCommandEvent open(wxEVT_MENU, 6013);
+        wxCommandEvent open(wxEVT_MENU, kCommandOpen);
         open.SetEventObject(this);
         GetEventHandler()->ProcessEvent(open);
         return;
@@ -384,7 +385,7 @@ void SvgCanvas::OnMouseWheel(wxMouseEvent& event)
 {
     if (event.ControlDown()) {
         if (HasDocument() && event.GetWheelRotation() != 0)
-            PostCommand(event.GetWheelRotation() > 0 ? kCanvasZoomIn : kCanvasZoomOut);
+            PostCommand(event.GetWheelRotation() > 0 ? kCommandZoomIn : kCommandZoomOut);
         else
             event.Skip();
         return;
@@ -531,7 +532,7 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         wxFrame* frame = CanvasFrameOf(this);
         if (event.GetModifiers() == wxMOD_NONE && HasDocument() && HasFocus() && !busy && frame && IsShownOnScreen() &&
             frame->IsEnabled() && IsEnabled() && !Host().IsExplorerPageActive() && Host().CanToggleWorkspacePanes()) {
-            wxCommandEvent close(wxEVT_MENU, kCanvasClose);
+            wxCommandEvent close(wxEVT_MENU, kCommandClose);
             close.SetEventObject(this);
             frame->GetEventHandler()->ProcessEvent(close);
         }
@@ -543,16 +544,7 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         return;
     if (event.GetModifiers() == wxMOD_NONE) {
         // Single keys that pick a tool or toggle a canvas aid.
-        static constexpr std::pair<int, int> kKeyCommands[] = {
-            {'V', kToolSelection}, {'A', kToolDirectSelection}, {'P', kToolPen},
-            {'M', kToolRectangle}, {'L', kToolEllipse},         {'K', kToolLine},
-            {'T', kToolText},      {'G', kCanvasGrid},          {'X', kCanvasPixelAlign},
-        };
-        int command = 0;
-        for (const auto& [commandKey, keyCommand] : kKeyCommands) {
-            if (key == commandKey)
-                command = keyCommand;
-        }
+        const int command = CanvasKeyCommand(key, false);
         switch (key) {
         case 'C':
             Host().CycleLineCap();
@@ -571,21 +563,10 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
             return;
         }
     }
-    switch (key) {
-    case WXK_NUMPAD_ADD:
-        PostCommand(kCanvasZoomIn);
+    // The numeric keypad's zoom keys, whatever modifier is held.
+    if (const int command = CanvasKeyCommand(key, true)) {
+        PostCommand(command);
         return;
-    case WXK_NUMPAD_SUBTRACT:
-        PostCommand(kCanvasZoomOut);
-        return;
-    case WXK_NUMPAD_MULTIPLY:
-        PostCommand(kCanvasSetZoomLevel);
-        return;
-    case WXK_NUMPAD_DIVIDE:
-        PostCommand(kToolZoom);
-        return;
-    default:
-        break;
     }
     if (!HandleArrowKey(event))
         event.Skip();
@@ -766,36 +747,36 @@ void SvgCanvas::OnKeyUp(wxKeyEvent& event)
 std::unique_ptr<wxMenu> SvgCanvas::BuildContextMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(6033, _("&Cut"));
-    menu->Append(6034, _("&Copy"));
-    menu->Append(6035, _("Copy &Minified"));
-    menu->Append(6036, _("&Paste"));
-    menu->Append(6031, _("Du&plicate"));
+    menu->Append(kCommandCut, _("&Cut"));
+    menu->Append(kCommandCopy, _("&Copy"));
+    menu->Append(kCommandCopyMinified, _("Copy &Minified"));
+    menu->Append(kCommandPaste, _("&Paste"));
+    menu->Append(kCommandDuplicate, _("Du&plicate"));
     menu->AppendSeparator();
-    menu->Append(6064, _("Bring to &Top"));
-    menu->Append(6065, _("Bring &Up"));
-    menu->Append(6066, _("Send &Down"));
-    menu->Append(6067, _("Send to &Bottom"));
+    menu->Append(kCommandBringToTop, _("Bring to &Top"));
+    menu->Append(kCommandBringUp, _("Bring &Up"));
+    menu->Append(kCommandSendDown, _("Send &Down"));
+    menu->Append(kCommandSendToBottom, _("Send to &Bottom"));
     menu->AppendSeparator();
-    menu->Append(6068, _("&Group"));
-    menu->Append(6081, _("&Ungroup"));
+    menu->Append(kCommandGroup, _("&Group"));
+    menu->Append(kCommandUngroup, _("&Ungroup"));
     menu->AppendSeparator();
-    menu->Append(6082, _("Con&vert To Path"));
-    menu->Append(6083, _("Make &Compound Path"));
+    menu->Append(kCommandConvertToPath, _("Con&vert To Path"));
+    menu->Append(kCommandMakeCompoundPath, _("Make &Compound Path"));
     auto* fillRule = new wxMenu;
-    fillRule->AppendCheckItem(6084, _("Non-Zero"));
-    fillRule->AppendCheckItem(6085, _("Even-Odd"));
+    fillRule->AppendCheckItem(kCommandFillRuleNonZero, _("Non-Zero"));
+    fillRule->AppendCheckItem(kCommandFillRuleEvenOdd, _("Even-Odd"));
     menu->AppendSubMenu(fillRule, _("Fill &Rule"));
-    menu->Append(6086, _("Re&lease Compound Path"));
-    menu->Append(6087, _("&Outline Stroke"));
+    menu->Append(kCommandReleaseCompoundPath, _("Re&lease Compound Path"));
+    menu->Append(kCommandOutlineStroke, _("&Outline Stroke"));
     menu->AppendSeparator();
-    menu->Append(6049, _("Add All Icon Colors to Palette"));
+    menu->Append(kCommandAddAllColorsToPalette, _("Add All Icon Colors to Palette"));
     auto* styles = new wxMenu;
     Host().AppendStylesMenu(styles, false);
     menu->AppendSubMenu(styles, _("&Styles"));
     menu->AppendSeparator();
-    menu->Append(6037, _("&Rename"));
-    menu->Append(6032, _("Cl&ear"));
+    menu->Append(kCommandRename, _("&Rename"));
+    menu->Append(kCommandClear, _("Cl&ear"));
     return menu;
 }
 

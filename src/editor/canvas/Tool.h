@@ -10,6 +10,8 @@
 // that the history does not know about.
 #pragma once
 
+#include "editor/actions/ActionIds.h"
+
 #include "graphics/Geometry.h"
 
 class wxGraphicsContext;

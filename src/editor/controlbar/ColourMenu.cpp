@@ -234,7 +234,7 @@ std::optional<sw::Colour> ColourForMenuEntry(int id, const std::vector<sw::Colou
             return iconColours[i];
         return std::nullopt;
     }
-    if (id >= kColourMenuFirstPaletteSwatch && id <= 9999) {
+    if (id >= kColourMenuFirstPaletteSwatch && id <= kColourMenuLastPaletteSwatch) {
         const std::size_t p = static_cast<std::size_t>(id / 100 - 80);
         const std::size_t i = static_cast<std::size_t>(id % 100);
         if (p < palettes.size() && i < palettes[p].colors.size() && i < palettes[p].swatchNames.size() &&

@@ -13,29 +13,13 @@
 
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
+#include "editor/actions/WindowIds.h"
 #include "common/palette/ColorPalette.h"
 
 class wxMenu;
 
 namespace sw {
 
-enum ColourMenuId : int {
-    kColourMenuChoose = 10000,
-    kColourMenuSetGradient = 10001,
-    kColourMenuSetHtml = 10002,
-    kColourMenuAddToPalette = 10003,
-    kColourMenuNone = 10004,
-    kColourMenuCurrentColor = 10005,
-    kColourMenuBlack = 10006,
-    kColourMenuWhite = 10007,
-    kColourMenuFirstRecent = 10008,    // to 10022
-    kColourMenuFirstIcon = 10023,      // to 10072
-    kColourMenuFirstGradient = 10073,  // to 10092
-    kColourMenuAutoGradientTarget = 10106,
-    kColourMenuAutoGradientBoth = 10107,
-    kColourMenuAutoGradientAdjust = 10108,
-    kColourMenuFirstPaletteSwatch = 8000,  // (80 + palette) x 100 + swatch, to 9999
-};
 
 inline constexpr std::size_t kMaxRecentColours = 44;
 inline constexpr std::size_t kRecentColoursShown = 10;

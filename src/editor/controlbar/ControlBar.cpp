@@ -73,41 +73,36 @@ wxBitmapBundle ToolBundle(wxString svg, bool disabled)
 
 }  // namespace
 
-// The bar's static table: first match by type and id wins.
-// clang-format off
-wxBEGIN_EVENT_TABLE(ControlBar, wxPanel)
-    EVT_BUTTON(kControlBarFillButton, ControlBar::OnFillButton)
-    EVT_BUTTON(kControlBarStrokeButton, ControlBar::OnStrokeButton)
-    EVT_MENU_RANGE(8000, 9999, ControlBar::OnColourMenuCommand)
-    EVT_MENU_RANGE(10008, 10022, ControlBar::OnColourMenuCommand)
-    EVT_MENU_RANGE(10073, 10092, ControlBar::OnColourMenuCommand)
-    EVT_MENU_RANGE(10023, 10072, ControlBar::OnColourMenuCommand)
-    EVT_MENU_RANGE(10000, 10007, ControlBar::OnColourMenuCommand)
-    EVT_SPINCTRLDOUBLE(kControlBarStrokeWidth, ControlBar::OnStrokeWidthSpin)
-    EVT_SPINCTRLDOUBLE(kControlBarOpacity, ControlBar::OnOpacitySpin)
-    EVT_BUTTON(kControlBarCapButton, ControlBar::OnCapButton)
-    EVT_MENU_RANGE(10093, 10095, ControlBar::OnLineCapMenu)
-    EVT_BUTTON(kControlBarDashButton, ControlBar::OnDashButton)
-    EVT_MENU_RANGE(10099, 10105, ControlBar::OnDashMenu)
-    EVT_MENU_RANGE(10106, 10108, ControlBar::OnColourMenuCommand)
-    EVT_BUTTON(kControlBarJoinButton, ControlBar::OnJoinButton)
-    EVT_MENU_RANGE(10096, 10098, ControlBar::OnLineJoinMenu)
-    EVT_CHOICE(kControlBarFillRule, ControlBar::OnFillRuleChoice)
-    EVT_SPINCTRLDOUBLE(kControlBarX, ControlBar::OnBoundsSpin)
-    EVT_SPINCTRLDOUBLE(kControlBarY, ControlBar::OnBoundsSpin)
-    EVT_SPINCTRLDOUBLE(kControlBarWidth, ControlBar::OnBoundsSpin)
-    EVT_SPINCTRLDOUBLE(kControlBarHeight, ControlBar::OnBoundsSpin)
-    EVT_MENU(kControlBarCodeTool, ControlBar::ForwardViewTool)
-    EVT_MENU(kControlBarGridTool, ControlBar::ForwardViewTool)
-    EVT_MENU(kControlBarSnapTool, ControlBar::ForwardViewTool)
-    EVT_MENU(kControlBarPixelAlignTool, ControlBar::ForwardViewTool)
-    EVT_MENU(kControlBarSuggestTool, ControlBar::ForwardViewTool)
-wxEND_EVENT_TABLE()
-    // clang-format on
+void ControlBar::BindOwnEvents()
+{
+    // Bound before any other handler of the bar, so that those, bound
+    // later, still see their events first.
+    Bind(wxEVT_BUTTON, &ControlBar::OnFillButton, this, kControlBarFillButton);
+    Bind(wxEVT_BUTTON, &ControlBar::OnStrokeButton, this, kControlBarStrokeButton);
+    Bind(wxEVT_MENU, &ControlBar::OnColourMenuCommand, this, kColourMenuFirstPaletteSwatch,
+         kColourMenuLastPaletteSwatch);
+    Bind(wxEVT_MENU, &ControlBar::OnColourMenuCommand, this, kColourMenuChoose, kColourMenuLastGradient);
+    Bind(wxEVT_MENU, &ControlBar::OnColourMenuCommand, this, kColourMenuAutoGradientTarget,
+         kColourMenuAutoGradientAdjust);
+    Bind(wxEVT_SPINCTRLDOUBLE, &ControlBar::OnStrokeWidthSpin, this, kControlBarStrokeWidth);
+    Bind(wxEVT_SPINCTRLDOUBLE, &ControlBar::OnOpacitySpin, this, kControlBarOpacity);
+    Bind(wxEVT_BUTTON, &ControlBar::OnCapButton, this, kControlBarCapButton);
+    Bind(wxEVT_MENU, &ControlBar::OnLineCapMenu, this, kLineCapMenuFirst, kLineCapMenuLast);
+    Bind(wxEVT_BUTTON, &ControlBar::OnDashButton, this, kControlBarDashButton);
+    Bind(wxEVT_MENU, &ControlBar::OnDashMenu, this, kDashMenuSolid, kDashMenuCustom);
+    Bind(wxEVT_BUTTON, &ControlBar::OnJoinButton, this, kControlBarJoinButton);
+    Bind(wxEVT_MENU, &ControlBar::OnLineJoinMenu, this, kLineJoinMenuFirst, kLineJoinMenuLast);
+    Bind(wxEVT_CHOICE, &ControlBar::OnFillRuleChoice, this, kControlBarFillRule);
+    Bind(wxEVT_SPINCTRLDOUBLE, &ControlBar::OnBoundsSpin, this, kControlBarX, kControlBarHeight);
+    for (const int tool : {int(kControlBarCodeTool), int(kControlBarGridTool), int(kControlBarSnapTool),
+                           int(kCommandPixelAlign), int(kControlBarSuggestTool)})
+        Bind(wxEVT_MENU, &ControlBar::ForwardViewTool, this, tool);
+}
 
-    ControlBar::ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas)
+ControlBar::ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxS("panel")), m_canvas(canvas)
 {
+    BindOwnEvents();
     const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
     m_fillColour = ToolkitColourOfOption(options.fillColour);
     m_strokeColour = ToolkitColourOfOption(options.strokeColour);
@@ -146,7 +141,7 @@ void ControlBar::BuildControls()
     const wxColour label = CurrentThemedPaneColours().text;
 
     m_workspaceSwitch =
-        new qvToggleButton(this, kControlBarWorkspaceSwitch, _("Editor"), _("Explorer"),
+        new qvToggleButton(this, kCommandToggleWorkspace, _("Editor"), _("Explorer"),
                            wxSize(FromDIP(4) + ScaleForDpi(46) + tw(_("Editor")) + tw(_("Explorer")), ScaleForDpi(20)));
     m_workspaceSwitch->SetLabelIndent(FromDIP(4));
     m_workspaceSwitch->BindFlag(&m_switchValue);
@@ -164,8 +159,8 @@ void ControlBar::BuildControls()
     m_iconNavigationBar->SetLabel(_("Explorer icon navigation"));
     m_iconNavigationBar->SetName(wxS("Explorer icon navigation"));
     m_iconNavigationBar->SetHelpText(_("Explorer icon navigation"));
-    AddIconNavigationTool(kControlBarPreviousIcon, PreviousIconGlyphSvg(), _("Previous Icon in Explorer"));
-    AddIconNavigationTool(kControlBarNextIcon, NextIconGlyphSvg(), _("Next Icon in Explorer"));
+    AddIconNavigationTool(kCommandPreviousExplorerIcon, PreviousIconGlyphSvg(), _("Previous Icon in Explorer"));
+    AddIconNavigationTool(kCommandNextExplorerIcon, NextIconGlyphSvg(), _("Next Icon in Explorer"));
     m_iconNavigationBar->Realize();
     sizer->Add(m_iconNavigationBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, ScaleForDpi(4));
     m_iconNavigationBar->Hide();
@@ -347,12 +342,12 @@ void ControlBar::BuildControls()
          GridToolGlyphSvg()},
         {kControlBarSnapTool, wxITEM_CHECK, wxString(), _("Snap to Grid (Shift+Ctrl+R)"),
          _("Snap Mouse Editing to Grid"), SnapToolGlyphSvg()},
-        {kControlBarPixelAlignTool, wxITEM_NORMAL, wxString(), _("Pixel-Align Selection (X or Shift-Alt-P)"),
+        {kCommandPixelAlign, wxITEM_NORMAL, wxString(), _("Pixel-Align Selection (X or Shift-Alt-P)"),
          _("Align selected artwork to the pixel grid"), PixelAlignToolGlyphSvg()},
         {wxID_SEPARATOR, wxITEM_SEPARATOR, {}, {}, {}, {}},
         {kControlBarCodeTool, wxITEM_CHECK, _("Code"), _("Show SVG Code (F3)"), _("Show/Hide the SVG Code Window"),
          CodeToolGlyphSvg()},
-        {kControlBarCenterTool, wxITEM_NORMAL, wxString(), _("Center Canvas (Alt-C)"), wxString(),
+        {kCommandCenterCanvas, wxITEM_NORMAL, wxString(), _("Center Canvas (Alt-C)"), wxString(),
          CenterToolGlyphSvg()},
     };
     for (const auto& tool : tools) {
@@ -490,7 +485,7 @@ void ControlBar::UpdateControls()
     m_viewToolBar->ToggleTool(kControlBarSnapTool, m_canvas && m_canvas->IsSnapToGrid());
     m_viewToolBar->ToggleTool(kControlBarGridTool, m_canvas && m_canvas->IsGridVisible());
     m_viewToolBar->ToggleTool(kControlBarCodeTool, m_host->IsSourceCodeWindowOpen());
-    m_viewToolBar->EnableTool(kControlBarPixelAlignTool, m_host->HasSelection());
+    m_viewToolBar->EnableTool(kCommandPixelAlign, m_host->HasSelection());
     m_viewToolBar->Refresh();
 
     m_opacitySpin->SetValue(m_opacity);
@@ -550,7 +545,7 @@ void ControlBar::OnWorkspaceSwitch(wxCommandEvent& /*event*/)
     m_switchValue = m_workspace;
     m_workspaceSwitch->SetOn(m_workspace);
     m_workspaceSwitch->Refresh(false);
-    wxCommandEvent toggle(wxEVT_MENU, kControlBarWorkspaceSwitch);
+    wxCommandEvent toggle(wxEVT_MENU, kCommandToggleWorkspace);
     toggle.SetEventObject(this);
     toggle.SetInt(requested ? 1 : 0);
     GetEventHandler()->ProcessEvent(toggle);
@@ -965,16 +960,16 @@ void ControlBar::ForwardViewTool(wxCommandEvent& event)
     int command = event.GetId();
     switch (command) {
     case kControlBarCodeTool:
-        command = 6104;
+        command = kCommandSourceCode;
         break;
     case kControlBarGridTool:
-        command = 6102;
+        command = kCommandGrid;
         break;
     case kControlBarSnapTool:
-        command = 6103;
+        command = kCommandSnapToGrid;
         break;
     case kControlBarSuggestTool:
-        command = 6109;
+        command = kCommandSuggestFeatures;
         break;
     default:
         break;

@@ -17,6 +17,8 @@
 
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/actions/WindowIds.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"
@@ -59,8 +61,8 @@ public:
     virtual void PalettesChanged() {}
 };
 
-// The fill and stroke swatches' colour menu and its commands (menu ids 8000
-// to 9999, 10000 to 10092 and 10106 to 10108 reach OnCommand). Without one
+// The fill and stroke swatches' colour menu and its commands (every
+// ColourMenuId reaches OnCommand). Without one
 // the swatches only note which paint they stand for.
 class ControlBarColourMenu {
 public:
@@ -69,34 +71,6 @@ public:
     virtual void OnCommand(ControlBar& bar, wxCommandEvent& event) = 0;
 };
 
-// Identifiers of the bar's own windows and menus.
-enum ControlBarId : int {
-    kControlBarFillButton = 12000,
-    kControlBarStrokeButton = 12001,
-    kControlBarCapButton = 12002,
-    kControlBarJoinButton = 12003,
-    kControlBarStrokeWidth = 12004,
-    kControlBarOpacity = 12005,
-    kControlBarX = 12006,
-    kControlBarY = 12007,
-    kControlBarWidth = 12008,
-    kControlBarHeight = 12009,
-    kControlBarCodeTool = 12010,
-    kControlBarGridTool = 12011,
-    kControlBarSnapTool = 12012,
-    kControlBarSuggestTool = 12014,
-    kControlBarDashButton = 12020,
-    kControlBarFillRule = 12021,
-    kControlBarPixelAlignTool = 6134,
-    kControlBarCenterTool = 6011,
-    kControlBarWorkspaceSwitch = 6098,
-    kControlBarPreviousIcon = 13022,
-    kControlBarNextIcon = 13023,
-    kLineCapMenuFirst = 10093,
-    kLineJoinMenuFirst = 10096,
-    kDashMenuSolid = 10099,
-    kDashMenuCustom = 10105,
-};
 
 class ControlBar : public wxPanel {
 public:
@@ -294,7 +268,8 @@ private:
     int m_boundsLayouts = 0;
     int m_dashGlyphShown = 0;
 
-    wxDECLARE_EVENT_TABLE();
+    // The bar's own buttons, fields and menus.
+    void BindOwnEvents();
 };
 
 // True for a valid colour that is none of the three paint markers.

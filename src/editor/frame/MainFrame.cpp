@@ -23,6 +23,9 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/frame/ActionBinding.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
@@ -120,6 +123,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_options(options), m_displayName(title),
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
+    m_actions = std::make_unique<ActionBinding>(*this);
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>();
+    m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
+    m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     // The scale every fixed size below is multiplied by.
     m_screenPpi = options.screenPpi;
@@ -141,8 +148,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
     art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
     ApplyInterfaceThemeColours();
-    BuildMenuBar();
-    ApplyWorkspaceAccelerators(false);
+    m_menus = std::make_unique<WorkspaceMenus>(*this, m_options.settingsStore);
+    m_menus->Build();
+    m_menus->ApplyAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
     BuildToolPalette();
@@ -161,9 +169,21 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
     Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
-    Bind(wxEVT_MENU, &MainFrame::OnShowRecents, this, kCommandShowRecents);
-    Bind(wxEVT_MENU, &MainFrame::OnRecentFile, this, kCommandRecentFileFirst,
-         kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (m_canvas)
+                m_menus->ShowRecents(*m_canvas);
+        },
+        kCommandShowRecents);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            const wxString path = m_menus->RecentFile(event.GetId());
+            if (!path.empty())
+                OpenDocumentPathInteractively(path);
+        },
+        kCommandRecentFileFirst, kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
     Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, kCommandPreferences);
     BuildStatusBar();
     CreateZoomChoice();
@@ -186,10 +206,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ++m_canvasPaints;
         event.Skip();
     });
-    BindSourceEvents();
+    Bind(wxEVT_MENU, &MainFrame::OnViewSvgCode, this, kCommandSourceCode);
     BindToolsEvents();
     BindPathToolsEvents();
     BindExplorerMenuEvents();
+    m_actions->BindWindowRules();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -226,6 +247,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BindRecoveryEvents();
 }
 
+void MainFrame::RefreshEmbeddedStylesMenu()
+{
+    const qvSvgDocument* document = ActiveDocument();
+    m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && document->HasEmbeddedStyles());
+}
+
 MainFrame::~MainFrame()
 {
     KeepAutoSaveCopyOfUnsavedWork();
@@ -233,7 +260,7 @@ MainFrame::~MainFrame()
     CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboardListener.Release();
     TearDownWorkspaces();
-    DisposeMenus();
+    m_menus->Dispose();
     InstallEditorHost(nullptr);
     SetCanvasInfoMessageSink(nullptr);
     SetThemedPaneColoursSource(nullptr);

@@ -18,12 +18,14 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/CentralWorkspace.h"
 #include "editor/documents/DocumentRoadSeams.h"
-#include "editor/frame/MainFrameCommands.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/frame/WindowHelpers.h"
-#include "editor/frame/qvFriendlyFileHistory.h"
+#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/qvFriendlyFileHistory.h"
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
@@ -47,10 +49,12 @@ enum class SourceCodeFormat : int;
 struct DiskBaseline;
 class CommandHistory;
 class MainFrameCanvasHost;
+class ActionBinding;
+class SourceWindowController;
+class ToolPaletteController;
 class ControlBar;
-class ControlBarHost;
-class StrokeDashEvent;
-class PosSizeEvent;
+class ControlBarController;
+class MainFrameControlBarWindow;
 class Command;
 struct RecoveryState;
 // Defined with the recovery code, so that the window's own file needs
@@ -88,26 +92,6 @@ public:
     virtual bool IsActiveEntryReadOnly() const = 0;
     virtual bool CanManageActiveEntry() const = 0;
 };
-
-// One listed file as the Explorer preview reads it.
-struct ExplorerPreviewEntry {
-    std::string key;
-    std::string path;
-    std::string name;
-    bool operator==(const ExplorerPreviewEntry&) const = default;
-};
-
-// The Explorer's list as the preview sees it: the entry matching a selection
-// (same key and name) at the list's current revision.
-class ExplorerPreviewModel {
-public:
-    virtual ~ExplorerPreviewModel() = default;
-    virtual std::uint64_t Revision() const = 0;
-    virtual std::uint64_t Generation() const = 0;
-    virtual std::optional<ExplorerPreviewEntry> FindEntry(const ExplorerPreviewEntry& selection) const = 0;
-};
-
-enum class ExplorerPreviewState { None, Shown, Failed };
 
 // The kinds of Explorer entry a command can resolve to.
 enum ExplorerEntryKind : int { kExplorerEntryFolder = 1, kExplorerEntrySvgFile = 2 };
@@ -219,20 +203,21 @@ public:
     // Preferences (F2).
     void OnPreferences(wxCommandEvent& event);
 
-    // --- menus (MainFrameMenus.cpp) ---
-    void ApplyWorkspaceMenuContext(bool explorer);
-    void ApplyWorkspaceAccelerators(bool explorer);
+    // --- menus: the bar, its workspace variants, the window's keys and the
+    // recent files belong to WorkspaceMenus ---
+    void ApplyWorkspaceMenuContext(bool explorer) { m_menus->ApplyWorkspace(explorer); }
+    void ApplyWorkspaceAccelerators(bool explorer) { m_menus->ApplyAccelerators(explorer); }
     // The entries the last ApplyWorkspaceAccelerators installed.
-    const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_accelerators; }
-    qvFriendlyFileHistory& FileHistory() { return *m_fileHistory; }
+    const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_menus->Accelerators(); }
+    qvFriendlyFileHistory& FileHistory() { return m_menus->FileHistory(); }
     // Puts a file at the top of the recent files and stores the list.
-    void NoteRecentFile(const wxString& path);
+    void NoteRecentFile(const wxString& path) { m_menus->NoteRecentFile(path); }
     // After a successful save: recent files, title, the code window.
     void NoteDocumentSaved();
-    wxMenu* IconMenu() const { return m_iconMenu; }
-    wxMenu* ExplorerMenu() const { return m_explorerMenu; }
-    wxMenu* StylesMenu() const { return m_stylesMenu; }
-    int WorkspaceMenuReplacements() const { return m_workspaceMenuReplacements; }
+    wxMenu* IconMenu() const { return m_menus->IconMenu(); }
+    wxMenu* ExplorerMenu() const { return m_menus->ExplorerMenu(); }
+    wxMenu* StylesMenu() const { return m_menus->StylesMenu(); }
+    int WorkspaceMenuReplacements() const { return m_menus->Replacements(); }
     // The Styles submenu follows whether the icon has embedded styles.
     void RefreshEmbeddedStylesMenu();
 
@@ -267,8 +252,8 @@ public:
     void UpdateExplorerStatusText(const wxString& statusText);
     bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
     void ClearExplorerPreview();
-    ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreviewState; }
-    wxSize ExplorerPreviewSize() const { return {m_explorerPreviewWidth, m_explorerPreviewHeight}; }
+    ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreview->State(); }
+    wxSize ExplorerPreviewSize() const { return m_explorerPreview->Size(); }
     wxAuiManager& DockingManager() { return m_aui; }
     // The preview pane's pictures: at most 256 pixels a side, or exactly
     // the size asked for; empty without a document.
@@ -285,6 +270,7 @@ public:
     bool HasMenuHandler(int id);
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
+    const FrameSpriteRules* SpriteRules() const { return m_spriteRules.get(); }
     bool IsFocusModeActive() const { return m_focusModeActive; }
     // Focus Mode: hiding remembers which of the tool, control, colour,
     // preview and layers panes were shown; restoring shows them again.
@@ -315,17 +301,16 @@ public:
     void OnViewSvgCode(wxCommandEvent& event);
     // Brings the open source code window in line with the document.
     void RefreshSourceCodeWindow();
-    SourceCodeDialog* GetSourceCodeWindow() const { return m_sourceCodeWindow; }
+    SourceCodeDialog* GetSourceCodeWindow() const;
     // The load action of the repair window (ApplyRepairedSource).
     bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
     {
         return ApplyRepairedSource(text, diagnostic);
     }
     // --- Crash recovery and auto-save ---
-    static constexpr int kCommandRecoverUnsavedWork = 6028;
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
     void DoAutoSave();
-    // Command 6028: offers the copy of an editor that quit unexpectedly.
+    // Recover unsaved work: offers the copy of an editor that quit unexpectedly.
     void OnRecoverUnsavedWork(wxCommandEvent& event);
     // Opens a recovery copy as unsaved work named after its source; the
     // document never saves back into the copy.
@@ -345,10 +330,7 @@ public:
     void KeepAutoSaveCopyOfUnsavedWork();
 
 private:
-    // Source repair and the source code window: helpers and state.
-    void BindSourceEvents();
-    SourceCodeDialog* m_sourceCodeWindow = nullptr;
-    wxPoint m_sourceCodePosition{-1, -1};
+    std::unique_ptr<SourceWindowController> m_sourceWindow;
 
     // The document road's state (MainFrameDocuments.cpp).
     struct OpenContext;
@@ -381,19 +363,15 @@ private:
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
 
     // The rest of the window.
-    void BuildMenuBar();
     void BuildStatusBar();
     void BuildPanes();
     void RestoreLayout();
     void ApplyInterfaceThemeColours();
     void OnCommand(wxCommandEvent& event);
     void OnWorkspaceCommand(wxCommandEvent& event);
-    void OnShowRecents(wxCommandEvent& event);
-    void OnRecentFile(wxCommandEvent& event);
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
     void TearDownWorkspaces();
-    void DisposeMenus();
     void SyncWorkspacePage();
     void ApplyWorkspaceLayout(bool explorer);
     void ApplyWorkspaceUi();
@@ -420,7 +398,8 @@ public:
     // The Explorer's entries and selection; null puts the plain resolver
     // (no Explorer model, nothing resolves) back.
     void SetExplorerEntryResolver(std::shared_ptr<ExplorerEntryResolver> resolver);
-    // A Preview menu choice (12029 to 12037) for the Explorer page's grid.
+    // A Preview menu choice (kCommandPreviewLight to kCommandPreviewSize256)
+    // for the Explorer page's grid.
     void ApplyExplorerPreviewOption(int id);
     IconExplorerPage* GetExplorerPage() const;
 
@@ -470,49 +449,39 @@ private:
     // neither type complete.
     std::shared_ptr<CommandHistory> m_history;
     std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
-    int m_activeToolId = 6001;
-    int m_previousToolId = 6001;
+    int m_activeToolId = kToolSelection;
+    int m_previousToolId = kToolSelection;
     bool m_workspacePanesHidden = false;
     wxWeakRef<wxWindow> m_focusedEditingView;
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
     // --- end of canvas tools ---
 
-    // --- tool palette: the vertical palette docked in the "ToolBar" pane
-    // (MainFrameToolPalette.cpp) ---
+    // --- tool palette: the vertical palette docked in the "ToolBar" pane,
+    // made by ToolPaletteController (MainFrameToolPalette.cpp) ---
 public:
     void BuildToolPalette();
-    wxAuiToolBar* GetToolPalette() const { return m_toolPalette; }
+    wxAuiToolBar* GetToolPalette() const;
     // Gives the control bar its colour menu.
     void InstallControlBarColourMenu();
 
 private:
-    wxAuiToolBar* m_toolPalette = nullptr;
+    std::unique_ptr<ToolPaletteController> m_toolPalette;
     // --- end of tool palette ---
 
-    // --- control bar: the bar's pane, its host and the receivers of its
-    // nine events (MainFrameControlBar.cpp) ---
+    // --- control bar: built, filled and listened to by ControlBarController
+    // (MainFrameControlBar.cpp) ---
 public:
     void BuildControlBar();
     ControlBar* GetControlBar() const { return m_controlBar; }
     // Pushes the selection's values (or, with none, the drawing options)
     // into the bar and refreshes it.
     void UpdateControlBar();
-    void OnControlBarFillColour(wxCommandEvent& event);
-    void OnControlBarStrokeColour(wxCommandEvent& event);
-    void OnControlBarStrokeWidth(wxCommandEvent& event);
-    void OnControlBarOpacity(wxCommandEvent& event);
-    void OnControlBarLineCap(wxCommandEvent& event);
-    void OnControlBarLineJoin(wxCommandEvent& event);
-    void OnControlBarStrokeDash(StrokeDashEvent& event);
-    void OnControlBarFillRule(wxCommandEvent& event);
-    void OnControlBarPosSize(PosSizeEvent& event);
 
 private:
-    void OnControlBarPaint(const wxString& text, bool stroke);
-    bool SubmitControlBarCommand(std::unique_ptr<Command> command);
     ControlBar* m_controlBar = nullptr;
-    std::shared_ptr<ControlBarHost> m_controlBarHost;
+    std::shared_ptr<MainFrameControlBarWindow> m_controlBarWindow;
+    std::shared_ptr<ControlBarController> m_controlBarController;
     // --- end of control bar ---
     // --- path tools: the pen's hooks and joining endpoints
     // (MainFramePathTools.cpp) ---
@@ -523,8 +492,8 @@ public:
     // An undo of one of the pen's steps: the pen goes on from `path` (none:
     // the path is gone).
     void PenWorkingPathChanged(const EditablePath* path);
-    // Command 13029 may run: the direct-selection tool, no capture, a
-    // document, two selected endpoints that can be joined.
+    // Connect Selected Points may run: the direct-selection tool, no
+    // capture, a document, two selected endpoints that can be joined.
     bool CanConnectSelectedPoints();
     void OnPathConnectSelectedPoints(wxCommandEvent& event);
 
@@ -546,28 +515,7 @@ private:
     bool m_zoomChoiceUpdating = false;
     wxString m_defaultLayout;
 
-    // Menus.
-    wxMenu* m_fileMenu = nullptr;
-    wxMenu* m_editMenu = nullptr;
-    wxMenu* m_iconMenu = nullptr;
-    wxMenu* m_explorerMenu = nullptr;
-    wxMenu* m_stylesMenu = nullptr;
-    bool m_stylesMenuEmbedded = false;
-    wxMenu* m_spriteWorkspaceMenu = nullptr;
-    wxMenu* m_elementWorkspaceMenu = nullptr;
-    wxMenu* m_pathWorkspaceMenu = nullptr;
-    wxMenuItem* m_renameItem = nullptr;
-    wxMenuItem* m_clearItem = nullptr;
-    int m_renamePosition = 0;
-    wxMenuItem* m_snapToGridItem = nullptr;
-    wxString m_snapToGridLabel;
-    int m_workspaceMenuPosition = 2;
-    int m_elementMenuPosition = 3;
-    int m_pathMenuPosition = 4;
-    int m_workspaceMenuReplacements = 0;
-    std::vector<wxAcceleratorEntry> m_accelerators;
-    std::unique_ptr<qvFriendlyFileHistory> m_fileHistory;
-    wxMenu* m_recentMenu = nullptr;
+    std::unique_ptr<WorkspaceMenus> m_menus;
 
     // Workspaces.
     wxSimplebook* m_book = nullptr;
@@ -584,13 +532,7 @@ private:
     bool m_focusModeActive = false;
     bool m_explorerStatusShown = false;
     std::array<bool, 6> m_preFocusVisibility{};
-    ExplorerPreviewEntry m_previewedEntry;
-    std::uint64_t m_previewRevision = 0;
-    std::uint64_t m_previewGeneration = 0;
-    std::unique_ptr<wxlunasvg::Document> m_previewDocument;
-    int m_explorerPreviewWidth = 0;
-    int m_explorerPreviewHeight = 0;
-    ExplorerPreviewState m_explorerPreviewState = ExplorerPreviewState::None;
+    std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
     // Clipboard.
     ScopedRegistration m_clipboardListener;
@@ -598,6 +540,7 @@ private:
     bool m_clipboardRefreshQueued = false;
 
     // Guarded dispatch.
+    std::unique_ptr<ActionBinding> m_actions;
     int m_guardedDispatchDepth = 0;
     std::shared_ptr<FrameSpriteRules> m_spriteRules;
     wxWeakRef<wxWindow> m_controlBarPane;

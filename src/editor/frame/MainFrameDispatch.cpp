@@ -9,38 +9,14 @@
 #include <wx/statusbr.h>
 
 #include "common/settings/Settings.h"
+#include "editor/actions/EditorActions.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/ActionBinding.h"
 #include "editor/frame/CanvasCommandFocus.h"
 #include "editor/frame/FrameHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {
-
-namespace {
-
-bool InDispatchRange(int id, int first, int last) { return id >= first && id <= last; }
-
-}  // namespace
-
-bool IsDocumentEditCommand(int id)
-{
-    return InDispatchRange(id, 6029, 6031) || InDispatchRange(id, 6039, 6048) || InDispatchRange(id, 6051, 6056) ||
-           InDispatchRange(id, 6059, 6094) || id == 6126 || InDispatchRange(id, 6128, 6130) || id == 6134 ||
-           InDispatchRange(id, 13029, 13031);
-}
-
-bool IsEditorWorkspaceCommand(int id)
-{
-    return InDispatchRange(id, 6001, 6008) || id == 6029 || id == 6030 || InDispatchRange(id, 6039, 6094) ||
-           id == 6126 || InDispatchRange(id, 6128, 6130) || InDispatchRange(id, 6132, 6134) || id == 13022 ||
-           id == 13023 || InDispatchRange(id, 13029, 13033);
-}
-
-bool IsSpriteRestrictedCommand(int id) { return id == 6050 || id == 6054 || id == 13030 || id == 13031 || id == 13033; }
-
-bool IsPaneCommand(int id) { return InDispatchRange(id, 6099, 6101) || id == 6105 || id == 6106; }
-
-bool IsFocusModeLeavingCommand(int id) { return InDispatchRange(id, 6099, 6101) || id == 6104 || id == 6105; }
 
 void MainFrame::SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel)
 {
@@ -111,8 +87,9 @@ bool MainFrame::ProcessEvent(wxEvent& event)
         }
     }
 
+    const EditorAction* action = FindAction(id);
     if (id == kCommandPreferences) {
-        const bool allowed = !m_spriteRules || !m_spriteRules->IsSharedEditingActive();
+        const bool allowed = m_actions->Allows(*action);
         if (update) {
             update->Enable(allowed);
             return true;
@@ -121,49 +98,33 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             return refuse(_("Finish shared-symbol editing before changing preferences."));
     }
 
-    if (m_spriteRules && !IsExplorerShown() && id != kCommandUndo && id != kCommandRedo) {
-        const bool blocked = (id == kCommandSvgProperties && !m_spriteRules->CanManageActiveEntry()) ||
-                             (IsSpriteRestrictedCommand(id) && m_spriteRules->IsActiveEntryReadOnly());
+    if (action && m_spriteRules && !IsExplorerShown() && id != kCommandUndo && id != kCommandRedo) {
+        const bool blocked =
+            (action->Has(kActionNeedsManagedSprite) && !m_spriteRules->CanManageActiveEntry()) ||
+            (action->Has(kActionSpriteRestricted) && m_spriteRules->IsActiveEntryReadOnly());
         if (blocked)
             return refuse(_("This operation is not available for this sprite in the first test build."));
     }
 
-    if (IsPaneCommand(id)) {
+    if (action && action->Has(kActionPane)) {
         if (update) {
-            const Settings& settings = CurrentSettings();
-            switch (id) {
-            case kCommandPreviewPanel:
-                update->Check(settings.showPreviewPanel);
-                break;
-            case kCommandColorsPanel:
-                update->Check(settings.showColorPalettesPanel);
-                break;
-            case kCommandLayersPanel:
-                update->Check(settings.showLayersPanel);
-                break;
-            case kCommandFocusMode:
-                update->Check(m_focusModeActive);
-                break;
-            default:
-                break;
-            }
-            update->Enable(!m_explorerLayoutActive);
+            m_actions->Apply(*action, *update, true);
             return true;
         }
         if (m_explorerLayoutActive)
             return true;
     }
 
-    if (m_focusModeActive && isMenu && IsFocusModeLeavingCommand(id))
+    if (m_focusModeActive && isMenu && action && action->Has(kActionLeavesFocusMode))
         RestoreWorkspacePanes();
 
-    if (m_explorerCommandsDisabled && IsEditorWorkspaceCommand(id)) {
+    if (m_explorerCommandsDisabled && action && action->Has(kActionEditorOnly)) {
         if (update)
             update->Enable(false);
         return true;
     }
 
-    if (!isMenu || !IsDocumentEditCommand(id) || m_guardedDispatchDepth != 0)
+    if (!isMenu || !action || !action->Has(kActionEditsDocument) || m_guardedDispatchDepth != 0)
         return wxFrame::ProcessEvent(event);
 
     wxWindow* focus = wxWindow::FindFocus();

@@ -10,7 +10,7 @@
 #include "common/text/XmlText.h"
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/IconExplorerPage.h"
-#include "editor/frame/MainFrameMenus.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -18,15 +18,6 @@ namespace sw {
 
 namespace {
 
-enum ExplorerContextCommand : int {
-    kExplorerMenuNewFolder = 13000,
-    kExplorerMenuGroupInFolder = 13002,
-    kExplorerMenuDeleteFolder = 13003,
-    kExplorerMenuOpenIconInNewWindow = 13004,
-    kExplorerMenuOpenFolderInNewWindow = 13005,
-    kExplorerMenuShowInFileManager = 13006,
-    kExplorerMenuCreateSprite = 13039,
-};
 
 // The toolkit has no default menu item on this platform: the item's label is
 // set in bold through GTK, which the toolkit has loaded. Nothing happens
@@ -96,11 +87,11 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
         MarkExplorerMenuDefaultItem(open);
         defaultId = kCommandExplorerOpen;
         if (isFile) {
-            menu.Append(kExplorerMenuOpenIconInNewWindow,
+            menu.Append(kCommandExplorerOpenIconInNewWindow,
                         ExplorerMenuText("Open Icon in a New Window\u2026") + "\tShift+Enter");
         } else if (isFolder) {
-            menu.Append(kExplorerMenuOpenFolderInNewWindow, ExplorerMenuText("Open in a New Window"));
-            menu.Append(kExplorerMenuShowInFileManager, ExplorerMenuText("Open in Windows Explorer"));
+            menu.Append(kCommandExplorerOpenInNewWindow, ExplorerMenuText("Open in a New Window"));
+            menu.Append(kCommandExplorerShowInFileManager, ExplorerMenuText("Open in Windows Explorer"));
         }
         menu.AppendSeparator();
     }
@@ -109,7 +100,7 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
     menu.Append(kCommandExplorerForward, ExplorerMenuText("Forward"),
                 ExplorerMenuText("Navigate to the next Explorer folder"));
     menu.AppendSeparator();
-    menu.Append(kExplorerMenuNewFolder, ExplorerMenuText("New Folder\u2026"));
+    menu.Append(kCommandExplorerNewFolder, ExplorerMenuText("New Folder\u2026"));
     menu.Append(kCommandRefreshFolder, ExplorerMenuText("Refresh") + "\tCtrl+R");
 
     if (isFile && content.targetIsOpenDocument) {
@@ -123,10 +114,10 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
     menu.Append(kCommandPaste, ExplorerMenuText("&Paste") + "\tCtrl+V");
     menu.Append(kCommandDuplicate, ExplorerMenuText("Du&plicate") + "\tCtrl+D");
     if (isFile)
-        menu.Append(kExplorerMenuGroupInFolder, ExplorerMenuText("Group in Folder\u2026"));
+        menu.Append(kCommandExplorerGroupInFolder, ExplorerMenuText("Group in Folder\u2026"));
 
     menu.AppendSeparator();
-    menu.Append(kExplorerMenuCreateSprite, ExplorerMenuText("Create SVG Sprite..."));
+    menu.Append(kCommandCreateSvgSprite, ExplorerMenuText("Create SVG Sprite..."));
     auto* batch = new wxMenu;
     BuildBatchMenu(batch);
     menu.AppendSubMenu(batch, ExplorerMenuText("Batch Processing"));
@@ -134,7 +125,7 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
     menu.AppendSeparator();
     menu.Append(kCommandRename, ExplorerMenuText("R&ename") + "\tCtrl+Shift+R");
     if (isFolder)
-        menu.Append(kExplorerMenuDeleteFolder, ExplorerMenuText("Delete Folder"))->Enable(content.selectedEntries == 1);
+        menu.Append(kCommandExplorerDeleteFolder, ExplorerMenuText("Delete Folder"))->Enable(content.selectedEntries == 1);
     else
         menu.Append(kCommandClear, ExplorerMenuText("&Delete\tDel"));
 

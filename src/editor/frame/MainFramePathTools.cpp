@@ -22,7 +22,6 @@ namespace sw {
 
 namespace {
 
-constexpr int kConnectSelectedPoints = 13029;
 
 // One selected endpoint as the join reads it, with the element's place in
 // the selection.
@@ -110,10 +109,7 @@ std::optional<EndpointConnectionRequest> SelectedEndpointRequest()
 
 void MainFrame::BindPathToolsEvents()
 {
-    Bind(wxEVT_MENU, &MainFrame::OnPathConnectSelectedPoints, this, kConnectSelectedPoints);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConnectSelectedPoints()); },
-        kConnectSelectedPoints);
+    Bind(wxEVT_MENU, &MainFrame::OnPathConnectSelectedPoints, this, kCommandConnectSelectedPoints);
 }
 
 void MainFrame::FinishPenPath()
@@ -138,7 +134,7 @@ bool MainFrame::CanConnectSelectedPoints()
     int tool = GetActiveToolId();
     if (m_canvas->TemporaryToolId() != 0 && tool == m_canvas->TemporaryToolId())
         tool = m_canvas->ToolReplacedByTemporary();
-    if (tool != 6002 || m_canvas->HasCapture())
+    if (tool != kToolDirectSelection || m_canvas->HasCapture())
         return false;
     qvSvgDocument* document = ActiveDocument();
     if (!document || !document->GetElementModel())

@@ -1,5 +1,6 @@
-// The pictures of the preview pane: the Explorer's previewed file while the
-// Explorer is in front, else the icon on the canvas.
+// What the preview pane shows: the Explorer's previewed file while the
+// Explorer is in front, else the icon on the canvas; and the selection's
+// compound paths.
 #include "editor/frame/MainFrame.h"
 
 #include <algorithm>
@@ -18,61 +19,13 @@
 
 namespace sw {
 
-namespace {
-
-// currentColor must stay visible on the preview's background: the root's
-// colour is white on a dark background and black on a light one while the
-// picture is rendered, and comes back afterwards.
-class PreviewColourGuard {
-public:
-    PreviewColourGuard(wxlunasvg::Document* document, bool darkBackground) : m_document(document)
-    {
-        m_root = document ? document->rootElement() : nullptr;
-        if (!m_root)
-            return;
-        m_previous = m_root->getAttribute(wxlunasvg::PropertyID::Color);
-        const char* wanted = darkBackground ? "#FFFFFF" : "#000000";
-        if (m_previous != wanted) {
-            m_root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Color, wanted);
-            m_changed = true;
-            m_document->updateLayout();
-        }
-    }
-    ~PreviewColourGuard()
-    {
-        if (!m_changed)
-            return;
-        m_root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Color, m_previous);
-        m_document->updateLayout();
-    }
-    PreviewColourGuard(const PreviewColourGuard&) = delete;
-    PreviewColourGuard& operator=(const PreviewColourGuard&) = delete;
-
-private:
-    wxlunasvg::Document* m_document;
-    wxlunasvg::SVGRootElement* m_root = nullptr;
-    std::string m_previous;
-    bool m_changed = false;
-};
-
-wxBitmap RenderPreviewDocument(wxlunasvg::Document* document, int width, int height)
-{
-    if (!document || width < 1 || height < 1)
-        return wxBitmap();
-    PreviewColourGuard guard(document, CurrentSettings().previewPanelDarkBackground);
-    const wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0x00000000);
-    return bitmap.valid() ? BitmapFromSvgBitmap(bitmap) : wxBitmap();
-}
-
-}  // namespace
-
 wxlunasvg::Document* MainFrame::PreviewSource(int& width, int& height) const
 {
     width = height = 0;
-    if (IsExplorerShown() && m_previewDocument) {
-        width = m_explorerPreviewWidth;
-        height = m_explorerPreviewHeight;
-        return m_previewDocument.get();
+    if (IsExplorerShown() && m_explorerPreview->Document()) {
+        width = m_explorerPreview->Size().GetWidth();
+        height = m_explorerPreview->Size().GetHeight();
+        return m_explorerPreview->Document();
     }
     qvSvgDocument* document = ActiveDocument();
     wxlunasvg::Document* model = document ? document->GetElementModel() : nullptr;
@@ -99,19 +52,14 @@ wxBitmap MainFrame::RenderPreviewBitmap()
     wxlunasvg::Document* document = PreviewSource(width, height);
     if (!document || width < 1 || height < 1)
         return wxBitmap();
-    constexpr int kLargestPreview = 256;
-    if (width > kLargestPreview || height > kLargestPreview) {
-        const double scale = std::min(double(kLargestPreview) / width, double(kLargestPreview) / height);
-        width = std::max(1, static_cast<int>(std::lround(width * scale)));
-        height = std::max(1, static_cast<int>(std::lround(height * scale)));
-    }
-    return RenderPreviewDocument(document, width, height);
+    FitPreviewSize(width, height);
+    return RenderPreviewPicture(document, width, height);
 }
 
 wxBitmap MainFrame::RenderPreviewBitmapAtSize(int width, int height)
 {
     int sourceWidth = 0, sourceHeight = 0;
-    return RenderPreviewDocument(PreviewSource(sourceWidth, sourceHeight), width, height);
+    return RenderPreviewPicture(PreviewSource(sourceWidth, sourceHeight), width, height);
 }
 
 std::vector<wxlunasvg::SVGElement*> MainFrame::CollectSelectedCompoundPaths() const

@@ -16,7 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/MainFrameCommands.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/tools/ToolFactory.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
@@ -67,7 +67,7 @@ public:
     std::size_t UndoStepCount() const override { return m_frame->GetCommandHistory().UndoCount(); }
     void UndoNewestStep() override
     {
-        wxCommandEvent undo(wxEVT_MENU, 6029);
+        wxCommandEvent undo(wxEVT_MENU, kCommandUndo);
         undo.SetEventObject(m_frame);
         m_frame->GetEventHandler()->ProcessEvent(undo);
     }
@@ -94,8 +94,8 @@ void MainFrame::BindToolsEvents()
     m_canvas->SetTool(MakeToolForId(kToolSelection, m_canvas));
     Bind(wxEVT_MENU, &MainFrame::OnToolCommand, this, kToolSelection, kToolText);
     Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
-    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCanvasZoomIn, kCanvasZoomOut);
-    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCanvasGrid);
+    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCommandZoomIn, kCommandZoomOut);
+    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCommandGrid);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event) {
@@ -113,13 +113,9 @@ void MainFrame::BindToolsEvents()
                 m_canvas->SelectAll(false);
         },
         kCommandSelectAll);
-    // The item's check follows the canvas, which starts with its grid shown.
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_canvas && m_canvas->IsGridVisible()); },
-        kCanvasGrid);
-    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCanvasPixelAlign);
-    Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, 6029, 6030);
-    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCanvasClose);
+    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCommandPixelAlign);
+    Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, kCommandUndo, kCommandRedo);
+    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCommandClose);
     m_toolsTimer.SetOwner(this, wxID_ANY);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (&event.GetTimer() == &m_toolsTimer)
@@ -194,7 +190,7 @@ void MainFrame::OnZoomInOut(wxCommandEvent& event)
     if (!ActiveDocument())
         return;
     const int last = static_cast<int>(ZoomSteps().size()) - 1;
-    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCanvasZoomIn ? 1 : -1), 0, last);
+    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCommandZoomIn ? 1 : -1), 0, last);
     SetCurrentZoomStep(step);
     m_canvas->SetZoom(ZoomSteps()[static_cast<std::size_t>(step)]);
     UpdateStatusText();
@@ -206,8 +202,8 @@ void MainFrame::OnGridCommand(wxCommandEvent&)
         m_canvas->SetGridVisible(!m_canvas->IsGridVisible());
     // GTK turned the check over on its own when the item was chosen; the
     // canvas decides.
-    if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindItem(kCanvasGrid))
-        bar->Check(kCanvasGrid, m_canvas->IsGridVisible());
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindItem(kCommandGrid))
+        bar->Check(kCommandGrid, m_canvas->IsGridVisible());
 }
 
 void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
@@ -224,7 +220,7 @@ void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
 {
     if (!ActiveDocument())
         return;
-    if (event.GetId() == 6029)
+    if (event.GetId() == kCommandUndo)
         GetCommandHistory().Undo();
     else
         GetCommandHistory().Redo();

@@ -35,7 +35,6 @@ enum WorkspacePane : int {
 };
 
 // The Explorer preview reads at most this much of a file.
-constexpr std::uint64_t kMaxExplorerPreviewBytes = 8u * 1024u * 1024u;
 
 bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
 {
@@ -360,50 +359,10 @@ void MainFrame::UpdateExplorerStatusText(const wxString& statusText)
 
 bool MainFrame::LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
 {
-    const std::optional<ExplorerPreviewEntry> entry = model.FindEntry(selection);
-    if (!entry || entry->key != selection.key || entry->name != selection.name) {
-        ClearExplorerPreview();
-        return false;
-    }
-    m_previewedEntry = selection;
-    m_previewRevision = model.Revision();
-    m_previewGeneration = model.Generation();
-    m_previewDocument.reset();
-    m_explorerPreviewWidth = m_explorerPreviewHeight = 0;
-
-    DiskBaseline snapshot;
-    std::string error;
-    std::unique_ptr<wxlunasvg::Document> document;
-    // The element model refuses sources over its element and depth limits
-    // before it builds them, so a hostile file fails quickly.
-    if (ReadSourceFileSnapshot(std::filesystem::path(entry->path), snapshot, &error, kMaxExplorerPreviewBytes) &&
-        !snapshot.bytes.empty() && snapshot.bytes.size() <= kMaxExplorerPreviewBytes)
-        document = wxlunasvg::Document::loadFromData(snapshot.bytes.data(), snapshot.bytes.size());
-    if (document) {
-        const wxlunasvg::SVGRootElement* root = document->rootElement();
-        const double width = root ? static_cast<double>(root->intrinsicWidth()) : 0.0;
-        const double height = root ? static_cast<double>(root->intrinsicHeight()) : 0.0;
-        if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
-            m_explorerPreviewWidth = std::max(1, static_cast<int>(std::lround(width)));
-            m_explorerPreviewHeight = std::max(1, static_cast<int>(std::lround(height)));
-            m_previewDocument = std::move(document);
-            m_explorerPreviewState = ExplorerPreviewState::Shown;
-            return true;
-        }
-    }
-    m_previewDocument.reset();
-    m_explorerPreviewState = ExplorerPreviewState::Failed;
-    return false;
+    return m_explorerPreview->Load(model, selection);
 }
 
-void MainFrame::ClearExplorerPreview()
-{
-    m_previewDocument.reset();
-    m_previewedEntry = ExplorerPreviewEntry();
-    m_previewRevision = m_previewGeneration = 0;
-    m_explorerPreviewWidth = m_explorerPreviewHeight = 0;
-    m_explorerPreviewState = ExplorerPreviewState::None;
-}
+void MainFrame::ClearExplorerPreview() { m_explorerPreview->Clear(); }
 
 void MainFrame::TearDownWorkspaces()
 {

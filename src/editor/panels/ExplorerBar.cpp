@@ -44,13 +44,13 @@ std::vector<ExplorerToolSpec> ExplorerToolSpecs(const ExplorerToolLabels& l)
     constexpr auto A = kExplorerAbsent;
     const ExplorerToolSpec separator{-1, {}, {}, nullptr, {}, {L, L, L}, false};
     return {
-        {6138, _("Back"), _("Back"), &SvgExplorerBack, {}, {N, N, N}, false},
-        {6139, _("Forward"), _("Forward"), &SvgExplorerForward, {}, {N, N, N}, false},
-        {12022, _("Up"), _("Up"), &SvgExplorerUp, {}, {N, N, N}, false},
-        {6015, _("Refresh") + " (Ctrl+R)", _("Refresh"), &SvgExplorerRefresh, _("Refresh"), {L, L, L}, false},
+        {kCommandExplorerBack, _("Back"), _("Back"), &SvgExplorerBack, {}, {N, N, N}, false},
+        {kCommandExplorerForward, _("Forward"), _("Forward"), &SvgExplorerForward, {}, {N, N, N}, false},
+        {kCommandExplorerUp, _("Up"), _("Up"), &SvgExplorerUp, {}, {N, N, N}, false},
+        {kCommandRefreshFolder, _("Refresh") + " (Ctrl+R)", _("Refresh"), &SvgExplorerRefresh, _("Refresh"), {L, L, L}, false},
         separator,
-        {6016, l.open + " (Enter)", l.open, &SvgExplorerOpen, l.open, {L, L, L}, false},
-        {kExplorerNewFolder,
+        {kCommandExplorerOpen, l.open + " (Enter)", l.open, &SvgExplorerOpen, l.open, {L, L, L}, false},
+        {kCommandExplorerNewFolder,
          _("New Folder"),
          _("New Folder"),
          &SvgExplorerNewFolder,
@@ -58,28 +58,28 @@ std::vector<ExplorerToolSpec> ExplorerToolSpecs(const ExplorerToolLabels& l)
          {L, N, A},
          false},
         separator,
-        {6034, _("Copy") + " (Ctrl+C)", _("Copy"), &SvgExplorerCopy, _("Copy"), {L, L, A}, false},
-        {6036, l.paste + " (Ctrl+V)", l.paste, &SvgExplorerPaste, l.paste, {L, L, A}, false},
-        {6031, l.duplicate + " (Ctrl+D)", l.duplicate, &SvgExplorerDuplicate, l.duplicate, {L, A, A}, false},
-        {6037, _("Rename") + " (Ctrl+Shift+R)", _("Rename"), &SvgExplorerRename, _("Rename"), {L, A, A}, false},
-        {12024, l.del + " (Del)", l.del, &SvgExplorerDelete, {}, {N, N, N}, false},
+        {kCommandCopy, _("Copy") + " (Ctrl+C)", _("Copy"), &SvgExplorerCopy, _("Copy"), {L, L, A}, false},
+        {kCommandPaste, l.paste + " (Ctrl+V)", l.paste, &SvgExplorerPaste, l.paste, {L, L, A}, false},
+        {kCommandDuplicate, l.duplicate + " (Ctrl+D)", l.duplicate, &SvgExplorerDuplicate, l.duplicate, {L, A, A}, false},
+        {kCommandRename, _("Rename") + " (Ctrl+Shift+R)", _("Rename"), &SvgExplorerRename, _("Rename"), {L, A, A}, false},
+        {kCommandExplorerDelete, l.del + " (Del)", l.del, &SvgExplorerDelete, {}, {N, N, N}, false},
         separator,
-        {kExplorerGroupInFolder,
+        {kCommandExplorerGroupInFolder,
          _("Group in Folder"),
          _("Group in Folder"),
          &SvgExplorerGroupInFolder,
          _("Group in Folder"),
          {L, A, A},
          false},
-        {kExplorerToolBatch,
+        {kCommandExplorerBatchMenu,
          _("Batch Processing"),
          _("Batch Processing"),
          &SvgExplorerBatch,
          _("Batch Processing"),
          {L, N, N},
          true},
-        {kExplorerToolPreview, _("Preview"), _("Preview"), &SvgExplorerPreview, _("Preview"), {L, N, N}, true},
-        {kExplorerToolMore, _("More"), _("More"), &SvgExplorerMore, {}, {A, N, N}, true},
+        {kCommandExplorerPreviewMenu, _("Preview"), _("Preview"), &SvgExplorerPreview, _("Preview"), {L, N, N}, true},
+        {kCommandExplorerMoreMenu, _("More"), _("More"), &SvgExplorerMore, {}, {A, N, N}, true},
     };
 }
 
@@ -155,8 +155,8 @@ void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
     toolBar->Realize();
     toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, WhileAlive(&ExplorerToolBars::OnToolDropDown));
     toolBar->Bind(wxEVT_TOOL, WhileAlive(&ExplorerToolBars::OnToolClick));
-    toolBar->Bind(wxEVT_MENU, WhileAlive(&ExplorerToolBars::OnPreviewChoice), kExplorerPreviewFirst,
-                  kExplorerPreviewLast);
+    toolBar->Bind(wxEVT_MENU, WhileAlive(&ExplorerToolBars::OnPreviewChoice), kCommandPreviewLight,
+                  kCommandPreviewSize256);
 }
 
 template <class Event>
@@ -180,8 +180,8 @@ void ExplorerToolBars::OnToolDropDown(wxAuiToolBarEvent& event) { OnMenuTool(eve
 
 void ExplorerToolBars::OnToolClick(wxCommandEvent& event)
 {
-    if (event.GetId() == kExplorerToolBatch || event.GetId() == kExplorerToolPreview ||
-        event.GetId() == kExplorerToolMore)
+    if (event.GetId() == kCommandExplorerBatchMenu || event.GetId() == kCommandExplorerPreviewMenu ||
+        event.GetId() == kCommandExplorerMoreMenu)
         OnMenuTool(event.GetId());
     else
         event.Skip();
@@ -197,11 +197,11 @@ void ExplorerToolBars::OnPreviewChoice(wxCommandEvent& event)
 
 void ExplorerToolBars::OnMenuTool(int toolId)
 {
-    if (toolId == kExplorerToolBatch)
+    if (toolId == kCommandExplorerBatchMenu)
         ShowBatchMenu();
-    else if (toolId == kExplorerToolPreview)
+    else if (toolId == kCommandExplorerPreviewMenu)
         ShowPreviewMenu();
-    else if (toolId == kExplorerToolMore)
+    else if (toolId == kCommandExplorerMoreMenu)
         ShowMoreMenu();
 }
 
@@ -233,15 +233,15 @@ wxMenu* ExplorerToolBars::MakeMoreMenu() const
     auto* menu = new wxMenu;
     const ExplorerToolLabels labels = ExplorerToolLabels::Compute();
     if (m_variant == kExplorerMinimal) {
-        menu->Append(kExplorerNewFolder, _("New Folder"));
-        menu->Append(6034, _("Copy") + "\tCtrl+C");
-        menu->Append(6036, labels.paste + "\tCtrl+V");
+        menu->Append(kCommandExplorerNewFolder, _("New Folder"));
+        menu->Append(kCommandCopy, _("Copy") + "\tCtrl+C");
+        menu->Append(kCommandPaste, labels.paste + "\tCtrl+V");
         menu->AppendSeparator();
     }
-    menu->Append(6031, labels.duplicate + "\tCtrl+D");
-    menu->Append(6037, _("Rename") + "\tCtrl+Shift+R");
-    menu->Append(kExplorerGroupInFolder, _("Group in Folder"));
-    menu->Append(kExplorerCreateSprite, _("Create SVG Sprite..."));
+    menu->Append(kCommandDuplicate, labels.duplicate + "\tCtrl+D");
+    menu->Append(kCommandRename, _("Rename") + "\tCtrl+Shift+R");
+    menu->Append(kCommandExplorerGroupInFolder, _("Group in Folder"));
+    menu->Append(kCommandCreateSvgSprite, _("Create SVG Sprite..."));
     return menu;
 }
 
@@ -250,19 +250,22 @@ wxMenu* ExplorerToolBars::MakePreviewMenu(const std::optional<ExplorerPreviewOpt
     auto* menu = new wxMenu;
     const char* backgrounds[] = {"Light", "Dark", "Checkerboard", "Borderless"};
     for (int i = 0; i < 4; ++i)
-        menu->AppendRadioItem(kExplorerPreviewFirst + i, wxGetTranslation(backgrounds[i]));
+        menu->AppendRadioItem(kCommandPreviewLight + i, wxGetTranslation(backgrounds[i]));
     menu->AppendSeparator();
     const int sizes[] = {64, 96, 128, 192, 256};
     for (int i = 0; i < 5; ++i)
-        menu->AppendRadioItem(kExplorerPreviewSizeFirst + i, wxString::Format("%d", sizes[i]));
-    int background = 12031;  // Checkerboard
-    int size = 12035;        // 128
+        menu->AppendRadioItem(kCommandPreviewSize64 + i, wxString::Format("%d", sizes[i]));
+    int background = kCommandPreviewCheckerboard;
+    int size = kCommandPreviewSize128;
     if (options) {
         const int mode = options->backgroundMode;
-        background = mode == 0 ? 12029 : mode == 1 ? 12030 : mode == 2 ? 12032 : 12031;
+        background = mode == 0   ? kCommandPreviewLight
+                     : mode == 1 ? kCommandPreviewDark
+                     : mode == 2 ? kCommandPreviewBorderless
+                                 : kCommandPreviewCheckerboard;
         for (int i = 0; i < 5; ++i)
             if (options->thumbnailSize == sizes[i])
-                size = kExplorerPreviewSizeFirst + i;
+                size = kCommandPreviewSize64 + i;
     }
     menu->Check(background, true);
     menu->Check(size, true);
@@ -282,7 +285,7 @@ void ExplorerToolBars::ShowBatchMenu()
     if (!toolBar)
         return;
     std::unique_ptr<wxMenu> menu(MakeBatchMenu());
-    PopUpUnder(toolBar, kExplorerToolBatch, *menu);
+    PopUpUnder(toolBar, kCommandExplorerBatchMenu, *menu);
 }
 
 void ExplorerToolBars::ShowPreviewMenu()
@@ -292,7 +295,7 @@ void ExplorerToolBars::ShowPreviewMenu()
     if (!toolBar || !services.HasMainWindow())
         return;
     std::unique_ptr<wxMenu> menu(MakePreviewMenu(services.PreviewOptions()));
-    PopUpUnder(toolBar, kExplorerToolPreview, *menu);
+    PopUpUnder(toolBar, kCommandExplorerPreviewMenu, *menu);
 }
 
 void ExplorerToolBars::ShowMoreMenu()
@@ -301,7 +304,7 @@ void ExplorerToolBars::ShowMoreMenu()
     if (!toolBar)
         return;
     std::unique_ptr<wxMenu> menu(MakeMoreMenu());
-    PopUpUnder(toolBar, kExplorerToolMore, *menu);
+    PopUpUnder(toolBar, kCommandExplorerMoreMenu, *menu);
 }
 
 }  // namespace sw

@@ -11,6 +11,8 @@
 
 #include <wx/string.h>
 
+#include "editor/actions/ActionIds.h"
+
 class wxAuiToolBar;
 class wxAuiToolBarArt;
 class wxAuiToolBarEvent;
@@ -21,17 +23,6 @@ class wxSizeEvent;
 
 namespace sw {
 
-enum ExplorerBarId : int {
-    kExplorerToolBatch = 12025,
-    kExplorerToolPreview = 12027,
-    kExplorerToolMore = 12028,
-    kExplorerPreviewFirst = 12029,      // Light, Dark, Checkerboard, Borderless
-    kExplorerPreviewSizeFirst = 12033,  // 64, 96, 128, 192, 256
-    kExplorerPreviewLast = 12037,
-    kExplorerNewFolder = 13000,
-    kExplorerGroupInFolder = 13002,
-    kExplorerCreateSprite = 13039,
-};
 
 enum ExplorerBarVariant : int { kExplorerFull = 0, kExplorerCompact = 1, kExplorerMinimal = 2 };
 
@@ -60,7 +51,8 @@ public:
     virtual void FillBatchMenu(wxMenu& menu) { (void)menu; }
     // The Explorer page's options; none without a page.
     virtual std::optional<ExplorerPreviewOptions> PreviewOptions() const { return std::nullopt; }
-    // Hands a chosen preview option (12029 to 12037) to the main window.
+    // Hands a chosen preview option (kCommandPreviewLight to
+    // kCommandPreviewSize256) to the main window.
     virtual void ApplyPreviewOption(int id) { (void)id; }
 };
 

@@ -1,8 +1,11 @@
 #include "editor/panels/ToolPalette.h"
 
+#include <utility>
+
 #include <wx/aui/auibar.h>
 #include <wx/intl.h>
 
+#include "editor/actions/EditorActions.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 
@@ -23,28 +26,42 @@ wxBitmapBundle PaletteToolImage(const wxString& glyph, bool disabled)
 
 const std::vector<ToolPaletteEntry>& ToolPaletteEntries()
 {
-    static const std::vector<ToolPaletteEntry> entries = {
-        {6001, "Selection", "Selection Tool (V)", &SvgToolSelection, true},
-        {6002, "Path Editor", "Path Editor Tool (A)", &SvgToolPathEditor, true},
-        {6003, "Pen", "Pen (P)", &SvgToolPen, true},
-        {6004, "Rectangle", "Rectangle Tool (M)", &SvgToolRectangle, true},
-        {6005, "Ellipse", "Ellipse Tool (L)", &SvgToolEllipse, true},
-        {6006, "Line", "Line Segment Tool (K)", &SvgToolLine, true},
-        {6007, "Text (T)", "Text (T)", &SvgToolText, true},
-        {6132, "Element Library", "Element Library", &SvgToolElementLibrary, false},
-        {6008, "Zoom", "Zoom (Num /)", &SvgToolZoom, true},
-        {},
-        {6029, "Undo", "Undo (Ctrl+Z)", &SvgToolUndo, false},
-        {6030, "Redo", "Redo (Shift+Ctrl+Z)", &SvgToolRedo, false},
-        {},
-        {6083, "Make Compound Path", "Make Compound Path (Ctrl-Q)", &SvgToolMakeCompoundPath, false},
-        {6086, "Release Compound Path", "Release Compound Path (Shift-Ctrl-Q)", &SvgToolReleaseCompoundPath, false},
-        {},
-        {6091, "Union Selection", "Union Selection (Ctrl-U)", &SvgToolUnion, false},
-        {6092, "Substract Selection", "Substract Selection (Ctrl-I)", &SvgToolSubtract, false},
-        {6093, "Intersect Selection", "Intersect Selection (Shift-Ctrl-U)", &SvgToolIntersect, false},
-        {6094, "Exclude Selection", "Exclude Selection (Shift-Ctrl-I)", &SvgToolExclude, false},
-    };
+    static const std::vector<ToolPaletteEntry> entries = [] {
+        // The palette's pictures by command; the rest comes from the action
+        // table's palette slots.
+        const std::pair<int, const wxString*> glyphs[] = {
+            {kToolSelection, &SvgToolSelection},
+            {kToolDirectSelection, &SvgToolPathEditor},
+            {kToolPen, &SvgToolPen},
+            {kToolRectangle, &SvgToolRectangle},
+            {kToolEllipse, &SvgToolEllipse},
+            {kToolLine, &SvgToolLine},
+            {kToolText, &SvgToolText},
+            {kCommandElementLibrary, &SvgToolElementLibrary},
+            {kToolZoom, &SvgToolZoom},
+            {kCommandUndo, &SvgToolUndo},
+            {kCommandRedo, &SvgToolRedo},
+            {kCommandMakeCompoundPath, &SvgToolMakeCompoundPath},
+            {kCommandReleaseCompoundPath, &SvgToolReleaseCompoundPath},
+            {kCommandPathUnion, &SvgToolUnion},
+            {kCommandPathSubtract, &SvgToolSubtract},
+            {kCommandPathIntersect, &SvgToolIntersect},
+            {kCommandPathExclude, &SvgToolExclude},
+        };
+        std::vector<ToolPaletteEntry> out;
+        for (const PaletteSlot& slot : ToolPaletteSlots()) {
+            if (slot.id < 0) {
+                out.push_back({});
+                continue;
+            }
+            const wxString* glyph = nullptr;
+            for (const auto& [id, picture] : glyphs)
+                if (id == slot.id)
+                    glyph = picture;
+            out.push_back({slot.id, slot.label, slot.tooltip, glyph, slot.check});
+        }
+        return out;
+    }();
     return entries;
 }
 

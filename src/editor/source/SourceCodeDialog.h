@@ -9,6 +9,8 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "editor/actions/WindowIds.h"
+
 class wxAuiNotebook;
 class wxCheckBox;
 class wxStaticText;
@@ -30,13 +32,6 @@ enum class SourceCodeFormat : int {
     SwiftUi = 10,
 };
 
-// Identifiers of the window's controls.
-enum SourceCodeDialogId : int {
-    kSourceCodeNotebookId = 6701,
-    kSourceCodeIndentId = 6706,
-    kSourceCodeCopyId = 6707,
-    kSourceCodeCloseId = 6708,
-};
 
 class SourceCodeDialog : public wxDialog {
 public:

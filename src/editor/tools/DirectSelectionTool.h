@@ -1,4 +1,4 @@
-// The direct-selection tool (6002): selects and drags the anchors and
+// The direct-selection tool: selects and drags the anchors and
 // handles of the selected paths, deletes a point with ALT+click, toggles
 // corner and smooth with S+click, inserts an anchor by a click on a segment
 // (ALT+click removes the segment), selects points by marquee, moves whole
@@ -64,7 +64,7 @@ public:
     void OnKeyDown(wxKeyEvent& event) override;
     void Cancel() override;
     bool OnDoubleClick(wxMouseEvent& event) override { return ShowRoundCornerDialog(event); }
-    int ToolId() const override { return 6002; }
+    int ToolId() const override { return kToolDirectSelection; }
 
     void CaptureSnapshots();
     void UpdateHoverCursor(const wxPoint& windowPosition, bool altDown, bool sDown);

@@ -1,4 +1,4 @@
-// The pen (6003): draws a path anchor by anchor. The first click makes a
+// The pen: draws a path anchor by anchor. The first click makes a
 // path holding one move-to, each further click one anchor and one undo step,
 // a press-and-drag pulls symmetric handles out of the anchor just placed (a
 // second step), a click on the far end closes the path. Between clicks the
@@ -54,7 +54,7 @@ public:
     void Draw(wxGraphicsContext& gc) override;
     void OnKeyDown(wxKeyEvent& event) override;
     void Cancel() override;
-    int ToolId() const override { return 6003; }
+    int ToolId() const override { return kToolPen; }
 
     bool IsDrawing() const override { return drawing; }
     // Ends the path in progress: Escape, or the window before another tool

@@ -1,4 +1,4 @@
-// The default tool (6001): picks elements by click, SHIFT-click and marquee,
+// The default tool: picks elements by click, SHIFT-click and marquee,
 // and moves, scales (eight handles) and rotates (four zones outside the
 // corners) the selection as one box. Every drag step is previewed by running
 // a command from the state captured at the press; the release submits one
@@ -33,7 +33,7 @@ public:
     void Draw(wxGraphicsContext& gc) override;
     void OnKeyDown(wxKeyEvent& event) override;
     void Cancel() override;
-    int ToolId() const override { return 6001; }
+    int ToolId() const override { return kToolSelection; }
 
     void CaptureSnapshots();
     void UpdateHoverCursor(const wxPoint& windowPosition);

@@ -44,14 +44,14 @@ swgfx::Point ConstrainLineEnd(swgfx::Point start, swgfx::Point pointer, bool shi
 // "12.00 x 8.50".
 wxString ShapeSizeLabel(float width, float height);
 
-// Rectangle (6004) and ellipse (6005): the same drag, a different element.
+// Rectangle and ellipse: the same drag, a different element.
 class BoxShapeTool : public ShapeToolBase {
 public:
     BoxShapeTool(SvgCanvas* owner, bool ellipse) : ShapeToolBase(owner), m_ellipse(ellipse) {}
     void OnMouseMove(wxMouseEvent& event) override;
     void OnMouseUp(wxMouseEvent& event) override;
     void Draw(wxGraphicsContext& gc) override;
-    int ToolId() const override { return m_ellipse ? 6005 : 6004; }
+    int ToolId() const override { return m_ellipse ? kToolEllipse : kToolRectangle; }
 
     swgfx::Point Current() const { return current; }
     // Left, top, right, bottom.
@@ -79,7 +79,7 @@ public:
     void OnMouseMove(wxMouseEvent& event) override;
     void OnMouseUp(wxMouseEvent& event) override;
     void Draw(wxGraphicsContext& gc) override;
-    int ToolId() const override { return 6006; }
+    int ToolId() const override { return kToolLine; }
 
     swgfx::Point End() const { return end; }
 

@@ -85,7 +85,7 @@ void TextTool::OnMouseDown(wxMouseEvent& event)
     canvas->Host().Submit(std::make_unique<PasteCommand>(svg, model, reference, false, true));
     if (!guard())
         return;
-    canvas->PostCommand(6001);
+    canvas->PostCommand(kToolSelection);
     if (guard())
         GiveFocusBack();
 }

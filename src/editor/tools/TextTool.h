@@ -1,4 +1,4 @@
-// The text tool (6007): a click asks for a face and a line of text ("Add
+// The text tool: a click asks for a face and a line of text ("Add
 // Text") and pastes the text as one filled path per character, fitted to
 // the canvas and centred on the click. No text element is ever written.
 #pragma once
@@ -19,7 +19,7 @@ public:
     void OnMouseUp(wxMouseEvent&) override {}
     void Draw(wxGraphicsContext&) override {}
     void OnKeyDown(wxKeyEvent& event) override;
-    int ToolId() const override { return 6007; }
+    int ToolId() const override { return kToolText; }
 
     // Runs the dialog modally; tests replace it to answer it themselves.
     static std::function<int(TextToolDialog&)>& DialogRunner();

@@ -1,5 +1,6 @@
 #include "editor/tools/ToolFactory.h"
 
+#include "editor/actions/ActionIds.h"
 #include "editor/tools/DirectSelectionTool.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/SelectionTool.h"
@@ -11,19 +12,19 @@ namespace sw {
 std::unique_ptr<Tool> MakeToolForId(int id, SvgCanvas* canvas)
 {
     switch (id) {
-    case 6001:
+    case kToolSelection:
         return std::make_unique<SelectionTool>(canvas);
-    case 6002:
+    case kToolDirectSelection:
         return std::make_unique<DirectSelectionTool>(canvas);
-    case 6003:
+    case kToolPen:
         return std::make_unique<PenTool>(canvas);
-    case 6004:
+    case kToolRectangle:
         return std::make_unique<RectangleTool>(canvas);
-    case 6005:
+    case kToolEllipse:
         return std::make_unique<EllipseTool>(canvas);
-    case 6006:
+    case kToolLine:
         return std::make_unique<LineTool>(canvas);
-    case 6007:
+    case kToolText:
         return std::make_unique<TextTool>(canvas);
     default:
         return nullptr;

@@ -406,7 +406,7 @@ TEST_F(ControlBarTest, SwitchClickAsksTheWindowAndKeepsItsFace)
 {
     std::vector<int> asked;
     frame->Bind(
-        wxEVT_MENU, [&](wxCommandEvent& e) { asked.push_back(e.GetInt()); }, sw::kControlBarWorkspaceSwitch);
+        wxEVT_MENU, [&](wxCommandEvent& e) { asked.push_back(e.GetInt()); }, sw::kCommandToggleWorkspace);
     modal_test::ClickWindow(bar->GetWorkspaceSwitch());
     ASSERT_EQ(asked, std::vector<int>{1});
     EXPECT_FALSE(bar->GetWorkspaceSwitch()->IsOn());

@@ -17,7 +17,7 @@
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/MainFrameMenus.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "editor/panels/popup_keys.h"
 #include "frame_wx_app.h"

@@ -20,7 +20,7 @@
 #include "editor/frame/CentralWorkspace.h"
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/qvFriendlyFileHistory.h"
+#include "editor/controllers/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"

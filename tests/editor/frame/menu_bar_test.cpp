@@ -3,6 +3,8 @@
 // and the frame accelerators of each workspace.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -11,7 +13,7 @@
 #include <wx/menu.h>
 
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/MainFrameMenus.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "frame_wx_app.h"
 
 namespace {
@@ -462,6 +464,78 @@ TEST(StylesMenuTest, EmbeddedStylesAddAndRemoveTheirItems)
     sw::UpdateEmbeddedStylesItems(styles, false);
     EXPECT_EQ(ids(), plain);
     EXPECT_EQ(styles->FindChildItem(13030)->GetItemLabel(), wxS("Embed Styles in Icon..."));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole bar as text: each menu's title, then its items as Flatten writes
+// them with the help text after a second bar.
+std::string DescribeBar(wxMenuBar* bar)
+{
+    std::string out;
+    const auto describe = [&](const auto& self, const wxMenu* menu, const std::string& indent) -> void {
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) {
+                out += indent + "---\n";
+                continue;
+            }
+            if (item->IsSubMenu()) {
+                out += indent + item->GetItemLabel().utf8_string() + ">\n";
+                self(self, item->GetSubMenu(), indent + "  ");
+                continue;
+            }
+            const int id = item->GetId();
+            const int sprite = sw::SpriteCommandBase();
+            const std::string idText = id >= sprite && id < sprite + sw::kSpriteCommandCount
+                                           ? "S+" + std::to_string(id - sprite)
+                                           : std::to_string(id);
+            const char kind = item->IsCheckable() ? (item->GetKind() == wxITEM_RADIO ? 'r' : 'c') : 'n';
+            out += indent + item->GetItemLabel().utf8_string() + "|" + idText + "|" + kind + "|" +
+                   item->GetHelp().utf8_string() + "\n";
+        }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        out += "[" + bar->GetMenuLabel(i).utf8_string() + "]\n";
+        describe(describe, bar->GetMenu(i), "  ");
+    }
+    return out;
+}
+
+std::string ReadRecordedBar(const std::filesystem::path& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The bar of each workspace, item for item with help texts, against the
+// record kept beside this test; the text of this run is kept with the
+// screenshots so a difference can be read whole.
+TEST_F(MenuBarTest, BothWorkspacesMatchTheRecordedBar)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    std::string actual = "# editor\n" + DescribeBar(bar);
+    frame->SwitchToExplorerWorkspace();
+    actual += "# explorer\n" + DescribeBar(bar);
+    frame->SwitchToEditorWorkspace();
+    actual += "# editor again\n" + DescribeBar(bar);
+    if (const char* shots = std::getenv("SW_GUI_SHOTS")) {
+        if (FILE* file = std::fopen((std::filesystem::path(shots) / "menu_bar_items.txt").c_str(), "wb")) {
+            std::fwrite(actual.data(), 1, actual.size(), file);
+            std::fclose(file);
+        }
+    }
+    const std::string expected =
+        ReadRecordedBar(std::filesystem::path(SW_SOURCE_DIR) / "tests/editor/frame/menu_bar_items.txt");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(actual, expected);
 }
 
 }  // namespace

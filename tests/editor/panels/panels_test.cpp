@@ -180,7 +180,7 @@ TEST_F(ExplorerBarFixture, PanelOutlivesTheBars)
     // Size and tool events after the bars are gone reach nothing of theirs.
     frame->SetClientSize(300, 44);
     SettlePanels();
-    wxCommandEvent click(wxEVT_TOOL, kExplorerToolPreview);
+    wxCommandEvent click(wxEVT_TOOL, sw::kCommandExplorerPreviewMenu);
     full->GetEventHandler()->ProcessEvent(click);
     wxCommandEvent chosen(wxEVT_MENU, 12034);
     full->GetEventHandler()->ProcessEvent(chosen);

@@ -1,4 +1,4 @@
-#include "editor/frame/qvFriendlyFileHistory.h"
+#include "editor/controllers/qvFriendlyFileHistory.h"
 
 #include <wx/filename.h>
 #include <wx/menu.h>

@@ -1,14 +1,16 @@
 // The main window's recent files: the toolkit's history (20 entries, menu
-// identifiers 5051 + i, newest first) whose menu labels are rewritten so a
+// identifiers kCommandRecentFileFirst + i, newest first) whose menu labels are rewritten so a
 // path never makes a mnemonic and always reads left to right.
 #pragma once
 
 #include <wx/filehistory.h>
 
+#include "editor/actions/ActionIds.h"
+
 class qvFriendlyFileHistory : public wxFileHistory {
 public:
     static constexpr size_t kMaxFiles = 20;
-    static constexpr int kIdBase = 5051;
+    static constexpr int kIdBase = sw::kCommandRecentFileFirst;
 
     qvFriendlyFileHistory();
 

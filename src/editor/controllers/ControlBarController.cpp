@@ -1,0 +1,405 @@
+#include "editor/controllers/ControlBarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/aui/framemanager.h>
+#include <wx/bmpbuttn.h>
+#include <wx/confbase.h>
+
+#include "commands/GeometryEdits.h"
+#include "commands/PaintCommands.h"
+#include "commands/ResizeCommands.h"
+#include "commands/StrokeStyleCommands.h"
+#include "common/paint/ColorText.h"
+#include "common/paint/GradientData.h"
+#include "editor/controlbar/ControlBar.h"
+#include "styles/library/DrawingDefaults.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
+
+namespace sw {
+
+namespace {
+
+// What the bar asks of the window, answered through the controller's
+// window.
+class WindowControlBarHost : public ControlBarHost {
+public:
+    explicit WindowControlBarHost(ControlBarWindow& window) : m_window(window) {}
+    bool HasSelection() const override { return !m_window.Selection().empty(); }
+    bool IsSourceCodeWindowOpen() const override { return m_window.IsSourceCodeWindowOpen(); }
+    std::vector<Colour> IconColours() const override
+    {
+        const qvSvgDocument* document = m_window.ActiveDocument();
+        return document ? document->GetUsedColors() : std::vector<Colour>();
+    }
+
+private:
+    ControlBarWindow& m_window;
+};
+
+// fill-rule on the selected shapes, undoable like the other single
+// attributes.
+class ControlBarFillRuleCommand : public SingleStrokeAttributeCommand {
+public:
+    ControlBarFillRuleCommand(PaintTargets targets, PaintBeforeStates before, std::string rule)
+        : SingleStrokeAttributeCommand(std::move(targets), std::move(before), "fill-rule", std::move(rule),
+                                       &ElementAttributeSnapshot::fillRule)
+    {
+    }
+};
+
+wxColour ControlBarWxColour(const Colour& c) { return wxColour(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
+
+// The bar's paint text: "#" and six or eight hex digits, markers included.
+bool ParseControlBarPaint(const wxString& text, Colour& out)
+{
+    const std::string s = text.utf8_string();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        return false;
+    unsigned value[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        unsigned byte = 0;
+        for (std::size_t k = 1 + i; k < 3 + i; ++k) {
+            const char c = s[k];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return false;
+            byte = byte * 16 + static_cast<unsigned>(digit);
+        }
+        value[i / 2] = byte;
+    }
+    out = Colour(static_cast<unsigned char>(value[0]), static_cast<unsigned char>(value[1]),
+                 static_cast<unsigned char>(value[2]), static_cast<unsigned char>(value[3]));
+    return true;
+}
+
+PaintBeforeStates CaptureControlBarTargets(const PaintTargets& targets)
+{
+    PaintBeforeStates states(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        states[i].Capture(targets[i]);
+    return states;
+}
+
+wxString SelectionSummaryText(const std::vector<wxlunasvg::SVGElement*>& selection)
+{
+    if (selection.size() > 1)
+        return _("Multi-Selection");
+    const wxlunasvg::SVGElement* element = selection.front();
+    switch (element->id()) {
+    case wxlunasvg::ElementID::Path: {
+        const std::string& d = wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)).getAttribute("d");
+        const auto moves = std::count_if(d.begin(), d.end(), [](char c) { return c == 'M' || c == 'm'; });
+        return moves > 1 ? _("Compound Path") : _("Path");
+    }
+    case wxlunasvg::ElementID::G:
+        return _("Group");
+    case wxlunasvg::ElementID::Ellipse:
+        return _("Ellipse");
+    case wxlunasvg::ElementID::Circle:
+        return _("Circle");
+    case wxlunasvg::ElementID::Rect:
+        return _("Rectangle");
+    case wxlunasvg::ElementID::Line:
+        return _("Line");
+    case wxlunasvg::ElementID::Polygon:
+        return _("Polygon");
+    case wxlunasvg::ElementID::Polyline:
+        return _("Polyline");
+    case wxlunasvg::ElementID::Svg:
+        return _("SVG");
+    default:
+        return _("Path");
+    }
+}
+
+bool HasOwnFillRule(const wxlunasvg::SVGElement* element)
+{
+    switch (element->id()) {
+    case wxlunasvg::ElementID::Path:
+    case wxlunasvg::ElementID::Polygon:
+    case wxlunasvg::ElementID::Polyline:
+    case wxlunasvg::ElementID::Rect:
+    case wxlunasvg::ElementID::Circle:
+    case wxlunasvg::ElementID::Ellipse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ControlBarController::ControlBarController(ControlBarWindow& window) : m_window(window) {}
+
+ControlBarController::~ControlBarController() = default;
+
+ControlBar* ControlBarController::Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking)
+{
+    m_bar = new ControlBar(parent, wxID_ANY, canvas);
+    m_host = std::make_shared<WindowControlBarHost>(m_window);
+    m_bar->SetHost(m_host.get());
+    m_bar->Bind(EVT_CONTROLBAR_FILL_COLOUR, [this](wxCommandEvent& event) { OnPaint(event.GetString(), false); });
+    m_bar->Bind(EVT_CONTROLBAR_STROKE_COLOUR, [this](wxCommandEvent& event) { OnPaint(event.GetString(), true); });
+    m_bar->Bind(EVT_CONTROLBAR_STROKE_WIDTH, &ControlBarController::OnStrokeWidth, this);
+    m_bar->Bind(EVT_CONTROLBAR_OPACITY, &ControlBarController::OnOpacity, this);
+    m_bar->Bind(EVT_CONTROLBAR_LINECAP, &ControlBarController::OnLineCap, this);
+    m_bar->Bind(EVT_CONTROLBAR_STROKE_DASH, &ControlBarController::OnStrokeDash, this);
+    m_bar->Bind(EVT_CONTROLBAR_LINEJOIN, &ControlBarController::OnLineJoin, this);
+    m_bar->Bind(EVT_CONTROLBAR_FILL_RULE, &ControlBarController::OnFillRule, this);
+    m_bar->Bind(EVT_CONTROLBAR_POS_SIZE, &ControlBarController::OnPosSize, this);
+    // The bar clips its right end rather than hold the window wider than
+    // the user made it.
+    const int barHeight = m_bar->GetBestSize().GetHeight();
+    m_bar->SetMinSize(wxSize(350, barHeight));
+    docking.AddPane(m_bar, wxAuiPaneInfo()
+                               .Name(wxS("ControlBar"))
+                               .Top()
+                               .Layer(1)
+                               .BestSize(350, -1)
+                               .MinSize(350, barHeight)
+                               .DockFixed(true)
+                               .Gripper(false)
+                               .GripperTop(false)
+                               .CaptionVisible(false)
+                               .CloseButton(false)
+                               .MaximizeButton(false));
+    return m_bar;
+}
+
+void ControlBarController::Update()
+{
+    if (!m_bar)
+        return;
+    ControlBar& bar = *m_bar;
+    const std::vector<wxlunasvg::SVGElement*>& selection = m_window.Selection();
+    if (selection.empty()) {
+        const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+        bar.SetSelectionText(_("No Selection"));
+        bar.SetFillColour(ControlBarWxColour(options.fillColour));
+        bar.SetStrokeColour(ControlBarWxColour(options.strokeColour));
+        bar.SetStrokeWidth(options.strokeWidth);
+        bar.SetOpacity(options.opacity);
+        bar.SetLineCap(options.lineCap);
+        bar.SetLineJoin(options.lineJoin);
+        const wxString dash = wxString::FromUTF8(options.dashArray);
+        const wxString offset = wxString::FromUTF8(options.dashOffset);
+        bar.SetDash(dash, offset,
+                    swsvg::MatchDashPreset(dash, offset, options.strokeWidth, swsvg::LineCapName(options.lineCap)));
+        bar.GetDashButton()->Enable(true);
+        bar.SetFillRule(options.fillRule == 1 ? 1 : 0, false);
+        bar.SetSelectionBounds(0, 0, 0, 0);
+        bar.UpdateControls();
+        return;
+    }
+    bar.SetSelectionText(SelectionSummaryText(selection));
+    wxlunasvg::Element first(selection.front());
+    auto attribute = [](wxlunasvg::SVGElement* element, const char* name) {
+        return wxlunasvg::Element(element).getAttribute(name);
+    };
+    const std::string& fillText = first.getAttribute("fill");
+    const std::string& strokeText = first.getAttribute("stroke");
+    bar.SetFillColour(
+        ControlBarWxColour(fillText.empty() ? Colour(0, 0, 0, 255) : ParseSvgPaintColorWithCurrentMarker(fillText)));
+    bar.SetStrokeColour(
+        ControlBarWxColour(strokeText.empty() ? kNoPaintColour : ParseSvgPaintColorWithCurrentMarker(strokeText)));
+    double width = 1.0;
+    if (first.hasAttribute("stroke-width"))
+        width = swsvg::AtofClassic(first.getAttribute("stroke-width"));
+    bar.SetStrokeWidth(width);
+    double opacity = 1.0;
+    if (first.hasAttribute("opacity"))
+        opacity = swsvg::AtofClassic(first.getAttribute("opacity"));
+    bar.SetOpacity(static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 100.0)));
+    const std::string& cap = first.getAttribute("stroke-linecap");
+    const int capIndex = cap == "round" ? 1 : cap == "square" ? 2 : 0;
+    bar.SetLineCap(capIndex);
+    const std::string& join = first.getAttribute("stroke-linejoin");
+    bar.SetLineJoin(join == "round" ? 1 : join == "bevel" ? 2 : 0);
+
+    bool sameDash = true;
+    bool sameRule = true;
+    bool anyRule = false;
+    int rule = -1;
+    const std::string& dash = first.getAttribute("stroke-dasharray");
+    const std::string& offset = first.getAttribute("stroke-dashoffset");
+    for (wxlunasvg::SVGElement* element : selection) {
+        if (attribute(element, "stroke-dasharray") != dash || attribute(element, "stroke-dashoffset") != offset)
+            sameDash = false;
+        if (!HasOwnFillRule(element))
+            continue;
+        const int own = attribute(element, "fill-rule") == "evenodd" ? 1 : 0;
+        if (!anyRule)
+            rule = own;
+        else if (own != rule)
+            sameRule = false;
+        anyRule = true;
+    }
+    const wxString dashText = wxString::FromUTF8(dash);
+    const wxString offsetText = wxString::FromUTF8(offset);
+    bar.SetDash(dashText, offsetText,
+                sameDash ? swsvg::MatchDashPreset(dashText, offsetText, width, swsvg::LineCapName(capIndex)) : -1);
+    bar.GetDashButton()->Enable(true);
+    bar.SetFillRule(anyRule && sameRule ? rule : -1, anyRule);
+
+    double left = 0, top = 0, right = 0, bottom = 0;
+    m_window.SelectionBounds(left, top, right, bottom);
+    bar.SetSelectionBounds(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                           static_cast<float>(bottom));
+    bar.UpdateControls();
+}
+
+void ControlBarController::Submit(std::unique_ptr<Command> command) { m_window.SubmitCommand(std::move(command)); }
+
+void ControlBarController::OnPaint(const wxString& text, bool stroke)
+{
+    Colour colour;
+    if (!ParseControlBarPaint(text, colour))
+        return;
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    (stroke ? options.strokeColour : options.fillColour) = colour;
+    m_host->SyncDrawingDefaultsStyle(stroke ? wxS("stroke") : wxS("fill"));
+    if (m_window.Selection().empty())
+        return;
+    const bool concrete = colour.IsOk() && !IsPaintMarker(colour);
+    bool allHaveIt = concrete;
+    for (wxlunasvg::SVGElement* element : m_window.Selection()) {
+        if (!allHaveIt)
+            break;
+        const std::string& own = wxlunasvg::Element(element).getAttribute(stroke ? "stroke" : "fill");
+        allHaveIt = !own.empty() && ParseSvgPaintColorWithCurrentMarker(own) == colour;
+    }
+    if (!allHaveIt) {
+        PaintTargets targets = m_window.Selection();
+        PaintBeforeStates before = CaptureControlBarTargets(targets);
+        if (colour == kGradientMarker) {
+            const GradientData gradient = stroke ? options.strokeGradient : options.fillGradient;
+            if (stroke)
+                Submit(
+                    std::make_unique<SetStrokeGradientCommand>(std::move(targets), std::move(before), gradient));
+            else
+                Submit(
+                    std::make_unique<SetFillGradientCommand>(std::move(targets), std::move(before), gradient));
+        } else if (stroke) {
+            Submit(
+                std::make_unique<SetStrokeColorCommand>(std::move(targets), std::move(before), colour));
+        } else {
+            Submit(
+                std::make_unique<SetFillColorCommand>(std::move(targets), std::move(before), colour));
+        }
+    }
+    m_window.RepaintCanvas();
+    m_window.UpdateStatusText();
+}
+
+void ControlBarController::OnStrokeWidth(wxCommandEvent& event)
+{
+    const double width = static_cast<double>(event.GetExtraLong()) / 1000.0;
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.strokeWidth = width;
+    if (width == 0.0)
+        options.strokeColour = kNoPaintColour;
+    m_host->SyncDrawingDefaultsStyle(wxS("stroke-width"));
+    if (!m_window.Selection().empty())
+        Submit(std::make_unique<SetStrokeWidthCommand>(
+            m_window.Selection(), CaptureControlBarTargets(m_window.Selection()), static_cast<float>(width)));
+}
+
+void ControlBarController::OnOpacity(wxCommandEvent& event)
+{
+    swstyles::CurrentDrawingOptions().opacity = event.GetInt();
+    m_host->SyncDrawingDefaultsStyle(wxS("opacity"));
+    if (!m_window.Selection().empty())
+        Submit(
+            std::make_unique<SetOpacityCommand>(m_window.Selection(), CaptureControlBarTargets(m_window.Selection()), event.GetInt()));
+}
+
+void ControlBarController::OnLineCap(wxCommandEvent& event)
+{
+    swstyles::CurrentDrawingOptions().lineCap = event.GetInt();
+    m_host->SyncDrawingDefaultsStyle(wxS("stroke-linecap"));
+    if (!m_window.Selection().empty())
+        Submit(
+            std::make_unique<SetLineCapCommand>(m_window.Selection(), CaptureControlBarTargets(m_window.Selection()), event.GetInt()));
+}
+
+void ControlBarController::OnLineJoin(wxCommandEvent& event)
+{
+    swstyles::CurrentDrawingOptions().lineJoin = event.GetInt();
+    m_host->SyncDrawingDefaultsStyle(wxS("stroke-linejoin"));
+    if (!m_window.Selection().empty())
+        Submit(
+            std::make_unique<SetLineJoinCommand>(m_window.Selection(), CaptureControlBarTargets(m_window.Selection()), event.GetInt()));
+}
+
+void ControlBarController::OnStrokeDash(StrokeDashEvent& event)
+{
+    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    options.dashArray = event.dashArray.utf8_string();
+    options.dashOffset = event.dashOffset.utf8_string();
+    if (event.setLineCap)
+        options.lineCap = event.lineCap;
+    m_host->SyncDrawingDefaultsStyle(wxS("stroke-dash"));
+    if (!m_window.Selection().empty())
+        Submit(std::make_unique<SetStrokeDashCommand>(
+            m_window.Selection(), CaptureControlBarTargets(m_window.Selection()), event.dashArray.utf8_string(),
+            event.dashOffset.utf8_string(), event.lineCap, event.setLineCap));
+}
+
+void ControlBarController::OnFillRule(wxCommandEvent& event)
+{
+    wxString rule = event.GetString().Strip(wxString::both).Lower();
+    if (rule != wxS("evenodd") && rule != wxS("nonzero"))
+        rule = event.GetInt() == 1 ? wxS("evenodd") : wxS("nonzero");
+    const bool evenOdd = rule == wxS("evenodd");
+    swstyles::CurrentDrawingOptions().fillRule = evenOdd ? 1 : 0;
+    m_host->SyncDrawingDefaultsStyle(wxS("fill-rule"));
+    if (wxConfigBase* store = m_window.SettingsStore()) {
+        store->Write(wxS("Options/DefaultCompoundFillRule"), rule);
+        store->Flush();
+    }
+    PaintTargets shapes;
+    for (wxlunasvg::SVGElement* element : m_window.Selection())
+        if (HasOwnFillRule(element))
+            shapes.push_back(element);
+    if (!shapes.empty()) {
+        PaintBeforeStates before = CaptureControlBarTargets(shapes);
+        Submit(
+            std::make_unique<ControlBarFillRuleCommand>(std::move(shapes), std::move(before), rule.utf8_string()));
+    }
+}
+
+void ControlBarController::OnPosSize(PosSizeEvent& event)
+{
+    if (m_window.Selection().empty())
+        return;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (wxlunasvg::SVGElement* element : m_window.Selection()) {
+        const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
+        if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
+            !std::isfinite(box.h))
+            continue;
+        if (!any) {
+            left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
+            any = true;
+        } else {
+            left = std::min(left, box.x), top = std::min(top, box.y);
+            right = std::max(right, box.x + box.w), bottom = std::max(bottom, box.y + box.h);
+        }
+    }
+    if (!any)
+        return;
+    Submit(
+        std::make_unique<ResizeCommand>(m_window.Selection(), GeometryBox{left, top, right, bottom},
+                                        GeometryBox{event.left, event.top, event.right, event.bottom}, false));
+}
+
+}  // namespace sw

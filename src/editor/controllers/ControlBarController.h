@@ -1,0 +1,75 @@
+// The control bar's controller: builds the bar and docks it, pushes the
+// selection's values (or, with none, the drawing options) into it, and turns
+// the bar's events into drawing options and undoable commands on the
+// selection.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class qvSvgDocument;
+class wxAuiManager;
+class wxCommandEvent;
+class wxConfigBase;
+class wxWindow;
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class Command;
+class ControlBar;
+class ControlBarHost;
+class PosSizeEvent;
+class StrokeDashEvent;
+class SvgCanvas;
+
+// What the controller needs of the main window.
+class ControlBarWindow {
+public:
+    virtual ~ControlBarWindow() = default;
+    virtual const std::vector<wxlunasvg::SVGElement*>& Selection() const = 0;
+    // The union of the selected elements' boxes; false when none is finite.
+    virtual bool SelectionBounds(double& left, double& top, double& right, double& bottom) const = 0;
+    virtual qvSvgDocument* ActiveDocument() const = 0;
+    virtual bool IsSourceCodeWindowOpen() const = 0;
+    // Runs the command as one undoable step.
+    virtual void SubmitCommand(std::unique_ptr<Command> command) = 0;
+    virtual void RepaintCanvas() = 0;
+    virtual void UpdateStatusText() = 0;
+    // None keeps the options for the run only.
+    virtual wxConfigBase* SettingsStore() const = 0;
+};
+
+class ControlBarController {
+public:
+    explicit ControlBarController(ControlBarWindow& window);
+    ~ControlBarController();
+
+    // Makes the bar above the canvas and docks it in the "ControlBar" pane.
+    ControlBar* Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking);
+    ControlBar* Bar() const { return m_bar; }
+    // Pushes the selection's values (or, with none, the drawing options)
+    // into the bar and refreshes it.
+    void Update();
+
+private:
+    void OnPaint(const wxString& text, bool stroke);
+    void OnStrokeWidth(wxCommandEvent& event);
+    void OnOpacity(wxCommandEvent& event);
+    void OnLineCap(wxCommandEvent& event);
+    void OnLineJoin(wxCommandEvent& event);
+    void OnStrokeDash(StrokeDashEvent& event);
+    void OnFillRule(wxCommandEvent& event);
+    void OnPosSize(PosSizeEvent& event);
+    void Submit(std::unique_ptr<Command> command);
+
+    ControlBarWindow& m_window;
+    ControlBar* m_bar = nullptr;
+    std::shared_ptr<ControlBarHost> m_host;
+};
+
+}  // namespace sw

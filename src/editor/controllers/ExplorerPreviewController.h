@@ -1,0 +1,71 @@
+// The Explorer's preview: the file the Explorer has selected, read with a
+// size limit into an element model of its own, and the pictures the preview
+// pane shows of it or of the icon on the canvas.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+namespace wxlunasvg {
+class Document;
+}
+
+namespace sw {
+
+// One listed file as the Explorer preview reads it.
+struct ExplorerPreviewEntry {
+    std::string key;
+    std::string path;
+    std::string name;
+    bool operator==(const ExplorerPreviewEntry&) const = default;
+};
+
+// The Explorer's list as the preview sees it: the entry matching a selection
+// (same key and name) at the list's current revision.
+class ExplorerPreviewModel {
+public:
+    virtual ~ExplorerPreviewModel() = default;
+    virtual std::uint64_t Revision() const = 0;
+    virtual std::uint64_t Generation() const = 0;
+    virtual std::optional<ExplorerPreviewEntry> FindEntry(const ExplorerPreviewEntry& selection) const = 0;
+};
+
+enum class ExplorerPreviewState { None, Shown, Failed };
+
+class ExplorerPreviewController {
+public:
+    ExplorerPreviewController();
+    ~ExplorerPreviewController();
+
+    // Reads the selected entry when the list still holds it; false (and
+    // State() Failed or None) when it cannot be shown.
+    bool Load(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
+    void Clear();
+    ExplorerPreviewState State() const { return m_state; }
+    wxSize Size() const { return {m_width, m_height}; }
+    // The loaded file's element model; null when none is shown.
+    wxlunasvg::Document* Document() const { return m_document.get(); }
+
+private:
+    ExplorerPreviewEntry m_entry;
+    std::uint64_t m_revision = 0;
+    std::uint64_t m_generation = 0;
+    std::unique_ptr<wxlunasvg::Document> m_document;
+    int m_width = 0;
+    int m_height = 0;
+    ExplorerPreviewState m_state = ExplorerPreviewState::None;
+};
+
+// The preview pane's picture of `document` at a size: currentColor drawn in
+// the colour that shows on the pane's background. Empty for no document or
+// no size.
+wxBitmap RenderPreviewPicture(wxlunasvg::Document* document, int width, int height);
+// Shrinks a size to at most 256 pixels a side, keeping its shape.
+void FitPreviewSize(int& width, int& height);
+
+}  // namespace sw

@@ -1,0 +1,168 @@
+#include "editor/controllers/SourceWindowController.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <wx/display.h>
+
+#include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
+#include "editor/source/SourceCodeDialog.h"
+#include "svg/document/XamlDocumentTexts.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/export/SwiftUIShapeExporter.h"
+#include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+namespace {
+
+// What the XAML writers ask of the open document.
+class DocumentXamlSource : public swsvg::XamlTextSource {
+public:
+    explicit DocumentXamlSource(const qvSvgDocument& document) : m_document(document) {}
+    wxlunasvg::Document* ElementModel() const override { return m_document.GetElementModel(); }
+    float CanvasWidth() const override { return m_document.GetWidth(); }
+    float CanvasHeight() const override { return m_document.GetHeight(); }
+    void TrySvgText(const std::vector<std::uint32_t>* selection) const override
+    {
+        m_document.GetSvgTextUtf8(selection, false);
+    }
+    std::string GeneratorComment() const override
+    {
+        // The SVG header is the declaration line followed by the comment.
+        const std::string header = m_document.AddSvgHeaderUtf8(true);
+        const std::size_t lineEnd = header.find('\n');
+        return lineEnd == std::string::npos ? std::string() : header.substr(lineEnd + 1);
+    }
+
+private:
+    const qvSvgDocument& m_document;
+};
+
+wxString WithoutOneTrailingLineFeed(wxString text)
+{
+    if (text.EndsWith(wxS("\n")))
+        text.RemoveLast();
+    return text;
+}
+
+wxString SourceIconName(const qvSvgDocument& document)
+{
+    wxString name = document.GetRootId();
+    if (name.empty())
+        name = document.GetFileName();
+    if (name.empty())
+        name = wxS("icon");
+    return name;
+}
+
+}  // namespace
+
+SourceWindowController::SourceWindowController(wxWindow* parent, ActiveDocument activeDocument)
+    : m_parent(parent), m_activeDocument(std::move(activeDocument))
+{
+}
+
+wxString SourceWindowController::Text(SourceCodeFormat format) const
+{
+    const qvSvgDocument* document = m_activeDocument();
+    if (!document || !document->GetElementModel() || !document->GetElementModel()->rootElement())
+        return wxString();
+    const int precision = CurrentSettings().decimalPrecisionMinify;
+    try {
+        switch (format) {
+        case SourceCodeFormat::Svg:
+            return WithoutOneTrailingLineFeed(document->GetSvgText());
+        case SourceCodeFormat::MinifiedSvg: {
+            wxString text = document->GetCleanSvgText();
+            text.Replace(wxS("\r\n"), wxString());
+            text.Replace(wxS("\n"), wxString());
+            return text;
+        }
+        case SourceCodeFormat::Xaml:
+            return WithoutOneTrailingLineFeed(
+                FromUtf8(swsvg::GetXamlCanvasText(DocumentXamlSource(*document), nullptr, false, precision)));
+        case SourceCodeFormat::WpfGeometry: {
+            wxString text = WithoutOneTrailingLineFeed(
+                FromUtf8(swsvg::GetXamlDrawingImageText(DocumentXamlSource(*document), precision)));
+            wxString name = SourceIconName(*document);
+            name.Replace(wxS(" "), wxS("_"));
+            text.Replace(wxS("icon_name"), name);
+            return text;
+        }
+        case SourceCodeFormat::VectorDrawable: {
+            swsvg::VectorDrawableExporter exporter;
+            exporter.document = document->GetElementModel();
+            exporter.precision = precision;
+            return FromUtf8(exporter.Export(wxlunasvg::Element(document->GetElementModel()->rootElement())));
+        }
+        case SourceCodeFormat::SwiftUi:
+            return FromUtf8(swsvg::SwiftUIShapeExporter::Export(document->GetElementModel(), precision));
+        default:
+            // The sprite source, the symbol and the component templates have
+            // no writer in this editor yet.
+            return wxString();
+        }
+    } catch (const std::exception&) {
+        // A document that cannot be written in a format shows an empty tab.
+        return wxString();
+    }
+}
+
+void SourceWindowController::Toggle()
+{
+    const qvSvgDocument* document = m_activeDocument();
+    if (!document || !document->GetElementModel())
+        return;
+    if (m_window) {
+        SourceCodeDialog* window = m_window;
+        m_position = window->GetPosition();
+        m_window = nullptr;
+        window->Close();
+        return;
+    }
+    m_window = new SourceCodeDialog(
+        m_parent, [this](SourceCodeFormat format) { return Text(format); },
+        [this](SourceCodeDialog* window, const wxPoint& position) {
+            m_position = position;
+            if (m_window == window)
+                m_window = nullptr;
+        });
+    if (m_position == wxPoint(-1, -1)) {
+        const wxRect area = wxDisplay().GetClientArea();
+        const wxSize size = m_window->GetSize();
+        m_window->Move(area.x + area.width - size.x - 1, area.y + area.height - size.y - 1);
+    } else {
+        m_window->Move(m_position);
+    }
+    m_window->Show();
+    Refresh();
+}
+
+void SourceWindowController::NoteSaved()
+{
+    if (m_window)
+        m_window->InvalidateOtherTabs();
+}
+
+void SourceWindowController::Refresh()
+{
+    if (!m_window)
+        return;
+    const qvSvgDocument* document = m_activeDocument();
+    if (document && document->GetElementModel()) {
+        m_window->ShowSpriteSource(false);
+        m_window->InvalidateOtherTabs();
+        if (!m_window->IsShown())
+            m_window->Show();
+    } else {
+        m_window->ShowSpriteSource(false);
+        m_window->UpdateSizeLabel();
+    }
+}
+
+}  // namespace sw

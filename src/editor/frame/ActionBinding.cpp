@@ -1,0 +1,68 @@
+#include "editor/frame/ActionBinding.h"
+
+#include <wx/event.h>
+
+#include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+void ActionBinding::BindWindowRules()
+{
+    for (const EditorAction& action : EditorActions()) {
+        if (!action.enable && !action.check)
+            continue;
+        // The filter answers these before any handler sees them.
+        if (action.Has(kActionPane) || action.id == kCommandPreferences)
+            continue;
+        const EditorAction* row = &action;
+        m_frame.Bind(
+            wxEVT_UPDATE_UI, [this, row](wxUpdateUIEvent& event) { Apply(*row, event, row->kind != ActionKind::Normal); },
+            action.id);
+    }
+}
+
+bool ActionBinding::Allows(const EditorAction& action) { return !action.enable || action.enable(*this, action.id); }
+
+int ActionBinding::ActiveToolId() const { return m_frame.GetActiveToolId(); }
+
+bool ActionBinding::HasElementModel() const
+{
+    const qvSvgDocument* document = m_frame.ActiveDocument();
+    return document && document->GetElementModel();
+}
+
+bool ActionBinding::IsGridShown() const { return m_frame.GetCanvas() && m_frame.GetCanvas()->IsGridVisible(); }
+
+bool ActionBinding::IsSourceWindowShown() const { return m_frame.GetSourceCodeWindow() != nullptr; }
+
+bool ActionBinding::CanConnectSelectedPoints() { return m_frame.CanConnectSelectedPoints(); }
+
+bool ActionBinding::IsSharedSpriteEditing() const
+{
+    const FrameSpriteRules* rules = m_frame.SpriteRules();
+    return rules && rules->IsSharedEditingActive();
+}
+
+bool ActionBinding::IsExplorerLayoutActive() const { return m_frame.IsExplorerLayoutActive(); }
+
+bool ActionBinding::IsPaneShown(int id) const
+{
+    const Settings& settings = CurrentSettings();
+    switch (id) {
+    case kCommandPreviewPanel:
+        return settings.showPreviewPanel;
+    case kCommandColorsPanel:
+        return settings.showColorPalettesPanel;
+    case kCommandLayersPanel:
+        return settings.showLayersPanel;
+    case kCommandFocusMode:
+        return m_frame.IsFocusModeActive();
+    default:
+        return false;
+    }
+}
+
+}  // namespace sw

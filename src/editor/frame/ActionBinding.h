@@ -1,0 +1,38 @@
+// Ties the action table's enable and check rules to the main window: it
+// answers the rules' questions from the window's state and binds one update
+// handler per ruled command, on the window and on the tool palette.
+#pragma once
+
+#include "editor/actions/EditorActions.h"
+
+
+namespace sw {
+
+class MainFrame;
+
+class ActionBinding : public ActionState {
+public:
+    explicit ActionBinding(MainFrame& frame) : m_frame(frame) {}
+
+    // Every ruled command the window's event filter does not answer itself.
+    void BindWindowRules();
+    void Apply(const EditorAction& action, wxUpdateUIEvent& event, bool checkable)
+    {
+        ApplyActionRules(action, event, *this, checkable);
+    }
+    bool Allows(const EditorAction& action);
+
+    int ActiveToolId() const override;
+    bool HasElementModel() const override;
+    bool IsGridShown() const override;
+    bool IsSourceWindowShown() const override;
+    bool CanConnectSelectedPoints() override;
+    bool IsSharedSpriteEditing() const override;
+    bool IsExplorerLayoutActive() const override;
+    bool IsPaneShown(int id) const override;
+
+private:
+    MainFrame& m_frame;
+};
+
+}  // namespace sw

@@ -1,0 +1,106 @@
+// Keys pressed on the main window reach the command the action table gives
+// them: the menu accelerators, the window's own key table and the canvas's
+// single keys, in both workspaces.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <wx/uiaction.h>
+
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_wx_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void SettleKeys(int rounds = 30)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+class ActionKeysTest : public ::testing::Test {
+protected:
+    sw::MainFrame* frame = nullptr;
+    fs::path explorerFolder = fs::temp_directory_path() / "sw-action-keys" / "Icons";
+    // The commands that arrived, in order; none of them runs, so no dialog
+    // opens and no workspace changes behind the test's back.
+    std::vector<int> arrived;
+
+    void SetUp() override
+    {
+        fs::create_directories(explorerFolder);
+        sw::MainFrameOptions options;
+        options.explorerFolder = wxString::FromUTF8(explorerFolder.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        frame->Raise();
+        SettleKeys();
+        // Every command id; bound last, so it is asked first.
+        frame->Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { arrived.push_back(event.GetId()); }, 5000, 13999);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        SettleKeys(5);
+        fs::remove_all(explorerFolder.parent_path());
+    }
+    int Press(int key, int modifiers = wxMOD_NONE)
+    {
+        arrived.clear();
+        if (!frame->IsExplorerShown())
+            frame->GetCanvas()->SetFocus();
+        wxYield();
+        wxUIActionSimulator input;
+        input.Char(key, modifiers);
+        SettleKeys();
+        // Holding Ctrl switches the canvas to the other selection tool for
+        // as long as it is down; that is the canvas's, not the key's.
+        for (const int id : arrived)
+            if (modifiers == wxMOD_NONE || id < sw::kToolSelection || id > sw::kToolZoom)
+                return id;
+        return 0;
+    }
+};
+
+TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
+{
+    const struct {
+        int key;
+        int modifiers;
+        int editor;
+        int explorer;
+    } keys[] = {
+        {'Z', wxMOD_CONTROL, sw::kCommandUndo, 0},
+        {'Z', wxMOD_CONTROL | wxMOD_SHIFT, sw::kCommandRedo, 0},
+        {WXK_F2, wxMOD_NONE, sw::kCommandPreferences, sw::kCommandPreferences},
+        {WXK_F4, wxMOD_NONE, sw::kCommandShowEditor, sw::kCommandShowEditor},
+        {WXK_F5, wxMOD_NONE, sw::kCommandShowExplorer, sw::kCommandShowExplorer},
+        {'R', wxMOD_CONTROL, sw::kCommandShowRecents, sw::kCommandRefreshFolder},
+        {'C', wxMOD_ALT, sw::kCommandCenterCanvas, sw::kCommandCenterCanvas},
+        // The canvas's single keys.
+        {'V', wxMOD_NONE, sw::kToolSelection, 0},
+        {'G', wxMOD_NONE, sw::kCommandGrid, 0},
+        {WXK_NUMPAD_ADD, wxMOD_NONE, sw::kCommandZoomIn, 0},
+    };
+    for (const bool explorer : {false, true}) {
+        if (explorer)
+            frame->SwitchToExplorerWorkspace();
+        SettleKeys();
+        ASSERT_EQ(frame->IsExplorerShown(), explorer);
+        for (const auto& key : keys) {
+            const int expected = explorer ? key.explorer : key.editor;
+            EXPECT_EQ(Press(key.key, key.modifiers), expected)
+                << (explorer ? "Explorer: " : "Editor: ") << key.key << " with " << key.modifiers;
+        }
+    }
+}
+
+}  // namespace
