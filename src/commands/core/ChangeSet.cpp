@@ -191,6 +191,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = node.serial();
             record.textBefore = node.data();
             live[node.parentElement()->serial()] = node.parentElement();
+            live[node.serial()] = &node;
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -223,6 +224,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             records.push_back(std::move(record));
             live[parent.serial()] = &parent;
             live[node.serial()] = &node;
+            if (SVGNode* previousNode = node.previousSibling())
+                live[previousNode->serial()] = previousNode;
             insertedTops.push_back(node.serial());
         }
         if (previous)
@@ -244,6 +247,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             records.push_back(std::move(record));
             ForgetSubtree(node);
             live[parent.serial()] = &parent;
+            if (SVGNode* previousNode = node.previousSibling())
+                live[previousNode->serial()] = previousNode;
         }
         if (previous)
             previous->childWillBeRemoved(parent, node);
@@ -260,7 +265,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // The nodes the records name, found by serial in the tree as it stands.
     class Locator {
     public:
-        Locator(const std::vector<Record>& records, wxlunasvg::Document* document)
+        // `known`, when set, holds every node the records name that is in
+        // the tree (see `whereabouts`); otherwise the tree is searched.
+        Locator(const std::vector<Record>& records, wxlunasvg::Document* document,
+                const std::unordered_map<int, SVGNode*>* known)
         {
             for (const Record& record : records) {
                 m_wanted.insert(record.serial);
@@ -270,9 +278,13 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                         m_wanted.insert(record.previous);
                 }
             }
-            if (document && document->rootElement())
+            if (known)
+                m_found = *known;
+            else if (document && document->rootElement())
                 Add(document->rootElement());
         }
+        bool Wanted(int serial) const { return m_wanted.count(serial) != 0; }
+        const std::unordered_map<int, SVGNode*>& Found() const { return m_found; }
         // Notes the nodes of a subtree that entered the tree.
         void Add(SVGNode* top)
         {
@@ -349,12 +361,58 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // The elements whose attributes or text the last playback wrote.
     std::vector<SVGElement*> played;
 
+    // Between playbacks: the nodes the records name that are in the tree,
+    // by serial, as the run or the last playback left them. Trusted only
+    // while no node left any tree since (the tree is then the one the
+    // record left, at the same addresses); else the tree is searched.
+    std::unordered_map<int, SVGNode*> whereabouts;
+    std::uint64_t whereaboutsAt = 0;
+    bool whereaboutsKnown = false;
+
+    void KeepWhereabouts(const std::unordered_map<int, SVGNode*>& found)
+    {
+        whereabouts.clear();
+        for (const auto& [serial, node] : found)
+            if (InTree(*node))
+                whereabouts.emplace(serial, node);
+        whereaboutsAt = wxlunasvg::nodeDetachCount();
+        whereaboutsKnown = true;
+    }
+
+    // At the end of the run: what it named and what it inserted.
+    void KeepRunWhereabouts()
+    {
+        Locator nodes(records, nullptr, &live);
+        std::unordered_map<int, SVGNode*> found;
+        for (const auto& [serial, node] : live)
+            if (nodes.Wanted(serial))
+                found.emplace(serial, node);
+        for (int serial : insertedTops) {
+            const auto top = live.find(serial);
+            if (top == live.end())
+                continue;
+            std::vector<SVGNode*> stack{top->second};
+            while (!stack.empty()) {
+                SVGNode* node = stack.back();
+                stack.pop_back();
+                if (nodes.Wanted(node->serial()))
+                    found[node->serial()] = node;
+                if (node->isElement())
+                    for (SVGNode* c = static_cast<SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
+                        stack.push_back(c);
+            }
+        }
+        KeepWhereabouts(found);
+    }
+
     void Play(bool backward)
     {
         played.clear();
         if (records.empty())
             return;
-        Locator nodes(records, document);
+        const bool known = whereaboutsKnown && whereaboutsAt == wxlunasvg::nodeDetachCount();
+        whereaboutsKnown = false;
+        Locator nodes(records, document, known ? &whereabouts : nullptr);
         const std::size_t count = records.size();
         for (std::size_t step = 0; step < count; ++step) {
             Record& record = records[backward ? count - 1 - step : step];
@@ -390,6 +448,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 break;
             }
         }
+        KeepWhereabouts(nodes.Found());
     }
 };
 
@@ -420,6 +479,8 @@ void ChangeSet::End()
     wxlunasvg::setModelChangeObserver(m_impl->previous);
     m_impl->previous = nullptr;
     m_impl->recording = false;
+    if (m_impl->playable)
+        m_impl->KeepRunWhereabouts();
     m_impl->pending.clear();
     m_impl->pendingRecorded.clear();
     m_impl->live.clear();
@@ -503,6 +564,35 @@ std::vector<SVGElement*> ChangeSet::PlayedElements() const
     std::sort(elements.begin(), elements.end());
     elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     return elements;
+}
+
+std::vector<SVGElement*> ChangeSet::ChangedParents() const
+{
+    std::vector<SVGElement*> parents;
+    for (const Record& record : m_impl->records) {
+        if (record.kind != RecordKind::Insert && record.kind != RecordKind::Remove)
+            continue;
+        const auto found = m_impl->whereabouts.find(record.parent);
+        if (found != m_impl->whereabouts.end() && found->second->isElement())
+            parents.push_back(static_cast<SVGElement*>(found->second));
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    return parents;
+}
+
+std::vector<SVGElement*> ChangeSet::PlacedTops(bool undone) const
+{
+    std::vector<SVGElement*> tops;
+    std::unordered_set<const SVGNode*> seen;
+    for (const Record& record : m_impl->records) {
+        if (record.kind != (undone ? RecordKind::Remove : RecordKind::Insert))
+            continue;
+        const auto found = m_impl->whereabouts.find(record.serial);
+        if (found != m_impl->whereabouts.end() && found->second->isElement() && seen.insert(found->second).second)
+            tops.push_back(static_cast<SVGElement*>(found->second));
+    }
+    return tops;
 }
 
 std::vector<std::uint32_t> ChangeSet::ChangedSerials() const

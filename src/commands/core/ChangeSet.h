@@ -67,6 +67,13 @@ public:
     // wrote (not those it inserted or removed).
     std::vector<wxlunasvg::SVGElement*> PlayedElements() const;
 
+    // Right after the run ended or a playback: the elements in the tree
+    // whose children the record inserted or removed, and the tops of the
+    // subtrees in the tree that it put there (after Undo, those the run
+    // removed). What the index update after a step looks at.
+    std::vector<wxlunasvg::SVGElement*> ChangedParents() const;
+    std::vector<wxlunasvg::SVGElement*> PlacedTops(bool undone) const;
+
     // The serials of the elements the record names (changed attributes or
     // text, inserted or removed nodes and their parents), sorted, no
     // repeats; refresh updates only these.
