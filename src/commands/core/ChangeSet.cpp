@@ -47,7 +47,46 @@ struct Record {
     // The node while it is out of the tree: an inserted node after undo, a
     // removed one (its copy from the run) before undo.
     std::unique_ptr<SVGNode> held;
+    // Insert and Remove: whether the subtree holds an element with an id.
+    bool holdsIds = false;
 };
+
+bool HoldsIds(const SVGNode& top)
+{
+    std::vector<const SVGNode*> stack{&top};
+    while (!stack.empty()) {
+        const SVGNode* node = stack.back();
+        stack.pop_back();
+        if (!node->isElement())
+            continue;
+        const auto* element = static_cast<const SVGElement*>(node);
+        if (!element->getAttribute(PropertyID::Id).empty())
+            return true;
+        for (const SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+            stack.push_back(c);
+    }
+    return false;
+}
+
+// Writes that change how an element is painted and nothing else: the
+// normalisation after an edit (path data, radii, group attributes pushed
+// down) has nothing to do for them on anything but a group.
+bool IsPaintOnly(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::Color:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Opacity:
+    case PropertyID::Stop_Color:
+    case PropertyID::Stop_Opacity:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Opacity:
+        return true;
+    default:
+        return false;
+    }
+}
 
 EntryState ReadEntry(const SVGElement& element, PropertyID id)
 {
@@ -115,6 +154,18 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // (a removal takes its subtree out), and the inserted subtrees' tops.
     std::unordered_map<int, SVGNode*> live;
     std::vector<int> insertedTops;
+    // Of those, the elements the run changed (not only named as a sibling)
+    // and the ones among them the normalisation looks at.
+    std::unordered_set<int> edited;
+    std::unordered_set<int> normalized;
+
+    void NoteEdited(SVGNode& node, bool normalize)
+    {
+        live[node.serial()] = &node;
+        edited.insert(node.serial());
+        if (normalize)
+            normalized.insert(node.serial());
+    }
 
     void ForgetSubtree(const SVGNode& top)
     {
@@ -154,7 +205,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = element.serial();
             record.id = id;
             record.before = ReadEntry(element, id);
-            live[element.serial()] = &element;
+            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -190,7 +241,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.kind = RecordKind::Text;
             record.serial = node.serial();
             record.textBefore = node.data();
-            live[node.parentElement()->serial()] = node.parentElement();
+            NoteEdited(*node.parentElement(), true);
             live[node.serial()] = &node;
             pending.push_back(records.size());
             records.push_back(std::move(record));
@@ -221,9 +272,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = node.serial();
             record.parent = parent.serial();
             record.previous = node.previousSibling() ? node.previousSibling()->serial() : 0;
+            record.holdsIds = HoldsIds(node);
             records.push_back(std::move(record));
-            live[parent.serial()] = &parent;
-            live[node.serial()] = &node;
+            NoteEdited(parent, true);
+            NoteEdited(node, true);
             if (SVGNode* previousNode = node.previousSibling())
                 live[previousNode->serial()] = previousNode;
             insertedTops.push_back(node.serial());
@@ -244,9 +296,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.held = wxlunasvg::copyKeepingSerials(node);
             if (!record.held)
                 playable = false;
+            record.holdsIds = HoldsIds(node);
             records.push_back(std::move(record));
             ForgetSubtree(node);
-            live[parent.serial()] = &parent;
+            NoteEdited(parent, true);
             if (SVGNode* previousNode = node.previousSibling())
                 live[previousNode->serial()] = previousNode;
         }
@@ -485,6 +538,8 @@ void ChangeSet::End()
     m_impl->pendingRecorded.clear();
     m_impl->live.clear();
     m_impl->insertedTops.clear();
+    m_impl->edited.clear();
+    m_impl->normalized.clear();
 }
 
 bool ChangeSet::IsRecording() const { return m_impl->recording; }
@@ -500,7 +555,8 @@ std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
 bool ChangeSet::ChangesIds() const
 {
     return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
-        return record.kind != RecordKind::Text && (record.kind != RecordKind::Attribute || record.id == PropertyID::Id);
+        return record.kind == RecordKind::Attribute ? record.id == PropertyID::Id
+                                                    : record.kind != RecordKind::Text && record.holdsIds;
     });
 }
 
@@ -609,7 +665,7 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
     return serials;
 }
 
-std::vector<SVGElement*> ChangeSet::EditedElements() const
+std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
 {
     std::vector<SVGElement*> edited;
     const Impl& impl = *m_impl;
@@ -637,8 +693,11 @@ std::vector<SVGElement*> ChangeSet::EditedElements() const
                 stack.push_back(c);
         }
     }
-    for (const auto& [serial, node] : impl.live)
-        add(node);
+    for (int serial : forNormalizing ? impl.normalized : impl.edited) {
+        const auto found = impl.live.find(serial);
+        if (found != impl.live.end())
+            add(found->second);
+    }
     return edited;
 }
 

@@ -135,7 +135,7 @@ void RecordedCommand::execute()
         // The edit's normalisation belongs to the edit: recorded with it,
         // so that undo takes it back too.
         if (m_document && m_document->GetElementModel() == model && model) {
-            m_document->NormalizeEdited(m_changes.EditedElements());
+            m_document->NormalizeEdited(m_changes.EditedElements(true));
             edited = m_changes.EditedElements();
         }
     } catch (...) {

@@ -361,7 +361,15 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
         return std::binary_search(fresh.begin(), fresh.end(), element);
     };
     bool coloursMoved = false;
-    if (parents.empty()) {
+    // Children inserted in or removed from what the list leaves out (defs,
+    // gradients, clip paths) leave the list as it was.
+    const bool listChanged = std::any_of(parents.begin(), parents.end(), [](const SVGElement* parent) {
+        for (const SVGElement* a = parent; a; a = a->parentElement())
+            if (!swsvg::IsIndexedKind(a->id()))
+                return false;
+        return true;
+    });
+    if (!listChanged) {
         // The same elements in the same order: only the written ones are
         // read again.
         if (!fresh.empty())
