@@ -373,9 +373,11 @@ void Document::updateLayout()
 
 void Document::noteNodeChanged(SVGNode* node)
 {
-    if (m_changedAll || !node || (!m_changedNodes.empty() && m_changedNodes.back() == node))
+    // Nodes outside the tree first, without touching the lists: copies made
+    // elsewhere (on other threads too) may still name this document.
+    if (!node || !isInTree(node, m_rootElement.get()))
         return;
-    if (!isInTree(node, m_rootElement.get()))
+    if (m_changedAll || (!m_changedNodes.empty() && m_changedNodes.back() == node))
         return;
     if (m_changedNodes.size() + m_leftParents.size() >= kMaxTrackedLayoutChanges) {
         noteLayoutInvalid();
@@ -386,7 +388,7 @@ void Document::noteNodeChanged(SVGNode* node)
 
 void Document::noteNodeLeaving(SVGNode* node)
 {
-    if (m_changedAll || !node || !node->parentElement() || !isInTree(node, m_rootElement.get()))
+    if (!node || !node->parentElement() || !isInTree(node, m_rootElement.get()) || m_changedAll)
         return;
     // What was noted inside the leaving subtree is not laid out: it may be
     // gone by the next layout.
