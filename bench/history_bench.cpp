@@ -11,8 +11,8 @@
 // all made by the editor's own commands, then 10,000 moves alternating
 // between two elements. Each step runs the history's full road: the style
 // wrapper, the source check before and after, the refresh with the
-// document's index rebuild. The first whole-document check is timed on its
-// own line, then one line per edit, then the summary line
+// document's index and layout update. The first whole-document check is
+// timed on its own line, then one line per edit, then the summary line
 // "N elements, C commands, median M ms, worst W ms, peak P MiB (change sets
 // S MiB)", S the bytes the history's change sets hold at the end; median and
 // worst are over every submit, undo and redo, the listed edits included.

@@ -93,6 +93,12 @@ void AutomaticStyleCommand::undo()
     m_before = CurrentIdentity();
 }
 
+void AutomaticStyleCommand::AfterRecordedUndo()
+{
+    if (m_inner)
+        m_inner->AfterRecordedUndo();
+}
+
 void AutomaticStyleCommand::refresh()
 {
     // The views belong to the active document; refreshing for another one

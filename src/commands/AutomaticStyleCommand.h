@@ -33,6 +33,7 @@ public:
     void execute() override;
     void undo() override;
     void refresh() override;
+    void AfterRecordedUndo() override;
 
     Command* Inner() const { return m_inner.get(); }
 

@@ -116,8 +116,9 @@ void ColorizeIconCommand::execute()
         const PropertyID id = wxlunasvg::propertyIdFromName(name);
         m_changes.push_back({&element, name, element.getAttribute(id), element.hasAttribute(id)});
     };
+    // The views follow in refresh, which the history runs after every step:
+    // on a large icon the index and the layers list are worth building once.
     AdjustDocumentColours(m_document, m_mode, m_first, m_second, m_palette, record, false);
-    refresh();
 }
 
 void ColorizeIconCommand::undo()
@@ -126,7 +127,6 @@ void ColorizeIconCommand::undo()
         return;
     RestoreColourChanges(m_changes);
     m_document->updateLayout();
-    refresh();
 }
 
 void ColorizeIconCommand::refresh()

@@ -112,6 +112,9 @@ struct ProvenSourceState {
     // the next check would compare prints (rather than write the whole text).
     std::uint64_t modelChanges = 0;
     bool compared = false;
+    // Elements steps may have added since the print (their own account):
+    // the limits are checked against the print's count plus these.
+    std::size_t addedSince = 0;
 };
 
 ProvenSourceState& ProvenSource()
@@ -127,6 +130,11 @@ struct StepChangeNote {
     std::uint64_t before = 0;
     std::uint64_t after = 0;
     std::vector<const wxlunasvg::SVGElement*> changed;
+    // A step that inserted or removed nodes: at most `added` elements more,
+    // none deeper than `depth`.
+    bool structure = false;
+    std::size_t added = 0;
+    int depth = 0;
 };
 
 StepChangeNote& StepChanges()
@@ -171,6 +179,7 @@ void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print,
     proven.valid = true;
     proven.modelChanges = modelChanges;
     proven.compared = !IsNearLimits(print);
+    proven.addedSince = 0;
 }
 
 // The full check of SnapshotActiveDocumentSource on one document.
@@ -294,13 +303,20 @@ void CheckActiveSource(qvSvgDocument& document)
     StepChangeNote& note = StepChanges();
     if (note.valid) {
         note.valid = false;
-        if (IsProvenDocument(document) && plain && ProvenSource().compared &&
+        // A step that inserted nodes may only do so far from the limits of
+        // the written text, which the print's walk would check otherwise.
+        const std::size_t added = ProvenSource().addedSince + note.added;
+        const bool farFromLimits =
+            !note.structure || (ProvenSource().elements.size() + added + 2 < swsvg::kMaxXmlElements &&
+                                note.depth + 2 < swsvg::kMaxXmlDepth);
+        if (IsProvenDocument(document) && plain && ProvenSource().compared && farFromLimits &&
             note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
             note.after == modelChanges) {
             ProvenSource().valid = false;
             CheckChangedElements(document, note.changed);
             ProvenSource().valid = true;
             ProvenSource().modelChanges = modelChanges;
+            ProvenSource().addedSince = added;
             return;
         }
     }
@@ -365,10 +381,16 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
                      std::vector<const wxlunasvg::SVGElement*> changed, bool structure)
 {
     StepChangeNote& note = StepChanges();
-    note.valid = !structure && model != nullptr;
+    note.valid = model != nullptr;
     note.model = model;
     note.before = before;
     note.after = after;
+    note.structure = structure;
+    note.added = structure ? changed.size() : 0;
+    note.depth = 0;
+    if (structure)
+        for (const wxlunasvg::SVGElement* element : changed)
+            note.depth = std::max(note.depth, wxlunasvg::nodeDepth(element));
     note.changed = std::move(changed);
 }
 

@@ -33,9 +33,11 @@ void CheckActiveSourceBeforeStep();
 void CheckActiveSourceAfterStep();
 // A recorded step's own account of what it changed: the element model's
 // change count before and after it, and the elements whose attributes, text
-// or children it changed. When nothing else changed the tree in between and
-// no element was inserted or removed (`structure` false), the next check of
-// that document checks only those elements, without walking the tree.
+// or children it changed. When nothing else changed the tree in between,
+// the next check of that document checks only those elements, without
+// walking the tree. A step that inserted or removed nodes (`structure`)
+// lists every element it inserted as well; it is checked that way only far
+// from the written text's element count and depth limits.
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
                      std::vector<const wxlunasvg::SVGElement*> changed, bool structure);
 // Forgets the proven state (tests, and whatever replaces documents).

@@ -203,9 +203,14 @@ UngroupCommand::~UngroupCommand() = default;
 
 void UngroupCommand::CheckBeforeApply() const
 {
-    DocumentTreeIndex index = IndexDocumentTree(m_document);
+    std::vector<const SVGNode*> asked;
     for (const Record& record : m_records) {
-        if (!index.reachable.count(record.group) || !index.reachable.count(record.parent) ||
+        asked.push_back(record.group);
+        asked.push_back(record.parent);
+    }
+    const std::unordered_set<const SVGNode*> live = FindInDocumentTree(m_document, asked);
+    for (const Record& record : m_records) {
+        if (!live.count(record.group) || !live.count(record.parent) ||
             record.group->parentElement() != record.parent || record.detached)
             throw std::logic_error("A prepared group no longer belongs to the live document.");
         std::vector<SVGNode*> now;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
 #include "commands/GeometryRefresh.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
@@ -70,6 +71,8 @@ ModifyPathCommand::ModifyPathCommand(std::vector<SVGElement*> targets,
                                      const std::vector<EditablePath>& editedPaths)
     : m_targets(std::move(targets)), m_beforeStates(std::move(beforeStates)), m_editedPaths(editedPaths)
 {
+    if (!m_targets.empty() && m_targets.front())
+        m_firstSerial = m_targets.front()->serial();
 }
 
 ModifyPathCommand::~ModifyPathCommand() = default;
@@ -98,12 +101,17 @@ void ModifyPathCommand::AfterRecordedUndo()
 {
     // The pen draws on from the path as it now stands.
     EditorHost& host = CurrentEditorHost();
-    if (!m_targets.empty() && host.ActiveToolId() == kPenToolIdForPaths && m_targets.front()) {
-        EditablePath working;
-        working.LoadFromElement(wxlunasvg::Element(m_targets.front()));
-        working.elementSerial = m_targets.front()->serial();
-        host.SetPenWorkingPath(&working);
-    }
+    if (m_firstSerial == 0 || host.ActiveToolId() != kPenToolIdForPaths)
+        return;
+    qvSvgDocument* document = host.ActiveDocument();
+    wxlunasvg::SVGElement* target =
+        document ? FindElementBySerial(document->GetElementModel(), m_firstSerial) : nullptr;
+    if (!target)
+        return;
+    EditablePath working;
+    working.LoadFromElement(wxlunasvg::Element(target));
+    working.elementSerial = m_firstSerial;
+    host.SetPenWorkingPath(&working);
 }
 
 void ModifyPathCommand::refresh() { RefreshAfterResize(); }

@@ -39,6 +39,9 @@ private:
     std::vector<wxlunasvg::SVGElement*> m_targets;
     std::vector<ElementAttributeSnapshot> m_beforeStates;
     std::vector<EditablePath> m_editedPaths;
+    // The first target's serial: after an undo played from the record, the
+    // path is found again by it (the element may be a copy by then).
+    int m_firstSerial = 0;
 };
 
 class RemovePathPointsCommand : public sw::Command {

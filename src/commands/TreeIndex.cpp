@@ -90,6 +90,30 @@ DocumentTreeIndex IndexDocumentTree(const wxlunasvg::Document* document)
     return index;
 }
 
+std::unordered_set<const wxlunasvg::SVGNode*> FindInDocumentTree(const wxlunasvg::Document* document,
+                                                                 const std::vector<const wxlunasvg::SVGNode*>& wanted)
+{
+    std::unordered_set<const wxlunasvg::SVGNode*> found;
+    wxlunasvg::SVGElement* root = document ? document->rootElement() : nullptr;
+    if (!root || wanted.empty())
+        return found;
+    const std::unordered_set<const wxlunasvg::SVGNode*> asked(wanted.begin(), wanted.end());
+    std::vector<const wxlunasvg::SVGElement*> stack{root};
+    while (!stack.empty() && found.size() < asked.size()) {
+        const wxlunasvg::SVGElement* element = stack.back();
+        stack.pop_back();
+        if (asked.count(element))
+            found.insert(element);
+        for (const wxlunasvg::SVGNode* child = element->firstChild(); child; child = child->nextSibling()) {
+            if (child->isElement())
+                stack.push_back(static_cast<const wxlunasvg::SVGElement*>(child));
+            else if (child->isTextNode() && asked.count(child))
+                found.insert(child);
+        }
+    }
+    return found;
+}
+
 std::vector<std::uint32_t> CollectLiveElementSerials(const wxlunasvg::Document* document,
                                                      const std::vector<wxlunasvg::SVGElement*>& elements)
 {

@@ -42,6 +42,13 @@ struct DocumentTreeIndex {
 
 DocumentTreeIndex IndexDocumentTree(const wxlunasvg::Document* document);
 
+// Which of `wanted` are in the document's tree (its elements and their text
+// children), found in one walk that stops once all are found and never reads
+// through the wanted pointers: they may name nodes that are gone. Costs far
+// less than the index where only a few nodes are asked about.
+std::unordered_set<const wxlunasvg::SVGNode*> FindInDocumentTree(const wxlunasvg::Document* document,
+                                                                 const std::vector<const wxlunasvg::SVGNode*>& wanted);
+
 // The serials of the given elements still in the document, in input order,
 // each once.
 std::vector<std::uint32_t> CollectLiveElementSerials(const wxlunasvg::Document* document,

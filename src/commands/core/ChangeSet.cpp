@@ -47,7 +47,46 @@ struct Record {
     // The node while it is out of the tree: an inserted node after undo, a
     // removed one (its copy from the run) before undo.
     std::unique_ptr<SVGNode> held;
+    // Insert and Remove: whether the subtree holds an element with an id.
+    bool holdsIds = false;
 };
+
+bool HoldsIds(const SVGNode& top)
+{
+    std::vector<const SVGNode*> stack{&top};
+    while (!stack.empty()) {
+        const SVGNode* node = stack.back();
+        stack.pop_back();
+        if (!node->isElement())
+            continue;
+        const auto* element = static_cast<const SVGElement*>(node);
+        if (!element->getAttribute(PropertyID::Id).empty())
+            return true;
+        for (const SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+            stack.push_back(c);
+    }
+    return false;
+}
+
+// Writes that change how an element is painted and nothing else: the
+// normalisation after an edit (path data, radii, group attributes pushed
+// down) has nothing to do for them on anything but a group.
+bool IsPaintOnly(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::Color:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Opacity:
+    case PropertyID::Stop_Color:
+    case PropertyID::Stop_Opacity:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Opacity:
+        return true;
+    default:
+        return false;
+    }
+}
 
 EntryState ReadEntry(const SVGElement& element, PropertyID id)
 {
@@ -115,6 +154,18 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // (a removal takes its subtree out), and the inserted subtrees' tops.
     std::unordered_map<int, SVGNode*> live;
     std::vector<int> insertedTops;
+    // Of those, the elements the run changed (not only named as a sibling)
+    // and the ones among them the normalisation looks at.
+    std::unordered_set<int> edited;
+    std::unordered_set<int> normalized;
+
+    void NoteEdited(SVGNode& node, bool normalize)
+    {
+        live[node.serial()] = &node;
+        edited.insert(node.serial());
+        if (normalize)
+            normalized.insert(node.serial());
+    }
 
     void ForgetSubtree(const SVGNode& top)
     {
@@ -154,7 +205,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = element.serial();
             record.id = id;
             record.before = ReadEntry(element, id);
-            live[element.serial()] = &element;
+            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -190,7 +241,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.kind = RecordKind::Text;
             record.serial = node.serial();
             record.textBefore = node.data();
-            live[node.parentElement()->serial()] = node.parentElement();
+            NoteEdited(*node.parentElement(), true);
+            live[node.serial()] = &node;
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -220,9 +272,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = node.serial();
             record.parent = parent.serial();
             record.previous = node.previousSibling() ? node.previousSibling()->serial() : 0;
+            record.holdsIds = HoldsIds(node);
             records.push_back(std::move(record));
-            live[parent.serial()] = &parent;
-            live[node.serial()] = &node;
+            NoteEdited(parent, true);
+            NoteEdited(node, true);
+            if (SVGNode* previousNode = node.previousSibling())
+                live[previousNode->serial()] = previousNode;
             insertedTops.push_back(node.serial());
         }
         if (previous)
@@ -241,9 +296,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.held = wxlunasvg::copyKeepingSerials(node);
             if (!record.held)
                 playable = false;
+            record.holdsIds = HoldsIds(node);
             records.push_back(std::move(record));
             ForgetSubtree(node);
-            live[parent.serial()] = &parent;
+            NoteEdited(parent, true);
+            if (SVGNode* previousNode = node.previousSibling())
+                live[previousNode->serial()] = previousNode;
         }
         if (previous)
             previous->childWillBeRemoved(parent, node);
@@ -260,7 +318,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // The nodes the records name, found by serial in the tree as it stands.
     class Locator {
     public:
-        Locator(const std::vector<Record>& records, wxlunasvg::Document* document)
+        // `known`, when set, holds every node the records name that is in
+        // the tree (see `whereabouts`); otherwise the tree is searched.
+        Locator(const std::vector<Record>& records, wxlunasvg::Document* document,
+                const std::unordered_map<int, SVGNode*>* known)
         {
             for (const Record& record : records) {
                 m_wanted.insert(record.serial);
@@ -270,9 +331,13 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                         m_wanted.insert(record.previous);
                 }
             }
-            if (document && document->rootElement())
+            if (known)
+                m_found = *known;
+            else if (document && document->rootElement())
                 Add(document->rootElement());
         }
+        bool Wanted(int serial) const { return m_wanted.count(serial) != 0; }
+        const std::unordered_map<int, SVGNode*>& Found() const { return m_found; }
         // Notes the nodes of a subtree that entered the tree.
         void Add(SVGNode* top)
         {
@@ -349,12 +414,58 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // The elements whose attributes or text the last playback wrote.
     std::vector<SVGElement*> played;
 
+    // Between playbacks: the nodes the records name that are in the tree,
+    // by serial, as the run or the last playback left them. Trusted only
+    // while no node left any tree since (the tree is then the one the
+    // record left, at the same addresses); else the tree is searched.
+    std::unordered_map<int, SVGNode*> whereabouts;
+    std::uint64_t whereaboutsAt = 0;
+    bool whereaboutsKnown = false;
+
+    void KeepWhereabouts(const std::unordered_map<int, SVGNode*>& found)
+    {
+        whereabouts.clear();
+        for (const auto& [serial, node] : found)
+            if (InTree(*node))
+                whereabouts.emplace(serial, node);
+        whereaboutsAt = wxlunasvg::nodeDetachCount();
+        whereaboutsKnown = true;
+    }
+
+    // At the end of the run: what it named and what it inserted.
+    void KeepRunWhereabouts()
+    {
+        Locator nodes(records, nullptr, &live);
+        std::unordered_map<int, SVGNode*> found;
+        for (const auto& [serial, node] : live)
+            if (nodes.Wanted(serial))
+                found.emplace(serial, node);
+        for (int serial : insertedTops) {
+            const auto top = live.find(serial);
+            if (top == live.end())
+                continue;
+            std::vector<SVGNode*> stack{top->second};
+            while (!stack.empty()) {
+                SVGNode* node = stack.back();
+                stack.pop_back();
+                if (nodes.Wanted(node->serial()))
+                    found[node->serial()] = node;
+                if (node->isElement())
+                    for (SVGNode* c = static_cast<SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
+                        stack.push_back(c);
+            }
+        }
+        KeepWhereabouts(found);
+    }
+
     void Play(bool backward)
     {
         played.clear();
         if (records.empty())
             return;
-        Locator nodes(records, document);
+        const bool known = whereaboutsKnown && whereaboutsAt == wxlunasvg::nodeDetachCount();
+        whereaboutsKnown = false;
+        Locator nodes(records, document, known ? &whereabouts : nullptr);
         const std::size_t count = records.size();
         for (std::size_t step = 0; step < count; ++step) {
             Record& record = records[backward ? count - 1 - step : step];
@@ -390,6 +501,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 break;
             }
         }
+        KeepWhereabouts(nodes.Found());
     }
 };
 
@@ -420,10 +532,14 @@ void ChangeSet::End()
     wxlunasvg::setModelChangeObserver(m_impl->previous);
     m_impl->previous = nullptr;
     m_impl->recording = false;
+    if (m_impl->playable)
+        m_impl->KeepRunWhereabouts();
     m_impl->pending.clear();
     m_impl->pendingRecorded.clear();
     m_impl->live.clear();
     m_impl->insertedTops.clear();
+    m_impl->edited.clear();
+    m_impl->normalized.clear();
 }
 
 bool ChangeSet::IsRecording() const { return m_impl->recording; }
@@ -439,7 +555,8 @@ std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
 bool ChangeSet::ChangesIds() const
 {
     return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
-        return record.kind != RecordKind::Text && (record.kind != RecordKind::Attribute || record.id == PropertyID::Id);
+        return record.kind == RecordKind::Attribute ? record.id == PropertyID::Id
+                                                    : record.kind != RecordKind::Text && record.holdsIds;
     });
 }
 
@@ -505,6 +622,35 @@ std::vector<SVGElement*> ChangeSet::PlayedElements() const
     return elements;
 }
 
+std::vector<SVGElement*> ChangeSet::ChangedParents() const
+{
+    std::vector<SVGElement*> parents;
+    for (const Record& record : m_impl->records) {
+        if (record.kind != RecordKind::Insert && record.kind != RecordKind::Remove)
+            continue;
+        const auto found = m_impl->whereabouts.find(record.parent);
+        if (found != m_impl->whereabouts.end() && found->second->isElement())
+            parents.push_back(static_cast<SVGElement*>(found->second));
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    return parents;
+}
+
+std::vector<SVGElement*> ChangeSet::PlacedTops(bool undone) const
+{
+    std::vector<SVGElement*> tops;
+    std::unordered_set<const SVGNode*> seen;
+    for (const Record& record : m_impl->records) {
+        if (record.kind != (undone ? RecordKind::Remove : RecordKind::Insert))
+            continue;
+        const auto found = m_impl->whereabouts.find(record.serial);
+        if (found != m_impl->whereabouts.end() && found->second->isElement() && seen.insert(found->second).second)
+            tops.push_back(static_cast<SVGElement*>(found->second));
+    }
+    return tops;
+}
+
 std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
 {
     std::vector<std::uint32_t> serials;
@@ -519,7 +665,7 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
     return serials;
 }
 
-std::vector<SVGElement*> ChangeSet::EditedElements() const
+std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
 {
     std::vector<SVGElement*> edited;
     const Impl& impl = *m_impl;
@@ -547,8 +693,11 @@ std::vector<SVGElement*> ChangeSet::EditedElements() const
                 stack.push_back(c);
         }
     }
-    for (const auto& [serial, node] : impl.live)
-        add(node);
+    for (int serial : forNormalizing ? impl.normalized : impl.edited) {
+        const auto found = impl.live.find(serial);
+        if (found != impl.live.end())
+            add(found->second);
+    }
     return edited;
 }
 

@@ -54,7 +54,7 @@ public:
     std::size_t RecordCount() const;
     // Whether the record inserts or removes any node.
     bool ChangesStructure() const;
-    // Whether it inserts or removes a node or writes an id.
+    // Whether it writes an id, or inserts or removes a subtree holding one.
     bool ChangesIds() const;
     // Whether it writes a fill or stroke attribute.
     bool ChangesFillOrStroke() const;
@@ -67,6 +67,13 @@ public:
     // wrote (not those it inserted or removed).
     std::vector<wxlunasvg::SVGElement*> PlayedElements() const;
 
+    // Right after the run ended or a playback: the elements in the tree
+    // whose children the record inserted or removed, and the tops of the
+    // subtrees in the tree that it put there (after Undo, those the run
+    // removed). What the index update after a step looks at.
+    std::vector<wxlunasvg::SVGElement*> ChangedParents() const;
+    std::vector<wxlunasvg::SVGElement*> PlacedTops(bool undone) const;
+
     // The serials of the elements the record names (changed attributes or
     // text, inserted or removed nodes and their parents), sorted, no
     // repeats; refresh updates only these.
@@ -75,8 +82,10 @@ public:
     // changed or inserted (every element inside an inserted subtree) and the
     // parents of what it inserted or removed; empty once recording ended.
     // What the edit's normalisation and the source check look at, found
-    // without a walk of the whole tree.
-    std::vector<wxlunasvg::SVGElement*> EditedElements() const;
+    // without a walk of the whole tree. `forNormalizing` leaves out elements
+    // other than groups that only had paint written (fill, stroke, colour,
+    // opacities), which the normalisation would leave as they are.
+    std::vector<wxlunasvg::SVGElement*> EditedElements(bool forNormalizing = false) const;
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "commands/history/RecordedCommand.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "commands/AutomaticStyleCommand.h"
@@ -32,8 +34,12 @@ void RecordedCommand::PutCircles(bool after)
 }
 
 // Tells the index and the source check what a playback or a run changed,
-// so that neither walks the whole tree for it.
-void RecordedCommand::NoteChanges(std::uint64_t before, const std::vector<wxlunasvg::SVGElement*>& changed)
+// so that neither walks the whole tree for it. `changed` are the elements
+// whose attributes or text it wrote (a run's list also holds what it
+// inserted and the parents of what it inserted or removed); `placed` says
+// which subtrees a playback put in the tree (after undo or redo).
+void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::SVGElement*> changed,
+                                  std::optional<bool> placed)
 {
     if (!m_document || !m_document->GetElementModel())
         return;
@@ -45,7 +51,31 @@ void RecordedCommand::NoteChanges(std::uint64_t before, const std::vector<wxluna
         m_document->GetElementModel()->rootElement()->rebuildIdMap();
     const std::uint64_t after = wxlunasvg::modelChangeCount();
     const bool structure = m_changes.ChangesStructure();
-    m_document->NoteRecordedEdit(before, after, structure || m_changes.ChangesFillOrStroke());
+    std::vector<wxlunasvg::SVGElement*> parents;
+    if (structure) {
+        parents = m_changes.ChangedParents();
+        if (placed) {
+            for (wxlunasvg::SVGElement* top : m_changes.PlacedTops(*placed)) {
+                std::vector<wxlunasvg::SVGElement*> stack{top};
+                while (!stack.empty()) {
+                    wxlunasvg::SVGElement* element = stack.back();
+                    stack.pop_back();
+                    changed.push_back(element);
+                    for (wxlunasvg::SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+                        if (c->isElement())
+                            stack.push_back(static_cast<wxlunasvg::SVGElement*>(c));
+                }
+            }
+            changed.insert(changed.end(), parents.begin(), parents.end());
+            std::sort(changed.begin(), changed.end());
+            changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        }
+    }
+    // The index lists elements and their fill and stroke colours: a step
+    // that wrote neither and moved no node leaves it as it is.
+    static const std::vector<wxlunasvg::SVGElement*> none;
+    m_document->UpdateIndexAfterStep(before, after, structure || m_changes.ChangesFillOrStroke() ? changed : none,
+                                     parents);
     NoteStepChanges(m_document->GetElementModel(), before, after,
                     std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure);
 }
@@ -77,7 +107,7 @@ void RecordedCommand::execute()
         if (m_changes.IsPlayable()) {
             const std::uint64_t before = wxlunasvg::modelChangeCount();
             m_changes.Redo();
-            NoteChanges(before, m_changes.PlayedElements());
+            NoteChanges(before, m_changes.PlayedElements(), false);
             PutCircles(true);
             LayOut();
             m_ownRefresh = false;
@@ -105,7 +135,7 @@ void RecordedCommand::execute()
         // The edit's normalisation belongs to the edit: recorded with it,
         // so that undo takes it back too.
         if (m_document && m_document->GetElementModel() == model && model) {
-            m_document->NormalizeEdited(m_changes.EditedElements());
+            m_document->NormalizeEdited(m_changes.EditedElements(true));
             edited = m_changes.EditedElements();
         }
     } catch (...) {
@@ -140,7 +170,7 @@ void RecordedCommand::execute()
     if (!m_document || m_document->GetElementModel() != model || m_document->GetDocumentGeneration() != generation)
         m_changes.MarkUnplayable();
     else
-        NoteChanges(countBefore, edited);
+        NoteChanges(countBefore, std::move(edited), std::nullopt);
     if (!m_changes.IsPlayable())
         return;
     if (!(m_document->GetCircleOrigins() == circles->before)) {
@@ -164,7 +194,7 @@ void RecordedCommand::undo()
     if (m_changes.IsPlayable()) {
         const std::uint64_t before = wxlunasvg::modelChangeCount();
         m_changes.Undo();
-        NoteChanges(before, m_changes.PlayedElements());
+        NoteChanges(before, m_changes.PlayedElements(), true);
         PutCircles(false);
         LayOut();
         m_command->AfterRecordedUndo();

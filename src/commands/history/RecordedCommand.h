@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "commands/core/ChangeSet.h"
@@ -35,7 +36,7 @@ public:
 
 private:
     void LayOut();
-    void NoteChanges(std::uint64_t before, const std::vector<wxlunasvg::SVGElement*>& changed);
+    void NoteChanges(std::uint64_t before, std::vector<wxlunasvg::SVGElement*> changed, std::optional<bool> placed);
     bool RecordedDocumentStands() const;
     void PutCircles(bool after);
 

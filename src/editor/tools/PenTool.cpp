@@ -394,8 +394,9 @@ void PenTool::NoteOwnStep()
     stepCountAfterOwnStep = canvas->Host().UndoStepCount();
 }
 
-void PenTool::RecordStep(const std::string& startData)
+void PenTool::RecordStep(std::string startData)
 {
+    // (By value: callers pass the committed data, which changes below.)
     ElementAttributeSnapshot before;
     before.Capture(element);
     before.d = startData;
@@ -403,11 +404,10 @@ void PenTool::RecordStep(const std::string& startData)
     std::vector<EditablePath> pieces = BuildSubpaths(path);
     const std::string data = BuildPathData(path);
     shownPathData = committedPathData = data;
-    // The history records what the step's run changes: it runs from the
-    // data before the preview, which the element still shows.
-    ElementAttributeSnapshot start;
-    start.d = startData;
-    start.RestoreGeometry(element);
+    // The history records what the step's run changes, so the run must
+    // start from the data before the preview: the element shows the
+    // preview now, and goes back outside the record.
+    element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, startData);
     canvas->Host().Submit(std::make_unique<ModifyPathCommand>(std::vector<wxlunasvg::SVGElement*>{element},
                                                               std::vector<ElementAttributeSnapshot>{before}, pieces));
     NoteOwnStep();

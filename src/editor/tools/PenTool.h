@@ -78,7 +78,7 @@ private:
     bool StartExtendingPath(const EditablePath& source, int index, int serial);
     std::vector<EditablePath> BuildSubpaths(const EditablePath& replacement) const;
     std::string BuildPathData(const EditablePath& replacement) const;
-    void RecordStep(const std::string& startData);
+    void RecordStep(std::string startData);
     void ShowPreview();
     bool TryContinueExistingPath(swgfx::Point p);
     void StartNewPath(swgfx::Point p);

@@ -187,10 +187,54 @@ void qvSvgDocument::ClearIndex()
     usedColors.clear();
 }
 
+// The index's colours of each listed element, in the order of the list, and
+// the element model and change count they stand for.
+struct qvSvgDocument::IndexCache {
+    const void* model = nullptr;
+    std::uint64_t at = 0;
+    std::vector<std::pair<sw::Colour, sw::Colour>> colours;  // fill, stroke
+};
+
+namespace {
+
+std::pair<sw::Colour, sw::Colour> IndexedColours(const SVGElement& element)
+{
+    return {sw::ParseSvgPaintColor(element.getAttribute(PropertyID::Fill)),
+            sw::ParseSvgPaintColorWithCurrentMarker(element.getAttribute(PropertyID::Stroke))};
+}
+
+// Document order without recursion: an element before its children, and
+// nothing below an element that is not listed.
+template <typename Visit>
+void WalkIndexed(SVGElement* start, Visit&& visit)
+{
+    std::vector<SVGElement*> stack{start};
+    while (!stack.empty()) {
+        SVGElement* element = stack.back();
+        stack.pop_back();
+        if (!swsvg::IsIndexedKind(element->id()))
+            continue;
+        visit(element);
+        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<SVGElement*>(c));
+    }
+}
+
+}  // namespace
+
 void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
 {
     if (!start)
         return;
+    if (!indexCache)
+        indexCache = std::make_shared<IndexCache>();
+    // The colours follow the list only when it is built whole.
+    const bool whole = document && start == document->rootElement() && elements.empty();
+    if (whole)
+        indexCache->colours.clear();
+    else
+        indexCache->model = nullptr;
     const int precision = sw::CurrentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
     std::vector<SVGElement*> stack{start};
@@ -204,8 +248,11 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         elements.push_back(element);
         if (kind != ElementID::Svg && kind != ElementID::G)
             hasShapes = true;
-        AddColour(usedColors, sw::ParseSvgPaintColor(element->getAttribute(PropertyID::Fill)));
-        AddColour(usedColors, sw::ParseSvgPaintColorWithCurrentMarker(element->getAttribute(PropertyID::Stroke)));
+        const std::pair<sw::Colour, sw::Colour> colours = IndexedColours(*element);
+        AddColour(usedColors, colours.first);
+        AddColour(usedColors, colours.second);
+        if (whole)
+            indexCache->colours.push_back(colours);
         if (normalize)
             NormalizeOne(element, precision);
         // Children in document order: pushed last to first.
@@ -281,6 +328,10 @@ void qvSvgDocument::UpdateAfterEdit()
     IndexElements(document->rootElement(), false);
     indexedModel = document.get();
     indexedAt = changes;
+    if (indexCache) {
+        indexCache->model = document.get();
+        indexCache->at = changes;
+    }
 }
 
 void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges)
@@ -288,6 +339,89 @@ void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, 
     if (!document || indexChanges || indexedModel != document.get() || indexedAt != before)
         return;
     indexedAt = after;
+}
+
+void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t after,
+                                         const std::vector<SVGElement*>& edited,
+                                         const std::vector<SVGElement*>& parents)
+{
+    if (!document)
+        return;
+    const bool current = indexedModel == document.get() && indexedAt == before && indexCache &&
+                         indexCache->model == document.get() && indexCache->at == before &&
+                         indexCache->colours.size() == elements.size();
+    if (!current) {
+        UpdateAfterEdit();
+        return;
+    }
+    std::vector<std::pair<sw::Colour, sw::Colour>>& colours = indexCache->colours;
+    std::vector<const SVGElement*> fresh(edited.begin(), edited.end());
+    std::sort(fresh.begin(), fresh.end());
+    auto isFresh = [&fresh](const SVGElement* element) {
+        return std::binary_search(fresh.begin(), fresh.end(), element);
+    };
+    bool coloursMoved = false;
+    // Children inserted in or removed from what the list leaves out (defs,
+    // gradients, clip paths) leave the list as it was.
+    const bool listChanged = std::any_of(parents.begin(), parents.end(), [](const SVGElement* parent) {
+        for (const SVGElement* a = parent; a; a = a->parentElement())
+            if (!swsvg::IsIndexedKind(a->id()))
+                return false;
+        return true;
+    });
+    if (!listChanged) {
+        // The same elements in the same order: only the written ones are
+        // read again.
+        if (!fresh.empty())
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                if (isFresh(elements[i])) {
+                    const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i]);
+                    if (!(now.first == colours[i].first) || !(now.second == colours[i].second)) {
+                        colours[i] = now;
+                        coloursMoved = true;
+                    }
+                }
+    } else {
+        // Elements came and went: the list is walked again in document
+        // order, and an element the step did not write keeps the colours
+        // it had (it stands later in the old list than the one before it,
+        // whatever was inserted or removed around it).
+        std::vector<SVGElement*> listed;
+        std::vector<std::pair<sw::Colour, sw::Colour>> listedColours;
+        listed.reserve(elements.size() + fresh.size());
+        listedColours.reserve(elements.size() + fresh.size());
+        bool shapes = false;
+        std::size_t j = 0;
+        WalkIndexed(document->rootElement(), [&](SVGElement* element) {
+            listed.push_back(element);
+            if (element->id() != ElementID::Svg && element->id() != ElementID::G)
+                shapes = true;
+            if (!isFresh(element)) {
+                std::size_t k = j;
+                while (k < elements.size() && elements[k] != element)
+                    ++k;
+                if (k < elements.size()) {
+                    listedColours.push_back(colours[k]);
+                    j = k + 1;
+                    return;
+                }
+            }
+            listedColours.push_back(IndexedColours(*element));
+        });
+        elements.swap(listed);
+        colours.swap(listedColours);
+        hasShapes = shapes;
+        coloursMoved = true;
+    }
+    if (coloursMoved) {
+        usedColors.clear();
+        for (const auto& [fill, stroke] : colours) {
+            AddColour(usedColors, fill);
+            AddColour(usedColors, stroke);
+        }
+    }
+    indexedAt = after;
+    indexCache->at = after;
 }
 
 void qvSvgDocument::RebuildIndex()

@@ -199,6 +199,15 @@ public:
     // or removed, no fill or stroke written): an index built at `before`
     // stands for `after` too, and the next UpdateAfterEdit has nothing to do.
     void NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges);
+    // The index after a recorded step that moved the element model's change
+    // count from `before` to `after`: `edited` are the elements (in the tree
+    // now) whose attributes it wrote or that it inserted, `parents` those
+    // whose children it inserted or removed. When the index was current at
+    // `before`, only what these reach is indexed again; otherwise this is
+    // UpdateAfterEdit.
+    void UpdateIndexAfterStep(std::uint64_t before, std::uint64_t after,
+                              const std::vector<wxlunasvg::SVGElement*>& edited,
+                              const std::vector<wxlunasvg::SVGElement*>& parents);
     void RebuildIndex();
     void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
     // The load-time normalisation applied to the elements an edit changed:
@@ -292,6 +301,10 @@ private:
     // The element model and its change count the index was built for.
     const void* indexedModel = nullptr;
     std::uint64_t indexedAt = 0;
+    // What the index keeps beside the element list so that a step's update
+    // need not read every element again.
+    struct IndexCache;
+    std::shared_ptr<IndexCache> indexCache;
 };
 
 // The undoable change of the icon's properties. It refuses to run on a

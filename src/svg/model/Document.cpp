@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "svg/model/Canvas.h"
 #include "svg/model/LayoutState.h"
@@ -140,19 +144,22 @@ Bitmap Element::renderToBitmap(int width, int height, std::uint32_t backgroundCo
 
 Document::Document() = default;
 
-Document::~Document() = default;
+Document::~Document() { noteNodeDetached(); }
 
 void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
 {
     if (ModelChangeObserver* observer = modelChangeObserver())
         observer->rootWillBeReplaced(*this);
     m_rootElement = std::move(root);
+    noteNodeDetached();
+    noteLayoutInvalid();
     noteModelChange();
 }
 
 void Document::setBaseFolder(std::string_view folder)
 {
     m_baseFolder.assign(folder);
+    noteLayoutInvalid();
     noteModelChange();
 }
 
@@ -204,6 +211,146 @@ Box Document::boundingBox() const
     return Box(m_rootElement->localTransform().transformRect(box));
 }
 
+namespace {
+
+// More changed nodes than this between two layouts: the whole tree is laid
+// out again, which then costs less than finding what depends on them.
+constexpr std::size_t kMaxTrackedLayoutChanges = 512;
+
+// Whether the node hangs in `root`'s tree: a removed node keeps its parent
+// link, so a link counts only where the parent really holds the node.
+bool isInTree(const SVGNode* node, const SVGRootElement* root)
+{
+    if (!root)
+        return false;
+    const SVGNode* top = node;
+    while (const SVGElement* parent = top->parentElement()) {
+        if (!top->previousSibling() && parent->firstChild() != top)
+            return false;
+        top = parent;
+    }
+    return top == root;
+}
+
+bool isInside(const SVGNode* node, const SVGNode* top)
+{
+    for (const SVGNode* a = node; a; a = a->parentElement())
+        if (a == top)
+            return true;
+    return false;
+}
+
+// The element whose subtree is laid out again when `element` changed: the
+// element itself, or the text it is part of (a text lays its spans out as
+// one run). Null when the change can reach elements outside that subtree:
+// the root (sizes, viewport), and whatever lives in clip paths, masks,
+// markers, patterns, symbols and style sheets, which other elements draw or
+// measure through.
+SVGElement* layoutTopFor(SVGElement* element, const SVGRootElement* root)
+{
+    if (element == root)
+        return nullptr;
+    SVGElement* top = element;
+    for (SVGElement* a = element; a && a != root; a = a->parentElement()) {
+        switch (a->id()) {
+        case ElementID::Text:
+            top = a;
+            break;
+        case ElementID::Circle:
+        case ElementID::Defs:
+        case ElementID::Ellipse:
+        case ElementID::G:
+        case ElementID::Image:
+        case ElementID::Line:
+        case ElementID::LinearGradient:
+        case ElementID::Path:
+        case ElementID::Polygon:
+        case ElementID::Polyline:
+        case ElementID::RadialGradient:
+        case ElementID::Rect:
+        case ElementID::Stop:
+        case ElementID::Svg:
+        case ElementID::Tspan:
+        case ElementID::Use:
+            break;
+        default:
+            return nullptr;
+        }
+    }
+    return top;
+}
+
+// Lays out `element`'s subtree with the state its ancestors hand down, as a
+// layout of the whole tree would.
+void layOutSubtree(SVGElement* element)
+{
+    std::vector<const SVGElement*> ancestors;
+    for (const SVGElement* a = element->parentElement(); a; a = a->parentElement())
+        ancestors.push_back(a);
+    std::deque<InheritedStyleState> states(1);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        states.emplace_back(&states.back(), *it);
+    element->layout(states.back());
+}
+
+void forgetBoxesAbove(const SVGElement* element)
+{
+    for (const SVGElement* a = element->parentElement(); a; a = a->parentElement())
+        a->invalidatePaintBox();
+}
+
+// Lays out again what the changed nodes and the parents that lost children
+// reach; false (nothing done) when that cannot be told apart from the rest.
+bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, const std::vector<SVGNode*>& left)
+{
+    // The root's size comes from its content when no viewBox states it.
+    const Rect& viewBox = root->viewBox();
+    if (!viewBox.isValid() || !(viewBox.w > 0) || !(viewBox.h > 0))
+        return false;
+    std::vector<SVGElement*> tops;
+    std::vector<SVGElement*> shrunk;
+    for (SVGNode* node : changed) {
+        SVGElement* element = node->isElement() ? static_cast<SVGElement*>(node) : node->parentElement();
+        SVGElement* top = element ? layoutTopFor(element, root) : nullptr;
+        if (!top)
+            return false;
+        tops.push_back(top);
+    }
+    for (SVGNode* node : left) {
+        auto* parent = static_cast<SVGElement*>(node);
+        if (parent == root) {
+            shrunk.push_back(parent);
+            continue;
+        }
+        SVGElement* top = layoutTopFor(parent, root);
+        if (!top)
+            return false;
+        if (top != parent)
+            tops.push_back(top);
+        else
+            shrunk.push_back(parent);
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    const std::unordered_set<const SVGElement*> listed(tops.begin(), tops.end());
+    for (SVGElement* top : tops) {
+        bool covered = false;
+        for (const SVGElement* a = top->parentElement(); a && !covered; a = a->parentElement())
+            covered = listed.count(a) != 0;
+        if (covered)
+            continue;
+        layOutSubtree(top);
+        forgetBoxesAbove(top);
+    }
+    for (SVGElement* parent : shrunk) {
+        parent->invalidatePaintBox();
+        forgetBoxesAbove(parent);
+    }
+    return true;
+}
+
+}  // namespace
+
 void Document::updateLayout()
 {
     if (!m_rootElement)
@@ -213,10 +360,54 @@ void Document::updateLayout()
     const std::uint64_t changes = modelChangeCount();
     if (m_laidOut && changes == m_laidOutAt)
         return;
-    const InheritedStyleState state;
-    m_rootElement->layout(state);
+    if (!m_laidOut || m_changedAll || !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents)) {
+        const InheritedStyleState state;
+        m_rootElement->layout(state);
+    }
     m_laidOut = true;
     m_laidOutAt = changes;
+    m_changedAll = false;
+    m_changedNodes.clear();
+    m_leftParents.clear();
+}
+
+void Document::noteNodeChanged(SVGNode* node)
+{
+    // Nodes outside the tree first, without touching the lists: copies made
+    // elsewhere (on other threads too) may still name this document.
+    if (!node || !isInTree(node, m_rootElement.get()))
+        return;
+    if (m_changedAll || (!m_changedNodes.empty() && m_changedNodes.back() == node))
+        return;
+    if (m_changedNodes.size() + m_leftParents.size() >= kMaxTrackedLayoutChanges) {
+        noteLayoutInvalid();
+        return;
+    }
+    m_changedNodes.push_back(node);
+}
+
+void Document::noteNodeLeaving(SVGNode* node)
+{
+    if (!node || !node->parentElement() || !isInTree(node, m_rootElement.get()) || m_changedAll)
+        return;
+    // What was noted inside the leaving subtree is not laid out: it may be
+    // gone by the next layout.
+    auto inside = [node](const SVGNode* noted) { return isInside(noted, node); };
+    m_changedNodes.erase(std::remove_if(m_changedNodes.begin(), m_changedNodes.end(), inside), m_changedNodes.end());
+    m_leftParents.erase(std::remove_if(m_leftParents.begin(), m_leftParents.end(), inside), m_leftParents.end());
+    if (m_changedNodes.size() + m_leftParents.size() >= kMaxTrackedLayoutChanges) {
+        noteLayoutInvalid();
+        return;
+    }
+    if (m_leftParents.empty() || m_leftParents.back() != node->parentElement())
+        m_leftParents.push_back(node->parentElement());
+}
+
+void Document::noteLayoutInvalid()
+{
+    m_changedAll = true;
+    m_changedNodes.clear();
+    m_leftParents.clear();
 }
 
 void Document::render(Bitmap& bitmap, const Matrix& matrix) const

@@ -164,6 +164,16 @@ void noteModelChange() { g_modelChanges.fetch_add(1, std::memory_order_relaxed);
 
 namespace {
 
+thread_local std::uint64_t t_nodeDetaches = 0;
+
+}  // namespace
+
+std::uint64_t nodeDetachCount() { return t_nodeDetaches; }
+
+void noteNodeDetached() { ++t_nodeDetaches; }
+
+namespace {
+
 thread_local ModelChangeObserver* t_observer = nullptr;
 
 // Tells the observer before and after one attribute write.
@@ -171,6 +181,8 @@ class AttributeWrite {
 public:
     AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
     {
+        if (Document* document = element.document())
+            document->noteNodeChanged(&element);
         if (m_observer)
             m_observer->attributeWillChange(m_element, m_id);
     }
@@ -204,6 +216,8 @@ void SVGTextNode::setData(std::string_view text)
     ModelChangeObserver* observer = t_observer;
     if (observer)
         observer->textWillChange(*this);
+    if (Document* owner = document())
+        owner->noteNodeChanged(this);
     m_text.assign(text);
     noteModelChange();
     if (observer)
@@ -390,6 +404,8 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
     else
         m_lastChild = node;
     ++m_childCount;
+    if (Document* owner = document())
+        owner->noteNodeChanged(node);
     if (t_observer)
         t_observer->childInserted(*this, *node);
 }
@@ -398,6 +414,9 @@ void SVGElement::unlinkChild(SVGNode* node)
 {
     if (t_observer)
         t_observer->childWillBeRemoved(*this, *node);
+    if (Document* owner = document())
+        owner->noteNodeLeaving(node);
+    ++t_nodeDetaches;
     noteModelChange();
     if (node->m_prev)
         node->m_prev->m_next = node->m_next;

@@ -272,6 +272,8 @@ public:
     const SVGMaskElement* masker() const { return m_masker; }
     // Kinds never drawn in place and left out of container boxes.
     bool isHiddenKind() const;
+    // Forgets the cached box (a descendant was laid out again).
+    void invalidatePaintBox() const { m_paintBox = Rect::invalid(); }
 
     // Registers a property object of this element (newest first).
     void addProperty(SVGProperty& property);
@@ -280,7 +282,6 @@ protected:
     // The text part of setAttribute: stores the text by the same rule
     // without handing it to the property; false when refused.
     bool storeAttributeText(int specificity, PropertyID id, std::string_view value);
-    void invalidatePaintBox() const { m_paintBox = Rect::invalid(); }
     // Building children and layout, with the depth bound of the tree.
     void buildChildren();
     void layoutChildren(const InheritedStyleState& state);
@@ -346,6 +347,11 @@ std::unique_ptr<SVGNode> copyKeepingSerials(const SVGNode& node);
 // counts mean no tree changed in between.
 std::uint64_t modelChangeCount();
 void noteModelChange();
+// A count that moves whenever a node leaves an element tree of this thread
+// (or a whole tree is replaced): while it stays, every node seen in a tree
+// is still there, at the same address.
+std::uint64_t nodeDetachCount();
+void noteNodeDetached();
 
 // Depth of `node` below the root (the root is 0; an element never inserted
 // counts from its own top).

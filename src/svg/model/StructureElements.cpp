@@ -267,16 +267,21 @@ void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
 {
     noteModelChange();
     auto it = m_idMap.find(id);
-    if (it == m_idMap.end())
+    if (it == m_idMap.end()) {
         m_idMap.emplace(std::string(id), element);
-    else if (it->second != element)
+        // References by id are resolved when laid out.
+        if (document())
+            document()->noteLayoutInvalid();
+    } else if (it->second != element) {
         m_hadDuplicateIds = true;
+    }
 }
 
 void SVGRootElement::rebuildIdMap()
 {
     noteModelChange();
-    m_idMap.clear();
+    decltype(m_idMap) previous;
+    previous.swap(m_idMap);
     m_hadDuplicateIds = false;
     std::vector<SVGElement*> stack{this};
     while (!stack.empty()) {
@@ -293,6 +298,8 @@ void SVGRootElement::rebuildIdMap()
             if (c->isElement())
                 stack.push_back(static_cast<SVGElement*>(c));
     }
+    if (m_idMap != previous && document())
+        document()->noteLayoutInvalid();
 }
 
 SVGElement* SVGRootElement::findElementById(std::string_view id) const
@@ -305,8 +312,11 @@ void SVGRootElement::removeElementById(std::string_view id, const SVGElement* el
 {
     noteModelChange();
     auto it = m_idMap.find(id);
-    if (it != m_idMap.end() && it->second == element)
+    if (it != m_idMap.end() && it->second == element) {
         m_idMap.erase(it);
+        if (document())
+            document()->noteLayoutInvalid();
+    }
 }
 
 void SVGRootElement::layout(const InheritedStyleState& state)

@@ -158,8 +158,17 @@ public:
     Box boundingBox() const;
     // Lays the tree out again; does nothing when no element tree of the
     // process changed since the last layout (a layout of an unchanged tree
-    // gives what it gave).
+    // gives what it gave). When the tree told which of its nodes changed
+    // since (noteNodeChanged), only the subtrees that depend on them are
+    // laid out again, with what they inherit from their ancestors.
     void updateLayout();
+    // Called by the tree itself: `node` of this document (in its tree or
+    // not) changed its attributes, text or children, or is about to leave
+    // the tree; noteLayoutInvalid says that anything may have changed (the
+    // id map, the root). Edits of nodes outside the tree are ignored.
+    void noteNodeChanged(SVGNode* node);
+    void noteNodeLeaving(SVGNode* node);
+    void noteLayoutInvalid();
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
     Element getElementById(std::string_view id) const;
@@ -178,6 +187,12 @@ private:
     std::string m_baseFolder;
     bool m_laidOut = false;
     std::uint64_t m_laidOutAt = 0;  // the model change count the last layout began at
+    // What changed since the last layout: the nodes whose subtrees are laid
+    // out again, the parents that lost a child (only their boxes change), or
+    // everything.
+    std::vector<SVGNode*> m_changedNodes;
+    std::vector<SVGNode*> m_leftParents;
+    bool m_changedAll = true;
 };
 
 }  // namespace wxlunasvg

@@ -226,9 +226,7 @@ TEST_F(FramePathToolsTest, ADraggedAnchorThenAClickMakesACubic)
     EXPECT_EQ(D(Paths().front()), "M5,5C5,5,15,0,15,5C15,10,25,5,25,5");
 }
 
-// Off until mended: since the history plays each step's recorded changes,
-// an undo while the pen draws leaves the last anchor in the path.
-TEST_F(FramePathToolsTest, DISABLED_UndoWhileDrawingTakesBackOneAnchorAndDrawingGoesOn)
+TEST_F(FramePathToolsTest, UndoWhileDrawingTakesBackOneAnchorAndDrawingGoesOn)
 {
     Open("");
     Press('P');
