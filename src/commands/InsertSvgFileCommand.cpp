@@ -6,7 +6,7 @@
 #include "commands/EditorHost.h"
 #include "commands/PasteCommand.h"
 #include "commands/TreeIndex.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/SvgMarkupText.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

@@ -12,6 +12,7 @@
 #include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
+#include "common/text/SvgMarkupText.h"
 #include "svg/document/DocumentElementHelpers.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

@@ -14,7 +14,6 @@
 
 #include "commands/ElementHelpers.h"
 #include "commands/core/Command.h"
-#include "common/text/TextHelpers.h"
 
 namespace swsvg {
 class CircleOriginSet;

@@ -2,7 +2,7 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/SvgMarkupText.h"
 #include "ui/ClipboardImage.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
