@@ -21,7 +21,7 @@
 #include "app/languages/InterfaceLanguages.h"
 #include "common/paint/PaintColors.h"
 #include "ui/SwatchHelpers.h"
-#include "ui/UiHelpers.h"
+#include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"

@@ -17,7 +17,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/SwatchHelpers.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "svg/document/DocumentServices.h"
 
 namespace sw {

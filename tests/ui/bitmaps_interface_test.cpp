@@ -6,7 +6,11 @@
 #include "ui/ClipboardImage.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/ClipboardText.h"
+#include "ui/FileChecks.h"
+#include "ui/InterfaceFonts.h"
+#include "ui/ProgramPath.h"
+#include "ui/RectMapping.h"
 #include "svg/model/wxlunasvg.h"
 
 #include <cstring>

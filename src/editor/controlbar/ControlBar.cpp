@@ -17,7 +17,7 @@
 #include "ui/SwatchHelpers.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedSpinField.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/QuorvelToolBarArtProvider.h"
