@@ -20,7 +20,7 @@
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
 #include "common/paint/PaintColors.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/documents/DocumentRoad.h"

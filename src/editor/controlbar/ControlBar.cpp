@@ -14,7 +14,7 @@
 #include "common/settings/Settings.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedSpinField.h"
 #include "ui/InterfaceFonts.h"
