@@ -6,7 +6,7 @@
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/PaintColors.h"
 #include "geometry/ShapeAttributes.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"

@@ -101,10 +101,6 @@ struct DetachedOperands {
 // True when `element` is `ancestor` or lies below it.
 bool IsSameOrDescendant(const wxlunasvg::SVGElement* element, const wxlunasvg::SVGElement* ancestor);
 
-// A deep copy of the element whose every node belongs to `target`, with
-// fresh serials; not in any tree.
-std::unique_ptr<wxlunasvg::SVGElement> CopyElementIntoDocument(const wxlunasvg::SVGElement* source,
-                                                               wxlunasvg::Document* target);
 // Registers the ids of the element and its descendants in the root's id map
 // (an id already taken keeps its element). Removing an element from the tree
 // drops its ids, so elements put back register them again.

@@ -7,7 +7,7 @@
 #include "commands/PasteCommand.h"
 #include "commands/TreeIndex.h"
 #include "common/text/SvgMarkupText.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"

@@ -13,7 +13,8 @@
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 #include "common/text/SvgMarkupText.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -128,7 +129,7 @@ std::vector<std::unique_ptr<SVGNode>> CopyPastedTopLevel(const wxlunasvg::Docume
         const auto* child = static_cast<const SVGElement*>(node);
         if (child->id() == ElementID::Defs)
             continue;
-        std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(child, target);
+        std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(child, target);
         if (!copy)
             continue;
         if (active)
