@@ -1,7 +1,9 @@
 #include "commands/AddElementCommand.h"
 
 #include "commands/EditorHost.h"
-#include "commands/ElementHelpers.h"
+#include "commands/AttributeWrites.h"
+#include "commands/CopiedSubtrees.h"
+#include "commands/ElementTree.h"
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/PaintColors.h"

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
 #include "commands/PasteCommand.h"
+#include "commands/RenderedBounds.h"
 #include "commands/TreeIndex.h"
 #include "common/text/SvgMarkupText.h"
 #include "svg/document/DocumentGradients.h"

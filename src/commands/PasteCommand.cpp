@@ -7,7 +7,12 @@
 
 #include <wx/log.h>
 
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
+#include "commands/RenderedBounds.h"
 #include "commands/SpritePasteQualification.h"
 #include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"

@@ -1,10 +1,15 @@
 #include "commands/SimpleElementCommands.h"
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorSelection.h"
 
 #include <stdexcept>
 
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
 #include "commands/SpriteDuplicate.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ElementCopy.h"

@@ -8,7 +8,6 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/ElementHelpers.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
