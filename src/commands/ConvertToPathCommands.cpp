@@ -8,6 +8,7 @@
 #include "commands/CommandRefresh.h"
 #include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
 #include "commands/ElementTree.h"
 #include "commands/GeometryEdits.h"
 #include "commands/RotateCommands.h"

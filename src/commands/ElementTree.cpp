@@ -12,23 +12,6 @@ using wxlunasvg::SVGNode;
 
 namespace sw {
 
-SVGElement* FindElementBySerial(const wxlunasvg::Document* document, std::uint32_t serial)
-{
-    if (!document || !document->rootElement())
-        return nullptr;
-    std::vector<SVGElement*> stack{document->rootElement()};
-    while (!stack.empty()) {
-        SVGElement* element = stack.back();
-        stack.pop_back();
-        if (static_cast<std::uint32_t>(element->serial()) == serial)
-            return element;
-        for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
-            if (c->isElement())
-                stack.push_back(static_cast<SVGElement*>(c));
-    }
-    return nullptr;
-}
-
 int CountElementChildren(const SVGElement* element)
 {
     int count = 0;

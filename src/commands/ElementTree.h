@@ -1,5 +1,5 @@
-// Elements found by serial, and moved among their parent's children by
-// element-only positions, for the structure commands.
+// Elements placed among their parent's children by element-only positions,
+// taken out and put back, for the structure commands.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ class SVGNode;
 namespace sw {
 
 using ElementSerials = std::vector<std::uint32_t>;
-
-wxlunasvg::SVGElement* FindElementBySerial(const wxlunasvg::Document* document, std::uint32_t serial);
 
 int CountElementChildren(const wxlunasvg::SVGElement* element);
 // Position among the element children, or -1.

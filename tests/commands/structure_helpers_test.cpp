@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "commands/EditorSelection.h"
 #include "commands/ElementTree.h"
 #include "commands/GeometryRewrite.h"
 #include "commands/RenderedBounds.h"
