@@ -1,6 +1,7 @@
 #include "commands/AttributeWrites.h"
 
 #include "common/settings/Settings.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
