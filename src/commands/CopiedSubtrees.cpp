@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "svg/document/OutputSerialization.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
