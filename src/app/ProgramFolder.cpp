@@ -2,7 +2,7 @@
 
 #include <wx/stdpaths.h>
 
-#include "ui/UiHelpers.h"
+#include "ui/ProgramPath.h"
 #include "platform/ProcessSpawn.h"
 
 namespace sw {

@@ -6,7 +6,7 @@
 #include "commands/EditorHost.h"
 #include "common/paint/AutoGradient.h"
 #include "common/paint/PaintColors.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"

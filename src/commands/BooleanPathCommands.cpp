@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "commands/EditorHost.h"
-#include "commands/ElementHelpers.h"
+#include "commands/CommandRefresh.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"

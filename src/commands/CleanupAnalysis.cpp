@@ -13,7 +13,7 @@
 #include "commands/EditorSelection.h"
 #include "common/settings/Settings.h"
 #include "geometry/PathEditor.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"

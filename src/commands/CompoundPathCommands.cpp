@@ -4,7 +4,10 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
 #include "commands/PaintCommands.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/ElementHelpers.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/ElementTree.h"
 #include "commands/GeometryEdits.h"
 #include "commands/RotateCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"

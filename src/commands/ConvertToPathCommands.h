@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "commands/ElementHelpers.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {

@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
 #include "commands/TreeIndex.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "commands/ElementHelpers.h"
+#include "commands/AttributeWrites.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
 #include "svg/model/Property.h"
 

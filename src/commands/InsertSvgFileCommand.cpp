@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
 #include "commands/PasteCommand.h"
+#include "commands/RenderedBounds.h"
 #include "commands/TreeIndex.h"
-#include "common/text/TextHelpers.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "common/text/SvgMarkupText.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"

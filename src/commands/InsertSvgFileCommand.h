@@ -10,7 +10,7 @@
 
 #include <wx/string.h>
 
-#include "commands/ElementHelpers.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {

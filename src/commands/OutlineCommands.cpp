@@ -1,6 +1,10 @@
 #include "commands/OutlineCommands.h"
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
 #include "commands/GeometryRefresh.h"
 #include "geometry/PathOperations.h"
 #include "svg/model/Element.h"

@@ -7,12 +7,19 @@
 
 #include <wx/log.h>
 
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
+#include "commands/RenderedBounds.h"
 #include "commands/SpritePasteQualification.h"
 #include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "common/text/SvgMarkupText.h"
+#include "svg/document/DocumentGradients.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -127,7 +134,7 @@ std::vector<std::unique_ptr<SVGNode>> CopyPastedTopLevel(const wxlunasvg::Docume
         const auto* child = static_cast<const SVGElement*>(node);
         if (child->id() == ElementID::Defs)
             continue;
-        std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(child, target);
+        std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(child, target);
         if (!copy)
             continue;
         if (active)

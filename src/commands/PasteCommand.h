@@ -12,9 +12,8 @@
 
 #include <wx/string.h>
 
-#include "commands/ElementHelpers.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
-#include "common/text/TextHelpers.h"
 
 namespace swsvg {
 class CircleOriginSet;

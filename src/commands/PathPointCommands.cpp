@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
+#include "commands/ElementTree.h"
 #include "commands/GeometryRefresh.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"

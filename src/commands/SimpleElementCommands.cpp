@@ -1,12 +1,18 @@
 #include "commands/SimpleElementCommands.h"
 
+#include "commands/AttributeWrites.h"
+#include "commands/CommandRefresh.h"
+#include "commands/CopiedSubtrees.h"
 #include "commands/EditorSelection.h"
 
 #include <stdexcept>
 
 #include "commands/EditorHost.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
 #include "commands/SpriteDuplicate.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -218,7 +224,7 @@ void DuplicateCommand::execute()
     if (makeCopies) {
         m_resultSerials.clear();
         for (SVGElement* target : m_targets) {
-            std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(target, target->document());
+            std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(target, target->document());
             if (active)
                 swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, target, copy.get());
             if (m_offsetX != 0.f || m_offsetY != 0.f)

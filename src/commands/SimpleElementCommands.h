@@ -10,7 +10,8 @@
 
 #include <wx/string.h>
 
-#include "commands/ElementHelpers.h"
+#include "commands/AttributeWrites.h"
+#include "commands/ElementTree.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {

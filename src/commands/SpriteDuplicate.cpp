@@ -8,7 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "commands/ElementHelpers.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 
@@ -121,7 +121,7 @@ std::vector<std::unique_ptr<SVGElement>> PrepareSpriteDuplicates(const std::vect
     for (SVGElement* element : elements) {
         if (!element)
             continue;
-        std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(element, element->document());
+        std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(element, element->document());
         if (!copy)
             continue;
         std::vector<SVGElement*> stack{copy.get()};

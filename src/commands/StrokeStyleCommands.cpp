@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "commands/ElementHelpers.h"
+#include "commands/AttributeWrites.h"
 #include "common/text/NumberText.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"

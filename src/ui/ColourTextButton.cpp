@@ -11,7 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/textentry.h>
 
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 
 namespace sw {
 

@@ -5,7 +5,7 @@
 #include "common/raster/IcoFile.h"
 #include "common/raster/RasterEncoders.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/FileChecks.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 
 #include <wx/dc.h>
 #include <wx/stc/stc.h>

@@ -3,7 +3,7 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 

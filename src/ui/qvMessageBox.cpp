@@ -16,8 +16,9 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/SwatchHelpers.h"
-#include "ui/UiHelpers.h"
+#include "ui/DialogPlacement.h"
+#include "ui/LongPathPrefixes.h"
+#include "ui/InterfaceFonts.h"
 #include "svg/document/DocumentServices.h"
 
 namespace sw {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/ProgramFolder.h"
-#include "ui/UiHelpers.h"
+#include "ui/ProgramPath.h"
 
 namespace {
 

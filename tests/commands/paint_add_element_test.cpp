@@ -2,7 +2,7 @@
 
 #include "commands/AddElementCommand.h"
 #include "support/GeometryCommandFixtures.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/model/StructureElements.h"
 
 using namespace sw;

@@ -3,7 +3,7 @@
 #include "commands/AutoGradientCommand.h"
 #include "commands/PaintCommands.h"
 #include "support/GeometryCommandFixtures.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/model/StructureElements.h"
 #include "svg/writer/SvgDomSerializer.h"
 

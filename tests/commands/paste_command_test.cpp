@@ -2,7 +2,7 @@
 
 #include "commands/PasteCommand.h"
 #include "commands/support/StructureCommandTestSupport.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 
 using structure_test::LoadedIcon;
 using structure_test::SerialOf;

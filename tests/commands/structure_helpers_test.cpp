@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/ElementHelpers.h"
+#include "commands/EditorSelection.h"
+#include "commands/ElementTree.h"
+#include "commands/GeometryRewrite.h"
+#include "commands/RenderedBounds.h"
+#include "commands/XmlGroupNode.h"
 #include "commands/support/StructureCommandTestSupport.h"
 
 using structure_test::LoadedIcon;

@@ -2,11 +2,15 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/IcoFile.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/SvgMarkupText.h"
 #include "ui/ClipboardImage.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/ClipboardText.h"
+#include "ui/FileChecks.h"
+#include "ui/InterfaceFonts.h"
+#include "ui/ProgramPath.h"
+#include "ui/RectMapping.h"
 #include "svg/model/wxlunasvg.h"
 
 #include <cstring>

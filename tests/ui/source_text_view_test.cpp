@@ -1,7 +1,7 @@
 #include "themed_test_support.h"
 
 #include "ui/SourceTextView.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>

@@ -1,7 +1,10 @@
 #include "themed_test_support.h"
 
 #include "ui/InterfaceWindows.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/CanvasInfoMessage.h"
+#include "ui/DialogPlacement.h"
+#include "ui/LongPathPrefixes.h"
+#include "ui/PaintSwatches.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>

@@ -2,7 +2,7 @@
 
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"

@@ -17,7 +17,7 @@
 #include "app/languages/InterfaceLanguages.h"
 #include "common/settings/Settings.h"
 #include "ui/SourceTextView.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 

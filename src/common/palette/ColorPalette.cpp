@@ -13,7 +13,6 @@
 #include <wx/string.h>
 
 #include "common/text/NumberText.h"
-#include "common/text/TextHelpers.h"
 #include "common/text/Utf8Text.h"
 #include "common/text/XmlText.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/PaintSwatches.h"
 
 namespace sw {
 

@@ -8,7 +8,7 @@
 #include "common/palette/ColorPalette.h"
 #include "common/settings/Settings.h"
 #include "ui/ColourTextButton.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
 #include "ui/qvMessageBox.h"
 #include "editor/controlbar/ColourMenu.h"

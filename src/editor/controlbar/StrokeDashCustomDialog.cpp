@@ -11,7 +11,7 @@
 
 #include "common/settings/Settings.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/DialogPlacement.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "editor/controlbar/StrokeGlyphs.h"

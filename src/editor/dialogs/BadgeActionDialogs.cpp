@@ -12,7 +12,7 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "editor/dialogs/DialogRows.h"
 
 namespace sw {

@@ -6,7 +6,7 @@
 
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "editor/dialogs/DialogRows.h"

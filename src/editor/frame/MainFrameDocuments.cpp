@@ -21,7 +21,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
-#include "ui/SwatchHelpers.h"
+#include "ui/CanvasInfoMessage.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/documents/DocumentPreparation.h"

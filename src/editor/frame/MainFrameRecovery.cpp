@@ -6,7 +6,7 @@
 #include <wx/timer.h>
 
 #include "common/files/SourceFile.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/TextFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/AutoSave.h"

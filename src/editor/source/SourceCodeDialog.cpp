@@ -9,7 +9,7 @@
 #include <wx/stc/stc.h>
 
 #include "common/text/TextConversion.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/XmlIndentation.h"
 #include "ui/InterfaceState.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"

@@ -9,7 +9,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/XmlIndentation.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OutputValidation.h"
 

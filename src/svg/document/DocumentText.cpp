@@ -5,7 +5,7 @@
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/ViewportResources.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"

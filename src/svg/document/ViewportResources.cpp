@@ -1,5 +1,5 @@
 #include "svg/document/ViewportResources.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/validation/OutputValidation.h"
 
 #include <array>

@@ -17,7 +17,7 @@
 #include "commands/StrokeStyleCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "commands/history/RecordedCommand.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 
 using historytest::HostedDocument;
 using historytest::WhatOf;

@@ -12,7 +12,7 @@
 
 #include <wx/init.h>
 
-#include "common/text/TextHelpers.h"
+#include "common/text/TextFiles.h"
 
 using namespace sw;
 

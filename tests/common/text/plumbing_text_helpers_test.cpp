@@ -14,7 +14,11 @@
 #include <wx/log.h>
 
 #include "common/settings/Settings.h"
-#include "common/text/TextHelpers.h"
+#include "common/text/SettingsStamps.h"
+#include "common/text/SizeLists.h"
+#include "common/text/SvgMarkupText.h"
+#include "common/text/TextFiles.h"
+#include "common/text/XmlIndentation.h"
 
 using namespace sw;
 

@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "commands/core/ElementAttributeSnapshot.h"
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
+#include "svg/document/LayerListRows.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/writer/SvgNumericError.h"

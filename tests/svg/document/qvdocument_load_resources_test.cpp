@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 

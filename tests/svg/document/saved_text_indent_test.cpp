@@ -12,7 +12,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
-#include "common/text/TextHelpers.h"
+#include "common/text/XmlIndentation.h"
 
 using namespace sw;
 

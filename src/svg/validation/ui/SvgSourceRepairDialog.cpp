@@ -20,7 +20,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "ui/qvMessageBox.h"
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/ValidationWorker.h"

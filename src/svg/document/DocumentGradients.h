@@ -1,11 +1,9 @@
-// Operations on a document's tree for the editing commands, the clean-up and
-// the writer: gradient definitions as a list of SVG texts (capture, install,
-// prune, strip), gradient references (test and rename), one gradient's text
-// by id, and two small helpers of the side panels. None throws. Texts are
-// UTF-8 throughout.
+// A document's gradients for the editing commands, the clean-up and the
+// writer: definitions as a list of SVG texts (capture, install, prune,
+// strip), references (test and rename), and one gradient's text by id. None
+// throws. Texts are UTF-8 throughout.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,10 +45,6 @@ void ReplaceGradientReferences(wxlunasvg::Document* document, wxString oldId, wx
 // The text of the last gradient with the id in document order; `result` is
 // left alone when none has it.
 wxString& FindGradientSvgById(const wxlunasvg::Document* document, const wxString& id, wxString& result);
-
-bool ParseBooleanText(std::string text);
-std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, std::uint32_t focused,
-                                    const std::vector<std::uint32_t>& rows, int& focusedRow);
 
 // The ids that url() references in the text name, in order (for tests and
 // the reference rewrite).

@@ -1,44 +1,19 @@
-#include "common/text/TextHelpers.h"
+#include "common/text/XmlIndentation.h"
 
-#include <climits>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <expat.h>
 
-#include <wx/convauto.h>
-#include <wx/datetime.h>
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
-#include <wx/wfstream.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/settings/Settings.h"
-#include "common/text/NumberText.h"
 #include "common/text/XmlText.h"
 
 namespace sw {
 
 namespace {
 
-constexpr const char* kStampFormat = "%Y-%m-%dT%H:%M:%S";
 constexpr int kDefaultIndentSpaces = 2;
 constexpr int kMaxIndentSpaces = 16;
-
-wxString EscapeAttribute(const wxString& text)
-{
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    const std::string escaped = kXmlAttributeEscaper(std::string_view(utf8.data(), utf8.length()));
-    return wxString::FromUTF8(escaped.data(), escaped.size());
-}
-
-SettingsStore* StoreOrCurrent(SettingsStore* store) { return store != nullptr ? store : CurrentSettingsStore(); }
 
 }  // namespace
 
@@ -91,64 +66,6 @@ bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth)
         }
     }
     return true;
-}
-
-wxString ExtractSvgMarkup(const wxString& svgText, const wxString& groupId)
-{
-    wxString text = svgText;
-    text.Trim(true).Trim(false);
-    const size_t open = text.find("<svg");
-    if (open == wxString::npos)
-        return svgText;
-    const size_t tagEnd = text.find('>', open);
-    if (tagEnd == wxString::npos)
-        return svgText;
-    const size_t close = text.find("</svg>", tagEnd + 1);
-    if (close == wxString::npos)
-        return svgText;
-    return text.substr(0, tagEnd + 1) + "<g id=\"" + EscapeAttribute(groupId) + "\">" +
-           text.substr(tagEnd + 1, close - tagEnd - 1) + "</g>" + text.substr(close);
-}
-
-wxString ReadLeadingComment(const wxString& path)
-{
-    wxLogNull quiet;
-    // Opened without blocking and checked on the descriptor: a FIFO or a
-    // device named like a document must never hold the caller up.
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return wxString();
-    wxFile file(fd);  // owns the descriptor from here
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return wxString();
-    std::string line(kMaxLeadingLineBytes, '\0');
-    const ssize_t got = file.Read(line.data(), line.size());
-    if (got <= 0)
-        return wxString();
-    line.resize(static_cast<std::size_t>(got));
-    const std::size_t lineEnd = line.find('\n');
-    if (lineEnd != std::string::npos)
-        line.resize(lineEnd);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-
-    std::size_t i = 0;
-    while (i < line.size() && sw::IsClassicSpace(line[i]))
-        ++i;
-    if (line.compare(i, 4, "<!--") != 0)
-        return wxString();
-    i += 4;
-    const std::size_t end = line.find("-->", i);
-    if (end == std::string::npos)
-        return wxString();
-    std::size_t first = i;
-    std::size_t last = end;
-    while (first < last && sw::IsClassicSpace(line[first]))
-        ++first;
-    while (last > first && sw::IsClassicSpace(line[last - 1]))
-        --last;
-    return wxString::FromUTF8(line.data() + first, last - first);
 }
 
 namespace {
@@ -399,138 +316,6 @@ wxString FormatXmlIndented(const wxString& xml)
     if (!FormatXmlIndentedUtf8(std::string_view(utf8.data(), utf8.length()), out))
         return xml;
     return wxString::FromUTF8(out.data(), out.size());
-}
-
-void FormatDateTime(const wxString& key, const wxDateTime& when, SettingsStore* store)
-{
-    SettingsStore* settings = StoreOrCurrent(store);
-    if (settings == nullptr || !when.IsValid())
-        return;
-    settings->WriteText(key.utf8_string(), when.Format(kStampFormat, wxDateTime::Local).utf8_string());
-}
-
-bool ReadStoredDateTime(const wxString& key, wxDateTime& when, SettingsStore* store)
-{
-    SettingsStore* settings = StoreOrCurrent(store);
-    std::string stored;
-    if (settings == nullptr || !settings->ReadText(key.utf8_string(), stored))
-        return false;
-    const wxString text = wxString::FromUTF8(stored.data(), stored.size());
-    wxDateTime parsed;
-    wxString::const_iterator end;
-    if (!parsed.ParseFormat(text, kStampFormat, wxDefaultDateTime, &end) || end != text.end())
-        return false;
-    when = parsed;
-    return true;
-}
-
-wxString JoinSizeList(const std::vector<unsigned>& sizes)
-{
-    wxString out;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (i > 0)
-            out += ";";
-        out += std::to_string(sizes[i]);
-    }
-    return out;
-}
-
-int CompareSizes(int first, int second)
-{
-    const long long difference = static_cast<long long>(first) - second;
-    if (difference > INT_MAX)
-        return INT_MAX;
-    if (difference < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(difference);
-}
-
-wxString LoadTextFileToString(const wxString& path)
-{
-    wxFile file;
-    bool opened = false;
-    // Only regular files: opening a FIFO would block the interface.
-    if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR)) {
-        wxLogNull quiet;  // the toolkit's own message is replaced by ours
-        opened = file.Open(path, wxFile::read);
-    }
-    if (!opened) {
-        wxLogError("Cannot open file '%s'.", path);
-        return wxString();
-    }
-    const wxFileOffset length = file.Length();
-    if (length <= 0)
-        return wxString();
-    if (static_cast<unsigned long long>(length) > kMaxTextFileBytes) {
-        wxLogError("File '%s' is too large to load.", path);
-        return wxString();
-    }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    const ssize_t got = file.Read(bytes.data(), bytes.size());
-    if (got < 0) {
-        wxLogError("Failed to read file '%s'.", path);
-        return wxString();
-    }
-    bytes.resize(static_cast<std::size_t>(got));
-    wxConvAuto conversion;
-    const wxString text(bytes.data(), conversion, bytes.size());
-    if (text.empty() && !bytes.empty()) {
-        wxLogError("Failed to read file '%s'.", path);
-        return wxString();
-    }
-    return text;
-}
-
-namespace {
-
-// Lower-case tag prefixes that mark SVG content in pasted text.
-const char* const kSvgContentTags[] = {
-    "<path", "<g",    "<rect",           "<circle",         "<ellipse", "<line", "<polyline", "<polygon",
-    "<text", "<defs", "<lineargradient", "<radialgradient", "<symbol",  "<use",  "<clippath", "<mask"};
-
-// "%g" in the C locale whatever the process locale.
-wxString WrapSizeText(double value)
-{
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s << value;
-    return wxString::FromUTF8(s.str());
-}
-
-}  // namespace
-
-bool IsCompleteSvgMarkup(const wxString& text)
-{
-    const wxString lower = text.Lower();
-    return lower.Contains("<svg") && lower.Contains("</svg>");
-}
-
-bool ContainsSvgContentTag(const wxString& text)
-{
-    wxString lower = text.Lower();
-    lower.Trim(true).Trim(false);
-    if (lower.empty())
-        return false;
-    for (const char* tag : kSvgContentTags)
-        if (lower.Contains(tag))
-            return true;
-    return false;
-}
-
-wxString WrapFragmentInSvg(const wxString& text, float width, float height)
-{
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed.empty())
-        return wxString();
-    if (IsCompleteSvgMarkup(trimmed))
-        return trimmed;
-    if (!ContainsSvgContentTag(trimmed))
-        return wxString();
-    const wxString w = WrapSizeText(width > 0 ? width : 24.f);
-    const wxString h = WrapSizeText(height > 0 ? height : 24.f);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\">" + trimmed + "</svg>";
 }
 
 }  // namespace sw

@@ -1,4 +1,4 @@
-#include "svg/document/DocumentElementHelpers.h"
+#include "svg/document/DocumentGradients.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -88,36 +89,6 @@ void RemoveElements(const std::vector<SVGElement*>& targets)
         // Taking it out of its parent also drops its subtree's ids.
         parent->removeChild(e).reset();
     }
-}
-
-// A copy of `source` and its subtree made for `target`, with fresh serials.
-std::unique_ptr<SVGElement> CopyIntoDocument(Document* target, const SVGElement* source)
-{
-    std::unique_ptr<SVGElement> top = SVGElement::create(target, source->id());
-    if (!top)
-        return nullptr;
-    top->setAttributes(source->attributes());
-    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, top.get()}};
-    while (!work.empty()) {
-        auto [from, to] = work.back();
-        work.pop_back();
-        for (SVGNode* c = from->firstChild(); c; c = c->nextSibling()) {
-            if (c->isTextNode()) {
-                to->appendChild(std::make_unique<SVGTextNode>(target, static_cast<SVGTextNode*>(c)->data()));
-                continue;
-            }
-            if (!c->isElement())
-                continue;
-            auto* child = static_cast<const SVGElement*>(c);
-            std::unique_ptr<SVGElement> copy = SVGElement::create(target, child->id());
-            if (!copy)
-                continue;
-            copy->setAttributes(child->attributes());
-            SVGElement* raw = static_cast<SVGElement*>(to->appendChild(std::move(copy)));
-            work.emplace_back(child, raw);
-        }
-    }
-    return top;
 }
 
 // The id inside one url( ... ) starting at `open` (just past "url("), and
@@ -288,7 +259,7 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
             result = false;
             continue;
         }
-        std::unique_ptr<SVGElement> copy = CopyIntoDocument(document, first);
+        std::unique_ptr<SVGElement> copy = CopyElementIntoDocument(first, document);
         if (!copy) {
             result = false;
             continue;
@@ -422,29 +393,6 @@ wxString& FindGradientSvgById(const Document* document, const wxString& id, wxSt
         if (IsGradient(e) && e->getAttribute(PropertyID::Id) == wanted)
             result = sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));
     });
-    return result;
-}
-
-bool ParseBooleanText(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text == "1" || text == "true" || text == "yes" || text == "on";
-}
-
-std::vector<int> MapSelectionToRows(const std::vector<std::uint32_t>& selected, std::uint32_t focused,
-                                    const std::vector<std::uint32_t>& rows, int& focusedRow)
-{
-    std::vector<int> result;
-    focusedRow = -1;
-    const std::unordered_set<std::uint32_t> wanted(selected.begin(), selected.end());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (wanted.count(rows[i]))
-            result.push_back(static_cast<int>(i));
-        if (rows[i] == focused)
-            focusedRow = static_cast<int>(i);
-    }
     return result;
 }
 

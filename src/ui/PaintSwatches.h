@@ -1,8 +1,5 @@
 // Colour and gradient swatches for menus and buttons at the display scales,
-// the pictures of the control bar's fill and stroke buttons, the removal of
-// long-path prefixes from texts shown to the user, the canvas's information
-// message and the centring of dialogs that also holds for right-to-left
-// layouts.
+// and the pictures of the control bar's fill and stroke buttons.
 #pragma once
 
 #include <functional>
@@ -18,7 +15,6 @@
 
 class wxMenu;
 class wxMenuItem;
-class wxWindow;
 
 namespace sw {
 
@@ -75,22 +71,5 @@ wxMenuItem* InsertColorSwatchMenuItem(wxMenu* menu, int id, size_t pos, const wx
 wxMenuItem* AppendGradientMenuItem(wxMenu* menu, int id, const wxString& label, const GradientData& gradient);
 wxMenuItem* AppendBitmapMenuItem(wxMenu* menu, int id, const wxString& label, const wxBitmapBundle& bitmap);
 wxMenuItem* AppendPlainMenuItem(wxMenu* menu, int id, const wxString& label);
-
-// Removes the long-path prefixes \\?\ (before a drive) and \\?\UNC\ (which
-// becomes \\) from paths inside a display text; a prefix counts only at the
-// start or after a blank, a quote, a bracket or similar separator. Ordinary
-// POSIX paths pass unchanged.
-wxString StripLongPathPrefixes(const wxString& text);
-
-// Shows the text, prefixes removed, in the canvas's information pop-up;
-// nothing before the main window has a canvas.
-void ShowCanvasInfoMessage(const wxString& text);
-
-// Where a right-to-left dialog of `dialogSize` goes: centred over `reference`
-// (the parent's rectangle, or the work area without a parent) and kept
-// inside the work area.
-wxPoint RightToLeftDialogPosition(const wxRect& reference, const wxRect& workArea, const wxSize& dialogSize);
-// Centres the dialog on its parent; a null dialog is ignored.
-void CentreDialogOnParentDisplay(wxWindow* dialog);
 
 }  // namespace sw
