@@ -12,7 +12,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 
 namespace sw {
 

@@ -8,7 +8,7 @@
 
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 
 namespace sw {
 

@@ -19,7 +19,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
-#include "ui/UiHelpers.h"
+#include "ui/InterfaceFonts.h"
 #include "ui/qvMessageBox.h"
 
 namespace sw {
