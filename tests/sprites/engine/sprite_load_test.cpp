@@ -250,7 +250,11 @@ TEST(SpriteLoad, EntryReasons)
          "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
         {"<symbol id=\"a\"><path d=\"M0 0\"/></symbol>",
          "This icon needs a finite positive logical viewport before it can be edited.", false, false},
+        // A scaling nested viewport is a mapping only when it scales a stroke.
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path d=\"M0 0\"/></svg></symbol>",
+         "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path stroke=\"red\" "
+         "d=\"M0 0\"/></svg></symbol>",
          "", true, true},
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"12\" height=\"12\"/></symbol>", "", true,
          false},
