@@ -19,6 +19,9 @@
 
 #include "common/text/TextConversion.h"
 #include "graphics/Surface.h"
+#include "graphics/support/PixelCompare.h"
+#include "sprites/engine/SpriteExpansion.h"
+#include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteSource.h"
@@ -29,6 +32,8 @@ namespace fs = std::filesystem;
 using namespace swsprite;
 
 namespace {
+
+const fs::path kCache = fs::path(SW_SOURCE_DIR) / ".cache" / "icons";
 
 std::string ReadWhole(const fs::path& path)
 {
@@ -129,7 +134,7 @@ bool Draws(const swgfx::Surface& surface)
 
 TEST(SpriteRealSets, ShippedSpritesLoadEditAndDrawTheSame)
 {
-    const fs::path cache = fs::path(SW_SOURCE_DIR) / ".cache" / "icons";
+    const fs::path& cache = kCache;
     const std::vector<fs::path> sprites = {cache / "lucide-static/node_modules/lucide-static/sprite.svg",
                                            cache / "bootstrap-icons/node_modules/bootstrap-icons/bootstrap-icons.svg",
                                            cache / "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg"};
@@ -197,4 +202,48 @@ TEST(SpriteRealSets, ShippedSpritesLoadEditAndDrawTheSame)
     }
     if (tested == 0)
         GTEST_SKIP() << "no fetched icon sets under " << cache;
+}
+
+// The icons of the lucide sprite that are aliases (a use of another icon)
+// expand into plain copies that draw like the instance in the sprite.
+TEST(SpriteRealSets, ExpandedAliasesDrawLikeTheirInstances)
+{
+    const fs::path path = kCache / "lucide-static/node_modules/lucide-static/sprite.svg";
+    if (!fs::is_regular_file(path))
+        GTEST_SKIP() << "no fetched lucide sprite";
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8(ReadWhole(path))), Source::LoadResult::Loaded);
+    const Source::Impl& model = *source.Model();
+    int expanded = 0;
+    for (std::size_t e = 0; e < model.entries.size(); ++e) {
+        const XmlSpan& span = model.spans[model.entrySpans[e]];
+        bool hasUse = false;
+        for (std::size_t i = model.entrySpans[e]; i < model.spans.size() && model.spans[i].openStart < span.closeEnd; ++i)
+            hasUse = hasUse || model.spans[i].name == "use";
+        if (!hasUse || !model.entries[e].editable)
+            continue;
+        auto* copy = new wxXmlNode(*span.node);
+        std::set<std::string> reserved = model.ids;
+        wxString error;
+        ASSERT_TRUE(ExpandUses(copy, model.elementsById, reserved, std::to_string(e + 1), &error)) << error;
+        copy->SetName("svg");
+        copy->DeleteAttribute("id");
+        copy->AddAttribute("xmlns", kSvgNamespace);
+        copy->AddAttribute("stroke", "#000");
+        copy->AddAttribute("width", "48");
+        copy->AddAttribute("height", "48");
+        const std::string text = SerializeWithoutDeclaration(copy);
+        EXPECT_EQ(text.find("<use"), std::string::npos);
+        auto document = wxlunasvg::Document::loadFromData(text);
+        ASSERT_TRUE(document) << text;
+        document->updateLayout();
+        const swgfx::Surface standalone = document->renderToBitmap(48, 48).surface();
+        const swgfx::Surface instance = RenderEntry(model, e);
+        ASSERT_TRUE(Draws(instance)) << sw::ToUtf8(model.entries[e].id);
+        EXPECT_LE(pixel_test::DifferingShare(standalone, instance), pixel_test::kMaxDifferingShare)
+            << sw::ToUtf8(model.entries[e].id) << "\n" << text;
+        ++expanded;
+    }
+    std::printf("%d alias icons expanded\n", expanded);
+    EXPECT_GT(expanded, 0);
 }
