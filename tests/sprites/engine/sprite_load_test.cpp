@@ -298,14 +298,18 @@ TEST(SpriteLoad, LimitedLoadQualifiesOnlyTheFirstEntries)
 
 TEST(SpriteLoad, TwoThreadsLoadSeparateSprites)
 {
-    const std::string first = Sprite(kGoodSymbol);
+    // Shared gradients load probe sprites and uses expand: both run here.
+    const std::string first =
+        Sprite("<defs><linearGradient id=\"g\"/><path id=\"p\" d=\"M0 0h1\"/></defs>" + std::string(kGoodSymbol) +
+               "<symbol id=\"b\" viewBox=\"0 0 2 2\"><use href=\"#p\" x=\"1\"/><path fill=\"url(#g)\"/></symbol>");
     const std::string second = Sprite("<script/>" + std::string(kGoodSymbol));
     bool firstOk = false;
     bool secondOk = false;
     std::thread a([&] {
         for (int i = 0; i < 20; ++i) {
             Source s;
-            firstOk = s.Load(wxString::FromUTF8(first.c_str())) == LoadResult::Loaded && s.Entries()[0].editable;
+            firstOk = s.Load(wxString::FromUTF8(first.c_str())) == LoadResult::Loaded && s.Entries()[0].editable &&
+                      s.Entries()[1].editable;
         }
     });
     std::thread b([&] {
