@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/init.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -298,6 +299,14 @@ TEST(SpriteLoad, LimitedLoadQualifiesOnlyTheFirstEntries)
 
 TEST(SpriteLoad, TwoThreadsLoadSeparateSprites)
 {
+    // As in the program: the toolkit knows its main thread, so the loads on
+    // the workers silence their logging per thread.
+    static wxInitializer toolkit;
+    ASSERT_TRUE(toolkit.IsOk());
+    // The toolkit creates its per-thread log state lazily inside its own
+    // (uninstrumented) library; one worker first lets it do so before the
+    // two run side by side.
+    std::thread([] { Source().Load(wxString::FromUTF8(Sprite(kGoodSymbol).c_str())); }).join();
     // Shared gradients load probe sprites and uses expand: both run here.
     const std::string first =
         Sprite("<defs><linearGradient id=\"g\"/><path id=\"p\" d=\"M0 0h1\"/></defs>" + std::string(kGoodSymbol) +
