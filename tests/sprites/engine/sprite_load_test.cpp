@@ -439,6 +439,23 @@ TEST(SpriteLoad, ReusableShapesAndSharedResources)
               "This icon uses unsupported shared or missing resources and is protected in this test build.");
 }
 
+TEST(SpriteLoad, SheetsInsideArtworkCellsQualifyOnlyBesideNamedViews)
+{
+    // A cell's own sheet is a qualified place only in a sprite with named
+    // views; elsewhere the same sheet protects the sprite.
+    const std::string cell = "<svg x=\"0\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                             "<style>.k{fill:red}</style><path class=\"k\" d=\"M0 0h1\"/></svg>";
+    Source views;
+    ASSERT_EQ(LoadText(views, Sprite(cell + "<view id=\"v\" viewBox=\"0 0 24 24\"/>")), LoadResult::Loaded);
+    EXPECT_EQ(views.Model()->styleSheets.size(), 1u);
+    EXPECT_EQ(sw::ToUtf8(views.Entries()[0].reason), "Named views require a separately qualified artwork owner before editing.");
+    Source symbols;
+    ASSERT_EQ(LoadText(symbols, Sprite(std::string(kGoodSymbol) + cell)), LoadResult::Loaded);
+    EXPECT_TRUE(symbols.Model()->styleSheets.empty());
+    EXPECT_EQ(sw::ToUtf8(symbols.Entries()[0].reason),
+              "This stylesheet needs protected mode; only simple class styles before the icons are editable.");
+}
+
 TEST(SpriteLoad, SheetsSplitByCommentsStayProtected)
 {
     // Rules after a comment would be unseen and lost when the sheet is
