@@ -53,8 +53,11 @@ std::string LargeSprite()
     for (std::size_t s = 0; s < symbols; ++s) {
         std::string symbol = "<symbol id=\"s" + std::to_string(s) + "\" viewBox=\"0 0 24 24\"><title>Icon " +
                              std::to_string(s) + "</title>";
+        // The first path paints with a shared gradient.
         for (int p = 0; p < 7; ++p)
-            symbol += "<path class=\"c" + std::to_string((s + p) % 200) + "\" d=\"M" + std::to_string(p) + " 0L24 24\"/>";
+            symbol += "<path class=\"c" + std::to_string((s + p) % 200) + "\"" +
+                      (p == 0 ? " fill=\"url(#g" + std::to_string(s % 100) + ")\"" : std::string()) + " d=\"M" +
+                      std::to_string(p) + " 0L24 24\"/>";
         out += Pad(symbol, perSymbol, "</symbol>\n");
     }
     return Pad(out, kLimit, "</svg>");

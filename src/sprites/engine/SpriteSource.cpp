@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteContext.h"
+#include "sprites/engine/SpriteExpansion.h"
+#include "sprites/engine/SpriteGradients.h"
+#include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
+#include "sprites/engine/SpriteReferences.h"
+#include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteViewport.h"
 #include "svg/validation/SemanticChecks.h"
 
 namespace swsprite {
 
 namespace {
-
-constexpr std::size_t kMaxClassListBytes = 1048576;
-constexpr std::size_t kMaxClassTokens = 128;
 
 const char* const kActiveContent =
     "This sprite contains active content, animation or shared styles that are preserved in protected mode.";
@@ -27,17 +30,6 @@ const char* const kRepeatedMetadata = "Attributed or repeated descriptive metada
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
-
-// The class-list check: bounded size and count, each token a simple class.
-bool ClassListQualifies(std::string_view value)
-{
-    if (value.size() > kMaxClassListBytes)
-        return false;
-    const std::vector<std::string> tokens = swsvgstyles::SplitClassList(value);
-    if (tokens.size() > kMaxClassTokens)
-        return false;
-    return std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) { return swsvgstyles::IsValidClassName(t); });
-}
 
 wxString FirstChildText(const wxXmlNode* element)
 {
@@ -63,29 +55,23 @@ bool IsNeutralRootAttribute(const std::string& name)
     return neutral.count(name) != 0 || StartsWith(name, "xmlns:") || StartsWith(name, "data-") || StartsWith(name, "aria-");
 }
 
-// Declarations that only carry enable-background are dropped: the property
-// has no effect on drawing and old tools write it everywhere.
-std::vector<swsvgstyles::Declaration> WithoutEnableBackground(const std::vector<swsvgstyles::Declaration>& declarations)
+// The value of the nearest declaration of `name` on the element or an
+// ancestor; empty when none declares it.
+std::string NearestDeclaration(const wxXmlNode* element, const char* name)
 {
-    std::vector<swsvgstyles::Declaration> out;
-    for (const auto& declaration : declarations)
-        if (declaration.name != "enable-background")
-            out.push_back(declaration);
-    return out;
-}
-
-bool IsEnableBackgroundOnlyStyle(std::string_view value)
-{
-    std::vector<swsvgstyles::Declaration> declarations;
-    swsvgstyles::Diagnostic diagnostic;
-    if (!swsvgstyles::ParseDeclarations(value, declarations, diagnostic))
-        return false;
-    return WithoutEnableBackground(declarations).empty();
+    for (; element && element->GetType() == wxXML_ELEMENT_NODE; element = element->GetParent()) {
+        wxString value;
+        if (element->GetAttribute(name, &value))
+            return sw::ToUtf8(value);
+    }
+    return {};
 }
 
 struct Loader {
     Source::Impl& m;
     wxXmlNode* root = nullptr;
+    bool hasViews = false;
+    ClassRuleMap classRuleMap;
 
     std::size_t SpanOf(const wxXmlNode* node) const
     {
@@ -236,7 +222,8 @@ struct Loader {
 
     bool IsEntrySpan(std::uint64_t span) const
     {
-        return std::find(m.entrySpans.begin(), m.entrySpans.end(), span) != m.entrySpans.end();
+        // Entries are found in document order.
+        return std::binary_search(m.entrySpans.begin(), m.entrySpans.end(), span);
     }
 
     void QualifySheet(std::size_t span, wxString& reason)
@@ -246,9 +233,10 @@ struct Loader {
         const bool local = AttributeUtf8(node, "data-quorvel-sprite-local") == "1";
         bool ok = IsSvgNamespaceElement(node);
         const bool hostPlaced = s.parent == 0 || IsTopLevelDefs(s.parent);
-        // Named views (and their artwork cells) are not qualified yet, so a
-        // sheet inside a cell is never in a qualified position here.
-        ok = ok && (hostPlaced || IsEntrySpan(s.parent));
+        std::vector<double> cell;
+        const bool inCell = hasViews && s.parent != kNoSpan && m.spans[s.parent].parent == 0 &&
+                            ReadViewportCell(m.spans[s.parent].node, cell);
+        ok = ok && (hostPlaced || IsEntrySpan(s.parent) || inCell);
         for (const wxXmlAttribute* a = node->GetAttributes(); ok && a; a = a->GetNext()) {
             const wxString name = a->GetName();
             if (name == "type")
@@ -257,9 +245,7 @@ struct Loader {
                 ok = name == "id" || name == "xmlns" || name == "data-quorvel-sprite-local";
         }
         if (ok && hostPlaced && !local && !m.entrySpans.empty()) {
-            const std::size_t first =
-                std::get<0>(*std::min_element(m.entryRanges.begin(), m.entryRanges.end()));
-            ok = s.openStart < first;
+            ok = s.openStart < std::get<0>(m.entryRanges.front());
         }
         std::vector<swsvgstyles::Rule> rules;
         std::string text;
@@ -270,16 +256,14 @@ struct Loader {
             return;
         }
         for (auto& rule : rules)
-            rule.declarations = WithoutEnableBackground(rule.declarations);
+            StripEnableBackgroundDeclarations(rule.declarations);
         if (m.classRules.size() + rules.size() > swsvgstyles::kMaxRules)
             reason = "The combined sprite styles exceed the supported rule limit.";
         const std::size_t sheetIndex = m.styleSheets.size();
         for (std::size_t r = 0; r < rules.size(); ++r) {
-            for (const auto& declaration : rules[r].declarations) {
-                std::set<std::string> ids;
-                if (declaration.important || !CollectCssUrlIds(declaration.value, ids))
-                    reason = "CSS expressions and external resources remain protected.";
-            }
+            wxString message;
+            if (!CssDeclarations(rules[r].declarations, &message))
+                reason = message;
             if (!m.classRules.emplace(rules[r].className, std::make_pair(sheetIndex, r)).second)
                 reason = "Repeated CSS class definitions require protected mode.";
             m.classNames.insert(rules[r].className);
@@ -287,6 +271,162 @@ struct Loader {
                 m.localClasses.insert(rules[r].className);
         }
         m.styleSheets.push_back({span, std::move(rules), local});
+    }
+
+
+    void BuildClassRuleMap()
+    {
+        for (const auto& [name, position] : m.classRules)
+            classRuleMap.emplace(name, &m.styleSheets[position.first].rules[position.second]);
+    }
+
+    // Gradients placed where icons can share them: under the root, or in a
+    // top-level defs that passes nothing on.
+    void CollectSharedGradientCandidates()
+    {
+        for (std::size_t i = 0; i < m.spans.size(); ++i) {
+            const XmlSpan& s = m.spans[i];
+            if ((s.name != "linearGradient" && s.name != "radialGradient") || !s.node->HasAttribute("id") ||
+                !IsSvgNamespaceElement(s.node) || s.parent == kNoSpan)
+                continue;
+            bool placed = s.parent == 0;
+            if (!placed && IsTopLevelDefs(s.parent)) {
+                placed = true;
+                for (const wxXmlAttribute* a = m.spans[s.parent].node->GetAttributes(); a; a = a->GetNext()) {
+                    const wxString name = a->GetName();
+                    placed = placed && (name == "id" || name == "xmlns" || name.StartsWith("xmlns:"));
+                }
+            }
+            if (placed)
+                m.sharedGradientCandidates.emplace(AttributeUtf8(s.node, "id"), i);
+        }
+    }
+
+    // A gradient is shared when one icon that uses nothing but a frozen copy
+    // of its chain loads editable.
+    void QualifySharedGradients()
+    {
+        for (const auto& [candidate, unused] : m.sharedGradientCandidates) {
+            std::set<std::string> chain;
+            std::string id = candidate;
+            bool complete = false;
+            while (true) {
+                if (chain.count(id) || !m.sharedGradientCandidates.count(id))
+                    break;
+                chain.insert(id);
+                const auto next = m.gradientTargets.find(id);
+                if (next == m.gradientTargets.end()) {
+                    complete = true;
+                    break;
+                }
+                if (chain.size() >= 256)
+                    break;
+                id = next->second;
+            }
+            if (!complete)
+                continue;
+            std::string definitions;
+            bool usable = true;
+            for (const std::string& link : chain) {
+                const wxXmlNode* source = m.spans[m.sharedGradientCandidates.at(link)].node;
+                ForEachElement(const_cast<wxXmlNode*>(source), [&usable](wxXmlNode* element) {
+                    if (!IsSvgNamespaceElement(element) ||
+                        (element->HasAttribute("xlink:href") &&
+                         NearestDeclaration(element, "xmlns:xlink") != kXlinkNamespace))
+                        usable = false;
+                });
+                if (!usable)
+                    break;
+                auto* copy = new wxXmlNode(*source);
+                if (!FreezeGradientHead(source, copy, m.elementsById, nullptr)) {
+                    delete copy;
+                    usable = false;
+                    break;
+                }
+                const std::string text = SerializeWithoutDeclaration(copy);
+                if (AsciiLowercase(text).find("currentcolor") != std::string::npos) {
+                    usable = false;
+                    break;
+                }
+                definitions += text;
+            }
+            if (!usable)
+                continue;
+            std::string probeId = "sw-shared-probe";
+            while (m.ids.count(probeId))
+                probeId += "-";
+            const std::string probe = std::string("<svg xmlns='") + kSvgNamespace + "' xmlns:xlink='" + kXlinkNamespace +
+                                      "'><symbol id='" + probeId + "' viewBox='0 0 24 24'><defs>" + definitions +
+                                      "</defs><rect width='24' height='24' fill='url(#" +
+                                      EscapeAttributeText(sw::FromUtf8(candidate)) + ")'/></symbol></svg>";
+            Source loaded;
+            if (loaded.Load(sw::FromUtf8(probe)) == Source::LoadResult::Loaded && loaded.Entries().size() == 1 &&
+                loaded.Entries()[0].editable)
+                m.sharedGradients.emplace(candidate, chain);
+        }
+    }
+
+    // What content outside every icon needs: its classes and the shared
+    // gradients it paints with, following the definitions it refers to.
+    void CollectHostDependencies()
+    {
+        std::vector<std::size_t> work;
+        std::vector<bool> queued(m.spans.size(), false);
+        std::set<std::size_t> candidateSpans;
+        for (const auto& [id, span] : m.sharedGradientCandidates)
+            candidateSpans.insert(span);
+        std::size_t cursor = 0;
+        for (std::size_t i = 0; i < m.spans.size(); ++i) {
+            const std::uint64_t start = m.spans[i].openStart;
+            while (cursor < m.entryRanges.size() && std::get<1>(m.entryRanges[cursor]) <= start)
+                ++cursor;
+            if (cursor < m.entryRanges.size() && std::get<0>(m.entryRanges[cursor]) <= start)
+                continue;
+            std::uint64_t top = i;
+            while (top != kNoSpan && m.spans[top].parent != 0 && m.spans[top].parent != kNoSpan)
+                top = m.spans[top].parent;
+            if ((i != 0 && top != i && m.spans[top].name == "defs") || m.spans[i].name == "style" ||
+                candidateSpans.count(i))
+                continue;
+            queued[i] = true;
+            work.push_back(i);
+        }
+        for (std::size_t w = 0; w < work.size(); ++w) {
+            const wxXmlNode* node = m.spans[work[w]].node;
+            std::set<std::string> ids;
+            for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
+                const std::string name = sw::ToUtf8(a->GetName());
+                const std::string value = sw::ToUtf8(a->GetValue());
+                if (name == "class") {
+                    for (const std::string& token : swsvgstyles::SplitClassList(value)) {
+                        const auto rule = classRuleMap.find(token);
+                        if (rule == classRuleMap.end())
+                            continue;
+                        m.hostClasses.insert(token);
+                        for (const auto& d : rule->second->declarations)
+                            CollectCssUrlIds(d.value, ids);
+                    }
+                }
+                if ((name == "href" || name == "xlink:href") && value.size() >= 2 && value[0] == '#')
+                    ids.insert(value.substr(1));
+                CollectCssUrlIds(value, ids);
+            }
+            for (const std::string& id : ids) {
+                const auto shared = m.sharedGradients.find(id);
+                if (shared != m.sharedGradients.end())
+                    m.hostGradients.insert(shared->second.begin(), shared->second.end());
+                const auto element = m.elementsById.find(id);
+                if (element == m.elementsById.end() || element->second->GetName() == "style")
+                    continue;
+                const std::size_t span = m.spanOfNode.at(element->second);
+                const std::uint64_t end = m.spans[span].closeEnd;
+                for (std::size_t k = span; k < m.spans.size() && (k == span || m.spans[k].openStart < end); ++k)
+                    if (!queued[k]) {
+                        queued[k] = true;
+                        work.push_back(k);
+                    }
+            }
+        }
     }
 
     void AddReference(const std::string& id, std::size_t span) { m.referrers[id].push_back(span); }
@@ -344,7 +484,7 @@ struct Loader {
             wxString classValue;
             if (node->GetAttribute("class", &classValue)) {
                 const std::string value = sw::ToUtf8(classValue);
-                if (!ClassListQualifies(value))
+                if (!IsValidClassAttribute(value))
                     reason = kClassTokens;
                 for (std::string& token : swsvgstyles::SplitClassList(value))
                     m.classNames.insert(std::move(token));
@@ -451,29 +591,124 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         "d", "points", "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "rx", "ry", "width",
         "height", "fx", "fy", "offset", "gradientUnits", "spreadMethod", "gradientTransform", "viewBox",
         "preserveAspectRatio", "transform", "opacity", "stop-color", "stop-opacity", "enable-background"};
+    static const std::set<std::string, std::less<>> shapeTargets = {"g", "path", "rect", "circle", "ellipse",
+                                                                    "line", "polyline", "polygon"};
+    static const std::set<std::string, std::less<>> contextualShapes = {"path", "rect", "circle", "ellipse",
+                                                                        "line", "polyline", "polygon"};
 
+    const auto insideEntry = [&](std::size_t span) {
+        return m.spans[span].openStart >= es.openStart && m.spans[span].closeEnd <= es.closeEnd;
+    };
+    std::vector<std::size_t> work;
+    std::set<std::size_t> queued;
+    const auto enqueueSubtree = [&](std::size_t span) {
+        const std::uint64_t end = m.spans[span].closeEnd;
+        for (std::size_t i = span; i < m.spans.size() && (i == span || m.spans[i].openStart < end); ++i)
+            if (queued.insert(i).second)
+                work.push_back(i);
+    };
+    enqueueSubtree(entrySpan);
+
+    std::set<std::size_t> usedSymbols;
+    std::set<std::string> useTargets;
+    std::set<std::string> instanceIds;
     std::set<std::string> ownIds;
     std::set<std::string> references;
-    bool usesSharedClass = false;
-    bool mapped = false;
+    bool nonIdentity = false, symbolNonIdentity = false, scaled = false, mapped = false;
+    bool usesSharedClass = false, visibleStroke = false, offset = false, nonTranslation = false;
     int titles = 0;
     int descs = 0;
     const bool layerKeepsPosition = entry.kind == EntryKind::StackLayer || entry.kind == EntryKind::DefsSvgLayer;
-    for (std::size_t i = entrySpan; reason.empty() && i < m.spans.size() && m.spans[i].openStart < es.closeEnd; ++i) {
+
+    const auto useRules = [&](std::size_t i) -> bool {
+        const wxXmlNode* use = m.spans[i].node;
+        wxString href;
+        wxString xlink;
+        const bool hasHref = use->GetAttribute("href", &href);
+        const bool hasXlink = use->GetAttribute("xlink:href", &xlink);
+        const std::string ref = sw::ToUtf8(hasHref ? href : xlink);
+        const auto target = ref.size() >= 2 && ref[0] == '#' ? m.idSpans.find(ref.substr(1)) : m.idSpans.end();
+        if (target == m.idSpans.end() || (hasHref && hasXlink && href != xlink)) {
+            reason = "A reusable shape reference is missing, external or ambiguous.";
+            return false;
+        }
+        const std::size_t t = target->second;
+        const XmlSpan& ts = m.spans[t];
+        const bool topLevel = IsTopLevelDefs(ts.parent);
+        const bool local = ts.openStart > es.openStart && ts.closeEnd <= es.closeEnd && ts.parent != kNoSpan &&
+                           (ts.parent == entrySpan ||
+                            (m.spans[ts.parent].name == "defs" && m.spans[ts.parent].parent == entrySpan));
+        if (ts.name == "symbol" && (ts.parent == 0 || topLevel)) {
+            const wxXmlNode* viewportElement = nullptr;
+            for (const wxXmlNode* p = use->GetParent(); p && p->GetType() == wxXML_ELEMENT_NODE; p = p->GetParent()) {
+                std::string box;
+                if ((p->GetName() == "svg" || p->GetName() == "symbol") && ReadViewBox(p, box)) {
+                    viewportElement = p;
+                    break;
+                }
+            }
+            wxXmlNode fallback(wxXML_ELEMENT_NODE, "svg");
+            if (!viewportElement) {
+                fallback.AddAttribute("viewBox", sw::FromUtf8(viewport));
+                viewportElement = &fallback;
+            }
+            wxXmlNode probe(wxXML_ELEMENT_NODE, "svg");
+            ViewportMapping mapping;
+            if (!ProbeSymbolInstanceViewport(use, ts.node, viewportElement, &probe) ||
+                !ResolveViewportMapping(&probe, mapping)) {
+                reason = "Symbol instances require a direct, finite numeric viewport without a transform.";
+                return false;
+            }
+            usedSymbols.insert(t);
+            if (!IsIdentityMapping(mapping))
+                nonIdentity = symbolNonIdentity = true;
+            if (HasViewportScaling(mapping))
+                scaled = true;
+            if (m.spans[i].parent != entrySpan || use->HasAttribute("transform") || ts.node->HasAttribute("transform"))
+                mapped = true;
+        } else if (!(topLevel || local) || !shapeTargets.count(ts.name)) {
+            reason = "This reusable shape needs a qualified local geometry definition.";
+            return false;
+        }
+        if (topLevel)
+            for (const wxXmlAttribute* a = m.spans[ts.parent].node->GetAttributes(); a; a = a->GetNext()) {
+                const wxString name = a->GetName();
+                if (name != "id" && name != "xmlns" && !name.StartsWith("xmlns:")) {
+                    reason = "Reusable definition inheritance requires protected mode.";
+                    return false;
+                }
+            }
+        if (hasXlink && NearestDeclaration(use, "xmlns:xlink") != kXlinkNamespace) {
+            reason = "The reusable shape xlink namespace is not qualified.";
+            return false;
+        }
+        useTargets.insert(ref.substr(1));
+        const std::size_t before = work.size();
+        enqueueSubtree(t);
+        for (std::size_t k = before; k < work.size(); ++k) {
+            wxString id;
+            if (m.spans[work[k]].node->GetAttribute("id", &id))
+                instanceIds.insert(sw::ToUtf8(id));
+        }
+        // The target itself may already be queued (a local definition).
+        wxString id;
+        if (ts.node->GetAttribute("id", &id))
+            instanceIds.insert(sw::ToUtf8(id));
+        return true;
+    };
+
+    for (std::size_t w = 0; reason.empty() && w < work.size(); ++w) {
+        const std::size_t i = work[w];
         const wxXmlNode* node = m.spans[i].node;
-        const std::string name = m.spans[i].name;
+        const std::string& name = m.spans[i].name;
         const bool isEntry = i == entrySpan;
+        if (name == "use" && !useRules(i))
+            break;
         if (!qualified.count(name) || !IsSvgNamespaceElement(node)) {
             reason = kProtectedContent;
             break;
         }
-        if (name == "use") {
-            // Reusable shapes are expanded by the projection engine, which is
-            // not part of this engine yet: keep them byte for byte.
-            reason = "This reusable shape cannot be projected safely.";
-            break;
-        }
-        if (!isEntry && name == "symbol") {
+        if (!isEntry && name == "symbol" && !usedSymbols.count(i)) {
             reason = kProtectedContent;
             break;
         }
@@ -483,9 +718,19 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 reason = "This nested SVG requires a direct, finite numeric viewport without an explicit transform.";
                 break;
             }
-            // Without the stroke test, every scaling viewport is kept as a
-            // mapping: its strokes would otherwise change width on projection.
-            if (m.spans[i].parent != entrySpan || HasAttribute(node, "transform") || HasViewportScaling(mapping))
+            if (!IsIdentityMapping(mapping))
+                nonIdentity = true;
+            if (HasViewportScaling(mapping)) {
+                scaled = true;
+                bool stroke = false;
+                ForEachElement(const_cast<wxXmlNode*>(node),
+                               [&](wxXmlNode* element) { HasVisibleStroke(element, stroke, classRuleMap); });
+                for (const wxXmlNode* p = node->GetParent(); p && p->GetType() == wxXML_ELEMENT_NODE; p = p->GetParent())
+                    HasVisibleStroke(p, stroke, classRuleMap);
+                if (stroke)
+                    mapped = true;
+            }
+            if (m.spans[i].parent != entrySpan || node->HasAttribute("transform"))
                 mapped = true;
         }
         if (name == "style")
@@ -496,68 +741,60 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             reason = "This icon contains unverified SVG attribute values and is preserved in protected mode.";
             break;
         }
-        bool blankText = true;
-        bool structured = false;
-        bool commentOrPi = false;
-        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-            const auto type = child->GetType();
-            if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE) {
-                if (!sw::ToUtf8(child->GetContent()).empty() &&
-                    !TrimXmlSpace(sw::ToUtf8(child->GetContent())).empty())
-                    blankText = false;
-                if (type == wxXML_CDATA_SECTION_NODE)
-                    structured = true;
-            } else if (type == wxXML_COMMENT_NODE || type == wxXML_PI_NODE) {
-                commentOrPi = true;
-                structured = true;
-            } else {
-                structured = true;
-            }
-        }
-        if (name != "title" && name != "desc" && !blankText) {
+        if (name != "title" && name != "desc" && HasNonBlankText(node)) {
             reason = "Text content outside a title or description requires protected mode.";
             break;
         }
         if (name == "title" || name == "desc") {
-            if (m.spans[i].parent != entrySpan) {
-                reason = "Nested descriptive metadata is preserved in protected mode.";
-                break;
-            }
-            const int count = name == "title" ? ++titles : ++descs;
-            if (count > 1 || node->GetAttributes()) {
-                reason = kRepeatedMetadata;
-                break;
-            }
-            if (structured) {
-                reason = "Structured descriptive metadata is preserved in protected mode.";
-                break;
+            const std::uint64_t parent = m.spans[i].parent;
+            const bool exempt = usedSymbols.count(parent) || m.spans[parent].name == "svg";
+            if (!exempt) {
+                if (parent != entrySpan) {
+                    reason = "Nested descriptive metadata is preserved in protected mode.";
+                    break;
+                }
+                const int count = name == "title" ? ++titles : ++descs;
+                if (count > 1 || node->GetAttributes()) {
+                    reason = kRepeatedMetadata;
+                    break;
+                }
+                bool structured = false;
+                for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+                    structured = structured || child->GetType() != wxXML_TEXT_NODE;
+                if (structured) {
+                    reason = "Structured descriptive metadata is preserved in protected mode.";
+                    break;
+                }
             }
         }
+        bool commentOrPi = false;
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            commentOrPi = commentOrPi || child->GetType() == wxXML_COMMENT_NODE || child->GetType() == wxXML_PI_NODE;
         if (commentOrPi) {
             reason = "Comments or processing instructions inside this icon are preserved in protected mode.";
             break;
         }
         wxString idValue;
-        if (node->GetAttribute("id", &idValue))
+        if (insideEntry(i) && node->GetAttribute("id", &idValue))
             ownIds.insert(sw::ToUtf8(idValue));
         for (const wxXmlAttribute* a = node->GetAttributes(); reason.empty() && a; a = a->GetNext()) {
             const std::string attr = sw::ToUtf8(a->GetName());
             const std::string value = sw::ToUtf8(a->GetValue());
-            if (attr == "style" && IsEnableBackgroundOnlyStyle(value))
+            if (attr == "style" && StyleHoldsOnlyEnableBackground(value))
                 continue;
             if (attr == "class") {
                 if (m.styleSheets.empty() && !TrimXmlSpace(value).empty()) {
                     reason = "Class-based appearance without a qualified embedded stylesheet remains protected.";
-                } else if (!ClassListQualifies(value)) {
+                } else if (!IsValidClassAttribute(value)) {
                     reason = kClassTokens;
                 } else {
                     for (const std::string& token : swsvgstyles::SplitClassList(value)) {
                         if (!m.localClasses.count(token))
                             usesSharedClass = true;
-                        const auto rule = m.classRules.find(token);
-                        if (rule == m.classRules.end())
+                        const auto rule = classRuleMap.find(token);
+                        if (rule == classRuleMap.end())
                             continue;
-                        for (const auto& d : m.styleSheets[rule->second.first].rules[rule->second.second].declarations)
+                        for (const auto& d : rule->second->declarations)
                             CollectCssUrlIds(d.value, references);
                         auto& users = m.classUsers[token];
                         if (users.empty() || users.back() != e)
@@ -571,7 +808,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 continue;
             }
             if (attr == "href" || attr == "xlink:href") {
-                if ((name == "linearGradient" || name == "radialGradient") && value.size() >= 2 && value[0] == '#')
+                if ((name == "linearGradient" || name == "radialGradient" || name == "use") && value.size() >= 2 &&
+                    value[0] == '#')
                     references.insert(value.substr(1));
                 else
                     reason = "Shared or external references require protected mode.";
@@ -587,7 +825,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             if (isEntry && (attr == "role" || StartsWith(attr, "data-") || StartsWith(attr, "aria-")))
                 continue;
             const std::string trimmed(TrimXmlSpace(value));
-            if (attr == "overflow" && (isEntry || name == "svg") && (trimmed == "hidden" || trimmed == "visible"))
+            if (attr == "overflow" && (isEntry || name == "svg" || name == "use" || usedSymbols.count(i)) &&
+                (trimmed == "hidden" || trimmed == "visible"))
                 continue;
             if (!InheritablePaintProperties().count(attr) && !geometry.count(attr)) {
                 reason = wxString::Format("Unsupported attribute '%s' on <%s> is preserved in protected mode.",
@@ -600,26 +839,138 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             else if (isEntry && !layerKeepsPosition &&
                      (attr == "transform" || ((attr == "x" || attr == "y") && !IsZeroLength(value))))
                 reason = "Positioned or transformed symbols require protected mode.";
-            else if (attr == "transform") {
-                bool identity = false;
-                if (!ClassifyTranslation(value, identity) || !identity)
-                    mapped = true;
-            }
+        }
+    }
+
+    // Resources.
+    if (reason.empty() && !instanceIds.empty()) {
+        for (std::size_t i = entrySpan; reason.empty() && i < m.spans.size() && m.spans[i].openStart < es.closeEnd; ++i) {
+            std::set<std::string> paints;
+            for (const wxXmlAttribute* a = m.spans[i].node->GetAttributes(); a; a = a->GetNext())
+                if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())))
+                    CollectCssUrlIds(sw::ToUtf8(a->GetValue()), paints);
+            wxString classValue;
+            if (m.spans[i].node->GetAttribute("class", &classValue))
+                for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
+                    const auto rule = classRuleMap.find(token);
+                    if (rule != classRuleMap.end())
+                        for (const auto& d : rule->second->declarations)
+                            CollectCssUrlIds(d.value, paints);
+                }
+            for (const std::string& id : paints)
+                if (instanceIds.count(id) && !ownIds.count(id))
+                    reason = "Host paints referencing instance-owned resources require a separately qualified resource "
+                             "context.";
         }
     }
     for (const std::string& id : references) {
         if (!reason.empty())
             break;
-        if (!ownIds.count(id)) {
-            // Shared gradients are not qualified yet; anything outside the
-            // icon stays protected.
-            reason = "This icon uses unsupported shared or missing resources and is protected in this test build.";
+        if (useTargets.count(id))
+            continue;
+        if (instanceIds.count(id)) {
+            if (!IsGradient(id))
+                reason = "Only local gradient resources are editable in this test build.";
+            else if (m.cyclicGradients.count(id))
+                reason = "A cyclic gradient dependency requires protected mode.";
+        } else if (!ownIds.count(id)) {
+            const auto shared = m.sharedGradients.find(id);
+            if (shared == m.sharedGradients.end())
+                reason = "This icon uses unsupported shared or missing resources and is protected in this test build.";
+            else
+                m.entrySharedGradients[e].insert(shared->second.begin(), shared->second.end());
         } else if (!IsGradient(id)) {
             reason = "Only local gradient resources are editable in this test build.";
         } else if (m.cyclicGradients.count(id)) {
             reason = "A cyclic gradient dependency requires protected mode.";
+        } else {
+            const wxXmlNode* source = m.elementsById.at(id);
+            wxXmlNode copy(*source);
+            wxString message;
+            if (!FreezeGradientHead(source, &copy, m.elementsById, &message))
+                reason = message.empty() ? wxString("The gradient declaration viewport cannot be preserved safely.")
+                                         : message;
         }
     }
+
+    // Mapping.
+    const auto referencesOutsideUses = [&] {
+        return std::any_of(references.begin(), references.end(),
+                           [&](const std::string& id) { return !useTargets.count(id); });
+    };
+    if (reason.empty() && nonIdentity && referencesOutsideUses())
+        mapped = true;
+    if (reason.empty() && symbolNonIdentity) {
+        LengthCheck check;
+        check.usesPercentages = mapped;
+        check.message = reason;
+        check.rules = &classRuleMap;
+        CheckContextualGeometry(root, false, check);
+        for (std::size_t i : work)
+            CheckContextualGeometry(m.spans[i].node, contextualShapes.count(m.spans[i].name) != 0, check);
+        mapped = check.usesPercentages;
+        reason = check.message;
+    }
+    if (reason.empty() && scaled)
+        for (std::size_t i : work) {
+            const wxXmlNode* node = m.spans[i].node;
+            wxString stroke;
+            if (node->GetAttribute("stroke", &stroke) && AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+                mapped = true;
+            wxString classValue;
+            if (node->GetAttribute("class", &classValue))
+                for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
+                    const auto rule = classRuleMap.find(token);
+                    if (rule != classRuleMap.end())
+                        for (const auto& d : rule->second->declarations)
+                            if (d.name == "stroke" && TrimXmlSpace(d.value) != "none")
+                                mapped = true;
+                }
+        }
+    if (reason.empty()) {
+        HasVisibleStroke(root, visibleStroke, classRuleMap);
+        for (std::size_t i : work) {
+            const wxXmlNode* node = m.spans[i].node;
+            HasVisibleStroke(node, visibleStroke, classRuleMap);
+            wxString transform;
+            if (node->GetAttribute("transform", &transform)) {
+                bool identity = false;
+                const bool translation = ClassifyTranslation(sw::ToUtf8(transform), identity);
+                if (!translation)
+                    nonTranslation = true;
+                if (!identity)
+                    offset = true;
+            }
+            if (m.spans[i].name != "use" || !reason.empty())
+                continue;
+            std::vector<double> box;
+            if (!FindAncestorViewBox(node, box))
+                ParseNumberList(viewport, box);
+            double x = 0;
+            double y = 0;
+            if (box.size() != 4 || !ReadLengthAttribute(node, "x", x, 0, box[2]) ||
+                !ReadLengthAttribute(node, "y", y, 0, box[3]))
+                reason = "Reusable shape positions require finite coordinates in a known viewport.";
+            else if (x != 0 || y != 0)
+                offset = true;
+        }
+        if (visibleStroke && nonTranslation)
+            mapped = true;
+        if (offset && referencesOutsideUses())
+            mapped = true;
+    }
+
+    // A copy of the icon with its reusable shapes expanded must stand alone.
+    if (reason.empty() && !useTargets.empty()) {
+        wxXmlNode copy(*entryNode);
+        std::set<std::string> reserved = m.ids;
+        ProjectionStyles styles = BuildClassStyleIndex(m.styleSheets, m.classNames);
+        wxString message;
+        if (!ExpandUses(&copy, m.elementsById, reserved, std::to_string(e + 1), &message, &styles) ||
+            !ValidateProjectedRules(styles, &message))
+            reason = message.empty() ? wxString("This reusable shape cannot be projected safely.") : message;
+    }
+
     std::vector<double> numbers;
     if (!usesSharedClass && ParseNumberList(viewport, numbers) && numbers.size() == 4 && (numbers[0] != 0 || numbers[1] != 0))
         mapped = true;
@@ -741,7 +1092,7 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
         return LoadResult::Invalid;
     }
     Impl& m = *impl;
-    Loader loader{m, m.document.GetRoot()};
+    Loader loader{m, m.document.GetRoot(), false, {}};
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
@@ -767,11 +1118,20 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
         !(m.spans[0].name == "svg" && IsSvgNamespaceElement(loader.root) &&
           AttributeUtf8(loader.root, "data-quorvel-sprite") == "1"))
         return LoadResult::NotSprite;
+    loader.hasViews = std::any_of(m.entries.begin(), m.entries.end(),
+                                  [](const Entry& entry) { return entry.kind == EntryKind::View; });
     const wxString wholeReason = loader.QualifyWholeSprite();
+    loader.BuildClassRuleMap();
+    loader.CollectSharedGradientCandidates();
+    loader.QualifySharedGradients();
     m.entrySharedGradients.resize(m.entries.size());
     const std::size_t qualifiedCount = std::min(entryLimit, m.entries.size());
     for (std::size_t e = 0; e < qualifiedCount; ++e)
         loader.QualifyEntry(e, wholeReason);
+    for (std::size_t e = 0; e < m.entries.size(); ++e)
+        for (const std::string& id : m.entrySharedGradients[e])
+            m.gradientUsers[id].push_back(e);
+    loader.CollectHostDependencies();
     m_impl = std::move(impl);
     return LoadResult::Loaded;
 }

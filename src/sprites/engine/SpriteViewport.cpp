@@ -7,6 +7,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
 
 namespace swsprite {
@@ -108,6 +109,139 @@ bool ResolveViewportMapping(const wxXmlNode* element, ViewportMapping& mapping)
         return false;
     mapping = m;
     return true;
+}
+
+}  // namespace swsprite
+
+namespace swsprite {
+
+namespace {
+
+void SetAttribute(wxXmlNode* element, const char* name, const std::string& value)
+{
+    element->DeleteAttribute(name);
+    element->AddAttribute(name, sw::FromUtf8(value));
+}
+
+void ResolveRectangles(wxXmlNode* element, bool isRoot, std::vector<double> inherited)
+{
+    const wxString name = element->GetName();
+    if (!isRoot && name == "svg") {
+        const double width = inherited.size() == 4 ? inherited[2] : 0;
+        const double height = inherited.size() == 4 ? inherited[3] : 0;
+        for (const char* attribute : {"x", "y", "width", "height"}) {
+            if (!element->HasAttribute(attribute))
+                continue;
+            const bool horizontal = attribute[0] == 'x' || attribute[0] == 'w';
+            double value = 0;
+            if (ReadLengthAttribute(element, attribute, value, 0, horizontal ? width : height))
+                SetAttribute(element, attribute, FormatRoundTripNumber(value));
+        }
+    }
+    if (name == "svg" || name == "symbol") {
+        std::vector<double> own;
+        if (ParseNumberList(AttributeUtf8(element, "viewBox"), own) && own.size() == 4)
+            inherited = own;
+    }
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            ResolveRectangles(child, false, inherited);
+}
+
+bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) { return a == b; }
+
+}  // namespace
+
+void ResolvePrivateViewportRectangles(wxXmlNode* root) { ResolveRectangles(root, true, {}); }
+
+void FlattenViewportMapping(wxXmlNode* element)
+{
+    ViewportMapping m;
+    if (!ResolveViewportMapping(element, m) || IsIdentityMapping(m))
+        return;
+    auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "g");
+    group->AddAttribute("transform", sw::FromUtf8("matrix(" + FormatRoundTripNumber(m.scaleX) + " 0 0 " +
+                                                  FormatRoundTripNumber(m.scaleY) + " " + FormatRoundTripNumber(m.translateX) +
+                                                  " " + FormatRoundTripNumber(m.translateY) + ")"));
+    while (wxXmlNode* child = element->GetChildren()) {
+        element->RemoveChild(child);
+        group->AddChild(child);
+    }
+    element->AddChild(group);
+    SetAttribute(element, "viewBox",
+                 FormatRoundTripNumber(m.x) + " " + FormatRoundTripNumber(m.y) + " " + FormatRoundTripNumber(m.width) + " " +
+                     FormatRoundTripNumber(m.height));
+}
+
+bool HaveSameViewport(const wxXmlNode* first, const wxXmlNode* second)
+{
+    ViewportMapping a;
+    ViewportMapping b;
+    if (!ResolveViewportMapping(first, a) || !ResolveViewportMapping(second, b))
+        return false;
+    for (const char* name : {"x", "y", "width", "height", "preserveAspectRatio", "overflow"})
+        if (first->GetAttribute(name) != second->GetAttribute(name))
+            return false;
+    std::vector<double> firstBox;
+    std::vector<double> secondBox;
+    ParseNumberList(AttributeUtf8(first, "viewBox"), firstBox);
+    ParseNumberList(AttributeUtf8(second, "viewBox"), secondBox);
+    if (SameNumbers(firstBox, secondBox))
+        return true;
+    return IsIdentityMapping(b) && SameNumbers(secondBox, {a.x, a.y, a.width, a.height});
+}
+
+namespace {
+
+// A use's (or its symbol's) width or height; "auto" cannot be resolved.
+bool ResolveInstanceExtent(const wxXmlNode* use, const wxXmlNode* symbol, const char* name, double reference,
+                           double& value)
+{
+    for (const wxXmlNode* element : {use, symbol})
+        if (element->HasAttribute(name) && TrimXmlSpace(AttributeUtf8(element, name)) == "auto")
+            return false;
+    const wxXmlNode* source = use->HasAttribute(name) ? use : symbol->HasAttribute(name) ? symbol : nullptr;
+    if (!source) {
+        value = reference;
+        return value > 0;
+    }
+    return ReadLengthAttribute(source, name, value, -1, reference) && value > 0;
+}
+
+}  // namespace
+
+bool ProbeSymbolInstanceViewport(const wxXmlNode* use, const wxXmlNode* symbol, const wxXmlNode* viewportElement,
+                                 wxXmlNode* probe)
+{
+    for (const char* name : {"x", "y"})
+        if (symbol->HasAttribute(name) && !IsZeroLength(AttributeUtf8(symbol, name)))
+            return false;
+    std::string symbolBox;
+    if (!ReadViewBox(symbol, symbolBox))
+        return false;
+    std::vector<double> outer;
+    if (!ParseNumberList(AttributeUtf8(viewportElement, "viewBox"), outer) || outer.size() != 4)
+        return false;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    if (!ReadLengthAttribute(use, "x", x, 0, outer[2]) || !ReadLengthAttribute(use, "y", y, 0, outer[3]) ||
+        !ResolveInstanceExtent(use, symbol, "width", outer[2], width) ||
+        !ResolveInstanceExtent(use, symbol, "height", outer[3], height))
+        return false;
+    probe->AddAttribute("id", "sw-symbol-viewport-probe");
+    probe->AddAttribute("x", sw::FromUtf8(FormatRoundTripNumber(x)));
+    probe->AddAttribute("y", sw::FromUtf8(FormatRoundTripNumber(y)));
+    probe->AddAttribute("width", sw::FromUtf8(FormatRoundTripNumber(width)));
+    probe->AddAttribute("height", sw::FromUtf8(FormatRoundTripNumber(height)));
+    probe->AddAttribute("viewBox", sw::FromUtf8(symbolBox));
+    wxString aspect;
+    if (symbol->GetAttribute("preserveAspectRatio", &aspect))
+        probe->AddAttribute("preserveAspectRatio", aspect);
+    probe->AddAttribute("overflow", symbol->GetAttribute("overflow", "hidden"));
+    ViewportMapping mapping;
+    return ResolveViewportMapping(probe, mapping);
 }
 
 }  // namespace swsprite

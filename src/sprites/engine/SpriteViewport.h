@@ -5,6 +5,7 @@
 
 class wxXmlNode;
 
+
 namespace swsprite {
 
 struct ViewportMapping {
@@ -23,5 +24,18 @@ bool IsIdentityMapping(const ViewportMapping& mapping);
 bool HasViewportScaling(const ViewportMapping& mapping);
 // False when the element has no usable, finite viewport.
 bool ResolveViewportMapping(const wxXmlNode* element, ViewportMapping& mapping);
+// Rewrites percentage geometry of the nested svg elements below `root` into
+// numbers; what does not resolve stays as it was.
+void ResolvePrivateViewportRectangles(wxXmlNode* root);
+// Wraps the content in a group that carries the mapping, so the element maps
+// identically and draws where it did.
+void FlattenViewportMapping(wxXmlNode* element);
+// The order matters: `second` may be the flattened form of `first`.
+bool HaveSameViewport(const wxXmlNode* first, const wxXmlNode* second);
+// Whether a use of a symbol establishes a direct, finite viewport; `probe`
+// is a new svg element without attributes, owned by the caller, which
+// receives the instance's viewport attributes.
+bool ProbeSymbolInstanceViewport(const wxXmlNode* use, const wxXmlNode* symbol, const wxXmlNode* viewportElement,
+                                 wxXmlNode* probe);
 
 }  // namespace swsprite

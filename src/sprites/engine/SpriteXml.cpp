@@ -350,7 +350,11 @@ bool ReadLengthAttribute(const wxXmlNode* element, const char* name, double& val
         value = fallback;
         return true;
     }
-    const std::string raw = AttributeUtf8(element, name);
+    return ReadLengthText(AttributeUtf8(element, name), value, reference);
+}
+
+bool ReadLengthText(std::string_view raw, double& value, double reference)
+{
     std::string_view text = TrimXmlSpace(raw);
     bool percent = false;
     if (!text.empty() && text.back() == '%') {

@@ -67,6 +67,8 @@ bool ParseNumberList(std::string_view text, std::vector<double>& out);
 bool ReadViewBox(const wxXmlNode* element, std::string& text);
 bool ReadNumberAttribute(const wxXmlNode* element, const char* name, double& value, double fallback);
 bool ReadLengthAttribute(const wxXmlNode* element, const char* name, double& value, double fallback, double reference);
+// The same reading applied to a length text that is not an attribute.
+bool ReadLengthText(std::string_view text, double& value, double reference);
 bool FindAncestorViewBox(const wxXmlNode* element, std::vector<double>& out);
 bool IsZeroLength(std::string_view text);
 std::string FormatRoundTripNumber(double value);

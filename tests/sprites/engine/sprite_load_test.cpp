@@ -3,11 +3,13 @@
 #include <string>
 #include <thread>
 
+#include <wx/init.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteXml.h"
 
 using namespace swsprite;
@@ -250,7 +252,11 @@ TEST(SpriteLoad, EntryReasons)
          "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
         {"<symbol id=\"a\"><path d=\"M0 0\"/></symbol>",
          "This icon needs a finite positive logical viewport before it can be edited.", false, false},
+        // A scaling nested viewport is a mapping only when it scales a stroke.
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path d=\"M0 0\"/></svg></symbol>",
+         "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path stroke=\"red\" "
+         "d=\"M0 0\"/></svg></symbol>",
          "", true, true},
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"12\" height=\"12\"/></symbol>", "", true,
          false},
@@ -293,14 +299,26 @@ TEST(SpriteLoad, LimitedLoadQualifiesOnlyTheFirstEntries)
 
 TEST(SpriteLoad, TwoThreadsLoadSeparateSprites)
 {
-    const std::string first = Sprite(kGoodSymbol);
+    // As in the program: the toolkit knows its main thread, so the loads on
+    // the workers silence their logging per thread.
+    static wxInitializer toolkit;
+    ASSERT_TRUE(toolkit.IsOk());
+    // The toolkit creates its per-thread log state lazily inside its own
+    // (uninstrumented) library; one worker first lets it do so before the
+    // two run side by side.
+    std::thread([] { Source().Load(wxString::FromUTF8(Sprite(kGoodSymbol).c_str())); }).join();
+    // Shared gradients load probe sprites and uses expand: both run here.
+    const std::string first =
+        Sprite("<defs><linearGradient id=\"g\"/><path id=\"p\" d=\"M0 0h1\"/></defs>" + std::string(kGoodSymbol) +
+               "<symbol id=\"b\" viewBox=\"0 0 2 2\"><use href=\"#p\" x=\"1\"/><path fill=\"url(#g)\"/></symbol>");
     const std::string second = Sprite("<script/>" + std::string(kGoodSymbol));
     bool firstOk = false;
     bool secondOk = false;
     std::thread a([&] {
         for (int i = 0; i < 20; ++i) {
             Source s;
-            firstOk = s.Load(wxString::FromUTF8(first.c_str())) == LoadResult::Loaded && s.Entries()[0].editable;
+            firstOk = s.Load(wxString::FromUTF8(first.c_str())) == LoadResult::Loaded && s.Entries()[0].editable &&
+                      s.Entries()[1].editable;
         }
     });
     std::thread b([&] {
@@ -351,4 +369,107 @@ TEST(SpriteReferenceIndex, ManagementVerdicts)
     EXPECT_TRUE(ReferencesStayInside(*model, index, model->entrySpans[0]));
     EXPECT_FALSE(ReferencesStayInside(*model, index, model->entrySpans[1]));
     EXPECT_EQ(index.entryOfSpan[model->entrySpans[1] + 1], 1u);
+}
+
+TEST(SpriteLoad, ReusableShapesAndSharedResources)
+{
+    const std::string sharedDefs =
+        "<defs><linearGradient id=\"sg\" href=\"#base\"/><linearGradient id=\"base\"><stop offset=\"0\" stop-color=\"red\"/>"
+        "</linearGradient><path id=\"dot\" d=\"M1 1h1\"/></defs>"
+        "<symbol id=\"lib\" viewBox=\"0 0 12 12\"><path d=\"M0 0h12\"/></symbol>";
+    struct Case {
+        std::string body;
+        std::string reason;
+        bool previewable;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#dot\"/></symbol>", "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#lib\" width=\"24\" height=\"24\"/></symbol>", "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#lib\" width=\"24\" height=\"24\" stroke=\"red\"/></symbol>", "",
+         true, true},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#lib\" xlink:href=\"#dot\"/></symbol>",
+         "A reusable shape reference is missing, external or ambiguous.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#inner\"/><symbol id=\"inner\" viewBox=\"0 0 1 1\"/></symbol>",
+         "This reusable shape needs a qualified local geometry definition.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><symbol id=\"inner\" viewBox=\"0 0 1 1\"/><use href=\"#inner\"/></symbol>",
+         "This icon contains SVG content that is preserved in protected mode.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><use href=\"#lib\" width=\"auto\"/></symbol>",
+         "Symbol instances require a direct, finite numeric viewport without a transform.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\" d=\"M0 0h1\"/></symbol>", "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><linearGradient id=\"own\"/><path fill=\"url(#own)\" d=\"M0 0h1\"/></symbol>"
+         "<path fill=\"url(#own)\"/>",
+         "Other sprite content references this icon or its resources; use protected mode until shared editing is "
+         "available.",
+         true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><linearGradient id=\"own\" gradientUnits=\"userSpaceOnUse\" x1=\"5%\"/>"
+         "<path fill=\"url(#own)\" d=\"M0 0h1\"/></symbol>",
+         "Percentage user-space gradient coordinates need a finite original declaration viewport.", false, false},
+    };
+    for (const Case& c : cases) {
+        Source source;
+        wxString error;
+        ASSERT_EQ(LoadText(source, Sprite(sharedDefs + c.body), &error), LoadResult::Loaded) << c.body << " " << error;
+        const Entry& entry = source.Entries()[1];
+        EXPECT_EQ(sw::ToUtf8(entry.reason), c.reason) << c.body;
+        EXPECT_EQ(entry.editable, c.reason.empty()) << c.body;
+        EXPECT_EQ(entry.previewable, c.previewable) << c.body;
+        if (c.previewable) {
+            EXPECT_EQ(entry.mapped, c.mapped) << c.body;
+        }
+    }
+
+    Source source;
+    ASSERT_EQ(LoadText(source, Sprite(sharedDefs + "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\"/>"
+                                                   "</symbol><g fill=\"url(#base)\"/>")),
+              LoadResult::Loaded);
+    const auto* model = source.Model();
+    EXPECT_EQ(model->sharedGradients.at("sg"), (std::set<std::string>{"base", "sg"}));
+    EXPECT_EQ(model->entrySharedGradients[1], (std::set<std::string>{"base", "sg"}));
+    EXPECT_EQ(model->gradientUsers.at("sg"), std::vector<std::size_t>{1});
+    EXPECT_EQ(model->hostGradients, std::set<std::string>{"base"});
+
+    // A gradient that paints with the current colour cannot be shared: its
+    // look depends on who uses it.
+    Source current;
+    ASSERT_EQ(LoadText(current, Sprite("<defs><linearGradient id=\"cg\"><stop stop-color=\"currentColor\"/></linearGradient>"
+                                       "</defs><symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#cg)\"/></symbol>")),
+              LoadResult::Loaded);
+    EXPECT_EQ(sw::ToUtf8(current.Entries()[0].reason),
+              "This icon uses unsupported shared or missing resources and is protected in this test build.");
+}
+
+TEST(SpriteLoad, SheetsInsideArtworkCellsQualifyOnlyBesideNamedViews)
+{
+    // A cell's own sheet is a qualified place only in a sprite with named
+    // views; elsewhere the same sheet protects the sprite.
+    const std::string cell = "<svg x=\"0\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                             "<style>.k{fill:red}</style><path class=\"k\" d=\"M0 0h1\"/></svg>";
+    Source views;
+    ASSERT_EQ(LoadText(views, Sprite(cell + "<view id=\"v\" viewBox=\"0 0 24 24\"/>")), LoadResult::Loaded);
+    EXPECT_EQ(views.Model()->styleSheets.size(), 1u);
+    EXPECT_EQ(sw::ToUtf8(views.Entries()[0].reason), "Named views require a separately qualified artwork owner before editing.");
+    Source symbols;
+    ASSERT_EQ(LoadText(symbols, Sprite(std::string(kGoodSymbol) + cell)), LoadResult::Loaded);
+    EXPECT_TRUE(symbols.Model()->styleSheets.empty());
+    EXPECT_EQ(sw::ToUtf8(symbols.Entries()[0].reason),
+              "This stylesheet needs protected mode; only simple class styles before the icons are editable.");
+}
+
+TEST(SpriteLoad, SheetsSplitByCommentsStayProtected)
+{
+    // Rules after a comment would be unseen and lost when the sheet is
+    // rewritten, so such a sheet protects the sprite instead of being read
+    // up to the comment.
+    Source source;
+    ASSERT_EQ(LoadText(source, Sprite("<style>.a{fill:red}<!--x-->.b{fill:blue}</style><symbol id=\"s\" viewBox=\"0 0 1 1\">"
+                                      "<path class=\"b\" d=\"M0 0h1\"/></symbol>")),
+              LoadResult::Loaded);
+    EXPECT_EQ(sw::ToUtf8(source.Entries()[0].reason),
+              "This stylesheet needs protected mode; only simple class styles before the icons are editable.");
+    EXPECT_TRUE(source.Model()->styleSheets.empty());
+    std::vector<swsvgstyles::Rule> rules;
+    wxString error;
+    EXPECT_FALSE(ParseSpriteStyleSheets(source.Model()->spans, rules, &error));
+    EXPECT_TRUE(rules.empty());
 }

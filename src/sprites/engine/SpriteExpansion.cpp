@@ -1,0 +1,255 @@
+#include "sprites/engine/SpriteExpansion.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/xml/xml.h>
+
+#include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteReferences.h"
+#include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteViewport.h"
+#include "sprites/engine/SpriteXml.h"
+
+namespace swsprite {
+
+namespace {
+
+constexpr std::size_t kMaxElements = 100000;
+
+std::size_t Utf8Size(const wxString& text) { return text.utf8_str().length(); }
+
+wxString FirstTextContent(const wxXmlNode* element)
+{
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            return child->GetContent();
+    return {};
+}
+
+// Inserts `node` right after `anchor` under the same parent.
+void InsertAfter(wxXmlNode* anchor, wxXmlNode* node)
+{
+    wxXmlNode* parent = anchor->GetParent();
+    wxXmlNode* next = anchor->GetNext();
+    if (next)
+        parent->InsertChild(node, next);
+    else
+        parent->AddChild(node);
+}
+
+void RemoveAndDestroy(wxXmlNode* node)
+{
+    node->GetParent()->RemoveChild(node);
+    delete node;
+}
+
+struct Expansion {
+    const ElementsById& ids;
+    std::set<std::string>& reserved;
+    const std::string& scope;
+    wxString* error;
+    ProjectionStyles* styles;
+    std::set<std::string> stack;
+    std::size_t elements = 0;
+    std::size_t bytes = 0;
+
+    bool Fail(const char* message)
+    {
+        SetError(error, message);
+        return false;
+    }
+
+    std::string Reserve(const std::string& base)
+    {
+        std::string id = base;
+        for (int n = 2; reserved.count(id); ++n)
+            id = base + "-" + std::to_string(n);
+        reserved.insert(id);
+        return id;
+    }
+
+    bool FinishCopy(wxXmlNode* copy)
+    {
+        std::map<std::string, std::string> map;
+        ForEachElement(copy, [&](wxXmlNode* element) {
+            wxString id;
+            if (!element->GetAttribute("id", &id))
+                return;
+            const std::string old = sw::ToUtf8(id);
+            const std::string fresh = Reserve(old + "-instance-" + scope);
+            map.emplace(old, fresh);
+        });
+        RewriteIdReferences(copy, map);
+        if (styles)
+            RewriteLocalRuleReferences(*styles, copy, map);
+        return true;
+    }
+
+    bool Walk(wxXmlNode* parent, const wxXmlNode* viewport, int depth)
+    {
+        if (depth > kMaxUseDepth)
+            return Fail("The reusable shape dependency exceeds the safe nesting limit.");
+        for (wxXmlNode* child = parent->GetChildren(); child;) {
+            wxXmlNode* next = child->GetNext();
+            if (child->GetType() != wxXML_ELEMENT_NODE) {
+                child = next;
+                continue;
+            }
+            if (child->GetName() != "use") {
+                const wxString name = child->GetName();
+                if (!Walk(child, name == "svg" || name == "symbol" ? child : viewport, depth))
+                    return false;
+                child = next;
+                continue;
+            }
+            if (!ExpandOne(child, viewport, depth))
+                return false;
+            child = next;
+        }
+        return true;
+    }
+
+    bool ExpandOne(wxXmlNode* use, const wxXmlNode* viewport, int depth)
+    {
+        wxString reference;
+        if (!use->GetAttribute("href", &reference))
+            use->GetAttribute("xlink:href", &reference);
+        const std::string text = sw::ToUtf8(reference);
+        if (text.size() < 2 || text[0] != '#')
+            return Fail("Only literal local reusable shape references are editable.");
+        const std::string id = text.substr(1);
+        const auto found = ids.find(id);
+        if (found == ids.end() || stack.count(id))
+            return Fail("A reusable shape is missing or has a cyclic dependency.");
+        stack.insert(id);
+        const wxXmlNode* target = found->second;
+        std::size_t addElements = 0;
+        std::size_t addBytes = 0;
+        std::vector<const wxXmlNode*> pending{target};
+        while (!pending.empty()) {
+            const wxXmlNode* element = pending.back();
+            pending.pop_back();
+            ++addElements;
+            addBytes += Utf8Size(element->GetName());
+            for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext())
+                addBytes += Utf8Size(a->GetName()) + Utf8Size(a->GetValue()) + 4;
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+                if (child->GetType() == wxXML_ELEMENT_NODE)
+                    pending.push_back(child);
+                else
+                    addBytes += Utf8Size(child->GetContent());
+            }
+        }
+        addElements += 2;
+        addBytes += 128;
+        if (elements + addElements > kMaxElements || bytes + addBytes > kMaxSpriteBytes)
+            return Fail("Reusable shape expansion exceeds the safe element or source limit.");
+        elements += addElements;
+        bytes += addBytes;
+        const bool ok = target->GetName() == "symbol" ? ExpandSymbol(use, target, viewport, depth)
+                                                      : ExpandShape(use, target, viewport, depth);
+        if (ok)
+            stack.erase(id);
+        return ok;
+    }
+
+    bool ExpandShape(wxXmlNode* use, const wxXmlNode* target, const wxXmlNode* viewport, int depth)
+    {
+        auto outer = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
+        for (const wxXmlAttribute* a = use->GetAttributes(); a; a = a->GetNext()) {
+            const wxString name = a->GetName();
+            if (name != "href" && name != "xlink:href" && name != "x" && name != "y" && name != "width" && name != "height")
+                outer->AddAttribute(name, a->GetValue());
+        }
+        std::vector<double> box;
+        double x = 0;
+        double y = 0;
+        if (!ParseNumberList(AttributeUtf8(viewport, "viewBox"), box) || box.size() != 4 ||
+            !ReadLengthAttribute(use, "x", x, 0, box[2]) || !ReadLengthAttribute(use, "y", y, 0, box[3]))
+            return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
+        wxXmlNode* holder = outer.get();
+        if (x != 0 || y != 0) {
+            holder = new wxXmlNode(wxXML_ELEMENT_NODE, "g");
+            holder->AddAttribute("transform", sw::FromUtf8("translate(" + FormatRoundTripNumber(x) + " " +
+                                                           FormatRoundTripNumber(y) + ")"));
+            outer->AddChild(holder);
+        }
+        auto* copy = new wxXmlNode(*target);
+        holder->AddChild(copy);
+        if (!FreezeGradientCopies(copy, ids, error))
+            return false;
+        if (styles && !BindInstanceLocalClasses(*styles, copy, error))
+            return false;
+        if (!Walk(holder, viewport, depth + 1))
+            return false;
+        FinishCopy(copy);
+        InsertAfter(use, outer.release());
+        RemoveAndDestroy(use);
+        return true;
+    }
+
+    bool ExpandSymbol(wxXmlNode* use, const wxXmlNode* symbol, const wxXmlNode* viewport, int depth)
+    {
+        auto svg = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "svg");
+        if (!ProbeSymbolInstanceViewport(use, symbol, viewport, svg.get()))
+            return Fail("Symbol instances require a direct, finite numeric viewport without a transform.");
+        svg->DeleteAttribute("id");
+        wxString useId;
+        if (use->GetAttribute("id", &useId) && !useId.empty())
+            svg->AddAttribute("id", useId);
+        else
+            svg->AddAttribute("id", sw::FromUtf8(Reserve(sw::ToUtf8(symbol->GetAttribute("id")) + "-viewport-" + scope)));
+        static const std::set<wxString> skipped = {"id",      "href",     "xlink:href",          "x",        "y",
+                                                   "width",   "height",   "viewBox", "preserveAspectRatio", "overflow",
+                                                   "transform"};
+        for (const wxXmlAttribute* a = use->GetAttributes(); a; a = a->GetNext())
+            if (!skipped.count(a->GetName()))
+                svg->AddAttribute(a->GetName(), a->GetValue());
+        auto* copy = new wxXmlNode(*symbol);
+        svg->AddChild(copy);
+        if (!FreezeGradientCopies(copy, ids, error))
+            return false;
+        copy->SetName("g");
+        if (styles && !BindInstanceLocalClasses(*styles, copy, error))
+            return false;
+        for (const char* name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio", "overflow"})
+            copy->DeleteAttribute(name);
+        for (wxXmlNode* child = copy->GetChildren(); child;) {
+            wxXmlNode* next = child->GetNext();
+            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "title" || child->GetName() == "desc"))
+                RemoveAndDestroy(child);
+            child = next;
+        }
+        if (!Walk(copy, svg.get(), depth + 1))
+            return false;
+        FinishCopy(copy);
+        wxString transform;
+        if (use->GetAttribute("transform", &transform)) {
+            auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "g");
+            group->AddAttribute("transform", transform);
+            group->AddChild(svg.release());
+            InsertAfter(use, group);
+        } else {
+            InsertAfter(use, svg.release());
+        }
+        RemoveAndDestroy(use);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
+                wxString* error, ProjectionStyles* styles)
+{
+    Expansion expansion{ids, reserved, scope, error, styles, {}, 0, 0};
+    ForEachElement(root, [&expansion](wxXmlNode* element) {
+        ++expansion.elements;
+        expansion.bytes += Utf8Size(element->GetName()) + Utf8Size(FirstTextContent(element));
+    });
+    return expansion.Walk(root, root, 0);
+}
+
+}  // namespace swsprite
