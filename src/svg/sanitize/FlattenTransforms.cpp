@@ -338,10 +338,10 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
     if (measured.empty())
         return true;
 
-    const wxString probeText = SerializeXmlDocumentToString(probe);
+    const std::string probeText = SerializeXmlDocumentToUtf8(probe);
     if (probeText.empty())
         return false;
-    const auto model = wxlunasvg::Document::loadFromData(Utf8(probeText));
+    const auto model = wxlunasvg::Document::loadFromData(probeText);
     if (!model || !model->rootElement())
         return false;
     model->updateLayout();

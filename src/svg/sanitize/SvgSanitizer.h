@@ -133,6 +133,8 @@ struct SvgCanvasInfo {
 // Indentation 2, UTF-8; empty text (and one error in the toolkit's log) on
 // failure.
 wxString SerializeXmlDocumentToString(const wxXmlDocument& document);
+// The same text as UTF-8, for callers that hand it on as bytes.
+std::string SerializeXmlDocumentToUtf8(const wxXmlDocument& document);
 bool ParseViewBoxValue(const wxString& text, ViewBoxRect& out);
 // Leading digits with an optional fraction rounded up to a whole number
 // (at most 2147483647); -1 when there is none or it is 0.
