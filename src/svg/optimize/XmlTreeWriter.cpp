@@ -119,6 +119,20 @@ private:
     std::string m_scratch;
 };
 
+// About the length of the written text, so that the text of a drawing of
+// megabytes is allocated once rather than doubled and copied on its way.
+std::size_t WrittenSizeHint(const wxXmlNode* node, std::size_t indent)
+{
+    std::size_t size = 0;
+    for (; node; node = node->GetNext()) {
+        size += indent + 2 * node->GetName().length() + node->GetContent().length() + 8;
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            size += a->GetName().length() + a->GetValue().length() + 4;
+        size += WrittenSizeHint(node->GetChildren(), indent + 2);
+    }
+    return size;
+}
+
 bool IsAscii(const wxString& text)
 {
     for (const wxUniChar c : text) {
@@ -156,6 +170,7 @@ bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::stri
     if (document.GetDoctype().IsValid() || !document.GetDoctype().GetRootName().empty() ||
         encoding.Lower() != "utf-8" || !IsAscii(version) || !IsAscii(encoding))
         return WriteWithToolkit(document, indentStep, out);
+    out.reserve(WrittenSizeHint(document.GetDocumentNode()->GetChildren(), 0) + 64);
     out += "<?xml version=\"";
     out += version.ToStdString();
     out += "\" encoding=\"";
