@@ -4,7 +4,8 @@
 // shapes to paths, import identifiers and transform flattening.
 //
 // Callers may rely on:
-// - Nothing here throws, and nothing logs except SerializeXmlDocumentToString.
+// - Nothing here throws, and nothing logs except SerializeXmlDocumentToString
+//   and SerializeXmlDocumentToUtf8.
 // - Numbers are read and written without the C locale ("." always).
 // - No regular expression runs over outside text: every pattern the stages
 //   need is a plain scanner.
