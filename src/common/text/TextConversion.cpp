@@ -1,6 +1,7 @@
 #include "common/text/TextConversion.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace sw {
@@ -8,96 +9,112 @@ namespace sw {
 wxString FromUtf8(std::string_view utf8)
 {
     static_assert(sizeof(wchar_t) == 4, "the toolkit string holds UTF-32 here");
-    wxString result;
-    if (utf8.empty())
-        return result;
+    // Decoded straight into the string's own storage, sized once: a text
+    // never has more characters than bytes. The toolkit's buffer helpers
+    // would fill a buffer of their own and copy it over, and its strings do
+    // not move, so the one string is returned by name.
+    wxString result(utf8.size(), wxUniChar(0));
+    wxString::iterator out = result.begin();
+    auto put = [&out](char32_t code) {
+        *out = wxUniChar(static_cast<wxUniChar::value_type>(code));
+        ++out;
+    };
     std::size_t length = 0;
-    {
-        // Decoded straight into the string's own storage: a text never has
-        // more characters than bytes, and a second whole-text copy (or a
-        // per-character append) is what made large documents slow.
-        wxStringBufferLength buffer(result, utf8.size());
-        wchar_t* out = buffer;
-        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-        const auto* const end = p + utf8.size();
-        bool valid = true;
-        while (p < end) {
-            const unsigned char c = *p;
-            if (c < 0x80) {
-                out[length++] = static_cast<wchar_t>(c);
-                ++p;
-                continue;
-            }
-            int extra = 0;
-            char32_t code = 0;
-            char32_t minimum = 0;
-            if ((c & 0xE0) == 0xC0) {
-                extra = 1;
-                code = c & 0x1F;
-                minimum = 0x80;
-            } else if ((c & 0xF0) == 0xE0) {
-                extra = 2;
-                code = c & 0x0F;
-                minimum = 0x800;
-            } else if ((c & 0xF8) == 0xF0) {
-                extra = 3;
-                code = c & 0x07;
-                minimum = 0x10000;
-            } else {
-                valid = false;
-                break;
-            }
-            if (end - p <= extra) {
-                valid = false;
-                break;
-            }
-            for (int i = 1; i <= extra; ++i) {
-                if ((p[i] & 0xC0) != 0x80) {
-                    valid = false;
-                    break;
-                }
-                code = (code << 6) | (p[i] & 0x3F);
-            }
-            if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-                valid = false;
-                break;
-            }
-            out[length++] = static_cast<wchar_t>(code);
-            p += extra + 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    bool valid = true;
+    while (p < end) {
+        // Eight ASCII bytes at a time: path data is megabytes of them.
+        std::uint64_t word = 0;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+            for (int i = 0; i < 8; ++i)
+                put(p[i]);
+            length += 8;
+            p += 8;
+            continue;
         }
-        if (!valid)
-            length = 0;
-        buffer.SetLength(length);
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            put(c);
+            ++length;
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            code = c & 0x1F;
+            minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            code = c & 0x0F;
+            minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            code = c & 0x07;
+            minimum = 0x10000;
+        } else {
+            valid = false;
+            break;
+        }
+        if (end - p <= extra) {
+            valid = false;
+            break;
+        }
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            valid = false;
+            break;
+        }
+        put(code);
+        ++length;
+        p += extra + 1;
     }
+    if (valid)
+        result.resize(length);
+    else
+        result.clear();
     return result;
 }
 
-std::string ToUtf8(const wxString& text)
+namespace {
+
+// Appends the UTF-8 of `count` characters; false when one is beyond
+// U+10FFFF, or a surrogate code point unless `surrogates` lets them through
+// (encoded as they are, as the toolkit's converter does). Mostly the text is
+// ASCII (a document of many megabytes is): a plain narrowing copy that looks
+// at every character on the way, undone otherwise for the exact length
+// first, so that the text is allocated and written once.
+bool AppendUtf8(std::string& out, const wchar_t* wide, std::size_t count, bool surrogates)
 {
-    const wchar_t* const wide = text.wc_str();
-    const std::size_t count = text.length();
-    // Mostly the text is ASCII (a document of many megabytes is): one look
-    // at every character together, then a plain narrowing copy.
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    char* q = out.data() + at;
     std::uint32_t combined = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         combined |= static_cast<std::uint32_t>(wide[i]);
-    if (combined < 0x80) {
-        std::string out(count, '\0');
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = static_cast<char>(wide[i]);
-        return out;
+        q[i] = static_cast<char>(wide[i]);
     }
-    // The exact length first, so that the text is allocated and written once.
+    if (combined < 0x80)
+        return true;
+    out.resize(at);
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto code = static_cast<std::uint32_t>(wide[i]);
-        if (code > 0x10FFFF)
-            return std::string();
+        if (code > 0x10FFFF || (!surrogates && code >= 0xD800 && code <= 0xDFFF))
+            return false;
         bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     }
-    std::string out;
-    out.resize(bytes);
-    char* q = out.data();
+    out.resize(at + bytes);
+    q = out.data() + at;
     for (std::size_t i = 0; i < count; ++i) {
         const auto code = static_cast<std::uint32_t>(wide[i]);
         if (code < 0x80) {
@@ -106,8 +123,6 @@ std::string ToUtf8(const wxString& text)
             *q++ = static_cast<char>(0xC0 | (code >> 6));
             *q++ = static_cast<char>(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            // Surrogate code points are encoded as they are, as the toolkit's
-            // converter does.
             *q++ = static_cast<char>(0xE0 | (code >> 12));
             *q++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             *q++ = static_cast<char>(0x80 | (code & 0x3F));
@@ -118,7 +133,22 @@ std::string ToUtf8(const wxString& text)
             *q++ = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::string ToUtf8(const wxString& text)
+{
+    std::string out;
+    if (!AppendUtf8(out, text.wc_str(), text.length(), true))
+        return std::string();
     return out;
+}
+
+bool AppendStrictUtf8(std::string& out, const wxString& text)
+{
+    return AppendUtf8(out, text.wc_str(), text.length(), false);
 }
 
 }  // namespace sw

@@ -14,5 +14,8 @@ wxString FromUtf8(std::string_view utf8);
 // The toolkit string as UTF-8, byte for byte what its own converter gives
 // (empty when a character is beyond U+10FFFF), without its extra passes.
 std::string ToUtf8(const wxString& text);
+// Appends the text as UTF-8; false, with `out` as it was, when a character
+// is a surrogate code point or beyond U+10FFFF, which UTF-8 cannot carry.
+bool AppendStrictUtf8(std::string& out, const wxString& text);
 
 }  // namespace sw

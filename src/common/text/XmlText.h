@@ -41,6 +41,16 @@ public:
         return out;
     }
 
+    // Where the first character of the set stands; npos when none does.
+    std::size_t FindSpecial(std::string_view text) const
+    {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (m_special[static_cast<unsigned char>(text[i])])
+                return i;
+        }
+        return std::string_view::npos;
+    }
+
     static constexpr const char* Reference(char c)
     {
         switch (c) {

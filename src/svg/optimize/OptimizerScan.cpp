@@ -345,8 +345,6 @@ bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std:
             return false;
         }
     }
-    if (!CheckXmlLimits(parserCopy))
-        return false;
     scan.tree = std::make_unique<wxXmlDocument>();
     if (!LoadXmlTreeInOnePass(parserCopy, *scan.tree, true))
         return false;

@@ -18,7 +18,6 @@
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
 #include "svg/optimize/XmlTreeLoader.h"
-#include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
 
@@ -590,10 +589,6 @@ wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
     if (input.empty())
         return svgText;
     const std::string text = RemovePrologAndDoctype(input);
-    // The toolkit's tree is freed recursively: never build it over text
-    // deeper or larger than the shared limits.
-    if (!CheckXmlLimits(text))
-        return svgText;
     wxXmlDocument document;
     if (!LoadXmlTreeInOnePass(text, document, false))
         return svgText;

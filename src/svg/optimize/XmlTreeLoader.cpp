@@ -6,6 +6,9 @@
 #include <expat.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TextConversion.h"
+#include "svg/validation/OutputValidation.h"
+
 namespace swsvg {
 
 namespace {
@@ -19,6 +22,8 @@ struct TreeBuilder {
     wxXmlNode* text = nullptr;          // the text or CDATA node being filled
     bool inCdata = false;
     std::string pending;  // character data not yet in `text`
+    std::size_t elements = 0;
+    bool overLimit = false;
 
     wxXmlNode* Parent() const { return open.back(); }
 
@@ -47,7 +52,7 @@ struct TreeBuilder {
             return;
         }
         auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
-                                   inCdata ? wxS("cdata") : wxS("text"), wxString::FromUTF8(pending));
+                                   inCdata ? wxS("cdata") : wxS("text"), sw::FromUtf8(pending));
         Append(node);
         pending.clear();
     }
@@ -56,12 +61,23 @@ struct TreeBuilder {
 void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    // `open` holds the document node too, so its size is the new depth.
+    if (++b.elements > kMaxXmlElements || b.open.size() > static_cast<std::size_t>(kMaxXmlDepth)) {
+        b.overLimit = true;
+        XML_StopParser(b.parser, XML_FALSE);
+        return;
+    }
     b.FlushText();
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, wxString::FromUTF8(name));
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, sw::FromUtf8(name));
     wxXmlAttribute* first = nullptr;
     wxXmlAttribute* last = nullptr;
     for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
-        auto* attribute = new wxXmlAttribute(wxString::FromUTF8(a[0]), wxString::FromUTF8(a[1]));
+        auto* attribute = new wxXmlAttribute(sw::FromUtf8(a[0]), wxString());
+        // The attribute would copy a value handed to it (the toolkit's
+        // strings do not move), and a path's data can be megabytes: the
+        // decoded value is swapped into the attribute's own string instead.
+        wxString value = sw::FromUtf8(a[1]);
+        const_cast<wxString&>(attribute->GetValue()).swap(value);
         if (last)
             last->SetNext(attribute);
         else
@@ -77,6 +93,9 @@ void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attr
 void XMLCALL OnTreeEnd(void* data, const XML_Char*)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    // A stopped parser still ends the empty element it stopped at.
+    if (b.overLimit)
+        return;
     b.FlushText();
     b.open.pop_back();
     b.lastChild.pop_back();
@@ -109,14 +128,14 @@ void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
     b.FlushText();
-    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), wxString::FromUTF8(comment)));
+    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), sw::FromUtf8(comment)));
 }
 
 void XMLCALL OnTreeInstruction(void* data, const XML_Char* target, const XML_Char* content)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
     b.FlushText();
-    b.Append(new wxXmlNode(wxXML_PI_NODE, wxString::FromUTF8(target), wxString::FromUTF8(content)));
+    b.Append(new wxXmlNode(wxXML_PI_NODE, sw::FromUtf8(target), sw::FromUtf8(content)));
 }
 
 // A default handler keeps the parser from expanding internal entities: the
@@ -149,7 +168,7 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
     XML_SetDefaultHandler(parser, OnTreeDefault);
     const bool parsed = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
-    if (!parsed) {
+    if (!parsed || builder.overLimit) {
         delete builder.document;
         return false;
     }

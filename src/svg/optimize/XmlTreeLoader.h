@@ -14,8 +14,10 @@ namespace swsvg {
 // The same tree the toolkit's loader gives (elements, attributes, text,
 // CDATA sections, comments and processing instructions; text of white space
 // only dropped unless `keepWhitespace`). False, with `document` left empty,
-// when the text is not well-formed XML. The caller checks the nesting and
-// element limits first: the tree is freed recursively.
+// when the text is not well-formed XML or nests elements deeper than
+// kMaxXmlDepth or holds more than kMaxXmlElements: the tree is freed
+// recursively, and the same pass checks the limits so that a large text is
+// not parsed twice.
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace);
 
 }  // namespace swsvg

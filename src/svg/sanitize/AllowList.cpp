@@ -1,6 +1,7 @@
 // The element allow-list of the import sanitiser and the normalisation of svg
 // viewports to the origin. Script hooks go on every element: event handler
 // attributes and javascript: links never reach the editor.
+#include <string_view>
 #include <unordered_set>
 
 #include <wx/xml/xml.h>
@@ -41,17 +42,23 @@ bool HasConditionalAttribute(const wxXmlNode* element)
 }
 
 // The value with white space and control characters taken out, lower case:
-// the form in which a browser recognises a script link.
+// the form in which a browser recognises a script link. Only the head is
+// read: a path's data can be megabytes.
 bool IsScriptLink(const wxString& value)
 {
-    std::string squeezed;
-    for (unsigned char c : Utf8(value)) {
-        if (c > 0x20)
-            squeezed += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (squeezed.size() >= 11)
-            break;
+    static constexpr std::string_view kScheme = "javascript:";
+    std::size_t matched = 0;
+    for (const wxUniChar c : value) {
+        const wxUniChar::value_type code = c.GetValue();
+        if (code <= 0x20)
+            continue;
+        const char lower = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+        if (code >= 0x80 || lower != kScheme[matched])
+            return false;
+        if (++matched == kScheme.size())
+            return true;
     }
-    return squeezed.rfind("javascript:", 0) == 0;
+    return false;
 }
 
 void RemoveScriptHooks(wxXmlNode* element)

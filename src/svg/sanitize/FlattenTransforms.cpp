@@ -30,18 +30,22 @@ bool IsViewBoxSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c 
 // The style outranks the attribute, and SetPresentationAttribute takes the
 // declaration out when it writes, so reading only the attribute would
 // replace a styled value with a default.
+// The names are made wide once: a narrow literal goes through the C
+// library's converter every time it meets a toolkit string.
 wxString DrawnValue(const wxXmlNode* element, const char* property)
 {
-    wxString value = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    const wxString name = wxString::FromAscii(property);
+    wxString value = sw::FindInlineStyleValue(element->GetAttribute(wxS("style"), wxString()), name);
     if (value.empty())
-        value = element->GetAttribute(property, wxString());
+        value = element->GetAttribute(name, wxString());
     return value;
 }
 
 bool HasDrawnValue(const wxXmlNode* element, const char* property)
 {
-    return element->HasAttribute(property) ||
-           !sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property).empty();
+    const wxString name = wxString::FromAscii(property);
+    return element->HasAttribute(name) ||
+           !sw::FindInlineStyleValue(element->GetAttribute(wxS("style"), wxString()), name).empty();
 }
 
 struct FlatteningRun {
@@ -338,10 +342,10 @@ bool FlattenGeometryTransforms(wxXmlNode* root, const std::set<std::string>* res
     if (measured.empty())
         return true;
 
-    const wxString probeText = SerializeXmlDocumentToString(probe);
+    const std::string probeText = SerializeXmlDocumentToUtf8(probe);
     if (probeText.empty())
         return false;
-    const auto model = wxlunasvg::Document::loadFromData(Utf8(probeText));
+    const auto model = wxlunasvg::Document::loadFromData(probeText);
     if (!model || !model->rootElement())
         return false;
     model->updateLayout();

@@ -389,28 +389,30 @@ void NormalizeElementPresentation(wxXmlNode* node)
     const std::string name = LowerNameOf(node);
     const bool isSvg = name == "svg";
     NormalizePresentationStyle(node);
-    NormalizeNullPaint(node, "fill");
-    NormalizeNullPaint(node, "stroke");
+    // Wide names: a narrow literal goes through the C library's converter on
+    // every call, which cost more than the rest of this for each element.
+    NormalizeNullPaint(node, wxS("fill"));
+    NormalizeNullPaint(node, wxS("stroke"));
     NormalizeFillRule(node);
-    ClampUnitAttribute(node, "opacity");
-    ClampUnitAttribute(node, "fill-opacity");
-    ClampUnitAttribute(node, "stroke-opacity");
-    NormalizeDashArray(node, "stroke-dasharray");
+    ClampUnitAttribute(node, wxS("opacity"));
+    ClampUnitAttribute(node, wxS("fill-opacity"));
+    ClampUnitAttribute(node, wxS("stroke-opacity"));
+    NormalizeDashArray(node, wxS("stroke-dasharray"));
     constexpr double kNoBound = 0.0;
-    NormalizeLengthAttribute(node, "stroke-dashoffset", 0, false, kNoBound);
+    NormalizeLengthAttribute(node, wxS("stroke-dashoffset"), 0, false, kNoBound);
     if (!isSvg) {
-        NormalizeLengthAttribute(node, "width", 0, true, 0);
-        NormalizeLengthAttribute(node, "height", 0, true, 0);
+        NormalizeLengthAttribute(node, wxS("width"), 0, true, 0);
+        NormalizeLengthAttribute(node, wxS("height"), 0, true, 0);
     }
-    for (const char* attribute : {"rx", "ry", "r", "stroke-width"})
+    for (const wchar_t* attribute : {L"rx", L"ry", L"r", L"stroke-width"})
         NormalizeLengthAttribute(node, attribute, 0, true, 0);
-    NormalizeLengthAttribute(node, "stroke-miterlimit", 4, true, 0);
-    for (const char* attribute : {"x", "y", "cx", "cy", "x1", "y1", "x2", "y2"})
+    NormalizeLengthAttribute(node, wxS("stroke-miterlimit"), 4, true, 0);
+    for (const wchar_t* attribute : {L"x", L"y", L"cx", L"cy", L"x1", L"y1", L"x2", L"y2"})
         NormalizeLengthAttribute(node, attribute, 0, false, kNoBound);
     if (name == "polyline")
-        NormalizePointList(node, "points", false);
+        NormalizePointList(node, wxS("points"), false);
     else if (name == "polygon")
-        NormalizePointList(node, "points", true);
+        NormalizePointList(node, wxS("points"), true);
 }
 
 void NormalizePresentationTree(wxXmlNode* node)

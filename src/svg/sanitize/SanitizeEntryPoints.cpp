@@ -15,7 +15,6 @@
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
-#include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceDecoding.h"
@@ -416,8 +415,6 @@ void BakeTransformedShapes(wxXmlNode* element, const UseTargets& targets)
 
 bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
 {
-    if (!CheckXmlLimits(utf8, nullptr))
-        return false;
     wxXmlDocument parsed;
     if (!LoadXmlTreeInOnePass(utf8, parsed, false) || !parsed.GetRoot())
         return false;
@@ -507,9 +504,13 @@ wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, Pi
     return ValidateSanitizedRoot(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings);
 }
 
-wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
-                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                               ImportWarnings* warnings)
+namespace {
+
+// Leaves the text in `result`, empty on failure: the toolkit's strings do
+// not move, and a drawing of megabytes returned by another name is copied.
+void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
+                      SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                      ImportWarnings* warnings, wxString& result)
 {
     if (warnings)
         warnings->clear();
@@ -517,7 +518,6 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     const ImportWarningScope scope(warnings ? &noted : nullptr);
     auto fail = [&](const wxString& code, const wxString& message) {
         ReportFailure(canvasSize, diagnostic, code, message);
-        return wxString();
     };
     wxXmlNode* root = document.GetRoot();
     if (!IsElement(root) || root->GetName().Lower() != "svg")
@@ -528,8 +528,7 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
                       "preserve the complete sprite."));
     RemoveEnableBackground(root);
     if (styles) {
-        const wxString text = SerializeXmlDocumentToString(document);
-        if (!CurrentStyleReader().ReadDocumentStyles(Utf8(text), *styles))
+        if (!CurrentStyleReader().ReadDocumentStyles(SerializeXmlDocumentToUtf8(document), *styles))
             return fail(Wide(styles->code), Wide(styles->message));
     }
     wxString message;
@@ -572,8 +571,20 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     canvasSize = size;
     if (warnings)
         *warnings = std::move(noted);
-    return text;
+    result.swap(text);
 }
+
+}  // namespace
+
+wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
+                               SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                               ImportWarnings* warnings)
+{
+    wxString result;
+    SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
+    return result;
+}
+
 
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
                                          SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles,

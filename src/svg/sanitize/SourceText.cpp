@@ -8,15 +8,13 @@
 #include <iterator>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/XmlTreeLoader.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
-#include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
 
@@ -68,8 +66,6 @@ double AlignmentFraction(std::string_view name)
 
 bool LoadXmlWithinLimits(const std::string& utf8, wxXmlDocument& document)
 {
-    if (!CheckXmlLimits(utf8, nullptr))
-        return false;
     wxXmlDocument parsed;
     if (!LoadXmlTreeInOnePass(utf8, parsed, true) || !parsed.GetRoot())
         return false;
@@ -236,22 +232,19 @@ bool IsPlainSvgViewport(const wxXmlNode* element)
 
 // ---- viewBox, length and canvas readers ----
 
+std::string SerializeXmlDocumentToUtf8(const wxXmlDocument& document)
+{
+    std::string written;
+    if (!WriteXmlTreeAsUtf8(document, 2, written)) {
+        wxLogError("Failed to serialize XML document");
+        return std::string();
+    }
+    return written;
+}
+
 wxString SerializeXmlDocumentToString(const wxXmlDocument& document)
 {
-    // Bytes first and one conversion at the end: the writer's many small
-    // writes would otherwise each convert and grow the wide string.
-    wxMemoryOutputStream stream;
-    bool saved = false;
-    {
-        wxLogNull quiet;
-        saved = document.IsOk() && document.Save(stream, 2);
-    }
-    if (!saved) {
-        wxLogError("Failed to serialize XML document");
-        return wxString();
-    }
-    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    return Wide(std::string_view(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition()));
+    return Wide(SerializeXmlDocumentToUtf8(document));
 }
 
 bool ParseViewBoxValue(const wxString& text, ViewBoxRect& out)

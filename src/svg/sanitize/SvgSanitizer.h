@@ -4,7 +4,8 @@
 // shapes to paths, import identifiers and transform flattening.
 //
 // Callers may rely on:
-// - Nothing here throws, and nothing logs except SerializeXmlDocumentToString.
+// - Nothing here throws, and nothing logs except SerializeXmlDocumentToString
+//   and SerializeXmlDocumentToUtf8.
 // - Numbers are read and written without the C locale ("." always).
 // - No regular expression runs over outside text: every pattern the stages
 //   need is a plain scanner.
@@ -133,6 +134,8 @@ struct SvgCanvasInfo {
 // Indentation 2, UTF-8; empty text (and one error in the toolkit's log) on
 // failure.
 wxString SerializeXmlDocumentToString(const wxXmlDocument& document);
+// The same text as UTF-8, for callers that hand it on as bytes.
+std::string SerializeXmlDocumentToUtf8(const wxXmlDocument& document);
 bool ParseViewBoxValue(const wxString& text, ViewBoxRect& out);
 // Leading digits with an optional fraction rounded up to a whole number
 // (at most 2147483647); -1 when there is none or it is 0.

@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/OutputValidation.h"
 
 namespace {
 
@@ -57,6 +58,45 @@ TEST(XmlTreeLoader, RefusesMalformedTextAndLeavesNoTree)
         wxXmlDocument document;
         EXPECT_FALSE(swsvg::LoadXmlTreeInOnePass(text, document, true)) << text;
         EXPECT_EQ(document.GetRoot(), nullptr) << text;
+    }
+}
+
+// The limits hold in the loading pass itself; a parser stopped at an empty
+// element still reports its end, which must not close an element the tree
+// never opened.
+TEST(XmlTreeLoader, RefusesTextBeyondTheLimits)
+{
+    auto nested = [](int depth, const std::string& innermost) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<g>";
+        text += innermost;
+        for (int i = 0; i < depth; ++i)
+            text += "</g>";
+        return text;
+    };
+    auto many = [](std::size_t count) {
+        std::string text = "<svg>";
+        for (std::size_t i = 1; i < count; ++i)
+            text += "<a/>";
+        return text + "</svg>";
+    };
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {nested(swsvg::kMaxXmlDepth, ""), true},
+        {nested(swsvg::kMaxXmlDepth - 1, "<e/>"), true},
+        {nested(swsvg::kMaxXmlDepth, "<e/>"), false},
+        {nested(swsvg::kMaxXmlDepth, "<e></e>"), false},
+        {nested(swsvg::kMaxXmlDepth + 40, "text"), false},
+        {many(swsvg::kMaxXmlElements), true},
+        {many(swsvg::kMaxXmlElements + 1), false},
+    };
+    for (const auto& c : cases) {
+        wxXmlDocument document;
+        EXPECT_EQ(swsvg::LoadXmlTreeInOnePass(c.text, document, true), c.loads) << c.text.size();
+        EXPECT_EQ(document.GetRoot() != nullptr, c.loads) << c.text.size();
     }
 }
 

@@ -1,0 +1,20 @@
+// Writes the toolkit's XML tree as UTF-8 in one pass, byte for byte what the
+// toolkit's own writer gives. That writer converts every string through the
+// system's character converter and builds each escaped value character by
+// character, which made a document with one path of megabytes take seconds.
+#pragma once
+
+#include <string>
+
+class wxXmlDocument;
+
+namespace swsvg {
+
+// The document as the toolkit writes it with `indentStep` spaces per level
+// (negative: no indentation), declaration included. False, with `out`
+// empty, when the toolkit's writer would refuse the document. A document
+// this writer does not cover (a document type, another encoding, a string
+// UTF-8 cannot carry) is handed to the toolkit's writer.
+bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::string& out);
+
+}  // namespace swsvg
