@@ -309,7 +309,9 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
 
     // F3 in the window closes it; the next one opens where it was.
     window->Move(100, 120);
-    Settle(5);
+    // On a loaded machine the server answers the move a while later.
+    for (int i = 0; i < 250 && window->GetPosition() != wxPoint(100, 120); ++i)
+        Settle(2);
     const wxPoint place = window->GetPosition();
     PressF3(view(0));
     EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
@@ -317,7 +319,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     window = frame->GetSourceCodeWindow();
     ASSERT_NE(window, nullptr);
     // A window manager reports where it put the window a moment later.
-    for (int i = 0; i < 100 && window->GetPosition() != place; ++i)
+    for (int i = 0; i < 250 && window->GetPosition() != place; ++i)
         Settle(2);
     EXPECT_EQ(window->GetPosition(), place);
     auto* box = dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId));
