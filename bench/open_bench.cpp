@@ -1,5 +1,5 @@
 // Runs the document road's headless part over every SVG file of a folder:
-// reading with the disk snapshot, the strict source checks and the
+// reading with the disk snapshot, decoding, the strict source checks and the
 // preparation for editing (sanitising, the canvas rules, loading), with the
 // size questions answered Yes by a script. A file that ends without a
 // document counts as refused.
@@ -19,12 +19,14 @@
 
 #include <wx/log.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/OpenFindings.h"
+#include "svg/validation/SourceDecoding.h"
 
 namespace fs = std::filesystem;
 
@@ -49,37 +51,46 @@ public:
 
 struct Timings {
     double read = 0;
+    double decode = 0;
     double checks = 0;
     double prepare = 0;
 };
 
-// One open of the road: true when a document came out.
+// One open of the road: true when a document came out. As the window's open
+// does, the bytes are decoded once, checked as UTF-8 and turned into text
+// once for the preparation.
 bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings& timings)
 {
     const wxString path = wxString::FromUTF8(file.string());
     const Clock::time_point start = Clock::now();
-    std::string bytes;
+    std::string plainBytes;
     sw::DiskBaseline snapshot;
     bool hasSnapshot = false;
     wxString message;
-    if (!sw::ReadFileForOpen(path, bytes, snapshot, hasSnapshot, message))
+    if (!sw::ReadFileForOpen(path, plainBytes, snapshot, hasSnapshot, message))
         return false;
+    const std::string& bytes = hasSnapshot ? snapshot.bytes : plainBytes;
     const Clock::time_point read = Clock::now();
-    bool decodable = false;
-    wxString decoded;
-    const swsvg::SvgSourceValidationResult checked = swsvg::RunOpenSourceChecks(bytes, decodable, true, decoded);
+    std::string utf8;
+    swsvg::SvgSourceDiagnostic decodeFailure;
+    const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, utf8, decodeFailure);
+    const wxString decoded = decodable ? sw::FromUtf8(utf8) : wxString();
+    const Clock::time_point decodedAt = Clock::now();
+    const swsvg::SvgSourceValidationResult checked = swsvg::CheckDecodedSource(decodable, utf8, decodeFailure, true);
     const Clock::time_point checkedAt = Clock::now();
     std::unique_ptr<qvSvgDocument> document;
-    if (checked.valid) {
+    if (checked.valid && decodable) {
         swsvg::SvgSourceDiagnostic diagnostic;
         bool declined = false;
-        document = sw::PrepareDocumentForEditing(bytes, path, false, diagnostic, declined, false, true, seams);
+        document =
+            sw::PrepareDecodedDocumentForEditing(bytes, decoded, path, false, diagnostic, declined, false, true, seams);
         if (document && hasSnapshot)
             document->SetDiskBaseline(std::move(snapshot));
     }
     const Clock::time_point end = Clock::now();
     timings.read += Seconds(read - start);
-    timings.checks += Seconds(checkedAt - read);
+    timings.decode += Seconds(decodedAt - read);
+    timings.checks += Seconds(checkedAt - decodedAt);
     timings.prepare += Seconds(end - checkedAt);
     return document != nullptr;
 }
@@ -124,8 +135,9 @@ int main(int argc, char** argv)
         const bool opened = OpenOnce(generated, seams, largeTimings);
         largeSeconds = Seconds(Clock::now() - largeStart);
         fs::remove(generated, error);
-        std::printf("large icon: %s; read %.3f s, checks %.3f s, preparation %.3f s\n", opened ? "opened" : "refused",
-                    largeTimings.read, largeTimings.checks, largeTimings.prepare);
+        std::printf("large icon: %s; read %.3f s, decoding %.3f s, checks %.3f s, preparation %.3f s\n",
+                    opened ? "opened" : "refused", largeTimings.read, largeTimings.decode, largeTimings.checks,
+                    largeTimings.prepare);
         // The preparation's two big parts on their own: sanitising, and the
         // document loading the sanitised text.
         const std::string bytes = GeneratedLargeDocument();
@@ -142,8 +154,8 @@ int main(int argc, char** argv)
                     Seconds(canvasStart - sanitizeStart), Seconds(loadStart - canvasStart),
                     Seconds(Clock::now() - loadStart), loaded ? "" : " (failed)");
     }
-    std::printf("road: read %.3f s, checks %.3f s, preparation %.3f s\n", timings.read, timings.checks,
-                timings.prepare);
+    std::printf("road: read %.3f s, decoding %.3f s, checks %.3f s, preparation %.3f s\n", timings.read,
+                timings.decode, timings.checks, timings.prepare);
     std::printf("%zu files, %zu refused, %.3f s, %.1f files/s, large %.3f s\n", files.size(), refused, total,
                 total > 0 ? static_cast<double>(files.size()) / total : 0.0, largeSeconds);
     swsvg::InstallDocumentServices(nullptr);

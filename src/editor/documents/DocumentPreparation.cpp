@@ -83,7 +83,6 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
     hasSnapshot = false;
     bytes.clear();
     if (ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxOpenFileBytes)) {
-        bytes = snapshot.bytes;
         hasSnapshot = true;
         return true;
     }
@@ -97,11 +96,23 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
 {
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
-    QuietLog quiet;
     wxString decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
     if (!swsvg::DecodeSourceBytes(bytes, decoded, decodeFailure))
         return nullptr;
+    return PrepareDecodedDocumentForEditing(bytes, decoded, path, recovery, diagnostic, declined, flatten,
+                                            applyPrecision, seams);
+}
+
+std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const wxString& decoded,
+                                                                const wxString& path, bool recovery,
+                                                                swsvg::SvgSourceDiagnostic& diagnostic,
+                                                                bool& declined, bool flatten, bool applyPrecision,
+                                                                const DocumentRoadSeams& seams)
+{
+    diagnostic = swsvg::SvgSourceDiagnostic();
+    declined = false;
+    QuietLog quiet;
 
     // Sprites go to the sprite workspace.
     std::optional<int> precision;
@@ -124,7 +135,11 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
         swsvg::PixelSize canvasSize;
         swsvg::EmbeddedStyleRecord styles;
         swsvg::SvgSourceDiagnostic sanitizeFailure;
-        text = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
+        // The toolkit's strings cannot be moved: a text of many megabytes
+        // is swapped into place rather than copied.
+        wxString sanitized =
+            swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
+        text.swap(sanitized);
         if (text.empty()) {
             diagnostic = !sanitizeFailure.message.empty()
                              ? sanitizeFailure
@@ -180,12 +195,13 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                 diagnostic = Failure(wxS("svg.import.resize"), _("The SVG could not be resized safely."));
                 return nullptr;
             }
-            text = normalized;
+            text.swap(normalized);
             resized = true;
         }
     } else {
         // A recovery copy is this editor's own output: loaded as it is.
-        text = swsvg::DecodeSourceAsUtf8(decoded);
+        wxString loaded = swsvg::DecodeSourceAsUtf8(decoded);
+        text.swap(loaded);
     }
 
     auto document = std::make_unique<qvSvgDocument>();

@@ -25,10 +25,11 @@ inline constexpr std::uint64_t kMaxOpenFileBytes = 32ull * 1024 * 1024;
 // An error diagnostic without a position.
 swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message);
 
-// Reads the whole file with its disk snapshot; when that is refused, once
-// more plainly without one (`hasSnapshot` false). Regular files only, never
-// blocking, at most kMaxOpenFileBytes. False with the box's text (the
-// reason and the path).
+// Reads the whole file with its disk snapshot, whose bytes are then the
+// file's (`bytes` stays empty: a large file is held once); when that is
+// refused, once more plainly into `bytes` without one (`hasSnapshot` false).
+// Regular files only, never blocking, at most kMaxOpenFileBytes. False with
+// the box's text (the reason and the path).
 bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& snapshot, bool& hasSnapshot,
                      wxString& message);
 
@@ -41,5 +42,12 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                                                          swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
                                                          bool flatten, bool applyPrecision,
                                                          const DocumentRoadSeams& seams);
+// The same, for an open that decoded the bytes already (`decoded` is their
+// text): they are not decoded once more.
+std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const wxString& decoded,
+                                                                const wxString& path, bool recovery,
+                                                                swsvg::SvgSourceDiagnostic& diagnostic,
+                                                                bool& declined, bool flatten, bool applyPrecision,
+                                                                const DocumentRoadSeams& seams);
 
 }  // namespace sw

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,6 +108,19 @@ void SetLaunchedForDeepLink(bool launched);
 // back when it changes.
 bool FileDimensionsMessageNotAgain();
 void SetFileDimensionsMessageNotAgain(bool notAgain);
+
+// `UI/IconExplorerAutoSaveIcons` (Auto Save Icons): an Explorer icon with
+// unsaved changes is saved without a question before another icon of the
+// Explorer opens. Read from the settings store; off when it has none.
+bool ExplorerAutoSaveIconsEnabled();
+
+// The identity of the file an Explorer entry names, when it still exists and
+// can be opened.
+struct ExplorerFileIdentity {
+    std::uint64_t volumeSerial = 0;
+    std::uint64_t fileIndex = 0;
+};
+std::optional<ExplorerFileIdentity> QueryExplorerFileIdentity(const wxString& path);
 
 // The MCP saves' check of a path: empty when it may be written, otherwise
 // the message. Absolute paths pass; a relative or "~" path is refused.

@@ -1,6 +1,7 @@
 // What the main window's document road needs of subsystems built after it:
-// sprite sessions, inline IDE session claims, the embedded-style engine, the
-// styles panel's This Icon scope and the New Icon dialog. The window owns
+// sprite sessions and legacy sprite sheets, inline IDE session claims, the
+// embedded-style engine, the Icon Explorer's marker, the styles panel's This
+// Icon scope and the New Icon dialog. The window owns
 // this interface and starts with the plain answers (no sprite, no inline
 // document, no kept styles, the New Icon proposal taken as it is); each
 // later subsystem fills in its part by deriving from it, and tests install
@@ -46,6 +47,16 @@ struct InlineClaimResult {
     wxString message;
 };
 
+// What the sprite workspace made of a legacy grid sprite sheet.
+struct LegacySheetImport {
+    // The text reads as a legacy grid sheet (and is no symbol sprite).
+    bool isSheet = false;
+    // The new symbol sprite the sheet was converted into; none when the
+    // tile-size question was cancelled or answered "open as plain SVG".
+    std::unique_ptr<qvSvgDocument> sprite;
+    bool openAsPlain = false;
+};
+
 // The New Icon dialog's values.
 struct NewIconChoice {
     wxString name;
@@ -78,6 +89,9 @@ public:
         return std::nullopt;
     }
     virtual void ActivateSpriteEntry(std::size_t /*index*/) {}
+    // A legacy grid sprite sheet: recognised, its tile size asked for and
+    // converted into a symbol sprite. By default no text is a sheet.
+    virtual LegacySheetImport ImportLegacySpriteSheet(const wxString& /*text*/) { return {}; }
 
     // Inline IDE sessions: "not an inline document" by default.
     virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& /*document*/) { return {}; }
@@ -87,6 +101,11 @@ public:
     // The embedded-style engine keeps the styles the sanitiser read (then a
     // canvas that must be resized cannot be opened without flattening).
     virtual bool KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord& /*record*/) const { return false; }
+
+    // The Icon Explorer marks the item of the open file (none: no saved
+    // document, or not listed) and shows the previous/next icon buttons
+    // while `navigation` is set. Without an Explorer there is nothing to mark.
+    virtual void MarkExplorerDocument(const wxString& /*path*/, bool /*modified*/, bool /*navigation*/) {}
 
     // The styles panel switches to its This Icon scope.
     virtual void ShowIconScope() {}

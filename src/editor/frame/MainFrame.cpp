@@ -494,6 +494,7 @@ void MainFrame::UpdateTitle()
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
     SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified, m_folderTitle, _("Folder \"%s\"")));
+    RefreshExplorerDocumentMarker();
 }
 
 void MainFrame::RepaintCanvas()

@@ -154,6 +154,9 @@ public:
     // open steps; false with the reason when it cannot be opened.
     bool ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
     void ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView);
+    // The Explorer's mark on the open file and its icon navigation.
+    void RefreshExplorerDocumentMarker();
+    bool IsDocumentFromExplorer() const { return m_documentFromExplorer; }
     // An open, Save All or document operation runs, the window is not on
     // screen or a modal dialog is shown.
     bool IsDocumentLifecycleBusy() const;
@@ -276,6 +279,9 @@ public:
     // preview and layers panes were shown; restoring shows them again.
     void HideWorkspacePanes();
     void RestoreWorkspacePanes();
+    // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
+    // the source code window) and no modal dialog is shown.
+    bool CanToggleWorkspacePanes() const;
     // True while a command must not run: a modal dialog is shown, or another
     // window holds the mouse (tolerated when tolerateCapture is set).
     bool IsInteractionBlocked(bool tolerateCapture = false) const;
@@ -343,6 +349,13 @@ private:
     void OnFileSave();
     void OnFileClose(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Auto Save Icons: the active icon came from the Explorer and has unsaved
+    // changes that are no repaired source.
+    bool IsExplorerAutoSaveDue() const;
+    bool AutoSaveExplorerIconBeforeOpen();
+    bool m_documentFromExplorer = false;
+    bool m_explorerIconNavigation = false;
     void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
     void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
     void ResetViewsForNewDocument(const qvSvgDocument& document);
@@ -451,7 +464,6 @@ private:
     std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
     int m_activeToolId = kToolSelection;
     int m_previousToolId = kToolSelection;
-    bool m_workspacePanesHidden = false;
     wxWeakRef<wxWindow> m_focusedEditingView;
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;

@@ -30,6 +30,7 @@
 #include "editor/frame/FrameHelpers.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/WindowHelpers.h"
+#include "editor/source/SourceCodeDialog.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
@@ -101,12 +102,21 @@ struct MainFrame::OpenContext {
     std::function<void()> beforeQuestion;
     bool fromExplorer = false;
     bool detectLegacySprites = true;
+    // The file's bytes: the snapshot's own when there is one, else those of
+    // the plain read or of a recovery copy without its marker.
     std::string bytes;
     DiskBaseline snapshot;
     bool hasSnapshot = false;
+    const std::string* source = &bytes;
     bool recovery = false;
     bool repairedMarker = false;
     bool legacyImported = false;
+    // The bytes decoded once: the UTF-8 the checks read and the text the
+    // sprite steps, the preparation and the repair window read.
+    bool decodedOk = false;
+    std::string decodedUtf8;
+    wxString decoded;
+    swsvg::SvgSourceDiagnostic decodeFailure;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
 };
@@ -178,6 +188,10 @@ void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fi
 {
     if (reason == DocumentTransitionReason::NewDocument || reason == DocumentTransitionReason::DocumentAttached) {
         m_pendingViewportRequest = DeferredEditorViewportRequest{};
+        // A new or attached document is no Explorer icon until the open that
+        // brought it says so.
+        m_documentFromExplorer = false;
+        m_explorerIconNavigation = false;
     }
     const CentralWorkspaceTransitionPlan plan =
         PlanCentralWorkspaceTransition(static_cast<int>(reason), fitToView ? 1 : 0);
@@ -203,6 +217,15 @@ void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fi
             break;
         }
     }
+}
+
+void MainFrame::RefreshExplorerDocumentMarker()
+{
+    if (!m_roadSeams)
+        return;
+    const qvSvgDocument* document = ActiveDocument();
+    m_roadSeams->MarkExplorerDocument(document ? document->GetFilePath() : wxString(),
+                                      document && document->IsModified(), m_explorerIconNavigation && document);
 }
 
 void MainFrame::ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request)
@@ -414,9 +437,23 @@ void MainFrame::FillOpenSteps(OpenContext& context)
         return ActivateInstanceWithDocument(context.path.utf8_string());
     };
     steps.loadDocument = [this, &context] { return LoadDocumentForOpen(context); };
-    if (context.fromExplorer)
-        steps.explorerTargetAccepted = [&context] { return !context.callerGuard || context.callerGuard(); };
-    steps.replaceAccepted = [this, &context] { return AskToSave(context.beforeQuestion); };
+    steps.explorerTargetAccepted = [this, &context] {
+        if (context.callerGuard && !context.callerGuard())
+            return false;
+        // The icon about to be saved for this open must not be saved for a
+        // file that went meanwhile.
+        if (IsExplorerAutoSaveDue() && !QueryExplorerFileIdentity(context.path)) {
+            Services().MessageBox(_("The selected icon is no longer available. Refresh Explorer and try again."),
+                                  wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+            return false;
+        }
+        return true;
+    };
+    steps.replaceAccepted = [this, &context] {
+        if (context.fromExplorer && IsExplorerAutoSaveDue())
+            return AutoSaveExplorerIconBeforeOpen();
+        return AskToSave(context.beforeQuestion);
+    };
     if (context.callerGuard)
         steps.callerAccepted = context.callerGuard;
     steps.attachDocument = [this, &context] {
@@ -437,6 +474,7 @@ InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxS
     if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress)
         return InteractiveDocumentOpenResult::Refused;
     InteractiveDocumentOpenResult result = InteractiveDocumentOpenResult::Failed;
+    bool legacyImported = false;
     {
         BusyFlag busy(m_interactiveOpenInProgress);
         m_lastOpenFindings.clear();
@@ -457,16 +495,69 @@ InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxS
             throw;
         }
         m_openContext = outer;
+        if (fromExplorer && !context.legacyImported &&
+            (result == InteractiveDocumentOpenResult::Opened ||
+             result == InteractiveDocumentOpenResult::AlreadyActive)) {
+            m_documentFromExplorer = true;
+            m_explorerIconNavigation = true;
+            RefreshExplorerDocumentMarker();
+        }
+        legacyImported = context.legacyImported;
     }
     if (result == InteractiveDocumentOpenResult::Opened) {
         EnableNewDocumentDialog();
-        ShowEmbeddedStylesInformation();
+        if (legacyImported)
+            ShowCanvasInfoMessage(_("Legacy SVG sprite imported. Save to create the new symbol sprite."));
+        else
+            ShowEmbeddedStylesInformation();
     }
     return result;
 }
 
+bool MainFrame::IsExplorerAutoSaveDue() const
+{
+    const qvSvgDocument* document = ActiveDocument();
+    return m_documentFromExplorer && document && document->IsModified() && !document->IsMarkedModified() &&
+           ExplorerAutoSaveIconsEnabled();
+}
+
+bool MainFrame::AutoSaveExplorerIconBeforeOpen()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!document)
+        return true;
+    if (document->GetFilePath().empty()) {
+        // A new icon for an Explorer folder is saved into that folder, which
+        // this window no longer knows.
+        Services().MessageBox(
+            _("The original Explorer folder is no longer available. Save the icon manually before opening another "
+              "icon."),
+            wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+        return false;
+    }
+    if (!document->Save()) {
+        Services().MessageBox(
+            _("The icon could not be saved automatically. Save it manually before opening another icon."),
+            wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+        return false;
+    }
+    NoteDocumentSaved();
+    return true;
+}
+
 std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(OpenContext& context)
 {
+    // The preparation reads the text decoded below; bytes that do not
+    // decode prepare nothing and leave the decoder's message to the end.
+    auto prepare = [this, &context](swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                    bool flatten) -> std::unique_ptr<qvSvgDocument> {
+        diagnostic = swsvg::SvgSourceDiagnostic();
+        declined = false;
+        if (!context.decodedOk)
+            return nullptr;
+        return PrepareDecodedDocumentForEditing(*context.source, context.decoded, context.path, context.recovery,
+                                                diagnostic, declined, flatten, true, *m_roadSeams);
+    };
     using Result = InteractiveDocumentOpenResult;
     const wxString& path = context.path;
     // 1. The caller may have moved on.
@@ -479,30 +570,56 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         ReportError(readFailure, _("Error Opening File"));
         return Result::Failed;
     }
+    context.source = context.hasSnapshot ? &context.snapshot.bytes : &context.bytes;
 
     // 3. This editor's recovery copy or auto-save file.
     context.recovery = false;
     for (const wxString& copy : {m_recoveryOpenPath, GetRecoveryPath(), GetAutoSavePath()})
         if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
             context.recovery = true;
-    if (context.recovery)
-        context.bytes = swsvg::StripRepairMarker(context.bytes, context.repairedMarker);
+    if (context.recovery) {
+        context.bytes = swsvg::StripRepairMarker(*context.source, context.repairedMarker);
+        context.source = &context.bytes;
+    }
 
-    // 4. Sprites are never strict-checked.
-    wxString decoded;
-    swsvg::SvgSourceDiagnostic decodeFailure;
-    const bool decodedOk = swsvg::DecodeSourceBytes(context.bytes, decoded, decodeFailure);
+    // 4. Decoding, once for every step below. Sprites are never
+    // strict-checked.
+    swsvg::SvgSourceDiagnostic& decodeFailure = context.decodeFailure;
+    context.decodedOk = swsvg::DecodeSourceBytesToUtf8(*context.source, context.decodedUtf8, decodeFailure);
+    const bool decodedOk = context.decodedOk;
+    wxString& decoded = context.decoded;
+    if (decodedOk) {
+        // Swapped in: the toolkit's strings are copied on assignment.
+        wxString text = FromUtf8(context.decodedUtf8);
+        decoded.swap(text);
+    }
     const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
+
+    // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
+    // without a path.
+    const bool spriteEntryElsewhere = IsSpriteEntryPending() && !IsSpriteEntryPendingFor(path);
+    if (context.detectLegacySprites && CurrentSettings().detectLegacySvgSprites && decodedOk && !sprite &&
+        !context.recovery && !IsLaunchedForDeepLink() && !spriteEntryElsewhere) {
+        LegacySheetImport sheet = m_roadSeams->ImportLegacySpriteSheet(decoded);
+        if (sheet.isSheet) {
+            if (sheet.sprite) {
+                context.prepared = std::move(sheet.sprite);
+                context.legacyImported = true;
+                return std::nullopt;
+            }
+            if (!sheet.openAsPlain)
+                return Result::Cancelled;
+        }
+    }
 
     // 6. Strict checks with the warnings box.
     swsvg::SvgSourceDiagnostic firstError;
     bool review = false;
     bool checkedDecoded = false;
     if (context.strict && !sprite) {
-        bool decodable = false;
-        wxString checkedText;
+        const bool decodable = decodedOk;
         const swsvg::SvgSourceValidationResult result =
-            swsvg::RunOpenSourceChecks(context.bytes, decodable, context.strict, checkedText);
+            swsvg::CheckDecodedSource(decodable, context.decodedUtf8, decodeFailure, context.strict);
         checkedDecoded = decodable;
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid) {
@@ -547,8 +664,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     bool declined = false;
     if (firstError.code.empty() && !review) {
         swsvg::SvgSourceDiagnostic prepareFailure;
-        context.prepared =
-            PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure, declined, false, true);
+        context.prepared = prepare(prepareFailure, declined, false);
         if (!prepareFailure.code.empty())
             firstError = prepareFailure;
         if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
@@ -562,8 +678,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
                 message, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
                 {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
             if (answer == wxYES) {
-                context.prepared = PrepareDocumentForEditing(context.bytes, path, context.recovery, prepareFailure,
-                                                             declined, true, true);
+                context.prepared = prepare(prepareFailure, declined, true);
                 if (!context.prepared && !prepareFailure.code.empty())
                     firstError = prepareFailure;
             } else if (answer == wxNO) {
@@ -580,7 +695,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
             if (context.repairedMarker || !context.hasSnapshot)
                 context.prepared->SetDiskBaseline(DiskBaseline{});
             else
-                context.prepared->SetDiskBaseline(context.snapshot);
+                // Nothing of this open reads the bytes any more.
+                context.prepared->SetDiskBaseline(std::move(context.snapshot));
         }
         if (context.repairedMarker) {
             context.prepared->MarkModified();
@@ -598,7 +714,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         return Result::Failed;
     }
     const swsvg::SvgSourceValidationResult check =
-        swsvg::ValidateSvgSource(decoded, {}, swsvg::OpenCheckOptions(context.strict));
+        swsvg::ValidateSvgSourceUtf8(context.decodedUtf8, {}, swsvg::OpenCheckOptions(context.strict));
     if (!check.valid || (review && firstError.code.empty()))
         firstError = check.diagnostic;
     wxString message = _("Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format "
@@ -1011,9 +1127,39 @@ void MainFrame::OnCloseWindow(wxCloseEvent& event)
 
 int MainFrame::CanvasPaintCount() const { return m_canvasPaints; }
 
+bool MainFrame::CanToggleWorkspacePanes() const
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || !m_canvas || IsModalDialogShown())
+        return false;
+    bool inCanvas = false;
+    for (const wxWindow* at = focus; at; at = at->GetParent()) {
+        if (m_sourceCodeWindow && at == m_sourceCodeWindow)
+            return false;
+        if (at == m_canvas)
+            inCanvas = true;
+    }
+    return inCanvas;
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // Shift+Tab toggles as well; Ctrl+Tab switches workspaces and Alt+Tab
+    // belongs to the desktop.
+    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
+        event.Skip();
+        return;
+    }
+    if (IsFocusModeActive())
+        RestoreWorkspacePanes();
+    else
+        HideWorkspacePanes();
+}
+
 void MainFrame::BindDocumentEvents()
 {
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(wxEVT_MENU, &MainFrame::OnOpenNewWindow, this, kCommandOpenInNewWindow);
     Bind(
         wxEVT_UPDATE_UI,

@@ -49,11 +49,11 @@ public:
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
     void SetZoomAt(float zoom, float x, float y) override { m_frame->SetZoomAt(zoom, x, y); }
-    bool CanToggleWorkspacePanes() const override { return m_frame->IsShown(); }
-    bool WorkspacePanesHidden() const override { return m_frame->m_workspacePanesHidden; }
+    bool CanToggleWorkspacePanes() const override { return m_frame->CanToggleWorkspacePanes(); }
+    bool WorkspacePanesHidden() const override { return m_frame->IsFocusModeActive(); }
     void SetFocusedEditingView(wxWindow* view) override { m_frame->m_focusedEditingView = view; }
-    void HideWorkspacePanes() override { ShowSidePanes(false); }
-    void RestoreWorkspacePanes() override { ShowSidePanes(true); }
+    void HideWorkspacePanes() override { m_frame->HideWorkspacePanes(); }
+    void RestoreWorkspacePanes() override { m_frame->RestoreWorkspacePanes(); }
     void CycleLineCap() override { m_frame->CycleLineCap(); }
     void CycleLineJoin() override { m_frame->CycleLineJoin(); }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
@@ -73,16 +73,6 @@ public:
     }
 
 private:
-    void ShowSidePanes(bool show)
-    {
-        m_frame->m_workspacePanesHidden = !show;
-        wxAuiPaneInfoArray& panes = m_frame->m_aui.GetAllPanes();
-        for (std::size_t i = 0; i < panes.GetCount(); ++i)
-            if (panes.Item(i).name != wxS("Canvas"))
-                panes.Item(i).Show(show);
-        m_frame->m_aui.Update();
-    }
-
     MainFrame* m_frame;
 };
 

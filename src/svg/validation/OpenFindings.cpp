@@ -41,13 +41,19 @@ SvgSourceValidationOptions OpenCheckOptions(bool strict)
     return options;
 }
 
-SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict, wxString& decoded)
+SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict,
+                                              std::string& decoded)
 {
     SvgSourceDiagnostic failure;
-    decoded.clear();
-    decodable = DecodeSourceBytes(bytes, decoded, failure);
+    decodable = DecodeSourceBytesToUtf8(bytes, decoded, failure);
+    return CheckDecodedSource(decodable, decoded, failure, strict);
+}
+
+SvgSourceValidationResult CheckDecodedSource(bool decodable, const std::string& decoded,
+                                             const SvgSourceDiagnostic& failure, bool strict)
+{
     if (decodable)
-        return ValidateSvgSource(decoded, {}, OpenCheckOptions(strict));
+        return ValidateSvgSourceUtf8(decoded, {}, OpenCheckOptions(strict));
     SvgSourceValidationResult result;
     if (failure.unsupportedEncoding) {
         SvgSourceDiagnostic warning;

@@ -31,8 +31,13 @@ SvgSourceValidationOptions OpenCheckOptions(bool strict);
 // Decodes the bytes and checks the text. An encoding the checks cannot read
 // but the importer can gives one "svg.source.check_unavailable" warning and
 // a valid result; any other decoding failure is the invalid result.
+// The decoded text comes out as UTF-8, the form the checks read.
 SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict,
-                                              wxString& decoded);
+                                              std::string& decoded);
+// The checks of text an open decoded already (`DecodeSourceBytesToUtf8`),
+// with that decoding's outcome.
+SvgSourceValidationResult CheckDecodedSource(bool decodable, const std::string& decoded,
+                                             const SvgSourceDiagnostic& failure, bool strict);
 
 // The result's findings; its first diagnostic alone when the list is empty
 // and that diagnostic has a message.

@@ -157,14 +157,16 @@ ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, 
     }
     if (UsesUncheckedFunction(value))
         return HasBalancedQuotesAndParentheses(value) ? ValueCheck::Unchecked : ValueCheck::Invalid;
-    const std::string lower = AsciiLower(value);
-    auto keywords = [&](std::string_view list, bool exact) { return MatchKeyword(css, lower, value, list, exact); };
-
+    // Path data runs to megabytes; only "none" matters here, so it is not
+    // copied into lower case.
     if (name == "d") {
-        if (lower == "none")
+        if (value.size() == 4 && AsciiLower(value) == "none")
             return css ? ValueCheck::Valid : ValueCheck::Unchecked;
         return ValueCheck::Valid;
     }
+    const std::string lower = AsciiLower(value);
+    auto keywords = [&](std::string_view list, bool exact) { return MatchKeyword(css, lower, value, list, exact); };
+
     if (name == "fill" && In(element, "animate animateColor animateMotion animateTransform set"))
         return value == "freeze" || value == "remove" ? ValueCheck::Valid : ValueCheck::Invalid;
     if (name == "fill" || name == "stroke")

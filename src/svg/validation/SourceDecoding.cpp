@@ -89,8 +89,8 @@ bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, Svg
     return true;
 }
 
-// UTF-8 needs no transcoding: `asIs` is then set and `out` left empty, so a
-// large file is not copied once more.
+// UTF-8 needs no transcoding: `asIs` is then set and `out` left empty, so
+// the bytes are copied once, by the caller, after the size check.
 bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSourceDiagnostic& diagnostic, bool& asIs)
 {
     asIs = false;
@@ -250,9 +250,9 @@ SourceEncoding NormalizeEncodingName(std::string_view name)
     return SourceEncoding::Unknown;
 }
 
-bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagnostic& diagnostic)
+bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic)
 {
-    text.clear();
+    utf8.clear();
     diagnostic = SvgSourceDiagnostic();
     try {
         if (bytes.size() > kMaxSourceFileBytes)
@@ -280,39 +280,59 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
             starts("\x3C\x00\x00\x00", 4) || starts("\x00\x00\x3C\x00", 4) || starts("\x00\x3C\x00\x00", 4))
             return Fail(diagnostic, "svg.source.encoding",
                         "UTF-32 SVG source is not supported by the source repair editor.", true);
-        std::string out;
         const std::string_view all(bytes);
         bool ok;
         bool asIs = false;
         std::string_view asIsText;
         if (starts("\xEF\xBB\xBF", 3)) {
-            ok = DecodeEightBit(all.substr(3), true, out, diagnostic, asIs);
+            ok = DecodeEightBit(all.substr(3), true, utf8, diagnostic, asIs);
             asIsText = all.substr(3);
         } else if (starts("\xFF\xFE", 2))
-            ok = DecodeUtf16(all.substr(2), true, out, diagnostic);
+            ok = DecodeUtf16(all.substr(2), true, utf8, diagnostic);
         else if (starts("\xFE\xFF", 2))
-            ok = DecodeUtf16(all.substr(2), false, out, diagnostic);
+            ok = DecodeUtf16(all.substr(2), false, utf8, diagnostic);
         else if (starts("\x3C\x00\x3F\x00", 4))
-            ok = DecodeUtf16(all, true, out, diagnostic);
+            ok = DecodeUtf16(all, true, utf8, diagnostic);
         else if (starts("\x00\x3C\x00\x3F", 4))
-            ok = DecodeUtf16(all, false, out, diagnostic);
+            ok = DecodeUtf16(all, false, utf8, diagnostic);
         else {
-            ok = DecodeEightBit(all, false, out, diagnostic, asIs);
+            ok = DecodeEightBit(all, false, utf8, diagnostic, asIs);
             asIsText = all;
         }
-        if (!ok)
+        if (!ok) {
+            utf8.clear();
             return false;
-        const std::string_view decoded = asIs ? asIsText : std::string_view(out);
-        if (decoded.size() > kMaxSourceTextBytes)
+        }
+        if ((asIs ? asIsText.size() : utf8.size()) > kMaxSourceTextBytes) {
+            utf8.clear();
             return Fail(diagnostic, "svg.source.resource_limit", kTooLarge);
-        text = sw::FromUtf8(decoded);
+        }
+        if (asIs)
+            utf8.assign(asIsText);
+        return true;
+    } catch (const std::bad_alloc&) {
+        utf8.clear();
+        return Fail(diagnostic, "svg.source.resource_limit", "There is not enough memory to inspect this SVG source.");
+    } catch (...) {
+        utf8.clear();
+        return Fail(diagnostic, "svg.source.encoding", "The SVG source could not be decoded safely.");
+    }
+}
+
+bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagnostic& diagnostic)
+{
+    text.clear();
+    std::string utf8;
+    if (!DecodeSourceBytesToUtf8(bytes, utf8, diagnostic))
+        return false;
+    try {
+        // Swapped in: the toolkit's strings are copied on assignment.
+        wxString decoded = sw::FromUtf8(utf8);
+        text.swap(decoded);
         return true;
     } catch (const std::bad_alloc&) {
         text.clear();
         return Fail(diagnostic, "svg.source.resource_limit", "There is not enough memory to inspect this SVG source.");
-    } catch (...) {
-        text.clear();
-        return Fail(diagnostic, "svg.source.encoding", "The SVG source could not be decoded safely.");
     }
 }
 

@@ -30,6 +30,10 @@ bool IsStrictUtf8(std::string_view bytes);
 DeclaredEncoding FindDeclaredEncoding(std::string_view text);
 SourceEncoding NormalizeEncodingName(std::string_view name);
 bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagnostic& diagnostic);
+// The same decoding, ending in strict UTF-8 (no NUL, no surrogate) instead of
+// toolkit text: what the source checks read, without a round trip through
+// wide characters.
+bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic);
 // The text with a declared encoding renamed to UTF-8, which is what it is
 // handled as from here on.
 wxString DecodeSourceAsUtf8(const wxString& text);

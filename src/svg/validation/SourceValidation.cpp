@@ -63,26 +63,14 @@ bool TrimmedEqualsNoneIgnoringCase(const std::string& value)
     return true;
 }
 
-// The validation proper; the entry wraps it so that nothing escapes.
-SvgSourceValidationResult Validate(const wxString& source, const CancelCallback& cancel,
-                                   const SvgSourceValidationOptions& options)
+const char* const kSourceTooLarge = "Source checks are limited to 16 MiB of decoded UTF-8 text.";
+const char* const kSourceInvalidUnicode = "SVG source contains an invalid Unicode sequence or a null character.";
+
+// The validation proper, on strict UTF-8; the entries wrap it so that
+// nothing escapes.
+SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCallback& cancel,
+                                       const SvgSourceValidationOptions& options)
 {
-    if (IsCancelRequested(cancel))
-        return MakeCancelledResult();
-    const char* const tooLarge = "Source checks are limited to 16 MiB of decoded UTF-8 text.";
-    if (source.length() > kMaxSourceTextBytes)
-        return StopWith("svg.source.resource_limit", tooLarge);
-    std::string text;
-    bool tooLong = false;
-    if (!TextToStrictUtf8(source, text, kMaxSourceTextBytes, tooLong, &cancel)) {
-        if (IsCancelRequested(cancel))
-            return MakeCancelledResult();
-        if (tooLong)
-            return StopWith("svg.source.resource_limit", tooLarge);
-        // A surrogate or a NUL does not convert; saying so beats calling the
-        // text empty.
-        return StopWith("svg.source.encoding", "SVG source contains an invalid Unicode sequence or a null character.");
-    }
     if (text.empty())
         return Stop(MakeDiagnosticAt(wxS("svg.source.xml"), wxS("SVG source is empty."), &text, 0, 0));
     // The conversion above refuses NUL, surrogates and code points beyond
@@ -359,7 +347,40 @@ SvgSourceValidationResult ValidateSvgSource(const wxString& source, const Cancel
                                             const SvgSourceValidationOptions& options)
 {
     try {
-        return Validate(source, cancel, options);
+        if (IsCancelRequested(cancel))
+            return MakeCancelledResult();
+        if (source.length() > kMaxSourceTextBytes)
+            return StopWith("svg.source.resource_limit", kSourceTooLarge);
+        std::string text;
+        bool tooLong = false;
+        if (!TextToStrictUtf8(source, text, kMaxSourceTextBytes, tooLong, &cancel)) {
+            if (IsCancelRequested(cancel))
+                return MakeCancelledResult();
+            if (tooLong)
+                return StopWith("svg.source.resource_limit", kSourceTooLarge);
+            // A surrogate or a NUL does not convert; saying so beats calling
+            // the text empty.
+            return StopWith("svg.source.encoding", kSourceInvalidUnicode);
+        }
+        return ValidateUtf8(text, cancel, options);
+    } catch (const std::bad_alloc&) {
+        return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
+    } catch (...) {
+        return StopWith("svg.source.internal", "The SVG source check could not be completed safely.");
+    }
+}
+
+SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const CancelCallback& cancel,
+                                                const SvgSourceValidationOptions& options)
+{
+    try {
+        if (IsCancelRequested(cancel))
+            return MakeCancelledResult();
+        if (text.size() > kMaxSourceTextBytes)
+            return StopWith("svg.source.resource_limit", kSourceTooLarge);
+        if (!IsStrictUtf8(text))
+            return StopWith("svg.source.encoding", kSourceInvalidUnicode);
+        return ValidateUtf8(text, cancel, options);
     } catch (const std::bad_alloc&) {
         return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
     } catch (...) {

@@ -14,6 +14,11 @@ namespace swsvg {
 
 SvgSourceValidationResult ValidateSvgSource(const wxString& source, const CancelCallback& cancel = {},
                                             const SvgSourceValidationOptions& options = {});
+// The same checks on UTF-8 text, as the decoder gives it: the toolkit text
+// and its conversion back are skipped. Text that is not strict UTF-8 is
+// refused as the toolkit form refuses what does not convert.
+SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const CancelCallback& cancel = {},
+                                                const SvgSourceValidationOptions& options = {});
 
 // Where and why expat refuses UTF-8 text; false when it parses.
 struct XmlParseError {

@@ -192,4 +192,30 @@ TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
     wx_gui_test::KeepWindowShot(frame, wxS("new-icon"));
 }
 
+TEST_F(DocumentKeysTest, TabTogglesThePanesFromTheCanvas)
+{
+    sw::MainFrameOptions options;
+    options.startupFile = Write("icon.svg", "0 0 24 24");
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
+    Settle(20);
+    ASSERT_FALSE(frame->IsFocusModeActive());
+
+    Key("Tab");
+    EXPECT_TRUE(WaitFor([&] { return frame->IsFocusModeActive(); }));
+    Settle(10);
+    wx_gui_test::KeepWindowShot(frame, wxS("tab-hides-the-panes"));
+    // Shift does not matter.
+    Key("shift+Tab");
+    EXPECT_TRUE(WaitFor([&] { return !frame->IsFocusModeActive(); }));
+    Settle(10);
+    wx_gui_test::KeepWindowShot(frame, wxS("shift-tab-restores-the-panes"));
+    // Ctrl+Tab is the workspace switch, never Focus Mode.
+    Key("ctrl+Tab");
+    Settle(30);
+    EXPECT_FALSE(frame->IsFocusModeActive());
+}
+
 }  // namespace document_keys_test

@@ -121,6 +121,33 @@ public:
     bool keepStyles = false;
     int dialogCalls = 0;
     bool dialogAccepts = true;
+    // Legacy sheets: every text is one when set; the import converts it,
+    // is cancelled, or is told to open the file as it is.
+    enum class SheetAnswer { NoSheet, Convert, Cancel, OpenAsPlain } sheetAnswer = SheetAnswer::NoSheet;
+    int sheetOffers = 0;
+    std::vector<std::string> marks;  // "path modified navigation"
+
+    sw::LegacySheetImport ImportLegacySpriteSheet(const wxString&) override
+    {
+        sw::LegacySheetImport result;
+        if (sheetAnswer == SheetAnswer::NoSheet)
+            return result;
+        ++sheetOffers;
+        result.isSheet = true;
+        result.openAsPlain = sheetAnswer == SheetAnswer::OpenAsPlain;
+        if (sheetAnswer == SheetAnswer::Convert) {
+            result.sprite = std::make_unique<qvSvgDocument>();
+            result.sprite->LoadFromData(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\"/>"),
+                                        wxString(), true);
+            result.sprite->SetFileName(wxS("sprite"));
+        }
+        return result;
+    }
+    void MarkExplorerDocument(const wxString& path, bool modified, bool navigation) override
+    {
+        marks.push_back(path.utf8_string() + (modified ? " modified" : " saved") +
+                        (navigation ? " navigation" : ""));
+    }
 
     std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument&) const override { return entryIds; }
     sw::InlineClaimResult ClaimInlineSession(const qvSvgDocument&) override
@@ -612,6 +639,165 @@ TEST_F(DocumentRoadTest, TheAttachPaintsTheCanvasOnce)
     const int before = frame->CanvasPaintCount();
     ASSERT_EQ(frame->OpenDocumentPathInteractively(path), Result::Opened);
     EXPECT_LE(frame->CanvasPaintCount() - before, 1) << "the views catch up while the canvas is frozen";
+}
+
+TEST_F(DocumentRoadTest, LegacySpriteSheetsAreOfferedOnlyToPlainOpens)
+{
+    const wxString sheet = Write("sheet.svg", Svg("viewBox=\"0 0 96 48\""));
+    const wxString other = Write("other.svg", Svg("viewBox=\"0 0 24 24\""));
+    using Answer = FakeSeams::SheetAnswer;
+
+    // Cancelled in the tile-size question: nothing opens.
+    seams->sheetAnswer = Answer::Cancel;
+    EXPECT_EQ(Open(sheet), Result::Cancelled);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+
+    // "Open as plain SVG": the file opens as the icon it is.
+    seams->sheetAnswer = Answer::OpenAsPlain;
+    EXPECT_EQ(Open(sheet), Result::Opened);
+    EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), sheet);
+
+    // Converted: the new sprite is attached untitled, so that saving it
+    // cannot overwrite the sheet.
+    seams->sheetAnswer = Answer::Convert;
+    EXPECT_EQ(Open(other), Result::Opened);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_TRUE(frame->ActiveDocument()->GetFilePath().empty());
+    EXPECT_EQ(frame->ActiveDocument()->GetWidth(), 48.f);
+
+    // Opens that must not be turned into sprites are never offered: without
+    // detection asked for, with the option off, for a deep link's process,
+    // and while a sprite entry waits for another file.
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool detect;
+    } quiet[] = {
+        {"caller asked for no detection", [] {}, false},
+        {"option off",
+         [] {
+             sw::Settings settings = sw::CurrentSettings();
+             settings.detectLegacySvgSprites = false;
+             sw::SetCurrentSettings(settings);
+         },
+         true},
+        {"deep link", [] { sw::SetLaunchedForDeepLink(true); }, true},
+        {"sprite entry for another file", [] { sw::SetPendingSpriteEntryRequest(wxS("icon"), wxS("/elsewhere.svg")); },
+         true},
+    };
+    for (const auto& c : quiet) {
+        SCOPED_TRACE(c.name);
+        sw::SetCurrentSettings(savedSettings);
+        c.arrange();
+        seams->sheetOffers = 0;
+        const wxString path = Write((std::string(c.name).substr(0, 4) + ".svg").c_str(), Svg("viewBox=\"0 0 24 24\""));
+        EXPECT_EQ(frame->OpenDocumentPathInteractively(path, {}, {}, false, c.detect), Result::Opened);
+        EXPECT_EQ(seams->sheetOffers, 0);
+        EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), path);
+        sw::SetLaunchedForDeepLink(false);
+        sw::TakeSpriteEntryRequest(wxS("/elsewhere.svg"));
+    }
+}
+
+// A settings store of one run, for the keys the road reads directly.
+class MapStore : public sw::SettingsStore {
+public:
+    std::map<std::string, std::string> values;
+    bool ReadText(const std::string& key, std::string& value) const override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void WriteText(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn)
+{
+    MapStore store;
+    struct StoreInstalled {
+        sw::SettingsStore* previous = sw::CurrentSettingsStore();
+        explicit StoreInstalled(sw::SettingsStore* store) { sw::InstallSettingsStore(store); }
+        ~StoreInstalled() { sw::InstallSettingsStore(previous); }
+    } installed(&store);
+    const wxString first = Write("first.svg", Svg("viewBox=\"0 0 24 24\""));
+    const wxString second = Write("second.svg", Svg("viewBox=\"0 0 24 24\""));
+    auto openFromExplorer = [&](const wxString& path) {
+        const Result result = frame->OpenDocumentPathInteractively(path, {}, {}, true);
+        Settle(5);
+        return result;
+    };
+    auto editFirst = [&] {
+        EXPECT_EQ(openFromExplorer(first), Result::Opened);
+        EXPECT_TRUE(frame->IsDocumentFromExplorer());
+        frame->ActiveDocument()->NoteChange();
+        services->boxes.clear();
+    };
+
+    // Marked for the Explorer, with the icon navigation.
+    ASSERT_EQ(openFromExplorer(first), Result::Opened);
+    ASSERT_FALSE(seams->marks.empty());
+    EXPECT_EQ(seams->marks.back(), first.utf8_string() + " saved navigation");
+
+    // Auto Save Icons off: the question as for any open.
+    frame->ActiveDocument()->NoteChange();
+    services->boxes.clear();
+    EXPECT_EQ(openFromExplorer(second), Result::Cancelled);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+
+    // On: saved where it is, no question.
+    store.values["UI/IconExplorerAutoSaveIcons"] = "1";
+    services->boxes.clear();
+    EXPECT_EQ(openFromExplorer(second), Result::Opened);
+    EXPECT_TRUE(services->boxes.empty());
+    std::string firstText;
+    {
+        std::ifstream in(first.utf8_string(), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        firstText = all.str();
+    }
+    EXPECT_NE(firstText, Svg("viewBox=\"0 0 24 24\"")) << "the changed icon was written";
+
+    // The requested icon went meanwhile: the current one is not saved for
+    // it, and stays open with its changes.
+    editFirst();
+    const wxString gone = Write("gone.svg", Svg("viewBox=\"0 0 24 24\""));
+    qvSvgDocument* edited = frame->ActiveDocument();
+    // The caller's guard runs when the load starts and again before the
+    // target is checked; the file goes in between.
+    int guardCalls = 0;
+    const std::function<bool()> removeAfterLoad = [&] {
+        if (++guardCalls == 2)
+            fs::remove(gone.utf8_string());
+        return true;
+    };
+    EXPECT_EQ(frame->OpenDocumentPathInteractively(gone, removeAfterLoad, {}, true), Result::Refused);
+    Settle(5);
+    ASSERT_FALSE(services->boxes.empty());
+    EXPECT_EQ(services->boxes.back().caption, "Auto Save Icons");
+    EXPECT_EQ(services->boxes.back().message,
+              "The selected icon is no longer available. Refresh Explorer and try again.");
+    EXPECT_EQ(frame->ActiveDocument(), edited);
+    EXPECT_TRUE(edited->IsModified());
+
+    // An open that does not come from the Explorer asks, and so does one for
+    // a repaired source, which is never saved behind the user's back.
+    services->boxes.clear();
+    EXPECT_EQ(Open(second), Result::Cancelled);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+    edited->MarkModified();
+    services->boxes.clear();
+    EXPECT_EQ(openFromExplorer(second), Result::Cancelled);
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+
+    // A plain open leaves the Explorer's navigation.
+    services->answers = {{wxS("Unsaved Changes"), wxNO}};
+    EXPECT_EQ(Open(second), Result::Opened);
+    EXPECT_FALSE(frame->IsDocumentFromExplorer());
+    EXPECT_EQ(seams->marks.back(), second.utf8_string() + " saved");
 }
 
 TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)

@@ -71,7 +71,7 @@ TEST(OpenFindings, ChecksOfAnOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool decodable = !c.decodable;
-        wxString decoded;
+        std::string decoded;
         const swsvg::SvgSourceValidationResult result = swsvg::RunOpenSourceChecks(c.bytes, decodable, true, decoded);
         EXPECT_EQ(decodable, c.decodable);
         EXPECT_EQ(result.valid, c.valid);

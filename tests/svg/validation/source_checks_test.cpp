@@ -26,12 +26,40 @@ using swsvg::SvgSourceValidationResult;
 
 std::string Utf8(const wxString& text) { return sw::ToUtf8(text); }
 
+// Everything a result tells its reader, in one comparable text.
+std::string DescribeResult(const SvgSourceValidationResult& result)
+{
+    std::string out = result.valid ? "valid" : "invalid";
+    out += result.truncated ? " truncated\n" : "\n";
+    auto describe = [&out](const SvgSourceDiagnostic& d) {
+        out += Utf8(d.code) + "|" + Utf8(d.message) + "|" + std::to_string(d.line) + ":" + std::to_string(d.column) +
+               "|" + std::to_string(d.byteOffset) + "+" + std::to_string(d.byteLength) + "|" +
+               std::to_string(static_cast<int>(d.severity)) + "|" + Utf8(d.suggestion) + "|" + Utf8(d.messageFormat) +
+               (d.unsupportedEncoding ? "|unsupported" : "");
+        for (const wxString& argument : d.messageArguments)
+            out += "|arg " + Utf8(argument);
+        for (const swsvg::SvgSourceEdit& edit : d.edits)
+            out += "|edit " + std::to_string(edit.byteOffset) + " " + edit.expected + ">" + edit.replacement;
+        out += "\n";
+    };
+    describe(result.diagnostic);
+    for (const SvgSourceDiagnostic& d : result.diagnostics)
+        describe(d);
+    return out;
+}
+
+// Checks through the toolkit-text entry, and through the UTF-8 entry that
+// opens use, which must come to the very same result.
 SvgSourceValidationResult Check(const std::string& utf8, bool semantic = false, std::size_t cap = 100)
 {
     SvgSourceValidationOptions options;
     options.checkSemantics = semantic;
     options.maxDiagnostics = cap;
-    return swsvg::ValidateSvgSource(sw::FromUtf8(utf8), {}, options);
+    const SvgSourceValidationResult result = swsvg::ValidateSvgSource(sw::FromUtf8(utf8), {}, options);
+    if (swsvg::IsStrictUtf8(utf8)) {
+        EXPECT_EQ(DescribeResult(swsvg::ValidateSvgSourceUtf8(utf8, {}, options)), DescribeResult(result)) << utf8;
+    }
+    return result;
 }
 
 std::string Svg(const std::string& body)
@@ -128,12 +156,19 @@ TEST(SourceDecoding, AcceptsAndRefusesByEncoding)
         wxString text;
         SvgSourceDiagnostic d;
         const bool ok = swsvg::DecodeSourceBytes(c.bytes, text, d);
+        // The UTF-8 form the checks read decides alike.
+        std::string utf8 = "stale";
+        SvgSourceDiagnostic utf8Failure;
+        EXPECT_EQ(swsvg::DecodeSourceBytesToUtf8(c.bytes, utf8, utf8Failure), c.ok) << c.bytes;
         EXPECT_EQ(ok, c.ok) << c.bytes;
         if (c.ok) {
             EXPECT_EQ(Utf8(text), c.expectedText);
+            EXPECT_EQ(utf8, c.expectedText);
         } else {
             EXPECT_TRUE(text.empty());
+            EXPECT_TRUE(utf8.empty());
             EXPECT_EQ(Utf8(d.message), c.message) << c.bytes;
+            EXPECT_EQ(Utf8(utf8Failure.message), c.message) << c.bytes;
             EXPECT_EQ(d.unsupportedEncoding, c.unsupported) << c.bytes;
             EXPECT_EQ(d.line, 0);
         }
