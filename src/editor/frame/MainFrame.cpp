@@ -120,6 +120,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
+#ifdef __WXGTK__
+    // A show deferred until the window manager reports its frame lays the
+    // whole window out at a placeholder size of 2 x 1 pixels first, which
+    // squeezes the menu bar and the text fields below what they can draw.
+    m_deferShow = false;
+#endif
     // The scale every fixed size below is multiplied by.
     m_screenPpi = options.screenPpi;
     if (m_screenPpi <= 0) {
