@@ -18,6 +18,7 @@
 #include "commands/EditorHost.h"
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
@@ -120,12 +121,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
-#ifdef __WXGTK__
-    // A show deferred until the window manager reports its frame lays the
-    // whole window out at a placeholder size of 2 x 1 pixels first, which
-    // squeezes the menu bar and the text fields below what they can draw.
-    m_deferShow = false;
-#endif
+    ShowWithoutWaitingForTheFrame(*this);
     // The scale every fixed size below is multiplied by.
     m_screenPpi = options.screenPpi;
     if (m_screenPpi <= 0) {
