@@ -107,6 +107,10 @@ protected:
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
         frame->SetSize(size);
         frame->Show();
+        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            ++menusOpened;
+            event.Skip();
+        });
         ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         // A window manager may still be placing and sizing the window; the
@@ -180,6 +184,15 @@ protected:
                 }
         });
     }
+    // Presses keys that open a menu and waits until the menu is up.
+    void KeyOpeningMenu(const char* keys)
+    {
+        const int before = menusOpened;
+        Key(keys, 0);
+        EXPECT_TRUE(PumpUntil([&] { return menusOpened > before; })) << keys << " opened no menu";
+        Pump(100);
+    }
+    int menusOpened = 0;
 };
 
 TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart)
@@ -239,12 +252,12 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     wxMenu* view = TopMenu(wxS("View"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Canvas()->IsGridVisible());
-    Key("alt+v", 300);
+    KeyOpeningMenu("alt+v");
     Key("g", 300);
     EXPECT_TRUE(PumpUntil([&] { return !Canvas()->IsGridVisible(); })) << "View > Grid hides the grid";
     EXPECT_FALSE(view->IsChecked(sw::kCommandGrid));
     ExpectNudges("after a menu item");
-    Key("alt+v", 300);
+    KeyOpeningMenu("alt+v");
     Key("g", 300);
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
     EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
@@ -328,7 +341,9 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         real_input::Drag(Canvas(), ClientOf(20.f, 12.f), ClientOf(22.f, 10.f));
         ASSERT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") != before; }))
             << "the drag changed nothing";
-        Key("ctrl+s", 400);
+        const std::string unsaved = ReadAll(icon);
+        Key("ctrl+s");
+        ASSERT_TRUE(PumpUntil([&] { return ReadAll(icon) != unsaved; })) << "Ctrl+S saved nothing";
         const std::string saved = ReadAll(icon);
         EXPECT_NE(saved.find("d=\"M12,12L22,10L20,20L12,20z\""), std::string::npos)
             << "only the dragged anchor moved: " << saved;
@@ -367,8 +382,8 @@ TEST_F(DesktopInputTest, OpenRecentListsEachFileOnce)
         EXPECT_EQ(labels[i], wxString::Format(wxS("&%d "), int(i + 1)) + wxUniChar(0x202A) + names[i]) << i;
 
     // As the user sees it.
-    Key("alt+f", 300);
-    Key("r", 400);
+    KeyOpeningMenu("alt+f");
+    KeyOpeningMenu("r");
     wx_gui_test::KeepWindowShot(frame, wxS("open_recent_menu"));
     Key("Escape", 200);
     Key("Escape", 200);
