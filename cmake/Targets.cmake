@@ -231,10 +231,8 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
       if(folder MATCHES "^editor/(frame|canvas|tools|controlbar)$")
         # Once more under a window manager, which decides focus and
-        # activation as a desktop does. The toolkit still complains there
-        # while the manager gives a new window its first size, so this run
-        # does not count its warnings.
-        add_test(NAME ${folder}/openbox COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        # activation as a desktop does.
+        add_test(NAME ${folder}/openbox COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
           "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_openbox" $<TARGET_FILE:${target}>)
         set_tests_properties(${folder}/openbox PROPERTIES
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")

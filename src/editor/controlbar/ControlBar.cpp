@@ -309,19 +309,21 @@ void ControlBar::BuildControls()
         // The fixed widths assume a narrow font; a label never gets less
         // than its text needs ("H:" would show as "I:").
         const int width = std::max(ScaleForDpi(bounds[i].width), tw(bounds[i].text) + ScaleForDpi(2));
+        m_boundsLabelWidths[i] = width;
         m_boundsLabels[i] = new wxStaticText(this, wxID_ANY, bounds[i].text, wxDefaultPosition,
                                              wxSize(width, ScaleForDpi(16)), wxALIGN_RIGHT);
         m_boundsLabels[i]->SetForegroundColour(label);
         AddEditorWindow(m_boundsLabels[i], 0);
+        m_boundsFieldWidth = ScaleForDpi(60);
         m_boundsSpins[i] =
             new wxQvSpinCtrlDouble(this, bounds[i].id, wxS("1"), wxDefaultPosition,
-                                   wxSize(ScaleForDpi(60), ScaleForDpi(20)), spinStyle, -1000, 11000, 0, 0.1);
+                                   wxSize(m_boundsFieldWidth, ScaleForDpi(20)), spinStyle, -1000, 11000, 0, 0.1);
         m_boundsSpins[i]->SetValue(bounds[i].value);
         m_boundsSpins[i]->SetDigits(2);
         m_boundsSpins[i]->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnBoundsEnter, this);
         AddEditorWindow(m_boundsSpins[i], ScaleForDpi(5));
     }
-    sizer->AddSpacer(ScaleForDpi(10));
+    m_feedbackGap = sizer->AddSpacer(ScaleForDpi(10));
 
     m_infoLabel =
         new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(70), ScaleForDpi(16)),
@@ -403,6 +405,36 @@ void ControlBar::MoveEditorWindowsToPanel()
         window->Reparent(m_editorPanel);
         to->Add(window, proportion, flags, border);
     }
+    for (const wxSizerItem* item : to->GetChildren())
+        m_editorGaps.push_back(item->GetBorder());
+}
+
+void ControlBar::UseTightSpacing(bool tight)
+{
+    const wxSizerItemList& items = m_editorPanel->GetSizer()->GetChildren();
+    std::size_t index = 0;
+    for (wxSizerItem* item : items) {
+        if (index < m_editorGaps.size()) {
+            const int full = m_editorGaps[index++];
+            item->SetBorder(tight ? std::min(full, ScaleForDpi(2)) : full);
+        }
+    }
+    if (m_feedbackGap)
+        m_feedbackGap->AssignSpacer(tight ? 0 : ScaleForDpi(10), 0);
+    for (int i = 0; i < 4; ++i) {
+        wxStaticText* label = m_boundsLabels[i];
+        const int width = tight ? label->GetTextExtent(label->GetLabel()).x + ScaleForDpi(2) : m_boundsLabelWidths[i];
+        label->SetMinSize(wxSize(width, label->GetMinSize().y));
+    }
+}
+
+void ControlBar::UseNarrowBoundsFields(bool narrow)
+{
+    // As narrow as the stroke width field, which shows the same kind of
+    // value.
+    const int width = narrow ? m_strokeWidthSpin->GetMinSize().x : m_boundsFieldWidth;
+    for (wxQvSpinCtrlDouble* field : m_boundsSpins)
+        field->SetMinSize(wxSize(width, field->GetMinSize().y));
 }
 
 void ControlBar::AddIconNavigationTool(int id, const wxString& glyph, const wxString& help)
@@ -642,6 +674,8 @@ void ControlBar::FitEditorControls()
     m_opacityLabel->Show();
     m_fillRuleLabel->Show(m_fillRuleChoice->IsShown());
     m_selectionLabel->Show(CurrentSettings().showSelectionInformationInControlBar);
+    UseTightSpacing(false);
+    UseNarrowBoundsFields(false);
     const auto tooWide = [this] {
         m_editorPanel->InvalidateBestSize();
         return GetSizer()->CalcMin().x > GetClientSize().x;
@@ -650,10 +684,12 @@ void ControlBar::FitEditorControls()
         [this] { m_infoLabel->Hide(); },
         [this] { ShowToolText(m_feedbackToolBar, kControlBarSuggestTool, wxString()); },
         [this] { ShowToolText(m_viewToolBar, kControlBarCodeTool, wxString()); },
+        [this] { UseTightSpacing(true); },
         [this] { m_fillRuleLabel->Hide(); },
         [this] { m_opacityLabel->Hide(); },
         [this] { m_strokeLabel->Hide(); },
         [this] { m_selectionLabel->Hide(); },
+        [this] { UseNarrowBoundsFields(true); },
     };
     for (const auto& step : steps) {
         if (!tooWide())

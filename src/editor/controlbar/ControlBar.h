@@ -187,6 +187,12 @@ private:
     void BuildControls();
     void AddEditorWindow(wxWindow* window, int border, int flags = wxALL);
     void MoveEditorWindowsToPanel();
+    // Ways to fit a narrow window: closer controls with the bounds labels
+    // only as wide as their text (before any label goes), and, once the
+    // labels are gone, narrower bounds fields. False gives the full sizes
+    // back.
+    void UseTightSpacing(bool tight);
+    void UseNarrowBoundsFields(bool narrow);
     void AddIconNavigationTool(int id, const wxString& glyph, const wxString& help);
     void SendEvent(wxCommandEvent& event);
     void ShowPopupBelow(wxWindow* button, wxMenu* menu);
@@ -240,6 +246,13 @@ private:
     double m_posX = 0, m_posY = 0, m_posWidth = 0, m_posHeight = 0;
     bool m_boundsShown = true;
     bool m_fitting = false;
+    // The full sizes the tight and narrow forms give back: the gap of each
+    // Editor control, the bounds labels' and fields' widths, and the gap
+    // between the Editor controls and the feedback tool.
+    std::vector<int> m_editorGaps;
+    std::array<int, 4> m_boundsLabelWidths{};
+    int m_boundsFieldWidth = 0;
+    wxSizerItem* m_feedbackGap = nullptr;
     wxStaticText* m_infoLabel = nullptr;
     int m_lineCap = 0;
     wxBitmapButton* m_capButton = nullptr;

@@ -18,6 +18,7 @@
 #include "commands/EditorHost.h"
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
@@ -128,6 +129,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
+    ShowWithoutWaitingForTheFrame(*this);
     // The scale every fixed size below is multiplied by.
     m_screenPpi = options.screenPpi;
     if (m_screenPpi <= 0) {

@@ -24,7 +24,7 @@ void SettleBar(int rounds = 20)
 }
 
 struct BarFrame : ::testing::Test {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Control bar", wxPoint(10, 10), wxSize(1400, 60));
+    wxFrame* frame = controlbar_test::NewBarFrame("Control bar", wxPoint(10, 10), wxSize(1400, 60));
     ControlBar* bar = new ControlBar(frame, wxID_ANY, nullptr);
 
     void SetUp() override

@@ -91,7 +91,7 @@ protected:
 };
 
 struct ColourMenuHandlers : ::testing::Test {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Colour menu", wxPoint(10, 10), wxSize(1200, 60));
+    wxFrame* frame = controlbar_test::NewBarFrame("Colour menu", wxPoint(10, 10), wxSize(1200, 60));
     ControlBar* bar = new ControlBar(frame, wxID_ANY, nullptr);
     MenuTestHost host;
     ScriptedColourMenu* menu = new ScriptedColourMenu;

@@ -73,7 +73,7 @@ protected:
     {
         sw::SetCurrentSettings(sw::Settings{});
         swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
-        frame = new wxFrame(nullptr, wxID_ANY, wxS("control bar"), wxPoint(0, 0), wxSize(1200, 120));
+        frame = controlbar_test::NewBarFrame(wxS("control bar"), wxPoint(0, 0), wxSize(1200, 120));
         bar = new ScriptedBar(frame, wxID_ANY, nullptr);
         bar->SetHost(&host);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -501,7 +501,7 @@ TEST(ControlBarLook, ScreenshotsLightAndDark)
         });
         FakeBarHost host;
         host.selected = true;
-        auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("control bar"), wxPoint(0, 0), wxSize(1240, 60));
+        auto* frame = controlbar_test::NewBarFrame(wxS("control bar"), wxPoint(0, 0), wxSize(1240, 60));
         auto* bar = new sw::ControlBar(frame, wxID_ANY, nullptr);
         bar->SetHost(&host);
         auto* sizer = new wxBoxSizer(wxVERTICAL);

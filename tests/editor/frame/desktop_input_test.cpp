@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -105,6 +107,10 @@ protected:
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
         frame->SetSize(size);
         frame->Show();
+        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            ++menusOpened;
+            event.Skip();
+        });
         ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         // A window manager may still be placing and sizing the window; the
@@ -178,6 +184,15 @@ protected:
                 }
         });
     }
+    // Presses keys that open a menu and waits until the menu is up.
+    void KeyOpeningMenu(const char* keys)
+    {
+        const int before = menusOpened;
+        Key(keys, 0);
+        EXPECT_TRUE(PumpUntil([&] { return menusOpened > before; })) << keys << " opened no menu";
+        Pump(100);
+    }
+    int menusOpened = 0;
 };
 
 TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart)
@@ -237,12 +252,12 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     wxMenu* view = TopMenu(wxS("View"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Canvas()->IsGridVisible());
-    Key("alt+v", 300);
+    KeyOpeningMenu("alt+v");
     Key("g", 300);
     EXPECT_TRUE(PumpUntil([&] { return !Canvas()->IsGridVisible(); })) << "View > Grid hides the grid";
     EXPECT_FALSE(view->IsChecked(sw::kCommandGrid));
     ExpectNudges("after a menu item");
-    Key("alt+v", 300);
+    KeyOpeningMenu("alt+v");
     Key("g", 300);
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
     EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
@@ -326,7 +341,9 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         real_input::Drag(Canvas(), ClientOf(20.f, 12.f), ClientOf(22.f, 10.f));
         ASSERT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") != before; }))
             << "the drag changed nothing";
-        Key("ctrl+s", 400);
+        const std::string unsaved = ReadAll(icon);
+        Key("ctrl+s");
+        ASSERT_TRUE(PumpUntil([&] { return ReadAll(icon) != unsaved; })) << "Ctrl+S saved nothing";
         const std::string saved = ReadAll(icon);
         EXPECT_NE(saved.find("d=\"M12,12L22,10L20,20L12,20z\""), std::string::npos)
             << "only the dragged anchor moved: " << saved;
@@ -365,34 +382,61 @@ TEST_F(DesktopInputTest, OpenRecentListsEachFileOnce)
         EXPECT_EQ(labels[i], wxString::Format(wxS("&%d "), int(i + 1)) + wxUniChar(0x202A) + names[i]) << i;
 
     // As the user sees it.
-    Key("alt+f", 300);
-    Key("r", 400);
+    KeyOpeningMenu("alt+f");
+    KeyOpeningMenu("r");
     wx_gui_test::KeepWindowShot(frame, wxS("open_recent_menu"));
     Key("Escape", 200);
     Key("Escape", 200);
 }
 
-// The bar at the first window width with a selection, light and dark, and
-// the tool palette in dark.
-TEST_F(DesktopInputTest, TheBarKeepsEveryControlAt1200Pixels)
+// The bar with a selection at the first window width and at the narrower
+// one the other tests start with, light and dark, and the tool palette in
+// dark: no control gets less than it needs, and every toggle stays whole.
+TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
 {
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        ASSERT_NO_FATAL_FAILURE(Start(Write(dark ? "wide-dark.svg" : "wide.svg"), dark, wxSize(1200, 800)));
+    const struct {
+        int width;
+        bool dark;
+        const wchar_t* shot;
+    } cases[] = {{1200, false, L"bar_1200_selection_light"},
+                 {1200, true, L"bar_1200_selection_dark"},
+                 {1100, false, L"bar_1100_selection_light"},
+                 {1100, true, L"bar_1100_selection_dark"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format(wxS("%d px %s"), c.width, c.dark ? "dark" : "light").utf8_string());
+        ASSERT_NO_FATAL_FAILURE(Start(Write(c.dark ? "wide-dark.svg" : "wide.svg"), c.dark, wxSize(c.width, 800)));
         ASSERT_NO_FATAL_FAILURE(SelectBox());
-        Pump(300);
         sw::ControlBar* bar = frame->GetControlBar();
+        ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
+        Pump(300);
         const wxRect area(wxPoint(0, 0), bar->GetClientSize());
         for (int i = 0; i < 4; ++i) {
             wxStaticText* label = bar->GetBoundsLabel(i);
             EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
         }
+        // Every shown control of the bar keeps the width it asks for and
+        // lies inside the bar.
+        std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+            for (wxWindow* control : parent->GetChildren()) {
+                if (!control->IsShown())
+                    continue;
+                if (dynamic_cast<wxPanel*>(control) && !control->GetName().StartsWith(wxS("wxQv"))) {
+                    walk(control);
+                    continue;
+                }
+                const wxRect at(bar->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+                EXPECT_GE(control->GetSize().x, control->GetEffectiveMinSize().x)
+                    << control->GetName() << " " << control->GetLabel() << " is squeezed";
+                EXPECT_TRUE(area.Contains(at)) << control->GetName() << " " << control->GetLabel() << " lies outside";
+            }
+        };
+        walk(bar);
         wxAuiToolBar* view = bar->GetViewToolBar();
         ASSERT_TRUE(view->IsShownOnScreen()) << "grid, snap and code toggles";
-        const wxRect toggles(bar->ScreenToClient(view->GetScreenPosition()), view->GetSize());
-        EXPECT_TRUE(area.Contains(toggles)) << "the toggles lie inside the bar";
-        wx_gui_test::KeepWindowShot(frame, dark ? wxS("bar_1200_selection_dark") : wxS("bar_1200_selection_light"));
-        if (dark)
+        for (int i = 0; i < static_cast<int>(view->GetToolCount()); ++i)
+            EXPECT_TRUE(view->GetToolFitsByIndex(i)) << "view tool " << i << " is cut off";
+        wx_gui_test::KeepWindowShot(frame, c.shot);
+        if (c.dark && c.width == 1200)
             wx_gui_test::KeepWindowShot(frame->GetToolPalette(), wxS("tool_palette_dark"));
         frame->Destroy();
         frame = nullptr;
