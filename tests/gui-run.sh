@@ -62,7 +62,10 @@ if ((window_manager)); then
     exit "$status"' gui-run-with-openbox "$@")
 fi
 
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# xvfb-run looks for a free display upwards from its start number; runs
+# started at the same moment from one number can pick the same display, so
+# each starts from a number of its own.
+xvfb=(xvfb-run -n $((100 + RANDOM % 5000)) -a -s "-screen 0 1280x1024x24")
 if ((!strict_gtk)); then
   "${xvfb[@]}" "${run[@]}"
   exit
