@@ -380,26 +380,13 @@ void ControlBarController::OnPosSize(PosSizeEvent& event)
 {
     if (m_window.Selection().empty())
         return;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (wxlunasvg::SVGElement* element : m_window.Selection()) {
-        const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
-        if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
-            !std::isfinite(box.h))
-            continue;
-        if (!any) {
-            left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
-            any = true;
-        } else {
-            left = std::min(left, box.x), top = std::min(top, box.y);
-            right = std::max(right, box.x + box.w), bottom = std::max(bottom, box.y + box.h);
-        }
-    }
-    if (!any)
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (!m_window.SelectionBounds(left, top, right, bottom))
         return;
-    Submit(
-        std::make_unique<ResizeCommand>(m_window.Selection(), GeometryBox{left, top, right, bottom},
-                                        GeometryBox{event.left, event.top, event.right, event.bottom}, false));
+    Submit(std::make_unique<ResizeCommand>(m_window.Selection(),
+                                           GeometryBox{static_cast<float>(left), static_cast<float>(top),
+                                                       static_cast<float>(right), static_cast<float>(bottom)},
+                                           GeometryBox{event.left, event.top, event.right, event.bottom}, false));
 }
 
 }  // namespace sw

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
 #include "common/text/NumberText.h"
+#include "ui/ThemedEntries.h"
+#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -37,6 +42,40 @@ wxString Chars(double value, std::chars_format format, int precision)
     return written.ec == std::errc() ? wxString::FromAscii(buffer, written.ptr - buffer) : wxString();
 }
 }  // namespace
+
+void HandleCheckingDialogKey(wxDialog& dialog, wxKeyEvent& event, const wxWindow* lineField,
+                             const std::function<void()>& accept)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
+        dialog.SetReturnCode(wxID_CANCEL);
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+        else
+            dialog.Hide();
+        return;
+    }
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+        !(lineField && wxWindow::FindFocus() == lineField && !event.ControlDown())) {
+        accept();
+        return;
+    }
+    event.Skip();
+}
+
+void RefuseDialogValue(wxDialog& dialog, const wxString& message, wxWindow* field)
+{
+    qvMessageBox(message, wxOK | wxICON_INFORMATION, dialog.GetTitle(), wxString(), &dialog);
+    if (auto* spin = dynamic_cast<wxQvSpinCtrlDouble*>(field)) {
+        spin->SetFocusAndSelectAll();
+    } else if (auto* text = dynamic_cast<wxQvTextCtrl*>(field)) {
+        text->SetFocus();
+        text->SelectAll();
+    } else if (auto* plain = dynamic_cast<wxTextCtrl*>(field)) {
+        plain->SetFocus();
+        plain->SelectAll();
+    }
+}
 
 wxString FormatSignificant(double value, int significant)
 {

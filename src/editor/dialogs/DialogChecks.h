@@ -4,9 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include <wx/string.h>
+
+class wxDialog;
+class wxKeyEvent;
+class wxWindow;
 
 namespace sw {
 
@@ -23,5 +28,16 @@ std::optional<double> ReadWholeDecimal(const wxString& text);
 // `decimals` digits after the point.
 wxString FormatSignificant(double value, int significant);
 wxString FormatFixed(double value, int decimals);
+
+// The key handling of the dialogs that check their values on OK, before
+// any control sees the key: Escape ends the dialog with Cancel at once;
+// Return and keypad Enter run `accept`, except in `lineField` without Ctrl,
+// where they make a new line of that field; other keys go on.
+void HandleCheckingDialogKey(wxDialog& dialog, wxKeyEvent& event, const wxWindow* lineField,
+                             const std::function<void()>& accept);
+// Shows why a value is refused, in a box headed with the dialog's title;
+// then `field`, when given, takes the focus with its whole text selected.
+// The dialog stays open.
+void RefuseDialogValue(wxDialog& dialog, const wxString& message, wxWindow* field);
 
 }  // namespace sw

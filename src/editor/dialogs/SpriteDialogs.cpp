@@ -11,16 +11,15 @@
 #include <wx/textctrl.h>
 
 #include "editor/dialogs/DialogChecks.h"
-#include "editor/dialogs/DialogRows.h"
 #include "editor/dialogs/DialogHeader.h"
+#include "editor/dialogs/DialogRows.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfaceArtwork.h"
+#include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
-#include "ui/InterfaceFonts.h"
-#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -86,7 +85,10 @@ SpriteDialogMode ModeOf(bool properties, bool newIcon)
 }
 
 // Half away from zero, as the proportion's other side is rounded.
-int RoundHalfAway(double value) { return static_cast<int>(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5)); }
+int RoundHalfAway(double value)
+{
+    return static_cast<int>(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+}
 
 }  // namespace
 
@@ -94,11 +96,8 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
                                  int height, int count, bool properties, bool newIcon)
     : m_widthValue(std::clamp(width, kMinimumSide, kMaximumSide)),
       m_heightValue(std::clamp(height, kMinimumSide, kMaximumSide)),
-      m_countValue(newIcon ? 1 : std::clamp(count, 1, kMaximumCount)),
-      m_properties(properties && !newIcon),
-      m_newIcon(newIcon),
-      m_initialName(name),
-      m_initialDescription(description)
+      m_countValue(newIcon ? 1 : std::clamp(count, 1, kMaximumCount)), m_properties(properties && !newIcon),
+      m_newIcon(newIcon), m_initialName(name), m_initialDescription(description)
 {
     const SpriteDialogMode mode = ModeOf(m_properties, m_newIcon);
     Create(parent, wxID_ANY, mode.title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
@@ -130,13 +129,12 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
         grid->Add(m_description, 1, wxEXPAND);
     }
 
-    auto sizeRow = [&](const wxString& label, int value, const wxString& fieldName, const wxString& unit,
-                       int maximum) {
+    auto sizeRow = [&](const wxString& label, int value, const wxString& fieldName, const wxString& unit, int maximum) {
         grid->Add(MakeThemeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL);
         auto* sizes = new wxBoxSizer(wxHORIZONTAL);
-        auto* field = new wxQvSpinCtrlDouble(this, wxID_ANY, wxString::Format("%d", value), wxDefaultPosition,
-                                             ScaledDialogSize(80, 22), wxSP_ARROW_KEYS, maximum == kMaximumCount ? 1 : 8,
-                                             maximum, value, 1, mode.prefix + fieldName);
+        auto* field = new wxQvSpinCtrlDouble(
+            this, wxID_ANY, wxString::Format("%d", value), wxDefaultPosition, ScaledDialogSize(80, 22), wxSP_ARROW_KEYS,
+            maximum == kMaximumCount ? 1 : 8, maximum, value, 1, mode.prefix + fieldName);
         field->SetDigits(0);
         sizes->Add(field, 0, wxALIGN_CENTER_VERTICAL);
         sizes->Add(MakeThemeLabel(this, unit), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
@@ -211,22 +209,10 @@ void NewSpriteDialog::OnInitDialog(wxInitDialogEvent& event)
 
 void NewSpriteDialog::OnKeyDown(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE) {
-        EndDialog(wxID_CANCEL);
-        return;
-    }
-    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        // Return is a line of the description; Ctrl+Return there checks.
-        if (FindFocus() == m_description && !event.ControlDown()) {
-            event.Skip();
-            return;
-        }
+    HandleCheckingDialogKey(*this, event, m_description, [this] {
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
         OnOk(click);
-        return;
-    }
-    event.Skip();
+    });
 }
 
 void NewSpriteDialog::OnKeepAspectRatio(wxCommandEvent& event)
@@ -282,20 +268,6 @@ wxString NewSpriteDialog::GetName() const
 
 wxString NewSpriteDialog::GetDescription() const { return m_description->GetValue(); }
 
-void NewSpriteDialog::Refuse(const wxString& message, wxWindow* field)
-{
-    qvMessageBox(message, wxOK | wxICON_INFORMATION, GetTitle(), wxString(), this);
-    if (auto* spin = dynamic_cast<wxQvSpinCtrlDouble*>(field)) {
-        spin->SetFocusAndSelectAll();
-    } else if (auto* text = dynamic_cast<wxQvTextCtrl*>(field)) {
-        text->SetFocus();
-        text->SelectAll();
-    } else if (auto* plain = dynamic_cast<wxTextCtrl*>(field)) {
-        plain->SetFocus();
-        plain->SelectAll();
-    }
-}
-
 void NewSpriteDialog::OnOk(wxCommandEvent&)
 {
     const wxString name = GetName();
@@ -303,27 +275,28 @@ void NewSpriteDialog::OnOk(wxCommandEvent&)
     const bool nameFits = m_properties ? nameLength <= kMaximumSpriteName || name == m_initialName
                                        : nameLength >= 1 && nameLength <= kMaximumSpriteName;
     if (!nameFits) {
-        Refuse(ModeOf(m_properties, m_newIcon).nameRefusal, m_name);
+        RefuseDialogValue(*this, ModeOf(m_properties, m_newIcon).nameRefusal, m_name);
         return;
     }
     const wxString description = GetDescription();
-    if (Utf16Length(description) > kMaximumSpriteDescription && !(m_properties && description == m_initialDescription)) {
-        Refuse(_("Keep the description within 2,048 characters."), m_description);
+    if (Utf16Length(description) > kMaximumSpriteDescription &&
+        !(m_properties && description == m_initialDescription)) {
+        RefuseDialogValue(*this, _("Keep the description within 2,048 characters."), m_description);
         return;
     }
     const std::optional<int> width = ReadSpinValue(m_width, kMinimumSide, kMaximumSide);
     if (!width) {
-        Refuse(_("Enter an icon width from 8 to 1,024 pixels."), m_width);
+        RefuseDialogValue(*this, _("Enter an icon width from 8 to 1,024 pixels."), m_width);
         return;
     }
     const std::optional<int> height = ReadSpinValue(m_height, kMinimumSide, kMaximumSide);
     if (!height) {
-        Refuse(_("Enter an icon height from 8 to 1,024 pixels."), m_height);
+        RefuseDialogValue(*this, _("Enter an icon height from 8 to 1,024 pixels."), m_height);
         return;
     }
     std::optional<int> count = m_countValue;
     if (m_count && !(count = ReadSpinValue(m_count, 1, kMaximumCount))) {
-        Refuse(_("Enter an initial icon count from 1 to 1,000."), m_count);
+        RefuseDialogValue(*this, _("Enter an initial icon count from 1 to 1,000."), m_count);
         return;
     }
     m_widthValue = *width;

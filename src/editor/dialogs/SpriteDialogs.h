@@ -48,7 +48,6 @@ public:
     wxCheckBox* GetKeepAspectRatio() const { return m_keepAspectRatio; }
 
 private:
-    void Refuse(const wxString& message, wxWindow* field);
     void OnKeepAspectRatio(wxCommandEvent& event);
     void OnInitDialog(wxInitDialogEvent& event);
 

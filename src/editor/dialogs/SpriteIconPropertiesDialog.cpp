@@ -15,7 +15,6 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
-#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -58,9 +57,7 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
                                                        const wxString& preserveAspectRatio, bool sharedSymbol)
     : wxDialog(parent, wxID_ANY, _("Icon Properties"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_startingId(id),
-      m_startingName(name),
-      m_startingDescription(description)
+      m_startingId(id), m_startingName(name), m_startingDescription(description)
 {
     const int margin = ScaleForDpi(18);
     const int gap = ScaleForDpi(12);
@@ -69,11 +66,12 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
     auto* main = new wxBoxSizer(wxVERTICAL);
 
     main->Add(MakeThemeLabel(this,
-                        sharedSymbol ? _("Edit this shared symbol's metadata. Sprite references follow ID changes; "
-                                         "its drawing and viewport stay unchanged.")
-                                     : _("Edit this icon's metadata and aspect-ratio policy. Other icons and the "
-                                         "sprite file name are unchanged."),
-                        wrap),
+                             sharedSymbol
+                                 ? _("Edit this shared symbol's metadata. Sprite references follow ID changes; "
+                                     "its drawing and viewport stay unchanged.")
+                                 : _("Edit this icon's metadata and aspect-ratio policy. Other icons and the "
+                                     "sprite file name are unchanged."),
+                             wrap),
               0, wxEXPAND | wxALL, margin);
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
@@ -88,9 +86,9 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
     addPropertyRow(_("SVG ID:"), m_id, wxS("sprite.icon.properties.id"));
     m_name = new wxQvTextCtrl(this, wxID_ANY, name, wxDefaultPosition, field);
     addPropertyRow(_("Name:"), m_name, wxS("sprite.icon.properties.name"));
-    m_description = new wxTextCtrl(this, wxID_ANY, description, wxDefaultPosition,
-                                   wxSize(ScaleForDpi(300), ScaleForDpi(70)), wxTE_MULTILINE, wxDefaultValidator,
-                                   wxS("text"));
+    m_description =
+        new wxTextCtrl(this, wxID_ANY, description, wxDefaultPosition, wxSize(ScaleForDpi(300), ScaleForDpi(70)),
+                       wxTE_MULTILINE, wxDefaultValidator, wxS("text"));
     m_description->SetForegroundColour(ThemeTextColour());
     m_description->SetBackgroundColour(dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
     addPropertyRow(_("Description (optional):"), m_description, wxS("sprite.icon.properties.description"));
@@ -128,23 +126,23 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
     main->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, margin);
 
     main->Add(MakeThemeLabel(this,
-                        _("Changing the SVG ID can break references in other files. Update those references "
-                          "separately."),
-                        wrap),
+                             _("Changing the SVG ID can break references in other files. Update those references "
+                               "separately."),
+                             wrap),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin);
     main->Add(MakeThemeLabel(this,
-                        _("Use Resize Canvas or Resize Icon to change the logical size. This dialog preserves the "
-                          "authored width and height."),
-                        wrap),
+                             _("Use Resize Canvas or Resize Icon to change the logical size. This dialog preserves the "
+                               "authored width and height."),
+                             wrap),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                            wxS("button"));
+    auto* ok =
+        new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxS("button"));
     buttons->Add(ok, 0, wxRIGHT, gap);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, wxS("button")));
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                              wxS("button")));
     main->Add(buttons, 0, wxEXPAND | wxALL, margin);
     PadDialogButtonLabels(this);
     ok->SetDefault();
@@ -175,37 +173,29 @@ wxString SpriteIconPropertiesDialog::GetDescriptionText() const { return m_descr
 wxString SpriteIconPropertiesDialog::GetPreserveAspectRatio() const
 {
     const int selected = m_choice->GetSelection();
-    return selected >= 0 && selected < static_cast<int>(m_choiceValues.size()) ? m_choiceValues[selected]
-                                                                              : wxString();
-}
-
-void SpriteIconPropertiesDialog::Refuse(const wxString& message, wxWindow* field)
-{
-    qvMessageBox(message, wxOK | wxICON_INFORMATION, GetTitle(), wxString(), this);
-    field->SetFocus();
-    if (auto* text = dynamic_cast<wxQvTextCtrl*>(field))
-        text->SelectAll();
-    else if (auto* plain = dynamic_cast<wxTextCtrl*>(field))
-        plain->SelectAll();
+    return selected >= 0 && selected < static_cast<int>(m_choiceValues.size()) ? m_choiceValues[selected] : wxString();
 }
 
 void SpriteIconPropertiesDialog::OnOk(wxCommandEvent&)
 {
     const wxString id = GetSvgId();
     if (id != m_startingId && !IsAcceptableSvgId(id)) {
-        Refuse(_("Use an SVG ID of up to 256 characters: start with a letter or underscore, then use letters, "
-                 "digits, underscores, hyphens or periods."),
-               m_id);
+        RefuseDialogValue(
+            *this,
+            _("Use an SVG ID of up to 256 characters: start with a letter or underscore, then use letters, "
+              "digits, underscores, hyphens or periods."),
+            m_id);
         return;
     }
     const wxString name = GetNameText();
     if (name != m_startingName && Utf16Length(name) > kMaximumIconName) {
-        Refuse(_("Keep a changed icon name within 512 characters. Leave it empty to remove the title."), m_name);
+        RefuseDialogValue(
+            *this, _("Keep a changed icon name within 512 characters. Leave it empty to remove the title."), m_name);
         return;
     }
     const wxString description = GetDescriptionText();
     if (description != m_startingDescription && Utf16Length(description) > kMaximumIconDescription) {
-        Refuse(_("Keep the description within 2,048 characters."), m_description);
+        RefuseDialogValue(*this, _("Keep the description within 2,048 characters."), m_description);
         return;
     }
     EndDialog(wxID_OK);
@@ -215,21 +205,10 @@ void SpriteIconPropertiesDialog::OnOk(wxCommandEvent&)
 // anywhere else, checks and accepts.
 void SpriteIconPropertiesDialog::OnKeyDown(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE) {
-        EndDialog(wxID_CANCEL);
-        return;
-    }
-    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        if (FindFocus() == m_description && !event.ControlDown()) {
-            event.Skip();
-            return;
-        }
+    HandleCheckingDialogKey(*this, event, m_description, [this] {
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
         OnOk(click);
-        return;
-    }
-    event.Skip();
+    });
 }
 
 }  // namespace sw

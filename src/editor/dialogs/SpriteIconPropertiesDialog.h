@@ -43,7 +43,6 @@ public:
     qvThemedChoice* GetAspectChoice() const { return m_choice; }
 
 private:
-    void Refuse(const wxString& message, wxWindow* field);
 
     wxQvTextCtrl* m_id = nullptr;
     wxQvTextCtrl* m_name = nullptr;

@@ -16,7 +16,6 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedSpinField.h"
-#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -47,11 +46,11 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
     const int margin = ScaleForDpi(18);
     const int gap = ScaleForDpi(12);
     auto* main = new wxBoxSizer(wxVERTICAL);
-    wxStaticText* introduction =
-        MakeThemeLabel(this, artwork ? _("Resize this icon's artwork and strokes. Shared appearance becomes local when "
-                                    "needed; unsupported transforms are rejected without changes.")
-                                : _("Change this icon's canvas extent without scaling its artwork. Artwork outside "
-                                    "the new canvas may be cropped."));
+    wxStaticText* introduction = MakeThemeLabel(
+        this, artwork ? _("Resize this icon's artwork and strokes. Shared appearance becomes local when "
+                          "needed; unsupported transforms are rejected without changes.")
+                      : _("Change this icon's canvas extent without scaling its artwork. Artwork outside "
+                          "the new canvas may be cropped."));
     introduction->Wrap(ScaleForDpi(430));
     main->Add(introduction, 0, wxEXPAND | wxALL, margin);
 
@@ -60,9 +59,9 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
     auto addSpriteSizeRow = [&](const wxString& label, double value, const wxString& name) {
         grid->Add(MakeThemeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL);
         auto* box = new wxBoxSizer(wxHORIZONTAL);
-        auto* field = new wxQvSpinCtrlDouble(this, wxID_ANY, wxString(), wxDefaultPosition,
-                                             wxSize(ScaleForDpi(160), ScaleForDpi(22)), wxSP_ARROW_KEYS,
-                                             std::min(value, kSpriteMinimumSide), std::max(value, kSpriteMaximumSide), value, 1);
+        auto* field = new wxQvSpinCtrlDouble(
+            this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(160), ScaleForDpi(22)), wxSP_ARROW_KEYS,
+            std::min(value, kSpriteMinimumSide), std::max(value, kSpriteMaximumSide), value, 1);
         field->SetName(name);
         field->SetDigits(12);
         ShowDimension(field, value);
@@ -84,11 +83,11 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                            wxS("button"));
+    auto* ok =
+        new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxS("button"));
     buttons->Add(ok, 0, wxRIGHT, gap);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, wxS("button")));
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                              wxS("button")));
     main->Add(buttons, 0, wxEXPAND | wxALL, margin);
     PadDialogButtonLabels(this);
     ok->SetDefault();
@@ -149,8 +148,7 @@ void SpriteResizeDialog::SyncLinkedDimension(bool widthEdited)
     wxQvSpinCtrlDouble* edited = widthEdited ? m_width : m_height;
     wxQvSpinCtrlDouble* dependent = widthEdited ? m_height : m_width;
     const double stored = widthEdited ? m_storedWidth : m_storedHeight;
-    const std::optional<double> value =
-        ReadDimension(edited, widthEdited ? m_recordedWidth : m_recordedHeight, stored);
+    const std::optional<double> value = ReadDimension(edited, widthEdited ? m_recordedWidth : m_recordedHeight, stored);
     if (!value || *value == stored)
         return;
     const double r = widthEdited ? m_ratio : 1 / m_ratio;
@@ -190,15 +188,16 @@ void SpriteResizeDialog::OnOk(wxCommandEvent&)
     const std::optional<double> width = ReadDimension(m_width, m_recordedWidth, m_storedWidth);
     const std::optional<double> height = ReadDimension(m_height, m_recordedHeight, m_storedHeight);
     if (!width || !height) {
-        qvMessageBox(_("Enter finite dimensions from 8 to 1,024 pixels."), wxOK | wxICON_INFORMATION, GetTitle(),
-                     wxString(), this);
+        RefuseDialogValue(*this, _("Enter finite dimensions from 8 to 1,024 pixels."), nullptr);
         return;
     }
     const bool unchanged = *width == m_storedWidth && *height == m_storedHeight;
-    const bool ratioFits = std::isfinite(m_ratio) && m_ratio >= 1 / kSpriteMaximumRatio && m_ratio <= kSpriteMaximumRatio;
+    const bool ratioFits =
+        std::isfinite(m_ratio) && m_ratio >= 1 / kSpriteMaximumRatio && m_ratio <= kSpriteMaximumRatio;
     if (m_keep->GetValue() && !unchanged && !ratioFits) {
-        qvMessageBox(_("Turn off Keep Aspect Ratio to choose new dimensions from 8 to 1,024 pixels for this icon."),
-                     wxOK | wxICON_INFORMATION, GetTitle(), wxString(), this);
+        RefuseDialogValue(
+            *this, _("Turn off Keep Aspect Ratio to choose new dimensions from 8 to 1,024 pixels for this icon."),
+            nullptr);
         return;
     }
     m_storedWidth = *width;
@@ -208,17 +207,10 @@ void SpriteResizeDialog::OnOk(wxCommandEvent&)
 
 void SpriteResizeDialog::OnKeyDown(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE) {
-        EndDialog(wxID_CANCEL);
-        return;
-    }
-    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+    HandleCheckingDialogKey(*this, event, nullptr, [this] {
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
         OnOk(click);
-        return;
-    }
-    event.Skip();
+    });
 }
 
 }  // namespace sw

@@ -1133,8 +1133,9 @@ bool MainFrame::CanToggleWorkspacePanes() const
     if (!focus || !m_canvas || IsModalDialogShown())
         return false;
     bool inCanvas = false;
+    const wxWindow* sourceWindow = GetSourceCodeWindow();
     for (const wxWindow* at = focus; at; at = at->GetParent()) {
-        if (m_sourceCodeWindow && at == m_sourceCodeWindow)
+        if (sourceWindow && at == sourceWindow)
             return false;
         if (at == m_canvas)
             inCanvas = true;
