@@ -26,7 +26,7 @@
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/frame/ActionBinding.h"
-#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/LayoutSettings.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "editor/frame/InterfacePalette.h"
 #include "svg/document/qvSvgDocument.h"
