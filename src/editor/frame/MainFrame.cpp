@@ -27,7 +27,7 @@
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/frame/ActionBinding.h"
-#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/LayoutSettings.h"
 #include "editor/frame/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"

@@ -23,7 +23,7 @@
 #include "editor/frame/CentralWorkspace.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/frame/WindowHelpers.h"
+#include "editor/frame/ScopedRegistration.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
 #include "svg/document/DocumentServices.h"

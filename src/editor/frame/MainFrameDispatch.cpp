@@ -13,7 +13,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/CanvasCommandFocus.h"
-#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {

@@ -11,7 +11,7 @@
 #include "ui/SvgBitmaps.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
-#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/ZoomPercentText.h"
 #include "ui/InterfacePalette.h"
 #include "editor/frame/MainFrame.h"
 

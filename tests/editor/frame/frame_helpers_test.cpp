@@ -18,8 +18,10 @@
 
 #include "common/settings/Settings.h"
 #include "editor/frame/CentralWorkspace.h"
-#include "editor/frame/FrameHelpers.h"
+#include "editor/frame/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/ProgramVersion.h"
+#include "editor/frame/ZoomPercentText.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"

@@ -12,7 +12,12 @@
 
 #include <sys/stat.h>
 
-#include "editor/frame/WindowHelpers.h"
+#include "editor/frame/AutoSave.h"
+#include "editor/frame/ClipboardFiles.h"
+#include "editor/frame/FillRuleChanges.h"
+#include "editor/frame/ScopedRegistration.h"
+#include "editor/frame/UiTransactionIds.h"
+#include "editor/frame/UpdateInformation.h"
 #include "frame_wx_app.h"
 
 namespace {
@@ -66,7 +71,7 @@ TEST(WindowHelpersTest, RecoveryCopyIsWrittenOnlyWhenItChanges)
     fs::create_directories(folder);
     const fs::path copy = folder / "AutoSave_1.svg";
     std::string message;
-    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg/>", message)) << message;
+    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg/>", &message)) << message;
     const auto stamp = fs::last_write_time(copy);
     const auto inode = [&] {
         struct stat info {};
@@ -74,15 +79,15 @@ TEST(WindowHelpersTest, RecoveryCopyIsWrittenOnlyWhenItChanges)
         return info.st_ino;
     };
     const auto before = inode();
-    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg/>", message)) << message;
+    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg/>", &message)) << message;
     EXPECT_EQ(fs::last_write_time(copy), stamp);
     EXPECT_EQ(inode(), before) << "an unchanged copy is not rewritten";
-    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg width=\"2\"/>", message)) << message;
+    ASSERT_TRUE(sw::WriteRecoveryCopy(copy, "<svg width=\"2\"/>", &message)) << message;
     std::ifstream in(copy);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "<svg width=\"2\"/>");
-    EXPECT_FALSE(sw::WriteRecoveryCopy(folder / "missing" / "AutoSave_1.svg", "<svg/>", message));
+    EXPECT_FALSE(sw::WriteRecoveryCopy(folder / "missing" / "AutoSave_1.svg", "<svg/>", &message));
     EXPECT_FALSE(message.empty());
     fs::remove_all(folder);
 }

@@ -1,0 +1,23 @@
+// The pane layout's entries in the settings store.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class wxConfigBase;
+
+namespace sw {
+
+// Read, write and remove one text entry of the settings store; each does
+// nothing (read gives no value) without a store.
+struct MainUiLayoutConfigAccess {
+    std::function<std::optional<std::string>(const std::string& key)> read;
+    std::function<void(const std::string& key, const std::string& value)> write;
+    std::function<void(const std::string& key)> remove;
+};
+MainUiLayoutConfigAccess MainUiLayoutConfig(wxConfigBase* store);
+
+inline constexpr const char* kMainLayoutKey = "UI/perspective_v2";
+
+}  // namespace sw
