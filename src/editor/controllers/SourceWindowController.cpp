@@ -18,6 +18,8 @@
 
 namespace sw {
 
+wxWindow* SourceWindowController::PlainWindow() const { return m_window; }
+
 namespace {
 
 // What the XAML writers ask of the open document.

@@ -30,6 +30,8 @@ public:
     // (the save's own formatting), so its tabs are made again.
     void NoteSaved();
     SourceCodeDialog* Window() const { return m_window; }
+    // The same window as a plain window, for callers that only compare it.
+    wxWindow* PlainWindow() const;
     // The text of a tab; empty without a document or for a format that
     // cannot be produced.
     wxString Text(SourceCodeFormat format) const;

@@ -29,7 +29,7 @@
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/source/SourceCodeDialog.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
@@ -1132,7 +1132,7 @@ bool MainFrame::CanToggleWorkspacePanes() const
     if (!focus || !m_canvas || IsModalDialogShown())
         return false;
     bool inCanvas = false;
-    const wxWindow* sourceWindow = GetSourceCodeWindow();
+    const wxWindow* sourceWindow = m_sourceWindow->PlainWindow();
     for (const wxWindow* at = focus; at; at = at->GetParent()) {
         if (sourceWindow && at == sourceWindow)
             return false;
