@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/utils.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
