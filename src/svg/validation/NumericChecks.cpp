@@ -11,6 +11,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
+#include "common/text/TextConversion.h"
 #include "svg/writer/SvgNumericError.h"
 
 namespace swsvg {
@@ -344,7 +345,9 @@ const std::unordered_set<std::string>& XamlNumericAttributeNames()
 
 // The scan reads letters in any case: a lower-case copy of megabytes of
 // path data would only cost time.
-bool HasOnlyFiniteNumbers(const wxString& value) { return HasOnlyFiniteNumbersAnyCase(value.utf8_string()); }
+// The toolkit's own conversion makes several passes over a value of many
+// megabytes (a whole path); this one gives the same bytes in one.
+bool HasOnlyFiniteNumbers(const wxString& value) { return HasOnlyFiniteNumbersAnyCase(sw::ToUtf8(value)); }
 
 bool HasOnlyFiniteNumbersUtf8(std::string_view value) { return HasOnlyFiniteNumbersAnyCase(value); }
 
