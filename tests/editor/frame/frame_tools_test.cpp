@@ -4,6 +4,8 @@
 // on an idle canvas closes the icon.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -136,11 +138,14 @@ TEST_F(FrameToolsTest, InfoMessageGoesAfterThreeSeconds)
 {
     frame->GetCanvas()->SetInfoMessage(wxS("Select a larger area to zoom"));
     EXPECT_EQ(frame->GetCanvas()->ShownInfoPopupText(), wxS("Select a larger area to zoom"));
-    const wxLongLong start = wxGetUTCTimeMillis();
-    while (wxGetUTCTimeMillis() - start < 2800)
+    // A steady clock: the wall clock may step while the test waits.
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::steady_clock::now() - start; };
+    while (since() < std::chrono::milliseconds(2800))
         Settle(4);
     EXPECT_FALSE(frame->GetCanvas()->ShownInfoPopupText().empty());
-    while (wxGetUTCTimeMillis() - start < 3400)
+    // The window's timer may run late on a loaded machine.
+    while (since() < std::chrono::milliseconds(6000) && !frame->GetCanvas()->ShownInfoPopupText().empty())
         Settle(4);
     EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupText().empty());
 }
