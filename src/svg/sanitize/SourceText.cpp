@@ -313,12 +313,12 @@ PixelSize ReadSvgPixelSize(const wxXmlDocument& document)
     return PixelSize{width, height};
 }
 
-bool ReadSvgViewBox(const wxString& svgText, ViewBoxRect& out)
+namespace {
+
+// The viewBox of a loaded document's svg root, or its pixel size.
+bool ReadLoadedViewBox(const wxXmlDocument& document, ViewBoxRect& out)
 {
     out = ViewBoxRect();
-    wxXmlDocument document;
-    if (!LoadXmlWithinLimits(svgText, document))
-        return false;
     const wxXmlNode* root = document.GetRoot();
     if (!IsElement(root) || root->GetName() != "svg")
         return false;
@@ -330,6 +330,15 @@ bool ReadSvgViewBox(const wxString& svgText, ViewBoxRect& out)
         return false;
     out = ViewBoxRect{0, 0, double(size.width), double(size.height)};
     return true;
+}
+
+}  // namespace
+
+bool ReadSvgViewBox(const wxString& svgText, ViewBoxRect& out)
+{
+    out = ViewBoxRect();
+    wxXmlDocument document;
+    return LoadXmlWithinLimits(svgText, document) && ReadLoadedViewBox(document, out);
 }
 
 bool ParseSvgLength(const wxString& text, double& out)
@@ -397,10 +406,9 @@ bool ParseSvgLength(const wxString& text, double& out)
 bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out)
 {
     out = SvgCanvasInfo();
-    if (!ReadSvgViewBox(svgText, out.source))
-        return false;
+    // One parse serves the viewBox and the declared size.
     wxXmlDocument document;
-    if (!LoadXmlWithinLimits(svgText, document))
+    if (!LoadXmlWithinLimits(svgText, document) || !ReadLoadedViewBox(document, out.source))
         return false;
     const wxXmlNode* root = document.GetRoot();
     double width = 0, height = 0;
