@@ -273,23 +273,9 @@ void PositionImportedSvgCommand::undo()
 
 void PositionImportedSvgCommand::refresh()
 {
-    EditorHost& host = CurrentEditorHost();
-    qvSvgDocument* active = host.ActiveDocument();
-    if (active)
-        active->UpdateAfterEdit();
-    host.ClearSelection();
-    host.RefreshSelectionInfo();
-    host.RepaintCanvas();
-    if (active)
-        host.PopulateLayers(active->GetElementModel());
-    host.ClearLayerSelection();
-    host.SelectElementIds(m_selectionSerials);
-    host.CollectSelection();
-    host.RefreshSelectionInfo();
-    host.RepaintCanvas();
-    host.RepaintCanvas();
-    host.RefreshSelectionInfo();
-    host.UpdateStatusText();
+    // The placed elements become the whole selection.
+    CurrentEditorHost().ClearSelection();
+    RefreshAndSelect(m_selectionSerials);
 }
 
 }  // namespace sw

@@ -67,6 +67,12 @@ public:
     void ChangeValue(const wxString& value) { m_text->ChangeValue(value); }
     void SelectAll() { m_text->SelectAll(); }
     void SetFocus() override { m_text->SetFocus(); }
+    // Focus into the field with all of its text selected.
+    void SetFocusAndSelectAll()
+    {
+        m_text->SetFocus();
+        m_text->SelectAll();
+    }
 
 private:
     void OnInnerText(wxCommandEvent& event);

@@ -69,8 +69,7 @@ void RefuseDialogValue(wxDialog& dialog, const wxString& message, wxWindow* fiel
     if (auto* spin = dynamic_cast<wxQvSpinCtrlDouble*>(field)) {
         spin->SetFocusAndSelectAll();
     } else if (auto* text = dynamic_cast<wxQvTextCtrl*>(field)) {
-        text->SetFocus();
-        text->SelectAll();
+        text->SetFocusAndSelectAll();
     } else if (auto* plain = dynamic_cast<wxTextCtrl*>(field)) {
         plain->SetFocus();
         plain->SelectAll();

@@ -110,8 +110,7 @@ void NewDocumentDialog::OnInitDialog(wxInitDialogEvent& event)
     if (m_initialised)
         return;
     m_initialised = true;
-    m_name->SetFocus();
-    m_name->SelectAll();
+    m_name->SetFocusAndSelectAll();
 }
 
 // The link copies the value, keeping the canvas square; it does not scale

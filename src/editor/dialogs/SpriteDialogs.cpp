@@ -203,8 +203,7 @@ void NewSpriteDialog::OnInitDialog(wxInitDialogEvent& event)
     if (m_initialised)
         return;
     m_initialised = true;
-    m_name->SetFocus();
-    m_name->SelectAll();
+    m_name->SetFocusAndSelectAll();
 }
 
 void NewSpriteDialog::OnKeyDown(wxKeyEvent& event)
@@ -365,8 +364,7 @@ ExplorerCreateSpriteDialog::ExplorerCreateSpriteDialog(wxWindow* parent, const w
     // anew after refusing a name.
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
-        m_fileName->SetFocus();
-        m_fileName->SelectAll();
+        m_fileName->SetFocusAndSelectAll();
     });
     SetSizerAndFit(row);
     SetMinSize(GetSize());

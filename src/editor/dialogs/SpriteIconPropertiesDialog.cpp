@@ -152,8 +152,7 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(wxID_CANCEL); });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
-        m_name->SetFocus();
-        m_name->SelectAll();
+        m_name->SetFocusAndSelectAll();
     });
     SetSizerAndFit(main);
     SetMinSize(GetSize());

@@ -160,8 +160,9 @@ TEST(DocumentDialogs, NewSpriteKeepsTheReferenceProportion)
         sw::NewSpriteDialog dialog(nullptr, wxS("Sprite"), wxString(), c.width, c.height, 10, false, false);
         for (const Step& step : c.steps) {
             Type(step.width ? dialog.GetWidthField() : dialog.GetHeightField(), step.typed);
-            if (!step.width || std::string(c.name) != "not a size")
+            if (!step.width || std::string(c.name) != "not a size") {
                 EXPECT_EQ(dialog.GetWidthField()->GetValue(), step.shownWidth) << step.typed;
+            }
             EXPECT_EQ(dialog.GetHeightField()->GetValue(), step.shownHeight) << step.typed;
         }
     }
