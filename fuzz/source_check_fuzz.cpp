@@ -1,7 +1,8 @@
 // The source checks on any bytes: decoding, the whole check with and without
 // the vocabulary pass, and the output check. Every diagnostic points inside
 // the text it was made for, every quick fix names bytes that are there, and
-// what either check passes is well-formed XML.
+// what either check passes is well-formed XML. The open road's UTF-8 form of
+// decoding and checking must agree with the toolkit-text form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,12 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     wxString text;
     swsvg::SvgSourceDiagnostic decoding;
+    std::string decodedUtf8;
+    swsvg::SvgSourceDiagnostic utf8Decoding;
+    const bool decodedToUtf8 = swsvg::DecodeSourceBytesToUtf8(bytes, decodedUtf8, utf8Decoding);
     if (!swsvg::DecodeSourceBytes(bytes, text, decoding)) {
         swfuzz::Require(!decoding.code.empty(), "a refused decoding says why");
         swfuzz::RequireDiagnosticInside(decoding, bytes);
+        swfuzz::Require(!decodedToUtf8 && utf8Decoding.code == decoding.code,
+                        "both decodings refuse the same bytes for the same reason");
         return 0;
     }
     const std::string utf8 = sw::ToUtf8(text);
+    swfuzz::Require(decodedToUtf8 && decodedUtf8 == utf8, "both decodings give the same text");
     for (bool semantics : {false, true}) {
         swsvg::SvgSourceValidationOptions options;
         options.checkSemantics = semantics;
@@ -48,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             swfuzz::RequireDiagnosticInside(diagnostic, utf8);
         if (result.valid && !semantics)
             swfuzz::RequireWellFormed(utf8, "a source the check passes is well-formed XML");
+        const swsvg::SvgSourceValidationResult fromUtf8 = swsvg::ValidateSvgSourceUtf8(utf8, {}, options);
+        swfuzz::Require(fromUtf8.valid == result.valid && fromUtf8.diagnostic.code == result.diagnostic.code &&
+                            fromUtf8.diagnostics.size() == result.diagnostics.size(),
+                        "the UTF-8 check agrees with the toolkit-text check");
     }
     return 0;
 }
