@@ -127,8 +127,8 @@ ElementStyle MergeOptionChange(const ElementStyle& live, const ElementStyle& bui
         if (named || before == stored.properties.end() || before->second != text)
             merged.properties[property] = text;
     }
-    if (built.colourContext != stored.colourContext)
-        merged.colourContext = built.colourContext;
+    if (built.colorContext != stored.colorContext)
+        merged.colorContext = built.colorContext;
     return merged;
 }
 
@@ -200,36 +200,36 @@ Paint BuildDrawingOptionPaint(const sw::Colour& colour, const sw::GradientData& 
 {
     Paint paint;
     if (colour == sw::kNoPaintColour) {
-        paint.kind = kPaintNone;
+        paint.kind = PaintKind::None;
         return paint;
     }
     if (colour == sw::kCurrentColorMarker) {
-        paint.kind = kPaintCurrentColor;
+        paint.kind = PaintKind::CurrentColor;
         return paint;
     }
     if (colour != sw::kGradientMarker) {
-        paint.kind = kPaintSolid;
-        paint.colour = FormatColourRgbaHex(colour);
+        paint.kind = PaintKind::Solid;
+        paint.color = FormatColourRgbaHex(colour);
         return paint;
     }
-    paint.geometry.clear();
+    paint.coordinates.clear();
     if (gradient.kind != 0) {
-        paint.kind = kPaintRadialGradient;
-        paint.geometry["cx"] = FormatStyleNumber(gradient.cx, 2) + "%";
-        paint.geometry["cy"] = FormatStyleNumber(gradient.cy, 2) + "%";
-        paint.geometry["r"] = FormatStyleNumber(gradient.r, 2) + "%";
+        paint.kind = PaintKind::RadialGradient;
+        paint.coordinates["cx"] = FormatStyleNumber(gradient.cx, 2) + "%";
+        paint.coordinates["cy"] = FormatStyleNumber(gradient.cy, 2) + "%";
+        paint.coordinates["r"] = FormatStyleNumber(gradient.r, 2) + "%";
     } else {
-        paint.kind = kPaintLinearGradient;
+        paint.kind = PaintKind::LinearGradient;
         const double a = gradient.angle * std::numbers::pi / 180.0;
-        paint.geometry["x1"] = FormatStyleNumber(50.0 - 50.0 * std::cos(a), 2) + "%";
-        paint.geometry["y1"] = FormatStyleNumber(50.0 - 50.0 * std::sin(a), 2) + "%";
-        paint.geometry["x2"] = FormatStyleNumber(50.0 + 50.0 * std::cos(a), 2) + "%";
-        paint.geometry["y2"] = FormatStyleNumber(50.0 + 50.0 * std::sin(a), 2) + "%";
+        paint.coordinates["x1"] = FormatStyleNumber(50.0 - 50.0 * std::cos(a), 2) + "%";
+        paint.coordinates["y1"] = FormatStyleNumber(50.0 - 50.0 * std::sin(a), 2) + "%";
+        paint.coordinates["x2"] = FormatStyleNumber(50.0 + 50.0 * std::cos(a), 2) + "%";
+        paint.coordinates["y2"] = FormatStyleNumber(50.0 + 50.0 * std::sin(a), 2) + "%";
     }
     for (const sw::GradientStop& stop : gradient.stops) {
         PaintStop out;
         out.offset = FormatStyleNumber(std::round(stop.offset * 100.0) / 100.0, -1);
-        out.colour = FormatColourRgbaHex(sw::Colour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(), 255));
+        out.color = FormatColourRgbaHex(sw::Colour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(), 255));
         out.opacity = stop.opacity == 1.0 ? std::string("1") : FormatStyleNumber(stop.opacity, 2);
         paint.stops.push_back(out);
     }
@@ -238,37 +238,37 @@ Paint BuildDrawingOptionPaint(const sw::Colour& colour, const sw::GradientData& 
 
 double ReadPaintPercentAttribute(const Paint& paint, const std::string& attribute, double fallback)
 {
-    const auto found = paint.geometry.find(attribute);
-    if (found == paint.geometry.end())
+    const auto found = paint.coordinates.find(attribute);
+    if (found == paint.coordinates.end())
         return fallback;
-    const double value = ParseStyleNumber(found->second);
+    const double value = ParseDecimalText(found->second);
     return found->second.find('%') != std::string::npos ? value : value * 100.0;
 }
 
 void ApplyPaintToDrawingOption(const Paint& paint, sw::Colour& colour, sw::GradientData& gradient)
 {
     switch (paint.kind) {
-    case kPaintNone:
+    case PaintKind::None:
         colour = sw::kNoPaintColour;
         return;
-    case kPaintCurrentColor:
+    case PaintKind::CurrentColor:
         colour = sw::kCurrentColorMarker;
         return;
-    case kPaintSolid: {
+    case PaintKind::Solid: {
         // An unreadable colour text keeps the option as it was.
-        const sw::Colour read = ColourFromStyleText(paint.colour);
+        const sw::Colour read = ColourFromStyleText(paint.color);
         if (read.IsOk())
             colour = read;
         return;
     }
-    case kPaintLinearGradient:
-    case kPaintRadialGradient:
+    case PaintKind::LinearGradient:
+    case PaintKind::RadialGradient:
         break;
     default:
         return;
     }
     colour = sw::kGradientMarker;
-    if (paint.kind == kPaintLinearGradient) {
+    if (paint.kind == PaintKind::LinearGradient) {
         gradient.kind = 0;
         const double x1 = ReadPaintPercentAttribute(paint, "x1", 0.0);
         const double y1 = ReadPaintPercentAttribute(paint, "y1", 0.0);
@@ -284,12 +284,12 @@ void ApplyPaintToDrawingOption(const Paint& paint, sw::Colour& colour, sw::Gradi
     gradient.stops.clear();
     for (const PaintStop& in : paint.stops) {
         sw::GradientStop stop;
-        stop.offset = ParseStyleFraction(in.offset);
-        stop.opacity = ParseStyleFraction(in.opacity);
-        if (in.colour == "currentColor") {
+        stop.offset = ParseFractionText(in.offset);
+        stop.opacity = ParseFractionText(in.opacity);
+        if (in.color == "currentColor") {
             stop.colour = sw::Colour(128, 128, 128, 255);
         } else {
-            const sw::Colour read = ColourFromStyleText(in.colour);
+            const sw::Colour read = ColourFromStyleText(in.color);
             if (read.IsOk())
                 stop.colour = read;  // an unreadable stop colour stays opaque black
         }
@@ -437,9 +437,9 @@ void DrawingDefaults::CopyStyleIntoOptions(const ElementStyle& style)
     // A property the style lacks leaves its option as it was.
     const auto has = [&](const char* property) { return style.properties.count(property) != 0; };
     if (has("stroke-width"))
-        m_options.strokeWidth = ParseStyleNumber(style.Property("stroke-width"));
+        m_options.strokeWidth = ParseDecimalText(style.Property("stroke-width"));
     if (has("opacity"))
-        m_options.opacity = static_cast<int>(std::round(ParseStyleFraction(style.Property("opacity")) * 100.0));
+        m_options.opacity = static_cast<int>(std::round(ParseFractionText(style.Property("opacity")) * 100.0));
     if (has("stroke-linecap")) {
         const std::string cap = style.Property("stroke-linecap");
         m_options.lineCap = cap == "round" ? 1 : cap == "square" ? 2 : 0;

@@ -5,7 +5,7 @@
 
 namespace swstyles {
 
-Paint::Paint() : colour("#000000"), gradientUnits("objectBoundingBox"), spreadMethod("pad"), colourInterpolation("sRGB")
+Paint::Paint() : color("#000000"), units("objectBoundingBox"), spread("pad"), interpolation("sRGB")
 {
 }
 
@@ -29,7 +29,7 @@ std::string ElementStyle::Property(const std::string& property) const
     return found == properties.end() ? std::string() : found->second;
 }
 
-double ParseStyleNumber(const std::string& text)
+double ParseDecimalText(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -39,9 +39,9 @@ double ParseStyleNumber(const std::string& text)
     return value;
 }
 
-double ParseStyleFraction(const std::string& text)
+double ParseFractionText(const std::string& text)
 {
-    const double value = ParseStyleNumber(text);
+    const double value = ParseDecimalText(text);
     return text.find('%') != std::string::npos ? value / 100.0 : value;
 }
 

@@ -4,23 +4,32 @@
 // appearance needs, so code that builds one only overwrites what it knows.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/text/Diagnostic.h"
 
 namespace swstyles {
 
-inline constexpr int kPaintNone = 0;
-inline constexpr int kPaintSolid = 1;
-inline constexpr int kPaintCurrentColor = 2;
-inline constexpr int kPaintLinearGradient = 3;
-inline constexpr int kPaintRadialGradient = 4;
+using Diagnostic = sw::Diagnostic;
+
+// The numbers are stored and exchanged, so they never change.
+enum class PaintKind : int {
+    None = 0,
+    Solid = 1,
+    CurrentColor = 2,
+    LinearGradient = 3,
+    RadialGradient = 4,
+};
 
 struct PaintStop {
-    std::string offset;
-    std::string colour;
-    std::string opacity;
+    std::string offset;   // SVG offset text, a number or a percentage
+    std::string color;    // SVG colour text, or exactly "currentColor"
+    std::string opacity;  // SVG stop-opacity text
 
     friend bool operator==(const PaintStop&, const PaintStop&) = default;
 };
@@ -29,15 +38,16 @@ class Paint {
 public:
     Paint();
 
-    int kind = kPaintNone;
-    std::string colour;
-    std::string gradientUnits;
-    std::string spreadMethod;
-    std::string colourInterpolation;
-    std::string gradientTransform;
-    // "x1", "y1", "x2", "y2" for a linear gradient, "cx", "cy", "r" (and
-    // others) for a radial one.
-    std::map<std::string, std::string> geometry;
+    PaintKind kind = PaintKind::None;
+    std::string color;
+    std::string units;
+    std::string spread;
+    std::string interpolation;
+    std::string transform;
+    // The authored gradient coordinates: "x1", "y1", "x2", "y2" for a linear
+    // gradient, "cx", "cy", "r", "fx", "fy", "fr" for a radial one. An absent
+    // one takes the SVG default.
+    std::map<std::string, std::string> coordinates;
     std::vector<PaintStop> stops;
 
     friend bool operator==(const Paint&, const Paint&) = default;
@@ -54,7 +64,7 @@ public:
     // Appearance property name -> text, as written in SVG.
     std::map<std::string, std::string> properties;
     // The colour that stands for currentColor, when the style carries one.
-    std::optional<std::string> colourContext;
+    std::optional<std::string> colorContext;
 
     friend bool operator==(const ElementStyle&, const ElementStyle&) = default;
 
@@ -62,10 +72,47 @@ public:
     std::string Property(const std::string& property) const;
 };
 
+
+// A saved library: its order is the styles' order, which reading and
+// writing keep.
+struct StyleLibrary {
+    std::string id;
+    std::string name;
+    std::vector<ElementStyle> styles;
+
+    friend bool operator==(const StyleLibrary&, const StyleLibrary&) = default;
+};
+
+struct LibrarySummary {
+    std::string id;
+    std::string name;
+    std::uint64_t styleCount = 0;
+};
+
+inline constexpr std::size_t kMaxStylesPerLibrary = 1024;
+inline constexpr std::size_t kMaxGradientStops = 256;
+
+// 1 to 96 bytes of A-Z a-z 0-9 _ - (style keys and library ids).
+bool IsSafeKey(std::string_view text);
+// 1 to 1,024 bytes of well-formed UTF-8, not only spaces, no control byte
+// below 0x20, no U+FFFE or U+FFFF.
+bool IsValidStyleName(std::string_view text);
+// prefix-<monotonic ns>-<random 32 bits>-<process counter>, lower-case hex.
+std::string GenerateStyleKey(std::string_view prefix);
+
+// Fills the diagnostic on refusal without clearing it first.
+bool ValidatePaint(const Paint& paint, Diagnostic& diagnostic);
+// Both clear the diagnostic, then report the first failure.
+bool ValidateElementStyle(const ElementStyle& style, Diagnostic& diagnostic);
+bool ValidateStyleLibrary(const StyleLibrary& library, Diagnostic& diagnostic);
+
+// Fills a diagnostic; always false so refusals can return it.
+bool Refuse(Diagnostic& diagnostic, std::string code, std::string message);
+
 // The leading decimal number of the text read without the C locale (leading
 // blanks skipped); 0 when the text does not start with one.
-double ParseStyleNumber(const std::string& text);
-// ParseStyleNumber over 100 when the text holds '%', else unchanged.
-double ParseStyleFraction(const std::string& text);
+double ParseDecimalText(const std::string& text);
+// ParseDecimalText over 100 when the text holds '%', else unchanged.
+double ParseFractionText(const std::string& text);
 
 }  // namespace swstyles

@@ -58,7 +58,7 @@ struct Fixture {
         ElementStyle live = defaults.BuildStyle();
         live.properties["fill-opacity"] = "0.25";
         live.properties["stroke-miterlimit"] = "9";
-        live.fill.gradientTransform = "rotate(30)";
+        live.fill.transform = "rotate(30)";
         defaults.InstallLiveStyle(live);
         defaults.Store();
     }
@@ -68,7 +68,7 @@ TEST(ElementStyleDefaults, FreshStyleAndPaintHoldCompleteAppearance)
 {
     const ElementStyle style;
     EXPECT_TRUE(style.key.empty());
-    EXPECT_FALSE(style.colourContext);
+    EXPECT_FALSE(style.colorContext);
     const std::pair<const char*, const char*> expected[] = {{"opacity", "1"},
                                                             {"fill-opacity", "1"},
                                                             {"stroke-opacity", "1"},
@@ -83,12 +83,12 @@ TEST(ElementStyleDefaults, FreshStyleAndPaintHoldCompleteAppearance)
     for (const auto& [name, text] : expected)
         EXPECT_EQ(style.Property(name), text) << name;
     const Paint paint;
-    EXPECT_EQ(paint.kind, kPaintNone);
-    EXPECT_EQ(paint.colour, "#000000");
-    EXPECT_EQ(paint.gradientUnits, "objectBoundingBox");
-    EXPECT_EQ(paint.spreadMethod, "pad");
-    EXPECT_EQ(paint.colourInterpolation, "sRGB");
-    EXPECT_TRUE(paint.gradientTransform.empty() && paint.geometry.empty() && paint.stops.empty());
+    EXPECT_EQ(paint.kind, PaintKind::None);
+    EXPECT_EQ(paint.color, "#000000");
+    EXPECT_EQ(paint.units, "objectBoundingBox");
+    EXPECT_EQ(paint.spread, "pad");
+    EXPECT_EQ(paint.interpolation, "sRGB");
+    EXPECT_TRUE(paint.transform.empty() && paint.coordinates.empty() && paint.stops.empty());
 }
 
 TEST(DrawingDefaultsText, StyleNumbers)
@@ -148,8 +148,8 @@ TEST(DrawingDefaultsBuild, OptionsBecomeStyleProperties)
     EXPECT_EQ(style.Property("stroke-dasharray"), "none");
     EXPECT_EQ(style.Property("stroke-dashoffset"), "0");
     EXPECT_EQ(style.Property("fill-rule"), "nonzero");
-    EXPECT_EQ(style.fill.kind, kPaintSolid);
-    EXPECT_EQ(style.fill.colour, "#FFFFFFFF");
+    EXPECT_EQ(style.fill.kind, PaintKind::Solid);
+    EXPECT_EQ(style.fill.color, "#FFFFFFFF");
 
     options.lineCap = 2;
     options.lineJoin = 2;
@@ -164,8 +164,8 @@ TEST(DrawingDefaultsBuild, OptionsBecomeStyleProperties)
     EXPECT_EQ(style.Property("stroke-dasharray"), "4 2");
     EXPECT_EQ(style.Property("stroke-dashoffset"), "1");
     EXPECT_EQ(style.Property("fill-rule"), "evenodd");
-    EXPECT_EQ(style.fill.kind, kPaintNone);
-    EXPECT_EQ(style.stroke.kind, kPaintCurrentColor);
+    EXPECT_EQ(style.fill.kind, PaintKind::None);
+    EXPECT_EQ(style.stroke.kind, PaintKind::CurrentColor);
 }
 
 TEST(DrawingDefaultsBuild, FingerprintText)
@@ -188,10 +188,10 @@ TEST(DrawingDefaultsBuild, GradientPaintsRoundTrip)
     linear.angle = 90;
     linear.stops = {{0.004, 1.0, {10, 20, 30, 7}}, {1.0, 0.5, {200, 100, 0, 255}}};
     const Paint paint = BuildDrawingOptionPaint(sw::kGradientMarker, linear);
-    EXPECT_EQ(paint.kind, kPaintLinearGradient);
-    EXPECT_EQ(paint.geometry.at("x1"), "50.00%");
-    EXPECT_EQ(paint.geometry.at("y1"), "0.00%");
-    EXPECT_EQ(paint.geometry.at("y2"), "100.00%");
+    EXPECT_EQ(paint.kind, PaintKind::LinearGradient);
+    EXPECT_EQ(paint.coordinates.at("x1"), "50.00%");
+    EXPECT_EQ(paint.coordinates.at("y1"), "0.00%");
+    EXPECT_EQ(paint.coordinates.at("y2"), "100.00%");
     ASSERT_EQ(paint.stops.size(), 2u);
     EXPECT_EQ(paint.stops[0], (PaintStop{"0", "#0A141EFF", "1"}));
     EXPECT_EQ(paint.stops[1], (PaintStop{"1", "#C86400FF", "0.50"}));
@@ -210,14 +210,14 @@ TEST(DrawingDefaultsBuild, GradientPaintsRoundTrip)
     sw::GradientData radial;
     radial.kind = 1;
     radial.cx = 25;
-    EXPECT_EQ(BuildDrawingOptionPaint(sw::kGradientMarker, radial).geometry.at("cx"), "25.00%");
+    EXPECT_EQ(BuildDrawingOptionPaint(sw::kGradientMarker, radial).coordinates.at("cx"), "25.00%");
 }
 
 TEST(DrawingDefaultsBuild, PaintIntoOptionEdgeCases)
 {
     Paint reversed;
-    reversed.kind = kPaintLinearGradient;
-    reversed.geometry = {{"x1", "100%"}, {"x2", "0%"}};
+    reversed.kind = PaintKind::LinearGradient;
+    reversed.coordinates = {{"x1", "100%"}, {"x2", "0%"}};
     reversed.stops = {{"50%", "currentColor", "100%"}};
     sw::Colour colour;
     sw::GradientData gradient;
@@ -228,14 +228,14 @@ TEST(DrawingDefaultsBuild, PaintIntoOptionEdgeCases)
     EXPECT_DOUBLE_EQ(gradient.stops[0].offset, 0.5);
 
     Paint noX2;
-    noX2.kind = kPaintLinearGradient;
-    noX2.geometry = {{"x1", "0.5"}, {"y2", "50%"}};  // fraction without '%' reads as 50 %
+    noX2.kind = PaintKind::LinearGradient;
+    noX2.coordinates = {{"x1", "0.5"}, {"y2", "50%"}};  // fraction without '%' reads as 50 %
     ApplyPaintToDrawingOption(noX2, colour, gradient);
     EXPECT_NEAR(gradient.angle, std::atan2(50.0, 50.0) * 180.0 / 3.141592653589793, 1e-9);
 
     Paint broken;
-    broken.kind = kPaintSolid;
-    broken.colour = "#12";
+    broken.kind = PaintKind::Solid;
+    broken.color = "#12";
     colour = sw::Colour(9, 8, 7, 255);
     ApplyPaintToDrawingOption(broken, colour, gradient);
     EXPECT_EQ(colour, sw::Colour(9, 8, 7, 255)) << "an unreadable colour keeps the option";
@@ -278,7 +278,7 @@ TEST(DrawingDefaultsSync, WidthChangeKeepsWhatOptionsCannotExpress)
     EXPECT_EQ(after->Property("stroke-width"), "3");
     EXPECT_EQ(after->Property("fill-opacity"), "0.25");
     EXPECT_EQ(after->Property("stroke-miterlimit"), "9");
-    EXPECT_EQ(after->fill.gradientTransform, "rotate(30)");
+    EXPECT_EQ(after->fill.transform, "rotate(30)");
     EXPECT_EQ(before->Property("stroke-width"), "1") << "the old handle keeps its style";
     EXPECT_EQ(f.defaults.StoredStyle().Property("stroke-width"), "3");
 }
@@ -290,7 +290,7 @@ TEST(DrawingDefaultsSync, MergeRules)
     ElementStyle live = stored;
     live.properties["stroke-dasharray"] = "9 9";
     live.properties["stroke-dashoffset"] = "5";
-    live.fill.gradientTransform = "scale(2)";
+    live.fill.transform = "scale(2)";
     ElementStyle built = stored;
     // Named: both dash properties follow the built style.
     ElementStyle merged = MergeOptionChange(live, built, stored, "stroke-dash");
@@ -299,10 +299,10 @@ TEST(DrawingDefaultsSync, MergeRules)
     // Unnamed and unchanged: the live values stay.
     merged = MergeOptionChange(live, built, stored, "");
     EXPECT_EQ(merged.Property("stroke-dasharray"), "9 9");
-    EXPECT_EQ(merged.fill.gradientTransform, "scale(2)");
+    EXPECT_EQ(merged.fill.transform, "scale(2)");
     // Named paint replaces the live paint even when equal to the stored one.
     merged = MergeOptionChange(live, built, stored, "fill");
-    EXPECT_TRUE(merged.fill.gradientTransform.empty());
+    EXPECT_TRUE(merged.fill.transform.empty());
     // A property the stored style lacks is taken.
     stored.properties.erase("opacity");
     built.properties["opacity"] = "0.5";
@@ -371,8 +371,8 @@ TEST(DrawingDefaultsCopy, StyleIntoOptions)
     DrawingOptions options;
     DrawingDefaults defaults(options);
     ElementStyle style;
-    style.fill.kind = kPaintSolid;
-    style.fill.colour = "#f80";
+    style.fill.kind = PaintKind::Solid;
+    style.fill.color = "#f80";
     style.properties["opacity"] = "45%";
     style.properties["stroke-linecap"] = "round";
     style.properties["stroke-linejoin"] = "odd";
