@@ -254,6 +254,10 @@ bool ExportLibrary(const StyleLibraryStore& store, const std::string& id, const 
     const std::filesystem::path exportFolder = std::filesystem::weakly_canonical(destination.parent_path(), error);
     if (error || exportFolder.empty())
         return Refuse(diagnostic, "styles.export_path", "The export folder cannot be resolved safely.");
+    // An empty or relative Styles folder is refused like in every other
+    // operation, before it could resolve against the working folder.
+    if (!CheckStoragePath(store.Folder(), true, diagnostic))
+        return false;
     const std::filesystem::path stylesFolder = std::filesystem::weakly_canonical(store.Folder(), error);
     if (error || stylesFolder.empty())
         return Refuse(diagnostic, "styles.export_path", "The Styles folder cannot be resolved safely.");

@@ -265,6 +265,11 @@ TEST_F(StylesFolder, PathChecks)
         EXPECT_EQ(d.code, "styles.path");
         EXPECT_FALSE(LoadLibrary(store, "a", stored, d));
         EXPECT_EQ(d.code, "styles.path");
+        EXPECT_FALSE(ExportLibrary(store, "a", m_scratch / "a.qvstyle", false, d));
+        EXPECT_EQ(d.code, "styles.path");
+        std::vector<LibrarySummary> libraries;
+        EXPECT_FALSE(ListLibraries(store, libraries, d));
+        EXPECT_EQ(d.code, "styles.path");
     }
     EXPECT_FALSE(CheckStoragePath(m_scratch / ".." / "x", true, d));
     EXPECT_EQ(d.message, "Parent-directory traversal is not allowed for style storage.");
