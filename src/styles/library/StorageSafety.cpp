@@ -86,8 +86,11 @@ bool EnsureStylesFolder(const std::filesystem::path& folder, Diagnostic& diagnos
 
 bool LockStylesFolder(swplatform::HeldFileLock& lock, const std::filesystem::path& folder, Diagnostic& diagnostic)
 {
+    // The folder's check covers every prefix of the lock path but the lock
+    // itself, which is opened without following a link: a link or folder
+    // there is reported as a lock that is not a regular file.
     const std::filesystem::path lockPath = folder / ".styles.lock";
-    if (!CheckStoragePath(folder, false, diagnostic) || !CheckStoragePath(lockPath, true, diagnostic))
+    if (!CheckStoragePath(folder, false, diagnostic))
         return false;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {

@@ -287,7 +287,7 @@ TEST_F(StylesFolder, PathChecks)
     EXPECT_FALSE(fs::exists(m_scratch / "real" / "Styles"));
 }
 
-TEST_F(StylesFolder, LockThatIsADirectory)
+TEST_F(StylesFolder, LockThatIsNotARegularFile)
 {
     const StoredLibrary created = Create(Library("lib", "Lib"));
     fs::remove(m_store.Folder() / ".styles.lock");
@@ -300,6 +300,13 @@ TEST_F(StylesFolder, LockThatIsADirectory)
     EXPECT_EQ(d.code, "styles.lock");
     EXPECT_EQ(d.message, "The Styles lock is not a regular file.");
     EXPECT_EQ(ReadAll(created.path), created.baseline.bytes);
+
+    fs::remove(m_store.Folder() / ".styles.lock");
+    WriteAll(m_scratch / "elsewhere", "");
+    fs::create_symlink(m_scratch / "elsewhere", m_store.Folder() / ".styles.lock");
+    EXPECT_FALSE(DeleteLibrary(m_store, "lib", created.baseline, d));
+    EXPECT_EQ(d.message, "The Styles lock is not a regular file.");
+    EXPECT_TRUE(fs::exists(created.path));
 }
 
 // Not a test of its own: the second instance that LockHeldByAnotherProcess
@@ -396,10 +403,19 @@ TEST(StylesExportName, MakesSafeFileNames)
 
 TEST(StylesFolderLocation, IsTheDataFolderWithStyles)
 {
-    const fs::path folder = GetStylesDirectory();
-    if (!folder.empty()) {
-        EXPECT_EQ(folder.filename(), "Styles");
-    }
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string data = savedData ? savedData : "";
+    const std::string home = savedHome ? savedHome : "";
+    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(GetStylesDirectory(), fs::path("/srv/data/Shapewright/Styles"));
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(GetStylesDirectory(), fs::path("/home/someone/.local/share/Shapewright/Styles"));
+    ::unsetenv("HOME");
+    EXPECT_TRUE(GetStylesDirectory().empty()) << "no data folder known";
+    savedData ? (void)::setenv("XDG_DATA_HOME", data.c_str(), 1) : (void)::unsetenv("XDG_DATA_HOME");
+    savedHome ? (void)::setenv("HOME", home.c_str(), 1) : (void)::unsetenv("HOME");
 }
 
 }  // namespace
