@@ -279,7 +279,8 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
     std::vector<const wxXmlNode*> stops;
     if (!CollectChildElements(brush, stops, diagnostic))
         return false;
-    paint.stops.clear();
+    // Every child is checked before any stop is read, so a stray element
+    // wins over a bad colour of an earlier stop.
     for (const wxXmlNode* stopElement : stops) {
         Diagnostic inner;
         if (NameOf(stopElement) != "GradientStop" ||
@@ -287,6 +288,9 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
                              inner) ||
             !CheckLeafElement(stopElement, inner))
             return Refuse(diagnostic, "styles.gradient_stop", "A gradient contains only inert GradientStop entries.");
+    }
+    paint.stops.clear();
+    for (const wxXmlNode* stopElement : stops) {
         PaintStop stop;
         stop.offset = GetAttributeUtf8(stopElement, "Offset");
         if (HasAttribute(stopElement, "qv:CurrentColor")) {

@@ -102,6 +102,9 @@ TEST(StyleLibraryFile, EmptyLibraryIsThreeLines)
     Diagnostic d;
     ASSERT_TRUE(ParseStyleLibrary(text, back, d)) << d.message;
     EXPECT_EQ(back, (StyleLibrary{"lib", "Library", {}}));
+    StyleLibrary withMark;
+    ASSERT_TRUE(ParseStyleLibrary("\xEF\xBB\xBF" + text, withMark, d)) << d.code << ": " << d.message;
+    EXPECT_EQ(withMark, back) << "a byte order mark before the declaration is accepted";
 }
 
 TEST(StyleLibraryFile, DefaultStyleLayout)
@@ -240,6 +243,14 @@ TEST(StyleLibraryFile, StructuralRefusals)
                   "ColorInterpolationMode=\"SRgbLinearInterpolation\" StartPoint=\"0%,0%\" EndPoint=\"100%,0%\">"
                   "<GradientStop Color=\"#FF000000\"/></LinearGradientBrush>"),
          "styles.gradient_stop", nullptr},
+        {WithFill("<LinearGradientBrush MappingMode=\"RelativeToBoundingBox\" SpreadMethod=\"Pad\" "
+                  "ColorInterpolationMode=\"SRgbLinearInterpolation\" StartPoint=\"0%,0%\" EndPoint=\"100%,0%\">"
+                  "<GradientStop Offset=\"0\" Color=\"bad\"/><Stop/></LinearGradientBrush>"),
+         "styles.gradient_stop", "A gradient contains only inert GradientStop entries."},
+        {WithFill("<LinearGradientBrush MappingMode=\"RelativeToBoundingBox\" SpreadMethod=\"Pad\" "
+                  "ColorInterpolationMode=\"SRgbLinearInterpolation\" StartPoint=\"0%,0%\" EndPoint=\"100%,0%\">"
+                  "<GradientStop Offset=\"0\" Color=\"bad\"/></LinearGradientBrush>"),
+         "styles.color", "XAML Color must use #AARRGGBB with optional exact alpha."},
         {WithFill("<LinearGradientBrush SpreadMethod=\"Pad\" ColorInterpolationMode=\"SRgbLinearInterpolation\" "
                   "StartPoint=\"0%,0%\" EndPoint=\"100%,0%\"><GradientStop Offset=\"0\" Color=\"#FF000000\"/>"
                   "</LinearGradientBrush>"),
