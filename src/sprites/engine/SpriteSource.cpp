@@ -1020,6 +1020,35 @@ bool MayBeSprite(const wxString& text)
     return false;
 }
 
+// Whether the scanned elements leave room for layer icons: a definition
+// library needs two layers in a top-level defs when nothing marks it, and a
+// stack needs a top-level style sheet and two layers beside it. Only names
+// are known before the parse, so this errs towards "maybe".
+bool MayHoldLayers(const std::vector<XmlSpan>& spans)
+{
+    if (spans.empty() || LocalName(spans[0].name) != "svg")
+        return false;
+    bool libraryNamesOnly = true;
+    bool topLevelStyle = false;
+    std::size_t topLevelLayers = 0;
+    std::size_t libraryLayers = 0;
+    for (const XmlSpan& span : spans) {
+        if (span.parent == kNoSpan)
+            continue;
+        const std::string_view local = LocalName(span.name);
+        const bool layer = local == "g" || local == "svg";
+        if (span.parent == 0) {
+            if (local != "defs" && local != "style" && local != "title" && local != "desc" && local != "metadata")
+                libraryNamesOnly = false;
+            topLevelStyle = topLevelStyle || local == "style";
+            topLevelLayers += layer ? 1 : 0;
+        } else if (layer && spans[span.parent].parent == 0 && LocalName(spans[span.parent].name) == "defs") {
+            ++libraryLayers;
+        }
+    }
+    return libraryNamesOnly ? libraryLayers >= 2 : topLevelStyle && topLevelLayers >= 2;
+}
+
 const std::vector<Entry>& EmptyEntries()
 {
     static const std::vector<Entry> empty;
@@ -1061,29 +1090,32 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     if (!MayBeSprite(text))
         return LoadResult::NotSprite;
     std::string bytes = sw::ToUtf8(text);
-    std::vector<XmlSpan> scratch;
+    std::vector<XmlSpan> spans;
     std::string parseCopy;
     bool symbolOrView = false;
     wxString scanError;
-    const bool scanned = ScanXmlSpans(bytes, scratch, symbolOrView, parseCopy, &scanError);
-    const bool defsOrStyle = std::any_of(scratch.begin(), scratch.end(), [](const XmlSpan& s) {
+    const bool scanned = ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, &scanError);
+    const bool defsOrStyle = std::any_of(spans.begin(), spans.end(), [](const XmlSpan& s) {
         const std::string_view local = LocalName(s.name);
         return local == "defs" || local == "style";
     });
-    if (!symbolOrView && !defsOrStyle && bytes.find("data-quorvel-sprite") == std::string::npos)
+    const bool marked = bytes.find("data-quorvel-sprite") != std::string::npos;
+    if (!symbolOrView && !defsOrStyle && !marked)
         return LoadResult::NotSprite;
     if (!scanned) {
         SetError(error, scanError);
         return LoadResult::Invalid;
     }
-    scratch.clear();
-    parseCopy.clear();
-    parseCopy.shrink_to_fit();
+    // A plain icon with a defs or a style reaches this point; unless its
+    // elements could hold an icon of some layout, it is decided here rather
+    // than after a source check and a parse of the whole text.
+    if (!symbolOrView && !marked && !MayHoldLayers(spans))
+        return LoadResult::NotSprite;
     auto impl = std::make_shared<Impl>();
-    impl->sourceText = text;
     impl->sourceBytes = std::move(bytes);
+    impl->spans = std::move(spans);
     wxString parseError;
-    if (!ParseSpriteUtf8(impl->sourceBytes, impl->sourceText, impl->spans, impl->document, symbolOrView, &parseError)) {
+    if (!ParseScannedSprite(impl->sourceBytes, impl->spans, parseCopy, impl->document, &parseError)) {
         SetError(error, parseError);
         return LoadResult::Invalid;
     }
@@ -1132,6 +1164,8 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
         for (const std::string& id : m.entrySharedGradients[e])
             m.gradientUsers[id].push_back(e);
     loader.CollectHostDependencies();
+    // Copied last: a text that ends as no sprite never pays for it.
+    impl->sourceText = text;
     m_impl = std::move(impl);
     return LoadResult::Loaded;
 }

@@ -193,16 +193,16 @@ bool MatchParsedTree(wxXmlNode* root, std::vector<XmlSpan>& spans)
     return k == spans.size();
 }
 
-bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document,
-                     bool& symbolOrView, wxString* error)
+bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, std::string& parseCopy,
+                        wxXmlDocument& document, wxString* error)
 {
-    std::string parseCopy;
-    if (!ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error))
-        return false;
     swsvg::SvgSourceValidationOptions options;
     options.checkSemantics = false;
     options.maxDiagnostics = 100;
-    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSource(text, {}, options);
+    // The bytes are the text's UTF-8 form: checking them spares the check a
+    // second whole-text conversion, and a NUL or a lone surrogate fails both
+    // forms alike.
+    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSourceUtf8(bytes, {}, options);
     if (!check.valid) {
         SetError(error, check.diagnostic.message);
         return false;
@@ -214,6 +214,7 @@ bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector
     const std::string decoded = declared.empty() || declared == "utf-8"
                                     ? std::move(parseCopy)
                                     : sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(parseCopy)));
+    parseCopy.clear();
     bool parsed = false;
     {
         wxLogNull quiet;
@@ -227,6 +228,14 @@ bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector
     return true;
 }
 
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document,
+                     bool& symbolOrView, wxString* error)
+{
+    std::string parseCopy;
+    return ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error) &&
+           ParseScannedSprite(bytes, spans, parseCopy, document, error);
+}
+
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
                          wxString* error)
 {
@@ -235,7 +244,7 @@ bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXm
         SetError(error, "Sprite source is limited to 16 MiB.");
         return false;
     }
-    return ParseSpriteUtf8(bytes, text, spans, document, symbolOrView, error);
+    return ParseSpriteUtf8(bytes, spans, document, symbolOrView, error);
 }
 
 std::string_view LocalName(std::string_view qualified)

@@ -46,9 +46,13 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                   wxString* error);
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
                          wxString* error);
-// `text` is `bytes` as toolkit text; both are given so neither is converted again.
-bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document,
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document,
                      bool& symbolOrView, wxString* error);
+// The steps after a successful scan (`spans` and `parseCopy` from
+// ScanXmlSpans over `bytes`): source check, parse and tree match. The parse
+// copy is consumed.
+bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, std::string& parseCopy,
+                        wxXmlDocument& document, wxString* error);
 bool MatchParsedTree(wxXmlNode* root, std::vector<XmlSpan>& spans);
 
 std::string_view LocalName(std::string_view qualified);
