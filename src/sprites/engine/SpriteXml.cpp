@@ -1,5 +1,6 @@
 #include "sprites/engine/SpriteXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -46,7 +47,11 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                   wxString* error)
 {
     spans.clear();
-    parseCopy.assign(source);
+    parseCopy.clear();
+    // Room for every element up front: a large sprite would otherwise move
+    // its spans several times over. Closing tags and comments are counted
+    // too, so this errs high, within the element limit.
+    spans.reserve(std::min<std::size_t>(std::count(source.begin(), source.end(), '<'), kMaxSpriteElements));
     std::vector<std::size_t> stack;
     bool customEntities = false;
     std::size_t p = 0;
@@ -102,6 +107,8 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                 SetError(error, "The SVG declaration is unfinished.");
                 return false;
             }
+            if (parseCopy.empty())
+                parseCopy.assign(source);
             for (std::size_t i = lt; i <= end; ++i)
                 parseCopy[i] = ' ';
             p = end + 1;
@@ -210,17 +217,18 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
     // The declared encoding is renamed to UTF-8, which the copy is; a copy
     // that already says so (or says nothing) is parsed as it stands, sparing
     // two whole-text conversions of a large sprite.
-    const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(parseCopy).value);
-    const std::string decoded = declared.empty() || declared == "utf-8"
-                                    ? std::move(parseCopy)
-                                    : sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(parseCopy)));
-    parseCopy.clear();
+    const std::string& copy = parseCopy.empty() ? bytes : parseCopy;
+    const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(copy).value);
+    const bool renamed = !declared.empty() && declared != "utf-8";
+    const std::string converted = renamed ? sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(copy))) : std::string();
+    const std::string& decoded = renamed ? converted : copy;
     bool parsed = false;
     {
         wxLogNull quiet;
         wxMemoryInputStream stream(decoded.data(), decoded.size());
         parsed = document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
     }
+    parseCopy.clear();
     if (!parsed || !document.GetRoot() || !MatchParsedTree(document.GetRoot(), spans)) {
         SetError(error, "The sprite XML could not be indexed without changing its source.");
         return false;
@@ -271,15 +279,18 @@ bool IsSvgNamespaceElement(const wxXmlNode* element)
 {
     if (!element)
         return false;
-    const std::string name = QualifiedName(element);
-    const std::size_t colon = name.find(':');
-    const std::string declaring = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
-    for (const wxXmlNode* node = element; node && node->GetType() == wxXML_ELEMENT_NODE; node = node->GetParent()) {
-        wxString value;
+    // Asked of every element of every icon: the names are compared as
+    // toolkit text, without a conversion per ancestor.
+    static const wxString xmlns = wxS("xmlns");
+    static const wxString svgNamespace = wxString::FromUTF8(kSvgNamespace);
+    const wxString& name = element->GetName();
+    const int colon = name.Find(':');
+    const wxString declaring = colon == wxNOT_FOUND ? xmlns : xmlns + wxS(':') + name.Left(colon);
+    wxString value;
+    for (const wxXmlNode* node = element; node && node->GetType() == wxXML_ELEMENT_NODE; node = node->GetParent())
         if (node->GetAttribute(declaring, &value))
-            return sw::ToUtf8(value) == kSvgNamespace;
-    }
-    return colon == std::string::npos;
+            return value == svgNamespace;
+    return colon == wxNOT_FOUND;
 }
 
 bool IsInsideDescriptiveContent(const std::vector<XmlSpan>& spans, std::size_t index)

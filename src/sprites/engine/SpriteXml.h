@@ -41,7 +41,8 @@ struct XmlSpan {
 const std::set<std::string, std::less<>>& InheritablePaintProperties();
 
 // `parseCopy` is the source with every markup declaration blanked to spaces,
-// so offsets into it are offsets into the source.
+// so offsets into it are offsets into the source; it stays empty when the
+// source has no declaration to blank, and the source itself is parsed.
 bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& symbolOrView, std::string& parseCopy,
                   wxString* error);
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
