@@ -1,8 +1,10 @@
 // The indexes of a loaded sprite, shared by the operations of the sprite
-// engine. Everything here is read-only once Load has installed it.
+// engine. Everything here is read-only once Load has installed it, but for
+// the toolkit form of the text, made once on demand.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,7 +34,11 @@ struct SpriteStyleSheet {
 };
 
 struct Source::Impl {
-    wxString sourceText;
+    // Built from sourceBytes on the first call of Source::Text: the engine
+    // reads only the bytes, and a copy of a large text as toolkit text costs
+    // a good share of its load.
+    mutable wxString sourceText;
+    mutable std::once_flag sourceTextBuilt;
     std::string sourceBytes;
     wxXmlDocument document;
     std::vector<XmlSpan> spans;

@@ -1009,14 +1009,31 @@ std::size_t Utf8Length(const wxString& text)
     return bytes;
 }
 
+// Whether the text may hold any of what the triage after the scan looks
+// for: an element whose local name is symbol, view, defs or style, or the
+// sprite marker anywhere. Tag names are read at every "<", whatever
+// surrounds it, so this errs towards "maybe". A name ends at the next "<"
+// as well, so no character is read more than twice.
 bool MayBeSprite(const wxString& text)
 {
     const std::wstring_view wide(text.wc_str(), text.length());
-    // An element name begins after "<" or after its prefix's ":".
-    for (const wchar_t* name : {L"<symbol", L":symbol", L"<view", L":view", L"<defs", L":defs", L"<style", L":style",
-                                L"data-quorvel-sprite"})
-        if (wide.find(name) != std::wstring_view::npos)
+    if (wide.find(L"data-quorvel-sprite") != std::wstring_view::npos)
+        return true;
+    for (std::size_t lt = wide.find(L'<'); lt != std::wstring_view::npos; lt = wide.find(L'<', lt + 1)) {
+        std::size_t end = lt + 1;
+        std::size_t local = end;
+        while (end < wide.size()) {
+            const wchar_t c = wide[end];
+            if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'/' || c == L'>' || c == L'<')
+                break;
+            if (c == L':' && local == lt + 1)
+                local = end + 1;
+            ++end;
+        }
+        const std::wstring_view name = wide.substr(local, end - local);
+        if (name == L"symbol" || name == L"view" || name == L"defs" || name == L"style")
             return true;
+    }
     return false;
 }
 
@@ -1075,7 +1092,16 @@ Source::LoadResult Source::LoadLimited(const wxString& text, std::size_t entryLi
 
 const std::vector<Entry>& Source::Entries() const { return m_impl ? m_impl->entries : EmptyEntries(); }
 
-const wxString& Source::Text() const { return m_impl ? m_impl->sourceText : EmptyText(); }
+const wxString& Source::Text() const
+{
+    if (!m_impl)
+        return EmptyText();
+    // The bytes passed the strict UTF-8 source check, so they decode to
+    // exactly the text that was loaded.
+    Impl* impl = m_impl.get();
+    std::call_once(impl->sourceTextBuilt, [impl] { impl->sourceText = sw::FromUtf8(impl->sourceBytes); });
+    return impl->sourceText;
+}
 
 Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit)
 {
@@ -1164,8 +1190,6 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
         for (const std::string& id : m.entrySharedGradients[e])
             m.gradientUsers[id].push_back(e);
     loader.CollectHostDependencies();
-    // Copied last: a text that ends as no sprite never pays for it.
-    impl->sourceText = text;
     m_impl = std::move(impl);
     return LoadResult::Loaded;
 }

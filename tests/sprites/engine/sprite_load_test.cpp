@@ -95,10 +95,14 @@ TEST(SpriteLoad, SizeLimitIsExact)
 TEST(SpriteLoad, TextAndSpansKeepTheSourceBytes)
 {
     const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x>y\">\n" +
-                             Sprite("<!-- <symbol> -->" + std::string(kGoodSymbol) + "<g attr=\"a>b\"/>");
+                             Sprite("<!-- <symbol> \xC3\xBC \xE2\x9C\x93 \xF0\x9F\x98\x80 -->" + std::string(kGoodSymbol) +
+                                    "<g attr=\"a>b\"/>");
     Source source;
     ASSERT_EQ(LoadText(source, text), LoadResult::Loaded);
     EXPECT_EQ(sw::ToUtf8(source.Text()), text);
+    EXPECT_EQ(source.Text(), sw::FromUtf8(text));
+    const Source copy = source;
+    EXPECT_EQ(&copy.Text(), &source.Text());
     const auto* model = source.Model();
     ASSERT_NE(model, nullptr);
     for (const XmlSpan& span : model->spans) {
