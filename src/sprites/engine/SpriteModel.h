@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/xml/xml.h>
@@ -72,7 +73,7 @@ struct Source::Impl {
     std::map<std::string, std::vector<std::size_t>> referrers;
     std::map<std::string, std::string> gradientTargets;
     std::set<std::string> cyclicGradients;
-    std::map<const wxXmlNode*, std::size_t> spanOfNode;
+    std::unordered_map<const wxXmlNode*, std::size_t> spanOfNode;
 };
 
 }  // namespace swsprite

@@ -96,7 +96,7 @@ struct Loader {
     {
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
-        entry.id = node->GetAttribute("id");
+        entry.id = node->GetAttribute(wxS("id"));
         entry.title = title;
         entry.kind = kind;
         m.entries.push_back(entry);
@@ -106,12 +106,21 @@ struct Loader {
         placement.span = span;
         placement.ownerSpan = span;
         placement.viewBox = viewBox;
-        placement.preserveAspectRatio = node->GetAttribute("preserveAspectRatio");
+        placement.preserveAspectRatio = node->GetAttribute(wxS("preserveAspectRatio"));
         m.placements.push_back(placement);
     }
 
     void FindSymbolEntries()
     {
+        // Entries carry three texts each: growing the lists by copying them
+        // costs more than counting the candidates first.
+        const std::size_t candidates = std::count_if(m.spans.begin(), m.spans.end(), [](const XmlSpan& s) {
+            const std::string_view local = LocalName(s.name);
+            return local == "symbol" || local == "view";
+        });
+        m.entries.reserve(candidates);
+        m.entrySpans.reserve(candidates);
+        m.placements.reserve(candidates);
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const std::string_view local = LocalName(m.spans[i].name);
             if ((local != "symbol" && local != "view") || !IsSvgNamespaceElement(m.spans[i].node) || HasSymbolAncestor(i) ||
@@ -127,10 +136,10 @@ struct Loader {
                     break;
                 }
             if (!hasTitle)
-                title = node->GetAttribute("id");
+                title = node->GetAttribute(wxS("id"));
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute("viewBox"));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute(wxS("viewBox")));
         }
     }
 
@@ -162,7 +171,7 @@ struct Loader {
         }
         auto layerTitle = [](const wxXmlNode* node) {
             wxString title = ReadChildText(node, "title");
-            return title.empty() ? node->GetAttribute("id") : title;
+            return title.empty() ? node->GetAttribute(wxS("id")) : title;
         };
         if (allLibraryNames) {
             std::vector<std::size_t> candidates;
@@ -172,7 +181,7 @@ struct Loader {
                     continue;
                 const wxXmlNode* node = m.spans[i].node;
                 const std::string local(LocalName(m.spans[i].name));
-                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) || node->GetAttribute("id").empty())
+                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) || node->GetAttribute(wxS("id")).empty())
                     continue;
                 std::string own;
                 if (local == "svg" ? !ReadViewBox(node, own) : !hasCanvas)
@@ -202,7 +211,7 @@ struct Loader {
         for (std::size_t span : m.topLevelSpans) {
             const wxXmlNode* node = m.spans[span].node;
             const std::string local(LocalName(m.spans[span].name));
-            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) && !node->GetAttribute("id").empty())
+            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) && !node->GetAttribute(wxS("id")).empty())
                 candidates.push_back(span);
         }
         if (candidates.size() < 2)
@@ -286,7 +295,7 @@ struct Loader {
     {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const XmlSpan& s = m.spans[i];
-            if ((s.name != "linearGradient" && s.name != "radialGradient") || !s.node->HasAttribute("id") ||
+            if ((s.name != "linearGradient" && s.name != "radialGradient") || !s.node->HasAttribute(wxS("id")) ||
                 !IsSvgNamespaceElement(s.node) || s.parent == kNoSpan)
                 continue;
             bool placed = s.parent == 0;
@@ -331,7 +340,7 @@ struct Loader {
                 const wxXmlNode* source = m.spans[m.sharedGradientCandidates.at(link)].node;
                 ForEachElement(const_cast<wxXmlNode*>(source), [&usable](wxXmlNode* element) {
                     if (!IsSvgNamespaceElement(element) ||
-                        (element->HasAttribute("xlink:href") &&
+                        (element->HasAttribute(wxS("xlink:href")) &&
                          NearestDeclaration(element, "xmlns:xlink") != kXlinkNamespace))
                         usable = false;
                 });
@@ -447,7 +456,7 @@ struct Loader {
             if (HasProcessingInstructionChild(node))
                 reason = "Processing instructions and external stylesheets require protected mode.";
             wxString idValue;
-            if (node->GetAttribute("id", &idValue)) {
+            if (node->GetAttribute(wxS("id"), &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
                 if (id.empty() || !m.idSpans.emplace(id, i).second)
                     badId = true;
@@ -482,7 +491,7 @@ struct Loader {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
             wxString classValue;
-            if (node->GetAttribute("class", &classValue)) {
+            if (node->GetAttribute(wxS("class"), &classValue)) {
                 const std::string value = sw::ToUtf8(classValue);
                 if (!IsValidClassAttribute(value))
                     reason = kClassTokens;
@@ -624,8 +633,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         const wxXmlNode* use = m.spans[i].node;
         wxString href;
         wxString xlink;
-        const bool hasHref = use->GetAttribute("href", &href);
-        const bool hasXlink = use->GetAttribute("xlink:href", &xlink);
+        const bool hasHref = use->GetAttribute(wxS("href"), &href);
+        const bool hasXlink = use->GetAttribute(wxS("xlink:href"), &xlink);
         const std::string ref = sw::ToUtf8(hasHref ? href : xlink);
         const auto target = ref.size() >= 2 && ref[0] == '#' ? m.idSpans.find(ref.substr(1)) : m.idSpans.end();
         if (target == m.idSpans.end() || (hasHref && hasXlink && href != xlink)) {
@@ -664,7 +673,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 nonIdentity = symbolNonIdentity = true;
             if (HasViewportScaling(mapping))
                 scaled = true;
-            if (m.spans[i].parent != entrySpan || use->HasAttribute("transform") || ts.node->HasAttribute("transform"))
+            if (m.spans[i].parent != entrySpan || use->HasAttribute(wxS("transform")) || ts.node->HasAttribute(wxS("transform")))
                 mapped = true;
         } else if (!(topLevel || local) || !shapeTargets.count(ts.name)) {
             reason = "This reusable shape needs a qualified local geometry definition.";
@@ -687,12 +696,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         enqueueSubtree(t);
         for (std::size_t k = before; k < work.size(); ++k) {
             wxString id;
-            if (m.spans[work[k]].node->GetAttribute("id", &id))
+            if (m.spans[work[k]].node->GetAttribute(wxS("id"), &id))
                 instanceIds.insert(sw::ToUtf8(id));
         }
         // The target itself may already be queued (a local definition).
         wxString id;
-        if (ts.node->GetAttribute("id", &id))
+        if (ts.node->GetAttribute(wxS("id"), &id))
             instanceIds.insert(sw::ToUtf8(id));
         return true;
     };
@@ -730,7 +739,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 if (stroke)
                     mapped = true;
             }
-            if (m.spans[i].parent != entrySpan || node->HasAttribute("transform"))
+            if (m.spans[i].parent != entrySpan || node->HasAttribute(wxS("transform")))
                 mapped = true;
         }
         if (name == "style")
@@ -775,7 +784,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             break;
         }
         wxString idValue;
-        if (insideEntry(i) && node->GetAttribute("id", &idValue))
+        if (insideEntry(i) && node->GetAttribute(wxS("id"), &idValue))
             ownIds.insert(sw::ToUtf8(idValue));
         for (const wxXmlAttribute* a = node->GetAttributes(); reason.empty() && a; a = a->GetNext()) {
             const std::string attr = sw::ToUtf8(a->GetName());
@@ -850,7 +859,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())))
                     CollectCssUrlIds(sw::ToUtf8(a->GetValue()), paints);
             wxString classValue;
-            if (m.spans[i].node->GetAttribute("class", &classValue))
+            if (m.spans[i].node->GetAttribute(wxS("class"), &classValue))
                 for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
                     const auto rule = classRuleMap.find(token);
                     if (rule != classRuleMap.end())
@@ -915,10 +924,10 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (std::size_t i : work) {
             const wxXmlNode* node = m.spans[i].node;
             wxString stroke;
-            if (node->GetAttribute("stroke", &stroke) && AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+            if (node->GetAttribute(wxS("stroke"), &stroke) && AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
                 mapped = true;
             wxString classValue;
-            if (node->GetAttribute("class", &classValue))
+            if (node->GetAttribute(wxS("class"), &classValue))
                 for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
                     const auto rule = classRuleMap.find(token);
                     if (rule != classRuleMap.end())
@@ -933,7 +942,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             const wxXmlNode* node = m.spans[i].node;
             HasVisibleStroke(node, visibleStroke, classRuleMap);
             wxString transform;
-            if (node->GetAttribute("transform", &transform)) {
+            if (node->GetAttribute(wxS("transform"), &transform)) {
                 bool identity = false;
                 const bool translation = ClassifyTranslation(sw::ToUtf8(transform), identity);
                 if (!translation)
@@ -1151,11 +1160,12 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     }
     Impl& m = *impl;
     Loader loader{m, m.document.GetRoot(), false, {}};
+    m.spanOfNode.reserve(m.spans.size());
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
         wxString id;
-        if (node->GetAttribute("id", &id)) {
+        if (node->GetAttribute(wxS("id"), &id)) {
             const std::string value = sw::ToUtf8(id);
             if (m.ids.insert(value).second)
                 m.elementsById.emplace(value, node);

@@ -265,12 +265,16 @@ std::string QualifiedName(const wxXmlNode* element) { return element ? sw::ToUtf
 
 std::string LocalName(const wxXmlNode* element) { return std::string(LocalName(QualifiedName(element))); }
 
-bool HasAttribute(const wxXmlNode* element, const char* name) { return element && element->HasAttribute(name); }
+// The names are ASCII literals: read as such, not through the locale.
+bool HasAttribute(const wxXmlNode* element, const char* name)
+{
+    return element && element->HasAttribute(wxString::FromAscii(name));
+}
 
 std::string AttributeUtf8(const wxXmlNode* element, const char* name)
 {
     wxString value;
-    if (!element || !element->GetAttribute(name, &value))
+    if (!element || !element->GetAttribute(wxString::FromAscii(name), &value))
         return {};
     return sw::ToUtf8(value);
 }
