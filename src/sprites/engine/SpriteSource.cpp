@@ -139,7 +139,8 @@ struct Loader {
                 title = node->GetAttribute(wxS("id"));
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute(wxS("viewBox")));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title,
+                     node->GetAttribute(wxS("viewBox")));
         }
     }
 
@@ -181,7 +182,8 @@ struct Loader {
                     continue;
                 const wxXmlNode* node = m.spans[i].node;
                 const std::string local(LocalName(m.spans[i].name));
-                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) || node->GetAttribute(wxS("id")).empty())
+                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) ||
+                    node->GetAttribute(wxS("id")).empty())
                     continue;
                 std::string own;
                 if (local == "svg" ? !ReadViewBox(node, own) : !hasCanvas)
@@ -211,7 +213,8 @@ struct Loader {
         for (std::size_t span : m.topLevelSpans) {
             const wxXmlNode* node = m.spans[span].node;
             const std::string local(LocalName(m.spans[span].name));
-            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) && !node->GetAttribute(wxS("id")).empty())
+            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) &&
+                !node->GetAttribute(wxS("id")).empty())
                 candidates.push_back(span);
         }
         if (candidates.size() < 2)
@@ -673,7 +676,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 nonIdentity = symbolNonIdentity = true;
             if (HasViewportScaling(mapping))
                 scaled = true;
-            if (m.spans[i].parent != entrySpan || use->HasAttribute(wxS("transform")) || ts.node->HasAttribute(wxS("transform")))
+            if (m.spans[i].parent != entrySpan || use->HasAttribute(wxS("transform")) ||
+                ts.node->HasAttribute(wxS("transform")))
                 mapped = true;
         } else if (!(topLevel || local) || !shapeTargets.count(ts.name)) {
             reason = "This reusable shape needs a qualified local geometry definition.";
@@ -924,7 +928,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (std::size_t i : work) {
             const wxXmlNode* node = m.spans[i].node;
             wxString stroke;
-            if (node->GetAttribute(wxS("stroke"), &stroke) && AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+            if (node->GetAttribute(wxS("stroke"), &stroke) &&
+                AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
                 mapped = true;
             wxString classValue;
             if (node->GetAttribute(wxS("class"), &classValue))

@@ -236,8 +236,8 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
     return true;
 }
 
-bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document,
-                     bool& symbolOrView, wxString* error)
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
+                     wxString* error)
 {
     std::string parseCopy;
     return ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error) &&

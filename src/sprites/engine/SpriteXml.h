@@ -47,8 +47,8 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                   wxString* error);
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
                          wxString* error);
-bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document,
-                     bool& symbolOrView, wxString* error);
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
+                     wxString* error);
 // The steps after a successful scan (`spans` and `parseCopy` from
 // ScanXmlSpans over `bytes`): source check, parse and tree match. The parse
 // copy is consumed.
