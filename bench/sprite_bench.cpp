@@ -5,8 +5,9 @@
 // Every *.svg under the folder is loaded as a sprite; each sprite gets one
 // line per icon with its kind, flags and reason, for review. --large adds a
 // generated 16 MiB sprite of 100,000 elements with shared gradients and
-// class rules, and two plain 16 MiB icons, one with a defs (which is read as
-// a sprite candidate). The last line is the summary.
+// class rules, and two plain 16 MiB icons, one with a defs (which passes the
+// triage and is decided from its scanned element names). The last line is
+// the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -25,7 +25,7 @@ template <typename Visit>
 void ForEachClassRule(const wxXmlNode* element, const ClassRuleMap& rules, Visit visit)
 {
     wxString value;
-    if (!element->GetAttribute("class", &value))
+    if (!element->GetAttribute(wxS("class"), &value))
         return;
     for (const std::string& name : swsvgstyles::SplitClassList(sw::ToUtf8(value))) {
         const auto it = rules.find(name);
@@ -38,9 +38,9 @@ void ForEachClassRule(const wxXmlNode* element, const ClassRuleMap& rules, Visit
 
 bool ReadViewportCell(const wxXmlNode* element, std::vector<double>& rectangle)
 {
-    if (!element || element->GetName() != "svg" || element->HasAttribute("transform"))
+    if (!element || element->GetName() != "svg" || element->HasAttribute(wxS("transform")))
         return false;
-    const std::string overflow = element->HasAttribute("overflow") ? AttributeUtf8(element, "overflow") : "hidden";
+    const std::string overflow = element->HasAttribute(wxS("overflow")) ? AttributeUtf8(element, "overflow") : "hidden";
     if (TrimXmlSpace(overflow) != "hidden")
         return false;
     double x = 0, y = 0, width = -1, height = -1;
@@ -92,7 +92,7 @@ bool RectanglesPairwiseDisjoint(std::vector<std::vector<double>> rectangles)
 void HasVisibleStroke(const wxXmlNode* element, bool& visible, const ClassRuleMap& rules)
 {
     wxString stroke;
-    if (element->GetAttribute("stroke", &stroke) && TrimXmlSpace(sw::ToUtf8(stroke)) != "none")
+    if (element->GetAttribute(wxS("stroke"), &stroke) && TrimXmlSpace(sw::ToUtf8(stroke)) != "none")
         visible = true;
     ForEachClassRule(element, rules, [&visible](const swsvgstyles::Rule& rule) {
         for (const auto& declaration : rule.declarations)

@@ -49,10 +49,17 @@ std::string ApplyEditSet(std::string_view source, const EditSet& edits)
 
 bool HasNonBlankText(const wxXmlNode* element)
 {
-    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
-        if ((child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE) &&
-            !TrimXmlSpace(sw::ToUtf8(child->GetContent())).empty())
-            return true;
+    // Read in place: the white space between the elements of every icon
+    // passes through here.
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE)
+            continue;
+        const wxString& content = child->GetContent();
+        const wchar_t* wide = content.wc_str();
+        for (std::size_t i = 0, n = content.length(); i < n; ++i)
+            if (wide[i] != L' ' && wide[i] != L'\t' && wide[i] != L'\r' && wide[i] != L'\n')
+                return true;
+    }
     return false;
 }
 

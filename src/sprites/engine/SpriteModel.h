@@ -1,11 +1,14 @@
 // The indexes of a loaded sprite, shared by the operations of the sprite
-// engine. Everything here is read-only once Load has installed it.
+// engine. Everything here is read-only once Load has installed it, but for
+// the toolkit form of the text, made once on demand.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/xml/xml.h>
@@ -32,7 +35,11 @@ struct SpriteStyleSheet {
 };
 
 struct Source::Impl {
-    wxString sourceText;
+    // Built from sourceBytes on the first call of Source::Text: the engine
+    // reads only the bytes, and a copy of a large text as toolkit text costs
+    // a good share of its load.
+    mutable wxString sourceText;
+    mutable std::once_flag sourceTextBuilt;
     std::string sourceBytes;
     wxXmlDocument document;
     std::vector<XmlSpan> spans;
@@ -66,7 +73,7 @@ struct Source::Impl {
     std::map<std::string, std::vector<std::size_t>> referrers;
     std::map<std::string, std::string> gradientTargets;
     std::set<std::string> cyclicGradients;
-    std::map<const wxXmlNode*, std::size_t> spanOfNode;
+    std::unordered_map<const wxXmlNode*, std::size_t> spanOfNode;
 };
 
 }  // namespace swsprite

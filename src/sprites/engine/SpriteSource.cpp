@@ -96,7 +96,7 @@ struct Loader {
     {
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
-        entry.id = node->GetAttribute("id");
+        entry.id = node->GetAttribute(wxS("id"));
         entry.title = title;
         entry.kind = kind;
         m.entries.push_back(entry);
@@ -106,12 +106,21 @@ struct Loader {
         placement.span = span;
         placement.ownerSpan = span;
         placement.viewBox = viewBox;
-        placement.preserveAspectRatio = node->GetAttribute("preserveAspectRatio");
+        placement.preserveAspectRatio = node->GetAttribute(wxS("preserveAspectRatio"));
         m.placements.push_back(placement);
     }
 
     void FindSymbolEntries()
     {
+        // Entries carry three texts each: growing the lists by copying them
+        // costs more than counting the candidates first.
+        const std::size_t candidates = std::count_if(m.spans.begin(), m.spans.end(), [](const XmlSpan& s) {
+            const std::string_view local = LocalName(s.name);
+            return local == "symbol" || local == "view";
+        });
+        m.entries.reserve(candidates);
+        m.entrySpans.reserve(candidates);
+        m.placements.reserve(candidates);
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const std::string_view local = LocalName(m.spans[i].name);
             if ((local != "symbol" && local != "view") || !IsSvgNamespaceElement(m.spans[i].node) || HasSymbolAncestor(i) ||
@@ -127,10 +136,11 @@ struct Loader {
                     break;
                 }
             if (!hasTitle)
-                title = node->GetAttribute("id");
+                title = node->GetAttribute(wxS("id"));
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute("viewBox"));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title,
+                     node->GetAttribute(wxS("viewBox")));
         }
     }
 
@@ -162,7 +172,7 @@ struct Loader {
         }
         auto layerTitle = [](const wxXmlNode* node) {
             wxString title = ReadChildText(node, "title");
-            return title.empty() ? node->GetAttribute("id") : title;
+            return title.empty() ? node->GetAttribute(wxS("id")) : title;
         };
         if (allLibraryNames) {
             std::vector<std::size_t> candidates;
@@ -172,7 +182,8 @@ struct Loader {
                     continue;
                 const wxXmlNode* node = m.spans[i].node;
                 const std::string local(LocalName(m.spans[i].name));
-                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) || node->GetAttribute("id").empty())
+                if ((local != "g" && local != "svg") || !IsSvgNamespaceElement(node) ||
+                    node->GetAttribute(wxS("id")).empty())
                     continue;
                 std::string own;
                 if (local == "svg" ? !ReadViewBox(node, own) : !hasCanvas)
@@ -202,7 +213,8 @@ struct Loader {
         for (std::size_t span : m.topLevelSpans) {
             const wxXmlNode* node = m.spans[span].node;
             const std::string local(LocalName(m.spans[span].name));
-            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) && !node->GetAttribute("id").empty())
+            if ((local == "svg" || local == "g") && IsSvgNamespaceElement(node) &&
+                !node->GetAttribute(wxS("id")).empty())
                 candidates.push_back(span);
         }
         if (candidates.size() < 2)
@@ -286,7 +298,7 @@ struct Loader {
     {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const XmlSpan& s = m.spans[i];
-            if ((s.name != "linearGradient" && s.name != "radialGradient") || !s.node->HasAttribute("id") ||
+            if ((s.name != "linearGradient" && s.name != "radialGradient") || !s.node->HasAttribute(wxS("id")) ||
                 !IsSvgNamespaceElement(s.node) || s.parent == kNoSpan)
                 continue;
             bool placed = s.parent == 0;
@@ -331,7 +343,7 @@ struct Loader {
                 const wxXmlNode* source = m.spans[m.sharedGradientCandidates.at(link)].node;
                 ForEachElement(const_cast<wxXmlNode*>(source), [&usable](wxXmlNode* element) {
                     if (!IsSvgNamespaceElement(element) ||
-                        (element->HasAttribute("xlink:href") &&
+                        (element->HasAttribute(wxS("xlink:href")) &&
                          NearestDeclaration(element, "xmlns:xlink") != kXlinkNamespace))
                         usable = false;
                 });
@@ -447,7 +459,7 @@ struct Loader {
             if (HasProcessingInstructionChild(node))
                 reason = "Processing instructions and external stylesheets require protected mode.";
             wxString idValue;
-            if (node->GetAttribute("id", &idValue)) {
+            if (node->GetAttribute(wxS("id"), &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
                 if (id.empty() || !m.idSpans.emplace(id, i).second)
                     badId = true;
@@ -482,7 +494,7 @@ struct Loader {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
             wxString classValue;
-            if (node->GetAttribute("class", &classValue)) {
+            if (node->GetAttribute(wxS("class"), &classValue)) {
                 const std::string value = sw::ToUtf8(classValue);
                 if (!IsValidClassAttribute(value))
                     reason = kClassTokens;
@@ -624,8 +636,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         const wxXmlNode* use = m.spans[i].node;
         wxString href;
         wxString xlink;
-        const bool hasHref = use->GetAttribute("href", &href);
-        const bool hasXlink = use->GetAttribute("xlink:href", &xlink);
+        const bool hasHref = use->GetAttribute(wxS("href"), &href);
+        const bool hasXlink = use->GetAttribute(wxS("xlink:href"), &xlink);
         const std::string ref = sw::ToUtf8(hasHref ? href : xlink);
         const auto target = ref.size() >= 2 && ref[0] == '#' ? m.idSpans.find(ref.substr(1)) : m.idSpans.end();
         if (target == m.idSpans.end() || (hasHref && hasXlink && href != xlink)) {
@@ -664,7 +676,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 nonIdentity = symbolNonIdentity = true;
             if (HasViewportScaling(mapping))
                 scaled = true;
-            if (m.spans[i].parent != entrySpan || use->HasAttribute("transform") || ts.node->HasAttribute("transform"))
+            if (m.spans[i].parent != entrySpan || use->HasAttribute(wxS("transform")) ||
+                ts.node->HasAttribute(wxS("transform")))
                 mapped = true;
         } else if (!(topLevel || local) || !shapeTargets.count(ts.name)) {
             reason = "This reusable shape needs a qualified local geometry definition.";
@@ -687,12 +700,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         enqueueSubtree(t);
         for (std::size_t k = before; k < work.size(); ++k) {
             wxString id;
-            if (m.spans[work[k]].node->GetAttribute("id", &id))
+            if (m.spans[work[k]].node->GetAttribute(wxS("id"), &id))
                 instanceIds.insert(sw::ToUtf8(id));
         }
         // The target itself may already be queued (a local definition).
         wxString id;
-        if (ts.node->GetAttribute("id", &id))
+        if (ts.node->GetAttribute(wxS("id"), &id))
             instanceIds.insert(sw::ToUtf8(id));
         return true;
     };
@@ -730,7 +743,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 if (stroke)
                     mapped = true;
             }
-            if (m.spans[i].parent != entrySpan || node->HasAttribute("transform"))
+            if (m.spans[i].parent != entrySpan || node->HasAttribute(wxS("transform")))
                 mapped = true;
         }
         if (name == "style")
@@ -775,7 +788,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             break;
         }
         wxString idValue;
-        if (insideEntry(i) && node->GetAttribute("id", &idValue))
+        if (insideEntry(i) && node->GetAttribute(wxS("id"), &idValue))
             ownIds.insert(sw::ToUtf8(idValue));
         for (const wxXmlAttribute* a = node->GetAttributes(); reason.empty() && a; a = a->GetNext()) {
             const std::string attr = sw::ToUtf8(a->GetName());
@@ -850,7 +863,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())))
                     CollectCssUrlIds(sw::ToUtf8(a->GetValue()), paints);
             wxString classValue;
-            if (m.spans[i].node->GetAttribute("class", &classValue))
+            if (m.spans[i].node->GetAttribute(wxS("class"), &classValue))
                 for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
                     const auto rule = classRuleMap.find(token);
                     if (rule != classRuleMap.end())
@@ -915,10 +928,11 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (std::size_t i : work) {
             const wxXmlNode* node = m.spans[i].node;
             wxString stroke;
-            if (node->GetAttribute("stroke", &stroke) && AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+            if (node->GetAttribute(wxS("stroke"), &stroke) &&
+                AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
                 mapped = true;
             wxString classValue;
-            if (node->GetAttribute("class", &classValue))
+            if (node->GetAttribute(wxS("class"), &classValue))
                 for (const std::string& token : swsvgstyles::SplitClassList(sw::ToUtf8(classValue))) {
                     const auto rule = classRuleMap.find(token);
                     if (rule != classRuleMap.end())
@@ -933,7 +947,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             const wxXmlNode* node = m.spans[i].node;
             HasVisibleStroke(node, visibleStroke, classRuleMap);
             wxString transform;
-            if (node->GetAttribute("transform", &transform)) {
+            if (node->GetAttribute(wxS("transform"), &transform)) {
                 bool identity = false;
                 const bool translation = ClassifyTranslation(sw::ToUtf8(transform), identity);
                 if (!translation)
@@ -1009,15 +1023,61 @@ std::size_t Utf8Length(const wxString& text)
     return bytes;
 }
 
+// Whether the text may hold any of what the triage after the scan looks
+// for: an element whose local name is symbol, view, defs or style, or the
+// sprite marker anywhere. Tag names are read at every "<", whatever
+// surrounds it, so this errs towards "maybe". A name ends at the next "<"
+// as well, so no character is read more than twice.
 bool MayBeSprite(const wxString& text)
 {
     const std::wstring_view wide(text.wc_str(), text.length());
-    // An element name begins after "<" or after its prefix's ":".
-    for (const wchar_t* name : {L"<symbol", L":symbol", L"<view", L":view", L"<defs", L":defs", L"<style", L":style",
-                                L"data-quorvel-sprite"})
-        if (wide.find(name) != std::wstring_view::npos)
+    if (wide.find(L"data-quorvel-sprite") != std::wstring_view::npos)
+        return true;
+    for (std::size_t lt = wide.find(L'<'); lt != std::wstring_view::npos; lt = wide.find(L'<', lt + 1)) {
+        std::size_t end = lt + 1;
+        std::size_t local = end;
+        while (end < wide.size()) {
+            const wchar_t c = wide[end];
+            if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'/' || c == L'>' || c == L'<')
+                break;
+            if (c == L':' && local == lt + 1)
+                local = end + 1;
+            ++end;
+        }
+        const std::wstring_view name = wide.substr(local, end - local);
+        if (name == L"symbol" || name == L"view" || name == L"defs" || name == L"style")
             return true;
+    }
     return false;
+}
+
+// Whether the scanned elements leave room for layer icons: a definition
+// library needs two layers in a top-level defs when nothing marks it, and a
+// stack needs a top-level style sheet and two layers beside it. Only names
+// are known before the parse, so this errs towards "maybe".
+bool MayHoldLayers(const std::vector<XmlSpan>& spans)
+{
+    if (spans.empty() || LocalName(spans[0].name) != "svg")
+        return false;
+    bool libraryNamesOnly = true;
+    bool topLevelStyle = false;
+    std::size_t topLevelLayers = 0;
+    std::size_t libraryLayers = 0;
+    for (const XmlSpan& span : spans) {
+        if (span.parent == kNoSpan)
+            continue;
+        const std::string_view local = LocalName(span.name);
+        const bool layer = local == "g" || local == "svg";
+        if (span.parent == 0) {
+            if (local != "defs" && local != "style" && local != "title" && local != "desc" && local != "metadata")
+                libraryNamesOnly = false;
+            topLevelStyle = topLevelStyle || local == "style";
+            topLevelLayers += layer ? 1 : 0;
+        } else if (layer && spans[span.parent].parent == 0 && LocalName(spans[span.parent].name) == "defs") {
+            ++libraryLayers;
+        }
+    }
+    return libraryNamesOnly ? libraryLayers >= 2 : topLevelStyle && topLevelLayers >= 2;
 }
 
 const std::vector<Entry>& EmptyEntries()
@@ -1046,7 +1106,16 @@ Source::LoadResult Source::LoadLimited(const wxString& text, std::size_t entryLi
 
 const std::vector<Entry>& Source::Entries() const { return m_impl ? m_impl->entries : EmptyEntries(); }
 
-const wxString& Source::Text() const { return m_impl ? m_impl->sourceText : EmptyText(); }
+const wxString& Source::Text() const
+{
+    if (!m_impl)
+        return EmptyText();
+    // The bytes passed the strict UTF-8 source check, so they decode to
+    // exactly the text that was loaded.
+    Impl* impl = m_impl.get();
+    std::call_once(impl->sourceTextBuilt, [impl] { impl->sourceText = sw::FromUtf8(impl->sourceBytes); });
+    return impl->sourceText;
+}
 
 Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit)
 {
@@ -1061,29 +1130,32 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     if (!MayBeSprite(text))
         return LoadResult::NotSprite;
     std::string bytes = sw::ToUtf8(text);
-    std::vector<XmlSpan> scratch;
+    std::vector<XmlSpan> spans;
     std::string parseCopy;
     bool symbolOrView = false;
     wxString scanError;
-    const bool scanned = ScanXmlSpans(bytes, scratch, symbolOrView, parseCopy, &scanError);
-    const bool defsOrStyle = std::any_of(scratch.begin(), scratch.end(), [](const XmlSpan& s) {
+    const bool scanned = ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, &scanError);
+    const bool defsOrStyle = std::any_of(spans.begin(), spans.end(), [](const XmlSpan& s) {
         const std::string_view local = LocalName(s.name);
         return local == "defs" || local == "style";
     });
-    if (!symbolOrView && !defsOrStyle && bytes.find("data-quorvel-sprite") == std::string::npos)
+    const bool marked = bytes.find("data-quorvel-sprite") != std::string::npos;
+    if (!symbolOrView && !defsOrStyle && !marked)
         return LoadResult::NotSprite;
     if (!scanned) {
         SetError(error, scanError);
         return LoadResult::Invalid;
     }
-    scratch.clear();
-    parseCopy.clear();
-    parseCopy.shrink_to_fit();
+    // A plain icon with a defs or a style reaches this point; unless its
+    // elements could hold an icon of some layout, it is decided here rather
+    // than after a source check and a parse of the whole text.
+    if (!symbolOrView && !marked && !MayHoldLayers(spans))
+        return LoadResult::NotSprite;
     auto impl = std::make_shared<Impl>();
-    impl->sourceText = text;
     impl->sourceBytes = std::move(bytes);
+    impl->spans = std::move(spans);
     wxString parseError;
-    if (!ParseSpriteUtf8(impl->sourceBytes, impl->sourceText, impl->spans, impl->document, symbolOrView, &parseError)) {
+    if (!ParseScannedSprite(impl->sourceBytes, impl->spans, parseCopy, impl->document, &parseError)) {
         SetError(error, parseError);
         return LoadResult::Invalid;
     }
@@ -1093,11 +1165,12 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     }
     Impl& m = *impl;
     Loader loader{m, m.document.GetRoot(), false, {}};
+    m.spanOfNode.reserve(m.spans.size());
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
         wxString id;
-        if (node->GetAttribute("id", &id)) {
+        if (node->GetAttribute(wxS("id"), &id)) {
             const std::string value = sw::ToUtf8(id);
             if (m.ids.insert(value).second)
                 m.elementsById.emplace(value, node);

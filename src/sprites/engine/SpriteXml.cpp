@@ -1,5 +1,6 @@
 #include "sprites/engine/SpriteXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -46,7 +47,11 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                   wxString* error)
 {
     spans.clear();
-    parseCopy.assign(source);
+    parseCopy.clear();
+    // Room for every element up front: a large sprite would otherwise move
+    // its spans several times over. Closing tags and comments are counted
+    // too, so this errs high, within the element limit.
+    spans.reserve(std::min<std::size_t>(std::count(source.begin(), source.end(), '<'), kMaxSpriteElements));
     std::vector<std::size_t> stack;
     bool customEntities = false;
     std::size_t p = 0;
@@ -102,6 +107,8 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                 SetError(error, "The SVG declaration is unfinished.");
                 return false;
             }
+            if (parseCopy.empty())
+                parseCopy.assign(source);
             for (std::size_t i = lt; i <= end; ++i)
                 parseCopy[i] = ' ';
             p = end + 1;
@@ -193,16 +200,16 @@ bool MatchParsedTree(wxXmlNode* root, std::vector<XmlSpan>& spans)
     return k == spans.size();
 }
 
-bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document,
-                     bool& symbolOrView, wxString* error)
+bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, std::string& parseCopy,
+                        wxXmlDocument& document, wxString* error)
 {
-    std::string parseCopy;
-    if (!ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error))
-        return false;
     swsvg::SvgSourceValidationOptions options;
     options.checkSemantics = false;
     options.maxDiagnostics = 100;
-    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSource(text, {}, options);
+    // The bytes are the text's UTF-8 form: checking them spares the check a
+    // second whole-text conversion, and a NUL or a lone surrogate fails both
+    // forms alike.
+    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSourceUtf8(bytes, {}, options);
     if (!check.valid) {
         SetError(error, check.diagnostic.message);
         return false;
@@ -210,21 +217,31 @@ bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector
     // The declared encoding is renamed to UTF-8, which the copy is; a copy
     // that already says so (or says nothing) is parsed as it stands, sparing
     // two whole-text conversions of a large sprite.
-    const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(parseCopy).value);
-    const std::string decoded = declared.empty() || declared == "utf-8"
-                                    ? std::move(parseCopy)
-                                    : sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(parseCopy)));
+    const std::string& copy = parseCopy.empty() ? bytes : parseCopy;
+    const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(copy).value);
+    const bool renamed = !declared.empty() && declared != "utf-8";
+    const std::string converted = renamed ? sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(copy))) : std::string();
+    const std::string& decoded = renamed ? converted : copy;
     bool parsed = false;
     {
         wxLogNull quiet;
         wxMemoryInputStream stream(decoded.data(), decoded.size());
         parsed = document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
     }
+    parseCopy.clear();
     if (!parsed || !document.GetRoot() || !MatchParsedTree(document.GetRoot(), spans)) {
         SetError(error, "The sprite XML could not be indexed without changing its source.");
         return false;
     }
     return true;
+}
+
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
+                     wxString* error)
+{
+    std::string parseCopy;
+    return ScanXmlSpans(bytes, spans, symbolOrView, parseCopy, error) &&
+           ParseScannedSprite(bytes, spans, parseCopy, document, error);
 }
 
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
@@ -235,7 +252,7 @@ bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXm
         SetError(error, "Sprite source is limited to 16 MiB.");
         return false;
     }
-    return ParseSpriteUtf8(bytes, text, spans, document, symbolOrView, error);
+    return ParseSpriteUtf8(bytes, spans, document, symbolOrView, error);
 }
 
 std::string_view LocalName(std::string_view qualified)
@@ -248,12 +265,16 @@ std::string QualifiedName(const wxXmlNode* element) { return element ? sw::ToUtf
 
 std::string LocalName(const wxXmlNode* element) { return std::string(LocalName(QualifiedName(element))); }
 
-bool HasAttribute(const wxXmlNode* element, const char* name) { return element && element->HasAttribute(name); }
+// The names are ASCII literals: read as such, not through the locale.
+bool HasAttribute(const wxXmlNode* element, const char* name)
+{
+    return element && element->HasAttribute(wxString::FromAscii(name));
+}
 
 std::string AttributeUtf8(const wxXmlNode* element, const char* name)
 {
     wxString value;
-    if (!element || !element->GetAttribute(name, &value))
+    if (!element || !element->GetAttribute(wxString::FromAscii(name), &value))
         return {};
     return sw::ToUtf8(value);
 }
@@ -262,15 +283,18 @@ bool IsSvgNamespaceElement(const wxXmlNode* element)
 {
     if (!element)
         return false;
-    const std::string name = QualifiedName(element);
-    const std::size_t colon = name.find(':');
-    const std::string declaring = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
-    for (const wxXmlNode* node = element; node && node->GetType() == wxXML_ELEMENT_NODE; node = node->GetParent()) {
-        wxString value;
+    // Asked of every element of every icon: the names are compared as
+    // toolkit text, without a conversion per ancestor.
+    static const wxString xmlns = wxS("xmlns");
+    static const wxString svgNamespace = wxString::FromUTF8(kSvgNamespace);
+    const wxString& name = element->GetName();
+    const int colon = name.Find(':');
+    const wxString declaring = colon == wxNOT_FOUND ? xmlns : xmlns + wxS(':') + name.Left(colon);
+    wxString value;
+    for (const wxXmlNode* node = element; node && node->GetType() == wxXML_ELEMENT_NODE; node = node->GetParent())
         if (node->GetAttribute(declaring, &value))
-            return sw::ToUtf8(value) == kSvgNamespace;
-    }
-    return colon == std::string::npos;
+            return value == svgNamespace;
+    return colon == wxNOT_FOUND;
 }
 
 bool IsInsideDescriptiveContent(const std::vector<XmlSpan>& spans, std::size_t index)

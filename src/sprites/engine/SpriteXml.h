@@ -41,14 +41,19 @@ struct XmlSpan {
 const std::set<std::string, std::less<>>& InheritablePaintProperties();
 
 // `parseCopy` is the source with every markup declaration blanked to spaces,
-// so offsets into it are offsets into the source.
+// so offsets into it are offsets into the source; it stays empty when the
+// source has no declaration to blank, and the source itself is parsed.
 bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& symbolOrView, std::string& parseCopy,
                   wxString* error);
 bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
                          wxString* error);
-// `text` is `bytes` as toolkit text; both are given so neither is converted again.
-bool ParseSpriteUtf8(const std::string& bytes, const wxString& text, std::vector<XmlSpan>& spans, wxXmlDocument& document,
-                     bool& symbolOrView, wxString* error);
+bool ParseSpriteUtf8(const std::string& bytes, std::vector<XmlSpan>& spans, wxXmlDocument& document, bool& symbolOrView,
+                     wxString* error);
+// The steps after a successful scan (`spans` and `parseCopy` from
+// ScanXmlSpans over `bytes`): source check, parse and tree match. The parse
+// copy is consumed.
+bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, std::string& parseCopy,
+                        wxXmlDocument& document, wxString* error);
 bool MatchParsedTree(wxXmlNode* root, std::vector<XmlSpan>& spans);
 
 std::string_view LocalName(std::string_view qualified);

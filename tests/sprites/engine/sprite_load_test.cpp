@@ -66,6 +66,12 @@ TEST(SpriteLoad, RecognitionAndInvalidMessages)
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><path d=\"M0 0\"/></svg>", LoadResult::NotSprite, ""},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"g\"/></defs></svg>", LoadResult::NotSprite,
          ""},
+        // A plain icon is decided before the source check: its own faults are
+        // the document's to report, not the sprite loader's.
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"g\"/></defs><path d=\"M0 0 L\"/></svg>",
+         LoadResult::NotSprite, ""},
+        {Sprite("<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0 L\"/></symbol>"), LoadResult::Invalid,
+         "The path's d attribute contains incomplete or invalid SVG path commands or numbers."},
     };
     for (const Case& c : cases) {
         Source source;
@@ -89,10 +95,14 @@ TEST(SpriteLoad, SizeLimitIsExact)
 TEST(SpriteLoad, TextAndSpansKeepTheSourceBytes)
 {
     const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x>y\">\n" +
-                             Sprite("<!-- <symbol> -->" + std::string(kGoodSymbol) + "<g attr=\"a>b\"/>");
+                             Sprite("<!-- <symbol> \xC3\xBC \xE2\x9C\x93 \xF0\x9F\x98\x80 -->" + std::string(kGoodSymbol) +
+                                    "<g attr=\"a>b\"/>");
     Source source;
     ASSERT_EQ(LoadText(source, text), LoadResult::Loaded);
     EXPECT_EQ(sw::ToUtf8(source.Text()), text);
+    EXPECT_EQ(source.Text(), sw::FromUtf8(text));
+    const Source copy = source;
+    EXPECT_EQ(&copy.Text(), &source.Text());
     const auto* model = source.Model();
     ASSERT_NE(model, nullptr);
     for (const XmlSpan& span : model->spans) {
@@ -137,6 +147,12 @@ TEST(SpriteLoad, LayoutsFindTheirEntries)
          EntryKind::DefsGroupLayer},
         {plainRoot + ">" + stackSheet + "<svg id=\"a\"/><svg id=\"b\"/></svg>", LoadResult::Loaded, 2,
          EntryKind::StackLayer},
+        // Layers are found by local name, beside descriptive elements.
+        {plainRoot + " xmlns:s=\"http://www.w3.org/2000/svg\"><title>t</title><s:defs><s:g id=\"a\"/><s:g id=\"b\"/>"
+                     "</s:defs></svg>",
+         LoadResult::Loaded, 2, EntryKind::DefsGroupLayer},
+        {plainRoot + ">" + stackSheet + "<path d=\"M0 0\"/><svg id=\"a\"/></svg>", LoadResult::NotSprite, 0,
+         EntryKind::Symbol},
     };
     for (const Case& c : cases) {
         Source source;
