@@ -138,6 +138,7 @@ TEST_F(StopBarFixture, ClicksSelectAddAndRecolour)
 
     answer = wxColour(0, 200, 0);
     const int x = Width() / 4;
+    wxMilliSleep(700);  // past the double-click time: a second click, not a double one
     Click(x);
     ASSERT_EQ(gradient.stops.size(), 5u);
     EXPECT_EQ(gradient.stops[1].colour, Colour(0, 200, 0, 255)) << "sorted into place";
@@ -146,6 +147,7 @@ TEST_F(StopBarFixture, ClicksSelectAddAndRecolour)
 
     asked.clear();
     answer = wxColour(1, 2, 3, 128);
+    wxMilliSleep(700);
     input.MouseMove(At(StopMarkerX(1.0, Width()), Height() / 2));
     Settle(5);
     input.MouseDblClick();
