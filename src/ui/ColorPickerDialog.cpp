@@ -281,16 +281,7 @@ void ColorPickerDialog::UpdateFromHsv(const HsbTriple& hsb, int source)
         const CmykQuad cmyk = RgbToCmyk(rgb);
         SetFieldValues(kCyan, {cmyk.cyan, cmyk.magenta, cmyk.yellow, cmyk.black});
     }
-    m_current = wxColour(std::clamp(rgb.red, 0, 255), std::clamp(rgb.green, 0, 255), std::clamp(rgb.blue, 0, 255), 255);
-    m_preview->Refresh();
-    ShowHtml();
-    const int hue = std::clamp(hsb.hue, 0, 359);
-    m_hueBar->hue = hue;
-    m_hueBar->Refresh();
-    m_satVal->hue = hue;
-    m_satVal->saturation = hsb.saturation;
-    m_satVal->value = hsb.brightness;
-    m_satVal->Refresh();
+    ShowColour(rgb, hsb, true);
     m_updating = false;
 }
 
@@ -303,9 +294,15 @@ void ColorPickerDialog::UpdateFromRgb(const RgbTriple& rgb, int source)
         SetFieldValues(kRed, {rgb.red, rgb.green, rgb.blue});
     const CmykQuad cmyk = RgbToCmyk(rgb);
     SetFieldValues(kCyan, {cmyk.cyan, cmyk.magenta, cmyk.yellow, cmyk.black});
+    ShowColour(rgb, hsb, source != 4);
+    m_updating = false;
+}
+
+void ColorPickerDialog::ShowColour(const RgbTriple& rgb, const HsbTriple& hsb, bool html)
+{
     m_current = wxColour(std::clamp(rgb.red, 0, 255), std::clamp(rgb.green, 0, 255), std::clamp(rgb.blue, 0, 255), 255);
     m_preview->Refresh();
-    if (source != 4)
+    if (html)
         ShowHtml();
     const int hue = std::clamp(hsb.hue, 0, 359);
     m_hueBar->hue = hue;
@@ -314,7 +311,6 @@ void ColorPickerDialog::UpdateFromRgb(const RgbTriple& rgb, int source)
     m_satVal->saturation = hsb.saturation;
     m_satVal->value = hsb.brightness;
     m_satVal->Refresh();
-    m_updating = false;
 }
 
 bool ColorPickerDialog::ConfirmHtml()

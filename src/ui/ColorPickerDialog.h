@@ -90,6 +90,9 @@ private:
     void BindFieldHandlers();
     void SetFieldValues(int first, std::initializer_list<int> values);
     void ShowHtml();
+    // The current colour, the preview, the HTML field (when `html`), the
+    // strip and the square.
+    void ShowColour(const RgbTriple& rgb, const HsbTriple& hsb, bool html);
     // The HTML field checked on OK or Enter: normalised and true when valid,
     // else the message and false.
     bool ConfirmHtml();
