@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include <wx/colordlg.h>
 #include <wx/gdicmn.h>
 #include <wx/textctrl.h>
 #include <wx/textentry.h>
@@ -135,19 +134,6 @@ wxString FormatColorText(const wxColour& colour, const wxString& alphaText)
     if (colour.Alpha() == 255)
         return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
     return wxString::Format("#%02X%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
-}
-
-bool ChooseColour(wxWindow* parent, wxColour& colour, const wxString& caption)
-{
-    wxColourData data;
-    data.SetColour(colour);
-    data.SetChooseFull(true);
-    wxColourDialog dialog(parent, &data);
-    dialog.SetTitle(caption);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    colour = dialog.GetColourData().GetColour();
-    return true;
 }
 
 QvPreferenceColorButton::QvPreferenceColorButton(wxWindow* parent, const wxColour& colour, const wxString& caption,

@@ -27,7 +27,11 @@ bool ParseColorChannel(const wxString& token, double maximum, double& value);
 // opaque colour and "#RRGGBBAA" otherwise.
 wxString FormatColorText(const wxColour& colour, const wxString& alphaText);
 
-// The system colour dialog; true with the chosen colour on OK.
+// Asks for a colour over `parent` (none: the window holding the main
+// canvas, if any) in the program's picker, or in the system colour dialog
+// when Options/UseQuorvelColorPicker is off. True with the chosen opaque
+// colour on OK; otherwise `colour` is left as it was. An empty caption shows
+// "Choose color"; an invalid start colour starts at black.
 bool ChooseColour(wxWindow* parent, wxColour& colour, const wxString& caption);
 
 class QvPreferenceColorButton : public wxBitmapButton {

@@ -1,5 +1,6 @@
 #include "ui/PaintSwatches.h"
 
+#include "ui/GradientBitmap.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
@@ -111,12 +112,6 @@ DrawingGradientSource& CurrentDrawingGradientSource()
     return source;
 }
 
-wxColour StopColour(const GradientStop& stop)
-{
-    const double opacity = std::clamp(stop.opacity, 0.0, 1.0);
-    return wxColour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(),
-                    static_cast<unsigned char>(wxRound(stop.colour.Alpha() * opacity)));
-}
 
 }  // namespace
 
@@ -129,21 +124,6 @@ int ScaleForEntry(int length, double entryScale)
     if (entryScale <= 1.0)
         return length;
     return static_cast<int>(length * entryScale);
-}
-
-wxBitmap MakeGradientSwatchBitmap(const GradientData& gradient, int width, int height)
-{
-    if (width < 1 || height < 1)
-        return wxBitmap();
-    SwatchCanvas canvas(width, height);
-    if (canvas.gc && !gradient.stops.empty()) {
-        const wxColour from = StopColour(gradient.stops.front());
-        const wxColour to = StopColour(gradient.stops.back());
-        canvas.gc->SetPen(wxNullGraphicsPen);
-        canvas.gc->SetBrush(canvas.gc->CreateLinearGradientBrush(0, 0, width, 0, from, to));
-        canvas.gc->DrawRectangle(0, 0, width, height);
-    }
-    return canvas.Finish();
 }
 
 void SetDrawingGradientSource(DrawingGradientSource source) { CurrentDrawingGradientSource() = source; }
@@ -258,7 +238,7 @@ void DrawButtonGradientPreview(wxGraphicsContext& gc, const GradientData& gradie
                                double entryScale)
 {
     const int w = width - ScaleForEntry(5, entryScale) - ScaleForEntry(10, entryScale);
-    const wxBitmap swatch = MakeGradientSwatchBitmap(gradient, w, height);
+    const wxBitmap swatch = CreateGradientBitmap(gradient, w, height);
     if (swatch.IsOk())
         gc.DrawBitmap(swatch, 0, 0, w, height);
 }
@@ -361,7 +341,7 @@ wxMenuItem* InsertColorSwatchMenuItem(wxMenu* menu, int id, size_t pos, const wx
 
 wxMenuItem* AppendGradientMenuItem(wxMenu* menu, int id, const wxString& label, const GradientData& gradient)
 {
-    const wxBitmap swatch = MakeGradientSwatchBitmap(gradient, kMenuSwatchWidth, kMenuSwatchHeight);
+    const wxBitmap swatch = CreateGradientBitmap(gradient, kMenuSwatchWidth, kMenuSwatchHeight);
     return AppendBitmapMenuItem(menu, id, label, MakeBundleFromBitmap(swatch, kMenuSwatchWidth));
 }
 

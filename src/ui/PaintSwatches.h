@@ -26,11 +26,6 @@ bool IsGradientMarkerColour(const wxColour& colour);
 // [n]f: n when f <= 1, else n x f truncated.
 int ScaleForEntry(int length, double entryScale);
 
-// A swatch of the gradient, or an invalid bitmap when a side is below 1.
-// Until the gradient draws its own swatch this is a plain preview running
-// from the first stop's colour to the last one's.
-wxBitmap MakeGradientSwatchBitmap(const GradientData& gradient, int width, int height);
-
 // The drawing options' fill and stroke gradients that the fill and stroke
 // pictures show for the gradient marker. The options live above this
 // library: whoever holds them installs the source at start-up; until then

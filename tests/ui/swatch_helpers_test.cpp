@@ -4,6 +4,7 @@
 #include "ui/CanvasInfoMessage.h"
 #include "ui/DialogPlacement.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/GradientBitmap.h"
 #include "ui/PaintSwatches.h"
 
 #include <wx/dialog.h>
@@ -131,7 +132,7 @@ TEST(SwatchPictures, FillAndStrokeForMarkersAndColours)
     EXPECT_TRUE(themed_test::PixelIs(strokeGradient, 8, 8, 210, 210, 210, 2));
     EXPECT_EQ(AlphaAt(strokeGradient, 1, 8), 255);
 
-    EXPECT_FALSE(MakeGradientSwatchBitmap(GradientData(), 0, 14).IsOk());
+    EXPECT_FALSE(CreateGradientBitmap(GradientData(), 0, 14).IsOk());
 }
 
 TEST(SwatchMenus, ItemsCarryTheirPictures)

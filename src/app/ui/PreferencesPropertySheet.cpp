@@ -5,7 +5,6 @@
 #include <wx/aui/auibook.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
-#include <wx/colordlg.h>
 #include <wx/dcmemory.h>
 #include <wx/log.h>
 #include <wx/panel.h>
@@ -16,6 +15,7 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "common/settings/Settings.h"
+#include "ui/ColourTextButton.h"
 #include "ui/SourceTextView.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"
@@ -46,16 +46,13 @@ SettingColour PreferencesSettingColour(const wxColour& colour)
     return SettingColour{colour.Red(), colour.Green(), colour.Blue(), 255};
 }
 
-std::optional<wxColour> SystemColourChooser(wxWindow* parent, const wxColour& colour, const wxString& caption)
+// The program's picker, or the system dialog when the picker is turned off.
+std::optional<wxColour> PreferencesColourChooser(wxWindow* parent, const wxColour& colour, const wxString& caption)
 {
-    wxColourData data;
-    data.SetColour(colour);
-    data.SetChooseFull(true);
-    wxColourDialog dialog(parent, &data);
-    dialog.SetTitle(caption);
-    if (dialog.ShowModal() != wxID_OK)
+    wxColour chosen = colour;
+    if (!ChooseColour(parent, chosen, caption))
         return std::nullopt;
-    return dialog.GetColourData().GetColour();
+    return chosen;
 }
 
 // A button face: a 50 x 14 swatch of the colour in a 90 x 14 bundle.
@@ -147,7 +144,7 @@ void PreferencesPropertySheet::BindOwnEvents()
 }
 
 PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxString& proxyPassword)
-    : m_chooseColour(SystemColourChooser)
+    : m_chooseColour(PreferencesColourChooser)
 {
     // First, so that every handler bound later sees its events before these.
     BindOwnEvents();

@@ -1,6 +1,6 @@
 // The one colour that represents an element's fill or stroke (a gradient
 // paint is represented by its middle stop or the mean of its stops), and the
-// list of recently used gradients.
+// lists of recently used colours and gradients.
 #pragma once
 
 #include <string>
@@ -51,5 +51,14 @@ std::vector<GradientData>& RecentGradients();
 
 // Moves the gradient (or an equal one) to the front of the recent list.
 void AddRecentGradient(const GradientData& gradient);
+
+// The recently applied colours, newest first, at most kMaxRecentColours.
+// An entry read from the settings that is not a colour stays as an invalid
+// colour; the colour picker shows it but does not offer it. Interface thread.
+inline constexpr std::size_t kMaxRecentColours = 44;
+std::vector<sw::Colour>& RecentColours();
+// Moves the colour to the front of the list, dropping the oldest beyond
+// kMaxRecentColours. Black, white and the paint markers are never added.
+void AddRecentColour(std::vector<sw::Colour>& list, const sw::Colour& colour);
 
 }  // namespace sw

@@ -48,25 +48,6 @@ wxString ColourHtmlText(const sw::Colour& colour)
     return wxString::Format("#%02X%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
 }
 
-std::vector<sw::Colour>& RecentColours()
-{
-    static std::vector<sw::Colour> colours;
-    return colours;
-}
-
-void AddRecentColour(std::vector<sw::Colour>& list, const sw::Colour& colour)
-{
-    if (colour == sw::Colour(0, 0, 0, 255) || colour == sw::Colour(255, 255, 255, 255) ||
-        colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker || colour == sw::kGradientMarker)
-        return;
-    const auto found = std::find(list.begin(), list.end(), colour);
-    if (found != list.end())
-        list.erase(found);
-    list.insert(list.begin(), colour);
-    if (list.size() > kMaxRecentColours)
-        list.pop_back();
-}
-
 std::optional<sw::Colour> ParseHtmlColourEntry(const wxString& input)
 {
     wxString text = input;

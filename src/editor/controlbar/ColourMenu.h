@@ -1,6 +1,6 @@
 // The control bar's colour popup menu (fixed paints, choosers, automatic
-// gradients, recent colours, the open icon's colours and the palettes), the
-// recent-colours list and the palette the palettes pane has selected.
+// gradients, recent colours, the open icon's colours and the palettes) and
+// the palette the palettes pane has selected.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
+#include "common/paint/PaintColors.h"
 #include "editor/actions/WindowIds.h"
 #include "common/palette/ColorPalette.h"
 
@@ -21,7 +22,6 @@ class wxMenu;
 namespace sw {
 
 
-inline constexpr std::size_t kMaxRecentColours = 44;
 inline constexpr std::size_t kRecentColoursShown = 10;
 inline constexpr std::size_t kIconColoursShown = 50;
 inline constexpr std::size_t kPalettesShown = 20;
@@ -29,12 +29,6 @@ inline constexpr std::size_t kSwatchesShownPerPalette = 100;
 
 // The toolkit's HTML text: "#RRGGBB", with "AA" appended when not opaque.
 wxString ColourHtmlText(const sw::Colour& colour);
-
-// The editor's recent colours, newest first. Main thread only.
-std::vector<sw::Colour>& RecentColours();
-// Moves the colour to the front of the list, dropping the oldest beyond
-// kMaxRecentColours. Black, white and the paint markers are never added.
-void AddRecentColour(std::vector<sw::Colour>& list, const sw::Colour& colour);
 
 // The text typed into the HTML colour dialog: blanks around it are ignored
 // and a missing "#" is added; then it must be "#RGB" or "#RRGGBB".

@@ -23,6 +23,7 @@
 #include "editor/controlbar/QuorvelToolBarArtProvider.h"
 #include "editor/controlbar/StrokeDashCustomDialog.h"
 #include "editor/controlbar/StrokeGlyphs.h"
+#include "editor/dialogs/GradientEditorDialog.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/writer/ValueText.h"
 
@@ -123,6 +124,11 @@ ControlBar::~ControlBar() = default;
 void ControlBarHost::SyncDrawingDefaultsStyle(const wxString& property)
 {
     swstyles::SyncDrawingDefaultsStyle(property.utf8_string());
+}
+
+bool ControlBarHost::EditGradient(wxWindow* parent, GradientData& gradient, const wxString& caption)
+{
+    return sw::EditGradient(gradient, caption, parent);
 }
 
 void ControlBar::SetHost(ControlBarHost* host) { m_host = host ? host : &m_defaultHost; }

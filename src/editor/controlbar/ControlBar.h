@@ -48,12 +48,8 @@ public:
     // The distinct fill and stroke colours of the open icon, in its order.
     virtual std::vector<sw::Colour> IconColours() const { return {}; }
     // Edits `gradient` in the gradient editor under `caption`; true when it
-    // was confirmed. Until the editor exists every edit is refused, which
-    // the colour menu treats like a cancelled dialog.
-    virtual bool EditGradient(wxWindow* /*parent*/, GradientData& /*gradient*/, const wxString& /*caption*/)
-    {
-        return false;
-    }
+    // was confirmed, with the result in `gradient`.
+    virtual bool EditGradient(wxWindow* parent, GradientData& gradient, const wxString& caption);
     // The main window's automatic gradient for target 0 fill, 1 stroke or 2
     // both, with or without its settings dialog.
     virtual void ApplyAutoGradient(int /*target*/, bool /*withDialog*/) {}

@@ -12,6 +12,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -22,6 +23,8 @@
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/dialogs/GradientEditorDialog.h"
+#include "ui/support/ModalDriver.h"
 #include "styles/library/DrawingDefaults.h"
 
 using namespace sw;
@@ -253,7 +256,7 @@ TEST_F(ColourMenuHandlers, GradientEntries)
     Click(kColourMenuFirstGradient + 5, 1);
     EXPECT_NE(options.strokeColour, sw::kGradientMarker) << "a gradient that has gone does nothing";
 
-    // Until the gradient editor exists it refuses, which changes nothing.
+    // A refused (cancelled) edit changes nothing.
     Click(kColourMenuSetGradient, 1);
     EXPECT_EQ(host.gradientCaption, "Set Stroke Gradient");
     EXPECT_NE(options.strokeColour, sw::kGradientMarker);
@@ -262,6 +265,41 @@ TEST_F(ColourMenuHandlers, GradientEntries)
     Click(kColourMenuSetGradient, 1);
     EXPECT_EQ(options.strokeColour, sw::kGradientMarker);
     EXPECT_TRUE(GradientsEqual(options.strokeGradient, newer));
+}
+
+TEST_F(ColourMenuHandlers, TheEditorHostOpensTheGradientEditor)
+{
+    bar->SetHost(nullptr);  // the bar's own host, as the editor has it
+    const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
+    wxString title;
+    modal_test::RunOpened<GradientEditorDialog>(
+        [&] {
+            Click(kColourMenuSetGradient, 0);
+            return 0;
+        },
+        [&](GradientEditorDialog& dialog) {
+            title = dialog.GetTitle();
+            modal_test::ClickWindow(dialog.GetRadialButton());
+            modal_test::PressKey(WXK_RETURN);
+        });
+    EXPECT_EQ(title, "Set Fill Gradient");
+    EXPECT_EQ(options.fillColour, sw::kGradientMarker);
+    EXPECT_EQ(options.fillGradient.kind, 1);
+    ASSERT_FALSE(RecentGradients().empty());
+    EXPECT_TRUE(GradientsEqual(RecentGradients().front(), options.fillGradient));
+
+    modal_test::RunOpened<GradientEditorDialog>(
+        [&] {
+            Click(kColourMenuSetGradient, 1);
+            return 0;
+        },
+        [&](GradientEditorDialog& dialog) {
+            title = dialog.GetTitle();
+            modal_test::PressKey(WXK_ESCAPE);
+        });
+    EXPECT_EQ(title, "Set Stroke Gradient");
+    EXPECT_NE(options.strokeColour, sw::kGradientMarker) << "Cancel applies nothing";
+    EXPECT_EQ(RecentGradients().size(), 1u);
 }
 
 TEST_F(ColourMenuHandlers, IconColoursAreListedAndResolvedAtClickTime)

@@ -1,0 +1,95 @@
+// The owner-drawn pieces of the colour picker (hue strip, saturation and
+// brightness square, one-colour swatch button) and the whole-number HSB/RGB
+// conversions the picker shows. The controls know nothing of each other:
+// the strip and the square report to their parent with slider command
+// events, and the owner writes their members back and repaints them.
+#pragma once
+
+#include <wx/panel.h>
+
+class wxDC;
+
+namespace sw {
+
+struct HsbTriple {
+    int hue = 0;         // degrees
+    int saturation = 0;  // percent
+    int brightness = 0;  // percent
+    bool operator==(const HsbTriple&) const = default;
+};
+
+struct RgbTriple {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RgbTriple&) const = default;
+};
+
+// Any integers are accepted; a hue of 360 is the same as 0. Rounding is to
+// the nearest integer, halves away from zero, so a colour that passes
+// through HSB can move by one step per channel.
+RgbTriple HsvToRgb(const HsbTriple& hsb);
+// Red wins ties for the maximum, then green; a grey has hue 0.
+HsbTriple RgbToHsv(const RgbTriple& rgb);
+
+// The square's payload: saturation in bits 8 and up, brightness below.
+constexpr int PackSatVal(int saturation, int brightness) { return saturation * 256 + brightness; }
+
+// Draw the cached strip or square with its top-left corner at the
+// rectangle's origin; the rectangle's size is the bitmap's. Each cache is
+// rebuilt only when its key (size, and hue for the square) changes.
+void DrawHueBarBitmap(wxDC& dc, const wxRect& rect);
+void DrawSatValBitmap(wxDC& dc, const wxRect& rect, int hue);
+
+class HueBar : public wxPanel {
+public:
+    explicit HueBar(wxWindow* parent);
+
+    int hue = 214;
+    bool dragging = false;
+
+    // Sets the hue from a client y, refreshes and tells the parent, also
+    // when the hue did not change.
+    void SetHueFromY(int y);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+};
+
+class SatValBox : public wxPanel {
+public:
+    explicit SatValBox(wxWindow* parent);
+
+    int hue = 214;
+    int saturation = 65;
+    int value = 86;
+    bool dragging = false;
+
+    // Sets saturation and brightness from a client point, refreshes and
+    // tells the parent. A box under 2 pixels a side reports 0 and 0.
+    void SetFromPoint(const wxPoint& point);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+};
+
+// One colour (its background colour) that sends a button command event to
+// its parent when the left button is released over it.
+class ColourSwatch : public wxPanel {
+public:
+    ColourSwatch(wxWindow* parent, wxWindowID id, const wxColour& colour);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+};
+
+}  // namespace sw
