@@ -9,6 +9,13 @@ using namespace geometry_fixtures;
 
 namespace {
 
+sw::IconExplorerBatchPaletteOptions PaletteOf(std::vector<sw::Colour> colours)
+{
+    sw::IconExplorerBatchPaletteOptions options;
+    options.colors = std::move(colours);
+    return options;
+}
+
 TEST(InPlaceStroke, OptionChecksAndTargets)
 {
     struct Case {
@@ -66,15 +73,15 @@ TEST(InPlaceResizeAndPalette, RefusalsAndUnchangedResults)
     EXPECT_FALSE(sw::ResizeIconInPlace(document.get(), nan, 10.f).applied);
 
     const sw::InPlaceTransformResult markers = sw::ApplyPaletteInPlace(
-        document.get(), {.colors = {sw::Colour(0, 0, 0, 0), sw::Colour(1, 0, 1, 0), sw::Colour(1, 2, 0, 0)}});
+        document.get(), PaletteOf({sw::Colour(0, 0, 0, 0), sw::Colour(1, 0, 1, 0), sw::Colour(1, 2, 0, 0)}));
     EXPECT_FALSE(markers.applied);
 
-    const sw::InPlaceTransformResult same = sw::ApplyPaletteInPlace(document.get(), {.colors = {sw::Colour(255, 0, 0)}});
+    const sw::InPlaceTransformResult same = sw::ApplyPaletteInPlace(document.get(), PaletteOf({sw::Colour(255, 0, 0)}));
     EXPECT_TRUE(same.applied);
     EXPECT_FALSE(same.changed);
     EXPECT_EQ(same.count, 0);
 
-    const sw::InPlaceTransformResult blue = sw::ApplyPaletteInPlace(document.get(), {.colors = {sw::Colour(0, 0, 250)}});
+    const sw::InPlaceTransformResult blue = sw::ApplyPaletteInPlace(document.get(), PaletteOf({sw::Colour(0, 0, 250)}));
     EXPECT_TRUE(blue.changed);
     EXPECT_EQ(blue.count, 1);
     EXPECT_EQ(ById(*document, "r")->getAttribute("fill"), "#0000FA");

@@ -152,7 +152,10 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
         return true;
     }
     if (IsCoordinateName(name)) {
-        const bool percent = isGradient || record.name == "stop" || (index == 0 && rootHasViewBox);
+        // A percentage size of a root without a viewBox is left to the canvas
+        // check, whose message says what the root needs instead.
+        const bool percent = isGradient || record.name == "stop" ||
+                             (index == 0 && (rootHasViewBox || name == "width" || name == "height"));
         double number = 0;
         if (!swsvg::ParseSvgNumber(value, number, true, percent) ||
             (IsOneOf(name, {"width", "height", "r", "rx", "ry"}) && number < 0)) {

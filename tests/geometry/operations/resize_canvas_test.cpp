@@ -53,7 +53,7 @@ TEST(ResizeCanvas, FitsTheOldCanvasCentred)
                40, 40);
     ASSERT_EQ(offset.state, IconExplorerBatchItemState::changed);
     EXPECT_NE(offset.output.find("matrix(2 0 0 2 -20 -20)"), std::string::npos) << offset.output;
-    EXPECT_NE(offset.output.find(" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"), std::string::npos);
+    EXPECT_NE(offset.output.find(" viewBox=\"0 0 40 40\" width=\"40\" height=\"40\">"), std::string::npos);
 
     // The view box keeps its size, the document's does not.
     const ResizeOutcome document =
