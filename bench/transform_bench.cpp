@@ -61,9 +61,9 @@ bool ReadOperation(const std::string& text, Operation& op)
     return false;
 }
 
-sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& source, std::string& output)
+sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& source, std::string& output,
+                                   std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics)
 {
-    std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
     return op.resize ? sw::ResizeSvgCanvas(op.size, wxString(), source, output, diagnostics)
                      : sw::ApplyGeometryOperation(op.geometry, wxString(), source, output, diagnostics);
 }
@@ -81,8 +81,9 @@ std::string LargeIcon()
     const std::size_t each = (kBytes - head.size() - tail.size()) / paths;
     std::string out = head;
     std::string data;
+    // Triangles, so that every path encloses area and paints.
     while (open.size() + data.size() + 10 + close.size() <= each)
-        data += "L20 20L2 2";
+        data += "L20 2L2 20";
     for (std::size_t i = 0; i < paths; ++i) {
         std::string path = open + data + close;
         path.insert(path.size() - close.size(), each - path.size(), ' ');
@@ -128,8 +129,9 @@ int main(int argc, char** argv)
         std::ifstream in(file, std::ios::binary);
         const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
         const auto start = Clock::now();
-        const sw::IconExplorerBatchItemState state = Run(op, source, output);
+        const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (state == sw::IconExplorerBatchItemState::changed)
             ++changed;
@@ -147,9 +149,11 @@ int main(int argc, char** argv)
         const std::string source = LargeIcon();
         std::string output;
         const auto start = Clock::now();
-        const sw::IconExplorerBatchItemState state = Run(op, source, output);
-        std::printf("generated 16 MiB, 20,000-element icon: %s, %.3f s\n", sw::BatchItemStateName(state),
-                    std::chrono::duration<double>(Clock::now() - start).count());
+        std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+        const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
+        std::printf("generated 16 MiB, 20,000-element icon: %s, %.3f s%s%s\n", sw::BatchItemStateName(state),
+                    std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
+                    diagnostics.empty() ? "" : diagnostics.front().message.c_str());
     }
     std::printf("%zu files, %zu changed, %zu unchanged, %zu refused, %.3f s, %.1f files/s\n", files.size(), changed,
                 unchanged, refused, seconds, seconds > 0 ? files.size() / seconds : 0.0);

@@ -58,6 +58,9 @@ struct AllowListState {
     std::set<std::string> gradientIds;
     std::set<std::string> referencedIds;
     std::map<std::string, std::string> links;  // gradient id (may be empty) -> href id
+    // Reused for every path's data, so that its storage grows once, not once
+    // per path.
+    wxlunasvg::Path scratch;
 };
 
 bool CheckPresentation(std::string_view name, std::string_view value, bool rootChild, AllowListState& state,
@@ -135,8 +138,7 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
             message = "SVG path contains an out-of-range number.";
             return false;
         }
-        wxlunasvg::Path path;
-        if (!value.empty() && !path.parse(value.data(), value.size())) {
+        if (!value.empty() && !state.scratch.parse(value.data(), value.size())) {
             message = "Invalid SVG path geometry.";
             return false;
         }

@@ -252,6 +252,14 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         if (edits.empty())
             return AddGeometryDiagnostic(diagnostics, path, "No transformable root artwork was found.", false);
         std::string result = ApplyTextEdits(source, edits);
+        // The groups add bytes and elements: a source at the limits gives a
+        // result that no loader of this system would open again.
+        if (result.size() > kMaxGeometrySourceBytes)
+            return AddGeometryDiagnostic(diagnostics, path, "The transformed SVG exceeds the 16 MiB geometry limit.",
+                                         false);
+        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
+            return AddGeometryDiagnostic(diagnostics, path,
+                                         "The transformed SVG exceeds the 20,000-element geometry limit.", false);
 
         std::string working = result;
         std::vector<swsvg::SourceElementRecord> records;

@@ -226,12 +226,20 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
             return AddResizeDiagnostic(diagnostics, path, "Resized artwork exceeds the renderer's finite numeric range.",
                                        false);
 
-        std::string result = ApplyTextEdits(source, BuildTransformWrapperEdits(prepared.records, fit));
+        const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, fit);
+        std::string result = ApplyTextEdits(source, edits);
         const swsvg::SourceElementRecord& rootRecord = prepared.records.front();
         result.replace(static_cast<std::size_t>(rootRecord.start),
                        static_cast<std::size_t>(rootRecord.startTagEnd - rootRecord.start),
                        rewriter(source, rootRecord, W, H));
 
+        // The groups and the new size add bytes and elements: a source at the
+        // limits gives a result that no loader of this system would open.
+        if (result.size() > kMaxGeometrySourceBytes)
+            return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 16 MiB geometry limit.", false);
+        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
+            return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 20,000-element geometry limit.",
+                                       false);
         std::string working = result;
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;

@@ -260,3 +260,26 @@ TEST(GeometryNumbers, GeneralNotationWithSeventeenDigits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeometryOperation, ResultsBeyondTheLimitsAreRefusedByName)
+{
+    std::string many = kHead;
+    for (int i = 0; i < 19998; ++i)
+        many += "<g/>";
+    many += "<rect width=\"4\" height=\"4\"/></svg>";  // 20,000 elements with the root
+    const Outcome elements = Apply(many, 4);
+    EXPECT_EQ(elements.state, IconExplorerBatchItemState::unsupported);
+    ASSERT_EQ(elements.diagnostics.size(), 1u);
+    EXPECT_EQ(elements.diagnostics[0].message, "The transformed SVG exceeds the 20,000-element geometry limit.");
+
+    std::string big = kHead + "<rect width=\"4\" height=\"4\"/><!--";
+    big.append(16777216 - big.size() - 9, ' ');
+    big += "--></svg>";
+    const Outcome bytes = Apply(big, 4);
+    ASSERT_EQ(bytes.diagnostics.size(), 1u);
+    EXPECT_EQ(bytes.diagnostics[0].message, "The transformed SVG exceeds the 16 MiB geometry limit.");
+}
+
+}  // namespace
