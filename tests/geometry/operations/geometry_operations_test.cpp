@@ -283,3 +283,49 @@ TEST(GeometryOperation, ResultsBeyondTheLimitsAreRefusedByName)
 }
 
 }  // namespace
+
+#include <cstring>
+
+#include "svg/model/wxlunasvg.h"
+
+namespace {
+
+std::vector<std::uint8_t> Render(const std::string& text)
+{
+    const std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(text);
+    EXPECT_TRUE(document);
+    if (!document)
+        return {};
+    const wxlunasvg::Bitmap bitmap = document->renderToBitmap(256, 256);
+    EXPECT_FALSE(bitmap.isNull());
+    if (bitmap.isNull())
+        return {};
+    return std::vector<std::uint8_t>(bitmap.data(), bitmap.data() + bitmap.stride() * bitmap.height());
+}
+
+TEST(GeometryOperation, HalfTurnsAndMirrorsTwiceDrawTheInput)
+{
+    const std::string icons[] = {
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" "
+        "stroke=\"currentColor\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n"
+        "  <path d=\"m14 12 4 4 4-4\" />\n  <circle cx=\"7\" cy=\"9\" r=\"3\"/>\n</svg>\n",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><title>t</title><path "
+        "d=\"M3,3H21V5H3V3M3,7H15V9H3V7M3,11H21V13H3V11Z\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><defs><linearGradient id=\"g\" x2=\"1\">"
+        "<stop offset=\"0\" stop-color=\"#f00\"/><stop offset=\"1\" stop-color=\"#00f\"/></linearGradient></defs>"
+        "<rect x=\"2\" y=\"5\" width=\"15\" height=\"9\" fill=\"url(#g)\"/></svg>",
+    };
+    for (const std::string& icon : icons) {
+        const std::vector<std::uint8_t> original = Render(icon);
+        for (int action : {4, 5}) {
+            const Outcome once = Apply(icon, action);
+            ASSERT_EQ(once.state, IconExplorerBatchItemState::changed);
+            EXPECT_NE(Render(once.output), original) << action;
+            const Outcome twice = Apply(once.output, action);
+            ASSERT_EQ(twice.state, IconExplorerBatchItemState::changed);
+            EXPECT_TRUE(Render(twice.output) == original) << action << "\n" << twice.output;
+        }
+    }
+}
+
+}  // namespace
