@@ -37,8 +37,8 @@ struct Operation {
 
 bool ReadOperation(const std::string& text, Operation& op)
 {
-    static const char* const kActions[] = {"center",     "fit",           "rotate_left",    "rotate_right",
-                                           "rotate_180", "flip_horizontal", "flip_vertical"};
+    static const char* const kActions[] = {
+        "center", "fit", "rotate_left", "rotate_right", "rotate_180", "flip_horizontal", "flip_vertical"};
     for (int i = 0; i < 7; ++i)
         if (text == kActions[i]) {
             op.geometry.action = i;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <iterator>
 #include <system_error>
 
 #include <wx/string.h>
@@ -87,9 +87,9 @@ struct IconExplorerBatchDiagnostic {
 inline const char* BatchDiagnosticCategoryName(IconExplorerBatchDiagnosticCategory category)
 {
     static constexpr const char* kNames[] = {
-        "invalid_selection", "missing_input",     "stale_selection", "stale_plan",        "current_editor_conflict",
+        "invalid_selection", "missing_input",     "stale_selection",    "stale_plan",      "current_editor_conflict",
         "unsupported_svg",   "parse_failure",     "validation_failure", "staging_failure", "commit_failure",
-        "rollback_failure",  "permission_denied", "cancelled",       "review_warning",    "information"};
+        "rollback_failure",  "permission_denied", "cancelled",          "review_warning",  "information"};
     const auto value = static_cast<std::uint32_t>(category);
     return value < std::size(kNames) ? kNames[value] : "unknown";
 }
@@ -141,8 +141,8 @@ inline std::string BatchDiagnosticPhase(std::string_view code)
     return "preflight";
 }
 
-inline IconExplorerBatchDiagnostic MakeBatchDiagnostic(IconExplorerBatchDiagnosticCategory category,
-                                                       std::string code, const wxString& path, std::string message)
+inline IconExplorerBatchDiagnostic MakeBatchDiagnostic(IconExplorerBatchDiagnosticCategory category, std::string code,
+                                                       const wxString& path, std::string message)
 {
     IconExplorerBatchDiagnostic diagnostic;
     diagnostic.category = category;

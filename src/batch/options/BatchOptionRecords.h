@@ -84,8 +84,8 @@ struct IconExplorerBatchAdjustColorsOptions {
 
 // Convert to currentColor.
 struct IconExplorerBatchCurrentColorOptions {
-    std::int32_t colorScope = 0;         // 0 every solid colour, 1 only sourceColor
-    Colour sourceColor{0, 0, 0, 255};    // valid and opaque when colorScope is 1
+    std::int32_t colorScope = 0;       // 0 every solid colour, 1 only sourceColor
+    Colour sourceColor{0, 0, 0, 255};  // valid and opaque when colorScope is 1
     IconExplorerBatchColorTarget target = IconExplorerBatchColorTarget::Both;
 };
 
@@ -164,8 +164,8 @@ struct IconExplorerBatchAutoGradientOptions {
 using IconExplorerBatchOptions =
     std::variant<IconExplorerBatchPaletteOptions, IconExplorerBatchResizeOptions, IconExplorerBatchStrokeOptions,
                  IconExplorerBatchReplaceColorsOptions, IconExplorerBatchAdjustColorsOptions, SvgBatchOptimizeOptions,
-                 IconExplorerBatchCurrentColorOptions, IconExplorerBatchGeometryOptions, IconExplorerBatchOutlineOptions,
-                 IconExplorerBatchAutoGradientOptions, IconExplorerBatchStyleOptions>;
+                 IconExplorerBatchCurrentColorOptions, IconExplorerBatchGeometryOptions,
+                 IconExplorerBatchOutlineOptions, IconExplorerBatchAutoGradientOptions, IconExplorerBatchStyleOptions>;
 
 // The alternative of IconExplorerBatchOptions that an operation requires;
 // -1 for a value outside the operations.

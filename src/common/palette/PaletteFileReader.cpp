@@ -10,6 +10,7 @@
 #include "common/paint/ColourAdjustment.h"
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
+#include "common/text/XmlText.h"
 #include "graphics/Parsers.h"
 #include "svg/optimize/XmlTreeLoader.h"
 #include "svg/validation/PrologChecks.h"
@@ -104,7 +105,8 @@ bool ScanPaletteXmlText(std::string_view bytes, PaletteReadError& error)
         }
         if (rest.substr(0, 2) == "<?") {
             const std::size_t end = bytes.find("?>", lt + 2);
-            if (end == std::string_view::npos || rest.substr(0, 5) != "<?xml" || rest.size() < 6 || !IsXmlSpace(rest[5]))
+            if (end == std::string_view::npos || rest.substr(0, 5) != "<?xml" || rest.size() < 6 ||
+                !IsXmlSpace(rest[5]))
                 return Fail(error, "palette.unsupported_xml",
                             "Processing instructions are not supported in Quorvel palette files.");
             // The whole text is copied once, not once per declaration.

@@ -12,7 +12,6 @@
 
 #include "common/paint/ColorText.h"
 #include "common/palette/ColorPalette.h"
-#include "common/text/XmlText.h"
 
 class wxXmlNode;
 

@@ -49,8 +49,8 @@ bool IsAdmittedAsIs(std::string_view name)
 
 bool IsCoordinateName(std::string_view name)
 {
-    return IsOneOf(name, {"x", "y", "x1", "x2", "y1", "y2", "cx", "cy", "r", "rx", "ry", "width", "height", "fx",
-                          "fy", "offset"});
+    return IsOneOf(
+        name, {"x", "y", "x1", "x2", "y1", "y2", "cx", "cy", "r", "rx", "ry", "width", "height", "fx", "fy", "offset"});
 }
 
 struct AllowListState {
@@ -111,8 +111,8 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
     if (swsvg::PresentationPropertyNames().contains(name))
         return CheckPresentation(name, value, rootChild, state, message);
     if (name == "transform" || name == "gradientTransform") {
-        const bool allowed = index != 0 && (name == "transform" ? swsvg::IsGroupOrBasicShapeElementName(record.name)
-                                                                : isGradient);
+        const bool allowed =
+            index != 0 && (name == "transform" ? swsvg::IsGroupOrBasicShapeElementName(record.name) : isGradient);
         if (!allowed) {
             message = "Root or resource transforms cannot be measured safely.";
             return false;

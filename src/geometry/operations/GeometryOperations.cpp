@@ -150,8 +150,8 @@ std::string ApplyTextEdits(std::string_view source, const std::vector<GeometryTe
     return result;
 }
 
-IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometryOptions& options,
-                                                  const wxString& path, std::string_view source, std::string& output,
+IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometryOptions& options, const wxString& path,
+                                                  std::string_view source, std::string& output,
                                                   std::vector<IconExplorerBatchDiagnostic>& diagnostics)
 {
     using Category = IconExplorerBatchDiagnosticCategory;
@@ -188,8 +188,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
             return AddGeometryDiagnostic(
                 diagnostics, path, walk.empty() ? "Artwork exceeds the renderer's finite numeric range." : walk, false);
         if (!CheckCanvasMapping(*prepared.document, inputGeometry))
-            return AddGeometryDiagnostic(diagnostics, path, "Canvas mapping exceeds the renderer's finite numeric range.",
-                                         false);
+            return AddGeometryDiagnostic(diagnostics, path,
+                                         "Canvas mapping exceeds the renderer's finite numeric range.", false);
         if (!input.valid)
             return AddOutcome(diagnostics, path, Category::information, "geometry_no_painted_artwork",
                               "No supported painted artwork was found; the source is unchanged.", State::unchanged);
@@ -215,8 +215,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
                 std::fabs(cy - (input.minY + ph / 2)) <= std::max(1.0, canvas.height) * kInPlaceTolerance)
                 return unchanged();
             if (!(s > 0) || static_cast<float>(s) == 0.f)
-                return AddGeometryDiagnostic(diagnostics, path, "The fit scale is outside the renderer's numeric range.",
-                                             false);
+                return AddGeometryDiagnostic(diagnostics, path,
+                                             "The fit scale is outside the renderer's numeric range.", false);
             m = {s, 0, 0, s, cx - (pw / 2 + input.minX) * s, cy - (ph / 2 + input.minY) * s};
             break;
         }
@@ -242,8 +242,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
             break;
         }
         if (!IsRendererSafeMatrix(m))
-            return AddGeometryDiagnostic(diagnostics, path, "The resulting transform exceeds the renderer's numeric range.",
-                                         false);
+            return AddGeometryDiagnostic(diagnostics, path,
+                                         "The resulting transform exceeds the renderer's numeric range.", false);
         PaintBounds moved, movedGeometry;
         if (!MeasureDocument(*prepared.document, m, moved, movedGeometry, nullptr, nullptr) || !moved.valid)
             return AddGeometryDiagnostic(diagnostics, path,
@@ -269,8 +269,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working);
         PaintBounds outputBounds, outputGeometry;
         bool outputStrokes = false;
-        if (!written || !MeasureDocument(*written, GeometryTransform(), outputBounds, outputGeometry, nullptr,
-                                         &outputStrokes) ||
+        if (!written ||
+            !MeasureDocument(*written, GeometryTransform(), outputBounds, outputGeometry, nullptr, &outputStrokes) ||
             !outputBounds.valid || !CheckCanvasMapping(*written, outputGeometry))
             return AddGeometryDiagnostic(diagnostics, path,
                                          "The resulting SVG exceeds the renderer's finite numeric range.", false);

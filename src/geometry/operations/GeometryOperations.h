@@ -43,8 +43,8 @@ struct GeometryTextEdit {
     std::string text;        // inserted there
 };
 
-IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometryOptions& options,
-                                                  const wxString& path, std::string_view source, std::string& output,
+IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometryOptions& options, const wxString& path,
+                                                  std::string_view source, std::string& output,
                                                   std::vector<IconExplorerBatchDiagnostic>& diagnostics);
 
 // Appends unsupported_svg "geometry_unsupported" and gives unsupported, or,

@@ -6,13 +6,13 @@
 
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
+#include "geometry/operations/GeometryAllowList.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/StructureElements.h"
 #include "svg/optimize/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
-#include "geometry/operations/GeometryAllowList.h"
 
 namespace sw {
 

@@ -105,8 +105,8 @@ GeometryTransform ComposeTransforms(const GeometryTransform& first, const Geomet
     for (double product : products)
         if (!IsRendererFinite(product))
             return {HUGE_VAL, 0, 0, 1, 0, 0};
-    return {products[0] + products[1],  products[2] + products[3],          products[4] + products[5],
-            products[6] + products[7],  products[8] + products[9] + p.e,    products[10] + products[11] + p.f};
+    return {products[0] + products[1], products[2] + products[3],       products[4] + products[5],
+            products[6] + products[7], products[8] + products[9] + p.e, products[10] + products[11] + p.f};
 }
 
 bool PaintBounds::IncludePoint(double x, double y)
@@ -302,13 +302,11 @@ double ResolveGradientCoordinate(const SVGElement* gradient, PropertyID property
     wxlunasvg::LengthValue length;
     if (!length.parse(text, wxlunasvg::NegativeLengthRule::Allow))
         throw std::runtime_error("Invalid gradient length");
-    const bool userSpace =
-        GradientAttributeValue(gradient, PropertyID::GradientUnits, "objectBoundingBox", GradientKind::Any) ==
-        "userSpaceOnUse";
-    const double value =
-        wxlunasvg::LengthResolver(gradient, userSpace ? wxlunasvg::Units::UserSpaceOnUse
-                                                      : wxlunasvg::Units::ObjectBoundingBox)
-            .resolve(length, axis);
+    const bool userSpace = GradientAttributeValue(gradient, PropertyID::GradientUnits, "objectBoundingBox",
+                                                  GradientKind::Any) == "userSpaceOnUse";
+    const double value = wxlunasvg::LengthResolver(gradient, userSpace ? wxlunasvg::Units::UserSpaceOnUse
+                                                                       : wxlunasvg::Units::ObjectBoundingBox)
+                             .resolve(length, axis);
     if (!IsRendererFinite(value))
         throw std::runtime_error("Gradient coordinate is out of range");
     return value;
@@ -318,10 +316,10 @@ bool IsDegenerateGradient(const SVGElement* gradient)
 {
     using wxlunasvg::LengthAxis;
     if (gradient->id() == ElementID::LinearGradient) {
-        const double x1 = ResolveGradientCoordinate(gradient, PropertyID::X1, "0%", LengthAxis::Horizontal,
-                                                    GradientKind::Linear);
-        const double x2 = ResolveGradientCoordinate(gradient, PropertyID::X2, "100%", LengthAxis::Horizontal,
-                                                    GradientKind::Linear);
+        const double x1 =
+            ResolveGradientCoordinate(gradient, PropertyID::X1, "0%", LengthAxis::Horizontal, GradientKind::Linear);
+        const double x2 =
+            ResolveGradientCoordinate(gradient, PropertyID::X2, "100%", LengthAxis::Horizontal, GradientKind::Linear);
         if (x1 != x2)
             return false;
         const double y1 =
@@ -416,8 +414,8 @@ bool MeasurePaintedBounds(const SVGElement* element, const wxlunasvg::InheritedS
                 return false;
             }
         }
-        fillCounts = IsPaintVisible(element, PropertyID::Fill, state.fillOpacity()) && area.valid &&
-                     kind != ElementID::Line;
+        fillCounts =
+            IsPaintVisible(element, PropertyID::Fill, state.fillOpacity()) && area.valid && kind != ElementID::Line;
         if (strokeCounts && hasSegments) {
             const double join = state.strokeLinejoin() == 0 ? state.strokeMiterlimit() : 1.0;
             const double cap = state.strokeLinecap() == 2 ? kSqrt2 : 1.0;
@@ -477,10 +475,10 @@ bool CheckCanvasMapping(const wxlunasvg::Document& document, const PaintBounds& 
         return false;
     if (!box.valid)
         return true;
-    const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY}, {box.maxX, box.maxY}};
+    const double corners[4][2] = {
+        {box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY}, {box.maxX, box.maxY}};
     for (const auto& corner : corners) {
-        const double xa = corner[0] * view.a, xb = corner[0] * view.b, yc = corner[1] * view.c,
-                     yd = corner[1] * view.d;
+        const double xa = corner[0] * view.a, xb = corner[0] * view.b, yc = corner[1] * view.c, yd = corner[1] * view.d;
         if (!IsRendererFinite(xa) || !IsRendererFinite(xb) || !IsRendererFinite(yc) || !IsRendererFinite(yd) ||
             !IsRendererFinite(xa + yc + view.e) || !IsRendererFinite(xb + yd + view.f))
             return false;

@@ -61,8 +61,8 @@ struct PaintBounds {
 bool MeasurePathBounds(const wxlunasvg::Path* path, const GeometryTransform& m, PaintBounds& segments,
                        PaintBounds& area, bool& hasSegments);
 // Adds the end points and the curve's axis extremes (points already mapped).
-bool IncludeCubicExtrema(PaintBounds& box, double x0, double y0, double x1, double y1, double x2, double y2,
-                         double x3, double y3);
+bool IncludeCubicExtrema(PaintBounds& box, double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                         double y3);
 
 // The walk. Call it on the root with a default style state, the identity as
 // `current`, `hidden` false, empty boxes and depth 0; `operation` is applied

@@ -25,7 +25,10 @@ using wxlunasvg::PropertyID;
 constexpr float kMinResize = 8.f;
 constexpr float kMaxResize = 1024.f;
 
-bool IsWholeSize(float value) { return std::isfinite(value) && value >= kMinResize && value <= kMaxResize && value == std::floor(value); }
+bool IsWholeSize(float value)
+{
+    return std::isfinite(value) && value >= kMinResize && value <= kMaxResize && value == std::floor(value);
+}
 
 struct TagEdit {
     std::size_t offset;
@@ -51,8 +54,8 @@ IconExplorerBatchItemState AddResizeDiagnostic(std::vector<IconExplorerBatchDiag
 std::string RewriteRootSize(std::string_view source, const swsvg::SourceElementRecord& root, double width,
                             double height)
 {
-    std::string tag(source.substr(static_cast<std::size_t>(root.start),
-                                  static_cast<std::size_t>(root.startTagEnd - root.start)));
+    std::string tag(
+        source.substr(static_cast<std::size_t>(root.start), static_cast<std::size_t>(root.startTagEnd - root.start)));
     const std::string widthText = FormatGeometryNumber(width);
     const std::string heightText = FormatGeometryNumber(height);
     const std::string viewBoxText = "0 0 " + widthText + " " + heightText;
@@ -215,16 +218,16 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
                                        false);
 
         const double s = H / canvas.height < W / canvas.width ? H / canvas.height : W / canvas.width;
-        const GeometryTransform fit{s, 0, 0, s, (W - s * canvas.width) * 0.5 - s * canvas.x,
-                                    (H - s * canvas.height) * 0.5 - s * canvas.y};
+        const GeometryTransform fit{
+            s, 0, 0, s, (W - s * canvas.width) * 0.5 - s * canvas.x, (H - s * canvas.height) * 0.5 - s * canvas.y};
         if (!IsRendererSafeMatrix(fit) || !(s > 0) || static_cast<float>(s) == 0.f)
             return AddResizeDiagnostic(diagnostics, path, "The requested resize exceeds the renderer's numeric range.",
                                        false);
         PaintBounds fitted, fittedGeometry;
         if (!MeasurePaintedBounds(root, wxlunasvg::InheritedStyleState(), GeometryTransform(), false, fitted,
                                   fittedGeometry, fit, 0, nullptr, nullptr))
-            return AddResizeDiagnostic(diagnostics, path, "Resized artwork exceeds the renderer's finite numeric range.",
-                                       false);
+            return AddResizeDiagnostic(diagnostics, path,
+                                       "Resized artwork exceeds the renderer's finite numeric range.", false);
 
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, fit);
         std::string result = ApplyTextEdits(source, edits);
@@ -253,8 +256,8 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
             !MeasurePaintedBounds(written->rootElement(), wxlunasvg::InheritedStyleState(), GeometryTransform(), false,
                                   output2, outputGeometry, GeometryTransform(), 0, nullptr, &outputStrokes) ||
             !CheckCanvasMapping(*written, outputGeometry))
-            return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the renderer's finite numeric range.",
-                                       false);
+            return AddResizeDiagnostic(diagnostics, path,
+                                       "The resized SVG exceeds the renderer's finite numeric range.", false);
         ReportCanvasClipping(CanvasRect{0, 0, W, H}, input, output2, inputStrokes || outputStrokes, path, diagnostics,
                              canvas, s);
         output = std::move(result);

@@ -165,12 +165,27 @@ bool AreNumberTokensRepresentable(std::string_view text)
 
 const std::set<std::string, std::less<>>& PresentationPropertyNames()
 {
-    static const std::set<std::string, std::less<>> names{
-        "fill",           "stroke",           "color",          "fill-opacity",     "stroke-opacity",
-        "opacity",        "stroke-width",     "stroke-linecap", "stroke-linejoin",  "stroke-miterlimit",
-        "stroke-dasharray", "stroke-dashoffset", "fill-rule",   "clip-rule",        "display",
-        "visibility",     "stop-color",       "stop-opacity",   "overflow",         "shape-rendering",
-        "enable-background"};
+    static const std::set<std::string, std::less<>> names{"fill",
+                                                          "stroke",
+                                                          "color",
+                                                          "fill-opacity",
+                                                          "stroke-opacity",
+                                                          "opacity",
+                                                          "stroke-width",
+                                                          "stroke-linecap",
+                                                          "stroke-linejoin",
+                                                          "stroke-miterlimit",
+                                                          "stroke-dasharray",
+                                                          "stroke-dashoffset",
+                                                          "fill-rule",
+                                                          "clip-rule",
+                                                          "display",
+                                                          "visibility",
+                                                          "stop-color",
+                                                          "stop-opacity",
+                                                          "overflow",
+                                                          "shape-rendering",
+                                                          "enable-background"};
     return names;
 }
 

@@ -18,9 +18,9 @@ TEST(GeometryOptions, Validity)
         bool valid;
     };
     const Case cases[] = {
-        {0, 0, 0, true},  {1, 3, 0, true},    {1, -1, 0, false}, {4, 1, 0, false}, {0, 0, 1, false},
-        {7, 0, 725, true}, {7, 1, 30, false}, {7, 0, nan, false}, {8, 0, 0, false}, {-1, 0, 0, false},
-        {2, nan, 0, false},
+        {0, 0, 0, true},  {1, 3, 0, true},   {1, -1, 0, false},  {4, 1, 0, false},
+        {0, 0, 1, false}, {7, 0, 725, true}, {7, 1, 30, false},  {7, 0, nan, false},
+        {8, 0, 0, false}, {-1, 0, 0, false}, {2, nan, 0, false},
     };
     for (const Case& c : cases) {
         sw::IconExplorerBatchGeometryOptions options;

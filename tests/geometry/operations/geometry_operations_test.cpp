@@ -36,7 +36,8 @@ Outcome Apply(const std::string& source, int action, double margin = 0, double a
 
 std::string OnlyCode(const Outcome& outcome)
 {
-    return outcome.diagnostics.size() == 1 ? outcome.diagnostics[0].code : "(" + std::to_string(outcome.diagnostics.size()) + ")";
+    return outcome.diagnostics.size() == 1 ? outcome.diagnostics[0].code
+                                           : "(" + std::to_string(outcome.diagnostics.size()) + ")";
 }
 
 TEST(GeometryOperation, RotationWrapsTheDrawableRunAndKeepsEveryOtherByte)
@@ -72,9 +73,8 @@ TEST(GeometryOperation, RotationWrapsTheDrawableRunAndKeepsEveryOtherByte)
 
 TEST(GeometryOperation, RunsAreSplitByResources)
 {
-    const std::string source = kHead +
-                               "<title>t</title><path d=\"M2 2H4V4z\"/><defs/><rect width=\"2\" height=\"2\"/>"
-                               "<circle cx=\"5\" cy=\"5\" r=\"1\"/></svg>";
+    const std::string source = kHead + "<title>t</title><path d=\"M2 2H4V4z\"/><defs/><rect width=\"2\" height=\"2\"/>"
+                                       "<circle cx=\"5\" cy=\"5\" r=\"1\"/></svg>";
     const Outcome outcome = Apply(source, 4);
     ASSERT_EQ(outcome.state, IconExplorerBatchItemState::changed);
     const std::string g = "<g transform=\"matrix(-1 0 0 -1 24 24)\">";
@@ -168,7 +168,8 @@ TEST(GeometryOperation, RefusalsKeepTheSource)
         {kHead + "<g>", IconExplorerBatchItemState::failed, "geometry_parse_failure", "Invalid SVG XML."},
         {kHead + "<text/></svg>", IconExplorerBatchItemState::unsupported, "geometry_unsupported",
          "Unsupported SVG element: text."},
-        {big, IconExplorerBatchItemState::unsupported, "geometry_unsupported", "SVG exceeds the 16 MiB geometry limit."},
+        {big, IconExplorerBatchItemState::unsupported, "geometry_unsupported",
+         "SVG exceeds the 16 MiB geometry limit."},
         {many, IconExplorerBatchItemState::unsupported, "geometry_unsupported",
          "SVG exceeds the 20,000-element geometry limit."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 24\"><rect/></svg>",
@@ -176,8 +177,7 @@ TEST(GeometryOperation, RefusalsKeepTheSource)
          "Canvas dimensions are empty or out of range."},
         {kHead + "<linearGradient id=\"g\" x1=\"a\"><stop/></linearGradient><rect width=\"2\" height=\"2\" "
                  "fill=\"url(#g)\"/></svg>",
-         IconExplorerBatchItemState::unsupported, "geometry_unsupported",
-         "Unsupported SVG coordinate or length: x1."},
+         IconExplorerBatchItemState::unsupported, "geometry_unsupported", "Unsupported SVG coordinate or length: x1."},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Apply(c.source, 3);
@@ -243,8 +243,9 @@ TEST(CanvasClippingReport, SidesSentencesAndTolerance)
     sw::ReportCanvasClipping(sw::CanvasRect{0, 0, 48, 48}, box(-1, 0, 24, 24), box(-4, 0, 48, 48), false, "a",
                              diagnostics, sw::CanvasRect{0, 0, 24, 24}, 2);
     ASSERT_EQ(diagnostics.size(), 1u);
-    EXPECT_EQ(diagnostics[0].message.rfind("Painted artwork extends beyond the requested canvas (SVG units): left=4.", 0),
-              0u);
+    EXPECT_EQ(
+        diagnostics[0].message.rfind("Painted artwork extends beyond the requested canvas (SVG units): left=4.", 0),
+        0u);
     EXPECT_TRUE(diagnostics[0].clipping->worsened);
     EXPECT_EQ(diagnostics[0].clipping->before.left, 2);
 }

@@ -96,18 +96,19 @@ TEST(PaintedBounds, StrokeTransformsMustBeSimilarities)
 {
     const Measured skewed = Measure("<g transform=\"scale(2 1)\"><path d=\"M1 1H5\" stroke=\"red\"/></g>");
     EXPECT_FALSE(skewed.ok);
-    EXPECT_EQ(skewed.message, "Existing nonuniform, skewed or singular stroke transforms cannot be preserved on Editor import.");
+    EXPECT_EQ(skewed.message,
+              "Existing nonuniform, skewed or singular stroke transforms cannot be preserved on Editor import.");
     for (const char* transform : {"scale(2)", "rotate(30)"})
-        EXPECT_TRUE(Measure(std::string("<g transform=\"") + transform + "\"><path d=\"M1 1H5\" stroke=\"red\"/></g>").ok)
+        EXPECT_TRUE(
+            Measure(std::string("<g transform=\"") + transform + "\"><path d=\"M1 1H5\" stroke=\"red\"/></g>").ok)
             << transform;
     EXPECT_TRUE(Measure("<g transform=\"scale(2 1)\"><rect width=\"3\" height=\"3\"/></g>").ok);
 }
 
 TEST(PaintedBounds, GradientLengthsThatCannotBeReadThrow)
 {
-    const std::string body =
-        "<linearGradient id=\"g\" x1=\"zz\"><stop stop-color=\"red\"/></linearGradient>"
-        "<rect width=\"4\" height=\"4\" fill=\"url(#g)\"/>";
+    const std::string body = "<linearGradient id=\"g\" x1=\"zz\"><stop stop-color=\"red\"/></linearGradient>"
+                             "<rect width=\"4\" height=\"4\" fill=\"url(#g)\"/>";
     EXPECT_THROW(Measure(body), std::runtime_error);
 }
 

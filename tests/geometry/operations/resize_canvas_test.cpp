@@ -18,8 +18,8 @@ struct ResizeOutcome {
     std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
 };
 
-ResizeOutcome Resize(const std::string& source, float width, float height, sw::RootSizeRewriter rewriter = sw::RewriteRootSize,
-               bool flags = true)
+ResizeOutcome Resize(const std::string& source, float width, float height,
+                     sw::RootSizeRewriter rewriter = sw::RewriteRootSize, bool flags = true)
 {
     sw::IconExplorerBatchResizeOptions options;
     options.width = width;
@@ -118,13 +118,15 @@ TEST(ResizeCanvas, OptionsAndRefusals)
     }
     // Numeric coordinates, and zero per cent, are the same in every viewport.
     const char* accepted[] = {
-        "<radialGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" cx=\"12\" cy=\"12\" r=\"6\"><stop/></radialGradient>",
+        "<radialGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" cx=\"12\" cy=\"12\" "
+        "r=\"6\"><stop/></radialGradient>",
         "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"0%\" x2=\"4\"><stop/></linearGradient>",
     };
     for (const char* gradient : accepted) {
-        const ResizeOutcome outcome = Resize(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") +
-                                           gradient + "<rect width=\"4\" height=\"4\" fill=\"url(#g)\"/></svg>",
-                                       48, 48);
+        const ResizeOutcome outcome =
+            Resize(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + gradient +
+                       "<rect width=\"4\" height=\"4\" fill=\"url(#g)\"/></svg>",
+                   48, 48);
         EXPECT_EQ(outcome.state, IconExplorerBatchItemState::changed) << gradient;
     }
 }
@@ -134,15 +136,18 @@ TEST(ResizeCanvas, NoArtworkStillResizes)
     const ResizeOutcome outcome =
         Resize("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><defs/></svg>", 16, 16);
     ASSERT_EQ(outcome.state, IconExplorerBatchItemState::changed);
-    EXPECT_EQ(outcome.output,
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\" width=\"16\" height=\"16\"><defs/></svg>");
+    EXPECT_EQ(
+        outcome.output,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\" width=\"16\" height=\"16\"><defs/></svg>");
     EXPECT_TRUE(outcome.diagnostics.empty());
 }
 
 TEST(ResizeCanvas, AFailingRootRewriteIsADiagnostic)
 {
     const sw::RootSizeRewriter throwing = [](std::string_view, const swsvg::SourceElementRecord&, double,
-                                             double) -> std::string { throw std::runtime_error("Invalid root attribute"); };
+                                             double) -> std::string {
+        throw std::runtime_error("Invalid root attribute");
+    };
     const ResizeOutcome outcome = Resize(kIcon, 48, 48, throwing);
     EXPECT_EQ(outcome.state, IconExplorerBatchItemState::unsupported);
     ASSERT_EQ(outcome.diagnostics.size(), 1u);

@@ -23,22 +23,14 @@ TEST(SvgNumberReading, NumbersUnitsAndRange)
         double value;
     };
     const Case cases[] = {
-        {" 12.5\t", false, false, true, 12.5},
-        {"24px", true, false, true, 24},
-        {"24px", false, false, false, 0},
-        {"px", true, false, false, 0},  // too short to lose its "px"
-        {"50%", false, true, true, 0.5},
-        {"50%", true, false, false, 0},
-        {"1.", false, false, true, 1},
-        {".5e1", false, false, true, 5},
-        {"1e39", false, false, false, 0},
-        {"1e-50", false, false, false, 0},  // not 0, but 0 as a float
-        {"1e-400", false, false, false, 0},
-        {"0e-400", false, false, true, 0},
-        {"nan", false, false, false, 0},
-        {"1 2", false, false, false, 0},
-        {"", false, false, false, 0},
-        {"\f1", false, false, false, 0},  // form feed is not SVG white space
+        {" 12.5\t", false, false, true, 12.5}, {"24px", true, false, true, 24},
+        {"24px", false, false, false, 0},      {"px", true, false, false, 0},  // too short to lose its "px"
+        {"50%", false, true, true, 0.5},       {"50%", true, false, false, 0},
+        {"1.", false, false, true, 1},         {".5e1", false, false, true, 5},
+        {"1e39", false, false, false, 0},      {"1e-50", false, false, false, 0},  // not 0, but 0 as a float
+        {"1e-400", false, false, false, 0},    {"0e-400", false, false, true, 0},
+        {"nan", false, false, false, 0},       {"1 2", false, false, false, 0},
+        {"", false, false, false, 0},          {"\f1", false, false, false, 0},  // form feed is not SVG white space
     };
     for (const Case& c : cases) {
         double value = -7;
@@ -96,9 +88,18 @@ TEST(PresentationStyle, DeclarationLists)
     EXPECT_EQ(map["fill"], "url('#a;b')");
 
     const char* refused[] = {
-        "fill: red !important", "fill: red;; stroke: blue", "font-size: 12", "fill:",      "fill: rgb(1,2,3",
-        "fill: red /* open",    "fill: red)",               "{fill: red}",   "@import x", "fill: '\\41'",
-        "fill red",             "fill: 'open",
+        "fill: red !important",
+        "fill: red;; stroke: blue",
+        "font-size: 12",
+        "fill:",
+        "fill: rgb(1,2,3",
+        "fill: red /* open",
+        "fill: red)",
+        "{fill: red}",
+        "@import x",
+        "fill: '\\41'",
+        "fill red",
+        "fill: 'open",
     };
     for (const char* text : refused) {
         std::map<std::string, std::string> declarations;
@@ -117,7 +118,7 @@ TEST(PresentationValues, PaintsAndReferences)
     EXPECT_TRUE(swsvg::IsSupportedPaintValue("url(#c)", ids));
     EXPECT_EQ(ids, (std::set<std::string>{"a", "b", "c"}));
 
-    const char* refused[] = {"url(#a) red", "url('#a\")", "url(other.svg#a)", "rgb(1e39, 0, 0)", "",
+    const char* refused[] = {"url(#a) red", "url('#a\")",  "url(other.svg#a)", "rgb(1e39, 0, 0)", "",
                              "red blue",    "currentcolor"};
     for (const char* value : refused) {
         std::set<std::string> none;
@@ -137,14 +138,30 @@ TEST(PresentationValues, PerProperty)
         bool ok;
     };
     const Case cases[] = {
-        {"opacity", "50%", true},          {"opacity", "1.5", false},         {"fill-opacity", "0", true},
-        {"stroke-width", "2px", true},     {"stroke-width", "-1", false},     {"stroke-miterlimit", "0.5", false},
-        {"stroke-miterlimit", "4px", false}, {"stroke-miterlimit", "1", true}, {"stroke-dashoffset", "-3px", true},
-        {"stroke-dasharray", "", false},   {"stroke-dasharray", "1 -2", false}, {"stroke-dasharray", "none", true},
-        {"stroke-dasharray", "1,2", true}, {"color", "none", false},          {"stop-color", "url(#g)", false},
-        {"color", "red", true},            {"overflow", "scroll", false},     {"overflow", "hidden", true},
-        {"stroke-linecap", "Round", false}, {"display", "block", true},       {"visibility", "collapse", true},
-        {"shape-rendering", "crispEdges", true}, {"font-size", "12", false},  {"clip-rule", "evenodd", true},
+        {"opacity", "50%", true},
+        {"opacity", "1.5", false},
+        {"fill-opacity", "0", true},
+        {"stroke-width", "2px", true},
+        {"stroke-width", "-1", false},
+        {"stroke-miterlimit", "0.5", false},
+        {"stroke-miterlimit", "4px", false},
+        {"stroke-miterlimit", "1", true},
+        {"stroke-dashoffset", "-3px", true},
+        {"stroke-dasharray", "", false},
+        {"stroke-dasharray", "1 -2", false},
+        {"stroke-dasharray", "none", true},
+        {"stroke-dasharray", "1,2", true},
+        {"color", "none", false},
+        {"stop-color", "url(#g)", false},
+        {"color", "red", true},
+        {"overflow", "scroll", false},
+        {"overflow", "hidden", true},
+        {"stroke-linecap", "Round", false},
+        {"display", "block", true},
+        {"visibility", "collapse", true},
+        {"shape-rendering", "crispEdges", true},
+        {"font-size", "12", false},
+        {"clip-rule", "evenodd", true},
         {"stroke-linejoin", " round", false},
     };
     for (const Case& c : cases) {
@@ -186,7 +203,8 @@ TEST(PrologEncoding, DeclarationFollowsTheEditedText)
         const char* expected;
     };
     const Case cases[] = {
-        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><svg/>", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><svg>\xC3\xA9</svg>",
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><svg/>",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><svg>\xC3\xA9</svg>",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg>\xC3\xA9</svg>"},
         {"<?xml version='1.0' encoding='iso-8859-1'?><svg/>", "<?xml version='1.0' encoding='iso-8859-1'?>\xC3\xA9",
          "<?xml version='1.0' encoding='UTF-8'?>\xC3\xA9"},
