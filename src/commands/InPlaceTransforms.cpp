@@ -68,7 +68,7 @@ InPlaceTransformResult ApplyPaletteInPlace(wxlunasvg::Document* document,
                                            const IconExplorerBatchPaletteOptions& options)
 {
     InPlaceTransformResult result;
-    const std::vector<Colour> colours = FilterPaintableColours(options.colours);
+    const std::vector<Colour> colours = FilterPaintableColours(options.colors);
     if (colours.empty())
         return result;
     const std::string before = InPlaceDocumentText(document);
@@ -102,11 +102,12 @@ InPlaceTransformResult ApplyStrokeOptionsInPlace(wxlunasvg::Document* document,
     InPlaceTransformResult result;
     if (!document)
         return result;
-    if (options.hasWidth && (!std::isfinite(options.width) || options.width < 0.f))
+    if (options.strokeWidth && (!std::isfinite(*options.strokeWidth) || *options.strokeWidth < 0.f))
         return result;
-    if ((options.hasLineCap && options.lineCap > 2) || (options.hasLineJoin && options.lineJoin > 2))
+    if ((options.lineCap && static_cast<std::uint32_t>(*options.lineCap) > 2) ||
+        (options.lineJoin && static_cast<std::uint32_t>(*options.lineJoin) > 2))
         return result;
-    if (!options.hasWidth && !options.hasLineCap && !options.hasLineJoin && !options.hasColour)
+    if (!options.strokeWidth && !options.lineCap && !options.lineJoin && !options.color)
         return result;
     std::vector<SVGElement*> shapes;
     CollectShapeElements(document->rootElement(), shapes, true);
@@ -123,18 +124,18 @@ InPlaceTransformResult ApplyStrokeOptionsInPlace(wxlunasvg::Document* document,
     }
     static const char* const kCapNames[] = {"butt", "round", "square"};
     static const char* const kJoinNames[] = {"miter", "round", "bevel"};
-    if (options.hasWidth) {
-        SetStrokeWidthCommand command(shapes, states, options.width);
+    if (options.strokeWidth) {
+        SetStrokeWidthCommand command(shapes, states, *options.strokeWidth);
         command.execute();
     }
-    if (options.hasLineCap)
+    if (options.lineCap)
         for (SVGElement* shape : shapes)
-            WritePaintAttribute(shape, "stroke-linecap", kCapNames[options.lineCap]);
-    if (options.hasLineJoin)
+            WritePaintAttribute(shape, "stroke-linecap", kCapNames[*options.lineCap]);
+    if (options.lineJoin)
         for (SVGElement* shape : shapes)
-            WritePaintAttribute(shape, "stroke-linejoin", kJoinNames[options.lineJoin]);
-    if (options.hasColour) {
-        SetStrokeColorCommand command(shapes, states, options.colour);
+            WritePaintAttribute(shape, "stroke-linejoin", kJoinNames[*options.lineJoin]);
+    if (options.color) {
+        SetStrokeColorCommand command(shapes, states, *options.color);
         command.execute();
     }
     document->updateLayout();

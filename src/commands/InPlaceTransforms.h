@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/options/BatchOptionRecords.h"
 #include "common/paint/ColorText.h"
 
 namespace wxlunasvg {
@@ -15,25 +16,6 @@ class SVGElement;
 }  // namespace wxlunasvg
 
 namespace sw {
-
-// The batch engine's option records, as far as these operations read them.
-struct IconExplorerBatchPaletteOptions {
-    std::vector<Colour> colours;
-};
-struct IconExplorerBatchResizeOptions {
-    float width = 0.f;
-    float height = 0.f;
-};
-struct IconExplorerBatchStrokeOptions {
-    bool hasWidth = false;
-    float width = 0.f;
-    bool hasLineCap = false;
-    unsigned lineCap = 0;  // 0 butt, 1 round, 2 square
-    bool hasLineJoin = false;
-    unsigned lineJoin = 0;  // 0 miter, 1 round, 2 bevel
-    bool hasColour = false;
-    Colour colour;
-};
 
 struct InPlaceTransformResult {
     bool applied = false;

@@ -9,6 +9,13 @@ using namespace geometry_fixtures;
 
 namespace {
 
+sw::IconExplorerBatchPaletteOptions PaletteOf(std::vector<sw::Colour> colours)
+{
+    sw::IconExplorerBatchPaletteOptions options;
+    options.colors = std::move(colours);
+    return options;
+}
+
 TEST(InPlaceStroke, OptionChecksAndTargets)
 {
     struct Case {
@@ -18,16 +25,13 @@ TEST(InPlaceStroke, OptionChecksAndTargets)
         bool applied;
     };
     sw::IconExplorerBatchStrokeOptions joinOnly3;
-    joinOnly3.hasLineJoin = true;
     joinOnly3.lineJoin = 3;
     sw::IconExplorerBatchStrokeOptions none;
     sw::IconExplorerBatchStrokeOptions width0;
-    width0.hasWidth = true;
+    width0.strokeWidth = 0.f;
     sw::IconExplorerBatchStrokeOptions negative;
-    negative.hasWidth = true;
-    negative.width = -1.f;
+    negative.strokeWidth = -1.f;
     sw::IconExplorerBatchStrokeOptions cap1;
-    cap1.hasLineCap = true;
     cap1.lineCap = 1;
     const char* stroked = "<path id=\"p\" d=\"M0 0H9\" stroke=\"red\"/>";
     const Case cases[] = {
@@ -47,9 +51,7 @@ TEST(InPlaceStroke, InheritedStrokeIsWrittenOnTheShape)
 {
     auto document = LoadIcon("<g stroke=\"red\"><path id=\"p\" d=\"M0 0H9\"/></g><rect id=\"bare\"/>");
     sw::IconExplorerBatchStrokeOptions options;
-    options.hasWidth = true;
-    options.width = 3.f;
-    options.hasLineCap = true;
+    options.strokeWidth = 3.f;
     options.lineCap = 2;
     const sw::InPlaceTransformResult result = sw::ApplyStrokeOptionsInPlace(document.get(), options);
     EXPECT_TRUE(result.applied);
@@ -71,15 +73,15 @@ TEST(InPlaceResizeAndPalette, RefusalsAndUnchangedResults)
     EXPECT_FALSE(sw::ResizeIconInPlace(document.get(), nan, 10.f).applied);
 
     const sw::InPlaceTransformResult markers = sw::ApplyPaletteInPlace(
-        document.get(), {{sw::Colour(0, 0, 0, 0), sw::Colour(1, 0, 1, 0), sw::Colour(1, 2, 0, 0)}});
+        document.get(), PaletteOf({sw::Colour(0, 0, 0, 0), sw::Colour(1, 0, 1, 0), sw::Colour(1, 2, 0, 0)}));
     EXPECT_FALSE(markers.applied);
 
-    const sw::InPlaceTransformResult same = sw::ApplyPaletteInPlace(document.get(), {{sw::Colour(255, 0, 0)}});
+    const sw::InPlaceTransformResult same = sw::ApplyPaletteInPlace(document.get(), PaletteOf({sw::Colour(255, 0, 0)}));
     EXPECT_TRUE(same.applied);
     EXPECT_FALSE(same.changed);
     EXPECT_EQ(same.count, 0);
 
-    const sw::InPlaceTransformResult blue = sw::ApplyPaletteInPlace(document.get(), {{sw::Colour(0, 0, 250)}});
+    const sw::InPlaceTransformResult blue = sw::ApplyPaletteInPlace(document.get(), PaletteOf({sw::Colour(0, 0, 250)}));
     EXPECT_TRUE(blue.changed);
     EXPECT_EQ(blue.count, 1);
     EXPECT_EQ(ById(*document, "r")->getAttribute("fill"), "#0000FA");

@@ -15,6 +15,16 @@ inline constexpr std::string_view kXmlUtf8Declaration = "<?xml version=\"1.0\" e
 // White space as XML defines it (S): blank, tab, carriage return, line feed.
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The text without leading and trailing XML white space.
+inline std::string_view TrimXmlSpace(std::string_view text)
+{
+    while (!text.empty() && IsXmlSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsXmlSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // Replaces a chosen set of characters by their references: & < > " ' each
 // by its named entity, carriage return, tab and line feed by character
 // references (&#xD; &#x9; &#xA;, so that an attribute value keeps them

@@ -1,0 +1,161 @@
+// Throughput of the in-place geometry operations.
+//
+//   transform_bench <folder> --op <operation> [--out <folder>] [--large]
+//
+// <operation> is center, fit, rotate_left, rotate_right, rotate_180,
+// flip_horizontal, flip_vertical, rotate_custom=<degrees> or
+// resize=<width>x<height>. Every *.svg under the folder goes through the
+// operation once; with --out the output text (changed or not) is written
+// there under the same relative path, for outside renderers and checkers.
+// --large also times a generated icon of 16 MiB and 20,000 elements on its
+// own line. The last line is the summary.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "batch/options/BatchDiagnostics.h"
+#include "batch/options/BatchOptionRecords.h"
+#include "geometry/operations/GeometryOperations.h"
+#include "geometry/operations/ResizeCanvas.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Operation {
+    bool resize = false;
+    sw::IconExplorerBatchGeometryOptions geometry;
+    sw::IconExplorerBatchResizeOptions size;
+};
+
+bool ReadOperation(const std::string& text, Operation& op)
+{
+    static const char* const kActions[] = {
+        "center", "fit", "rotate_left", "rotate_right", "rotate_180", "flip_horizontal", "flip_vertical"};
+    for (int i = 0; i < 7; ++i)
+        if (text == kActions[i]) {
+            op.geometry.action = i;
+            return true;
+        }
+    if (text.rfind("rotate_custom=", 0) == 0) {
+        op.geometry.action = 7;
+        op.geometry.angleDegrees = std::strtod(text.c_str() + 14, nullptr);
+        return true;
+    }
+    if (text.rfind("resize=", 0) == 0) {
+        op.resize = true;
+        const std::size_t x = text.find('x', 7);
+        if (x == std::string::npos)
+            return false;
+        op.size.width = std::strtof(text.substr(7, x - 7).c_str(), nullptr);
+        op.size.height = std::strtof(text.c_str() + x + 1, nullptr);
+        return true;
+    }
+    return false;
+}
+
+sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& source, std::string& output,
+                                   std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics)
+{
+    return op.resize ? sw::ResizeSvgCanvas(op.size, wxString(), source, output, diagnostics)
+                     : sw::ApplyGeometryOperation(op.geometry, wxString(), source, output, diagnostics);
+}
+
+// 16 MiB exactly, with 20,000 elements: the root and 19,999 paths of even
+// length.
+std::string LargeIcon()
+{
+    constexpr std::size_t kBytes = 16777216;
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">\n";
+    const std::string tail = "</svg>";
+    const std::size_t paths = 19999;
+    const std::string open = "<path fill=\"#123456\" d=\"M2 2";
+    const std::string close = "z\"/>\n";
+    const std::size_t each = (kBytes - head.size() - tail.size()) / paths;
+    std::string out = head;
+    std::string data;
+    // Triangles, so that every path encloses area and paints.
+    while (open.size() + data.size() + 10 + close.size() <= each)
+        data += "L20 2L2 20";
+    for (std::size_t i = 0; i < paths; ++i) {
+        std::string path = open + data + close;
+        path.insert(path.size() - close.size(), each - path.size(), ' ');
+        out += path;
+    }
+    out.append(kBytes - out.size() - tail.size(), '\n');
+    return out + tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder, opText;
+    fs::path outFolder;
+    bool large = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--op" && i + 1 < argc)
+            opText = argv[++i];
+        else if (arg == "--out" && i + 1 < argc)
+            outFolder = argv[++i];
+        else if (arg == "--large")
+            large = true;
+        else if (folder.empty())
+            folder = arg;
+    }
+    Operation op;
+    if (folder.empty() || !ReadOperation(opText, op)) {
+        std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large]\n");
+        return 2;
+    }
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".svg")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+
+    std::size_t changed = 0, unchanged = 0, refused = 0;
+    double seconds = 0;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+        const auto start = Clock::now();
+        const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (state == sw::IconExplorerBatchItemState::changed)
+            ++changed;
+        else if (state == sw::IconExplorerBatchItemState::unchanged)
+            ++unchanged;
+        else
+            ++refused;
+        if (!outFolder.empty()) {
+            const fs::path target = outFolder / fs::relative(file, folder);
+            fs::create_directories(target.parent_path(), ec);
+            std::ofstream(target, std::ios::binary) << output;
+        }
+    }
+    if (large) {
+        const std::string source = LargeIcon();
+        std::string output;
+        const auto start = Clock::now();
+        std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+        const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
+        std::printf("generated 16 MiB, 20,000-element icon: %s, %.3f s%s%s\n", sw::BatchItemStateName(state),
+                    std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
+                    diagnostics.empty() ? "" : diagnostics.front().message.c_str());
+    }
+    std::printf("%zu files, %zu changed, %zu unchanged, %zu refused, %.3f s, %.1f files/s\n", files.size(), changed,
+                unchanged, refused, seconds, seconds > 0 ? files.size() / seconds : 0.0);
+    return 0;
+}
