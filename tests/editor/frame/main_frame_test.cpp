@@ -14,6 +14,7 @@
 #include "commands/EditorHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -291,7 +292,7 @@ TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
     ASSERT_NE(frame->ActiveDocument(), nullptr);
     wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
     const auto element = [&](const char* id) { return model->getElementById(id).element(); };
-    frame->SetSelection({element("alone"), element("outer"), element("twice")});
+    frame->GetLayersList()->SelectElements({element("alone"), element("outer"), element("twice")});
     std::vector<std::string> ids;
     for (wxlunasvg::SVGElement* path : frame->CollectSelectedCompoundPaths())
         ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
