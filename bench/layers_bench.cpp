@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -63,6 +65,20 @@ struct BenchEditorHost : sw::EditorHost {
     void PopulateLayers(wxlunasvg::Document* model) override { list->Populate(model); }
     void NoteChangedElements(const std::vector<std::uint32_t>& serials) override { list->NoteChangedElements(serials); }
     bool CollectSelection() override { return list->CollectSelection(); }
+};
+
+// The list with its row drawing reachable, so that one paint of the visible
+// rows is timed without the display server's share.
+class TimedList : public sw::ElementListPanel {
+public:
+    using sw::ElementListPanel::ElementListPanel;
+    void PaintVisibleRows(wxDC& dc) const
+    {
+        const std::size_t first = GetVisibleRowsBegin();
+        const std::size_t end = std::min(GetVisibleRowsEnd(), GetItemCount());
+        for (std::size_t row = first; row < end; ++row)
+            OnDrawItem(dc, GetItemRect(row), row);
+    }
 };
 
 // Groups of nine shapes (rectangles, circles, one- and two-part paths)
@@ -136,7 +152,7 @@ int main(int argc, char** argv)
     side->document = &document;
     side->history = &history;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "layers_bench", wxPoint(0, 0), wxSize(320, 900));
-    auto* list = new sw::ElementListPanel(frame, side);
+    auto* list = new TimedList(frame, side);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list, 1, wxEXPAND);
     frame->SetSizer(sizer);
@@ -157,31 +173,44 @@ int main(int argc, char** argv)
     }
     const int rows = list->RowCount();
 
-    // Publishing 1,000 selected rows (shapes and paths).
+    // Publishing 1,000 selected rows (shapes and paths) spread over the
+    // whole list, the last of them near its end.
     std::vector<std::uint32_t> serials;
-    for (int row = 0; row < rows && serials.size() < 1000; ++row)
-        if (!sw::IsGroupElementKind(list->Row(row).element))
-            serials.push_back(static_cast<std::uint32_t>(list->Row(row).element->serial()));
+    const int stride = std::max(1, rows / 1000);
+    for (int row = rows - 1; row >= 0 && serials.size() < 1000; row -= stride) {
+        int at = row;
+        while (at > 0 && sw::IsGroupElementKind(list->Row(at).element))
+            --at;
+        serials.push_back(static_cast<std::uint32_t>(list->Row(at).element->serial()));
+    }
     list->SelectElementIds(serials);
     double publish = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    const int publishRuns = std::getenv("LB_RUNS") ? std::atoi(std::getenv("LB_RUNS")) : 5;
+    for (int run = 0; run < publishRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
         list->CollectSelection();
         publish = std::min(publish, Milliseconds(start));
     }
     const std::size_t published = sw::GetSelectedElements().size();
 
-    // One paint of the visible rows, thumbnails drawn for the first time.
+    // One paint of the visible rows, thumbnails drawn for the first time:
+    // after a rebuild the rows in view have never been drawn.
     Settle();
     list->DeselectAll();
+    list->Freeze();
     list->ScrollToRow(static_cast<std::size_t>(rows / 2));
-    Settle();
     const std::size_t rendersBefore = list->ThumbnailRenderCount();
-    const auto paintStart = std::chrono::steady_clock::now();
-    list->Refresh();
-    list->Update();
-    const double paint = Milliseconds(paintStart);
+    wxBitmap canvas(list->GetClientSize());
+    double paint = 0;
+    {
+        wxMemoryDC dc(canvas);
+        const auto paintStart = std::chrono::steady_clock::now();
+        list->PaintVisibleRows(dc);
+        paint = Milliseconds(paintStart);
+    }
     const std::size_t visibleThumbnails = list->ThumbnailRenderCount() - rendersBefore;
+    list->Thaw();
+    Settle();
 
     // A command on one element: only its own and its ancestors' pictures are
     // drawn again among the visible rows.

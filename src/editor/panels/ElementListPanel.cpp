@@ -145,19 +145,28 @@ wxBitmap RenderElementThumbnail(SVGElement* element, int n, bool dark)
         at->setComputedVisibility(code);
     if (rendered.isNull())
         return wxBitmap();
-    const wxImage pixels = ImageFromSvgBitmap(rendered);
-    if (!pixels.IsOk())
-        return wxBitmap();
+    // The background is opaque, so the rendered pixels are opaque and their
+    // premultiplied red, green and blue are the straight ones.
     wxImage square(n, n, false);
-    square.SetRGB(wxRect(0, 0, n, n), shade, shade, shade);
-    const int left = (n - pixels.GetWidth()) / 2;
-    const int top = (n - pixels.GetHeight()) / 2;
-    for (int y = 0; y < pixels.GetHeight(); ++y) {
+    unsigned char* out = square.GetData();
+    std::fill(out, out + std::size_t(n) * std::size_t(n) * 3u, shade);
+    const int width = rendered.width();
+    const int height = rendered.height();
+    const int left = (n - width) / 2;
+    const int top = (n - height) / 2;
+    for (int y = 0; y < height; ++y) {
         if (top + y < 0 || top + y >= n)
             continue;
-        for (int x = 0; x < pixels.GetWidth(); ++x)
-            if (left + x >= 0 && left + x < n)
-                square.SetRGB(left + x, top + y, pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rendered.data() + std::size_t(y) * rendered.stride());
+        for (int x = 0; x < width; ++x) {
+            if (left + x < 0 || left + x >= n)
+                continue;
+            const std::uint32_t argb = row[x];
+            unsigned char* pixel = out + (std::size_t(top + y) * std::size_t(n) + std::size_t(left + x)) * 3u;
+            pixel[0] = static_cast<unsigned char>(argb >> 16);
+            pixel[1] = static_cast<unsigned char>(argb >> 8);
+            pixel[2] = static_cast<unsigned char>(argb);
+        }
     }
     return wxBitmap(square);
 }
@@ -188,7 +197,9 @@ ElementListPanel::~ElementListPanel()
 
 void ElementListPanel::Populate(wxlunasvg::Document* document)
 {
+    const std::size_t previousRows = m_rows.size();
     m_rows.clear();
+    m_rows.reserve(previousRows);
     m_placeholders.clear();
     SVGElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
@@ -582,15 +593,14 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
     editedPaths.clear();
     bool published = false;
     const std::size_t shown = std::min(GetItemCount(), m_rows.size());
+    std::unordered_map<int, PublishedPath> previousPaths;
+    previousPaths.swap(m_publishedPaths);
     if (GetSelectedCount() == 0)
         return false;
     // Unselecting a locked row below must not disturb the walk over the
     // selection, so the selected rows are listed first.
     std::vector<int> selectedRows;
-    unsigned long cookie = 0;
-    for (int i = GetFirstSelected(cookie); i != wxNOT_FOUND && static_cast<std::size_t>(i) < shown;
-         i = GetNextSelected(cookie))
-        selectedRows.push_back(i);
+    ListSelectedRows(selectedRows, shown);
     for (const int i : selectedRows) {
         SVGElement* element = m_rows[static_cast<std::size_t>(i)].element;
         if (IsLockedForEditing(element)) {
@@ -608,25 +618,34 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
         published = true;
         if (element->id() != ElementID::Path)
             continue;
-        // A path without data has nothing to edit.
-        EditablePath path;
-        if (!path.LoadFromElement(handle))
-            continue;
-        if (path.subpaths.size() < 2) {
-            path.element = element;
-            path.elementSerial = element->serial();
-            path.Relink(-1, false);
-            editedPaths.push_back(std::move(path));
-            continue;
+        const int serial = element->serial();
+        auto known = previousPaths.find(serial);
+        if (known == previousPaths.end() || known->second.element != element ||
+            known->second.revision != element->attributeRevision()) {
+            PublishedPath loaded{element, element->attributeRevision(), {}};
+            // A path without data has nothing to edit.
+            EditablePath path;
+            if (path.LoadFromElement(handle)) {
+                if (path.subpaths.size() < 2) {
+                    path.element = element;
+                    path.elementSerial = serial;
+                    path.Relink(-1, false);
+                    loaded.parts.push_back(std::move(path));
+                } else {
+                    for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
+                        EditablePath part = std::move(path.subpaths[j]);
+                        part.element = element;
+                        part.elementSerial = serial;
+                        part.isSubpath = true;
+                        part.Relink(static_cast<int>(j), false);
+                        loaded.parts.push_back(std::move(part));
+                    }
+                }
+            }
+            known = previousPaths.insert_or_assign(serial, std::move(loaded)).first;
         }
-        for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
-            EditablePath part = path.subpaths[j];
-            part.element = element;
-            part.elementSerial = element->serial();
-            part.isSubpath = true;
-            part.Relink(static_cast<int>(j), false);
-            editedPaths.push_back(std::move(part));
-        }
+        editedPaths.insert(editedPaths.end(), known->second.parts.begin(), known->second.parts.end());
+        m_publishedPaths.insert_or_assign(serial, std::move(known->second));
     }
     return published;
 }
@@ -654,14 +673,24 @@ void ElementListPanel::NotifySelectionChanged()
     GetEventHandler()->ProcessEvent(event);
 }
 
+void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t shown) const
+{
+    // The list box answers row by row; the walk ends at the last selected
+    // row instead of running over every row of a large icon.
+    const std::size_t wanted = GetSelectedCount();
+    rows.reserve(wanted);
+    for (std::size_t i = 0; i < shown && rows.size() < wanted; ++i)
+        if (IsSelected(i))
+            rows.push_back(static_cast<int>(i));
+}
+
 void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const
 {
     serials.clear();
-    const std::size_t shown = std::min(GetItemCount(), m_rows.size());
-    unsigned long cookie = 0;
-    for (int i = GetFirstSelected(cookie); i != wxNOT_FOUND && static_cast<std::size_t>(i) < shown;
-         i = GetNextSelected(cookie))
-        serials.push_back(m_rows[static_cast<std::size_t>(i)].element->serial());
+    std::vector<int> rows;
+    ListSelectedRows(rows, std::min(GetItemCount(), m_rows.size()));
+    for (const int row : rows)
+        serials.push_back(m_rows[static_cast<std::size_t>(row)].element->serial());
 }
 
 // ---- queries --------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 
+#include "geometry/PathEditor.h"
 #include "svg/model/wxlunasvg.h"
 
 class wxTextCtrl;
@@ -43,7 +44,6 @@ class SVGElement;
 
 namespace sw {
 
-class EditablePath;
 class SidePanelHost;
 
 // Sent by the list (with its window id) after its selection was published:
@@ -167,6 +167,8 @@ private:
     void SetElementLockedRecursive(wxlunasvg::SVGElement* element, bool locked,
                                    std::unordered_set<int>& affected);
     void RemovePointsOfSerial(int serial);
+    // The selected rows below `shown`, in row order.
+    void ListSelectedRows(std::vector<int>& rows, std::size_t shown) const;
     // Selects rows for which `wanted` holds and that are not locked; the
     // first becomes current when nothing was selected before.
     void SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted);
@@ -208,6 +210,15 @@ private:
     std::uint64_t m_modelChangesSeen = 0;
     // Placeholders of rows without an id, made when first drawn.
     mutable std::unordered_map<int, wxString> m_placeholders;
+    // The edited paths last published for each selected path element, with
+    // the attribute revision they were read at: every command publishes the
+    // selection again, and most leave its paths as they were.
+    struct PublishedPath {
+        const wxlunasvg::SVGElement* element = nullptr;
+        std::uint64_t revision = 0;
+        std::vector<EditablePath> parts;
+    };
+    std::unordered_map<int, PublishedPath> m_publishedPaths;
 
     int m_dragRow = -1;
     bool m_dragging = false;

@@ -494,6 +494,21 @@ TEST_F(ElementListTest, DarkRowsDrawSelectionLocksAndHiddenRows)
     const wxBitmap thumbnail = RenderElementThumbnail(ById("c"), 22, true);
     EXPECT_EQ(thumbnail.ConvertToImage().GetRed(0, 0), 48);
     Shot("layers-dark");
+    if (!Ready())
+        GTEST_SKIP() << "needs xdotool and a display";
+    // The insertion line right below the pressed row: shown, and the drop
+    // there changes nothing.
+    const int h = ScaleForDpi(28);
+    const wxPoint press = RowPoint(RowOf("c"));
+    real_input::MoveTo(list, press);
+    real_input::Run({"xdotool", "mousedown", "1"});
+    real_input::Pump(80);
+    real_input::MoveTo(list, wxPoint(press.x, RowOf("g") * h + 2), 60);
+    EXPECT_EQ(list->DropGap(), RowOf("g"));
+    Shot("layers-insertion-line-dark");
+    real_input::Run({"xdotool", "mouseup", "1"});
+    real_input::Pump(150);
+    EXPECT_EQ(history.UndoCount(), 0u);
 }
 
 TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTinyMotionDrags)
