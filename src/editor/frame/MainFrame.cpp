@@ -357,6 +357,8 @@ MainFrame::~MainFrame()
     TearDownWorkspaces();
     m_menus->Dispose();
     InstallEditorHost(nullptr);
+    // The selected elements belong to this window's document.
+    ClearSelection();
     SetCanvasInfoMessageSink(nullptr);
     SetThemedPaneColoursSource(nullptr);
     if (InterfaceMainWindow() == this)

@@ -67,6 +67,9 @@ private:
 
 ElementListPanel* MainFrame::CreateLayersList()
 {
+    // The editor selection is the list's: a new list starts with none, not
+    // with elements of a window that went before.
+    ClearSelection();
     m_layersList = new ElementListPanel(this, std::make_shared<MainFrameSidePanelHost>(*this));
     m_layersList->Bind(EVT_ELEMENT_LIST_SELECTION_CHANGED, &MainFrame::OnElementListSelectionChanged, this);
     Bind(wxEVT_MENU, &MainFrame::OnRenameCommand, this, kCommandRename);

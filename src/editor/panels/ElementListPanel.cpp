@@ -188,6 +188,27 @@ void ElementListSavedSelection::ResolveRows(const std::vector<ElementListRow>& r
 
 // ---- rows -----------------------------------------------------------------
 
+// Each entry keeps the attribute revision its parts were read at.
+struct ElementListPanel::PublishedPaths {
+    struct Entry {
+        const SVGElement* element = nullptr;
+        std::uint64_t revision = 0;
+        std::vector<EditablePath> parts;
+    };
+    std::unordered_map<int, Entry> entries;
+};
+
+ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host)
+    : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(250, -1), wxLB_MULTIPLE | wxLB_EXTENDED | wxBORDER_NONE,
+                 wxS("wxVListBox")),
+      m_hostHolder(std::move(host)), m_host(*m_hostHolder), m_publishedPaths(std::make_unique<PublishedPaths>())
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Below the last row the list shows the rows' own background.
+    SetBackgroundColour(Dark() ? wxColour(50, 50, 50) : wxColour(245, 245, 245));
+    SetItemCount(0);
+}
+
 ElementListPanel::~ElementListPanel()
 {
     UnwatchRenameClicks();
@@ -593,8 +614,8 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
     editedPaths.clear();
     bool published = false;
     const std::size_t shown = std::min(GetItemCount(), m_rows.size());
-    std::unordered_map<int, PublishedPath> previousPaths;
-    previousPaths.swap(m_publishedPaths);
+    std::unordered_map<int, PublishedPaths::Entry> previousPaths;
+    previousPaths.swap(m_publishedPaths->entries);
     if (GetSelectedCount() == 0)
         return false;
     // Unselecting a locked row below must not disturb the walk over the
@@ -622,7 +643,7 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
         auto known = previousPaths.find(serial);
         if (known == previousPaths.end() || known->second.element != element ||
             known->second.revision != element->attributeRevision()) {
-            PublishedPath loaded{element, element->attributeRevision(), {}};
+            PublishedPaths::Entry loaded{element, element->attributeRevision(), {}};
             // A path without data has nothing to edit.
             EditablePath path;
             if (path.LoadFromElement(handle)) {
@@ -645,7 +666,7 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
             known = previousPaths.insert_or_assign(serial, std::move(loaded)).first;
         }
         editedPaths.insert(editedPaths.end(), known->second.parts.begin(), known->second.parts.end());
-        m_publishedPaths.insert_or_assign(serial, std::move(known->second));
+        m_publishedPaths->entries.insert_or_assign(serial, std::move(known->second));
     }
     return published;
 }

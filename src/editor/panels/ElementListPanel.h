@@ -33,7 +33,6 @@
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 
-#include "geometry/PathEditor.h"
 #include "svg/model/wxlunasvg.h"
 
 class wxTextCtrl;
@@ -44,6 +43,7 @@ class SVGElement;
 
 namespace sw {
 
+class EditablePath;
 class SidePanelHost;
 
 // Sent by the list (with its window id) after its selection was published:
@@ -210,15 +210,11 @@ private:
     std::uint64_t m_modelChangesSeen = 0;
     // Placeholders of rows without an id, made when first drawn.
     mutable std::unordered_map<int, wxString> m_placeholders;
-    // The edited paths last published for each selected path element, with
-    // the attribute revision they were read at: every command publishes the
-    // selection again, and most leave its paths as they were.
-    struct PublishedPath {
-        const wxlunasvg::SVGElement* element = nullptr;
-        std::uint64_t revision = 0;
-        std::vector<EditablePath> parts;
-    };
-    std::unordered_map<int, PublishedPath> m_publishedPaths;
+    // The edited paths last published for each selected path element: every
+    // command publishes the selection again, and most leave its paths as
+    // they were.
+    struct PublishedPaths;
+    std::unique_ptr<PublishedPaths> m_publishedPaths;
 
     int m_dragRow = -1;
     bool m_dragging = false;

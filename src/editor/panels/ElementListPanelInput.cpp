@@ -84,17 +84,6 @@ wxBEGIN_EVENT_TABLE(ElementListPanel, wxVListBox)
     EVT_MOUSE_CAPTURE_LOST(ElementListPanel::OnCaptureLost)
 wxEND_EVENT_TABLE()
 
-ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host)
-    : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(250, -1), wxLB_MULTIPLE | wxLB_EXTENDED | wxBORDER_NONE,
-                 wxS("wxVListBox")),
-      m_hostHolder(std::move(host)), m_host(*m_hostHolder)
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Below the last row the list shows the rows' own background.
-    SetBackgroundColour(Dark() ? wxColour(50, 50, 50) : wxColour(245, 245, 245));
-    SetItemCount(0);
-}
-
 bool ElementListPanel::Dark() const { return m_host.IsDarkAppearance(); }
 
 const wxBitmap& ElementListPanel::EyeIcon() const
