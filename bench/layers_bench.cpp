@@ -182,14 +182,22 @@ int main(int argc, char** argv)
         while (at > 0 && sw::IsGroupElementKind(list->Row(at).element))
             --at;
         serials.push_back(static_cast<std::uint32_t>(list->Row(at).element->serial()));
+        // Selected as a click would, without publishing yet.
+        list->Select(static_cast<std::size_t>(at), true);
     }
-    list->SelectElementIds(serials);
+    // The first publish after the selection changed walks the rows and reads
+    // the paths; the publishes every command makes again find the same rows
+    // and unchanged paths.
     double publish = 1e9;
-    const int publishRuns = std::getenv("LB_RUNS") ? std::atoi(std::getenv("LB_RUNS")) : 5;
-    for (int run = 0; run < publishRuns; ++run) {
+    double firstPublish = 0;
+    for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
         list->CollectSelection();
-        publish = std::min(publish, Milliseconds(start));
+        const double took = Milliseconds(start);
+        if (run == 0)
+            firstPublish = took;
+        else
+            publish = std::min(publish, took);
     }
     const std::size_t published = sw::GetSelectedElements().size();
 
@@ -209,6 +217,13 @@ int main(int argc, char** argv)
         paint = Milliseconds(paintStart);
     }
     const std::size_t visibleThumbnails = list->ThumbnailRenderCount() - rendersBefore;
+    double warmPaint = 0;
+    {
+        wxMemoryDC dc(canvas);
+        const auto paintStart = std::chrono::steady_clock::now();
+        list->PaintVisibleRows(dc);
+        warmPaint = Milliseconds(paintStart);
+    }
     list->Thaw();
     Settle();
 
@@ -222,9 +237,10 @@ int main(int argc, char** argv)
     list->Refresh();
     list->Update();
     const double afterCommand = Milliseconds(commandStart);
-    std::printf("%zu rows selected, %zu published; first paint drew %zu thumbnails; a rename redrew %zu in %.2f ms\n",
-                serials.size(), published, visibleThumbnails, list->ThumbnailRenderCount() - beforeCommand,
-                afterCommand);
+    std::printf("%zu rows selected, %zu published, first publish %.2f ms; first paint drew %zu thumbnails, next "
+                "paint %.2f ms; a rename redrew %zu in %.2f ms\n",
+                serials.size(), published, firstPublish, visibleThumbnails, warmPaint,
+                list->ThumbnailRenderCount() - beforeCommand, afterCommand);
     std::printf("%d rows, populate %.2f ms, publish %.2f ms, paint %.2f ms\n", rows, populate, publish, paint);
     std::fflush(stdout);
     sw::InstallEditorHost(nullptr);

@@ -696,13 +696,24 @@ void ElementListPanel::NotifySelectionChanged()
 
 void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t shown) const
 {
-    // The list box answers row by row; the walk ends at the last selected
-    // row instead of running over every row of a large icon.
+    // The list box answers row by row, which over every row of a large icon
+    // costs more than the rest of a publish. The rows found last time are
+    // still the selection when as many rows are selected and each of them
+    // still is: two sets of one size, one inside the other, are equal.
     const std::size_t wanted = GetSelectedCount();
-    rows.reserve(wanted);
-    for (std::size_t i = 0; i < shown && rows.size() < wanted; ++i)
-        if (IsSelected(i))
-            rows.push_back(static_cast<int>(i));
+    bool same = m_lastSelectedRows.size() == wanted;
+    for (std::size_t i = 0; same && i < m_lastSelectedRows.size(); ++i) {
+        const auto row = static_cast<std::size_t>(m_lastSelectedRows[i]);
+        same = row < shown && IsSelected(row);
+    }
+    if (!same) {
+        m_lastSelectedRows.clear();
+        m_lastSelectedRows.reserve(wanted);
+        for (std::size_t i = 0; i < shown && m_lastSelectedRows.size() < wanted; ++i)
+            if (IsSelected(i))
+                m_lastSelectedRows.push_back(static_cast<int>(i));
+    }
+    rows = m_lastSelectedRows;
 }
 
 void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const

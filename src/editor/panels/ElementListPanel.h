@@ -169,6 +169,7 @@ private:
     void RemovePointsOfSerial(int serial);
     // The selected rows below `shown`, in row order.
     void ListSelectedRows(std::vector<int>& rows, std::size_t shown) const;
+    mutable std::vector<int> m_lastSelectedRows;
     // Selects rows for which `wanted` holds and that are not locked; the
     // first becomes current when nothing was selected before.
     void SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted);
