@@ -192,7 +192,7 @@ void OpenDownloadedDeepLink(std::uint64_t id)
             document->SetDiskBaseline(DiskBaseline{});
             document->SetFileName(pending.request.name);
             document->NoteChange();
-            frame->SetSelection({});
+            CurrentEditorHost().ClearSelection();
             frame->RefreshSelectionInfo();
             frame->RepaintCanvas();
             CurrentEditorHost().PopulateLayers(document->GetElementModel());

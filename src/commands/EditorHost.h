@@ -33,9 +33,6 @@ public:
     // Layers list. Rows follow the document tree; a locked row is never
     // selected by the calls below.
     virtual bool HasLayersList() const { return false; }
-    // A main window stands behind this host. Until its layers list exists it
-    // shows no locks, and what it shows may be edited.
-    virtual bool IsMainWindow() const { return false; }
     virtual void PopulateLayers(wxlunasvg::Document* /*document*/) {}
     virtual void ClearLayerSelection() {}
     // Selects the row of the element with this serial; its row, or -1 when

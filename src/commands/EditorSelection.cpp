@@ -112,7 +112,7 @@ bool IsElementEditable(const wxlunasvg::Element& handle)
         return false;
     const EditorHost& host = CurrentEditorHost();
     if (!host.HasLayersList())
-        return host.IsMainWindow();
+        return false;
     if (IsContainerKind(element->id()))
         return !host.IsElementLocked(element) && !host.HasLockedDescendant(element);
     return !host.IsElementLocked(element);

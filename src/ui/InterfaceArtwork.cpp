@@ -222,6 +222,10 @@ wxString SvgEyedropper =
 wxString SvgLayerLocked =
     R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"><rect x="8" y="14" width="16" height="12" rx="2" fill="#000000"/><path d="M11 14v-3a5 5 0 0 1 10 0v3" fill="none" stroke="#000000" stroke-width="2.4"/></svg>)SVG";
 
+// eye: an open lid and its pupil
+wxString SvgLayerVisible =
+    R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M2 12c2.5-4.5 6-7 10-7s7.5 2.5 10 7c-2.5 4.5-6 7-10 7s-7.5-2.5-10-7z" fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="12" cy="12" r="3" fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/></svg>)SVG";
+
 // plus
 wxString SvgPanelNew =
     R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><g fill="none" stroke="#000000" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round" opacity="1"><path d="M12 5v14M5 12h14"/></g></svg>)SVG";
@@ -486,6 +490,7 @@ const std::vector<InterfaceArtworkEntry>& InterfaceArtworkList()
         {"SvgExplorerParentFolder", &SvgExplorerParentFolder},
         {"SvgEyedropper", &SvgEyedropper},
         {"SvgLayerLocked", &SvgLayerLocked},
+        {"SvgLayerVisible", &SvgLayerVisible},
         {"SvgPanelNew", &SvgPanelNew},
         {"SvgPanelDelete", &SvgPanelDelete},
         {"SvgPanelMenu", &SvgPanelMenu},

@@ -64,6 +64,7 @@ extern wxString SvgExplorerFolder;
 extern wxString SvgExplorerParentFolder;
 extern wxString SvgEyedropper;
 extern wxString SvgLayerLocked;
+extern wxString SvgLayerVisible;
 extern wxString SvgPanelNew;
 extern wxString SvgPanelDelete;
 extern wxString SvgPanelMenu;

@@ -178,16 +178,9 @@ TEST_F(SelectionFixture, WhatMayBeEdited)
         EXPECT_EQ(sw::IsElementEditable(Get(c.id)), c.editable) << c.id;
     EXPECT_FALSE(sw::IsElementEditable(wxlunasvg::Element()));
 
-    // Without a layers list nothing is editable, unless a main window
-    // without one yet shows the element.
+    // Without a layers list nothing is editable.
     sw::InstallEditorHost(std::make_unique<sw::EditorHost>());
     EXPECT_FALSE(sw::IsElementEditable(Get("top")));
-    struct MainWindowHost : sw::EditorHost {
-        bool IsMainWindow() const override { return true; }
-    };
-    sw::InstallEditorHost(std::make_unique<MainWindowHost>());
-    EXPECT_TRUE(sw::IsElementEditable(Get("top")));
-    EXPECT_FALSE(sw::IsElementEditable(Get("inDefs")));
 }
 
 TEST_F(SelectionFixture, EditedPathsAreEditableExceptLockedOnesUnderDirectSelection)

@@ -16,6 +16,7 @@
 
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "ui/FirstShow.h"
@@ -24,6 +25,8 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/canvas/Tool.h"
+#include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/frame/ActionBinding.h"
@@ -34,7 +37,9 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace sw {
 
@@ -45,14 +50,100 @@ namespace {
 class MainFrameEditorHost : public EditorHost {
 public:
     explicit MainFrameEditorHost(MainFrame* frame) : m_frame(frame) {}
-    bool IsMainWindow() const override { return true; }
     qvSvgDocument* ActiveDocument() override { return m_frame->ActiveDocument(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
     void UpdateTitle() override { m_frame->UpdateTitle(); }
-    void ClearSelection() override { m_frame->SetSelection({}); }
+
+    // The layers list owns the selection and the locks.
+    bool HasLayersList() const override { return List() != nullptr; }
+    void PopulateLayers(wxlunasvg::Document* document) override
+    {
+        if (ElementListPanel* list = List())
+            list->Populate(document);
+    }
+    void ClearLayerSelection() override
+    {
+        if (ElementListPanel* list = List())
+            list->DeselectAll();
+    }
+    int SelectElementId(std::uint32_t serial) override { return List() ? List()->SelectElementId(serial) : -1; }
+    void SelectElementIds(const std::vector<std::uint32_t>& serials) override
+    {
+        if (ElementListPanel* list = List())
+            list->SelectElementIds(serials);
+    }
+    bool CollectSelection() override { return List() && List()->CollectSelection(); }
+    bool IsElementLocked(const wxlunasvg::SVGElement* element) const override
+    {
+        return List() && List()->IsElementLocked(element);
+    }
+    bool HasLockedDescendant(const wxlunasvg::SVGElement* element) const override
+    {
+        return List() && List()->HasLockedDescendant(element);
+    }
+    bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
+    {
+        return List() && List()->IsLockedForEditing(element);
+    }
+    void NoteChangedElements(const std::vector<std::uint32_t>& serials) override
+    {
+        if (ElementListPanel* list = List())
+            list->NoteChangedElements(serials);
+    }
+    int LayerRowCount() const override
+    {
+        const ElementListPanel* list = List();
+        return list ? static_cast<int>(std::min<std::size_t>(list->GetItemCount(), list->RowCount())) : 0;
+    }
+    wxlunasvg::SVGElement* LayerRowElement(int row) const override
+    {
+        const ElementListPanel* list = List();
+        return list && row >= 0 && row < list->RowCount() ? list->Row(row).element : nullptr;
+    }
+    bool IsLayerRowSelected(int row) const override
+    {
+        return row >= 0 && row < LayerRowCount() && List()->IsSelected(static_cast<std::size_t>(row));
+    }
     void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
     {
-        m_frame->SetSelection(elements);
+        if (ElementListPanel* list = List())
+            list->SelectElements(elements);
+    }
+    bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& serials, std::string& error) override
+    {
+        ElementListPanel* list = List();
+        if (!list)
+            return EditorHost::SelectElementsByOrdinals(serials, error);
+        for (const std::uint32_t serial : serials) {
+            bool found = false;
+            for (int row = 0; row < list->RowCount() && !found; ++row)
+                found = list->Row(row).element->serial() == static_cast<int>(serial);
+            if (!found) {
+                error = "Element " + std::to_string(serial) + " has no row in the layers list.";
+                return false;
+            }
+        }
+        list->DeselectAll();
+        sw::ClearSelection();
+        list->SelectElementIds(serials);
+        list->NotifySelectionChanged();
+        return true;
+    }
+    void ClearSelection() override
+    {
+        sw::ClearSelection();
+        if (ElementListPanel* list = List())
+            list->DeselectAll();
+    }
+    void SetSelectedPathPoints(const std::vector<std::int64_t>& keys) override
+    {
+        GetEditorSelection().selectedPointKeys.assign(keys.begin(), keys.end());
+    }
+    void CancelTool() override
+    {
+        if (SvgCanvas* canvas = m_frame->GetCanvas())
+            if (Tool* tool = canvas->GetTool())
+                tool->Cancel();
     }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
     void UpdateControlBar() override { m_frame->UpdateControlBar(); }
@@ -87,6 +178,8 @@ public:
     }
 
 private:
+    ElementListPanel* List() const { return m_frame->GetLayersList(); }
+
     MainFrame* m_frame;
 };
 
@@ -264,6 +357,8 @@ MainFrame::~MainFrame()
     TearDownWorkspaces();
     m_menus->Dispose();
     InstallEditorHost(nullptr);
+    // The selected elements belong to this window's document.
+    ClearSelection();
     SetCanvasInfoMessageSink(nullptr);
     SetThemedPaneColoursSource(nullptr);
     if (InterfaceMainWindow() == this)
@@ -345,8 +440,13 @@ void MainFrame::BuildPanes()
         {"Layers", _("Layers"), 2, {m, 4 * m}, {m, m}, {m, 2 * m}, settings.showLayersPanel},
     };
     for (const auto& pane : panes) {
-        auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
-        panel->SetBackgroundColour(LightPaneColour());
+        wxWindow* panel = nullptr;
+        if (std::string_view(pane.name) == "Layers") {
+            panel = CreateLayersList();
+        } else {
+            panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
+            panel->SetBackgroundColour(LightPaneColour());
+        }
         m_aui.AddPane(panel, wxAuiPaneInfo()
                                  .Name(wxString::FromUTF8(pane.name))
                                  .Caption(pane.caption)
@@ -456,13 +556,11 @@ void MainFrame::SetSelectionSizeText(double width, double height)
     SetStatusText(wxString::FromCDouble(width, 2) + wxS(" x ") + wxString::FromCDouble(height, 2), 1);
 }
 
-void MainFrame::SetSelection(std::vector<wxlunasvg::SVGElement*> elements) { m_selection = std::move(elements); }
-
 bool MainFrame::SelectionBounds(double& left, double& top, double& right, double& bottom) const
 {
     bool any = false;
     left = top = right = bottom = 0;
-    for (wxlunasvg::SVGElement* element : m_selection) {
+    for (wxlunasvg::SVGElement* element : GetSelection()) {
         const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
         if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
             !std::isfinite(box.h))

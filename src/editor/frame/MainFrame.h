@@ -44,6 +44,7 @@ namespace sw {
 
 class SvgCanvas;
 class EditablePath;
+class ElementListPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 struct DiskBaseline;
@@ -192,10 +193,13 @@ public:
 
     // The selection size in the second status field ("24.00 x 24.00").
     void SetSelectionSizeText(double width, double height);
-    // The editor selection until the layers list holds it.
-    const std::vector<wxlunasvg::SVGElement*>& GetSelection() const { return m_selection; }
-    void SetSelection(std::vector<wxlunasvg::SVGElement*> elements);
+    // The selected elements of the editor selection, which the layers list
+    // publishes, in its row order.
+    std::vector<wxlunasvg::SVGElement*> GetSelection() const;
     void RefreshSelectionInfo();
+    // The layers list (docked as "Layers"); it lives as long as the window.
+    ElementListPanel* GetLayersList() const { return m_layersList; }
+    bool IsDarkAppearance() const { return m_options.darkAppearance; }
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
@@ -375,6 +379,12 @@ private:
     int m_canvasPaints = 0;
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
 
+    // The layers list (MainFrameLayers.cpp).
+    ElementListPanel* CreateLayersList();
+    void OnElementListSelectionChanged(wxCommandEvent& event);
+    void OnRenameCommand(wxCommandEvent& event);
+    ElementListPanel* m_layersList = nullptr;
+
     // The rest of the window.
     void BuildStatusBar();
     void BuildPanes();
@@ -517,7 +527,6 @@ private:
     MainFrameOptions m_options;
     wxString m_displayName;
     wxString m_pendingOpenPath;
-    std::vector<wxlunasvg::SVGElement*> m_selection;
     int m_screenPpi = 96;
     bool m_resolutionChanged = false;
     bool m_shownOnce = false;

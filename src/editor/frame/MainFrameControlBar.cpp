@@ -6,6 +6,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 
 namespace sw {
 
@@ -13,7 +14,11 @@ namespace sw {
 class MainFrameControlBarWindow : public ControlBarWindow {
 public:
     MainFrameControlBarWindow(MainFrame& frame, wxConfigBase* store) : m_frame(frame), m_store(store) {}
-    const std::vector<wxlunasvg::SVGElement*>& Selection() const override { return m_frame.GetSelection(); }
+    const std::vector<wxlunasvg::SVGElement*>& Selection() const override
+    {
+        m_selection = m_frame.GetSelection();
+        return m_selection;
+    }
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const override
     {
         return m_frame.SelectionBounds(left, top, right, bottom);
@@ -32,6 +37,8 @@ public:
 private:
     MainFrame& m_frame;
     wxConfigBase* m_store;
+    // The editor selection as the bar last read it.
+    mutable std::vector<wxlunasvg::SVGElement*> m_selection;
 };
 
 void MainFrame::BuildControlBar()
@@ -39,7 +46,7 @@ void MainFrame::BuildControlBar()
     m_controlBarWindow = std::make_shared<MainFrameControlBarWindow>(*this, m_options.settingsStore);
     m_controlBarController = std::make_shared<ControlBarController>(*m_controlBarWindow);
     m_controlBar = m_controlBarController->Build(this, m_canvas, m_aui);
-    SetCommandFocusPanes(m_controlBar, m_layersListPane.get(), m_stylesPane.get());
+    SetCommandFocusPanes(m_controlBar, m_layersList, m_stylesPane.get());
     UpdateControlBar();
 }
 

@@ -29,6 +29,8 @@
 #include "editor/frame/ExplorerContextMenu.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "editor/frame/MainFrame.h"
+#include "commands/EditorSelection.h"
+#include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
@@ -279,8 +281,10 @@ void MainFrame::ResetViewsForNewDocument(const qvSvgDocument& document)
     m_history->Clear();
     IncrementTransitionCounter(m_workspaceState->transitionCounter);
     m_workspaceState->generation = 0;
-    m_selection.clear();
-    CurrentEditorHost().ClearLayerSelection();
+    // The locks and rows of the previous document go with it.
+    ClearSelection();
+    if (m_layersList)
+        m_layersList->Clear();
     RefreshSelectionInfo();
     m_canvas->Refresh(true);
     CurrentEditorHost().PopulateLayers(document.GetElementModel());
@@ -1049,9 +1053,9 @@ void MainFrame::OnFileClose(wxCommandEvent&)
     m_history->Clear();
     m_canvas->CloseDocument();
     m_history->Clear();
-    m_selection.clear();
-    CurrentEditorHost().ClearLayerSelection();
-    CurrentEditorHost().PopulateLayers(nullptr);
+    ClearSelection();
+    if (m_layersList)
+        m_layersList->Clear();
     {
         CanvasFreeze frozen(m_canvas);
         RefreshSelectionInfo();

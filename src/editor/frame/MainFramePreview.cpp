@@ -68,7 +68,8 @@ std::vector<wxlunasvg::SVGElement*> MainFrame::CollectSelectedCompoundPaths() co
     std::unordered_set<const wxlunasvg::SVGElement*> seen;
     // An explicit stack: the element model bounds nesting, but the walk does
     // not rely on that.
-    std::vector<wxlunasvg::SVGElement*> pending(m_selection.rbegin(), m_selection.rend());
+    const std::vector<wxlunasvg::SVGElement*> selection = GetSelection();
+    std::vector<wxlunasvg::SVGElement*> pending(selection.rbegin(), selection.rend());
     while (!pending.empty()) {
         wxlunasvg::SVGElement* element = pending.back();
         pending.pop_back();

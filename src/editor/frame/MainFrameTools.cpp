@@ -16,6 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/tools/ToolFactory.h"
 #include "styles/library/DrawingDefaults.h"
@@ -41,9 +42,10 @@ public:
         if (m_frame->m_history)
             m_frame->m_history->Clear();
         ClearSelection();
-        // The frame's selection pointed into the old document too, and the
-        // bar still showed its bounds.
-        m_frame->SetSelection({});
+        // The rows and locks named elements of the document that went, and
+        // the bar still showed its bounds.
+        if (ElementListPanel* list = m_frame->GetLayersList())
+            list->Clear();
         m_frame->RefreshSelectionInfo();
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }

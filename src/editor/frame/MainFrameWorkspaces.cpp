@@ -2,6 +2,7 @@
 // them, the docking layout of each and its persistence, the Explorer preview
 // and the window's teardown.
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 
 #include <cmath>
 #include <filesystem>
@@ -144,6 +145,8 @@ void MainFrame::SyncWorkspacePage()
     }
     ApplyWorkspaceLayout(explorer);
     ApplyWorkspaceUi();
+    if (m_layersList)
+        m_layersList->SetSuspended(explorer);
 }
 
 std::array<bool, 6> MainFrame::CapturePaneVisibility()

@@ -85,9 +85,12 @@ void TextTool::OnMouseDown(wxMouseEvent& event)
     canvas->Host().Submit(std::make_unique<PasteCommand>(svg, model, reference, false, true));
     if (!guard())
         return;
-    canvas->PostCommand(kToolSelection);
-    if (guard())
-        GiveFocusBack();
+    // Switching to the selection tool deletes this tool: nothing of it is
+    // touched afterwards, only the canvas through its weak reference.
+    SvgCanvas* const view = canvas;
+    view->PostCommand(kToolSelection);
+    if (guard() && canvasRef->IsEnabled())
+        canvasRef->SetFocus();
 }
 
 }  // namespace sw

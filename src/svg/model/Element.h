@@ -267,6 +267,11 @@ public:
     bool isDisplayNone() const { return m_display != 0; }
     bool isOverflowHidden() const { return m_overflow != 0; }
     bool isVisibilityHidden() const { return m_visibility != 0; }
+    // The computed visibility of the last layout as its keyword code. A
+    // picture of a hidden element (a layers-list thumbnail) sets it for one
+    // rendering and puts the code back; no document change is recorded.
+    std::uint8_t computedVisibility() const { return m_visibility; }
+    void setComputedVisibility(std::uint8_t code) { m_visibility = code; }
     float opacity() const { return m_opacity; }
     const SVGClipPathElement* clipper() const { return m_clipper; }
     const SVGMaskElement* masker() const { return m_masker; }

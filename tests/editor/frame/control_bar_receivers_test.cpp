@@ -9,7 +9,9 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/controlbar/ControlBar.h"
+#include "commands/EditorHost.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "styles/library/DrawingDefaults.h"
@@ -39,7 +41,8 @@ protected:
     std::string Attr(const char* name) { return wxlunasvg::Element(Rect()).getAttribute(name); }
     void SelectRect()
     {
-        frame->SetSelection({Rect()});
+        frame->GetLayersList()->DeselectAll();
+        frame->GetLayersList()->SelectElements({Rect()});
         frame->RefreshSelectionInfo();
     }
 };
@@ -49,7 +52,7 @@ TEST_F(ControlBarReceiversTest, BarIsDockedAndShowsNothingSelected)
     sw::ControlBar* bar = frame->GetControlBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ControlBar")).IsShown());
-    frame->SetSelection({});
+    sw::CurrentEditorHost().ClearSelection();
     frame->RefreshSelectionInfo();
     EXPECT_EQ(bar->GetSelectionText(), wxS("No Selection"));
     EXPECT_FALSE(bar->AreBoundsShown());
@@ -143,7 +146,7 @@ TEST_F(ControlBarReceiversTest, FillRuleReceiverNormalisesTheRule)
 
 TEST_F(ControlBarReceiversTest, PositionWithoutSelectionDoesNothing)
 {
-    frame->SetSelection({});
+    sw::CurrentEditorHost().ClearSelection();
     frame->RefreshSelectionInfo();
     frame->GetControlBar()->ApplySelectionBounds(10, 10, 5, 5);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);

@@ -12,8 +12,10 @@
 #include <wx/uiaction.h>
 
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -247,9 +249,11 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     std::vector<std::string> ids;
     for (wxlunasvg::SVGElement* element : frame->GetSelection())
         ids.push_back(wxlunasvg::Element(element).getAttribute("id"));
+    // The hidden path is taken too; resources have no row in the layers
+    // list, which holds the selection, so they are never selected.
     EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
-    EXPECT_NE(std::find(ids.begin(), ids.end(), "g"), ids.end());
-    EXPECT_GE(frame->GetSelection().size(), 5u) << "defs, gradient, stop and both paths";
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "g"), ids.end());
+    EXPECT_EQ(frame->GetSelection().size(), 2u) << "both paths";
 }
 
 TEST_F(MainFrameTest, MessageBoxesOfTheCommandsReachTheDocumentServices)
@@ -291,7 +295,7 @@ TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
     ASSERT_NE(frame->ActiveDocument(), nullptr);
     wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
     const auto element = [&](const char* id) { return model->getElementById(id).element(); };
-    frame->SetSelection({element("alone"), element("outer"), element("twice")});
+    frame->GetLayersList()->SelectElements({element("alone"), element("outer"), element("twice")});
     std::vector<std::string> ids;
     for (wxlunasvg::SVGElement* path : frame->CollectSelectedCompoundPaths())
         ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
@@ -299,3 +303,43 @@ TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
 }
 
 }  // namespace
+
+TEST_F(MainFrameTest, TheLayersPaneHoldsTheSelectionAndKeepsItAcrossTheExplorer)
+{
+    const fs::path icon = folder / "icon.svg";
+    WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                   "<rect id=\"back\" width=\"4\" height=\"4\"/><path id=\"shown\" d=\"M0 0H24V24H0Z\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    Start(options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    sw::ElementListPanel* list = frame->GetLayersList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(frame->DockingManager().GetPane(wxS("Layers")).window, list);
+    wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
+    wxlunasvg::SVGElement* shown = model->getElementById("shown").element();
+    wxlunasvg::SVGElement* back = model->getElementById("back").element();
+
+    // The list's event reaches the window, which shows the selection's size.
+    const int row = list->SelectElementId(static_cast<std::uint32_t>(shown->serial()));
+    ASSERT_GE(row, 0);
+    list->NotifySelectionChanged();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxS("24.00 x 24.00"));
+    ASSERT_EQ(frame->GetSelection().size(), 1u);
+    EXPECT_EQ(frame->GetSelection()[0], shown);
+
+    frame->SwitchToExplorerWorkspace();
+    EXPECT_TRUE(list->IsSuspended());
+    EXPECT_EQ(list->GetItemCount(), 0u);
+    frame->SwitchToEditorWorkspace();
+    EXPECT_FALSE(list->IsSuspended());
+    EXPECT_TRUE(list->IsSelected(static_cast<std::size_t>(row)));
+
+    // Locks are real for the editing tests of the commands and tools.
+    EXPECT_TRUE(sw::IsElementEditable(wxlunasvg::Element(back)));
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->Row(i).element == back)
+            list->ToggleLock(i);
+    EXPECT_FALSE(sw::IsElementEditable(wxlunasvg::Element(back)));
+    EXPECT_EQ(sw::CurrentEditorHost().SelectElementId(static_cast<std::uint32_t>(back->serial())), -1);
+}

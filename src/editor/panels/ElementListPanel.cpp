@@ -1,0 +1,801 @@
+#include "editor/panels/ElementListPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include "commands/EditorSelection.h"
+#include "commands/SimpleElementCommands.h"
+#include "editor/panels/SidePanelHost.h"
+#include "geometry/PathEditor.h"
+#include "svg/model/Element.h"
+#include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
+#include "ui/SvgBitmaps.h"
+
+namespace sw {
+
+wxDEFINE_EVENT(EVT_ELEMENT_LIST_SELECTION_CHANGED, wxCommandEvent);
+
+namespace {
+
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+using wxlunasvg::SVGNode;
+
+bool IsHiddenText(const std::string& text) { return text == "hidden"; }
+
+// An ellipse's radius in user units; NaN when it cannot be read.
+float ResolvedRadius(const SVGElement* element, PropertyID id, wxlunasvg::LengthAxis axis)
+{
+    const std::string& text = element->getAttribute(id);
+    wxlunasvg::LengthValue length;
+    if (text.empty() || !length.parse(text, wxlunasvg::NegativeLengthRule::Allow))
+        return std::nanf("");
+    return wxlunasvg::LengthResolver(element, wxlunasvg::Units::UserSpaceOnUse).resolve(length, axis);
+}
+
+wxString PlaceholderOf(const SVGElement* element)
+{
+    switch (element->id()) {
+    case ElementID::Circle:
+        return wxS("<circle>");
+    case ElementID::Ellipse: {
+        const float rx = ResolvedRadius(element, PropertyID::Rx, wxlunasvg::LengthAxis::Horizontal);
+        const float ry = ResolvedRadius(element, PropertyID::Ry, wxlunasvg::LengthAxis::Vertical);
+        const bool round = std::isfinite(rx) && std::isfinite(ry) && rx >= 0 && ry >= 0 && rx == ry;
+        return round ? wxS("<circle>") : wxS("<ellipse>");
+    }
+    case ElementID::G:
+        return wxS("<group>");
+    case ElementID::Line:
+        return wxS("<line>");
+    case ElementID::Path: {
+        EditablePath path;
+        const bool compound = path.LoadFromElement(wxlunasvg::Element(const_cast<SVGElement*>(element))) &&
+                              path.subpaths.size() >= 2;
+        return compound ? wxS("<compound path>") : wxS("<path>");
+    }
+    case ElementID::Polygon:
+        return wxS("<polygon>");
+    case ElementID::Polyline:
+        return wxS("<polyline>");
+    case ElementID::Rect:
+        return wxS("<rectangle>");
+    case ElementID::Svg:
+        return wxS("<svg_icon>");
+    default:
+        return wxS("<untitled>");
+    }
+}
+
+}  // namespace
+
+bool IsListedElementKind(const SVGElement* element)
+{
+    if (!element)
+        return false;
+    switch (element->id()) {
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::G:
+    case ElementID::Line:
+    case ElementID::Path:
+    case ElementID::Polygon:
+    case ElementID::Polyline:
+    case ElementID::Rect:
+    case ElementID::Svg:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsGroupElementKind(const SVGElement* element)
+{
+    return element && (element->id() == ElementID::G || element->id() == ElementID::Svg);
+}
+
+wxString ElementListRowText(const ElementListRow& row)
+{
+    if (!row.label.empty() || !row.element)
+        return row.label;
+    return PlaceholderOf(row.element);
+}
+
+wxBitmap RenderElementThumbnail(SVGElement* element, int n, bool dark)
+{
+    if (!element || n < 1)
+        return wxBitmap();
+    // A hidden element (or one inside a hidden group) still shows what it
+    // draws: the computed visibility of its subtree is lifted for this one
+    // rendering and put back.
+    std::vector<std::pair<SVGElement*, std::uint8_t>> lifted;
+    std::vector<SVGElement*> stack{element};
+    while (!stack.empty()) {
+        SVGElement* at = stack.back();
+        stack.pop_back();
+        if (at->computedVisibility() != 0) {
+            lifted.emplace_back(at, at->computedVisibility());
+            at->setComputedVisibility(0);
+        }
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back(static_cast<SVGElement*>(node));
+    }
+    const int margin = ScaleForDpi(2);
+    const int inner = std::max(1, n - 2 * margin);
+    const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
+    const float bw = std::max(1.f, std::isfinite(box.w) ? box.w : 1.f);
+    const float bh = std::max(1.f, std::isfinite(box.h) ? box.h : 1.f);
+    const float k = std::min(inner / bh, inner / bw);
+    const int tw = std::max(1, static_cast<int>(std::lround(bw * k)));
+    const int th = std::max(1, static_cast<int>(std::lround(bh * k)));
+    const unsigned char shade = dark ? 48 : 240;
+    const std::uint32_t background = (std::uint32_t(shade) << 24) | (std::uint32_t(shade) << 16) |
+                                     (std::uint32_t(shade) << 8) | 0xFFu;
+    const wxlunasvg::Bitmap rendered = wxlunasvg::Element(element).renderToBitmap(tw, th, background);
+    for (const auto& [at, code] : lifted)
+        at->setComputedVisibility(code);
+    if (rendered.isNull())
+        return wxBitmap();
+    // The background is opaque, so the rendered pixels are opaque and their
+    // premultiplied red, green and blue are the straight ones.
+    wxImage square(n, n, false);
+    unsigned char* out = square.GetData();
+    std::fill(out, out + std::size_t(n) * std::size_t(n) * 3u, shade);
+    const int width = rendered.width();
+    const int height = rendered.height();
+    const int left = (n - width) / 2;
+    const int top = (n - height) / 2;
+    for (int y = 0; y < height; ++y) {
+        if (top + y < 0 || top + y >= n)
+            continue;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rendered.data() + std::size_t(y) * rendered.stride());
+        for (int x = 0; x < width; ++x) {
+            if (left + x < 0 || left + x >= n)
+                continue;
+            const std::uint32_t argb = row[x];
+            unsigned char* pixel = out + (std::size_t(top + y) * std::size_t(n) + std::size_t(left + x)) * 3u;
+            pixel[0] = static_cast<unsigned char>(argb >> 16);
+            pixel[1] = static_cast<unsigned char>(argb >> 8);
+            pixel[2] = static_cast<unsigned char>(argb);
+        }
+    }
+    return wxBitmap(square);
+}
+
+void ElementListSavedSelection::ResolveRows(const std::vector<ElementListRow>& rows, std::vector<int>& selected,
+                                            int& current) const
+{
+    selected.clear();
+    current = -1;
+    const std::unordered_set<int> wanted(serials.begin(), serials.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int serial = rows[i].element->serial();
+        if (wanted.count(serial))
+            selected.push_back(static_cast<int>(i));
+        if (current < 0 && serial == currentSerial && currentSerial >= 0)
+            current = static_cast<int>(i);
+    }
+}
+
+// ---- rows -----------------------------------------------------------------
+
+// Each entry keeps the attribute revision its parts were read at.
+struct ElementListPanel::PublishedPaths {
+    struct Entry {
+        const SVGElement* element = nullptr;
+        std::uint64_t revision = 0;
+        std::vector<EditablePath> parts;
+    };
+    std::unordered_map<int, Entry> entries;
+};
+
+ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host)
+    : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(250, -1), wxLB_MULTIPLE | wxLB_EXTENDED | wxBORDER_NONE,
+                 wxS("wxVListBox")),
+      m_hostHolder(std::move(host)), m_host(*m_hostHolder), m_publishedPaths(std::make_unique<PublishedPaths>())
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Below the last row the list shows the rows' own background.
+    SetBackgroundColour(Dark() ? wxColour(50, 50, 50) : wxColour(245, 245, 245));
+    SetItemCount(0);
+}
+
+ElementListPanel::~ElementListPanel()
+{
+    UnwatchRenameClicks();
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void ElementListPanel::Populate(wxlunasvg::Document* document)
+{
+    const std::size_t previousRows = m_rows.size();
+    m_rows.clear();
+    m_rows.reserve(previousRows);
+    m_placeholders.clear();
+    SVGElement* root = document ? document->rootElement() : nullptr;
+    if (!root) {
+        SetItemCount(0);
+        Refresh();
+        return;
+    }
+    // An edit the history did not name may have changed any picture.
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    if (changes != m_modelChangesSeen && m_changedSerials.empty())
+        m_thumbnails.clear();
+    m_modelChangesSeen = changes;
+    AddElementRows(root);
+    m_changedSerials.clear();
+    PruneLocks();
+    if (m_thumbnails.size() > m_rows.size()) {
+        std::unordered_map<int, wxBitmap> kept;
+        for (const ElementListRow& row : m_rows) {
+            const auto found = m_thumbnails.find(row.element->serial());
+            if (found != m_thumbnails.end())
+                kept.emplace(found->first, std::move(found->second));
+        }
+        m_thumbnails.swap(kept);
+    }
+    SetItemCount(m_savedSelection.suspended ? 0 : m_rows.size());
+    Refresh();
+}
+
+void ElementListPanel::AddElementRows(SVGElement* root)
+{
+    // Depth first with an explicit stack: each entry is an element, its
+    // depth, and whether an ancestor's picture changed (which changes its
+    // own). Children are pushed in document order, so the last one pops
+    // first and the frontmost element of each level comes first.
+    struct Pending {
+        SVGElement* element;
+        int depth;
+        bool dirty;
+    };
+    const bool anyChanged = !m_changedSerials.empty();
+    std::vector<Pending> stack{{root, 0, false}};
+    // Rows of the ancestors of the element being added, for marking them
+    // when a descendant's picture changed.
+    std::vector<int> chain;
+    while (!stack.empty()) {
+        const Pending at = stack.back();
+        stack.pop_back();
+        if (!IsListedElementKind(at.element))
+            continue;
+        chain.resize(static_cast<std::size_t>(at.depth));
+        ElementListRow row;
+        row.element = at.element;
+        row.depth = at.depth;
+        const std::string& id = at.element->getAttribute(PropertyID::Id);
+        if (!id.empty())
+            row.label = wxString::FromUTF8(id.data(), id.size());
+        row.visible = !IsHiddenText(at.element->getAttribute(PropertyID::Visibility)) &&
+                      !at.element->isVisibilityHidden();
+        const int serial = at.element->serial();
+        bool dirty = at.dirty;
+        if (anyChanged && (dirty || m_changedSerials.count(serial))) {
+            dirty = true;
+            m_thumbnails.erase(serial);
+            for (const int ancestor : chain)
+                m_thumbnails.erase(m_rows[static_cast<std::size_t>(ancestor)].element->serial());
+        }
+        chain.push_back(static_cast<int>(m_rows.size()));
+        m_rows.push_back(std::move(row));
+        for (SVGNode* node = at.element->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back({static_cast<SVGElement*>(node), at.depth + 1, dirty});
+    }
+}
+
+void ElementListPanel::PruneLocks()
+{
+    if (m_lockedIds.empty())
+        return;
+    // Only serials that left the document go: the unlisted descendants of a
+    // locked group (a text and its spans) keep their locks, so the group
+    // stays fully locked after the next rebuild.
+    std::unordered_set<int> present;
+    SVGElement* root = m_rows.empty() ? nullptr : m_rows.front().element;
+    std::vector<SVGElement*> stack;
+    if (root)
+        stack.push_back(root);
+    while (!stack.empty()) {
+        SVGElement* at = stack.back();
+        stack.pop_back();
+        present.insert(at->serial());
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back(static_cast<SVGElement*>(node));
+    }
+    for (auto it = m_lockedIds.begin(); it != m_lockedIds.end();)
+        it = present.count(*it) ? std::next(it) : m_lockedIds.erase(it);
+}
+
+void ElementListPanel::Clear()
+{
+    SetSelection(wxNOT_FOUND);
+    m_savedSelection.serials.clear();
+    m_savedSelection.currentSerial = -1;
+    m_rows.clear();
+    m_lockedIds.clear();
+    m_thumbnails.clear();
+    m_placeholders.clear();
+    m_changedSerials.clear();
+    SetItemCount(0);
+    Refresh();
+}
+
+void ElementListPanel::NoteChangedElements(const std::vector<std::uint32_t>& serials)
+{
+    for (const std::uint32_t serial : serials)
+        m_changedSerials.insert(static_cast<int>(serial));
+    m_modelChangesSeen = wxlunasvg::modelChangeCount();
+}
+
+void ElementListPanel::SetSuspended(bool suspend)
+{
+    if (m_savedSelection.suspended == suspend)
+        return;
+    if (suspend) {
+        m_savedSelection.serials.clear();
+        std::vector<int> serials;
+        GetSelectedElementIds(serials);
+        m_savedSelection.serials = std::move(serials);
+        int current = -1;
+        for (std::size_t i = 0; i < m_rows.size() && i < GetItemCount() && current < 0; ++i)
+            if (IsCurrent(i))
+                current = static_cast<int>(i);
+        m_savedSelection.currentSerial = current >= 0 && current < RowCount() ? Row(current).element->serial() : -1;
+        m_savedSelection.suspended = true;
+        EndRename();
+        const int groupRow = m_dropGroupRow;
+        ResetDrag();
+        if (groupRow >= 0 && groupRow < RowCount())
+            RefreshRow(static_cast<std::size_t>(groupRow));
+        if (HasCapture())
+            ReleaseMouse();
+        SetItemCount(0);
+        Disable();
+    } else {
+        std::vector<int> selected;
+        int current = -1;
+        m_savedSelection.ResolveRows(m_rows, selected, current);
+        m_savedSelection.suspended = false;
+        SetItemCount(m_rows.size());
+        Enable();
+        if (current >= 0)
+            DoSetCurrent(current);
+        for (const int row : selected)
+            Select(static_cast<std::size_t>(row), true);
+        m_savedSelection.serials.clear();
+        m_savedSelection.currentSerial = -1;
+    }
+    Refresh();
+}
+
+// ---- locks ----------------------------------------------------------------
+
+bool ElementListPanel::IsElementLocked(const SVGElement* element) const
+{
+    return element && !m_lockedIds.empty() && m_lockedIds.count(element->serial()) > 0;
+}
+
+bool ElementListPanel::HasLockedDescendant(const SVGElement* element) const
+{
+    if (!element || m_lockedIds.empty())
+        return false;
+    std::vector<const SVGElement*> stack{element};
+    while (!stack.empty()) {
+        const SVGElement* at = stack.back();
+        stack.pop_back();
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling()) {
+            if (!node->isElement())
+                continue;
+            const auto* child = static_cast<const SVGElement*>(node);
+            if (IsElementLocked(child))
+                return true;
+            stack.push_back(child);
+        }
+    }
+    return false;
+}
+
+bool ElementListPanel::IsFullyLocked(const SVGElement* element) const
+{
+    if (!element || m_lockedIds.empty())
+        return false;
+    // Every leaf below must be locked; a parent's own serial does not count
+    // once it has element children.
+    std::vector<const SVGElement*> stack{element};
+    while (!stack.empty()) {
+        const SVGElement* at = stack.back();
+        stack.pop_back();
+        bool hasChildren = false;
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling()) {
+            if (!node->isElement())
+                continue;
+            hasChildren = true;
+            stack.push_back(static_cast<const SVGElement*>(node));
+        }
+        if (!hasChildren && !IsElementLocked(at))
+            return false;
+    }
+    return true;
+}
+
+bool ElementListPanel::IsLockedForEditing(const SVGElement* element) const
+{
+    if (IsGroupElementKind(element))
+        return IsElementLocked(element) || HasLockedDescendant(element);
+    return IsElementLocked(element);
+}
+
+void ElementListPanel::SetElementLockedRecursive(SVGElement* element, bool locked, std::unordered_set<int>& affected)
+{
+    std::vector<SVGElement*> stack{element};
+    while (!stack.empty()) {
+        SVGElement* at = stack.back();
+        stack.pop_back();
+        affected.insert(at->serial());
+        if (locked)
+            m_lockedIds.insert(at->serial());
+        else
+            m_lockedIds.erase(at->serial());
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back(static_cast<SVGElement*>(node));
+    }
+}
+
+void ElementListPanel::RemovePointsOfSerial(int serial)
+{
+    std::vector<PathPointKey>& keys = GetEditorSelection().selectedPointKeys;
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [serial](PathPointKey key) {
+                                  return static_cast<int>(static_cast<std::uint32_t>(key & 0xFFFFFFFFu)) == serial;
+                              }),
+               keys.end());
+}
+
+void ElementListPanel::ToggleLock(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    SVGElement* element = Row(row).element;
+    const bool current = IsGroupElementKind(element) ? IsFullyLocked(element) : IsElementLocked(element);
+    const bool lock = !current;
+    std::unordered_set<int> affected;
+    SetElementLockedRecursive(element, lock, affected);
+    bool unselected = false;
+    const int shown = static_cast<int>(GetItemCount());
+    for (int i = 0; i < RowCount(); ++i) {
+        const int serial = Row(i).element->serial();
+        if (!affected.count(serial))
+            continue;
+        if (lock && i < shown && IsSelected(static_cast<std::size_t>(i))) {
+            Select(static_cast<std::size_t>(i), false);
+            unselected = true;
+        }
+        RemovePointsOfSerial(serial);
+    }
+    CollectSelection();
+    if (unselected)
+        NotifySelectionChanged();
+    else
+        Refresh();
+    m_host.RefreshSelectionSummary();
+    m_host.RepaintCanvas();
+    m_host.RefreshSelectionSummary();
+}
+
+void ElementListPanel::ToggleVisibility(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    wxlunasvg::Document* model = m_host.ActiveElementModel();
+    if (!model)
+        return;
+    const ElementListRow& target = Row(row);
+    const bool hidden = IsHiddenText(target.element->getAttribute(PropertyID::Visibility));
+    const bool show = hidden || !target.visible;
+    m_host.SubmitCommand(std::make_unique<ChangeVisibilityCommand>(model, target.element, show));
+}
+
+// ---- selecting ------------------------------------------------------------
+
+void ElementListPanel::SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted)
+{
+    const std::size_t shown = GetItemCount();
+    const bool noneBefore = GetSelectedCount() == 0;
+    bool first = true;
+    for (std::size_t i = 0; i < shown && i < m_rows.size(); ++i) {
+        const ElementListRow& row = m_rows[i];
+        if (!wanted(row) || IsLockedForEditing(row.element))
+            continue;
+        if (noneBefore && first)
+            SetSelection(static_cast<int>(i));
+        else
+            Select(i, true);
+        first = false;
+    }
+    CollectSelection();
+}
+
+void ElementListPanel::SelectElements(const std::vector<SVGElement*>& elements)
+{
+    std::unordered_set<int> serials;
+    for (const SVGElement* element : elements)
+        if (element)
+            serials.insert(element->serial());
+    SelectRowsWhere([&](const ElementListRow& row) { return serials.count(row.element->serial()) > 0; });
+}
+
+void ElementListPanel::SelectElementIds(std::vector<std::uint32_t> serials)
+{
+    std::unordered_set<int> wanted;
+    for (const std::uint32_t serial : serials)
+        wanted.insert(static_cast<int>(serial));
+    SelectRowsWhere([&](const ElementListRow& row) { return wanted.count(row.element->serial()) > 0; });
+}
+
+void ElementListPanel::SelectAllExceptIds(std::vector<std::uint32_t> serials)
+{
+    std::unordered_set<int> skipped;
+    for (const std::uint32_t serial : serials)
+        skipped.insert(static_cast<int>(serial));
+    SelectRowsWhere([&](const ElementListRow& row) { return skipped.count(row.element->serial()) == 0; });
+}
+
+int ElementListPanel::SelectElementId(std::uint32_t serial)
+{
+    const std::size_t shown = GetItemCount();
+    for (std::size_t i = 0; i < shown && i < m_rows.size(); ++i) {
+        if (m_rows[i].element->serial() != static_cast<int>(serial))
+            continue;
+        if (IsLockedForEditing(m_rows[i].element))
+            return -1;
+        if (GetSelectedCount() == 0)
+            SetSelection(static_cast<int>(i));
+        else
+            Select(i, true);
+        CollectSelection();
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ElementListPanel::DeselectElementId(std::uint32_t serial)
+{
+    const std::size_t shown = GetItemCount();
+    for (std::size_t i = 0; i < shown && i < m_rows.size(); ++i) {
+        if (m_rows[i].element->serial() != static_cast<int>(serial))
+            continue;
+        Select(i, false);
+        CollectSelection();
+        return;
+    }
+}
+
+void ElementListPanel::DeselectGroups()
+{
+    bool any = false;
+    const std::size_t shown = GetItemCount();
+    for (std::size_t i = 0; i < shown && i < m_rows.size(); ++i)
+        if (m_rows[i].element->id() == ElementID::G && IsSelected(i)) {
+            Select(i, false);
+            any = true;
+        }
+    if (any)
+        NotifySelectionChanged();
+}
+
+// ---- publishing -----------------------------------------------------------
+
+bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements,
+                                        std::vector<EditablePath>& editedPaths)
+{
+    const bool direct = m_host.ActiveToolId() == kDirectSelectionToolId;
+    if (direct)
+        for (const wxlunasvg::Element& element : elements)
+            if (!IsElementEditable(element)) {
+                m_host.CancelActiveTool();
+                break;
+            }
+    layerIds.clear();
+    elements.clear();
+    editedPaths.clear();
+    bool published = false;
+    const std::size_t shown = std::min(GetItemCount(), m_rows.size());
+    std::unordered_map<int, PublishedPaths::Entry> previousPaths;
+    previousPaths.swap(m_publishedPaths->entries);
+    if (GetSelectedCount() == 0)
+        return false;
+    // Unselecting a locked row below must not disturb the walk over the
+    // selection, so the selected rows are listed first.
+    std::vector<int> selectedRows;
+    ListSelectedRows(selectedRows, shown);
+    for (const int i : selectedRows) {
+        SVGElement* element = m_rows[static_cast<std::size_t>(i)].element;
+        if (IsLockedForEditing(element)) {
+            Select(static_cast<std::size_t>(i), false);
+            RemovePointsOfSerial(element->serial());
+            continue;
+        }
+        const wxlunasvg::Element handle(element);
+        if (direct && !IsElementEditable(handle)) {
+            RemovePointsOfSerial(element->serial());
+            continue;
+        }
+        layerIds.push_back(i);
+        elements.push_back(handle);
+        published = true;
+        if (element->id() != ElementID::Path)
+            continue;
+        const int serial = element->serial();
+        auto known = previousPaths.find(serial);
+        if (known == previousPaths.end() || known->second.element != element ||
+            known->second.revision != element->attributeRevision()) {
+            PublishedPaths::Entry loaded{element, element->attributeRevision(), {}};
+            // A path without data has nothing to edit.
+            EditablePath path;
+            if (path.LoadFromElement(handle)) {
+                if (path.subpaths.size() < 2) {
+                    path.element = element;
+                    path.elementSerial = serial;
+                    path.Relink(-1, false);
+                    loaded.parts.push_back(std::move(path));
+                } else {
+                    for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
+                        EditablePath part = std::move(path.subpaths[j]);
+                        part.element = element;
+                        part.elementSerial = serial;
+                        part.isSubpath = true;
+                        part.Relink(static_cast<int>(j), false);
+                        loaded.parts.push_back(std::move(part));
+                    }
+                }
+            }
+            known = previousPaths.insert_or_assign(serial, std::move(loaded)).first;
+        }
+        editedPaths.insert(editedPaths.end(), known->second.parts.begin(), known->second.parts.end());
+        m_publishedPaths->entries.insert_or_assign(serial, std::move(known->second));
+    }
+    return published;
+}
+
+bool ElementListPanel::CollectSelection()
+{
+    EditorSelection& selection = GetEditorSelection();
+    return CollectSelection(selection.selectedLayerRows, selection.selectedElements, selection.editedPaths);
+}
+
+void ElementListPanel::NotifySelectionChanged()
+{
+    CollectSelection();
+    Refresh();
+    const EditorSelection& selection = GetEditorSelection();
+    wxCommandEvent event(EVT_ELEMENT_LIST_SELECTION_CHANGED, GetId());
+    event.SetEventObject(this);
+    if (selection.selectedLayerRows.size() == 1) {
+        const int row = selection.selectedLayerRows.front();
+        event.SetInt(row);
+        event.SetString(Row(row).label);
+    } else {
+        event.SetInt(-1);
+    }
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t shown) const
+{
+    // The list box answers row by row, which over every row of a large icon
+    // costs more than the rest of a publish. The rows found last time are
+    // still the selection when as many rows are selected and each of them
+    // still is: two sets of one size, one inside the other, are equal.
+    const std::size_t wanted = GetSelectedCount();
+    bool same = m_lastSelectedRows.size() == wanted;
+    for (std::size_t i = 0; same && i < m_lastSelectedRows.size(); ++i) {
+        const auto row = static_cast<std::size_t>(m_lastSelectedRows[i]);
+        same = row < shown && IsSelected(row);
+    }
+    if (!same) {
+        m_lastSelectedRows.clear();
+        m_lastSelectedRows.reserve(wanted);
+        for (std::size_t i = 0; i < shown && m_lastSelectedRows.size() < wanted; ++i)
+            if (IsSelected(i))
+                m_lastSelectedRows.push_back(static_cast<int>(i));
+    }
+    rows = m_lastSelectedRows;
+}
+
+void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const
+{
+    serials.clear();
+    std::vector<int> rows;
+    ListSelectedRows(rows, std::min(GetItemCount(), m_rows.size()));
+    for (const int row : rows)
+        serials.push_back(m_rows[static_cast<std::size_t>(row)].element->serial());
+}
+
+// ---- queries --------------------------------------------------------------
+
+void ElementListPanel::CollectElements(std::vector<SVGElement*>& elements, bool includeGroups) const
+{
+    for (const ElementListRow& row : m_rows)
+        if (includeGroups || !IsGroupElementKind(row.element))
+            elements.push_back(row.element);
+}
+
+bool ElementListPanel::IsSameOrDescendant(const wxlunasvg::Document*, const SVGElement* a, const SVGElement* b)
+{
+    if (!b)
+        return false;
+    std::vector<const SVGElement*> stack{a};
+    while (!stack.empty()) {
+        const SVGElement* at = stack.back();
+        stack.pop_back();
+        if (!IsListedElementKind(at))
+            continue;
+        if (at->serial() == b->serial())
+            return true;
+        for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back(static_cast<const SVGElement*>(node));
+    }
+    return false;
+}
+
+void ElementListPanel::SelectPathPointsInRect(float left, float top, float right, float bottom, bool toggle)
+{
+    std::vector<PathPointKey>& keys = GetEditorSelection().selectedPointKeys;
+    if (!toggle)
+        keys.clear();
+    auto take = [&](PathPointKey key) {
+        if (!toggle) {
+            keys.push_back(key);
+            return;
+        }
+        const auto end = std::remove(keys.begin(), keys.end(), key);
+        if (end != keys.end())
+            keys.erase(end, keys.end());
+        else
+            keys.push_back(key);
+    };
+    auto scan = [&](const EditablePath& path, int serial, int subpath) {
+        const std::size_t count = path.points.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const PathPoint& point = path.points[i];
+            if (!point.IsAnchor())
+                continue;
+            if (path.closed && path.closingDuplicatesStart && static_cast<int>(i) == path.lastAnchorIndex &&
+                path.lastAnchorIndex != path.firstAnchorIndex)
+                continue;
+            if (point.x < left || point.x > right || point.y < top || point.y > bottom)
+                continue;
+            take(MakePathPointKey(serial, static_cast<int>(i), subpath));
+        }
+    };
+    for (const ElementListRow& row : m_rows) {
+        if (!IsElementEditable(wxlunasvg::Element(row.element)))
+            continue;
+        EditablePath path;
+        if (!path.LoadFromElement(wxlunasvg::Element(row.element)))
+            continue;
+        if (path.subpaths.size() < 2) {
+            scan(path, row.element->serial(), 0);
+            continue;
+        }
+        for (std::size_t j = 0; j < path.subpaths.size(); ++j)
+            scan(path.subpaths[j], row.element->serial(), static_cast<int>(j));
+    }
+}
+
+}  // namespace sw

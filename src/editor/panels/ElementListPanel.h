@@ -1,0 +1,233 @@
+// The layers list: one row per drawable element of the open icon, frontmost
+// first, with an eye, a lock, a thumbnail and a name. It is the one owner of
+// the editor selection: the canvas tools, the main window's commands and the
+// MCP tools select through it, and every change of its selected rows is
+// published into the program-wide editor selection (CollectSelection).
+//
+// Callers may rely on:
+// - rows are in depth-first order, a parent before its children, children
+//   in reverse document order; only circle, ellipse, g, a, line, path,
+//   polygon, polyline, rect and svg get rows, and nothing below another kind;
+// - locks live only here (never in the document, never undoable); Populate
+//   forgets only the locks of serials that left the document, so the
+//   unlisted descendants of a locked group (a text) stay locked with it;
+// - no select operation selects a row that is locked for editing;
+// - row element pointers are valid until the next structural change, which
+//   is always followed by Populate;
+// - a thumbnail is rendered when its row is first drawn and kept by serial
+//   until the history reports the element, an ancestor or a descendant
+//   changed (or an edit the history did not record happened).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/vlbox.h>
+#include <wx/weakref.h>
+
+#include "svg/model/wxlunasvg.h"
+
+class wxTextCtrl;
+
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class EditablePath;
+class SidePanelHost;
+
+// Sent by the list (with its window id) after its selection was published:
+// the integer is the only selected row when exactly one is published (else
+// -1), the string that row's label (else empty).
+wxDECLARE_EVENT(EVT_ELEMENT_LIST_SELECTION_CHANGED, wxCommandEvent);
+
+struct ElementListRow {
+    // The element's id; empty when it has none.
+    wxString label;
+    int depth = 0;
+    // Its visibility attribute is not "hidden" and the last layout shows it.
+    bool visible = true;
+    wxlunasvg::SVGElement* element = nullptr;  // not owned
+};
+
+// What the list remembers while the Icon Explorer page hides it.
+struct ElementListSavedSelection {
+    bool suspended = false;
+    std::vector<int> serials;
+    int currentSerial = -1;
+
+    // The rows whose serials were saved, in row order, and the row of the
+    // saved current serial (-1 when none).
+    void ResolveRows(const std::vector<ElementListRow>& rows, std::vector<int>& selected, int& current) const;
+};
+
+// The element kinds that get a row.
+bool IsListedElementKind(const wxlunasvg::SVGElement* element);
+// g, a and svg.
+bool IsGroupElementKind(const wxlunasvg::SVGElement* element);
+// The text a row shows: its label, else a placeholder by kind ("<group>",
+// "<compound path>", "<circle>" for an ellipse with equal radii ...).
+wxString ElementListRowText(const ElementListRow& row);
+// The element alone on an n x n opaque square of the panel background
+// (light 240, 240, 240; dark 48, 48, 48), shown even when it is hidden;
+// an empty bitmap for no element or when it cannot be drawn.
+wxBitmap RenderElementThumbnail(wxlunasvg::SVGElement* element, int n, bool dark);
+
+class ElementListPanel : public wxVListBox {
+public:
+    ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host);
+    ~ElementListPanel() override;
+
+    // --- rows ---
+    void Populate(wxlunasvg::Document* document);
+    // No rows, no selection, no locks, nothing saved; the suspended flag
+    // and the editor selection stay as they are.
+    void Clear();
+    // Hidden behind the Icon Explorer page: no rows shown, list disabled;
+    // resuming selects the saved serials again without publishing.
+    void SetSuspended(bool suspend);
+    bool IsSuspended() const { return m_savedSelection.suspended; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const ElementListRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    // The history names the serials a step changed, inserted or removed;
+    // their thumbnails (and their ancestors' and descendants') are drawn
+    // again at the next paint.
+    void NoteChangedElements(const std::vector<std::uint32_t>& serials);
+    // Thumbnails rendered since the panel was made (benchmarks and tests).
+    std::size_t ThumbnailRenderCount() const { return m_thumbnailRenders; }
+
+    // --- locks ---
+    bool IsElementLocked(const wxlunasvg::SVGElement* element) const;
+    bool HasLockedDescendant(const wxlunasvg::SVGElement* element) const;
+    bool IsFullyLocked(const wxlunasvg::SVGElement* element) const;
+    // Groups count their locked descendants; every select operation and
+    // every row interaction uses this test.
+    bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const;
+    void ToggleLock(int row);
+    void ToggleVisibility(int row);
+
+    // --- selecting (each republishes the editor selection) ---
+    void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements);
+    void SelectElementIds(std::vector<std::uint32_t> serials);
+    void SelectAllExceptIds(std::vector<std::uint32_t> serials);
+    // The row selected, or -1 when no row has the serial or it is locked.
+    int SelectElementId(std::uint32_t serial);
+    void DeselectElementId(std::uint32_t serial);
+    void DeselectGroups();
+
+    // --- publishing ---
+    bool CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements,
+                          std::vector<EditablePath>& editedPaths);
+    // The same into the program-wide editor selection.
+    bool CollectSelection();
+    void NotifySelectionChanged();
+    // Serials of every row shown selected, locked or not, in row order.
+    void GetSelectedElementIds(std::vector<int>& serials) const;
+
+    // --- queries ---
+    void CollectElements(std::vector<wxlunasvg::SVGElement*>& elements, bool includeGroups) const;
+    // b is a or lies below a, through listed kinds only.
+    static bool IsSameOrDescendant(const wxlunasvg::Document* document, const wxlunasvg::SVGElement* a,
+                                   const wxlunasvg::SVGElement* b);
+    // The direct-selection marquee in document units.
+    void SelectPathPointsInRect(float left, float top, float right, float bottom, bool toggle);
+
+    // --- interaction ---
+    // Row -1: the first selected row.
+    void BeginRename(int row);
+    void EndRename();
+    bool IsRenaming() const { return m_renaming; }
+    wxTextCtrl* RenameBox() const { return m_renameCtrl; }
+    // y in unscrolled list coordinates.
+    int HitTestRow(int y) const;
+    void RefreshDropGap(int gap);
+    bool ForwardKeyToCanvas(wxKeyEvent& event, bool keyUp);
+    int DropGap() const { return m_dropGap; }
+    int DropGroupRow() const { return m_dropGroupRow; }
+    bool IsDragging() const { return m_dragging; }
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    wxCoord OnMeasureItem(size_t n) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
+
+private:
+    void AddElementRows(wxlunasvg::SVGElement* root);
+    void PruneLocks();
+    void SetElementLockedRecursive(wxlunasvg::SVGElement* element, bool locked,
+                                   std::unordered_set<int>& affected);
+    void RemovePointsOfSerial(int serial);
+    // The selected rows below `shown`, in row order.
+    void ListSelectedRows(std::vector<int>& rows, std::size_t shown) const;
+    mutable std::vector<int> m_lastSelectedRows;
+    // Selects rows for which `wanted` holds and that are not locked; the
+    // first becomes current when nothing was selected before.
+    void SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted);
+    int UnscrolledY(int clientY) const;
+    const wxBitmap& ThumbnailOf(const ElementListRow& row) const;
+    const wxBitmap& EyeIcon() const;
+    const wxBitmap& LockIcon() const;
+    bool Dark() const;
+    void ResetDrag();
+    void UnwatchRenameClicks();
+
+    void OnMouseDownLeft(wxMouseEvent& event);
+    void OnMouseUpLeft(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnListSelection(wxCommandEvent& event);
+    void OnMouseDoubleClickLeft(wxMouseEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
+    void OnMouseDownRight(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnArrowKey(wxKeyEvent& event);
+    void OnArrowKeyUp(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnRenameEnter(wxCommandEvent& event);
+    void OnRenameFocusLost(wxFocusEvent& event);
+    void OnRenameKey(wxKeyEvent& event);
+    void OnClickWhileRenaming(wxMouseEvent& event);
+
+    std::shared_ptr<SidePanelHost> m_hostHolder;
+    SidePanelHost& m_host;
+    std::vector<ElementListRow> m_rows;
+    std::unordered_set<int> m_lockedIds;
+    ElementListSavedSelection m_savedSelection;
+
+    // Thumbnails by serial, rendered on first paint.
+    mutable std::unordered_map<int, wxBitmap> m_thumbnails;
+    mutable std::size_t m_thumbnailRenders = 0;
+    mutable bool m_thumbnailsDark = false;
+    std::unordered_set<int> m_changedSerials;
+    std::uint64_t m_modelChangesSeen = 0;
+    // Placeholders of rows without an id, made when first drawn.
+    mutable std::unordered_map<int, wxString> m_placeholders;
+    // The edited paths last published for each selected path element: every
+    // command publishes the selection again, and most leave its paths as
+    // they were.
+    struct PublishedPaths;
+    std::unique_ptr<PublishedPaths> m_publishedPaths;
+
+    int m_dragRow = -1;
+    bool m_dragging = false;
+    int m_dropGap = -1;
+    int m_dropGroupRow = -1;
+    bool m_duplicateDrag = false;
+    wxTextCtrl* m_renameCtrl = nullptr;
+    int m_renameRow = -1;
+    bool m_renaming = false;
+    std::vector<wxWeakRef<wxWindow>> m_renameWatched;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace sw

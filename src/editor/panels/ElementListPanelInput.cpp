@@ -1,0 +1,645 @@
+// The layers list's face: drawing the rows, and what the mouse, the keys,
+// the context menu and the rename box do in it.
+#include <algorithm>
+
+#include <wx/dc.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+
+#include "commands/ArrangeCommand.h"
+#include "commands/EditorSelection.h"
+#include "commands/SimpleElementCommands.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/panels/ElementListPanel.h"
+#include "editor/panels/SidePanelHost.h"
+#include "svg/model/Element.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/SvgBitmaps.h"
+
+namespace sw {
+
+namespace {
+
+using wxlunasvg::SVGElement;
+
+// Lengths at 96 DPI.
+constexpr int kRowHeight = 28;
+constexpr int kColumn = 24;
+constexpr int kIcon = 18;
+constexpr int kThumbnailBox = 24;
+constexpr int kThumbnail = 22;
+constexpr int kDragEdge = 8;
+constexpr int kAutoScrollZone = 10;
+constexpr int kInsertionLine = 5;
+constexpr std::size_t kClassTooltipChars = 200;
+
+int S(int length) { return ScaleForDpi(length); }
+
+const wxColour kSelectedRow(0, 103, 194);
+const wxColour kDropInto(120, 187, 245);
+const wxColour kDropIntoCopy(120, 210, 180);
+const wxColour kInsertCopy(80, 200, 160);
+
+wxBitmap IconBitmap(wxString svg, bool dark)
+{
+    if (dark)
+        svg.Replace(wxS("#000000"), wxS("#EEE"));
+    return RenderSvgToBitmap(svg, S(kIcon), S(kIcon), 0);
+}
+
+bool IsArrowKey(int code)
+{
+    switch (code) {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ElementListPanel, wxVListBox)
+    EVT_LEFT_DOWN(ElementListPanel::OnMouseDownLeft)
+    EVT_LEFT_UP(ElementListPanel::OnMouseUpLeft)
+    EVT_MOTION(ElementListPanel::OnMouseMove)
+    EVT_LISTBOX(wxID_ANY, ElementListPanel::OnListSelection)
+    EVT_LEFT_DCLICK(ElementListPanel::OnMouseDoubleClickLeft)
+    EVT_SET_FOCUS(ElementListPanel::OnFocusChange)
+    EVT_KILL_FOCUS(ElementListPanel::OnFocusChange)
+    EVT_RIGHT_DOWN(ElementListPanel::OnMouseDownRight)
+    EVT_KEY_DOWN(ElementListPanel::OnKeyDown)
+    EVT_KEY_DOWN(ElementListPanel::OnArrowKey)
+    EVT_CHAR_HOOK(ElementListPanel::OnArrowKey)
+    EVT_KEY_UP(ElementListPanel::OnArrowKeyUp)
+    EVT_MOUSE_CAPTURE_LOST(ElementListPanel::OnCaptureLost)
+wxEND_EVENT_TABLE()
+
+bool ElementListPanel::Dark() const { return m_host.IsDarkAppearance(); }
+
+const wxBitmap& ElementListPanel::EyeIcon() const
+{
+    // Made once per run and appearance.
+    static wxBitmap icons[2];
+    wxBitmap& icon = icons[Dark() ? 1 : 0];
+    if (!icon.IsOk())
+        icon = IconBitmap(SvgLayerVisible, Dark());
+    return icon;
+}
+
+const wxBitmap& ElementListPanel::LockIcon() const
+{
+    static wxBitmap icons[2];
+    wxBitmap& icon = icons[Dark() ? 1 : 0];
+    if (!icon.IsOk())
+        icon = IconBitmap(SvgLayerLocked, Dark());
+    return icon;
+}
+
+const wxBitmap& ElementListPanel::ThumbnailOf(const ElementListRow& row) const
+{
+    if (m_thumbnailsDark != Dark()) {
+        m_thumbnails.clear();
+        m_thumbnailsDark = Dark();
+    }
+    const int serial = row.element->serial();
+    auto found = m_thumbnails.find(serial);
+    if (found == m_thumbnails.end()) {
+        ++m_thumbnailRenders;
+        found = m_thumbnails.emplace(serial, RenderElementThumbnail(row.element, S(kThumbnail), Dark())).first;
+    }
+    return found->second;
+}
+
+wxCoord ElementListPanel::OnMeasureItem(size_t) const { return S(kRowHeight); }
+
+void ElementListPanel::OnDrawBackground(wxDC&, const wxRect&, size_t) const
+{
+    // Each row paints its whole rectangle itself.
+}
+
+void ElementListPanel::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
+{
+    if (n >= m_rows.size())
+        return;
+    const ElementListRow& row = m_rows[n];
+    const bool dark = Dark();
+    const int i = static_cast<int>(n);
+    const bool selected = IsSelected(n);
+    const bool dropGroup = i == m_dropGroupRow;
+    wxColour background = dark ? wxColour(50, 50, 50) : wxColour(245, 245, 245);
+    if (selected)
+        background = kSelectedRow;
+    if (dropGroup)
+        background = m_duplicateDrag ? kDropIntoCopy : kDropInto;
+    const int x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(background));
+    dc.DrawRectangle(x, y, w, h - 1);
+    dc.SetBrush(wxBrush(dark ? wxColour(50, 50, 50) : wxColour(250, 250, 250)));
+    dc.DrawRectangle(x, y + h - 2, w, 1);
+    dc.SetBrush(wxBrush(dark ? wxColour(30, 30, 30) : wxColour(180, 180, 180)));
+    dc.DrawRectangle(x, y + h - 1, w, 1);
+    dc.SetBrush(wxBrush(dark ? wxColour(100, 100, 100) : wxColour(160, 160, 160)));
+    dc.DrawRectangle(x + S(kColumn) - S(2), y + 2, 1, h - 4);
+    dc.DrawRectangle(x + 2 * S(kColumn) - S(2), y + 2, 1, h - 4);
+
+    if (row.visible)
+        dc.DrawBitmap(EyeIcon(), x + S(2), y + S(6), true);
+    if (IsFullyLocked(row.element))
+        dc.DrawBitmap(LockIcon(), x + S(kColumn) + S(2), y + S(6), true);
+
+    const int boxLeft = x + 2 * S(kColumn) + S(4) + S(kColumn) * row.depth;
+    const int boxTop = y + (h - S(kThumbnailBox)) / 2;
+    const wxBitmap& thumbnail = ThumbnailOf(row);
+    if (thumbnail.IsOk()) {
+        const int inset = S(1);
+        dc.DrawBitmap(thumbnail, boxLeft + inset, boxTop + inset, false);
+    }
+    const wxColour ink = dark ? wxColour(220, 220, 220) : wxColour(0, 0, 0);
+    dc.SetPen(wxPen(ink, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(boxLeft, boxTop, S(kThumbnailBox), S(kThumbnailBox));
+
+    wxString text = row.label;
+    if (text.empty()) {
+        const int serial = row.element->serial();
+        auto found = m_placeholders.find(serial);
+        if (found == m_placeholders.end())
+            found = m_placeholders.emplace(serial, ElementListRowText(row)).first;
+        text = found->second;
+    }
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(selected && !dropGroup ? *wxWHITE : ink);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.DrawText(text, boxLeft + S(kThumbnailBox) + S(8), y + (h - extent.y) / 2);
+
+    if (i == m_dropGap || (i + 1 == RowCount() && m_dropGap == RowCount())) {
+        const bool atTop = i == m_dropGap;
+        const wxColour line = atTop && m_duplicateDrag ? kInsertCopy : kDropInto;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(line));
+        const int thickness = S(kInsertionLine);
+        const int top = atTop ? y : y + h - thickness;
+        dc.DrawRectangle(x, top, w, thickness);
+    }
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+int ElementListPanel::UnscrolledY(int clientY) const
+{
+    return clientY + static_cast<int>(GetVisibleRowsBegin()) * S(kRowHeight);
+}
+
+int ElementListPanel::HitTestRow(int y) const
+{
+    if (y < 0)
+        return -1;
+    const int row = y / S(kRowHeight);
+    return row < static_cast<int>(GetItemCount()) && row < RowCount() ? row : -1;
+}
+
+void ElementListPanel::RefreshDropGap(int gap)
+{
+    if (gap < 0 || m_rows.empty())
+        return;
+    const int h = S(kRowHeight);
+    const int boundary = gap * h - static_cast<int>(GetVisibleRowsBegin()) * h;
+    const int band = S(10);
+    RefreshRect(wxRect(0, boundary - band / 2, GetClientSize().x, band), false);
+}
+
+void ElementListPanel::ResetDrag()
+{
+    m_dragging = false;
+    m_dragRow = -1;
+    m_dropGap = -1;
+    m_duplicateDrag = false;
+    m_dropGroupRow = -1;
+}
+
+void ElementListPanel::OnMouseDownLeft(wxMouseEvent& event)
+{
+    const int row = HitTestRow(UnscrolledY(event.GetY()));
+    if (row < 0)
+        return;
+    const int x = event.GetX();
+    if (x < S(kColumn)) {
+        if (!IsLockedForEditing(Row(row).element))
+            ToggleVisibility(row);
+        m_dragRow = -1;
+        event.Skip();
+        return;
+    }
+    if (x < 2 * S(kColumn)) {
+        ToggleLock(row);
+        m_dragRow = -1;
+        event.Skip();
+        return;
+    }
+    if (IsLockedForEditing(Row(row).element)) {
+        m_dragRow = -1;
+        return;
+    }
+    const bool wasSelected = IsSelected(static_cast<std::size_t>(row));
+    if (!wasSelected) {
+        if (!event.ControlDown() && !event.ShiftDown())
+            DeselectAll();
+        Select(static_cast<std::size_t>(row), true);
+        NotifySelectionChanged();
+    }
+    m_dragRow = row;
+    m_dragging = false;
+    m_dropGap = -1;
+    if (!HasCapture())
+        CaptureMouse();
+    if (!wasSelected)
+        event.Skip();
+}
+
+void ElementListPanel::OnMouseMove(wxMouseEvent& event)
+{
+    static const wxCursor* hand = new HiDpiCursor(SvgCursorDragHand, S(24), S(9), S(2));
+    const int y = UnscrolledY(event.GetY());
+    const int under = HitTestRow(y);
+    SetCursor(under >= 0 ? *hand : wxNullCursor);
+
+    wxString tip;
+    if (under >= 0) {
+        if (event.GetX() < S(kColumn))
+            tip = _("Show/Hide");
+        else if (event.GetX() < 2 * S(kColumn))
+            tip = _("Lock/Unlock");
+        else if (m_host.HasEmbeddedStyleState()) {
+            const std::string& classes = Row(under).element->getAttribute(wxlunasvg::PropertyID::Class);
+            if (!classes.empty())
+                tip = wxString::Format(_("Embedded classes: %s\nRight-click and choose Edit Icon Styles to manage "
+                                         "their shared definitions."),
+                                       wxString::FromUTF8(classes).Left(kClassTooltipChars));
+        }
+    }
+    if (!tip.empty()) {
+        if (GetToolTipText() != tip)
+            SetToolTip(tip);
+    } else if (GetToolTip()) {
+        UnsetToolTip();
+    }
+
+    if (m_dragRow < 0 || !event.LeftIsDown()) {
+        event.Skip();
+        return;
+    }
+    m_dragging = true;
+    const int h = S(kRowHeight);
+    const int r = HitTestRow(y);
+    const int e = S(kDragEdge);
+    int g = (y + h / 2) / h;
+    if (g < 1 || g > RowCount())
+        g = -1;
+    if (r >= 0 && IsGroupElementKind(Row(r).element) && r * h + e <= y && y <= r * h + h - e) {
+        if (m_dropGap >= 0) {
+            const int old = m_dropGap;
+            m_dropGap = -1;
+            RefreshDropGap(old);
+        }
+        if (m_dropGroupRow != r) {
+            if (m_dropGroupRow >= 0)
+                RefreshRow(static_cast<std::size_t>(m_dropGroupRow));
+            m_dropGroupRow = r;
+            RefreshRow(static_cast<std::size_t>(r));
+        }
+    } else {
+        if (m_dropGroupRow >= 0) {
+            RefreshRow(static_cast<std::size_t>(m_dropGroupRow));
+            m_dropGroupRow = -1;
+        }
+        if (m_dropGap != g) {
+            const int old = m_dropGap;
+            m_dropGap = g;
+            RefreshDropGap(old);
+            RefreshDropGap(g);
+        }
+    }
+    const bool duplicate = event.AltDown();
+    if (duplicate != m_duplicateDrag) {
+        m_duplicateDrag = duplicate;
+        RefreshDropGap(m_dropGap);
+        if (m_dropGroupRow >= 0)
+            RefreshRow(static_cast<std::size_t>(m_dropGroupRow));
+    }
+    if (event.GetY() < S(kAutoScrollZone))
+        ScrollRows(-1);
+    else if (event.GetY() > GetClientSize().y - S(kAutoScrollZone))
+        ScrollRows(1);
+    Update();
+}
+
+void ElementListPanel::OnMouseUpLeft(wxMouseEvent& event)
+{
+    if (m_dragRow < 0) {
+        event.Skip();
+        if (!m_renaming)
+            m_host.ReturnFocusAfterPanelClick(this);
+        return;
+    }
+    const bool duplicate = event.AltDown();
+    if (m_dragging) {
+        std::vector<SVGElement*> selected;
+        for (const wxlunasvg::Element& element : GetEditorSelection().selectedElements)
+            if (element.element())
+                selected.push_back(element.element());
+        wxlunasvg::Document* model = m_host.ActiveElementModel();
+        const int dragRow = m_dragRow;
+        const int groupRow = m_dropGroupRow;
+        const int gap = m_dropGap;
+        // Markers and capture go before the command runs: a refused drop
+        // (its exception reaches the application's handler) ends like any
+        // other.
+        ResetDrag();
+        if (HasCapture())
+            ReleaseMouse();
+        if (groupRow >= 0)
+            RefreshRow(static_cast<std::size_t>(groupRow));
+        RefreshDropGap(gap);
+        std::unique_ptr<ArrangeCommand> command;
+        if (model && !selected.empty() && groupRow >= 0 && groupRow < RowCount()) {
+            SVGElement* target = Row(groupRow).element;
+            bool refused = false;
+            if (!duplicate)
+                for (const SVGElement* element : selected)
+                    refused = refused || IsSameOrDescendant(model, element, target);
+            // Appended one after the other, the last becomes the frontmost:
+            // in document order they keep the order they had in the list.
+            std::reverse(selected.begin(), selected.end());
+            if (!refused)
+                command = MakeArrangeCommand(model, selected, kArrangeIntoReference, target->serial(), duplicate);
+        } else if (model && !selected.empty() && gap >= 1 && gap <= RowCount() && dragRow < RowCount()) {
+            const SVGElement* pressed = Row(dragRow).element;
+            const bool below = gap == RowCount();
+            SVGElement* target = Row(below ? RowCount() - 1 : gap).element;
+            bool refused = IsSameOrDescendant(model, pressed, target);
+            if (!duplicate) {
+                refused = refused || pressed == target || gap == dragRow || gap == dragRow + 1;
+                for (const SVGElement* element : selected)
+                    refused = refused || (element != pressed && IsSameOrDescendant(model, element, target));
+            }
+            if (!refused)
+                command = MakeArrangeCommand(model, selected, below ? kArrangeBeforeReference : kArrangeAfterReference,
+                                             target->serial(), duplicate);
+        }
+        Refresh();
+        if (!m_renaming)
+            m_host.ReturnFocusAfterPanelClick(this);
+        if (command)
+            m_host.SubmitCommand(std::move(command));
+        return;
+    }
+    if (HasCapture())
+        ReleaseMouse();
+    const int row = m_dragRow;
+    m_dragRow = -1;
+    if (row < RowCount()) {
+        if (!event.ControlDown() && !event.ShiftDown())
+            DeselectAll();
+        Select(static_cast<std::size_t>(row), true);
+        DoSetCurrent(row);
+        NotifySelectionChanged();
+    }
+    event.Skip();
+    if (!m_renaming)
+        m_host.ReturnFocusAfterPanelClick(this);
+}
+
+void ElementListPanel::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    const int group = m_dropGroupRow;
+    const int gap = m_dropGap;
+    ResetDrag();
+    if (group >= 0 && group < RowCount())
+        RefreshRow(static_cast<std::size_t>(group));
+    RefreshDropGap(gap);
+}
+
+void ElementListPanel::OnListSelection(wxCommandEvent&) { NotifySelectionChanged(); }
+
+void ElementListPanel::OnMouseDoubleClickLeft(wxMouseEvent& event)
+{
+    const int row = HitTestRow(UnscrolledY(event.GetY()));
+    if (row >= 0 && !IsLockedForEditing(Row(row).element))
+        BeginRename(row);
+}
+
+void ElementListPanel::OnFocusChange(wxFocusEvent& event) { event.Skip(); }
+
+void ElementListPanel::OnMouseDownRight(wxMouseEvent& event)
+{
+    const int row = HitTestRow(UnscrolledY(event.GetY()));
+    if (row < 0)
+        return;
+    const std::size_t index = static_cast<std::size_t>(row);
+    if (IsLockedForEditing(Row(row).element)) {
+        if (IsSelected(index)) {
+            Select(index, false);
+            NotifySelectionChanged();
+        }
+    } else if (!IsSelected(index)) {
+        DeselectAll();
+        Select(index, true);
+        NotifySelectionChanged();
+    }
+    event.Skip();
+
+    wxMenu menu;
+    menu.Append(kCommandCut, _("&Cut"));
+    menu.Append(kCommandCopy, _("&Copy"));
+    menu.Append(kCommandPaste, _("&Paste"));
+    menu.Append(kCommandDuplicate, _("Du&plicate"));
+    menu.AppendSeparator();
+    menu.Append(kCommandBringToTop, _("Bring to &Top"));
+    menu.Append(kCommandBringUp, _("Bring &Up"));
+    menu.Append(kCommandSendDown, _("Send &Down"));
+    menu.Append(kCommandSendToBottom, _("Send to &Bottom"));
+    menu.AppendSeparator();
+    menu.Append(kCommandGroup, _("&Group"));
+    menu.Append(kCommandUngroup, _("&Ungroup"));
+    menu.AppendSeparator();
+    menu.Append(kCommandConvertToPath, _("Convert To &Path"));
+    menu.Append(kCommandMakeCompoundPath, _("Make &Compound Path"));
+    auto* fillRule = new wxMenu;
+    fillRule->AppendCheckItem(kCommandFillRuleNonZero, _("Non-Zero"));
+    fillRule->AppendCheckItem(kCommandFillRuleEvenOdd, _("Even-Odd"));
+    menu.AppendSubMenu(fillRule, _("Fill &Rule"));
+    menu.Append(kCommandReleaseCompoundPath, _("Re&lease Compound Path"));
+    menu.Append(kCommandOutlineStroke, _("Outline Stroke"));
+    menu.AppendSeparator();
+    const int stylesId = wxWindow::NewControlId();
+    menu.Append(stylesId, _("Edit Icon Styles..."), _("Manage the shared styles embedded in this SVG icon"));
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_host.ShowStylesPane(); }, stylesId);
+    menu.AppendSeparator();
+    menu.Append(kCommandRename, _("Rename"));
+    menu.Append(kCommandClear, _("C&lear"));
+    PopupMenu(&menu, event.GetPosition());
+    wxWindow::UnreserveControlId(stylesId);
+}
+
+// ---- keys -----------------------------------------------------------------
+
+bool ElementListPanel::ForwardKeyToCanvas(wxKeyEvent& event, bool keyUp)
+{
+    wxWindow* canvas = m_host.CanvasWindow();
+    if (!canvas || wxGetTopLevelParent(this) != wxGetTopLevelParent(canvas))
+        return false;
+    wxKeyEvent copy(event);
+    copy.SetEventType(keyUp ? wxEVT_KEY_UP : wxEVT_KEY_DOWN);
+    copy.SetEventObject(canvas);
+    copy.SetId(canvas->GetId());
+    return canvas->GetEventHandler()->ProcessEvent(copy);
+}
+
+void ElementListPanel::OnKeyDown(wxKeyEvent& event)
+{
+    wxWindow* canvas = m_host.CanvasWindow();
+    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && canvas) {
+        wxKeyEvent copy(event);
+        copy.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(copy);
+        return;
+    }
+    event.Skip();
+}
+
+void ElementListPanel::OnArrowKey(wxKeyEvent& event)
+{
+    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, false))
+        return;
+    event.Skip();
+}
+
+void ElementListPanel::OnArrowKeyUp(wxKeyEvent& event)
+{
+    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, true))
+        return;
+    event.Skip();
+}
+
+// ---- renaming -------------------------------------------------------------
+
+void ElementListPanel::BeginRename(int row)
+{
+    if (row == -1) {
+        const std::vector<int>& rows = GetEditorSelection().selectedLayerRows;
+        if (rows.empty())
+            return;
+        row = rows.front();
+    }
+    if (row < 0 || row >= static_cast<int>(std::min<std::size_t>(GetItemCount(), m_rows.size())))
+        return;
+    EndRename();
+    m_renameRow = row;
+    const wxRect r = GetItemRect(static_cast<std::size_t>(row));
+    const int d = Row(row).depth;
+    const int offset = S(36) + 2 * S(kColumn) + S(kColumn) * d;
+    m_renameCtrl = new wxTextCtrl(this, wxID_ANY, Row(row).label, wxPoint(r.x + offset, r.y + S(6)),
+                                  wxSize(std::max(S(20), r.width - offset), std::max(S(10), r.height - S(10))),
+                                  wxTE_PROCESS_ENTER, wxDefaultValidator, wxS("text"));
+    m_renameCtrl->SetFocus();
+    m_renameCtrl->SelectAll();
+    m_renameCtrl->Bind(wxEVT_TEXT_ENTER, &ElementListPanel::OnRenameEnter, this);
+    m_renameCtrl->Bind(wxEVT_KILL_FOCUS, &ElementListPanel::OnRenameFocusLost, this);
+    m_renameCtrl->Bind(wxEVT_CHAR_HOOK, &ElementListPanel::OnRenameKey, this);
+    wxWindow* watched[] = {this, wxGetTopLevelParent(this), m_host.CanvasWindow(), m_host.ToolPaletteWindow()};
+    for (wxWindow* window : watched) {
+        if (!window)
+            continue;
+        window->Bind(wxEVT_LEFT_DOWN, &ElementListPanel::OnClickWhileRenaming, this);
+        m_renameWatched.emplace_back(window);
+    }
+    m_renaming = true;
+}
+
+void ElementListPanel::UnwatchRenameClicks()
+{
+    for (wxWeakRef<wxWindow>& window : m_renameWatched)
+        if (window)
+            window->Unbind(wxEVT_LEFT_DOWN, &ElementListPanel::OnClickWhileRenaming, this);
+    m_renameWatched.clear();
+}
+
+void ElementListPanel::EndRename()
+{
+    wxTextCtrl* box = m_renameCtrl;
+    m_renameCtrl = nullptr;
+    m_renameRow = -1;
+    UnwatchRenameClicks();
+    if (box) {
+        box->Unbind(wxEVT_KILL_FOCUS, &ElementListPanel::OnRenameFocusLost, this);
+        // The box may be inside one of its own events (Enter): it goes out
+        // of sight and out of the focus now, and away once that is over.
+        box->Hide();
+        if (wxWindow::FindFocus() == box)
+            SetFocus();
+        CallAfter([box] { box->Destroy(); });
+    }
+    Refresh();
+    m_renaming = false;
+}
+
+void ElementListPanel::OnRenameEnter(wxCommandEvent&)
+{
+    m_renaming = false;
+    const int row = m_renameRow;
+    if (row >= 0 && row < RowCount() && m_renameCtrl) {
+        wxString name = m_renameCtrl->GetValue();
+        name.Trim(true);
+        const wxString old = Row(row).label;
+        SVGElement* element = Row(row).element;
+        wxlunasvg::Document* model = m_host.ActiveElementModel();
+        // The box goes first: the command's refresh rebuilds the rows.
+        EndRename();
+        if (model)
+            m_host.SubmitCommand(std::make_unique<RenameCommand>(model, element, name, old));
+        return;
+    }
+    EndRename();
+}
+
+void ElementListPanel::OnRenameFocusLost(wxFocusEvent& event)
+{
+    event.Skip();
+    // Destroying the box from inside its own focus event is not safe.
+    CallAfter([this] {
+        if (m_renaming)
+            EndRename();
+    });
+}
+
+void ElementListPanel::OnRenameKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        CallAfter([this] { EndRename(); });
+        return;
+    }
+    event.Skip();
+}
+
+void ElementListPanel::OnClickWhileRenaming(wxMouseEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_renameCtrl && m_renaming)
+        CallAfter([this] {
+            if (m_renaming)
+                EndRename();
+        });
+}
+
+}  // namespace sw
