@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -135,6 +136,10 @@ struct StepChangeNote {
     bool structure = false;
     std::size_t added = 0;
     int depth = 0;
+    bool replayed = false;
+    // Sorted by element: the attributes written on elements that had
+    // nothing else changed.
+    std::vector<AttributeWriteNote> attributeWrites;
 };
 
 StepChangeNote& StepChanges()
@@ -254,7 +259,14 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 // validated as SVG. A changed container is changed in its own attributes or
 // in the list of its children; those children are checked on their own
 // when they changed.
-void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed)
+//
+// An element that only had attributes written (`attributeWrites`, sorted by
+// element) was proven writable with its old values; the checks read each
+// attribute on its own, so of the elements of one kind given the same new
+// values only the first is written (a colour change of a whole icon writes
+// a handful of distinct values over thousands of elements).
+void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed,
+                          const std::vector<AttributeWriteNote>& attributeWrites = {})
 {
     for (const wxlunasvg::SVGElement* element : changed)
         CheckOwnNumbers(*element);
@@ -263,9 +275,26 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     const int precision = sw::CurrentSettings().decimalPrecision;
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
     bool written = false;
+    std::unordered_map<std::string, int> writtenValues;
+    std::string key;
     for (const wxlunasvg::SVGElement* element : changed) {
         if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
             continue;
+        const auto writes = std::equal_range(
+            attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
+            [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
+        if (writes.first != writes.second) {
+            key.assign(1, static_cast<char>(element->id()));
+            for (auto it = writes.first; it != writes.second; ++it) {
+                key += static_cast<char>(it->id);
+                const std::string& value = element->getAttribute(it->id);
+                key += std::to_string(value.size());
+                key += ':';
+                key += value;
+            }
+            if (!writtenValues.emplace(key, 0).second)
+                continue;
+        }
         text += swsvg::SvgDomSerializer(document.GetElementModel(),
                                         wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
                                         precision);
@@ -313,7 +342,8 @@ void CheckActiveSource(qvSvgDocument& document)
             note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
             note.after == modelChanges) {
             ProvenSource().valid = false;
-            CheckChangedElements(document, note.changed);
+            if (!note.replayed)
+                CheckChangedElements(document, note.changed, note.attributeWrites);
             ProvenSource().valid = true;
             ProvenSource().modelChanges = modelChanges;
             ProvenSource().addedSince = added;
@@ -378,10 +408,22 @@ void ForgetProvenSource()
 }
 
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
-                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure)
+                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure, bool replayed,
+                     std::vector<AttributeWriteNote> attributeWrites)
 {
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
+    note.replayed = replayed;
+    std::sort(attributeWrites.begin(), attributeWrites.end(),
+              [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+                  return a.element != b.element ? a.element < b.element : a.id < b.id;
+              });
+    attributeWrites.erase(std::unique(attributeWrites.begin(), attributeWrites.end(),
+                                      [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+                                          return a.element == b.element && a.id == b.id;
+                                      }),
+                          attributeWrites.end());
+    note.attributeWrites = std::move(attributeWrites);
     note.model = model;
     note.before = before;
     note.after = after;
