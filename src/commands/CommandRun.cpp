@@ -239,18 +239,22 @@ bool HasElementChild(const wxlunasvg::SVGElement& element)
 
 // The numbers of one element's own attributes, as the saved text's check
 // reads them.
+void CheckEntryNumbers(const wxlunasvg::AttributeEntry& entry)
+{
+    if (entry.id == wxlunasvg::PropertyID::Style) {
+        wxString message;
+        if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
+            throw swsvg::SvgNumericError(message);
+    } else if (swsvg::NumericAttributeProperties().count(entry.id) != 0 &&
+               !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
+        throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
+    }
+}
+
 void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 {
-    const auto& numeric = swsvg::NumericAttributeProperties();
-    for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
-        if (entry.id == wxlunasvg::PropertyID::Style) {
-            wxString message;
-            if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
-                throw swsvg::SvgNumericError(message);
-        } else if (numeric.count(entry.id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
-            throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
-        }
-    }
+    for (const wxlunasvg::AttributeEntry& entry : element.attributes())
+        CheckEntryNumbers(entry);
 }
 
 // What saving checks, applied to the changed elements: the numbers of
@@ -268,8 +272,22 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed,
                           const std::vector<AttributeWriteNote>& attributeWrites = {})
 {
-    for (const wxlunasvg::SVGElement* element : changed)
-        CheckOwnNumbers(*element);
+    auto writesOf = [&attributeWrites](const wxlunasvg::SVGElement* element) {
+        return std::equal_range(
+            attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
+            [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
+    };
+    for (const wxlunasvg::SVGElement* element : changed) {
+        const auto writes = writesOf(element);
+        if (writes.first == writes.second) {
+            CheckOwnNumbers(*element);
+            continue;
+        }
+        // The other attributes were proven with the element.
+        for (auto it = writes.first; it != writes.second; ++it)
+            if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
+                CheckEntryNumbers(*entry);
+    }
     if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
         throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
     const int precision = sw::CurrentSettings().decimalPrecision;
@@ -280,9 +298,7 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     for (const wxlunasvg::SVGElement* element : changed) {
         if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
             continue;
-        const auto writes = std::equal_range(
-            attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
-            [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
+        const auto writes = writesOf(element);
         if (writes.first != writes.second) {
             key.assign(1, static_cast<char>(element->id()));
             for (auto it = writes.first; it != writes.second; ++it) {
