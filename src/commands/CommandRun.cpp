@@ -277,28 +277,24 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
             attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
             [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
     };
+    // One pass over the elements for the numbers and the choice of what to
+    // write: on a large edit each visit of an element is a trip to memory.
+    const wxlunasvg::SVGElement* root = document.GetElementModel()->rootElement();
+    std::vector<const wxlunasvg::SVGElement*> toWrite;
+    std::unordered_map<std::string, int> writtenValues;
+    std::string key;
     for (const wxlunasvg::SVGElement* element : changed) {
         const auto writes = writesOf(element);
         if (writes.first == writes.second) {
             CheckOwnNumbers(*element);
-            continue;
+        } else {
+            // The other attributes were proven with the element.
+            for (auto it = writes.first; it != writes.second; ++it)
+                if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
+                    CheckEntryNumbers(*entry);
         }
-        // The other attributes were proven with the element.
-        for (auto it = writes.first; it != writes.second; ++it)
-            if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
-                CheckEntryNumbers(*entry);
-    }
-    if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
-        throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
-    const int precision = sw::CurrentSettings().decimalPrecision;
-    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
-    bool written = false;
-    std::unordered_map<std::string, int> writtenValues;
-    std::string key;
-    for (const wxlunasvg::SVGElement* element : changed) {
-        if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
+        if (HasElementChild(*element) || element == root)
             continue;
-        const auto writes = writesOf(element);
         if (writes.first != writes.second) {
             key.assign(1, static_cast<char>(element->id()));
             for (auto it = writes.first; it != writes.second; ++it) {
@@ -311,6 +307,14 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
             if (!writtenValues.emplace(key, 0).second)
                 continue;
         }
+        toWrite.push_back(element);
+    }
+    if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
+        throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    const int precision = sw::CurrentSettings().decimalPrecision;
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    bool written = false;
+    for (const wxlunasvg::SVGElement* element : toWrite) {
         text += swsvg::SvgDomSerializer(document.GetElementModel(),
                                         wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
                                         precision);
