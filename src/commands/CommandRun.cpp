@@ -376,7 +376,13 @@ void CheckActiveSource(qvSvgDocument& document)
     if (!IsProvenDocument(document) || IsNearLimits(print) || !plain) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);
-        RememberProvenSource(document, print, modelChanges);
+        // Writing the whole text builds and drops a copy of the tree, which
+        // moves the process-wide change count; the document's own tree is
+        // as it was. Without this the next step would find the proof and
+        // the element index out of date and walk the whole tree again.
+        const std::uint64_t written = wxlunasvg::modelChangeCount();
+        document.NoteRecordedEdit(modelChanges, written, false);
+        RememberProvenSource(document, print, written);
         return;
     }
     const std::vector<const wxlunasvg::SVGElement*> changed = ChangedElements(print, elements, ProvenSource().elements);
