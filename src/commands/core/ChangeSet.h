@@ -26,11 +26,10 @@
 #include <utility>
 #include <vector>
 
-#include "svg/model/Property.h"
-
 namespace wxlunasvg {
 class Document;
 class SVGElement;
+enum class PropertyID : std::uint8_t;
 }  // namespace wxlunasvg
 
 namespace sw {

@@ -9,6 +9,7 @@
 
 #include "HistoryTestSupport.h"
 #include "commands/history/CommandHistory.h"
+#include "svg/model/StructureElements.h"
 
 using historytest::Failure;
 using historytest::HostedDocument;
