@@ -85,11 +85,16 @@ void AutoGradientCommand::execute()
     wxlunasvg::Document* document = PaintDocumentOf(m_targets);
     if (!document)
         return;
+    // The first run works on the snapshot it just took: one walk of the
+    // document less.
+    std::vector<wxString> working;
     if (!m_captured) {
         m_gradientSnapshot = swsvg::CaptureGradientDefinitions(document);
         m_captured = true;
+        working = m_gradientSnapshot;
+    } else {
+        working = swsvg::CaptureGradientDefinitions(document);
     }
-    std::vector<wxString> working = swsvg::CaptureGradientDefinitions(document);
     const bool stroke = m_paint == 1;
     const std::string attribute = stroke ? "stroke" : "fill";
     bool changed = false;

@@ -1,5 +1,8 @@
 #include "commands/ColorizeCommand.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "commands/EditorHost.h"
 #include "commands/PaintCommands.h"
 #include "common/paint/ColourAdjustment.h"
@@ -15,6 +18,27 @@ namespace {
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
 
+// The colour attributes the adjustment reads, by name and id. The model
+// may not know every filter colour; those are never stored.
+struct ColourProperty {
+    const char* name;
+    PropertyID id;
+};
+
+const std::vector<ColourProperty>& ColourProperties()
+{
+    static const std::vector<ColourProperty> properties = [] {
+        std::vector<ColourProperty> list;
+        for (const char* name : {"fill", "stroke", "stop-color", "flood-color", "lighting-color"}) {
+            const PropertyID id = wxlunasvg::propertyIdFromName(name);
+            if (id != PropertyID::Unknown)
+                list.push_back({name, id});
+        }
+        return list;
+    }();
+    return properties;
+}
+
 struct ColourWalk {
     int mode;
     double first;
@@ -22,31 +46,41 @@ struct ColourWalk {
     const std::vector<Colour>* palette;
     const BeforeColourWrite* beforeWrite;
     IconColorAdjustmentResult* result;
+    // An icon uses a handful of colour texts over thousands of elements:
+    // each text is adjusted once.
+    std::unordered_map<std::string, std::string> adjusted;
 };
 
-void SetAdjustedAttribute(const ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
+void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
                           const std::string& text)
 {
     if (*walk.beforeWrite)
-        (*walk.beforeWrite)(*element, name);
+        (*walk.beforeWrite)(*element, id, name);
     element->setAttribute(wxlunasvg::kSpecificityProgram, id, text);
     ++walk.result->changes;
 }
 
-void AdjustElementColours(const ColourWalk& walk, SVGElement* element)
+const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
 {
-    static const char* const kColourProperties[] = {"fill", "stroke", "stop-color", "flood-color", "lighting-color"};
+    auto found = walk.adjusted.find(value);
+    if (found == walk.adjusted.end())
+        found = walk.adjusted
+                    .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
+                    .first;
+    return found->second;
+}
+
+void AdjustElementColours(ColourWalk& walk, SVGElement* element)
+{
     bool hasColour = false;
-    for (const char* name : kColourProperties) {
-        // The model may not know every filter colour; those are never stored.
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
-        if (id == PropertyID::Unknown || !element->hasAttribute(id))
+    for (const ColourProperty& property : ColourProperties()) {
+        if (!element->hasAttribute(property.id))
             continue;
         hasColour = true;
-        const std::string value = element->getAttribute(id);
-        const std::string adjusted = TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette);
+        const std::string& value = element->getAttribute(property.id);
+        const std::string& adjusted = AdjustedText(walk, value);
         if (adjusted != value)
-            SetAdjustedAttribute(walk, element, name, id, adjusted);
+            SetAdjustedAttribute(walk, element, property.name, property.id, adjusted);
         if (walk.mode == kIconColorDisabled) {
             const std::string& opacity = element->getAttribute(PropertyID::Opacity);
             if (opacity.empty() || opacity == "1" || opacity == "1.0")
@@ -71,7 +105,7 @@ IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, i
     result.valid = check.valid;
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
-    const ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result};
+    ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
     AdjustElementColours(walk, document->rootElement());
     document->updateLayout();
     result.changed = result.changes != 0;
@@ -112,9 +146,9 @@ void ColorizeIconCommand::execute()
     m_changes.clear();
     if (!m_document)
         return;
-    const BeforeColourWrite record = [this](SVGElement& element, const std::string& name) {
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
-        m_changes.push_back({&element, name, element.getAttribute(id), element.hasAttribute(id)});
+    const BeforeColourWrite record = [this](SVGElement& element, PropertyID id, const char* name) {
+        const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
+        m_changes.push_back({&element, name, entry ? entry->value : std::string(), entry != nullptr});
     };
     // The views follow in refresh, which the history runs after every step:
     // on a large icon the index and the layers list are worth building once.

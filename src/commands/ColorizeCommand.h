@@ -10,6 +10,7 @@
 
 #include "commands/core/Command.h"
 #include "common/paint/ColorText.h"
+#include "svg/model/Property.h"
 
 namespace wxlunasvg {
 class Document;
@@ -25,7 +26,8 @@ struct IconColorAdjustmentResult {
     unsigned changes = 0;
 };
 
-using BeforeColourWrite = std::function<void(wxlunasvg::SVGElement& element, const std::string& name)>;
+using BeforeColourWrite =
+    std::function<void(wxlunasvg::SVGElement& element, wxlunasvg::PropertyID id, const char* name)>;
 
 // Applies the mode to every own fill, stroke, stop-color, flood-color and
 // lighting-color of the document (and, in the Disabled mode, a half

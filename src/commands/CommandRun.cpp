@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -135,6 +136,10 @@ struct StepChangeNote {
     bool structure = false;
     std::size_t added = 0;
     int depth = 0;
+    bool replayed = false;
+    // Sorted by element: the attributes written on elements that had
+    // nothing else changed.
+    std::vector<AttributeWriteNote> attributeWrites;
 };
 
 StepChangeNote& StepChanges()
@@ -234,18 +239,22 @@ bool HasElementChild(const wxlunasvg::SVGElement& element)
 
 // The numbers of one element's own attributes, as the saved text's check
 // reads them.
+void CheckEntryNumbers(const wxlunasvg::AttributeEntry& entry)
+{
+    if (entry.id == wxlunasvg::PropertyID::Style) {
+        wxString message;
+        if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
+            throw swsvg::SvgNumericError(message);
+    } else if (swsvg::NumericAttributeProperties().count(entry.id) != 0 &&
+               !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
+        throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
+    }
+}
+
 void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 {
-    const auto& numeric = swsvg::NumericAttributeProperties();
-    for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
-        if (entry.id == wxlunasvg::PropertyID::Style) {
-            wxString message;
-            if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
-                throw swsvg::SvgNumericError(message);
-        } else if (numeric.count(entry.id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
-            throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
-        }
-    }
+    for (const wxlunasvg::AttributeEntry& entry : element.attributes())
+        CheckEntryNumbers(entry);
 }
 
 // What saving checks, applied to the changed elements: the numbers of
@@ -254,18 +263,58 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 // validated as SVG. A changed container is changed in its own attributes or
 // in the list of its children; those children are checked on their own
 // when they changed.
-void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed)
+//
+// An element that only had attributes written (`attributeWrites`, sorted by
+// element) was proven writable with its old values; the checks read each
+// attribute on its own, so of the elements of one kind given the same new
+// values only the first is written (a colour change of a whole icon writes
+// a handful of distinct values over thousands of elements).
+void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed,
+                          const std::vector<AttributeWriteNote>& attributeWrites = {})
 {
-    for (const wxlunasvg::SVGElement* element : changed)
-        CheckOwnNumbers(*element);
+    auto writesOf = [&attributeWrites](const wxlunasvg::SVGElement* element) {
+        return std::equal_range(
+            attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
+            [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
+    };
+    // One pass over the elements for the numbers and the choice of what to
+    // write: on a large edit each visit of an element is a trip to memory.
+    const wxlunasvg::SVGElement* root = document.GetElementModel()->rootElement();
+    std::vector<const wxlunasvg::SVGElement*> toWrite;
+    std::unordered_map<std::string, int> writtenValues;
+    std::string key;
+    for (const wxlunasvg::SVGElement* element : changed) {
+        const auto writes = writesOf(element);
+        if (writes.first == writes.second) {
+            CheckOwnNumbers(*element);
+        } else {
+            // The other attributes were proven with the element.
+            for (auto it = writes.first; it != writes.second; ++it)
+                if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
+                    CheckEntryNumbers(*entry);
+        }
+        if (HasElementChild(*element) || element == root)
+            continue;
+        if (writes.first != writes.second) {
+            key.assign(1, static_cast<char>(element->id()));
+            for (auto it = writes.first; it != writes.second; ++it) {
+                key += static_cast<char>(it->id);
+                const std::string& value = element->getAttribute(it->id);
+                key += std::to_string(value.size());
+                key += ':';
+                key += value;
+            }
+            if (!writtenValues.emplace(key, 0).second)
+                continue;
+        }
+        toWrite.push_back(element);
+    }
     if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
         throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
     const int precision = sw::CurrentSettings().decimalPrecision;
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
     bool written = false;
-    for (const wxlunasvg::SVGElement* element : changed) {
-        if (HasElementChild(*element) || element == document.GetElementModel()->rootElement())
-            continue;
+    for (const wxlunasvg::SVGElement* element : toWrite) {
         text += swsvg::SvgDomSerializer(document.GetElementModel(),
                                         wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)), nullptr, false,
                                         precision);
@@ -313,7 +362,8 @@ void CheckActiveSource(qvSvgDocument& document)
             note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
             note.after == modelChanges) {
             ProvenSource().valid = false;
-            CheckChangedElements(document, note.changed);
+            if (!note.replayed)
+                CheckChangedElements(document, note.changed, note.attributeWrites);
             ProvenSource().valid = true;
             ProvenSource().modelChanges = modelChanges;
             ProvenSource().addedSince = added;
@@ -326,7 +376,13 @@ void CheckActiveSource(qvSvgDocument& document)
     if (!IsProvenDocument(document) || IsNearLimits(print) || !plain) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);
-        RememberProvenSource(document, print, modelChanges);
+        // Writing the whole text builds and drops a copy of the tree, which
+        // moves the process-wide change count; the document's own tree is
+        // as it was. Without this the next step would find the proof and
+        // the element index out of date and walk the whole tree again.
+        const std::uint64_t written = wxlunasvg::modelChangeCount();
+        document.NoteRecordedEdit(modelChanges, written, false);
+        RememberProvenSource(document, print, written);
         return;
     }
     const std::vector<const wxlunasvg::SVGElement*> changed = ChangedElements(print, elements, ProvenSource().elements);
@@ -378,10 +434,22 @@ void ForgetProvenSource()
 }
 
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
-                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure)
+                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure, bool replayed,
+                     std::vector<AttributeWriteNote> attributeWrites)
 {
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
+    note.replayed = replayed;
+    std::sort(attributeWrites.begin(), attributeWrites.end(),
+              [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+                  return a.element != b.element ? a.element < b.element : a.id < b.id;
+              });
+    attributeWrites.erase(std::unique(attributeWrites.begin(), attributeWrites.end(),
+                                      [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+                                          return a.element == b.element && a.id == b.id;
+                                      }),
+                          attributeWrites.end());
+    note.attributeWrites = std::move(attributeWrites);
     note.model = model;
     note.before = before;
     note.after = after;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/core/Command.h"
+#include "svg/model/Property.h"
 
 namespace wxlunasvg {
 class Document;
@@ -38,8 +39,21 @@ void CheckActiveSourceAfterStep();
 // walking the tree. A step that inserted or removed nodes (`structure`)
 // lists every element it inserted as well; it is checked that way only far
 // from the written text's element count and depth limits.
+//
+// `replayed` says the step put back a tree that an earlier check proved
+// writable (a recorded step played backward or forward in the history's
+// order): right after the proven state, nothing needs writing then.
+// `attributeWrites` names, for elements of `changed` that only had
+// attributes written, the attributes written: such elements are written
+// once for each kind and set of new values, since the checks of the text
+// look at each attribute on its own.
+struct AttributeWriteNote {
+    const wxlunasvg::SVGElement* element = nullptr;
+    wxlunasvg::PropertyID id{};
+};
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
-                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure);
+                     std::vector<const wxlunasvg::SVGElement*> changed, bool structure, bool replayed = false,
+                     std::vector<AttributeWriteNote> attributeWrites = {});
 // Forgets the proven state (tests, and whatever replaces documents).
 void ForgetProvenSource();
 // How many whole-document serialisations the checks ran (benchmarks).

@@ -136,6 +136,106 @@ void RegisterIds(wxlunasvg::SVGRootElement* root, SVGNode* node)
     }
 }
 
+// The records of one run in the order they happened. Held in blocks that
+// never move once filled: a run that writes every element of a large icon
+// appends tens of thousands of records, which a single growing array would
+// copy over and over.
+class RecordList {
+public:
+    static constexpr std::size_t kBlock = 256;
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Record& operator[](std::size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+    const Record& operator[](std::size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    Record& back() { return (*this)[m_size - 1]; }
+    void push_back(Record&& record)
+    {
+        // A block grows as any array up to its size (most runs record a
+        // few writes); later blocks start at full size.
+        if (m_size == m_blocks.size() * kBlock) {
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1)
+                m_blocks.back().reserve(kBlock);
+        }
+        m_blocks[m_size / kBlock].push_back(std::move(record));
+        ++m_size;
+    }
+    void pop_back()
+    {
+        --m_size;
+        m_blocks[m_size / kBlock].pop_back();
+        if (m_blocks.back().empty())
+            m_blocks.pop_back();
+    }
+    std::size_t ByteSize() const
+    {
+        std::size_t bytes = m_blocks.capacity() * sizeof(std::vector<Record>);
+        for (const std::vector<Record>& block : m_blocks)
+            bytes += block.capacity() * sizeof(Record);
+        return bytes;
+    }
+
+    template <class Self, class Ref>
+    class Iterator {
+    public:
+        Iterator(Self* list, std::size_t i) : m_list(list), m_i(i) {}
+        Ref operator*() const { return (*m_list)[m_i]; }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        Self* m_list;
+        std::size_t m_i;
+    };
+    using const_iterator = Iterator<const RecordList, const Record&>;
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_size); }
+
+private:
+    std::vector<std::vector<Record>> m_blocks;
+    std::size_t m_size = 0;
+};
+
+template <class Container, class Predicate>
+bool AnyRecord(const Container& records, Predicate predicate)
+{
+    for (const Record& record : records)
+        if (predicate(record))
+            return true;
+    return false;
+}
+
+// Nodes by serial, sorted: built once per playback and looked up by binary
+// search, without a hash table's allocation per entry.
+using NodesBySerial = std::vector<std::pair<int, SVGNode*>>;
+
+SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
+{
+    const auto it = std::lower_bound(nodes.begin(), nodes.end(), serial,
+                                     [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
+    return it != nodes.end() && it->first == serial ? it->second : nullptr;
+}
+
+// Sorts by serial; of entries with one serial the last added stays.
+void SortKeepingLast(NodesBySerial& nodes)
+{
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const std::pair<int, SVGNode*>& a, const std::pair<int, SVGNode*>& b) {
+                         return a.first < b.first;
+                     });
+    NodesBySerial kept;
+    kept.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (i + 1 == nodes.size() || nodes[i + 1].first != nodes[i].first)
+            kept.push_back(nodes[i]);
+    nodes.swap(kept);
+}
+
 }  // namespace changerecord
 
 using namespace changerecord;
@@ -145,27 +245,29 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     ModelChangeObserver* previous = nullptr;
     bool recording = false;
     bool playable = true;
-    std::vector<Record> records;
+    RecordList records;
     // Attribute and text writes under way (each write is one will/changed
     // pair; a write inside another's parse is possible).
     std::vector<std::size_t> pending;
     std::vector<bool> pendingRecorded;
-    // While recording: the nodes the records name that are in the tree now
-    // (a removal takes its subtree out), and the inserted subtrees' tops.
-    std::unordered_map<int, SVGNode*> live;
-    std::vector<int> insertedTops;
-    // Of those, the elements the run changed (not only named as a sibling)
-    // and the ones among them the normalisation looks at.
-    std::unordered_set<int> edited;
-    std::unordered_set<int> normalized;
 
-    void NoteEdited(SVGNode& node, bool normalize)
-    {
-        live[node.serial()] = &node;
-        edited.insert(node.serial());
-        if (normalize)
-            normalized.insert(node.serial());
-    }
+    // While recording, in the order met: the nodes the records name (an
+    // element the run changed, `edited`, and of those the ones the
+    // normalisation looks at), and the tops of inserted subtrees. A removal
+    // takes its subtree out: what was noted inside it before is stale from
+    // there on (`removedAt`, the count of notes at the last removal).
+    struct Note {
+        int serial = 0;
+        bool edited = false;
+        bool normalize = false;
+        SVGNode* node = nullptr;
+    };
+    std::vector<Note> notes;
+    std::unordered_map<int, std::size_t> removedAt;
+    std::vector<int> insertedTops;
+
+    void NoteEdited(SVGNode& node, bool normalize) { notes.push_back({node.serial(), true, normalize, &node}); }
+    void NoteLive(SVGNode& node) { notes.push_back({node.serial(), false, false, &node}); }
 
     void ForgetSubtree(const SVGNode& top)
     {
@@ -173,12 +275,56 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         while (!stack.empty()) {
             const SVGNode* node = stack.back();
             stack.pop_back();
-            live.erase(node->serial());
+            removedAt[node->serial()] = notes.size();
             if (node->isElement())
                 for (const SVGNode* c = static_cast<const SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
                     stack.push_back(c);
         }
     }
+
+    // The notes read back: the nodes the run named that are still where it
+    // left them, and the serials it changed. Kept until more is recorded.
+    struct Resolved {
+        std::size_t notesAt = static_cast<std::size_t>(-1);
+        std::size_t recordsAt = 0;
+        NodesBySerial live;
+        std::vector<int> edited;
+        std::vector<int> normalized;
+    };
+    mutable Resolved resolved;
+
+    const Resolved& Resolve() const
+    {
+        if (resolved.notesAt == notes.size() && resolved.recordsAt == records.size())
+            return resolved;
+        resolved.live.clear();
+        resolved.edited.clear();
+        resolved.normalized.clear();
+        resolved.live.reserve(notes.size());
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const Note& note = notes[i];
+            if (!removedAt.empty()) {
+                const auto removed = removedAt.find(note.serial);
+                if (removed != removedAt.end() && i < removed->second)
+                    continue;
+            }
+            resolved.live.emplace_back(note.serial, note.node);
+            if (note.edited)
+                resolved.edited.push_back(note.serial);
+            if (note.normalize)
+                resolved.normalized.push_back(note.serial);
+        }
+        SortKeepingLast(resolved.live);
+        for (std::vector<int>* serials : {&resolved.edited, &resolved.normalized}) {
+            std::sort(serials->begin(), serials->end());
+            serials->erase(std::unique(serials->begin(), serials->end()), serials->end());
+        }
+        resolved.notesAt = notes.size();
+        resolved.recordsAt = records.size();
+        return resolved;
+    }
+
+    std::vector<SVGElement*> InsertedElements(const Resolved& run, std::vector<const SVGNode*>& sorted) const;
 
     bool InTree(const SVGNode& node) const
     {
@@ -242,7 +388,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             record.serial = node.serial();
             record.textBefore = node.data();
             NoteEdited(*node.parentElement(), true);
-            live[node.serial()] = &node;
+            NoteLive(node);
             pending.push_back(records.size());
             records.push_back(std::move(record));
         }
@@ -277,7 +423,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             NoteEdited(parent, true);
             NoteEdited(node, true);
             if (SVGNode* previousNode = node.previousSibling())
-                live[previousNode->serial()] = previousNode;
+                NoteLive(*previousNode);
             insertedTops.push_back(node.serial());
         }
         if (previous)
@@ -301,7 +447,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             ForgetSubtree(node);
             NoteEdited(parent, true);
             if (SVGNode* previousNode = node.previousSibling())
-                live[previousNode->serial()] = previousNode;
+                NoteLive(*previousNode);
         }
         if (previous)
             previous->childWillBeRemoved(parent, node);
@@ -315,47 +461,68 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             previous->rootWillBeReplaced(replaced);
     }
 
+    // The serials the records name, sorted.
+    static std::vector<int> WantedSerials(const RecordList& records)
+    {
+        std::vector<int> wanted;
+        wanted.reserve(records.size() + 8);
+        for (const Record& record : records) {
+            wanted.push_back(record.serial);
+            if (record.kind == RecordKind::Insert || record.kind == RecordKind::Remove) {
+                wanted.push_back(record.parent);
+                if (record.previous != 0)
+                    wanted.push_back(record.previous);
+            }
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        return wanted;
+    }
+
     // The nodes the records name, found by serial in the tree as it stands.
     class Locator {
     public:
         // `known`, when set, holds every node the records name that is in
         // the tree (see `whereabouts`); otherwise the tree is searched.
-        Locator(const std::vector<Record>& records, wxlunasvg::Document* document,
-                const std::unordered_map<int, SVGNode*>* known)
+        Locator(const RecordList& records, wxlunasvg::Document* document, const NodesBySerial* known)
+            : m_wanted(WantedSerials(records))
         {
-            for (const Record& record : records) {
-                m_wanted.insert(record.serial);
-                if (record.kind == RecordKind::Insert || record.kind == RecordKind::Remove) {
-                    m_wanted.insert(record.parent);
-                    if (record.previous != 0)
-                        m_wanted.insert(record.previous);
-                }
+            if (known) {
+                m_base = known;
+            } else {
+                if (document && document->rootElement())
+                    Walk(document->rootElement(), m_searched);
+                SortKeepingLast(m_searched);
+                m_base = &m_searched;
             }
-            if (known)
-                m_found = *known;
-            else if (document && document->rootElement())
-                Add(document->rootElement());
         }
-        bool Wanted(int serial) const { return m_wanted.count(serial) != 0; }
-        const std::unordered_map<int, SVGNode*>& Found() const { return m_found; }
+        bool Wanted(int serial) const { return std::binary_search(m_wanted.begin(), m_wanted.end(), serial); }
+        // What was found, later additions first.
+        NodesBySerial Found() const
+        {
+            NodesBySerial found = *m_base;
+            found.insert(found.end(), m_added.begin(), m_added.end());
+            SortKeepingLast(found);
+            return found;
+        }
         // Notes the nodes of a subtree that entered the tree.
         void Add(SVGNode* top)
         {
-            std::vector<SVGNode*> stack{top};
-            while (!stack.empty()) {
-                SVGNode* node = stack.back();
-                stack.pop_back();
-                if (m_wanted.count(node->serial()) != 0)
-                    m_found[node->serial()] = node;
-                if (node->isElement())
-                    for (SVGNode* c = static_cast<SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
-                        stack.push_back(c);
+            NodesBySerial nodes;
+            Walk(top, nodes);
+            for (const auto& [serial, node] : nodes) {
+                m_added.emplace_back(serial, node);
+                m_addedIndex[serial] = node;
             }
         }
         SVGNode* Find(int serial) const
         {
-            const auto it = m_found.find(serial);
-            return it == m_found.end() ? nullptr : it->second;
+            if (!m_addedIndex.empty()) {
+                const auto it = m_addedIndex.find(serial);
+                if (it != m_addedIndex.end())
+                    return it->second;
+            }
+            return FindBySerial(*m_base, serial);
         }
         SVGElement* FindElement(int serial) const
         {
@@ -364,8 +531,25 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         }
 
     private:
-        std::unordered_set<int> m_wanted;
-        std::unordered_map<int, SVGNode*> m_found;
+        void Walk(SVGNode* top, NodesBySerial& into) const
+        {
+            std::vector<SVGNode*> stack{top};
+            while (!stack.empty()) {
+                SVGNode* node = stack.back();
+                stack.pop_back();
+                if (Wanted(node->serial()))
+                    into.emplace_back(node->serial(), node);
+                if (node->isElement())
+                    for (SVGNode* c = static_cast<SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
+                        stack.push_back(c);
+            }
+        }
+
+        std::vector<int> m_wanted;
+        const NodesBySerial* m_base = nullptr;
+        NodesBySerial m_searched;
+        NodesBySerial m_added;
+        std::unordered_map<int, SVGNode*> m_addedIndex;
     };
 
     void PutAttribute(SVGElement& element, PropertyID id, const EntryState& state)
@@ -418,16 +602,16 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // by serial, as the run or the last playback left them. Trusted only
     // while no node left any tree since (the tree is then the one the
     // record left, at the same addresses); else the tree is searched.
-    std::unordered_map<int, SVGNode*> whereabouts;
+    NodesBySerial whereabouts;
     std::uint64_t whereaboutsAt = 0;
     bool whereaboutsKnown = false;
 
-    void KeepWhereabouts(const std::unordered_map<int, SVGNode*>& found)
+    void KeepWhereabouts(NodesBySerial found)
     {
-        whereabouts.clear();
-        for (const auto& [serial, node] : found)
-            if (InTree(*node))
-                whereabouts.emplace(serial, node);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [this](const std::pair<int, SVGNode*>& entry) { return !InTree(*entry.second); }),
+                    found.end());
+        whereabouts = std::move(found);
         whereaboutsAt = wxlunasvg::nodeDetachCount();
         whereaboutsKnown = true;
     }
@@ -435,27 +619,30 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // At the end of the run: what it named and what it inserted.
     void KeepRunWhereabouts()
     {
-        Locator nodes(records, nullptr, &live);
-        std::unordered_map<int, SVGNode*> found;
-        for (const auto& [serial, node] : live)
-            if (nodes.Wanted(serial))
-                found.emplace(serial, node);
+        const std::vector<int> wanted = WantedSerials(records);
+        auto isWanted = [&wanted](int serial) { return std::binary_search(wanted.begin(), wanted.end(), serial); };
+        const Resolved& run = Resolve();
+        NodesBySerial found;
+        for (const auto& [serial, node] : run.live)
+            if (isWanted(serial))
+                found.emplace_back(serial, node);
         for (int serial : insertedTops) {
-            const auto top = live.find(serial);
-            if (top == live.end())
+            SVGNode* top = FindBySerial(run.live, serial);
+            if (!top)
                 continue;
-            std::vector<SVGNode*> stack{top->second};
+            std::vector<SVGNode*> stack{top};
             while (!stack.empty()) {
                 SVGNode* node = stack.back();
                 stack.pop_back();
-                if (nodes.Wanted(node->serial()))
-                    found[node->serial()] = node;
+                if (isWanted(node->serial()))
+                    found.emplace_back(node->serial(), node);
                 if (node->isElement())
                     for (SVGNode* c = static_cast<SVGElement*>(node)->firstChild(); c; c = c->nextSibling())
                         stack.push_back(c);
             }
         }
-        KeepWhereabouts(found);
+        SortKeepingLast(found);
+        KeepWhereabouts(std::move(found));
     }
 
     void Play(bool backward)
@@ -467,6 +654,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         whereaboutsKnown = false;
         Locator nodes(records, document, known ? &whereabouts : nullptr);
         const std::size_t count = records.size();
+        played.reserve(count);
         for (std::size_t step = 0; step < count; ++step) {
             Record& record = records[backward ? count - 1 - step : step];
             switch (record.kind) {
@@ -536,10 +724,10 @@ void ChangeSet::End()
         m_impl->KeepRunWhereabouts();
     m_impl->pending.clear();
     m_impl->pendingRecorded.clear();
-    m_impl->live.clear();
+    m_impl->notes = {};
+    m_impl->removedAt = {};
     m_impl->insertedTops.clear();
-    m_impl->edited.clear();
-    m_impl->normalized.clear();
+    m_impl->resolved = {};
 }
 
 bool ChangeSet::IsRecording() const { return m_impl->recording; }
@@ -554,7 +742,7 @@ std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
 
 bool ChangeSet::ChangesIds() const
 {
-    return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
+    return AnyRecord(m_impl->records, [](const Record& record) {
         return record.kind == RecordKind::Attribute ? record.id == PropertyID::Id
                                                     : record.kind != RecordKind::Text && record.holdsIds;
     });
@@ -562,7 +750,7 @@ bool ChangeSet::ChangesIds() const
 
 bool ChangeSet::ChangesFillOrStroke() const
 {
-    return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
+    return AnyRecord(m_impl->records, [](const Record& record) {
         return record.kind == RecordKind::Attribute &&
                (record.id == PropertyID::Fill || record.id == PropertyID::Stroke);
     });
@@ -570,14 +758,14 @@ bool ChangeSet::ChangesFillOrStroke() const
 
 bool ChangeSet::ChangesStructure() const
 {
-    return std::any_of(m_impl->records.begin(), m_impl->records.end(), [](const Record& record) {
+    return AnyRecord(m_impl->records, [](const Record& record) {
         return record.kind == RecordKind::Insert || record.kind == RecordKind::Remove;
     });
 }
 
 std::size_t ChangeSet::ByteSize() const
 {
-    std::size_t bytes = sizeof(Impl) + m_impl->records.capacity() * sizeof(Record);
+    std::size_t bytes = sizeof(Impl) + m_impl->records.ByteSize();
     for (const Record& record : m_impl->records) {
         bytes += record.before.entry.value.capacity() + record.after.entry.value.capacity() +
                  record.textBefore.capacity() + record.textAfter.capacity();
@@ -628,9 +816,9 @@ std::vector<SVGElement*> ChangeSet::ChangedParents() const
     for (const Record& record : m_impl->records) {
         if (record.kind != RecordKind::Insert && record.kind != RecordKind::Remove)
             continue;
-        const auto found = m_impl->whereabouts.find(record.parent);
-        if (found != m_impl->whereabouts.end() && found->second->isElement())
-            parents.push_back(static_cast<SVGElement*>(found->second));
+        SVGNode* found = FindBySerial(m_impl->whereabouts, record.parent);
+        if (found && found->isElement())
+            parents.push_back(static_cast<SVGElement*>(found));
     }
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
@@ -644,9 +832,9 @@ std::vector<SVGElement*> ChangeSet::PlacedTops(bool undone) const
     for (const Record& record : m_impl->records) {
         if (record.kind != (undone ? RecordKind::Remove : RecordKind::Insert))
             continue;
-        const auto found = m_impl->whereabouts.find(record.serial);
-        if (found != m_impl->whereabouts.end() && found->second->isElement() && seen.insert(found->second).second)
-            tops.push_back(static_cast<SVGElement*>(found->second));
+        SVGNode* found = FindBySerial(m_impl->whereabouts, record.serial);
+        if (found && found->isElement() && seen.insert(found).second)
+            tops.push_back(static_cast<SVGElement*>(found));
     }
     return tops;
 }
@@ -665,40 +853,107 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
     return serials;
 }
 
+// The elements of inserted subtrees that are in the tree, each before its
+// children, sorted copy beside for lookups.
+std::vector<SVGElement*> ChangeSet::Impl::InsertedElements(const Resolved& run,
+                                                           std::vector<const SVGNode*>& sorted) const
+{
+    std::vector<SVGElement*> inserted;
+    sorted.clear();
+    for (int serial : insertedTops) {
+        SVGNode* top = FindBySerial(run.live, serial);
+        if (!top || !top->isElement() || !InTree(*top))
+            continue;
+        std::vector<SVGNode*> stack{top};
+        while (!stack.empty()) {
+            SVGNode* node = stack.back();
+            stack.pop_back();
+            if (!node->isElement())
+                continue;
+            inserted.push_back(static_cast<SVGElement*>(node));
+            auto* element = static_cast<SVGElement*>(node);
+            for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+                stack.push_back(c);
+        }
+    }
+    // A subtree inserted twice (moved within the run) is listed once.
+    if (insertedTops.size() > 1) {
+        std::vector<SVGElement*> unique;
+        std::unordered_set<const SVGNode*> seen;
+        for (SVGElement* element : inserted)
+            if (seen.insert(element).second)
+                unique.push_back(element);
+        inserted.swap(unique);
+    }
+    sorted.assign(inserted.begin(), inserted.end());
+    std::sort(sorted.begin(), sorted.end());
+    return inserted;
+}
+
 std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
 {
     std::vector<SVGElement*> edited;
     const Impl& impl = *m_impl;
     if (!impl.recording || !impl.document || !impl.document->rootElement())
         return edited;
-    std::unordered_set<const SVGNode*> seen;
-    auto add = [&](SVGNode* node) {
-        if (node && node->isElement() && seen.insert(node).second && impl.InTree(*node))
+    const Impl::Resolved& run = impl.Resolve();
+    std::vector<const SVGNode*> inserted;
+    edited = impl.InsertedElements(run, inserted);
+    const std::size_t insertedCount = edited.size();
+    for (int serial : forNormalizing ? run.normalized : run.edited) {
+        SVGNode* node = FindBySerial(run.live, serial);
+        if (node && node->isElement() && !std::binary_search(inserted.begin(), inserted.end(), node) &&
+            impl.InTree(*node))
             edited.push_back(static_cast<SVGElement*>(node));
-    };
-    // Inserted subtrees whole, each element before its children.
-    for (int serial : impl.insertedTops) {
-        const auto found = impl.live.find(serial);
-        if (found == impl.live.end() || !found->second->isElement() || !impl.InTree(*found->second))
-            continue;
-        std::vector<SVGNode*> stack{found->second};
-        while (!stack.empty()) {
-            SVGNode* node = stack.back();
-            stack.pop_back();
-            if (!node->isElement() || !seen.insert(node).second)
-                continue;
-            edited.push_back(static_cast<SVGElement*>(node));
-            auto* element = static_cast<SVGElement*>(node);
-            for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
-                stack.push_back(c);
+    }
+    // One serial names one node: the rest holds no repeats, unless a node
+    // was noted under a serial of another (never).
+    std::sort(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end());
+    edited.erase(std::unique(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end()),
+                 edited.end());
+    return edited;
+}
+
+std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites() const
+{
+    std::vector<std::pair<SVGElement*, PropertyID>> writes;
+    const Impl& impl = *m_impl;
+    if (!impl.recording || !impl.document || !impl.document->rootElement())
+        return writes;
+    const Impl::Resolved& run = impl.Resolve();
+    std::vector<const SVGNode*> inserted;
+    (void)impl.InsertedElements(run, inserted);
+    // Serials changed otherwise than by an attribute write: parents of what
+    // was inserted or removed, what was inserted, elements whose text
+    // changed.
+    std::vector<int> other;
+    for (const Record& record : impl.records) {
+        switch (record.kind) {
+        case RecordKind::Attribute:
+            break;
+        case RecordKind::Text:
+            if (SVGNode* text = FindBySerial(run.live, record.serial); text && text->parentElement())
+                other.push_back(text->parentElement()->serial());
+            else
+                return {};
+            break;
+        case RecordKind::Insert:
+        case RecordKind::Remove:
+            other.push_back(record.serial);
+            other.push_back(record.parent);
+            break;
         }
     }
-    for (int serial : forNormalizing ? impl.normalized : impl.edited) {
-        const auto found = impl.live.find(serial);
-        if (found != impl.live.end())
-            add(found->second);
+    std::sort(other.begin(), other.end());
+    for (const Record& record : impl.records) {
+        if (record.kind != RecordKind::Attribute || std::binary_search(other.begin(), other.end(), record.serial))
+            continue;
+        SVGNode* node = FindBySerial(run.live, record.serial);
+        if (!node || !node->isElement() || std::binary_search(inserted.begin(), inserted.end(), node))
+            continue;
+        writes.emplace_back(static_cast<SVGElement*>(node), record.id);
     }
-    return edited;
+    return writes;
 }
 
 }  // namespace sw

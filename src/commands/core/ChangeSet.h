@@ -23,11 +23,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wxlunasvg {
 class Document;
 class SVGElement;
+enum class PropertyID : std::uint8_t;
 }  // namespace wxlunasvg
 
 namespace sw {
@@ -86,6 +88,12 @@ public:
     // other than groups that only had paint written (fill, stroke, colour,
     // opacities), which the normalisation would leave as they are.
     std::vector<wxlunasvg::SVGElement*> EditedElements(bool forNormalizing = false) const;
+    // While recording: the attribute writes on elements that had nothing
+    // else changed (no text, no children inserted or removed, not inserted
+    // themselves), by element and property, in the order written. An
+    // element listed here differs from what it was only in these
+    // attributes.
+    std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> AttributeOnlyWrites() const;
 
 private:
     struct Impl;

@@ -39,7 +39,8 @@ void RecordedCommand::PutCircles(bool after)
 // inserted and the parents of what it inserted or removed); `placed` says
 // which subtrees a playback put in the tree (after undo or redo).
 void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::SVGElement*> changed,
-                                  std::optional<bool> placed)
+                                  std::optional<bool> placed,
+                                  std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites)
 {
     if (!m_document || !m_document->GetElementModel())
         return;
@@ -76,8 +77,15 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
     static const std::vector<wxlunasvg::SVGElement*> none;
     m_document->UpdateIndexAfterStep(before, after, structure || m_changes.ChangesFillOrStroke() ? changed : none,
                                      parents);
+    // A playback (`placed` set) gives back a tree the history's checks
+    // proved writable when it was reached before.
+    std::vector<AttributeWriteNote> writes;
+    writes.reserve(attributeWrites.size());
+    for (const auto& [element, id] : attributeWrites)
+        writes.push_back({element, id});
     NoteStepChanges(m_document->GetElementModel(), before, after,
-                    std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure);
+                    std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure,
+                    placed.has_value(), std::move(writes));
 }
 
 // What the commands measure after an edit comes from the layout: a played
@@ -129,6 +137,7 @@ void RecordedCommand::execute()
         circles->before = m_document->GetCircleOrigins();
     const std::uint64_t countBefore = wxlunasvg::modelChangeCount();
     std::vector<wxlunasvg::SVGElement*> edited;
+    std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites;
     m_changes.Begin(model);
     try {
         m_command->execute();
@@ -137,6 +146,7 @@ void RecordedCommand::execute()
         if (m_document && m_document->GetElementModel() == model && model) {
             m_document->NormalizeEdited(m_changes.EditedElements(true));
             edited = m_changes.EditedElements();
+            attributeWrites = m_changes.AttributeOnlyWrites();
         }
     } catch (...) {
         m_changes.End();
@@ -170,7 +180,7 @@ void RecordedCommand::execute()
     if (!m_document || m_document->GetElementModel() != model || m_document->GetDocumentGeneration() != generation)
         m_changes.MarkUnplayable();
     else
-        NoteChanges(countBefore, std::move(edited), std::nullopt);
+        NoteChanges(countBefore, std::move(edited), std::nullopt, std::move(attributeWrites));
     if (!m_changes.IsPlayable())
         return;
     if (!(m_document->GetCircleOrigins() == circles->before)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "commands/core/ChangeSet.h"
@@ -36,7 +37,8 @@ public:
 
 private:
     void LayOut();
-    void NoteChanges(std::uint64_t before, std::vector<wxlunasvg::SVGElement*> changed, std::optional<bool> placed);
+    void NoteChanges(std::uint64_t before, std::vector<wxlunasvg::SVGElement*> changed, std::optional<bool> placed,
+                     std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites = {});
     bool RecordedDocumentStands() const;
     void PutCircles(bool after);
 

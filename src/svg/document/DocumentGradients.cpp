@@ -30,22 +30,22 @@ bool IsGradient(const SVGElement* e)
 
 namespace {
 
-// Document order: an element, then its children first to last.
-void WalkDocumentOrder(SVGElement* root, const std::function<void(SVGElement*)>& visit)
+// Document order: an element, then its children first to last. Follows the
+// sibling and parent links, so that a walk of a large icon allocates
+// nothing (commands walk it for gradients on every paint edit).
+template <class Visit>
+void WalkDocumentOrder(SVGElement* root, Visit&& visit)
 {
-    if (!root)
-        return;
-    std::vector<SVGElement*> stack{root};
-    while (!stack.empty()) {
-        SVGElement* e = stack.back();
-        stack.pop_back();
+    SVGElement* e = root;
+    while (e) {
         visit(e);
-        std::vector<SVGElement*> children;
-        for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
-            if (c->isElement())
-                children.push_back(static_cast<SVGElement*>(c));
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+        if (SVGElement* child = e->firstChildElement()) {
+            e = child;
+            continue;
+        }
+        while (e && e != root && !e->nextSiblingElement())
+            e = e->parentElement();
+        e = e && e != root ? e->nextSiblingElement() : nullptr;
     }
 }
 

@@ -214,8 +214,10 @@ Box Document::boundingBox() const
 namespace {
 
 // More changed nodes than this between two layouts: the whole tree is laid
-// out again, which then costs less than finding what depends on them.
-constexpr std::size_t kMaxTrackedLayoutChanges = 512;
+// out again, which then costs less than finding what depends on them. A
+// paste of a thousand shapes into a large icon stays below it: laying out
+// what it added costs a small part of laying out the icon.
+constexpr std::size_t kMaxTrackedLayoutChanges = 2048;
 
 // Whether the node hangs in `root`'s tree: a removed node keeps its parent
 // link, so a link counts only where the parent really holds the node.

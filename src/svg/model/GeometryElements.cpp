@@ -36,9 +36,14 @@ void SVGGeometryElement::layoutElement(const InheritedStyleState& state)
     m_fill = resolvePaint(state.fill(), state.fillOpacity());
     m_stroke = resolvePaint(state.stroke(), state.strokeOpacity());
     m_strokeStyle = resolveStroke(state);
-    m_path = Path();
+    // An unshared path keeps its storage: after an edit of a whole icon
+    // every shape is laid out again, and a fresh path for each costs more
+    // than building the shape.
+    m_path.reset();
     m_markerPositions.clear();
     m_fillBox = updateShape(m_path);
+    if (m_path.isEmpty())
+        m_path = Path();
     collectMarkerPositions(state);
 }
 

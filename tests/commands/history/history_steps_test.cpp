@@ -2,10 +2,14 @@
 // source check and failure handling.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "HistoryTestSupport.h"
 #include "commands/history/CommandHistory.h"
+#include "svg/model/StructureElements.h"
 
 using historytest::Failure;
 using historytest::HostedDocument;
@@ -247,6 +251,80 @@ TEST(SourceCheckOfChanges, AgreesWithTheWholeDocumentCheck)
         const bool wholePasses = WhatOf([] { sw::SnapshotActiveDocumentSource(); }) == "<nothing thrown>";
         EXPECT_EQ(changesPass, c.writable);
         EXPECT_EQ(wholePasses, c.writable);
+    }
+}
+
+// Writes one value to several elements in one step, and may first add a
+// shape carrying its own attributes.
+class WriteManyCommand : public sw::Command {
+public:
+    WriteManyCommand(HostedDocument& doc, std::vector<const char*> ids, const char* attribute, const char* value,
+                     const char* addedWidth)
+        : m_doc(doc), m_ids(std::move(ids)), m_attribute(attribute), m_value(value), m_addedWidth(addedWidth)
+    {
+    }
+    void execute() override
+    {
+        const wxlunasvg::PropertyID id = wxlunasvg::propertyIdFromName(m_attribute);
+        if (m_addedWidth) {
+            auto rect = wxlunasvg::SVGElement::create(m_doc.document.GetElementModel(), wxlunasvg::ElementID::Rect);
+            rect->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Width, m_addedWidth);
+            wxlunasvg::SVGNode* added = m_doc.document.GetElementModel()->rootElement()->appendChild(std::move(rect));
+            static_cast<wxlunasvg::SVGElement*>(added)->setAttribute(wxlunasvg::kSpecificityProgram, id, m_value);
+        }
+        for (const char* target : m_ids)
+            m_doc.Element(target)->setAttribute(wxlunasvg::kSpecificityProgram, id, m_value);
+    }
+    void undo() override {}
+    void refresh() override {}
+
+private:
+    HostedDocument& m_doc;
+    std::vector<const char*> m_ids;
+    const char* m_attribute;
+    const char* m_value;
+    const char* m_addedWidth;
+};
+
+// A step that gives many elements the same new values is written once per
+// kind and set of values; whatever else is wrong in the step is still found.
+TEST(SourceCheckOfChanges, OneValueWrittenToManyElementsIsCheckedOnEachOfThem)
+{
+    struct ManyCase {
+        const char* name;
+        std::vector<const char*> ids;
+        const char* attribute;
+        const char* value;
+        const char* addedWidth;
+        bool writable;
+    };
+    const ManyCase cases[] = {
+        {"one colour everywhere", {"a", "b", "c"}, "fill", "#123456", nullptr, true},
+        {"one number everywhere", {"a", "b", "c"}, "x", "3", nullptr, true},
+        {"one bad number everywhere", {"a", "b", "c"}, "y", "1e39", nullptr, false},
+        {"an added shape beside them", {"a", "b"}, "fill", "#123456", "4", true},
+        {"an added shape with a bad size", {"a", "b"}, "fill", "#123456", "inf", false},
+    };
+    for (const ManyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedDocument doc{kStepsIcon};
+        sw::CommandHistory history;
+        history.Submit(std::make_unique<WriteManyCommand>(doc, std::vector<const char*>{"a"}, "x", "2", nullptr));
+        const std::string before = doc.document.GetSvgTextUtf8();
+        const std::string message = WhatOf([&] {
+            history.Submit(std::make_unique<WriteManyCommand>(doc, c.ids, c.attribute, c.value, c.addedWidth));
+        });
+        EXPECT_EQ(message == "<nothing thrown>", c.writable) << message;
+        if (!c.writable) {
+            EXPECT_EQ(doc.document.GetSvgTextUtf8(), before);
+            EXPECT_EQ(history.UndoCount(), 1u);
+            continue;
+        }
+        const std::string after = doc.document.GetSvgTextUtf8();
+        history.Undo();
+        EXPECT_EQ(doc.document.GetSvgTextUtf8(), before);
+        history.Redo();
+        EXPECT_EQ(doc.document.GetSvgTextUtf8(), after);
     }
 }
 
