@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace swplatform {
@@ -332,6 +333,83 @@ std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit)
     }
     data.resize(got);
     return data;
+}
+
+namespace {
+
+// Entries of a POSIX access ACL as the kernel stores it in the extended
+// attribute: a 4-byte version, then 8 bytes per entry, the tag first.
+constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
+constexpr std::uint16_t kAclNamedUser = 0x02;
+constexpr std::uint16_t kAclNamedGroup = 0x08;
+constexpr std::uint16_t kAclMask = 0x10;
+
+// True when the object carries an ACL that names anyone besides the owner,
+// the owning group and others (which the mode bits already show), or when
+// that cannot be told.
+bool HasExtendedAccessAcl(int descriptor)
+{
+    // The descriptor may be O_PATH, which the xattr calls refuse; its
+    // /proc link reaches the same object.
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    unsigned char buffer[4 + 8 * 64];
+    const ssize_t size = ::getxattr(link.c_str(), kAccessAclAttribute, buffer, sizeof buffer);
+    if (size < 0)
+        return !(errno == ENODATA || errno == ENOTSUP);
+    if (size < 4 || (size - 4) % 8 != 0)
+        return true;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const std::uint16_t tag = static_cast<std::uint16_t>(buffer[at] | (buffer[at + 1] << 8));
+        if (tag == kAclNamedUser || tag == kAclNamedGroup || tag == kAclMask)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsOwnerOnlyHandle(int descriptor)
+{
+    if (descriptor < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0 || S_ISLNK(st.st_mode))
+        return false;
+    return IsPrivateStat(st) && !HasExtendedAccessAcl(descriptor);
+}
+
+OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit)
+{
+    OwnerOnlyRead result;
+    if (!IsPrivateOwnedPath(path, false)) {
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
+    Fd fd;
+    int error = 0;
+    if (OpenLeaf(path, O_RDONLY | O_NONBLOCK, 0, fd, error) != WalkResult::Ok) {
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
+    struct stat st {};
+    if (!IsOwnerOnlyHandle(fd.get()) || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) > limit) {
+        result.status = OwnerOnlyReadStatus::UnsafeOrOversized;
+        return result;
+    }
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    result.bytes.resize(size);
+    ssize_t got = 0;
+    do {
+        got = size == 0 ? 0 : ::pread(fd.get(), result.bytes.data(), size, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0 || static_cast<std::size_t>(got) != size) {
+        result.bytes.clear();
+        result.status = OwnerOnlyReadStatus::Incomplete;
+        return result;
+    }
+    result.status = OwnerOnlyReadStatus::Read;
+    return result;
 }
 
 }  // namespace swplatform

@@ -54,4 +54,21 @@ void WritePrivateFile(const std::string& path, std::string_view bytes, bool crea
 // (grew while read, or a read error), or a filesystem_error for "file_size".
 std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit);
 
+// True when the open descriptor (of a file or a folder, O_PATH included)
+// names an object owned by the effective user that grants nothing to group
+// or others and carries no access ACL beyond its mode bits. Never throws;
+// every error gives false.
+bool IsOwnerOnlyHandle(int descriptor);
+
+// One read of a small owner-only file: the path is checked to be private
+// first, then opened without following a link, checked again on the open
+// descriptor (IsOwnerOnlyHandle, regular file, at most `limit` bytes) and
+// read whole in one call. Never throws.
+enum class OwnerOnlyReadStatus { Read, NotPrivate, CannotOpen, UnsafeOrOversized, Incomplete };
+struct OwnerOnlyRead {
+    OwnerOnlyReadStatus status = OwnerOnlyReadStatus::CannotOpen;
+    std::string bytes;
+};
+OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit);
+
 }  // namespace swplatform
