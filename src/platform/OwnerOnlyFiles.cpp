@@ -349,11 +349,14 @@ constexpr std::uint16_t kAclMask = 0x10;
 // that cannot be told.
 bool HasExtendedAccessAcl(int descriptor)
 {
-    // The descriptor may be O_PATH, which the xattr calls refuse; its
-    // /proc link reaches the same object.
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
     unsigned char buffer[4 + 8 * 64];
-    const ssize_t size = ::getxattr(link.c_str(), kAccessAclAttribute, buffer, sizeof buffer);
+    ssize_t size = ::fgetxattr(descriptor, kAccessAclAttribute, buffer, sizeof buffer);
+    if (size < 0 && errno == EBADF) {
+        // An O_PATH descriptor, which the xattr calls refuse; its /proc link
+        // reaches the same object.
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        size = ::getxattr(link.c_str(), kAccessAclAttribute, buffer, sizeof buffer);
+    }
     if (size < 0)
         return !(errno == ENODATA || errno == ENOTSUP);
     if (size < 4 || (size - 4) % 8 != 0)
@@ -378,22 +381,27 @@ bool IsOwnerOnlyHandle(int descriptor)
     return IsPrivateStat(st) && !HasExtendedAccessAcl(descriptor);
 }
 
-OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit)
+OwnerOnlyRead ReadOwnerOnlyFileAt(int folder, const std::string& name, std::uint64_t limit)
 {
     OwnerOnlyRead result;
-    if (!IsPrivateOwnedPath(path, false)) {
-        result.status = OwnerOnlyReadStatus::NotPrivate;
-        return result;
-    }
-    Fd fd;
-    int error = 0;
-    if (OpenLeaf(path, O_RDONLY | O_NONBLOCK, 0, fd, error) != WalkResult::Ok) {
+    if (folder < 0 || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         result.status = OwnerOnlyReadStatus::CannotOpen;
         return result;
     }
+    // Non-blocking, so that a FIFO cannot hold the open; the checks below
+    // then refuse it before anything is read.
+    Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        result.status = (errno == ELOOP || errno == ENOENT || errno == ENOTDIR) ? OwnerOnlyReadStatus::NotPrivate
+                                                                                : OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
     struct stat st {};
-    if (!IsOwnerOnlyHandle(fd.get()) || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::uint64_t>(st.st_size) > limit) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !IsPrivateStat(st)) {
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
+    if (HasExtendedAccessAcl(fd.get()) || st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit) {
         result.status = OwnerOnlyReadStatus::UnsafeOrOversized;
         return result;
     }
@@ -410,6 +418,35 @@ OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit)
     }
     result.status = OwnerOnlyReadStatus::Read;
     return result;
+}
+
+OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit)
+{
+    OwnerOnlyRead result;
+    std::filesystem::path normal;
+    std::vector<std::string> names;
+    try {
+        names = SplitAbsolute(path, normal);
+    } catch (const std::exception&) {
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
+    if (names.empty()) {
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
+    Fd parent;
+    int error = 0;
+    switch (OpenParent(names, false, parent, error)) {
+    case WalkResult::Ok:
+        return ReadOwnerOnlyFileAt(parent.get(), names.back(), limit);
+    case WalkResult::Failed:
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    default:
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
 }
 
 }  // namespace swplatform

@@ -240,10 +240,11 @@ void DocumentWindowCoordinator::DiscoverWindows(std::vector<DocumentWindowIdenti
         const std::vector<std::string> names = ListFolder(m_folder, kDiscoveryEntryLimit);
         if (names.size() > kDiscoveryEntryLimit)
             throw std::runtime_error(kTooManyFiles);
+        const DocumentWindowFolderReader reader(m_folder);
         for (const std::string& name : names) {
             if (name.starts_with("window-") && HasJsonExtension(name)) {
                 try {
-                    const nlohmann::json record = ReadRecord(PathOf(name));
+                    const nlohmann::json record = nlohmann::json::parse(reader.Read(name));
                     CheckDocumentWindowRecord(record, "window");
                     const DocumentWindowIdentity participant =
                         DocumentWindowIdentityFromJson(record.at("participant"));
@@ -273,6 +274,7 @@ void DocumentWindowCoordinator::RemoveExpiredRecords()
     std::filesystem::directory_iterator it(m_folder, error);
     if (error)
         throw std::filesystem::filesystem_error("directory_iterator", m_folder, error);
+    const DocumentWindowFolderReader reader(m_folder);
     std::size_t examined = 0;
     std::size_t removed = 0;
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -285,7 +287,7 @@ void DocumentWindowCoordinator::RemoveExpiredRecords()
             continue;
         try {
             const std::string path = PathOf(name);
-            const nlohmann::json record = ReadRecord(path);
+            const nlohmann::json record = nlohmann::json::parse(reader.Read(name));
             if (!record.is_object())
                 continue;
             const auto kindMember = record.find("kind");
@@ -521,6 +523,7 @@ bool DocumentWindowCoordinator::TakeIncomingRequest(SaveAllRequest& request, std
             std::sort(candidates.begin(), candidates.end());
         }))
         return false;
+    const DocumentWindowFolderReader reader(m_folder);
     for (const std::string& name : candidates) {
         // A request already taken is known by the token in its name; only a
         // file whose name is the canonical one is ever taken, so this skips
@@ -531,7 +534,13 @@ bool DocumentWindowCoordinator::TakeIncomingRequest(SaveAllRequest& request, std
             continue;
         SaveAllRequest candidate;
         try {
-            candidate = SaveAllRequestFromJson(ReadRecord(PathOf(name)));
+            const std::string bytes = reader.Read(name);
+            // Only a request that names this window can pass; the writers
+            // never escape hex digits, so a file without the own instanceId
+            // in its text is passed over before it is parsed.
+            if (bytes.find(m_identity.instanceId) == std::string::npos)
+                continue;
+            candidate = SaveAllRequestFromJson(nlohmann::json::parse(bytes));
         } catch (const std::exception&) {
             continue;
         }

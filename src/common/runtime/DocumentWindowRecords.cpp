@@ -253,9 +253,10 @@ std::string ResolveDocumentWindowRuntimeDirectory()
     return normal;
 }
 
-std::string ReadDocumentWindowFile(const std::string& path)
+namespace {
+
+std::string TakeReadBytes(swplatform::OwnerOnlyRead read)
 {
-    swplatform::OwnerOnlyRead read = swplatform::ReadOwnerOnlyFile(path, kDocumentWindowRecordLimit);
     switch (read.status) {
     case swplatform::OwnerOnlyReadStatus::Read:
         return std::move(read.bytes);
@@ -269,6 +270,32 @@ std::string ReadDocumentWindowFile(const std::string& path)
         break;
     }
     throw std::runtime_error(kIncompleteRead);
+}
+
+}  // namespace
+
+std::string ReadDocumentWindowFile(const std::string& path)
+{
+    return TakeReadBytes(swplatform::ReadOwnerOnlyFile(path, kDocumentWindowRecordLimit));
+}
+
+struct DocumentWindowFolderReader::Folder {
+    swplatform::ScopedFileHandle handle;
+};
+
+DocumentWindowFolderReader::DocumentWindowFolderReader(const std::string& folder) : m_folder(std::make_unique<Folder>())
+{
+    // A folder that cannot be opened leaves the handle closed; every read
+    // then fails as a file that cannot be opened.
+    (void)swplatform::OpenFolderWithoutLinks(folder, m_folder->handle);
+}
+
+DocumentWindowFolderReader::~DocumentWindowFolderReader() = default;
+
+std::string DocumentWindowFolderReader::Read(const std::string& name) const
+{
+    return TakeReadBytes(
+        swplatform::ReadOwnerOnlyFileAt(m_folder->handle.Descriptor(), name, kDocumentWindowRecordLimit));
 }
 
 void PublishDocumentWindowRecord(const std::string& target, const nlohmann::json& record)

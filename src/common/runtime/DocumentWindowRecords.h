@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -123,6 +124,22 @@ bool IsAbsoluteLocalRuntimePath(const std::string& path);
 // oversized document-window runtime file." or "Document-window runtime read
 // did not complete.".
 std::string ReadDocumentWindowFile(const std::string& path);
+
+// Reads the records of one folder by name through the folder held open, for
+// passes over many files: the same checks and messages as
+// ReadDocumentWindowFile, with the walk to the folder made once.
+class DocumentWindowFolderReader {
+public:
+    explicit DocumentWindowFolderReader(const std::string& folder);
+    ~DocumentWindowFolderReader();
+    DocumentWindowFolderReader(const DocumentWindowFolderReader&) = delete;
+    DocumentWindowFolderReader& operator=(const DocumentWindowFolderReader&) = delete;
+    std::string Read(const std::string& name) const;
+
+private:
+    struct Folder;
+    std::unique_ptr<Folder> m_folder;
+};
 
 // Writes the record beside `target` under a fresh "publish-<id>.tmp" name and
 // renames it over `target` in one step. Throws "Document-window runtime
