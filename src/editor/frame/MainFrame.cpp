@@ -247,6 +247,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
     BindRecoveryEvents();
+    BindSaveAllEvents();
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()
@@ -259,6 +260,8 @@ MainFrame::~MainFrame()
 {
     KeepAutoSaveCopyOfUnsavedWork();
     m_workspaceState->closed = true;
+    // Other windows stop seeing this one before anything else goes.
+    m_saveAll.reset();
     CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboardListener.Release();
     TearDownWorkspaces();
