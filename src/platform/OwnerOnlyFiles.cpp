@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace swplatform {
@@ -332,6 +333,120 @@ std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit)
     }
     data.resize(got);
     return data;
+}
+
+namespace {
+
+// Entries of a POSIX access ACL as the kernel stores it in the extended
+// attribute: a 4-byte version, then 8 bytes per entry, the tag first.
+constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
+constexpr std::uint16_t kAclNamedUser = 0x02;
+constexpr std::uint16_t kAclNamedGroup = 0x08;
+constexpr std::uint16_t kAclMask = 0x10;
+
+// True when the object carries an ACL that names anyone besides the owner,
+// the owning group and others (which the mode bits already show), or when
+// that cannot be told.
+bool HasExtendedAccessAcl(int descriptor)
+{
+    unsigned char buffer[4 + 8 * 64];
+    ssize_t size = ::fgetxattr(descriptor, kAccessAclAttribute, buffer, sizeof buffer);
+    if (size < 0 && errno == EBADF) {
+        // An O_PATH descriptor, which the xattr calls refuse; its /proc link
+        // reaches the same object.
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        size = ::getxattr(link.c_str(), kAccessAclAttribute, buffer, sizeof buffer);
+    }
+    if (size < 0)
+        return !(errno == ENODATA || errno == ENOTSUP);
+    if (size < 4 || (size - 4) % 8 != 0)
+        return true;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const std::uint16_t tag = static_cast<std::uint16_t>(buffer[at] | (buffer[at + 1] << 8));
+        if (tag == kAclNamedUser || tag == kAclNamedGroup || tag == kAclMask)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsOwnerOnlyHandle(int descriptor)
+{
+    if (descriptor < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0 || S_ISLNK(st.st_mode))
+        return false;
+    return IsPrivateStat(st) && !HasExtendedAccessAcl(descriptor);
+}
+
+OwnerOnlyRead ReadOwnerOnlyFileAt(int folder, const std::string& name, std::uint64_t limit)
+{
+    OwnerOnlyRead result;
+    if (folder < 0 || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
+    // Non-blocking, so that a FIFO cannot hold the open; the checks below
+    // then refuse it before anything is read.
+    Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        result.status = (errno == ELOOP || errno == ENOENT || errno == ENOTDIR) ? OwnerOnlyReadStatus::NotPrivate
+                                                                                : OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !IsPrivateStat(st)) {
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
+    if (HasExtendedAccessAcl(fd.get()) || st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit) {
+        result.status = OwnerOnlyReadStatus::UnsafeOrOversized;
+        return result;
+    }
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    result.bytes.resize(size);
+    ssize_t got = 0;
+    do {
+        got = size == 0 ? 0 : ::pread(fd.get(), result.bytes.data(), size, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0 || static_cast<std::size_t>(got) != size) {
+        result.bytes.clear();
+        result.status = OwnerOnlyReadStatus::Incomplete;
+        return result;
+    }
+    result.status = OwnerOnlyReadStatus::Read;
+    return result;
+}
+
+OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit)
+{
+    OwnerOnlyRead result;
+    std::filesystem::path normal;
+    std::vector<std::string> names;
+    try {
+        names = SplitAbsolute(path, normal);
+    } catch (const std::exception&) {
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    }
+    if (names.empty()) {
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
+    Fd parent;
+    int error = 0;
+    switch (OpenParent(names, false, parent, error)) {
+    case WalkResult::Ok:
+        return ReadOwnerOnlyFileAt(parent.get(), names.back(), limit);
+    case WalkResult::Failed:
+        result.status = OwnerOnlyReadStatus::CannotOpen;
+        return result;
+    default:
+        result.status = OwnerOnlyReadStatus::NotPrivate;
+        return result;
+    }
 }
 
 }  // namespace swplatform

@@ -54,4 +54,28 @@ void WritePrivateFile(const std::string& path, std::string_view bytes, bool crea
 // (grew while read, or a read error), or a filesystem_error for "file_size".
 std::string ReadBoundedPrivateFile(const std::string& path, std::uint64_t limit);
 
+// True when the open descriptor (of a file or a folder, O_PATH included)
+// names an object owned by the effective user that grants nothing to group
+// or others and carries no access ACL beyond its mode bits. Never throws;
+// every error gives false.
+bool IsOwnerOnlyHandle(int descriptor);
+
+// One read of a small owner-only file: reached without a link, opened
+// without blocking, checked on the open descriptor before a byte is read,
+// then read whole in one call. Never throws.
+//   NotPrivate: missing, a link, not a regular file, another owner's, or
+//     open to group or others;
+//   UnsafeOrOversized: an extended access ACL, or more than `limit` bytes;
+//   CannotOpen: any other failure to open; Incomplete: a short read.
+enum class OwnerOnlyReadStatus { Read, NotPrivate, CannotOpen, UnsafeOrOversized, Incomplete };
+struct OwnerOnlyRead {
+    OwnerOnlyReadStatus status = OwnerOnlyReadStatus::CannotOpen;
+    std::string bytes;
+};
+OwnerOnlyRead ReadOwnerOnlyFile(const std::string& path, std::uint64_t limit);
+// The same for a name inside a folder held open (OpenFolderWithoutLinks of
+// FileIo.h), for passes over many files of one folder: the walk to the
+// folder is made once.
+OwnerOnlyRead ReadOwnerOnlyFileAt(int folder, const std::string& name, std::uint64_t limit);
+
 }  // namespace swplatform

@@ -340,6 +340,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
     BindRecoveryEvents();
+    BindSaveAllEvents();
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()
@@ -352,6 +353,8 @@ MainFrame::~MainFrame()
 {
     KeepAutoSaveCopyOfUnsavedWork();
     m_workspaceState->closed = true;
+    // Other windows stop seeing this one before anything else goes.
+    m_saveAll.reset();
     CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboardListener.Release();
     TearDownWorkspaces();

@@ -63,6 +63,12 @@ struct RecoveryState;
 struct RecoveryStateDeleter {
     void operator()(RecoveryState* state) const;
 };
+// The window's Save All coordination; defined with the Save All command.
+struct SaveAllState;
+struct SaveAllStateDeleter {
+    void operator()(SaveAllState* state) const;
+};
+enum class SaveAllStatus : int;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -521,6 +527,27 @@ public:
 
 private:
     // --- end of path tools ---
+
+    // --- Save All across the user's editor windows (MainFrameSaveAll.cpp) ---
+public:
+    void BindSaveAllEvents();
+    // True when the window takes part in the coordination after the call;
+    // unforced starts are tried at most every 5 s.
+    bool EnsureDocumentWindowCoordinator(bool force);
+    // The timer's step, at most every 500 ms: answers one request of
+    // another window.
+    void AdvanceDocumentWindowCoordinator();
+    // Saves the document for Save All, bringing the window forward first
+    // when asked and the document has unsaved changes.
+    SaveAllStatus SaveActiveDocumentForSaveAll(bool bringForward);
+    bool IsSaveAllInProgress() const { return m_saveAllInProgress; }
+
+private:
+    void OnSaveAll(wxCommandEvent& event);
+    void OnUpdateSaveAll(wxUpdateUIEvent& event);
+    bool IsSaveAllBlocked(bool includeCapture) const;
+    std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+    // --- end of Save All ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;

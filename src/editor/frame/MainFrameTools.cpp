@@ -242,10 +242,12 @@ void MainFrame::CycleLineJoin()
 
 void MainFrame::OnToolsTimer()
 {
-    // The inline owner check and the viewport re-schedule ride on this timer
-    // until the window's own 100 ms timer takes them.
+    // The inline owner check, the Save All step and the viewport
+    // re-schedule ride on this timer until the window's own 100 ms timer
+    // takes them.
     if (!m_workspaceState->closed)
         ReleaseDetachedInlineSvgSessionOwner();
+    AdvanceDocumentWindowCoordinator();
     RetryPendingViewport();
     m_canvas->UpdateInfoMessagePopup();
 }

@@ -431,8 +431,14 @@ TEST_F(EditorMessagesTest, TransportLimitsAndStaleSockets)
 
 }  // namespace
 
+// The window process of the document-window tests.
+int RunDocumentWindowPeer(int argc, char** argv);
+extern const char* const kDocumentWindowPeerFlag;
+
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], kDocumentWindowPeerFlag) == 0)
+        return RunDocumentWindowPeer(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], kEditorHelperFlag) == 0)
         return RunEditorHelper(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], kForeignClientFlag) == 0)
