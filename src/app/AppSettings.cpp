@@ -69,6 +69,20 @@ wxString ColourText(const std::optional<SettingColour>& colour)
     return wxColour(colour->red, colour->green, colour->blue, colour->alpha).GetAsString(wxC2S_CSS_SYNTAX);
 }
 
+// An opaque colour kept as one number 0x00BBGGRR; a text that is not such a
+// number keeps the default.
+void ReadRgbNumber(wxConfigBase& store, const wxString& key, SettingColour& colour)
+{
+    wxString text;
+    long long packed = -1;
+    if (store.Read(key, &text) && text.Trim().Trim(false).ToLongLong(&packed) && packed >= 0 && packed <= 0xFFFFFF)
+        colour =
+            SettingColour{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                          static_cast<std::uint8_t>((packed >> 16) & 0xFF), 255};
+}
+
+long RgbNumber(const SettingColour& colour) { return colour.red + colour.green * 256L + colour.blue * 65536L; }
+
 }  // namespace
 
 int ClampAutoSaveInterval(long seconds) { return seconds >= 10 && seconds <= 600 ? static_cast<int>(seconds) : 30; }
@@ -104,14 +118,10 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.autoGradientAngle = NormaliseGradientAngle(AppSettingsReadLong(store, wxS("Options/AutoGradientAngle"), 90));
     s.autoGradientForce = ClampRange(AppSettingsReadLong(store, wxS("Options/AutoGradientForce"), 15), 1, 50);
 
-    wxString tooltipText;
-    if (store.Read(wxS("Options/HelpTooltipsColorV2"), &tooltipText)) {
-        long long packed = -1;
-        if (tooltipText.Trim().Trim(false).ToLongLong(&packed) && packed >= 0 && packed <= 0xFFFFFF)
-            s.helpTooltipsColor =
-                SettingColour{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
-                              static_cast<std::uint8_t>((packed >> 16) & 0xFF), 255};
-    }
+    ReadRgbNumber(store, wxS("Options/HelpTooltipsColorV2"), s.helpTooltipsColor);
+    ReadRgbNumber(store, wxS("Options/Image/JpgBackgroundColor"), s.bitmap24BackgroundColour);
+    ReadRgbNumber(store, wxS("Options/Image/Bmp24bppTransparencyColor"), s.bitmap24TransparencyColour);
+    ReadRgbNumber(store, wxS("Options/Image/Bmp24bppMatteColor"), s.bitmap24MatteColour);
 
     s.recentColors.clear();
     const long count = std::clamp<long>(AppSettingsReadLong(store, wxS("Persistent_Options/RecentColors/Count"), 0), 0,
@@ -172,8 +182,10 @@ void SaveSettings(wxConfigBase& store, const Settings& s)
     store.Write(wxS("Options/SvgCodeIndentSpaces"), static_cast<long>(s.svgCodeIndentSpaces));
     store.Write(wxS("Options/DefaultDocWidth"), static_cast<long>(s.defaultDocWidth));
     store.Write(wxS("Options/DefaultDocHeight"), static_cast<long>(s.defaultDocHeight));
-    const SettingColour& tip = s.helpTooltipsColor;
-    store.Write(wxS("Options/HelpTooltipsColorV2"), static_cast<long>(tip.red + tip.green * 256L + tip.blue * 65536L));
+    store.Write(wxS("Options/HelpTooltipsColorV2"), RgbNumber(s.helpTooltipsColor));
+    store.Write(wxS("Options/Image/JpgBackgroundColor"), RgbNumber(s.bitmap24BackgroundColour));
+    store.Write(wxS("Options/Image/Bmp24bppTransparencyColor"), RgbNumber(s.bitmap24TransparencyColour));
+    store.Write(wxS("Options/Image/Bmp24bppMatteColor"), RgbNumber(s.bitmap24MatteColour));
     store.Write(wxS("Options/ProxyWithAuthentication"), s.proxyWithAuthentication);
     store.Write(wxS("Options/ProxyAuthenticationUsername"), wxString::FromUTF8(s.proxyAuthenticationUsername));
     store.Write(wxS("Options/AutoGradientTarget"), static_cast<long>(s.autoGradientTarget));

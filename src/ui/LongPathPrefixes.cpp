@@ -6,22 +6,22 @@ namespace sw {
 
 namespace {
 
-bool IsLongPathPrefixBoundary(wxUniChar c)
+bool IsLongPathPrefixBoundary(wchar_t c)
 {
-    switch (c.GetValue()) {
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '"':
-    case '\'':
-    case '(':
-    case ':':
-    case ';':
-    case '<':
-    case '=':
-    case '[':
-    case '{':
+    switch (c) {
+    case L'\t':
+    case L'\n':
+    case L'\r':
+    case L' ':
+    case L'"':
+    case L'\'':
+    case L'(':
+    case L':':
+    case L';':
+    case L'<':
+    case L'=':
+    case L'[':
+    case L'{':
     case 0x202A:
         return true;
     default:
@@ -29,81 +29,90 @@ bool IsLongPathPrefixBoundary(wxUniChar c)
     }
 }
 
-bool IsForbiddenInUncName(wxUniChar c)
+bool IsInvalidInUncName(wchar_t c)
 {
-    const auto v = c.GetValue();
-    return v < 32 || v == '"' || v == '*' || v == '/' || v == ':' || v == '<' || v == '>' || v == '?' || v == '|';
+    return (c >= 0 && c < 32) || c == L'"' || c == L'*' || c == L'/' || c == L':' || c == L'<' || c == L'>' ||
+           c == L'?' || c == L'|';
 }
 
-bool EndsUncShare(wxUniChar c)
-{
-    const auto v = c.GetValue();
-    return v == '\\' || v == '\t' || v == '\n' || v == '\r' || v == '"' || v == '\'';
-}
+bool EndsShareInText(wchar_t c) { return c == L'\t' || c == L'\n' || c == L'\r' || c == L'"' || c == L'\''; }
 
-bool StartsWithLongPathPrefix(const std::u32string& s, size_t i) { return s.compare(i, 4, U"\\\\?\\") == 0; }
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The UNC form needs a server name ended by a backslash and a share name
-// ended by a backslash, a quote, a line break, a tab or the end.
-bool IsUncLongPathAt(const std::u32string& s, size_t i)
-{
-    if (s.size() - i < 8 || !StartsWithLongPathPrefix(s, i))
-        return false;
-    auto upper = [](char32_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-    if (upper(s[i + 4]) != 'U' || upper(s[i + 5]) != 'N' || upper(s[i + 6]) != 'C' || s[i + 7] != '\\')
-        return false;
-    size_t p = i + 8;
-    const size_t serverStart = p;
-    while (p < s.size() && s[p] != '\\') {
-        if (IsForbiddenInUncName(wxUniChar(s[p])))
-            return false;
-        ++p;
-    }
-    if (p >= s.size() || p == serverStart)
-        return false;
-    ++p;
-    const size_t shareStart = p;
-    while (p < s.size() && !EndsUncShare(wxUniChar(s[p]))) {
-        if (IsForbiddenInUncName(wxUniChar(s[p])))
-            return false;
-        ++p;
-    }
-    return p > shareStart;
-}
+wchar_t AsciiUpper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
 
 }  // namespace
 
+std::size_t ClassifyLongPathPrefix(std::wstring_view text, std::size_t start, bool inText)
+{
+    const std::size_t n = text.size();
+    if (start > n || n - start < 4)
+        return 0;
+    const std::size_t p = start;
+    if (text[p] != L'\\' || text[p + 1] != L'\\' || text[p + 2] != L'?' || text[p + 3] != L'\\')
+        return 0;
+    const std::size_t remaining = n - p;
+    if (remaining >= 7 && IsAsciiLetter(text[p + 4]) && text[p + 5] == L':' && text[p + 6] == L'\\')
+        return 4;
+    if (remaining < 8 || AsciiUpper(text[p + 4]) != L'U' || AsciiUpper(text[p + 5]) != L'N' ||
+        AsciiUpper(text[p + 6]) != L'C' || text[p + 7] != L'\\')
+        return 0;
+
+    std::size_t s = p + 8;
+    const std::size_t serverStart = s;
+    if (s >= n)
+        return 0;
+    while (s < n && text[s] != L'\\') {
+        if (IsInvalidInUncName(text[s]))
+            return 0;
+        ++s;
+    }
+    if (s >= n || s == serverStart)
+        return 0;
+    ++s;
+    const std::size_t shareStart = s;
+    while (s < n && text[s] != L'\\') {
+        if (inText && EndsShareInText(text[s]))
+            break;
+        if (IsInvalidInUncName(text[s]))
+            return 0;
+        ++s;
+    }
+    return s > shareStart ? 8 : 0;
+}
+
+wxString StripLongPathPrefix(const wxString& path)
+{
+    const std::wstring wide = path.ToStdWstring();
+    switch (ClassifyLongPathPrefix(wide, 0, false)) {
+    case 4:
+        return wxString(wide.substr(4));
+    case 8:
+        return wxString(L"\\\\" + wide.substr(8));
+    default:
+        return path;
+    }
+}
+
 wxString StripLongPathPrefixes(const wxString& text)
 {
-    std::u32string s;
-    s.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-        s += static_cast<char32_t>((*it).GetValue());
-    std::u32string out;
+    const std::wstring s = text.ToStdWstring();
+    std::wstring out;
     out.reserve(s.size());
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < s.size()) {
-        const bool atBoundary = i == 0 || IsLongPathPrefixBoundary(wxUniChar(s[i - 1]));
-        if (atBoundary && s.size() - i >= 7 && StartsWithLongPathPrefix(s, i) && IsAsciiLetter(s[i + 4]) &&
-            s[i + 5] == ':' && s[i + 6] == '\\') {
-            i += 4;
-            continue;
-        }
-        if (atBoundary && IsUncLongPathAt(s, i)) {
-            out += U"\\\\";
-            i += 8;
+        const bool atBoundary = i == 0 || IsLongPathPrefixBoundary(s[i - 1]);
+        const std::size_t prefix = atBoundary ? ClassifyLongPathPrefix(s, i, true) : 0;
+        if (prefix == 8)
+            out += L"\\\\";
+        if (prefix != 0) {
+            i += prefix;
             continue;
         }
         out += s[i];
         ++i;
     }
-    wxString result;
-    result.reserve(out.size());
-    for (char32_t c : out)
-        result += wxUniChar(static_cast<wxUint32>(c));
-    return result;
+    return wxString(out);
 }
 
 }  // namespace sw

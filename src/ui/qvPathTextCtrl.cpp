@@ -2,13 +2,13 @@
 
 namespace sw {
 
-void DisplayPathPair::Set(const wxString& path)
+void DisplayedPath::Assign(const wxString& path)
 {
     m_path = path;
-    m_display = path;
+    m_display = StripLongPathPrefix(path);
 }
 
-wxString DisplayPathPair::Resolve(const wxString& text) const { return text == m_display ? m_path : text; }
+wxString DisplayedPath::Resolve(const wxString& text) const { return text == m_display ? m_path : text; }
 
 }  // namespace sw
 
@@ -20,12 +20,12 @@ qvPathTextCtrl::qvPathTextCtrl(wxWindow* parent, const wxString& path, const wxS
 
 void qvPathTextCtrl::SetValue(const wxString& path)
 {
-    m_pair.Set(path);
-    wxTextCtrl::SetValue(m_pair.DisplayText());
+    m_pair.Assign(path);
+    wxTextCtrl::SetValue(m_pair.GetDisplayText());
 }
 
 void qvPathTextCtrl::ChangeValue(const wxString& path)
 {
-    m_pair.Set(path);
-    wxTextCtrl::ChangeValue(m_pair.DisplayText());
+    m_pair.Assign(path);
+    wxTextCtrl::ChangeValue(m_pair.GetDisplayText());
 }

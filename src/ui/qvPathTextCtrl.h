@@ -4,17 +4,18 @@
 
 #include <wx/textctrl.h>
 
+#include "ui/LongPathPrefixes.h"
+
 namespace sw {
 
-// A full path and the form it is shown in. Paths here carry no
-// extended-length prefix, so the display form is the path itself; the pair
-// still decides which text the owner gets back.
-class DisplayPathPair {
+// A full path and the form it is shown in (the path without a long-path
+// prefix). The pair decides which text the owner gets back from a field.
+class DisplayedPath {
 public:
-    void Set(const wxString& path);
-    const wxString& DisplayText() const { return m_display; }
-    // The stored full path while `text` equals the display form exactly,
-    // otherwise `text`.
+    void Assign(const wxString& path);
+    const wxString& GetDisplayText() const { return m_display; }
+    // The stored full path while `text` equals the display form exactly (case
+    // matters, nothing trimmed), otherwise `text`.
     wxString Resolve(const wxString& text) const;
 
 private:
@@ -36,5 +37,5 @@ public:
     wxString GetPath() const { return m_pair.Resolve(wxTextCtrl::GetValue()); }
 
 private:
-    sw::DisplayPathPair m_pair;
+    sw::DisplayedPath m_pair;
 };

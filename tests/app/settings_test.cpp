@@ -119,6 +119,36 @@ TEST(SettingsLoad, HelpTooltipColourOutsideRgbKeepsDefault)
     EXPECT_EQ(Loaded("[Options]\nHelpTooltipsColorV2=197121\n").helpTooltipsColor, (sw::SettingColour{1, 2, 3, 255}));
 }
 
+TEST(SettingsRoundTrip, FlatBitmapColoursAreBgrNumbers)
+{
+    const sw::Settings defaults = Loaded("");
+    EXPECT_EQ(defaults.bitmap24BackgroundColour, (sw::SettingColour{255, 255, 255, 255}));
+    EXPECT_EQ(defaults.bitmap24TransparencyColour, (sw::SettingColour{255, 0, 255, 255}));
+    EXPECT_EQ(defaults.bitmap24MatteColour, (sw::SettingColour{225, 225, 225, 255}));
+
+    // 0x00112233 is blue 0x11, green 0x22, red 0x33; a number outside RGB
+    // or a word keeps the default.
+    auto store = StoreFromText("[Options/Image]\nJpgBackgroundColor=1122867\n"
+                               "Bmp24bppTransparencyColor=16777216\nBmp24bppMatteColor=grey\n");
+    sw::Settings settings;
+    sw::LoadSettings(*store, settings);
+    EXPECT_EQ(settings.bitmap24BackgroundColour, (sw::SettingColour{0x33, 0x22, 0x11, 255}));
+    EXPECT_EQ(settings.bitmap24TransparencyColour, defaults.bitmap24TransparencyColour);
+    EXPECT_EQ(settings.bitmap24MatteColour, defaults.bitmap24MatteColour);
+
+    settings.bitmap24TransparencyColour = sw::SettingColour{1, 2, 3, 255};
+    sw::SaveSettings(*store, settings);
+    long number = 0;
+    EXPECT_TRUE(store->Read(wxS("Options/Image/Bmp24bppTransparencyColor"), &number));
+    EXPECT_EQ(number, 0x030201);
+    EXPECT_TRUE(store->Read(wxS("Options/Image/Bmp24bppMatteColor"), &number));
+    EXPECT_EQ(number, 225 * 0x010101);
+    sw::Settings again;
+    sw::LoadSettings(*store, again);
+    EXPECT_EQ(again.bitmap24BackgroundColour, settings.bitmap24BackgroundColour);
+    EXPECT_EQ(again.bitmap24TransparencyColour, settings.bitmap24TransparencyColour);
+}
+
 TEST(SettingsRoundTrip, RecentColourGapStaysAnEmptyEntry)
 {
     auto store = StoreFromText("[Persistent_Options/RecentColors]\nCount=3\nColor1=rgb(255, 0, 0)\n"

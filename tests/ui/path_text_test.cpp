@@ -26,10 +26,18 @@ TEST(PathTextTest, TheOwnerGetsTheStoredPathOrWhatWasTyped)
     frame->Destroy();
     wxYield();
 
-    sw::DisplayPathPair pair;
-    pair.Set(wxS("/x"));
+    sw::DisplayedPath pair;
+    EXPECT_EQ(pair.Resolve(wxString()), wxString()) << "empty field, nothing stored";
+    pair.Assign(wxS("/x"));
     EXPECT_EQ(pair.Resolve(wxS("/x")), wxS("/x"));
     EXPECT_EQ(pair.Resolve(wxS("/x ")), wxS("/x "));
+
+    // A prefixed path shows without its prefix and comes back whole while the
+    // shown text is left alone.
+    pair.Assign(wxS(R"(\\?\C:\Icons)"));
+    EXPECT_EQ(pair.GetDisplayText(), wxS(R"(C:\Icons)"));
+    EXPECT_EQ(pair.Resolve(wxS(R"(C:\Icons)")), wxS(R"(\\?\C:\Icons)"));
+    EXPECT_EQ(pair.Resolve(wxS(R"(c:\Icons)")), wxS(R"(c:\Icons)")) << "a case change is a change";
 }
 
 }  // namespace

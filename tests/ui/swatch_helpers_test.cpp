@@ -1,10 +1,10 @@
 #include "themed_test_support.h"
 
-#include "ui/InterfaceWindows.h"
 #include "ui/CanvasInfoMessage.h"
 #include "ui/DialogPlacement.h"
-#include "ui/LongPathPrefixes.h"
 #include "ui/GradientBitmap.h"
+#include "ui/InterfaceWindows.h"
+#include "ui/LongPathPrefixes.h"
 #include "ui/PaintSwatches.h"
 
 #include <wx/dialog.h>
@@ -151,6 +151,52 @@ TEST(SwatchMenus, ItemsCarryTheirPictures)
     }
     EXPECT_FALSE(plain->GetBitmapBundle().IsOk());
     EXPECT_EQ(AppendPlainMenuItem(nullptr, 1, "x"), nullptr);
+}
+
+TEST(LongPathPrefixes, OnePathClassifiedAndShown)
+{
+    struct Case {
+        const wchar_t* in;
+        std::size_t plain;   // prefix length for a whole path
+        std::size_t inText;  // prefix length inside a message
+        const wchar_t* shown;
+    } const cases[] = {
+        {LR"(\\?\C:\a)", 4, 4, LR"(C:\a)"},
+        {LR"(\\?\z:\)", 4, 4, LR"(z:\)"},
+        {LR"(C:\a)", 0, 0, LR"(C:\a)"},
+        {LR"(\\?\unc\srv\share)", 8, 8, LR"(\\srv\share)"},
+        {LR"(\\?\UNC\srv\share\f.svg)", 8, 8, LR"(\\srv\share\f.svg)"},
+        {LR"(\\?\C:)", 0, 0, LR"(\\?\C:)"},
+        {LR"(\\?\C:x)", 0, 0, LR"(\\?\C:x)"},
+        {LR"(\\?\Volume{1}\)", 0, 0, LR"(\\?\Volume{1}\)"},
+        {LR"(\\?\UNC\\share)", 0, 0, LR"(\\?\UNC\\share)"},
+        {LR"(\\?\UNC\srv\)", 0, 0, LR"(\\?\UNC\srv\)"},
+        {LR"(\\?\UNC\srv)", 0, 0, LR"(\\?\UNC\srv)"},
+        {LR"(\\?\UNC\s:rv\share)", 0, 0, LR"(\\?\UNC\s:rv\share)"},
+        {LR"(\\?\UNC\s?rv\share)", 0, 0, LR"(\\?\UNC\s?rv\share)"},
+        {L"\\\\?\\UNC\\s\x01rv\\share", 0, 0, L"\\\\?\\UNC\\s\x01rv\\share"},
+        {LR"(\\srv\share)", 0, 0, LR"(\\srv\share)"},
+        // A quote or a line break ends the share only inside a message.
+        {LR"(\\?\UNC\srv\share"x)", 0, 8, LR"(\\?\UNC\srv\share"x)"},
+        {L"\\\\?\\UNC\\srv\\share\nx", 0, 8, L"\\\\?\\UNC\\srv\\share\nx"},
+        {LR"(\\?\UNC\srv\it's)", 8, 8, LR"(\\srv\it's)"},
+        {LR"(\\?\UNC\srv\"x)", 0, 0, LR"(\\?\UNC\srv\"x)"},
+        {LR"(\\?\)", 0, 0, LR"(\\?\)"},
+        {L"", 0, 0, L""},
+    };
+    for (const Case& c : cases) {
+        const std::wstring_view text(c.in);
+        EXPECT_EQ(ClassifyLongPathPrefix(text, 0, false), c.plain) << wxString(c.in);
+        EXPECT_EQ(ClassifyLongPathPrefix(text, 0, true), c.inText) << wxString(c.in);
+        EXPECT_EQ(StripLongPathPrefix(wxString(c.in)), wxString(c.shown)) << wxString(c.in);
+    }
+    // The classifier reads only inside the view it is given: a longer buffer
+    // cut short before the share is not a path.
+    const std::wstring whole = LR"(\\?\UNC\srv\share)";
+    EXPECT_EQ(ClassifyLongPathPrefix(std::wstring_view(whole.data(), 12), 0, false), 0u);
+    EXPECT_EQ(ClassifyLongPathPrefix(whole, 1, false), 0u);
+    EXPECT_EQ(ClassifyLongPathPrefix(whole, whole.size() + 3, false), 0u);
+    EXPECT_EQ(ClassifyLongPathPrefix(L"x" + whole, 1, false), 8u);
 }
 
 TEST(LongPathPrefixes, RemovedOnlyWherePathsBegin)

@@ -92,6 +92,14 @@ struct Settings {
     // Options/HelpTooltipsColorV2, default RGB 13, 142, 255 (stored as
     // red + green * 256 + blue * 65536).
     SettingColour helpTooltipsColor{13, 142, 255, 255};
+    // The flat colours of the 24-bit bitmap exports, each stored as one
+    // number 0x00BBGGRR (red in the low byte):
+    // Options/Image/JpgBackgroundColor, default white;
+    SettingColour bitmap24BackgroundColour{255, 255, 255, 255};
+    // Options/Image/Bmp24bppTransparencyColor, default RGB 255, 0, 255;
+    SettingColour bitmap24TransparencyColour{255, 0, 255, 255};
+    // Options/Image/Bmp24bppMatteColor, default RGB 225, 225, 225.
+    SettingColour bitmap24MatteColour{225, 225, 225, 255};
     // Persistent_Options/RecentColors/Count and .../Color1..ColorN, default
     // none. An entry missing or unreadable in the store stays empty so that
     // the list keeps its numbering.
