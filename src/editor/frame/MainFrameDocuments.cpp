@@ -110,11 +110,11 @@ struct MainFrame::OpenContext {
     bool recovery = false;
     bool repairedMarker = false;
     bool legacyImported = false;
-    // The bytes decoded once: the UTF-8 the checks read and the text the
-    // sprite steps, the preparation and the repair window read.
+    // The bytes decoded once, as UTF-8: what the checks, the sprite steps
+    // and the preparation read. Only the repair window widens it into the
+    // toolkit's text.
     bool decodedOk = false;
     std::string decodedUtf8;
-    wxString decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
@@ -554,7 +554,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         declined = false;
         if (!context.decodedOk)
             return nullptr;
-        return PrepareDecodedDocumentForEditing(*context.source, context.decoded, context.path, context.recovery,
+        return PrepareDecodedDocumentForEditing(*context.source, context.decodedUtf8, context.path, context.recovery,
                                                 diagnostic, declined, flatten, true, *m_roadSeams);
     };
     using Result = InteractiveDocumentOpenResult;
@@ -586,12 +586,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     swsvg::SvgSourceDiagnostic& decodeFailure = context.decodeFailure;
     context.decodedOk = swsvg::DecodeSourceBytesToUtf8(*context.source, context.decodedUtf8, decodeFailure);
     const bool decodedOk = context.decodedOk;
-    wxString& decoded = context.decoded;
-    if (decodedOk) {
-        // Swapped in: the toolkit's strings are copied on assignment.
-        wxString text = FromUtf8(context.decodedUtf8);
-        decoded.swap(text);
-    }
+    const std::string& decoded = context.decodedUtf8;
     const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
 
     // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
@@ -734,7 +729,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     bool accepted = false;
     try {
         swsvg::SvgSourceRepairDialog dialog(
-            this, path, decoded, firstError,
+            this, path, FromUtf8(decoded), firstError,
             [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
                 return ApplyRepairedSource(repaired, diagnostic);
             },

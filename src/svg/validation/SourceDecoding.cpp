@@ -393,13 +393,20 @@ bool TextToStrictUtf8(const wxString& text, std::string& out, std::size_t maxByt
     return true;
 }
 
+bool RenameDeclaredEncodingToUtf8(std::string& utf8)
+{
+    const DeclaredEncoding declared = FindDeclaredEncoding(utf8);
+    if (declared.value.empty())
+        return false;
+    utf8.replace(declared.valueOffset, declared.valueLength, "UTF-8");
+    return true;
+}
+
 wxString DecodeSourceAsUtf8(const wxString& text)
 {
     std::string utf8 = sw::ToUtf8(text);
-    const DeclaredEncoding declared = FindDeclaredEncoding(utf8);
-    if (declared.value.empty())
+    if (!RenameDeclaredEncodingToUtf8(utf8))
         return text;
-    utf8.replace(declared.valueOffset, declared.valueLength, "UTF-8");
     return sw::FromUtf8(utf8);
 }
 

@@ -37,6 +37,8 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
 // The text with a declared encoding renamed to UTF-8, which is what it is
 // handled as from here on.
 wxString DecodeSourceAsUtf8(const wxString& text);
+// The same on UTF-8 text, in place; false when there is no declaration.
+bool RenameDeclaredEncodingToUtf8(std::string& utf8);
 
 // Strict conversion of toolkit text to UTF-8: false for a surrogate, a NUL or
 // a code point beyond U+10FFFF, or when the result would exceed `maxBytes`

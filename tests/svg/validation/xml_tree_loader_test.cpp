@@ -7,7 +7,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 
 namespace {
