@@ -426,9 +426,9 @@ bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
     return true;
 }
 
-bool EmbeddedStyleReader::ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const
+bool EmbeddedStyleReader::ReadDocumentStyles(std::string svgUtf8, EmbeddedStyleRecord& record) const
 {
-    record.text = svgUtf8;
+    record.text = std::move(svgUtf8);
     return true;
 }
 

@@ -48,7 +48,9 @@ struct EmbeddedStyleRecord {
 class EmbeddedStyleReader {
 public:
     virtual ~EmbeddedStyleReader() = default;
-    virtual bool ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const;
+    // The text is handed over: the plain reader keeps it without a copy of
+    // a drawing of megabytes.
+    virtual bool ReadDocumentStyles(std::string svgUtf8, EmbeddedStyleRecord& record) const;
 };
 // `reader` null puts the default back; the caller keeps the object alive.
 void SetEmbeddedStyleReader(const EmbeddedStyleReader* reader);

@@ -228,7 +228,7 @@ TEST(SanitizeEntry, TextEntryPointsShareTheCore)
 TEST(SanitizeEntry, EmbeddedStyleRecordFailureCarriesItsOwnCode)
 {
     struct FailingReader : swsvg::EmbeddedStyleReader {
-        bool ReadDocumentStyles(const std::string&, swsvg::EmbeddedStyleRecord& record) const override
+        bool ReadDocumentStyles(std::string, swsvg::EmbeddedStyleRecord& record) const override
         {
             record.code = "svg.styles.parse";
             record.message = "The style sheet is malformed.";
