@@ -244,7 +244,7 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     }
     std::vector<ElementSpan> spans;
     std::string message;
-    prepared = utf8;
+    prepared.clear();
     if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
         diagnostic.code = "svg.source.xml";
         diagnostic.message = Wide(message);
@@ -259,6 +259,8 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
         }
         return false;
     }
+    if (prepared.empty())
+        prepared = std::move(utf8);
     return true;
 }
 
@@ -352,10 +354,11 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         // between the bytes and the parser, and no wide copy is made.
         std::vector<ElementSpan> spans;
         std::string message;
-        std::string prepared = bytes;
+        std::string prepared;
         if (CheckXmlPrologForImport(bytes, prepared, spans, message))
-            return SanitizeStreamToUtf8(prepared, LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize,
-                                        diagnostic, styles, false, warnings);
+            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
+                                        LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
+                                        false, warnings);
     }
     wxString decoded;
     if (!DecodeSourceBytes(bytes, decoded, found)) {

@@ -666,6 +666,22 @@ TEST(PrologChecks, ImportPrescan)
     EXPECT_EQ(prepared, "<svg></svg>");
     EXPECT_EQ(spans[0].start, 3u);
     EXPECT_EQ(spans[0].end, source.size());
+
+    // An empty copy is filled only where the text changes.
+    const struct {
+        std::string source;
+        std::string prepared;
+    } lazy[] = {
+        {"<svg><g/></svg>", ""},
+        {doctype + "<svg/>", std::string(doctype.size(), ' ') + "<svg/>"},
+        {"\xEF\xBB\xBF<svg/>", "<svg/>"},
+    };
+    for (const auto& c : lazy) {
+        prepared.clear();
+        spans.clear();
+        ASSERT_TRUE(swsvg::CheckXmlPrologForImport(c.source, prepared, spans, message)) << c.source;
+        EXPECT_EQ(prepared, c.prepared) << c.source;
+    }
 }
 
 }  // namespace
