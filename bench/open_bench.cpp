@@ -56,8 +56,8 @@ struct Timings {
 };
 
 // One open of the road: true when a document came out. As the window's open
-// does, the bytes are decoded once into UTF-8, which the checks and the
-// preparation both read.
+// does, the bytes are decoded once into UTF-8 (bytes that are UTF-8 already
+// are read where they are), which the checks and the preparation both read.
 bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings& timings)
 {
     const wxString path = wxString::FromUTF8(file.string());
@@ -70,9 +70,11 @@ bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings&
         return false;
     const std::string& bytes = hasSnapshot ? snapshot.bytes : plainBytes;
     const Clock::time_point read = Clock::now();
-    std::string utf8;
+    std::string decodedCopy;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, utf8, decodeFailure);
+    bool sameAsBytes = false;
+    const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, decodedCopy, decodeFailure, &sameAsBytes);
+    const std::string& utf8 = sameAsBytes ? bytes : decodedCopy;
     const Clock::time_point decodedAt = Clock::now();
     const swsvg::SvgSourceValidationResult checked = swsvg::CheckDecodedSource(decodable, utf8, decodeFailure, true);
     const Clock::time_point checkedAt = Clock::now();

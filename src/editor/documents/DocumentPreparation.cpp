@@ -99,10 +99,11 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
     declined = false;
     std::string decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    if (!swsvg::DecodeSourceBytesToUtf8(bytes, decoded, decodeFailure))
+    bool sameAsBytes = false;
+    if (!swsvg::DecodeSourceBytesToUtf8(bytes, decoded, decodeFailure, &sameAsBytes))
         return nullptr;
-    return PrepareDecodedDocumentForEditing(bytes, decoded, path, recovery, diagnostic, declined, flatten,
-                                            applyPrecision, seams);
+    return PrepareDecodedDocumentForEditing(bytes, sameAsBytes ? bytes : decoded, path, recovery, diagnostic, declined,
+                                            flatten, applyPrecision, seams);
 }
 
 std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,

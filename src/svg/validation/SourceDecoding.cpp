@@ -250,9 +250,12 @@ SourceEncoding NormalizeEncodingName(std::string_view name)
     return SourceEncoding::Unknown;
 }
 
-bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic)
+bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic,
+                             bool* sameAsBytes)
 {
     utf8.clear();
+    if (sameAsBytes)
+        *sameAsBytes = false;
     diagnostic = SvgSourceDiagnostic();
     try {
         if (bytes.size() > kMaxSourceFileBytes)
@@ -307,7 +310,9 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
             utf8.clear();
             return Fail(diagnostic, "svg.source.resource_limit", kTooLarge);
         }
-        if (asIs)
+        if (asIs && sameAsBytes && asIsText.size() == bytes.size())
+            *sameAsBytes = true;
+        else if (asIs)
             utf8.assign(asIsText);
         return true;
     } catch (const std::bad_alloc&) {

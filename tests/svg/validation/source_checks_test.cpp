@@ -160,6 +160,13 @@ TEST(SourceDecoding, AcceptsAndRefusesByEncoding)
         std::string utf8 = "stale";
         SvgSourceDiagnostic utf8Failure;
         EXPECT_EQ(swsvg::DecodeSourceBytesToUtf8(c.bytes, utf8, utf8Failure), c.ok) << c.bytes;
+        // Read in place, the text is the bytes themselves or the same copy.
+        std::string inPlace;
+        swsvg::SvgSourceDiagnostic inPlaceFailure;
+        bool same = false;
+        EXPECT_EQ(swsvg::DecodeSourceBytesToUtf8(c.bytes, inPlace, inPlaceFailure, &same), c.ok) << c.bytes;
+        EXPECT_EQ(same ? c.bytes : inPlace, utf8) << c.bytes;
+        EXPECT_EQ(inPlaceFailure.code, utf8Failure.code) << c.bytes;
         EXPECT_EQ(ok, c.ok) << c.bytes;
         if (c.ok) {
             EXPECT_EQ(Utf8(text), c.expectedText);
