@@ -19,7 +19,6 @@
 
 #include <wx/log.h>
 
-#include "common/text/TextConversion.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
@@ -57,8 +56,8 @@ struct Timings {
 };
 
 // One open of the road: true when a document came out. As the window's open
-// does, the bytes are decoded once, checked as UTF-8 and turned into text
-// once for the preparation.
+// does, the bytes are decoded once into UTF-8 (bytes that are UTF-8 already
+// are read where they are), which the checks and the preparation both read.
 bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings& timings)
 {
     const wxString path = wxString::FromUTF8(file.string());
@@ -71,10 +70,11 @@ bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings&
         return false;
     const std::string& bytes = hasSnapshot ? snapshot.bytes : plainBytes;
     const Clock::time_point read = Clock::now();
-    std::string utf8;
+    std::string decodedCopy;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, utf8, decodeFailure);
-    const wxString decoded = decodable ? sw::FromUtf8(utf8) : wxString();
+    bool sameAsBytes = false;
+    const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, decodedCopy, decodeFailure, &sameAsBytes);
+    const std::string& utf8 = sameAsBytes ? bytes : decodedCopy;
     const Clock::time_point decodedAt = Clock::now();
     const swsvg::SvgSourceValidationResult checked = swsvg::CheckDecodedSource(decodable, utf8, decodeFailure, true);
     const Clock::time_point checkedAt = Clock::now();
@@ -83,7 +83,7 @@ bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings&
         swsvg::SvgSourceDiagnostic diagnostic;
         bool declined = false;
         document =
-            sw::PrepareDecodedDocumentForEditing(bytes, decoded, path, false, diagnostic, declined, false, true, seams);
+            sw::PrepareDecodedDocumentForEditing(bytes, utf8, path, false, diagnostic, declined, false, true, seams);
         if (document && hasSnapshot)
             document->SetDiskBaseline(std::move(snapshot));
     }
@@ -143,13 +143,13 @@ int main(int argc, char** argv)
         const std::string bytes = GeneratedLargeDocument();
         const Clock::time_point sanitizeStart = Clock::now();
         swsvg::PixelSize size;
-        const wxString sanitized = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, size);
+        const std::string sanitized = swsvg::SanitizeSvgBytesToUtf8(bytes, size);
         const Clock::time_point canvasStart = Clock::now();
         swsvg::SvgCanvasInfo canvas;
-        swsvg::ReadSvgCanvasInfo(sanitized, canvas);
+        swsvg::ReadSvgCanvasInfoUtf8(sanitized, canvas);
         const Clock::time_point loadStart = Clock::now();
         qvSvgDocument document;
-        const bool loaded = document.LoadFromData(sanitized, wxString(), true);
+        const bool loaded = document.LoadFromUtf8(sanitized, wxString(), true);
         std::printf("large icon preparation: sanitising %.3f s, canvas size %.3f s, document load %.3f s%s\n",
                     Seconds(canvasStart - sanitizeStart), Seconds(loadStart - canvasStart),
                     Seconds(Clock::now() - loadStart), loaded ? "" : " (failed)");

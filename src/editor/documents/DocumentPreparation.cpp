@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/documents/DocumentRoad.h"
 #include "platform/FileIo.h"
 #include "svg/sanitize/SvgImport.h"
@@ -96,15 +97,16 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
 {
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
-    wxString decoded;
+    std::string decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    if (!swsvg::DecodeSourceBytes(bytes, decoded, decodeFailure))
+    bool sameAsBytes = false;
+    if (!swsvg::DecodeSourceBytesToUtf8(bytes, decoded, decodeFailure, &sameAsBytes))
         return nullptr;
-    return PrepareDecodedDocumentForEditing(bytes, decoded, path, recovery, diagnostic, declined, flatten,
-                                            applyPrecision, seams);
+    return PrepareDecodedDocumentForEditing(bytes, sameAsBytes ? bytes : decoded, path, recovery, diagnostic, declined,
+                                            flatten, applyPrecision, seams);
 }
 
-std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const wxString& decoded,
+std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
                                                                 const wxString& path, bool recovery,
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,
@@ -128,18 +130,17 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
         }
     }
 
-    wxString text;
+    // The text stays UTF-8 from the sanitiser to the document: widening a
+    // drawing of megabytes into the toolkit's text and narrowing it again
+    // would cost two passes and four times its memory.
+    std::string text;
     bool resized = false;
     bool keptStyles = false;
     if (!recovery || flatten) {
         swsvg::PixelSize canvasSize;
         swsvg::EmbeddedStyleRecord styles;
         swsvg::SvgSourceDiagnostic sanitizeFailure;
-        // The toolkit's strings cannot be moved: a text of many megabytes
-        // is swapped into place rather than copied.
-        wxString sanitized =
-            swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
-        text.swap(sanitized);
+        text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
         if (text.empty()) {
             diagnostic = !sanitizeFailure.message.empty()
                              ? sanitizeFailure
@@ -152,7 +153,7 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
 
         // The canvas rules.
         swsvg::SvgCanvasInfo info;
-        if (!swsvg::ReadSvgCanvasInfo(text, info)) {
+        if (!swsvg::ReadSvgCanvasInfoUtf8(text, info)) {
             diagnostic = Failure(wxS("svg.import.canvas"), _("The SVG does not contain a valid canvas for editing."));
             return nullptr;
         }
@@ -191,21 +192,21 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
             }
             wxString normalized;
             swsvg::PixelSize size;
-            if (!swsvg::NormalizeSvgCanvas(text, info, normalized, &size) || normalized.empty()) {
+            if (!swsvg::NormalizeSvgCanvas(FromUtf8(text), info, normalized, &size) || normalized.empty()) {
                 diagnostic = Failure(wxS("svg.import.resize"), _("The SVG could not be resized safely."));
                 return nullptr;
             }
-            text.swap(normalized);
+            text = ToUtf8(normalized);
             resized = true;
         }
     } else {
         // A recovery copy is this editor's own output: loaded as it is.
-        wxString loaded = swsvg::DecodeSourceAsUtf8(decoded);
-        text.swap(loaded);
+        text = decoded;
+        swsvg::RenameDeclaredEncodingToUtf8(text);
     }
 
     auto document = std::make_unique<qvSvgDocument>();
-    if (!document->LoadFromData(text, path, true)) {
+    if (!document->LoadFromUtf8(text, path, true)) {
         diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
                              _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "
                                "unsupported SVG code or style bindings that cannot be preserved safely."));

@@ -43,8 +43,8 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                                                          bool flatten, bool applyPrecision,
                                                          const DocumentRoadSeams& seams);
 // The same, for an open that decoded the bytes already (`decoded` is their
-// text): they are not decoded once more.
-std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const wxString& decoded,
+// text as UTF-8): they are not decoded once more.
+std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
                                                                 const wxString& path, bool recovery,
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,

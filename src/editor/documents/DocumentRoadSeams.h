@@ -71,12 +71,14 @@ class DocumentRoadSeams {
 public:
     virtual ~DocumentRoadSeams() = default;
 
-    // Sprites. A text the sprite engine recognises as a symbol sprite.
-    virtual bool IsSymbolSprite(const wxString& /*text*/) const { return false; }
+    // Sprites; each text is the decoded file as UTF-8 (a large icon is not
+    // widened into the toolkit's text for a question most opens answer No).
+    // A text the sprite engine recognises as a symbol sprite.
+    virtual bool IsSymbolSprite(const std::string& /*text*/) const { return false; }
     // The sprite session's workspace document of a sprite text; false when
     // the text is no sprite ("not a sprite"), true with no document and a
     // message when the sprite workspace refuses it.
-    virtual bool CreateSpriteSession(const wxString& /*text*/, const wxString& /*path*/,
+    virtual bool CreateSpriteSession(const std::string& /*text*/, const wxString& /*path*/,
                                      std::optional<int> /*precision*/, std::unique_ptr<qvSvgDocument>& /*document*/,
                                      wxString& /*message*/) const
     {
@@ -91,7 +93,7 @@ public:
     virtual void ActivateSpriteEntry(std::size_t /*index*/) {}
     // A legacy grid sprite sheet: recognised, its tile size asked for and
     // converted into a symbol sprite. By default no text is a sheet.
-    virtual LegacySheetImport ImportLegacySpriteSheet(const wxString& /*text*/) { return {}; }
+    virtual LegacySheetImport ImportLegacySpriteSheet(const std::string& /*text*/) { return {}; }
 
     // Inline IDE sessions: "not an inline document" by default.
     virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& /*document*/) { return {}; }

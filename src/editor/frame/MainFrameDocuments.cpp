@@ -112,11 +112,13 @@ struct MainFrame::OpenContext {
     bool recovery = false;
     bool repairedMarker = false;
     bool legacyImported = false;
-    // The bytes decoded once: the UTF-8 the checks read and the text the
-    // sprite steps, the preparation and the repair window read.
+    // The bytes decoded once, as UTF-8: what the checks, the sprite steps
+    // and the preparation read. Only the repair window widens it into the
+    // toolkit's text. Bytes that are UTF-8 as they stand are read where
+    // they are (`decoded` points at them) rather than copied.
     bool decodedOk = false;
     std::string decodedUtf8;
-    wxString decoded;
+    const std::string* decoded = &decodedUtf8;
     swsvg::SvgSourceDiagnostic decodeFailure;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
@@ -558,7 +560,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         declined = false;
         if (!context.decodedOk)
             return nullptr;
-        return PrepareDecodedDocumentForEditing(*context.source, context.decoded, context.path, context.recovery,
+        return PrepareDecodedDocumentForEditing(*context.source, *context.decoded, context.path, context.recovery,
                                                 diagnostic, declined, flatten, true, *m_roadSeams);
     };
     using Result = InteractiveDocumentOpenResult;
@@ -588,14 +590,12 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     // 4. Decoding, once for every step below. Sprites are never
     // strict-checked.
     swsvg::SvgSourceDiagnostic& decodeFailure = context.decodeFailure;
-    context.decodedOk = swsvg::DecodeSourceBytesToUtf8(*context.source, context.decodedUtf8, decodeFailure);
+    bool sameAsBytes = false;
+    context.decodedOk =
+        swsvg::DecodeSourceBytesToUtf8(*context.source, context.decodedUtf8, decodeFailure, &sameAsBytes);
+    context.decoded = sameAsBytes ? context.source : &context.decodedUtf8;
     const bool decodedOk = context.decodedOk;
-    wxString& decoded = context.decoded;
-    if (decodedOk) {
-        // Swapped in: the toolkit's strings are copied on assignment.
-        wxString text = FromUtf8(context.decodedUtf8);
-        decoded.swap(text);
-    }
+    const std::string& decoded = *context.decoded;
     const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
 
     // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
@@ -622,7 +622,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     if (context.strict && !sprite) {
         const bool decodable = decodedOk;
         const swsvg::SvgSourceValidationResult result =
-            swsvg::CheckDecodedSource(decodable, context.decodedUtf8, decodeFailure, context.strict);
+            swsvg::CheckDecodedSource(decodable, decoded, decodeFailure, context.strict);
         checkedDecoded = decodable;
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid) {
@@ -717,7 +717,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         return Result::Failed;
     }
     const swsvg::SvgSourceValidationResult check =
-        swsvg::ValidateSvgSourceUtf8(context.decodedUtf8, {}, swsvg::OpenCheckOptions(context.strict));
+        swsvg::ValidateSvgSourceUtf8(decoded, {}, swsvg::OpenCheckOptions(context.strict));
     if (!check.valid || (review && firstError.code.empty()))
         firstError = check.diagnostic;
     wxString message = _("Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format "
@@ -738,7 +738,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     bool accepted = false;
     try {
         swsvg::SvgSourceRepairDialog dialog(
-            this, path, decoded, firstError,
+            this, path, FromUtf8(decoded), firstError,
             [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
                 return ApplyRepairedSource(repaired, diagnostic);
             },

@@ -110,6 +110,10 @@ std::string StableEditorPathData(std::string_view source)
 {
     constexpr int kMaxRewrites = 4;
     std::string data = sw::EditorPathDataUtf8(source);
+    // Already in the editor's form: rewriting it again would only give the
+    // same text (on a large icon, a second pass over every path's data).
+    if (data == source)
+        return data;
     for (int i = 1; i < kMaxRewrites && !data.empty(); ++i) {
         std::string again = sw::EditorPathDataUtf8(data);
         if (again == data || again.empty())

@@ -8,7 +8,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
 #include "svg/optimize/OptimizerText.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"

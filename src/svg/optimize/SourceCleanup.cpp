@@ -17,7 +17,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 

@@ -11,7 +11,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
@@ -244,7 +244,7 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     }
     std::vector<ElementSpan> spans;
     std::string message;
-    prepared = utf8;
+    prepared.clear();
     if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
         diagnostic.code = "svg.source.xml";
         diagnostic.message = Wide(message);
@@ -259,6 +259,8 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
         }
         return false;
     }
+    if (prepared.empty())
+        prepared = std::move(utf8);
     return true;
 }
 
@@ -309,15 +311,19 @@ std::string HeadBeforeRoot(const std::string& bytes)
     return std::string();
 }
 
-wxString FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const SvgSourceDiagnostic& found)
+std::string FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const SvgSourceDiagnostic& found)
 {
     ReportFailure(canvasSize, diagnostic, found.code, found.message);
     if (diagnostic)
         *diagnostic = found;
-    return wxString();
+    return std::string();
 }
 
-wxString SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
+                                 SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                                 ImportWarnings* warnings);
+
+std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                          EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
 {
     if (warnings)
@@ -326,11 +332,11 @@ wxString SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSour
     std::string prepared;
     if (!PrepareOutsideText(decoded, prepared, found))
         return FailPreparation(canvasSize, diagnostic, found);
-    return SanitizeSvgStream(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode,
-                             warnings);
+    return SanitizeStreamToUtf8(prepared, LeadingCommentsOf(decoded), canvasSize, diagnostic, styles, spriteMode,
+                                warnings);
 }
 
-wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                        EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
     if (warnings)
@@ -348,10 +354,11 @@ wxString SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourc
         // between the bytes and the parser, and no wide copy is made.
         std::vector<ElementSpan> spans;
         std::string message;
-        std::string prepared = bytes;
+        std::string prepared;
         if (CheckXmlPrologForImport(bytes, prepared, spans, message))
-            return SanitizeSvgStream(prepared, LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic,
-                                     styles, false, warnings);
+            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
+                                        LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
+                                        false, warnings);
     }
     wxString decoded;
     if (!DecodeSourceBytes(bytes, decoded, found)) {
@@ -422,9 +429,9 @@ bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
     return true;
 }
 
-bool EmbeddedStyleReader::ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const
+bool EmbeddedStyleReader::ReadDocumentStyles(std::string svgUtf8, EmbeddedStyleRecord& record) const
 {
-    record.text = svgUtf8;
+    record.text = std::move(svgUtf8);
     return true;
 }
 
@@ -480,37 +487,15 @@ void RemoveEnableBackground(wxXmlNode* element)
         RemoveEnableBackground(child);
 }
 
-wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
-                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                           ImportWarnings* warnings)
-{
-    if (warnings)
-        warnings->clear();
-    canvasSize = PixelSize{};
-    if (diagnostic)
-        *diagnostic = SvgSourceDiagnostic{};
-    wxXmlDocument document;
-    if (!ParseSvgForRewrite(utf8, document)) {
-        const XmlParseFailure failure = LocateParseError(utf8);
-        const wxString message =
-            failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
-        ReportFailure(canvasSize, diagnostic, "svg.source.xml", message);
-        if (diagnostic) {
-            diagnostic->line = failure.line;
-            diagnostic->column = failure.column;
-        }
-        return wxString();
-    }
-    return ValidateSanitizedRoot(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings);
-}
-
 namespace {
 
-// Leaves the text in `result`, empty on failure: the toolkit's strings do
-// not move, and a drawing of megabytes returned by another name is copied.
+// Leaves the UTF-8 text in `result`, empty on failure. The text stays UTF-8:
+// the open hands it to the document as it is, and a drawing of megabytes
+// turned into the toolkit's wide text costs a pass and four times the
+// memory.
 void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
                       SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                      ImportWarnings* warnings, wxString& result)
+                      ImportWarnings* warnings, std::string& result)
 {
     if (warnings)
         warnings->clear();
@@ -563,9 +548,9 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     const PixelSize size = ReadSvgPixelSize(document);
     if (size.IsNone())
         return fail("svg.import.canvas", _("The SVG does not contain valid canvas dimensions."));
-    wxString text = SerializeXmlDocumentToString(document);
+    std::string text = SerializeXmlDocumentToUtf8(document);
     if (!comments.empty())
-        text = RestoreLeadingComments(text, comments);
+        text = RestoreLeadingCommentsUtf8(std::move(text), Utf8(comments));
     if (text.empty())
         return fail("svg.import.serialization", _("The SVG could not be serialized after import preparation."));
     canvasSize = size;
@@ -574,21 +559,60 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     result.swap(text);
 }
 
+std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
+                                 SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                                 ImportWarnings* warnings)
+{
+    if (warnings)
+        warnings->clear();
+    canvasSize = PixelSize{};
+    if (diagnostic)
+        *diagnostic = SvgSourceDiagnostic{};
+    wxXmlDocument document;
+    if (!ParseSvgForRewrite(utf8, document)) {
+        const XmlParseFailure failure = LocateParseError(utf8);
+        const wxString message =
+            failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+        ReportFailure(canvasSize, diagnostic, "svg.source.xml", message);
+        if (diagnostic) {
+            diagnostic->line = failure.line;
+            diagnostic->column = failure.column;
+        }
+        return std::string();
+    }
+    std::string result;
+    SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
+    return result;
+}
+
 }  // namespace
+
+wxString SanitizeSvgStream(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
+                           SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
+                           ImportWarnings* warnings)
+{
+    return Wide(SanitizeStreamToUtf8(utf8, comments, canvasSize, diagnostic, styles, spriteMode, warnings));
+}
 
 wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments, PixelSize& canvasSize,
                                SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
                                ImportWarnings* warnings)
 {
-    wxString result;
+    std::string result;
     SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
-    return result;
+    return Wide(result);
 }
 
 
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
                                          SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles,
                                          ImportWarnings* warnings)
+{
+    return Wide(SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings));
+}
+
+std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
     return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings);
 }
@@ -621,12 +645,12 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
         }
         return wxString();
     }
-    return SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles, warnings);
+    return Wide(SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles, warnings));
 }
 
 wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize)
 {
-    return SanitizeDecoded(text, canvasSize, nullptr, nullptr, false, nullptr);
+    return Wide(SanitizeDecoded(text, canvasSize, nullptr, nullptr, false, nullptr));
 }
 
 wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
@@ -634,7 +658,7 @@ wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasS
 {
     if (styles)
         *styles = EmbeddedStyleRecord{};
-    return SanitizeDecoded(text, canvasSize, diagnostic, styles, true, warnings);
+    return Wide(SanitizeDecoded(text, canvasSize, diagnostic, styles, true, warnings));
 }
 
 }  // namespace swsvg

@@ -11,7 +11,7 @@
 #include <wx/xml/xml.h>
 
 #include "svg/model/wxlunasvg.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -157,6 +157,22 @@ wxString RestoreLeadingComments(const wxString& text, const wxString& comments)
     if (head.find("<!--") != wxString::npos)
         return text;
     return head + comments + text.Mid(std::size_t(root));
+}
+
+std::string RestoreLeadingCommentsUtf8(std::string text, std::string_view comments)
+{
+    if (text.empty() || comments.empty())
+        return text;
+    // "<svg" in letters of any case; no character outside ASCII lowers to
+    // one of them, so this finds what the wide search finds.
+    std::size_t root = text.find('<');
+    while (root != std::string::npos &&
+           !(root + 3 < text.size() && LowerAscii(std::string_view(text).substr(root + 1, 3)) == "svg"))
+        root = text.find('<', root + 1);
+    if (root == std::string::npos || std::string_view(text).substr(0, root).find("<!--") != std::string_view::npos)
+        return text;
+    text.insert(root, comments);
+    return text;
 }
 
 bool ParseFiniteNumber(const wxString& text, double& out)
@@ -403,12 +419,16 @@ bool ParseSvgLength(const wxString& text, double& out)
     return true;
 }
 
-bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out)
+bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out) { return ReadSvgCanvasInfoUtf8(Utf8(svgText), out); }
+
+bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out)
 {
     out = SvgCanvasInfo();
-    // One parse serves the viewBox and the declared size.
+    // One parse serves the viewBox and the declared size. The whole text is
+    // parsed within the limits, but only the root tag is built: nothing
+    // below it is read here.
     wxXmlDocument document;
-    if (!LoadXmlWithinLimits(svgText, document) || !ReadLoadedViewBox(document, out.source))
+    if (!LoadXmlRootInOnePass(svgUtf8, document) || !ReadLoadedViewBox(document, out.source))
         return false;
     const wxXmlNode* root = document.GetRoot();
     double width = 0, height = 0;

@@ -2,6 +2,7 @@
 // written onto the shapes that stand under a transform.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <wx/xml/xml.h>
@@ -58,11 +59,13 @@ bool IsPaintWalkElement(const std::string& name)
     return name == "svg" || name == "g" || IsGeometryElementName(Wide(name));
 }
 
+// The names are ASCII: widened as such, not through the locale's
+// conversion, which costs more than the look-up on a large drawing.
 wxString StyleOrAttribute(const wxXmlNode* element, const char* property)
 {
-    wxString value = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), property);
+    wxString value = sw::FindInlineStyleValue(element->GetAttribute(wxS("style"), wxString()), property);
     if (value.empty())
-        value = element->GetAttribute(property, wxString());
+        value = element->GetAttribute(wxString::FromAscii(property), wxString());
     return value;
 }
 
@@ -102,7 +105,7 @@ void SetPresentationAttribute(wxXmlNode* element, const wxString& property, cons
 
 namespace {
 
-void PushPaintDown(wxXmlNode* node, bool transformedAncestor, std::map<wxString, wxString> inherited,
+void PushPaintDown(wxXmlNode* node, bool transformedAncestor, const std::map<wxString, wxString>& given,
                   const UseTargets& targets)
 {
     if (!IsElement(node))
@@ -110,19 +113,29 @@ void PushPaintDown(wxXmlNode* node, bool transformedAncestor, std::map<wxString,
     const std::string name = LowerNameOf(node);
     if (!IsPaintWalkElement(name))
         return;
-    if (name == "svg" && inherited.empty()) {
-        inherited["fill"] = "black";
-        inherited["stroke"] = "none";
-        inherited["stroke-width"] = "1";
-        inherited["stroke-dasharray"] = "none";
-        inherited["stroke-dashoffset"] = "0";
+    // What an element passes on is copied only where it adds paint of its
+    // own: thousands of shapes that only inherit then copy nothing.
+    std::optional<std::map<wxString, wxString>> own;
+    auto changing = [&]() -> std::map<wxString, wxString>& {
+        if (!own)
+            own = given;
+        return *own;
+    };
+    if (name == "svg" && given.empty()) {
+        std::map<wxString, wxString>& defaults = changing();
+        defaults["fill"] = "black";
+        defaults["stroke"] = "none";
+        defaults["stroke-width"] = "1";
+        defaults["stroke-dasharray"] = "none";
+        defaults["stroke-dashoffset"] = "0";
     }
     const bool transformed = transformedAncestor || node->HasAttribute("transform");
     for (const char* property : kInheritedPaintProperties) {
         const wxString value = StyleOrAttribute(node, property);
         if (!value.empty() && value != "inherit")
-            inherited[property] = value;
+            changing()[property] = value;
     }
+    const std::map<wxString, wxString>& inherited = own ? *own : given;
     // What a use draws again inherits from the use as well: it keeps inheriting.
     if (transformed && IsGeometryElementName(Wide(name)) && !targets.IsDrawnAgain(node)) {
         for (const auto& [property, value] : inherited)

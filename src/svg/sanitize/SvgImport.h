@@ -48,7 +48,9 @@ struct EmbeddedStyleRecord {
 class EmbeddedStyleReader {
 public:
     virtual ~EmbeddedStyleReader() = default;
-    virtual bool ReadDocumentStyles(const std::string& svgUtf8, EmbeddedStyleRecord& record) const;
+    // The text is handed over: the plain reader keeps it without a copy of
+    // a drawing of megabytes.
+    virtual bool ReadDocumentStyles(std::string svgUtf8, EmbeddedStyleRecord& record) const;
 };
 // `reader` null puts the default back; the caller keeps the object alive.
 void SetEmbeddedStyleReader(const EmbeddedStyleReader* reader);
@@ -118,6 +120,11 @@ wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasS
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
                                          SvgSourceDiagnostic* diagnostic = nullptr,
                                          EmbeddedStyleRecord* styles = nullptr, ImportWarnings* warnings = nullptr);
+// The same text as UTF-8, for a caller that hands it on as bytes: a large
+// drawing is not widened into the toolkit's text and narrowed again.
+std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSize,
+                                   SvgSourceDiagnostic* diagnostic = nullptr, EmbeddedStyleRecord* styles = nullptr,
+                                   ImportWarnings* warnings = nullptr);
 
 // The shared core over UTF-8 text that already passed decoding and the prolog
 // check; `comments` are put back before the root start tag.

@@ -54,6 +54,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -99,6 +100,8 @@ wxString ExtractSourceLeadingComments(const wxString& source);
 // file, is larger than the SVG source limit (16 MiB) or is not UTF-8.
 wxString ReadSvgFileText(const wxString& path);
 wxString RestoreLeadingComments(const wxString& text, const wxString& comments);
+// The same on UTF-8 text.
+std::string RestoreLeadingCommentsUtf8(std::string text, std::string_view comments);
 // True when the whole text (leading white space allowed, trailing not) is one
 // finite decimal number that neither overflows nor underflows.
 bool ParseFiniteNumber(const wxString& text, double& out);
@@ -145,6 +148,7 @@ bool ReadSvgViewBox(const wxString& svgText, ViewBoxRect& out);
 // A positive absolute length (px, in, cm, mm, pt, pc or none) in pixels.
 bool ParseSvgLength(const wxString& text, double& out);
 bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out);
+bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out);
 // Writes a, d, e and f only.
 bool ComputeViewportTransform(const wxXmlNode* root, const SvgCanvasInfo& info, TransformMatrix& out);
 

@@ -135,8 +135,12 @@ bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, s
         if (lt == std::string_view::npos) {
             if (!open.empty() || elements.size() == firstElement)
                 return false;
-            if (hasMark && prepared.size() >= 3)
-                prepared.erase(0, 3);
+            if (hasMark) {
+                if (prepared.empty())
+                    prepared = source;
+                if (prepared.size() >= 3)
+                    prepared.erase(0, 3);
+            }
             return true;
         }
         if (StartsAt(s, lt, "<!--")) {
@@ -172,6 +176,8 @@ bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, s
                 message = "Custom entities and external XML declarations are not supported.";
                 return false;
             }
+            if (prepared.empty())
+                prepared = source;
             if (prepared.size() == source.size())
                 prepared.replace(lt, gt + 1 - lt, gt + 1 - lt, ' ');
             doctypeSeen = true;

@@ -25,7 +25,10 @@ struct ElementSpan {
 };
 
 // `prepared` is a copy of `source` that the caller parses next on success:
-// an accepted document type is blanked and a byte-order mark removed.
+// an accepted document type is blanked and a byte-order mark removed. An
+// empty `prepared` is filled only when the text must change, so that a
+// large file with nothing to change is not copied: the caller then parses
+// `source` itself.
 bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, std::vector<ElementSpan>& elements,
                              std::string& message);
 bool CheckDeclaredEncoding(const std::string& source, const std::string& declaration, std::string& message);

@@ -250,9 +250,12 @@ SourceEncoding NormalizeEncodingName(std::string_view name)
     return SourceEncoding::Unknown;
 }
 
-bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic)
+bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic,
+                             bool* sameAsBytes)
 {
     utf8.clear();
+    if (sameAsBytes)
+        *sameAsBytes = false;
     diagnostic = SvgSourceDiagnostic();
     try {
         if (bytes.size() > kMaxSourceFileBytes)
@@ -307,7 +310,9 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
             utf8.clear();
             return Fail(diagnostic, "svg.source.resource_limit", kTooLarge);
         }
-        if (asIs)
+        if (asIs && sameAsBytes && asIsText.size() == bytes.size())
+            *sameAsBytes = true;
+        else if (asIs)
             utf8.assign(asIsText);
         return true;
     } catch (const std::bad_alloc&) {
@@ -393,13 +398,20 @@ bool TextToStrictUtf8(const wxString& text, std::string& out, std::size_t maxByt
     return true;
 }
 
+bool RenameDeclaredEncodingToUtf8(std::string& utf8)
+{
+    const DeclaredEncoding declared = FindDeclaredEncoding(utf8);
+    if (declared.value.empty())
+        return false;
+    utf8.replace(declared.valueOffset, declared.valueLength, "UTF-8");
+    return true;
+}
+
 wxString DecodeSourceAsUtf8(const wxString& text)
 {
     std::string utf8 = sw::ToUtf8(text);
-    const DeclaredEncoding declared = FindDeclaredEncoding(utf8);
-    if (declared.value.empty())
+    if (!RenameDeclaredEncodingToUtf8(utf8))
         return text;
-    utf8.replace(declared.valueOffset, declared.valueLength, "UTF-8");
     return sw::FromUtf8(utf8);
 }
 

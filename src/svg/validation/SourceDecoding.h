@@ -33,10 +33,15 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
 // The same decoding, ending in strict UTF-8 (no NUL, no surrogate) instead of
 // toolkit text: what the source checks read, without a round trip through
 // wide characters.
-bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic);
+// With `sameAsBytes`, bytes that are the UTF-8 text as they stand are not
+// copied: `utf8` stays empty, the flag is set and the caller reads `bytes`.
+bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSourceDiagnostic& diagnostic,
+                             bool* sameAsBytes = nullptr);
 // The text with a declared encoding renamed to UTF-8, which is what it is
 // handled as from here on.
 wxString DecodeSourceAsUtf8(const wxString& text);
+// The same on UTF-8 text, in place; false when there is no declaration.
+bool RenameDeclaredEncodingToUtf8(std::string& utf8);
 
 // Strict conversion of toolkit text to UTF-8: false for a surrogate, a NUL or
 // a code point beyond U+10FFFF, or when the result would exceed `maxBytes`

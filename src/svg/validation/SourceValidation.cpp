@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <wx/log.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -17,6 +16,7 @@
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SvgVocabulary.h"
 #include "svg/validation/XmlTokenizer.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 namespace {
@@ -107,13 +107,13 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
         rewritten.replace(declared.valueOffset, declared.valueLength, "UTF-8");
     }
     const std::string& copy = declared.value.empty() ? text : rewritten;
+    // The toolkit's tree, built in one parser pass: the toolkit's own
+    // loader feeds the parser in pieces and copies every attribute value
+    // once more, which on a large icon costs more than all the checks.
+    // The tokenizer above holds the same element and depth limits, so only
+    // a fault of form or a cancel ends the pass here.
     wxXmlDocument document;
-    bool parsed;
-    {
-        wxLogNull quiet;
-        CancelableInput input(copy.data(), copy.size(), &cancel);
-        parsed = document.Load(input, wxS("UTF-8"), wxXMLDOC_NONE) && document.GetRoot();
-    }
+    const bool parsed = LoadXmlTreeInOnePass(copy, document, false, cancel) && document.GetRoot();
     if (!parsed) {
         if (IsCancelRequested(cancel))
             return MakeCancelledResult();

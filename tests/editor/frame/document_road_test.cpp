@@ -127,7 +127,7 @@ public:
     int sheetOffers = 0;
     std::vector<std::string> marks;  // "path modified navigation"
 
-    sw::LegacySheetImport ImportLegacySpriteSheet(const wxString&) override
+    sw::LegacySheetImport ImportLegacySpriteSheet(const std::string&) override
     {
         sw::LegacySheetImport result;
         if (sheetAnswer == SheetAnswer::NoSheet)

@@ -10,7 +10,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/optimize/XmlTreeWriter.h"
 
 namespace {

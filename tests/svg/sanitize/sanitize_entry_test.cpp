@@ -160,6 +160,31 @@ TEST(SanitizeEntry, LeadingCommentsComeBackBeforeTheRootOnePerLine)
     EXPECT_EQ(outcome.size.height, 24);
 }
 
+// The open takes the sanitised text as UTF-8; it must be the text the wide
+// entry gives, comments, decoded characters and refusals included.
+TEST(SanitizeEntry, Utf8EntryGivesTheWideEntrysText)
+{
+    const std::string inputs[] = {
+        "<?xml version=\"1.0\"?>\n<!-- one --><!-- two -->\n" + kEntryOpen + "<path d=\"M0 0H4\"/></svg>",
+        "<!-- \xC3\xA9t\xC3\xA9 -->" + kEntryOpen + "<title>caf\xC3\xA9</title><path d=\"M0 0H4\"/></svg>",
+        std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- caf\xE9 -->") + kEntryOpen +
+            "<path d=\"M0 0H4\"/></svg>",
+        kEntryOpen + "<symbol id=\"a\"/></svg>",
+        kEntryOpen + "<path d=\"M0 0H4\"></svg>",
+    };
+    for (const std::string& bytes : inputs) {
+        const Outcome wide = FromBytes(bytes);
+        swsvg::PixelSize size;
+        swsvg::SvgSourceDiagnostic diagnostic;
+        const std::string utf8 = swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic);
+        EXPECT_EQ(utf8, wide.text) << bytes;
+        EXPECT_EQ(diagnostic.code, wide.diagnostic.code) << bytes;
+        EXPECT_EQ(diagnostic.message, wide.diagnostic.message) << bytes;
+        EXPECT_EQ(size.width, wide.size.width) << bytes;
+        EXPECT_EQ(size.height, wide.size.height) << bytes;
+    }
+}
+
 TEST(SanitizeEntry, DeclaredSingleByteEncodingsAreDecodedBeforeParsing)
 {
     for (const char* encoding : {"ISO-8859-1", "windows-1252"}) {
@@ -203,7 +228,7 @@ TEST(SanitizeEntry, TextEntryPointsShareTheCore)
 TEST(SanitizeEntry, EmbeddedStyleRecordFailureCarriesItsOwnCode)
 {
     struct FailingReader : swsvg::EmbeddedStyleReader {
-        bool ReadDocumentStyles(const std::string&, swsvg::EmbeddedStyleRecord& record) const override
+        bool ReadDocumentStyles(std::string, swsvg::EmbeddedStyleRecord& record) const override
         {
             record.code = "svg.styles.parse";
             record.message = "The style sheet is malformed.";

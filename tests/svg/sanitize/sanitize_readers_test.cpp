@@ -79,6 +79,17 @@ TEST(SanitizeReaders, LeadingCommentsAreKeptAndRestoredOnce)
     EXPECT_EQ(swsvg::RestoreLeadingComments("<!-- x --><svg/>", comments), "<!-- x --><svg/>");
     EXPECT_EQ(swsvg::RestoreLeadingComments("<g/>", comments), "<g/>");
     EXPECT_EQ(swsvg::RestoreLeadingComments("<svg/>", ""), "<svg/>");
+
+    // The UTF-8 form puts them where the wide one does.
+    const wxString texts[] = {
+        "<?xml?>\n<svg/>", "<!-- x --><svg/>", "<g/>", "<?xml?><SVG/>", "<sv<svg/>", wxString::FromUTF8("<g>\xC3\xA9</g><Svg/>"),
+        "<sv",
+    };
+    for (const wxString& text : texts)
+        for (const wxString& added : {comments, wxString()})
+            EXPECT_EQ(swsvg::RestoreLeadingCommentsUtf8(text.utf8_string(), added.utf8_string()),
+                      swsvg::RestoreLeadingComments(text, added).utf8_string())
+                << text;
 }
 
 TEST(SanitizeReaders, FileTextIsStrictUtf8)
@@ -248,6 +259,16 @@ TEST(SanitizeReaders, CanvasInfo)
     }
     swsvg::SvgCanvasInfo info;
     EXPECT_FALSE(swsvg::ReadSvgCanvasInfo("<svg/>", info));
+    // Only the root tag is read, but the whole text must still be sound:
+    // the children's sizes do not count, and a fault after the root tag or
+    // a root that is not svg refuses.
+    const std::string rooted = R"~(<svg viewBox="0 0 24 24"><svg viewBox="0 0 4000 4000"/><g width="9"/></svg>)~";
+    ASSERT_TRUE(swsvg::ReadSvgCanvasInfoUtf8(rooted, info));
+    EXPECT_EQ(info.mode, 0);
+    EXPECT_DOUBLE_EQ(info.source.width, 24);
+    for (const char* refused : {R"~(<svg viewBox="0 0 24 24"><g></svg>)~", R"~(<svg viewBox="0 0 24 24"/><g/>)~",
+                                R"~(<g viewBox="0 0 24 24"/>)~"})
+        EXPECT_FALSE(swsvg::ReadSvgCanvasInfoUtf8(refused, info)) << refused;
 }
 
 TEST(SanitizeReaders, ViewportTransform)

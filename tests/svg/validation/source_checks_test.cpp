@@ -160,6 +160,13 @@ TEST(SourceDecoding, AcceptsAndRefusesByEncoding)
         std::string utf8 = "stale";
         SvgSourceDiagnostic utf8Failure;
         EXPECT_EQ(swsvg::DecodeSourceBytesToUtf8(c.bytes, utf8, utf8Failure), c.ok) << c.bytes;
+        // Read in place, the text is the bytes themselves or the same copy.
+        std::string inPlace;
+        swsvg::SvgSourceDiagnostic inPlaceFailure;
+        bool same = false;
+        EXPECT_EQ(swsvg::DecodeSourceBytesToUtf8(c.bytes, inPlace, inPlaceFailure, &same), c.ok) << c.bytes;
+        EXPECT_EQ(same ? c.bytes : inPlace, utf8) << c.bytes;
+        EXPECT_EQ(inPlaceFailure.code, utf8Failure.code) << c.bytes;
         EXPECT_EQ(ok, c.ok) << c.bytes;
         if (c.ok) {
             EXPECT_EQ(Utf8(text), c.expectedText);
@@ -666,6 +673,22 @@ TEST(PrologChecks, ImportPrescan)
     EXPECT_EQ(prepared, "<svg></svg>");
     EXPECT_EQ(spans[0].start, 3u);
     EXPECT_EQ(spans[0].end, source.size());
+
+    // An empty copy is filled only where the text changes.
+    const struct {
+        std::string source;
+        std::string prepared;
+    } lazy[] = {
+        {"<svg><g/></svg>", ""},
+        {doctype + "<svg/>", std::string(doctype.size(), ' ') + "<svg/>"},
+        {"\xEF\xBB\xBF<svg/>", "<svg/>"},
+    };
+    for (const auto& c : lazy) {
+        prepared.clear();
+        spans.clear();
+        ASSERT_TRUE(swsvg::CheckXmlPrologForImport(c.source, prepared, spans, message)) << c.source;
+        EXPECT_EQ(prepared, c.prepared) << c.source;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // handing the parser the whole text at once keeps it linear.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 class wxXmlDocument;
@@ -17,7 +18,13 @@ namespace swsvg {
 // when the text is not well-formed XML or nests elements deeper than
 // kMaxXmlDepth or holds more than kMaxXmlElements: the tree is freed
 // recursively, and the same pass checks the limits so that a large text is
-// not parsed twice.
-bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace);
+// not parsed twice. A `cancel` that answers true ends the pass early, also
+// with false (the caller asks it again to tell the two apart).
+bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
+                          const std::function<bool()>& cancel = {});
+// The same pass and the same refusals, but the tree holds the root element
+// with its attributes only: for readers of the root tag, which need not
+// build a large drawing's nodes.
+bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document);
 
 }  // namespace swsvg

@@ -1,4 +1,4 @@
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 #include <climits>
 #include <vector>
@@ -16,6 +16,10 @@ namespace {
 struct TreeBuilder {
     XML_Parser parser = nullptr;
     bool keepWhitespace = false;
+    // Only the root element and its attributes are built; the rest of the
+    // text is still parsed and counted.
+    bool rootOnly = false;
+    std::size_t skipped = 0;  // open elements below the root, not built
     wxXmlNode* document = nullptr;
     std::vector<wxXmlNode*> open;       // the document node, then open elements
     std::vector<wxXmlNode*> lastChild;  // per entry of `open`
@@ -24,6 +28,8 @@ struct TreeBuilder {
     std::string pending;  // character data not yet in `text`
     std::size_t elements = 0;
     bool overLimit = false;
+    const std::function<bool()>* cancel = nullptr;
+    bool cancelled = false;
 
     wxXmlNode* Parent() const { return open.back(); }
 
@@ -62,9 +68,20 @@ void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attr
 {
     auto& b = *static_cast<TreeBuilder*>(data);
     // `open` holds the document node too, so its size is the new depth.
-    if (++b.elements > kMaxXmlElements || b.open.size() > static_cast<std::size_t>(kMaxXmlDepth)) {
+    if (++b.elements > kMaxXmlElements || b.open.size() + b.skipped > static_cast<std::size_t>(kMaxXmlDepth)) {
         b.overLimit = true;
         XML_StopParser(b.parser, XML_FALSE);
+        return;
+    }
+    // Asked now and then: a call per element would cost more than the
+    // element, and a few hundred elements parse in well under a millisecond.
+    if (b.cancel && *b.cancel && b.elements % 256 == 0 && (*b.cancel)()) {
+        b.cancelled = true;
+        XML_StopParser(b.parser, XML_FALSE);
+        return;
+    }
+    if (b.rootOnly && b.open.size() > 1) {
+        ++b.skipped;
         return;
     }
     b.FlushText();
@@ -94,8 +111,12 @@ void XMLCALL OnTreeEnd(void* data, const XML_Char*)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
     // A stopped parser still ends the empty element it stopped at.
-    if (b.overLimit)
+    if (b.overLimit || b.cancelled)
         return;
+    if (b.skipped > 0) {
+        --b.skipped;
+        return;
+    }
     b.FlushText();
     b.open.pop_back();
     b.lastChild.pop_back();
@@ -103,12 +124,16 @@ void XMLCALL OnTreeEnd(void* data, const XML_Char*)
 
 void XMLCALL OnTreeText(void* data, const XML_Char* text, int length)
 {
-    static_cast<TreeBuilder*>(data)->pending.append(text, static_cast<std::size_t>(length));
+    auto& b = *static_cast<TreeBuilder*>(data);
+    if (!b.rootOnly)
+        b.pending.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL OnTreeCdataStart(void* data)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    if (b.rootOnly)
+        return;
     b.FlushText();
     b.inCdata = true;
 }
@@ -116,6 +141,8 @@ void XMLCALL OnTreeCdataStart(void* data)
 void XMLCALL OnTreeCdataEnd(void* data)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    if (b.rootOnly)
+        return;
     // An empty section is still a section.
     if (b.pending.empty())
         b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString()));
@@ -127,6 +154,8 @@ void XMLCALL OnTreeCdataEnd(void* data)
 void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    if (b.rootOnly)
+        return;
     b.FlushText();
     b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), sw::FromUtf8(comment)));
 }
@@ -134,6 +163,8 @@ void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
 void XMLCALL OnTreeInstruction(void* data, const XML_Char* target, const XML_Char* content)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
+    if (b.rootOnly)
+        return;
     b.FlushText();
     b.Append(new wxXmlNode(wxXML_PI_NODE, sw::FromUtf8(target), sw::FromUtf8(content)));
 }
@@ -145,7 +176,10 @@ void XMLCALL OnTreeDefault(void*, const XML_Char*, int) {}
 
 }  // namespace
 
-bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace)
+namespace {
+
+bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace, bool rootOnly,
+              const std::function<bool()>& cancel)
 {
     document.SetDocumentNode(nullptr);
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
@@ -156,6 +190,8 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
     TreeBuilder builder;
     builder.parser = parser;
     builder.keepWhitespace = keepWhitespace;
+    builder.rootOnly = rootOnly;
+    builder.cancel = &cancel;
     builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
     builder.open.push_back(builder.document);
     builder.lastChild.push_back(nullptr);
@@ -168,13 +204,26 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
     XML_SetDefaultHandler(parser, OnTreeDefault);
     const bool parsed = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
-    if (!parsed || builder.overLimit) {
+    if (!parsed || builder.overLimit || builder.cancelled) {
         delete builder.document;
         return false;
     }
     builder.FlushText();
     document.SetDocumentNode(builder.document);
     return document.GetRoot() != nullptr;
+}
+
+}  // namespace
+
+bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
+                          const std::function<bool()>& cancel)
+{
+    return LoadTree(utf8, document, keepWhitespace, false, cancel);
+}
+
+bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document)
+{
+    return LoadTree(utf8, document, false, true, {});
 }
 
 }  // namespace swsvg

@@ -7,7 +7,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 
 namespace {
@@ -54,11 +54,53 @@ TEST(XmlTreeLoader, BuildsTheToolkitsTree)
 TEST(XmlTreeLoader, RefusesMalformedTextAndLeavesNoTree)
 {
     wxLogNull quiet;
-    for (const std::string text : {"", "<svg>", "<svg></g>", "<svg>&undefined;</svg>", "text", "<a/><b/>"}) {
+    for (const std::string text : {"", "<svg>", "<svg></g>", "<svg>&undefined;</svg>", "text", "<a/><b/>",
+                                   "<svg><g><!-- x --></svg>"}) {
         wxXmlDocument document;
         EXPECT_FALSE(swsvg::LoadXmlTreeInOnePass(text, document, true)) << text;
         EXPECT_EQ(document.GetRoot(), nullptr) << text;
+        wxXmlDocument root;
+        EXPECT_FALSE(swsvg::LoadXmlRootInOnePass(text, root)) << text;
+        EXPECT_EQ(root.GetRoot(), nullptr) << text;
     }
+}
+
+// The root alone: its name and attributes as the whole tree has them, and
+// nothing below it.
+TEST(XmlTreeLoader, RootOnlyKeepsTheRootTag)
+{
+    const std::string text = "<!-- c --><svg a=\"1\" b='&amp;'><g c=\"2\"><![CDATA[x]]><path/></g>text<?pi?></svg>";
+    wxXmlDocument whole;
+    ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(text, whole, false));
+    wxXmlDocument root;
+    ASSERT_TRUE(swsvg::LoadXmlRootInOnePass(text, root));
+    ASSERT_NE(root.GetRoot(), nullptr);
+    EXPECT_EQ(root.GetRoot()->GetChildren(), nullptr);
+    std::string a, b;
+    Describe(root.GetRoot(), a);
+    const wxXmlNode* wholeRoot = whole.GetRoot();
+    b = std::to_string(static_cast<int>(wholeRoot->GetType())) + "<svg|";
+    for (const wxXmlAttribute* attribute = wholeRoot->GetAttributes(); attribute; attribute = attribute->GetNext())
+        b += " " + attribute->GetName().utf8_string() + "=" + attribute->GetValue().utf8_string();
+    b += "[]>";
+    EXPECT_EQ(a, b);
+}
+
+// A cancel ends a long pass before its end, with no tree; one that never
+// answers true changes nothing.
+TEST(XmlTreeLoader, CancelEndsThePass)
+{
+    std::string text = "<svg>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<path d=\"M0 0H1\"/>";
+    text += "</svg>";
+    int asked = 0;
+    wxXmlDocument document;
+    EXPECT_FALSE(swsvg::LoadXmlTreeInOnePass(text, document, false, [&asked] { return ++asked == 2; }));
+    EXPECT_EQ(document.GetRoot(), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(swsvg::LoadXmlTreeInOnePass(text, document, false, [] { return false; }));
+    ASSERT_NE(document.GetRoot(), nullptr);
 }
 
 // The limits hold in the loading pass itself; a parser stopped at an empty
