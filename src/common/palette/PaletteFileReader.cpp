@@ -12,7 +12,7 @@
 #include "common/text/Utf8Validation.h"
 #include "common/text/XmlText.h"
 #include "graphics/Parsers.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/PrologChecks.h"
 
 namespace sw {

@@ -9,7 +9,7 @@
 #include "geometry/operations/GeometryAllowList.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/StructureElements.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"

@@ -7,7 +7,7 @@
 #include <wx/xml/xml.h>
 
 #include "styles/library/StyleText.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swstyles {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <wx/xml/xml.h>
 
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/ElementRecords.h"
 #include "svg/validation/SourceHelpers.h"
 
