@@ -16,10 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
+
+class wxXmlNode;
 
 namespace swsprite {
 
@@ -50,8 +54,32 @@ public:
     // Internal model, for the other operations of the sprite engine.
     const Impl* Model() const { return m_impl.get(); }
 
+    // Standalone SVG of one icon that draws what the icon draws inside the
+    // sprite. The entry source is refused unless the icon is editable, the
+    // export source unless it is previewable; on refusal `source` is left as
+    // it was and `error` holds the icon's reason.
+    bool BuildEntrySource(std::size_t index, wxString& source, wxString* error = nullptr) const;
+    bool BuildExportSource(std::size_t index, wxString& source, wxString* error = nullptr) const;
+    // The export fragment of one icon; a stack layer is placed in the sprite
+    // root's viewport, so the fragment looks as the layer does in the sprite.
+    bool BuildStackFragment(std::size_t index, wxString& fragment, wxString* error = nullptr) const;
+    // Drops the marker classes a projection added, unless the sprite itself
+    // defines or uses the same name.
+    void RemoveSourceMarkerClasses(wxXmlNode* element) const;
+
 private:
+    // `classMap` receives, from each class written into the projection's
+    // private sheet, the sprite class it stands for (empty for a local rule).
+    bool BuildStaticProjection(std::size_t index, wxString& source, wxString* error,
+                               std::map<std::string, std::string>* classMap = nullptr) const;
+    // A small symbol sprite around one named view: the export form clips
+    // every piece of top-level artwork to the view, the editable form copies
+    // the view's owner alone.
+    bool BuildViewSource(std::size_t index, bool exportForm, Source& viewSource, wxString* error, bool qualifying) const;
     LoadResult LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit);
+    // Runs on the installed model, because it projects views of the sprite
+    // itself; it never fails the load.
+    void QualifyViews(const wxString& wholeReason, std::size_t qualifiedCount, bool unlimited);
 
     std::shared_ptr<Impl> m_impl;
 };
