@@ -68,6 +68,9 @@ public:
     void RemoveSourceMarkerClasses(wxXmlNode* element) const;
 
 private:
+    friend LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
+                                              std::size_t slotCount, std::size_t& entryCount);
+
     // `classMap` receives, from each class written into the projection's
     // private sheet, the sprite class it stands for (empty for a local rule).
     bool BuildStaticProjection(std::size_t index, wxString& source, wxString* error,
@@ -83,5 +86,13 @@ private:
 
     std::shared_ptr<Impl> m_impl;
 };
+
+// Standalone previews of the first `slotCount` icons of a sprite text, within
+// a budget of 8 MiB of preview bytes for all slots together. On Loaded,
+// `entryCount` is the sprite's number of icons and slot i holds the UTF-8
+// preview of icon i, or nothing when the icon cannot be previewed or its
+// preview no longer fits; on any other result nothing is touched.
+Source::LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
+                                           std::size_t slotCount, std::size_t& entryCount);
 
 }  // namespace swsprite
