@@ -13,6 +13,14 @@ const char* const kWouldProtect = "The SVG metadata changes would protect an edi
 
 }  // namespace
 
+const wxString& EmptySpriteText()
+{
+    static const wxString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                 "data-quorvel-sprite=\"1\"></svg>";
+    return text;
+}
+
 Source::LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
                                            std::size_t slotCount, std::size_t& entryCount)
 {

@@ -87,6 +87,9 @@ private:
     std::shared_ptr<Impl> m_impl;
 };
 
+// The text of a sprite without icons, which Load accepts.
+const wxString& EmptySpriteText();
+
 // Standalone previews of the first `slotCount` icons of a sprite text, within
 // a budget of 8 MiB of preview bytes for all slots together. On Loaded,
 // `entryCount` is the sprite's number of icons and slot i holds the UTF-8

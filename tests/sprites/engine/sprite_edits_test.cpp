@@ -124,3 +124,14 @@ TEST(SpriteCheckedEdits, AcceptOnlyTheSameIconsStillEditable)
     wxString output;
     EXPECT_TRUE(ApplyCheckedEdits(protectedSource, guarded, {{guarded.find("<script/>"), {9, ""}}}, output));
 }
+
+TEST(SpriteCreation, EmptySpriteTextIsExactAndLoads)
+{
+    EXPECT_EQ(sw::ToUtf8(EmptySpriteText()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" data-quorvel-sprite=\"1\"></svg>");
+    Source source;
+    wxString error;
+    EXPECT_EQ(source.Load(EmptySpriteText(), &error), LoadResult::Loaded) << error;
+    EXPECT_TRUE(source.Entries().empty());
+}
