@@ -39,6 +39,14 @@ struct Entry {
     bool mapped = false;
 };
 
+// One edited icon workspace: the icon, the workspace's current standalone
+// text and the standalone text it was opened from.
+struct EntryEdit {
+    std::size_t index = 0;
+    wxString edited;
+    wxString base;
+};
+
 class Source {
 public:
     enum class LoadResult : std::int32_t { NotSprite = 0, Loaded = 1, Invalid = 2 };
@@ -66,6 +74,10 @@ public:
     // Drops the marker classes a projection added, unless the sprite itself
     // defines or uses the same name.
     void RemoveSourceMarkerClasses(wxXmlNode* element) const;
+    // Writes edited workspaces back into the sprite: named views through
+    // their owner cells, every other icon through the composer. `text` is
+    // the complete new sprite text, written only on success.
+    bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr) const;
 
 private:
     friend LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
@@ -75,6 +87,12 @@ private:
     // private sheet, the sprite class it stands for (empty for a local rule).
     bool BuildStaticProjection(std::size_t index, wxString& source, wxString* error,
                                std::map<std::string, std::string>* classMap = nullptr) const;
+    // Composes edited workspaces of ordinary icons back into the sprite;
+    // `sharedSymbol` names the symbol of a shared-symbol edit. On refusal
+    // `text` is not written and `error` holds the message.
+    bool ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
+                         const std::size_t* sharedSymbol = nullptr) const;
+    bool ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const;
     // A small symbol sprite around one named view: the export form clips
     // every piece of top-level artwork to the view, the editable form copies
     // the view's owner alone.
