@@ -131,6 +131,22 @@ TEST(SpriteProjection, NoSheetMeansNoMarkersAndUnusedSheetStillWritesEmptyPrivat
     EXPECT_NE(moved.find("class=\"sw-sprite-source-1 sw-sprite-source-3\""), std::string::npos) << moved;
 }
 
+TEST(SpriteProjection, SharedGradientsAreCopiedIntoTheProjection)
+{
+    Source source;
+    LoadOrFail(source, ProjectedSprite("<defs><linearGradient id=\"sg\"><stop offset=\"0\" stop-color=\"red\"/>"
+                                       "</linearGradient></defs>"
+                                       "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\" d=\"M0 0L9 9\"/>"
+                                       "</symbol><symbol id=\"b\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\" "
+                                       "d=\"M0 0L9 9\"/></symbol>"));
+    ASSERT_FALSE(source.Model()->entrySharedGradients[0].empty());
+    const std::string projection = EntrySource(source, 1);
+    EXPECT_EQ(projection.find("<defs><linearGradient id=\"sg\""),
+              projection.find('>') + 1)
+        << projection;
+    EXPECT_NE(projection.find("fill=\"url(#sg)\""), std::string::npos) << projection;
+}
+
 TEST(SpriteProjection, GatesRefuseMissingAndProtectedIcons)
 {
     Source empty;
