@@ -13,6 +13,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "sprites/engine/SpriteReferenceIndex.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
@@ -74,6 +75,9 @@ struct Source::Impl {
     std::map<std::string, std::string> gradientTargets;
     std::set<std::string> cyclicGradients;
     std::unordered_map<const wxXmlNode*, std::size_t> spanOfNode;
+
+    // Built by view qualification, only for sprites that hold views.
+    ReferenceIndex referenceIndex;
 };
 
 }  // namespace swsprite

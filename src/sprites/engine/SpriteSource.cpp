@@ -1206,6 +1206,8 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
             m.gradientUsers[id].push_back(e);
     loader.CollectHostDependencies();
     m_impl = std::move(impl);
+    if (loader.hasViews)
+        QualifyViews(wholeReason, qualifiedCount, entryLimit == std::numeric_limits<std::size_t>::max());
     return LoadResult::Loaded;
 }
 

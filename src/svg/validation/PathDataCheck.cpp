@@ -98,7 +98,7 @@ bool ReadPathDouble(std::string_view text, double& value)
 
 }  // namespace
 
-bool RoundPathNumber(std::string_view token, int precision, double& unrounded, double& rounded,
+bool FormatRoundedPathOperands(std::string_view token, int precision, double& unrounded, double& rounded,
                      std::string& replacement)
 {
     replacement.clear();
@@ -225,7 +225,7 @@ bool PrepareRoundedSvgPath(std::string_view data, int precision, std::string& ou
             if (arc && (k == 3 || k == 4)) {
                 exact[k] = near[k] = token == "1" ? 1.0 : 0.0;
             } else {
-                if (!RoundPathNumber(token, precision, exact[k], near[k], replacement))
+                if (!FormatRoundedPathOperands(token, precision, exact[k], near[k], replacement))
                     return false;
                 if (arc && k < 2 && exact[k] != 0 && near[k] == 0)
                     return false;

@@ -33,8 +33,10 @@ bool ValidatePathData(std::string_view data, bool& limitHit, const CancelCallbac
 bool ScanPathNumber(std::string_view data, std::size_t& cursor);
 
 // Rounds one number token to `precision` decimals (0..5). `replacement` stays
-// empty when the token may be kept as written.
-bool RoundPathNumber(std::string_view token, int precision, double& unrounded, double& rounded,
+// empty when the token may be kept as written: within the precision, or
+// written with an exponent whose value rounding does not change (its bytes
+// are kept rather than spelled out in fixed notation).
+bool FormatRoundedPathOperands(std::string_view token, int precision, double& unrounded, double& rounded,
                      std::string& replacement);
 
 // The pen of a path walk: current point and start of the current subpath.

@@ -278,8 +278,12 @@ TEST(SpriteLoad, EntryReasons)
          false},
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\"/></symbol>",
          "This nested SVG requires a direct, finite numeric viewport without an explicit transform.", false, false},
-        {"<view id=\"v\" viewBox=\"0 0 1 1\"/>", "Named views require a separately qualified artwork owner before editing.",
-         false, false},
+        // A view over no artwork cell has no owner; its export still builds.
+        {"<view id=\"v\" viewBox=\"0 0 1 1\"/>",
+         "This view overlaps artwork or has no exclusive clipped viewport owner; its source is preserved and standalone "
+         "export remains available.",
+         true, false},
+        {"<view id=\"v\"/>", "Named views require a separately qualified artwork owner before editing.", false, false},
         {"<g><symbol id=\"a\" viewBox=\"0 0 1 1\"/></g>", "Nested sprite context is preserved but not yet editable.", false,
          false},
     };
@@ -464,7 +468,8 @@ TEST(SpriteLoad, SheetsInsideArtworkCellsQualifyOnlyBesideNamedViews)
     Source views;
     ASSERT_EQ(LoadText(views, Sprite(cell + "<view id=\"v\" viewBox=\"0 0 24 24\"/>")), LoadResult::Loaded);
     EXPECT_EQ(views.Model()->styleSheets.size(), 1u);
-    EXPECT_EQ(sw::ToUtf8(views.Entries()[0].reason), "Named views require a separately qualified artwork owner before editing.");
+    EXPECT_EQ(sw::ToUtf8(views.Entries()[0].reason), "");
+    EXPECT_TRUE(views.Entries()[0].editable);
     Source symbols;
     ASSERT_EQ(LoadText(symbols, Sprite(std::string(kGoodSymbol) + cell)), LoadResult::Loaded);
     EXPECT_TRUE(symbols.Model()->styleSheets.empty());

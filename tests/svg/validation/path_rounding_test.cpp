@@ -39,7 +39,7 @@ TEST(PathRounding, NumberTokens)
         double unrounded = -99;
         double rounded = -99;
         std::string replacement = "stale";
-        EXPECT_EQ(swsvg::RoundPathNumber(c.token, c.precision, unrounded, rounded, replacement), c.ok) << c.token;
+        EXPECT_EQ(swsvg::FormatRoundedPathOperands(c.token, c.precision, unrounded, rounded, replacement), c.ok) << c.token;
         if (!c.ok)
             continue;
         EXPECT_DOUBLE_EQ(rounded, c.rounded) << c.token;

@@ -1,0 +1,137 @@
+// Previews of the first icons of a sprite, and whole-sprite edits accepted
+// only when the edited text reloads as the same sprite.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteEdits.h"
+#include "sprites/engine/SpriteModel.h"
+#include "sprites/engine/SpriteSource.h"
+
+using namespace swsprite;
+using LoadResult = Source::LoadResult;
+
+namespace {
+
+std::string EditedSprite(const std::string& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">" + body + "</svg>";
+}
+
+std::string Icon(const std::string& id, const std::string& content = "<path d=\"M0 0L9 9\"/>")
+{
+    return "<symbol id=\"" + id + "\" viewBox=\"0 0 24 24\">" + content + "</symbol>";
+}
+
+}  // namespace
+
+TEST(SpritePreviews, FillTheFirstSlotsWithinTheBudget)
+{
+    std::vector<unsigned char> slots[4];
+    for (auto& slot : slots)
+        slot.assign(3, 'x');
+    std::size_t count = 99;
+    EXPECT_EQ(BuildEntryPreviewSource("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", slots, 4, count),
+              LoadResult::NotSprite);
+    EXPECT_EQ(count, 99u);
+    EXPECT_EQ(slots[0].size(), 3u);
+
+    EXPECT_EQ(BuildEntryPreviewSource(sw::FromUtf8(EditedSprite(Icon("a") + Icon("b"))), slots, 4, count),
+              LoadResult::Loaded);
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(slots[0].empty());
+    EXPECT_FALSE(slots[1].empty());
+    EXPECT_TRUE(slots[2].empty());
+    EXPECT_TRUE(slots[3].empty());
+    const std::string first(slots[0].begin(), slots[0].end());
+    EXPECT_NE(first.find("<svg id=\"a\""), std::string::npos) << first;
+
+    // Not previewable (an icon that uses a missing resource) leaves its slot
+    // empty while later slots fill.
+    EXPECT_EQ(BuildEntryPreviewSource(
+                  sw::FromUtf8(EditedSprite(Icon("a", "<path fill=\"url(#none)\" d=\"M0 0\"/>") + Icon("b"))), slots,
+                  4, count),
+              LoadResult::Loaded);
+    EXPECT_TRUE(slots[0].empty());
+    EXPECT_FALSE(slots[1].empty());
+
+    // 6, 3 and 1 MiB: the second no longer fits the 8 MiB, the third does.
+    const auto sized = [](const std::string& id, std::size_t bytes) {
+        // Many short paths: the XML reader slows down badly on one very
+        // long token.
+        std::string path = "<path d=\"M0 0";
+        while (path.size() < 1000)
+            path += "L9 9";
+        path += "\"/>";
+        std::string content;
+        while (content.size() < bytes)
+            content += path;
+        return Icon(id, content);
+    };
+    const std::size_t mib = 1048576;
+    EXPECT_EQ(BuildEntryPreviewSource(sw::FromUtf8(EditedSprite(sized("a", 6 * mib) + sized("b", 3 * mib) +
+                                                                sized("c", mib))),
+                                      slots, 3, count),
+              LoadResult::Loaded);
+    EXPECT_GT(slots[0].size(), 6 * mib);
+    EXPECT_TRUE(slots[1].empty());
+    EXPECT_GT(slots[2].size(), mib);
+}
+
+TEST(SpriteCheckedEdits, AcceptOnlyTheSameIconsStillEditable)
+{
+    const std::string text = EditedSprite(Icon("a") + Icon("b"));
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8(text)), LoadResult::Loaded);
+    ASSERT_TRUE(source.Entries()[0].editable);
+    const std::size_t path = text.find("<path");
+
+    struct Case {
+        const char* name;
+        EditSet edits;
+        const char* error;  // empty: accepted
+    };
+    const std::size_t secondOpen = text.find("<symbol id=\"b\"");
+    const Case cases[] = {
+        {"no edits", {}, ""},
+        {"same bytes", {{path, {5, "<path"}}}, ""},
+        {"changed path", {{path + 10, {1, "1"}}}, ""},
+        {"icon lost", {{secondOpen, {text.find("</svg>") - secondOpen, ""}}}, "The SVG metadata changes could not be validated safely."},
+        {"icon gained", {{secondOpen, {0, Icon("c")}}}, "The SVG metadata changes could not be validated safely."},
+        {"not XML", {{path, {1, "&"}}}, "The SVG metadata changes could not be validated safely."},
+        {"icon protected", {{path, {0, "<script/>"}}}, "The SVG metadata changes would protect an editable icon."},
+    };
+    for (const Case& c : cases) {
+        wxString output = "kept";
+        wxString error;
+        const bool accepted = ApplyCheckedEdits(source, text, c.edits, output, &error);
+        EXPECT_EQ(accepted, std::string(c.error).empty()) << c.name;
+        EXPECT_EQ(sw::ToUtf8(error), c.error) << c.name;
+        if (accepted) {
+            EXPECT_EQ(sw::ToUtf8(output), ApplyEditSet(text, c.edits)) << c.name;
+        } else {
+            EXPECT_EQ(output, "kept") << c.name;
+        }
+    }
+
+    // A protected icon may become editable.
+    const std::string guarded = EditedSprite(Icon("a", "<script/><path d=\"M0 0\"/>"));
+    Source protectedSource;
+    ASSERT_EQ(protectedSource.Load(sw::FromUtf8(guarded)), LoadResult::Loaded);
+    ASSERT_FALSE(protectedSource.Entries()[0].editable);
+    wxString output;
+    EXPECT_TRUE(ApplyCheckedEdits(protectedSource, guarded, {{guarded.find("<script/>"), {9, ""}}}, output));
+}
+
+TEST(SpriteCreation, EmptySpriteTextIsExactAndLoads)
+{
+    EXPECT_EQ(sw::ToUtf8(EmptySpriteText()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" data-quorvel-sprite=\"1\"></svg>");
+    Source source;
+    wxString error;
+    EXPECT_EQ(source.Load(EmptySpriteText(), &error), LoadResult::Loaded) << error;
+    EXPECT_TRUE(source.Entries().empty());
+}
