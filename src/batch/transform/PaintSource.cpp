@@ -7,6 +7,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/paint/ColorText.h"
 #include "graphics/Parsers.h"
 #include "svg/validation/SourceHelpers.h"
 

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/paint/ColorText.h"
-
 class wxXmlNode;
 
 namespace sw {
+
+class Colour;
 
 // 17 significant digits; throws "A generated coordinate is outside the
 // supported numeric range." for a value that is not renderer-finite.

@@ -13,6 +13,7 @@
 #include <wx/xml/xml.h>
 
 #include "batch/transform/PaintSource.h"
+#include "common/paint/ColorText.h"
 
 namespace {
 
