@@ -8,14 +8,13 @@
 #include <wx/xml/xml.h>
 
 #include "common/paint/ColorText.h"
+#include "geometry/operations/PaintBounds.h"
 #include "graphics/Parsers.h"
 #include "svg/validation/SourceHelpers.h"
 
 namespace sw {
 
 namespace {
-
-constexpr double kFloatMax = 3.4028234663852886e38;
 
 bool IsSvgSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -60,7 +59,7 @@ double ParsePaintNumberText(std::string_view text)
 
 std::string FormatSvgCoordinate(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) > kFloatMax)
+    if (!std::isfinite(value) || !IsRendererFinite(value))
         throw std::runtime_error("A generated coordinate is outside the supported numeric range.");
     if (value == 0)
         return "0";
@@ -229,7 +228,7 @@ bool ParseRgbaColor(std::string_view text, sw::Colour& colour, double& alpha)
             byte = byte * 17;
         a = byte / 255.0;
     }
-    if (!std::isfinite(a) || std::fabs(a) > kFloatMax || a < 0 || a > 1)
+    if (!std::isfinite(a) || !IsRendererFinite(a) || a < 0 || a > 1)
         return false;
     colour = sw::Colour(channel(parsed.r), channel(parsed.g), channel(parsed.b), 255);
     alpha = a;
