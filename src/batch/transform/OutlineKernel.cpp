@@ -95,7 +95,7 @@ std::unique_ptr<livarot::Path> BuildOutlinePath(const wxlunasvg::Path& path)
     const auto check = [](const Point& p) {
         if (!IsRendererFinite(p.x) || !IsRendererFinite(p.y))
             throw std::runtime_error("Nonfinite geometry.");
-        return livarot::Point(p.x, p.y);
+        return livarot::Point{p.x, p.y};
     };
     for (wxlunasvg::PathIterator it(path); !it.isDone(); it.next()) {
         if (++count > kMaxPaintPathCommands)
@@ -114,10 +114,10 @@ std::unique_ptr<livarot::Path> BuildOutlinePath(const wxlunasvg::Path& path)
             check(p[0]);
             check(p[1]);
             const livarot::Point end = check(p[2]);
-            const livarot::Point startTangent(3.0 * (static_cast<double>(p[0].x) - current.x),
-                                              3.0 * (static_cast<double>(p[0].y) - current.y));
-            const livarot::Point endTangent(3.0 * (static_cast<double>(p[2].x) - p[1].x),
-                                            3.0 * (static_cast<double>(p[2].y) - p[1].y));
+            const livarot::Point startTangent{3.0 * (static_cast<double>(p[0].x) - current.x),
+                                              3.0 * (static_cast<double>(p[0].y) - current.y)};
+            const livarot::Point endTangent{3.0 * (static_cast<double>(p[2].x) - p[1].x),
+                                            3.0 * (static_cast<double>(p[2].y) - p[1].y)};
             out->CubicTo(end, startTangent, endTangent);
             current = p[2];
             break;

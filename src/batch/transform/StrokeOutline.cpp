@@ -51,15 +51,15 @@ void AddPointCaps(livarot::Path& outline, const std::vector<wxlunasvg::Point>& p
     for (const wxlunasvg::Point& p : points) {
         const double x = p.x, y = p.y;
         if (cap == livarot::kCapRound) {
-            outline.MoveTo(livarot::Point(x + r, y));
-            outline.ArcTo(livarot::Point(x - r, y), r, r, 0, false, true);
-            outline.ArcTo(livarot::Point(x + r, y), r, r, 0, false, true);
+            outline.MoveTo(livarot::Point{x + r, y});
+            outline.ArcTo(livarot::Point{x - r, y}, r, r, 0, false, true);
+            outline.ArcTo(livarot::Point{x + r, y}, r, r, 0, false, true);
             outline.Close();
         } else if (cap == livarot::kCapSquare) {
-            outline.MoveTo(livarot::Point(x + r, y - r));
-            outline.LineTo(livarot::Point(x - r, y - r));
-            outline.LineTo(livarot::Point(x - r, y + r));
-            outline.LineTo(livarot::Point(x + r, y + r));
+            outline.MoveTo(livarot::Point{x + r, y - r});
+            outline.LineTo(livarot::Point{x - r, y - r});
+            outline.LineTo(livarot::Point{x - r, y + r});
+            outline.LineTo(livarot::Point{x + r, y + r});
             outline.Close();
         }
     }

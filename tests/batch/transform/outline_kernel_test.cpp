@@ -130,9 +130,9 @@ TEST(OutlineKernel, RoundSubdivisionBudget)
     // An arc of radius 10 at tolerance 0.01 costs 72 units.
     const auto arcs = [](int count, double radius) {
         auto path = std::make_unique<livarot::Path>();
-        path->MoveTo(livarot::Point(0, 0));
+        path->MoveTo(livarot::Point{0, 0});
         for (int i = 0; i < count; ++i)
-            path->ArcTo(livarot::Point(i % 2 ? 0 : 1, 0), radius, radius, 0, false, false);
+            path->ArcTo(livarot::Point{i % 2 ? 0.0 : 1.0, 0}, radius, radius, 0, false, false);
         return path;
     };
     EXPECT_NO_THROW(sw::CheckRoundSubdivisionBudget(*arcs(277, 10), 0.01));
@@ -146,9 +146,9 @@ TEST(OutlineKernel, RoundSubdivisionBudget)
     // 78 cubics and a move fit (19,969); one more does not.
     const auto cubics = [](int count) {
         auto path = std::make_unique<livarot::Path>();
-        path->MoveTo(livarot::Point(0, 0));
+        path->MoveTo(livarot::Point{0, 0});
         for (int i = 0; i < count; ++i)
-            path->CubicTo(livarot::Point(i, 1), livarot::Point(1, 0), livarot::Point(1, 0));
+            path->CubicTo(livarot::Point{static_cast<double>(i), 1}, livarot::Point{1, 0}, livarot::Point{1, 0});
         return path;
     };
     EXPECT_NO_THROW(sw::CheckRoundSubdivisionBudget(*cubics(78), 0.01));
