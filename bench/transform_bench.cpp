@@ -5,7 +5,8 @@
 // <operation> is center, fit, rotate_left, rotate_right, rotate_180,
 // flip_horizontal, flip_vertical, rotate_custom=<degrees> or
 // resize=<width>x<height>, outline (Outline Strokes) or autogradient (fills
-// and strokes, linear at 90 degrees, force 15). Every *.svg under the folder goes through the
+// and strokes, linear at 90 degrees, force 15, currentColor converted from
+// #3366CC, since icon sets paint mostly with currentColor). Every *.svg under the folder goes through the
 // operation once; with --out the output text (changed or not) is written
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
@@ -56,6 +57,8 @@ bool ReadOperation(const std::string& text, Operation& op)
     if (text == "autogradient") {
         op.autoGradient = true;
         op.gradient.target = 2;
+        op.gradient.convertCurrentColor = true;
+        op.gradient.currentColor = 0x3366CC;
         return true;
     }
     if (text.rfind("rotate_custom=", 0) == 0) {
