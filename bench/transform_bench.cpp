@@ -1,10 +1,12 @@
-// Throughput of the in-place geometry operations.
+// Throughput of the in-place geometry and paint operations.
 //
 //   transform_bench <folder> --op <operation> [--out <folder>] [--large]
 //
 // <operation> is center, fit, rotate_left, rotate_right, rotate_180,
 // flip_horizontal, flip_vertical, rotate_custom=<degrees> or
-// resize=<width>x<height>. Every *.svg under the folder goes through the
+// resize=<width>x<height>, outline (Outline Strokes) or autogradient (fills
+// and strokes, linear at 90 degrees, force 15, currentColor converted from
+// #3366CC, since icon sets paint mostly with currentColor). Every *.svg under the folder goes through the
 // operation once; with --out the output text (changed or not) is written
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
@@ -21,6 +23,7 @@
 
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
+#include "batch/transform/PaintOperations.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "geometry/operations/ResizeCanvas.h"
 
@@ -31,6 +34,9 @@ namespace {
 
 struct Operation {
     bool resize = false;
+    bool outline = false;
+    bool autoGradient = false;
+    sw::IconExplorerBatchAutoGradientOptions gradient;
     sw::IconExplorerBatchGeometryOptions geometry;
     sw::IconExplorerBatchResizeOptions size;
 };
@@ -44,6 +50,17 @@ bool ReadOperation(const std::string& text, Operation& op)
             op.geometry.action = i;
             return true;
         }
+    if (text == "outline") {
+        op.outline = true;
+        return true;
+    }
+    if (text == "autogradient") {
+        op.autoGradient = true;
+        op.gradient.target = 2;
+        op.gradient.convertCurrentColor = true;
+        op.gradient.currentColor = 0x3366CC;
+        return true;
+    }
     if (text.rfind("rotate_custom=", 0) == 0) {
         op.geometry.action = 7;
         op.geometry.angleDegrees = std::strtod(text.c_str() + 14, nullptr);
@@ -64,6 +81,12 @@ bool ReadOperation(const std::string& text, Operation& op)
 sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& source, std::string& output,
                                    std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics)
 {
+    if (op.outline) {
+        const sw::IconExplorerBatchOutlineOptions options;
+        return sw::ApplyPaintOperation(&options, nullptr, wxString(), source, output, diagnostics);
+    }
+    if (op.autoGradient)
+        return sw::ApplyPaintOperation(nullptr, &op.gradient, wxString(), source, output, diagnostics);
     return op.resize ? sw::ResizeSvgCanvas(op.size, wxString(), source, output, diagnostics)
                      : sw::ApplyGeometryOperation(op.geometry, wxString(), source, output, diagnostics);
 }
