@@ -223,6 +223,24 @@ bool DefaultBatchQueryFile(const wxString& path, std::error_code& error)
     return !error && status.type != swplatform::PathType::NotFound;
 }
 
+bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::error_code& error)
+{
+    const std::filesystem::path to = FsPath(newName);
+    if ((error = swplatform::CreateHardLink(FsPath(source), to)))
+        return false;
+    error = swplatform::SyncParentFolder(to);
+    return !error;
+}
+
+bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error)
+{
+    const std::filesystem::path to = FsPath(destination);
+    if ((error = swplatform::RenameReplacing(FsPath(source), to)))
+        return false;
+    error = swplatform::SyncParentFolder(to);
+    return !error;
+}
+
 bool DefaultBatchCanRender(std::string_view svg)
 {
     return wxlunasvg::Document::loadFromData(svg.data(), svg.size()) != nullptr;
@@ -284,6 +302,10 @@ IconExplorerBatchEngine::IconExplorerBatchEngine(IconExplorerBatchHooks hooks, B
         m_hooks.canParse = DefaultBatchCanParse;
     if (!m_hooks.transform)
         m_hooks.transform = DefaultBatchTransform;
+    if (!m_hooks.linkFile)
+        m_hooks.linkFile = DefaultBatchLinkFile;
+    if (!m_hooks.renameOverFile)
+        m_hooks.renameOverFile = DefaultBatchRenameOverFile;
 }
 
 bool IconExplorerBatchEngine::ValidateBatchOutput(IconExplorerBatchOperation operation, std::string_view svg) const

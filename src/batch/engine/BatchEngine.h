@@ -30,6 +30,8 @@ struct IconExplorerBatchSelectionItem;
 struct IconExplorerReplaceColorInventory;
 struct IconExplorerBatchRequest;
 struct IconExplorerBatchPlan;
+struct IconExplorerBatchContext;
+struct IconExplorerBatchCommitResult;
 class BatchStyleSnapshot;
 
 struct IconExplorerReplaceColorEntry {
@@ -68,6 +70,13 @@ struct IconExplorerBatchHooks {
                                              std::string_view input, std::string& output,
                                              std::vector<IconExplorerBatchDiagnostic>& diagnostics)>
         transform;
+    // The commit keeps each original under a second name while the new file
+    // replaces it in one rename, so that at every moment, a crash included,
+    // the target holds its old or its new bytes.
+    // A second name for a file; fails when the new name is taken.
+    std::function<bool(const wxString& source, const wxString& newName, std::error_code& error)> linkFile;
+    // Moves the source over the destination in one step, replacing it.
+    std::function<bool(const wxString& source, const wxString& destination, std::error_code& error)> renameOverFile;
 };
 
 // The document open in the editor, which no modifying batch may touch.
@@ -103,6 +112,13 @@ public:
     IconExplorerBatchPlan PlanModifyingBatch(const IconExplorerBatchRequest& request,
                                              const std::function<bool()>& isCancelled = {}) const;
 
+    // Writes an approved, untouched plan over its files: every changed file
+    // ends with its planned bytes, or the files are put back and whatever
+    // could not be is listed with the backup that holds its old bytes.
+    IconExplorerBatchCommitResult CommitModifyingBatch(const IconExplorerBatchPlan& plan, const std::string& approvedId,
+                                                       const IconExplorerBatchContext& context,
+                                                       const std::function<bool()>& isCancelled = {}) const;
+
 private:
     IconExplorerBatchHooks m_hooks;
     BatchColorCollector m_colors;
@@ -115,6 +131,8 @@ bool DefaultBatchWriteFile(const wxString& path, const std::string& bytes, std::
 bool DefaultBatchReplaceFile(const wxString& source, const wxString& destination, std::error_code& error);
 bool DefaultBatchRemoveFile(const wxString& path, std::error_code& error);
 bool DefaultBatchQueryFile(const wxString& path, std::error_code& error);
+bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::error_code& error);
+bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error);
 bool DefaultBatchCanRender(std::string_view svg);
 bool DefaultBatchCanParse(std::string_view svg);
 // Throws std::invalid_argument when the options do not hold the alternative
