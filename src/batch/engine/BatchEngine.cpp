@@ -235,6 +235,17 @@ bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::
 bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error)
 {
     const std::filesystem::path to = FsPath(destination);
+    // The new file takes the place of the old one: it keeps the old one's
+    // permission bits (and owner where allowed), so that a private icon does
+    // not become readable to others.
+    swplatform::FileIdentity replaced;
+    if (!swplatform::QueryPathIdentity(to, replaced) && replaced.regular) {
+        swplatform::ScopedFileHandle handle;
+        if ((error = swplatform::OpenForReading(FsPath(source), handle)))
+            return false;
+        if ((error = swplatform::CopyOwnerAndMode(handle, replaced)))
+            return false;
+    }
     if ((error = swplatform::RenameReplacing(FsPath(source), to)))
         return false;
     error = swplatform::SyncParentFolder(to);

@@ -82,6 +82,17 @@ TEST_F(BatchCommitTest, SuccessLeavesPlannedBytesAndNoTemporaryFiles)
     EXPECT_EQ(result.byteTotals->savedBytes, plan.byteTotals->savedBytes);
 }
 
+TEST_F(BatchCommitTest, ReplacedFilesKeepTheirPermissions)
+{
+    const auto privateMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(Path(Name(2)), privateMode);
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+    ASSERT_EQ(engine.CommitModifyingBatch(plan, plan.planId, {}).status, Status::completed);
+    EXPECT_EQ(std::filesystem::status(Path(Name(2))).permissions(), privateMode);
+    EXPECT_EQ(Read(Name(2)), plan.planItems[1].output);
+}
+
 TEST_F(BatchCommitTest, AlteredOrMisapprovedPlansAreStaleAndTouchNothing)
 {
     IconExplorerBatchEngine engine;
