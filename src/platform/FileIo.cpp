@@ -258,6 +258,13 @@ std::error_code SyncParentFolder(const std::filesystem::path& path)
     return result;
 }
 
+std::error_code CreateHardLink(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+        return LastError();
+    return {};
+}
+
 std::error_code RemoveFile(const std::filesystem::path& path)
 {
     if (::unlink(path.c_str()) != 0)

@@ -121,6 +121,10 @@ std::error_code RenameReplacing(const std::filesystem::path& from, const std::fi
 // not offer it.
 std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Gives the file at `from` a second name `to` (a hard link; a final link at
+// `from` is not followed); EEXIST when anything is at `to`.
+std::error_code CreateHardLink(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Flushes the folder that holds `path`, so that a completed rename survives a
 // power loss.
 std::error_code SyncParentFolder(const std::filesystem::path& path);

@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include "common/paint/ColorText.h"
+#include "svg/optimize/SvgBatchOptimizeOptions.h"
 
 namespace sw {
 
@@ -107,14 +108,9 @@ struct IconExplorerBatchStyleOptions {
     std::vector<std::string> exactIds;
 };
 
-// Optimize SVG Files.
-struct SvgBatchOptimizeOptions {
-    bool compactFormatting = true;
-    bool shortenHexColors = true;
-    bool compactPathNumbers = true;
-    bool roundPathCoordinates = false;  // may alter artwork
-    std::int32_t decimalPrecision = 3;  // 0..5, used only with roundPathCoordinates
-};
+// Optimize SVG Files: SvgBatchOptimizeOptions, the optimiser's own record,
+// so that the engine hands it on unchanged and one type serves both.
+
 
 // Center and Fit, Rotate / Flip.
 struct IconExplorerBatchGeometryOptions {

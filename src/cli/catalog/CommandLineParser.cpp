@@ -323,10 +323,13 @@ bool Parser::ApplyValue(const OptionDescriptor& option, std::string_view value)
     case OptionId::RoundCoordinates:
         l.optimize.roundPathCoordinates = true;
         return true;
-    case OptionId::DecimalPlaces:
-        if (!ReadIntegerIn(value, 0, 5, l.optimize.decimalPrecision))
+    case OptionId::DecimalPlaces: {
+        std::int32_t places = 0;
+        if (!ReadIntegerIn(value, 0, 5, places))
             return Fail("cli.invalid_decimal_places", "--decimal-places must be an integer from 0 through 5.");
+        l.optimize.decimalPrecision = static_cast<std::uint32_t>(places);
         return true;
+    }
     case OptionId::FailOn:
         if (value != "error" && value != "warning")
             return Fail("cli.invalid_fail_on", "--fail-on must be error or warning.");

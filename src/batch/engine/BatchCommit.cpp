@@ -1,0 +1,406 @@
+#include "batch/engine/BatchCommit.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "batch/engine/BatchPlanText.h"
+#include "platform/FileIo.h"
+
+namespace sw {
+
+namespace {
+
+using Category = IconExplorerBatchDiagnosticCategory;
+using State = IconExplorerBatchItemState;
+using Status = IconExplorerBatchStatus;
+
+class Commit {
+public:
+    Commit(const IconExplorerBatchHooks& hooks, const IconExplorerBatchEngine& engine,
+           const IconExplorerBatchPlan& plan, IconExplorerBatchCommitResult& result)
+        : m_hooks(hooks), m_engine(engine), m_plan(plan), m_result(result)
+    {
+    }
+
+    void Add(IconExplorerBatchDiagnostic diagnostic) { m_result.diagnostics.push_back(std::move(diagnostic)); }
+
+    bool PreflightInputs()
+    {
+        for (const auto& item : m_plan.planItems) {
+            std::error_code error;
+            const auto resolved = ResolveBatchInput(item.path, error);
+            if (!resolved) {
+                auto diagnostic = MakeBatchDiagnosticFromError(
+                    Category::stale_plan, "batch.plan.input_unavailable", item.path, error,
+                    "An input SVG is missing, unreadable or no longer a regular SVG. Plan again");
+                diagnostic.phase = "preflight";
+                diagnostic.cause = error == std::errc::no_such_file_or_directory ? "input_missing" : "input_unavailable";
+                Add(std::move(diagnostic));
+                return false;
+            }
+            if (BatchPathKey(item.path) != BatchPathKey(*resolved)) {
+                Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.identity_changed", item.path,
+                                        "An input SVG path resolves to a different identity after planning. Plan again"));
+                return false;
+            }
+            std::string bytes;
+            try {
+                if (!m_hooks.readFile(*resolved, bytes, error)) {
+                    auto diagnostic =
+                        MakeBatchDiagnosticFromError(Category::stale_plan, "batch.plan.input_unavailable", item.path,
+                                                     error, "An input SVG could not be read after planning. Plan again");
+                    diagnostic.phase = "preflight";
+                    diagnostic.cause =
+                        error == std::errc::no_such_file_or_directory ? "input_missing" : "input_unreadable";
+                    Add(std::move(diagnostic));
+                    return false;
+                }
+            } catch (const std::exception& failure) {
+                AddServiceFailure(item.path, failure.what());
+                return false;
+            } catch (...) {
+                AddServiceFailure(item.path, "Unexpected input verification service failure");
+                return false;
+            }
+            if (Fnv128Hex(bytes) != item.fingerprint) {
+                Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.input_changed", item.path,
+                                        "An input SVG content changed after planning. Plan again"));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void RemoveStagedFiles()
+    {
+        for (auto& file : m_files) {
+            if (!file.staged)
+                continue;
+            std::error_code ignored;
+            m_hooks.removeFile(file.stagePath, ignored);
+            file.staged = false;
+        }
+    }
+
+    bool IsCommittedOutputIntact(const IconExplorerBatchStagedFile& file) const
+    {
+        if (!file.committed)
+            return false;
+        const auto identity = ReadFileIdentity(file.item->path);
+        if (!identity || !(*identity == file.identity))
+            return false;
+        std::string bytes;
+        std::error_code error;
+        return m_hooks.readFile(file.item->path, bytes, error) && bytes == file.item->output;
+    }
+
+    void VerifyCommittedOutputs(bool rollbackMode)
+    {
+        m_result.committedPaths.clear();
+        m_result.unrecoveredPaths.clear();
+        for (const auto& file : m_files) {
+            if (IsCommittedOutputIntact(file)) {
+                m_result.committedPaths.push_back(file.item->path);
+            } else if (!rollbackMode && file.committed) {
+                m_result.unrecoveredPaths.push_back(file.item->path);
+                Add(MakeBatchDiagnostic(Category::commit_failure, "batch.commit.output_changed", file.item->path,
+                                        "A committed output changed or became unavailable before final verification; "
+                                        "it was not removed or restored. Recovery data may no longer be available."));
+            } else if (rollbackMode && (file.committed || file.backedUp)) {
+                m_result.unrecoveredPaths.push_back(file.item->path);
+            }
+        }
+    }
+
+    // With the original kept as a second name, putting a committed file back
+    // is one rename of the backup over the target, and an uncommitted one
+    // still holds its old bytes: only the spare name goes.
+    void RollbackCommittedFiles(std::size_t count)
+    {
+        m_result.paths.clear();
+        for (std::size_t i = count; i-- > 0;) {
+            IconExplorerBatchStagedFile& file = m_files[i];
+            const wxString& target = file.item->path;
+            std::error_code error;
+            if (file.committed) {
+                // A replacement that is no longer what was committed belongs
+                // to someone else now: it stays, and so does the backup.
+                if (!IsCommittedOutputIntact(file)) {
+                    m_result.paths.push_back(target);
+                    m_result.recoveryPaths.push_back(file.backupPath);
+                    Add(MakeBatchDiagnostic(Category::rollback_failure, "batch.rollback.remove_replacement_failed",
+                                            target,
+                                            "Unable to remove replacement during rollback; original recovery backup: " +
+                                                BatchPathBytes(file.backupPath)));
+                    continue;
+                }
+                if (!m_hooks.renameOverFile(file.backupPath, target, error)) {
+                    m_result.paths.push_back(target);
+                    m_result.recoveryPaths.push_back(file.backupPath);
+                    Add(MakeBatchDiagnosticFromError(
+                        Category::rollback_failure, "batch.rollback.restore_original_failed", target, error,
+                        "Unable to restore original; recovery backup: " + BatchPathBytes(file.backupPath)));
+                    continue;
+                }
+                file.committed = false;
+                file.backedUp = false;
+                continue;
+            }
+            if (file.backedUp) {
+                if (!m_hooks.removeFile(file.backupPath, error))
+                    m_result.recoveryPaths.push_back(file.backupPath);
+                file.backedUp = false;
+            }
+        }
+        RemoveStagedFiles();
+        VerifyCommittedOutputs(true);
+    }
+
+    std::vector<IconExplorerBatchStagedFile>& Files() { return m_files; }
+
+private:
+    void AddServiceFailure(const wxString& path, const std::string& message)
+    {
+        auto diagnostic = MakeBatchDiagnostic(Category::stale_plan, "batch.service.failed", path, message);
+        diagnostic.phase = "preflight";
+        diagnostic.cause = "service_failure";
+        Add(std::move(diagnostic));
+    }
+
+    const IconExplorerBatchHooks& m_hooks;
+    [[maybe_unused]] const IconExplorerBatchEngine& m_engine;
+    const IconExplorerBatchPlan& m_plan;
+    IconExplorerBatchCommitResult& m_result;
+    std::vector<IconExplorerBatchStagedFile> m_files;
+};
+
+bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnapshot* styles,
+                         IconExplorerBatchCommitResult& result)
+{
+    const auto* style = std::get_if<IconExplorerBatchStyleOptions>(&plan.options);
+    if (!style || !styles) {
+        result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.style.invalid_options",
+                                                         wxString(),
+                                                         "The saved style snapshot is missing. Preview again."));
+        return false;
+    }
+    std::string code, message;
+    if (!styles->Verify(*style, code, message)) {
+        result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, code, style->libraryPath, message));
+        return false;
+    }
+    for (const auto& item : plan.planItems) {
+        if (styles->IsLibraryPath(*style, item.path)) {
+            result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.style.library_alias",
+                                                             item.path,
+                                                             "A selected SVG now aliases the saved style library. "
+                                                             "Preview again."));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+wxString MakeBatchTempPath(const wxString& target, const std::string& planId, std::size_t index, const char* suffix)
+{
+    const std::filesystem::path path(BatchPathBytes(target));
+    const std::string name =
+        "." + path.filename().string() + ".shapewright-" + planId + "-" + std::to_string(index) + suffix;
+    return BatchPathFromBytes((path.parent_path() / name).string());
+}
+
+std::optional<IconExplorerBatchFileIdentity> ReadFileIdentity(const wxString& path)
+{
+    swplatform::FileIdentity identity;
+    if (swplatform::QueryPathIdentity(std::filesystem::path(BatchPathBytes(path)), identity) || !identity.regular)
+        return std::nullopt;
+    return IconExplorerBatchFileIdentity{identity.device, identity.inode};
+}
+
+IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(const IconExplorerBatchPlan& plan,
+                                                                            const std::string& approvedId,
+                                                                            const IconExplorerBatchContext& context,
+                                                                            const std::function<bool()>& isCancelled) const
+{
+    IconExplorerBatchCommitResult result;
+    result.operation = plan.operation;
+    result.planId = plan.planId;
+    result.selectedCount = plan.selectedCount;
+    result.changedCount = plan.changedCount;
+    result.unchangedCount = plan.unchangedCount;
+    result.unsupportedCount = plan.unsupportedCount;
+    result.failedCount = plan.failedCount;
+    result.processedCount = plan.processedCount;
+    result.diagnostics = plan.diagnostics;
+    for (const auto& item : plan.planItems)
+        result.diagnostics.insert(result.diagnostics.end(), item.diagnostics.begin(), item.diagnostics.end());
+
+    const BatchStyleSnapshot* styles = m_styles.get();
+    auto reject = [&result](Status status = Status::rejected) {
+        result.status = status;
+        return result;
+    };
+    if (plan.status != Status::planned || approvedId.empty() || approvedId != plan.planId ||
+        MakeBatchPlanId(plan, styles) != approvedId) {
+        result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.stale", wxString(),
+                                                         "The batch plan identifier is stale or invalid"));
+        return reject();
+    }
+    const bool applyStyle = plan.operation == IconExplorerBatchOperation::ApplyStyle;
+    if (applyStyle && !RecheckStyleLibrary(plan, styles, result))
+        return reject();
+
+    Commit commit(m_hooks, *this, plan, result);
+    const bool explicitContext = !plan.explicitContext.empty();
+    const bool contextChanged =
+        explicitContext
+            ? (context.explicitContext.empty() || context.explicitContext != plan.explicitContext)
+            : ((context.explorerGeneration != 0 && context.explorerGeneration != plan.explorerGeneration) ||
+               (context.explorerRevision != 0 && context.explorerRevision != plan.explorerRevision));
+    if (contextChanged) {
+        if (commit.PreflightInputs()) {
+            const bool own = explicitContext && !context.contextMessage.empty();
+            commit.Add(MakeBatchDiagnostic(
+                Category::stale_plan, "batch.plan.explorer_changed", explicitContext ? context.contextPath : wxString(),
+                own ? context.contextMessage
+                    : std::string("Explorer source context or selection state changed after planning. Plan again")));
+        }
+        return reject();
+    }
+    auto editorConflict = [&context](const wxString& path) {
+        return context.hasEditorDocument && IsSameBatchFile(path, context.editorDocumentPath);
+    };
+    for (const auto& item : plan.items) {
+        if (editorConflict(item.path)) {
+            commit.Add(MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict",
+                                           item.path,
+                                           "The current Editor document became part of this modifying batch; close "
+                                           "it or remove it from the selection"));
+            return reject();
+        }
+    }
+    if (!commit.PreflightInputs())
+        return reject();
+
+    auto& files = commit.Files();
+    for (const auto& item : plan.planItems) {
+        if (item.state == State::changed) {
+            IconExplorerBatchStagedFile file;
+            file.item = &item;
+            files.push_back(file);
+        }
+    }
+
+    if (!files.empty()) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            IconExplorerBatchStagedFile& file = files[i];
+            const wxString& target = file.item->path;
+            if (isCancelled && isCancelled()) {
+                commit.RemoveStagedFiles();
+                auto diagnostic = MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", target,
+                                                      "Batch apply was cancelled before commit");
+                diagnostic.phase = "stage";
+                commit.Add(std::move(diagnostic));
+                return reject(Status::cancelled);
+            }
+            file.stagePath = MakeBatchTempPath(target, plan.planId, i, ".stage");
+            file.backupPath = MakeBatchTempPath(target, plan.planId, i, ".backup");
+            std::error_code error;
+            bool free = !m_hooks.queryFile(file.stagePath, error) && !error;
+            free = free && !m_hooks.queryFile(file.backupPath, error) && !error;
+            if (!free || !m_hooks.writeFile(file.stagePath, file.item->output, error)) {
+                commit.RemoveStagedFiles();
+                commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.stage.write_failed", target,
+                                                        error, "Unable to stage transformed SVG"));
+                return reject(Status::failed);
+            }
+            file.staged = true;
+            std::string staged;
+            const auto identity = ReadFileIdentity(file.stagePath);
+            if (!m_hooks.readFile(file.stagePath, staged, error) || staged != file.item->output ||
+                !ValidateBatchOutput(plan.operation, staged) || !identity) {
+                commit.RemoveStagedFiles();
+                commit.Add(MakeBatchDiagnostic(Category::validation_failure, "batch.stage.validation_failed", target,
+                                               "Staged SVG failed content or SVG validation"));
+                return reject(Status::failed);
+            }
+            file.identity = *identity;
+        }
+        if (applyStyle && !RecheckStyleLibrary(plan, styles, result)) {
+            commit.RemoveStagedFiles();
+            return reject();
+        }
+        for (const auto& file : files) {
+            std::string bytes;
+            std::error_code error;
+            if (!m_hooks.readFile(file.item->path, bytes, error) || Fnv128Hex(bytes) != file.item->fingerprint) {
+                commit.RemoveStagedFiles();
+                commit.Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.input_changed_before_commit",
+                                               file.item->path, "An input SVG changed while staging the batch"));
+                return reject();
+            }
+        }
+
+        std::size_t started = 0;
+        for (auto& file : files) {
+            const wxString& target = file.item->path;
+            std::error_code error;
+            if (editorConflict(target)) {
+                commit.RollbackCommittedFiles(started);
+                commit.Add(MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict",
+                                               target, "An input now aliases the current Editor document; plan the "
+                                                       "batch again"));
+                return reject(result.recoveryPaths.empty() ? Status::rejected : Status::failed);
+            }
+            if (!m_hooks.linkFile(target, file.backupPath, error)) {
+                commit.RollbackCommittedFiles(started);
+                commit.RemoveStagedFiles();
+                commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_failed", target,
+                                                        error, "Unable to create recoverable original backup"));
+                return reject(Status::failed);
+            }
+            file.backedUp = true;
+            ++started;
+            if (!m_hooks.renameOverFile(file.stagePath, target, error)) {
+                commit.RollbackCommittedFiles(started);
+                commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.replace_failed", target,
+                                                        error, "Unable to commit staged SVG"));
+                return reject(Status::failed);
+            }
+            file.staged = false;
+            file.committed = true;
+            result.paths.push_back(target);
+        }
+        for (auto& file : files) {
+            std::error_code error;
+            if (!m_hooks.removeFile(file.backupPath, error)) {
+                result.recoveryPaths.push_back(file.backupPath);
+                commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_cleanup_failed",
+                                                        file.backupPath, error,
+                                                        "Committed successfully but the recovery backup remains"));
+            }
+        }
+    }
+
+    commit.VerifyCommittedOutputs(false);
+    if (!result.unrecoveredPaths.empty())
+        return reject(Status::failed);
+    if (plan.operation == IconExplorerBatchOperation::OptimizeSvgFiles) {
+        IconExplorerBatchByteMetrics totals;
+        for (const auto& file : files) {
+            if (const auto& metrics = file.item->byteMetrics) {
+                totals.originalBytes += metrics->originalBytes;
+                totals.plannedBytes += metrics->plannedBytes;
+                totals.savedBytes += metrics->savedBytes;
+            }
+        }
+        result.byteTotals = totals;
+    }
+    const bool findings = plan.failedCount != 0 || plan.unsupportedCount != 0 || !result.diagnostics.empty();
+    result.status = findings ? Status::completed_with_diagnostics : Status::completed;
+    return result;
+}
+
+}  // namespace sw

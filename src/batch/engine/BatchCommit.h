@@ -1,0 +1,71 @@
+// Committing an approved plan in place. Every new file is first staged
+// beside its target (".<name>.shapewright-<id>-<index>.stage") and checked;
+// then each target gets a second name (".backup") and the staged file
+// replaces the target in one rename, so a target never goes missing and
+// always holds its old or its new bytes. A failure rolls back with one
+// rename per file; what cannot be put back is listed with its backup.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "batch/engine/BatchPlan.h"
+
+namespace sw {
+
+struct IconExplorerBatchContext {
+    wxString editorDocumentPath;
+    bool hasEditorDocument = false;
+    std::uint64_t explorerGeneration = 0;  // 0: unknown
+    std::uint64_t explorerRevision = 0;    // 0: unknown
+    std::string explicitContext;
+    std::string contextMessage;  // shown when the explicit context changed
+    wxString contextPath;
+};
+
+struct IconExplorerBatchFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const IconExplorerBatchFileIdentity&, const IconExplorerBatchFileIdentity&) = default;
+};
+
+struct IconExplorerBatchStagedFile {
+    const IconExplorerBatchPlanItem* item = nullptr;
+    wxString stagePath;
+    wxString backupPath;
+    bool staged = false;
+    bool backedUp = false;
+    bool committed = false;
+    IconExplorerBatchFileIdentity identity;
+};
+
+struct IconExplorerBatchCommitResult {
+    IconExplorerBatchStatus status = IconExplorerBatchStatus::failed;
+    IconExplorerBatchOperation operation = IconExplorerBatchOperation::ApplyPalette;
+    std::string planId;
+    std::uint64_t selectedCount = 0;
+    std::uint64_t changedCount = 0;
+    std::uint64_t unchangedCount = 0;
+    std::uint64_t unsupportedCount = 0;
+    std::uint64_t failedCount = 0;
+    std::uint64_t processedCount = 0;
+    std::vector<wxString> paths;             // files now holding new content
+    std::vector<wxString> recoveryPaths;     // backups left holding old content
+    std::vector<wxString> committedPaths;    // verified to hold their planned content
+    std::vector<wxString> unrecoveredPaths;  // changed, neither confirmed nor restored
+    std::vector<IconExplorerBatchDiagnostic> diagnostics;
+    std::optional<IconExplorerBatchByteMetrics> byteTotals;
+};
+
+// ".<file name>.shapewright-<plan id>-<index><suffix>" in the target's folder.
+wxString MakeBatchTempPath(const wxString& target, const std::string& planId, std::size_t index,
+                           const char* suffix);
+
+// Identity of a regular file; nothing for a folder, a link or a failure.
+std::optional<IconExplorerBatchFileIdentity> ReadFileIdentity(const wxString& path);
+
+}  // namespace sw

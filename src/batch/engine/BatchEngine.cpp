@@ -1,0 +1,335 @@
+#include "batch/engine/BatchEngine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "commands/InPlaceTransforms.h"
+#include "geometry/operations/GeometryOperations.h"
+#include "platform/FileIo.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/optimize/BatchOptimizer.h"
+#include "svg/optimize/OptimizerScan.h"
+
+namespace sw {
+
+namespace {
+
+using Category = IconExplorerBatchDiagnosticCategory;
+using State = IconExplorerBatchItemState;
+
+std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(BatchPathBytes(path)); }
+
+State Unavailable(const wxString& path, std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    diagnostics.push_back(
+        MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path, kBatchServiceUnavailableMessage));
+    return State::unsupported;
+}
+
+template <typename Options>
+const Options& Require(const IconExplorerBatchOptions& options)
+{
+    if (const auto* held = std::get_if<Options>(&options))
+        return *held;
+    throw std::invalid_argument("The batch options do not match the batch operation");
+}
+
+// Palette, resize and strokes edit the element model of a loaded document;
+// the output is the document's own writer's text.
+State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconExplorerBatchOptions& options,
+                              const wxString& path, std::string_view input, std::string& output,
+                              std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    // The variant is checked before the file is loaded: a broken contract
+    // must not depend on whether the file happens to parse.
+    const int required = RequiredOptionsIndex(operation);
+    if (required >= 0 && static_cast<int>(options.index()) != required)
+        throw std::invalid_argument("The batch options do not match the batch operation");
+
+    qvSvgDocument document;
+    if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::parse_failure, "batch.svg.parse_failed", path, "Unable to parse SVG input"));
+        return State::failed;
+    }
+    InPlaceTransformResult result;
+    switch (operation) {
+    case IconExplorerBatchOperation::ApplyPalette:
+        result = ApplyPaletteInPlace(document.GetElementModel(), std::get<IconExplorerBatchPaletteOptions>(options));
+        break;
+    case IconExplorerBatchOperation::ResizeIcons: {
+        const auto& resize = std::get<IconExplorerBatchResizeOptions>(options);
+        result = ResizeIconInPlace(document.GetElementModel(), resize.width, resize.height);
+        break;
+    }
+    case IconExplorerBatchOperation::ChangeLineStroke:
+        result = ApplyStrokeOptionsInPlace(document.GetElementModel(),
+                                           IconExplorerBatchStrokeOptions(std::get<IconExplorerBatchStrokeOptions>(options)));
+        break;
+    default:
+        // Apply Style is planned by the engine itself; a parseable file is
+        // all the default transform can say about it.
+        return State::unchanged;
+    }
+    if (!result.applied) {
+        diagnostics.push_back(MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path,
+                                                  "The selected operation has no supported target in this SVG"));
+        return State::unsupported;
+    }
+    if (!result.changed)
+        return State::unchanged;
+    output = document.GetSvgTextUtf8();
+    return State::changed;
+}
+
+State Optimize(const SvgBatchOptimizeOptions& options, const wxString& path, std::string_view input,
+               std::string& output, std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    swsvg::SvgBatchOptimizeResult result = swsvg::OptimizeSvgForBatch(input, options);
+    for (auto& finding : result.diagnostics) {
+        Category category = Category::review_warning;
+        if (finding.code == "batch.optimize.no-saving")
+            category = Category::information;
+        else if (result.status == swsvg::SvgBatchOptimizeStatus::Invalid)
+            category = Category::parse_failure;
+        else if (result.status == swsvg::SvgBatchOptimizeStatus::Unsupported)
+            category = Category::unsupported_svg;
+        diagnostics.push_back(MakeBatchDiagnostic(category, std::move(finding.code), path, std::move(finding.message)));
+    }
+    switch (result.status) {
+    case swsvg::SvgBatchOptimizeStatus::Optimized:
+        output = std::move(result.text);
+        return State::changed;
+    case swsvg::SvgBatchOptimizeStatus::NoSaving:
+        return State::unchanged;
+    case swsvg::SvgBatchOptimizeStatus::Unsupported:
+        return State::unsupported;
+    default:
+        return State::failed;
+    }
+}
+
+}  // namespace
+
+std::string BatchPathBytes(const wxString& path)
+{
+    const wxScopedCharBuffer utf8 = path.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+wxString BatchPathFromBytes(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
+
+bool DefaultBatchReadFile(const wxString& path, std::string& bytes, std::error_code& error)
+{
+    // A name swapped for a FIFO, a device or a huge file must not stall or
+    // exhaust the batch: open without following a link and without
+    // blocking, accept only a regular file, and read no more than the limit.
+    error.clear();
+    bytes.clear();
+    swplatform::ScopedFileHandle handle;
+    if ((error = swplatform::OpenForReading(FsPath(path), handle)))
+        return false;
+    swplatform::FileIdentity identity;
+    if ((error = swplatform::QueryIdentity(handle, identity)))
+        return false;
+    if (!identity.regular) {
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    if (identity.size > kBatchReadByteLimit) {
+        error = std::make_error_code(std::errc::file_too_large);
+        return false;
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(identity.size));
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if ((error = swplatform::ReadSome(handle, buffer, sizeof buffer, got)))
+            return false;
+        if (got == 0)
+            break;
+        if (data.size() + got > kBatchReadByteLimit) {
+            error = std::make_error_code(std::errc::file_too_large);
+            return false;
+        }
+        data.append(buffer, got);
+    }
+    if ((error = handle.Close()))
+        return false;
+    bytes = std::move(data);
+    return true;
+}
+
+bool DefaultBatchWriteFile(const wxString& path, const std::string& bytes, std::error_code& error)
+{
+    error.clear();
+    const std::filesystem::path target = FsPath(path);
+    swplatform::ScopedFileHandle handle;
+    if ((error = swplatform::CreateExclusive(target, 0666, handle)))
+        return false;
+    auto fail = [&](std::error_code cause) {
+        handle.Close();
+        swplatform::RemoveFile(target);
+        error = cause;
+        return false;
+    };
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const std::size_t piece = std::min(kBatchWriteChunk, bytes.size() - offset);
+        std::size_t written = 0;
+        if (std::error_code cause = swplatform::WriteSome(handle, bytes.data() + offset, piece, written))
+            return fail(cause);
+        if (written == 0)
+            return fail(std::make_error_code(std::errc::io_error));
+        offset += written;
+    }
+    if (std::error_code cause = swplatform::FlushToDisk(handle))
+        return fail(cause);
+    if (std::error_code cause = handle.Close()) {
+        swplatform::RemoveFile(target);
+        error = cause;
+        return false;
+    }
+    return true;
+}
+
+bool DefaultBatchReplaceFile(const wxString& source, const wxString& destination, std::error_code& error)
+{
+    const std::filesystem::path to = FsPath(destination);
+    if ((error = swplatform::RenameNoReplace(FsPath(source), to)))
+        return false;
+    // The move counts only once the folder entry is on disk.
+    error = swplatform::SyncParentFolder(to);
+    return !error;
+}
+
+bool DefaultBatchRemoveFile(const wxString& path, std::error_code& error)
+{
+    error = swplatform::RemoveFile(FsPath(path));
+    if (error == std::errc::no_such_file_or_directory)
+        error.clear();
+    return !error;
+}
+
+bool DefaultBatchQueryFile(const wxString& path, std::error_code& error)
+{
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(FsPath(path), false);
+    error = status.error;
+    return !error && status.type != swplatform::PathType::NotFound;
+}
+
+bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::error_code& error)
+{
+    const std::filesystem::path to = FsPath(newName);
+    if ((error = swplatform::CreateHardLink(FsPath(source), to)))
+        return false;
+    error = swplatform::SyncParentFolder(to);
+    return !error;
+}
+
+bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error)
+{
+    const std::filesystem::path to = FsPath(destination);
+    // The new file takes the place of the old one: it keeps the old one's
+    // permission bits (and owner where allowed), so that a private icon does
+    // not become readable to others.
+    swplatform::FileIdentity replaced;
+    if (!swplatform::QueryPathIdentity(to, replaced) && replaced.regular) {
+        swplatform::ScopedFileHandle handle;
+        if ((error = swplatform::OpenForReading(FsPath(source), handle)))
+            return false;
+        if ((error = swplatform::CopyOwnerAndMode(handle, replaced)))
+            return false;
+    }
+    if ((error = swplatform::RenameReplacing(FsPath(source), to)))
+        return false;
+    error = swplatform::SyncParentFolder(to);
+    return !error;
+}
+
+bool DefaultBatchCanRender(std::string_view svg)
+{
+    return wxlunasvg::Document::loadFromData(svg.data(), svg.size()) != nullptr;
+}
+
+bool DefaultBatchCanParse(std::string_view svg) { return swsvg::CheckOptimizableSvg(svg); }
+
+IconExplorerBatchItemState DefaultBatchTransform(IconExplorerBatchOperation operation,
+                                                 const IconExplorerBatchOptions& options, const wxString& path,
+                                                 std::string_view input, std::string& output,
+                                                 std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    switch (operation) {
+    case IconExplorerBatchOperation::ReplaceColors:
+        Require<IconExplorerBatchReplaceColorsOptions>(options);
+        return Unavailable(path, diagnostics);
+    case IconExplorerBatchOperation::AdjustColors:
+        Require<IconExplorerBatchAdjustColorsOptions>(options);
+        return Unavailable(path, diagnostics);
+    case IconExplorerBatchOperation::OptimizeSvgFiles:
+        return Optimize(Require<SvgBatchOptimizeOptions>(options), path, input, output, diagnostics);
+    case IconExplorerBatchOperation::ConvertToCurrentColor:
+        Require<IconExplorerBatchCurrentColorOptions>(options);
+        return Unavailable(path, diagnostics);
+    case IconExplorerBatchOperation::CenterAndFit:
+    case IconExplorerBatchOperation::RotateFlip:
+        return ApplyGeometryOperation(Require<IconExplorerBatchGeometryOptions>(options), path, input, output,
+                                      diagnostics);
+    case IconExplorerBatchOperation::OutlineStrokes:
+        Require<IconExplorerBatchOutlineOptions>(options);
+        return Unavailable(path, diagnostics);
+    case IconExplorerBatchOperation::ApplyAutoGradient:
+        Require<IconExplorerBatchAutoGradientOptions>(options);
+        return Unavailable(path, diagnostics);
+    default:
+        return TransformLoadedDocument(operation, options, path, input, output, diagnostics);
+    }
+}
+
+IconExplorerBatchEngine::IconExplorerBatchEngine(IconExplorerBatchHooks hooks, BatchColorCollector colors,
+                                                 std::shared_ptr<const BatchStyleSnapshot> styles)
+    : m_hooks(std::move(hooks)), m_colors(std::move(colors)), m_styles(std::move(styles))
+{
+    if (!m_colors)
+        m_colors = UnavailableBatchColorCollector;
+    if (!m_hooks.readFile)
+        m_hooks.readFile = DefaultBatchReadFile;
+    if (!m_hooks.writeFile)
+        m_hooks.writeFile = DefaultBatchWriteFile;
+    if (!m_hooks.replaceFile)
+        m_hooks.replaceFile = DefaultBatchReplaceFile;
+    if (!m_hooks.removeFile)
+        m_hooks.removeFile = DefaultBatchRemoveFile;
+    if (!m_hooks.queryFile)
+        m_hooks.queryFile = DefaultBatchQueryFile;
+    if (!m_hooks.canRender)
+        m_hooks.canRender = DefaultBatchCanRender;
+    if (!m_hooks.canParse)
+        m_hooks.canParse = DefaultBatchCanParse;
+    if (!m_hooks.transform)
+        m_hooks.transform = DefaultBatchTransform;
+    if (!m_hooks.linkFile)
+        m_hooks.linkFile = DefaultBatchLinkFile;
+    if (!m_hooks.renameOverFile)
+        m_hooks.renameOverFile = DefaultBatchRenameOverFile;
+}
+
+bool IconExplorerBatchEngine::ValidateBatchOutput(IconExplorerBatchOperation operation, std::string_view svg) const
+{
+    switch (operation) {
+    case IconExplorerBatchOperation::ApplyPalette:
+    case IconExplorerBatchOperation::ResizeIcons:
+    case IconExplorerBatchOperation::ChangeLineStroke:
+    case IconExplorerBatchOperation::AdjustColors:
+        return m_hooks.canRender(svg);
+    default:
+        return m_hooks.canParse(svg);
+    }
+}
+
+}  // namespace sw

@@ -1,0 +1,324 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "batch/engine/BatchCommit.h"
+#include "batch/engine/BatchPlanText.h"
+#include "support/batch_engine_fixture.h"
+
+namespace sw {
+namespace {
+
+using testing::BatchScratch;
+using Category = IconExplorerBatchDiagnosticCategory;
+using Status = IconExplorerBatchStatus;
+
+std::string Spaced(int n)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">\n\n    <path   d=\"M 2.000 " +
+           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\"/>\n\n</svg>";
+}
+
+class BatchCommitTest : public BatchScratch {
+protected:
+    void SetUp() override
+    {
+        BatchScratch::SetUp();
+        for (int i = 1; i <= 3; ++i)
+            Write(Name(i), Spaced(i));
+    }
+
+    static std::string Name(int i) { return "icon" + std::to_string(i) + ".svg"; }
+
+    IconExplorerBatchPlan Plan(const IconExplorerBatchEngine& engine)
+    {
+        IconExplorerBatchRequest request;
+        request.operation = IconExplorerBatchOperation::OptimizeSvgFiles;
+        request.options = SvgBatchOptimizeOptions{};
+        auto selection = ReadBatchSelection(engine, {WxPath(Name(1)), WxPath(Name(2)), WxPath(Name(3))}, {}, 5, 6,
+                                            nullptr);
+        EXPECT_TRUE(selection);
+        request.selection = *selection;
+        auto plan = engine.PlanModifyingBatch(request);
+        EXPECT_EQ(plan.status, Status::planned);
+        EXPECT_EQ(plan.changedCount, 3u);
+        return plan;
+    }
+
+    // Every file in the folder but the icons themselves.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("icon", 0) != 0)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    void ExpectOriginals(int from, int to)
+    {
+        for (int i = from; i <= to; ++i)
+            EXPECT_EQ(Read(Name(i)), Spaced(i)) << Name(i);
+    }
+};
+
+TEST_F(BatchCommitTest, SuccessLeavesPlannedBytesAndNoTemporaryFiles)
+{
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::completed);
+    EXPECT_EQ(result.paths.size(), 3u);
+    EXPECT_EQ(result.committedPaths.size(), 3u);
+    EXPECT_TRUE(result.recoveryPaths.empty());
+    EXPECT_TRUE(result.unrecoveredPaths.empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Read(Name(i + 1)), plan.planItems[static_cast<std::size_t>(i)].output);
+    EXPECT_TRUE(Leftovers().empty());
+    ASSERT_TRUE(result.byteTotals);
+    EXPECT_EQ(result.byteTotals->savedBytes, plan.byteTotals->savedBytes);
+}
+
+TEST_F(BatchCommitTest, ReplacedFilesKeepTheirPermissions)
+{
+    const auto privateMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(Path(Name(2)), privateMode);
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+    ASSERT_EQ(engine.CommitModifyingBatch(plan, plan.planId, {}).status, Status::completed);
+    EXPECT_EQ(std::filesystem::status(Path(Name(2))).permissions(), privateMode);
+    EXPECT_EQ(Read(Name(2)), plan.planItems[1].output);
+}
+
+TEST_F(BatchCommitTest, AlteredOrMisapprovedPlansAreStaleAndTouchNothing)
+{
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+    std::string wrong = plan.planId;
+    wrong.back() = wrong.back() == '0' ? '1' : '0';
+    auto altered = plan;
+    altered.planItems[1].output += " ";
+    auto unplanned = plan;
+    unplanned.status = Status::cancelled;
+
+    for (const auto& [candidate, approved] :
+         std::vector<std::pair<IconExplorerBatchPlan, std::string>>{
+             {plan, wrong}, {plan, ""}, {altered, altered.planId}, {unplanned, plan.planId}}) {
+        const auto result = engine.CommitModifyingBatch(candidate, approved, {});
+        EXPECT_EQ(result.status, Status::rejected);
+        ASSERT_FALSE(result.diagnostics.empty());
+        EXPECT_EQ(result.diagnostics.back().code, "batch.plan.stale");
+        EXPECT_EQ(result.diagnostics.back().message, "The batch plan identifier is stale or invalid");
+    }
+    ExpectOriginals(1, 3);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCommitTest, ChangedContextEditorOrInputsRejectBeforeStaging)
+{
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+
+    IconExplorerBatchContext moved;
+    moved.explorerGeneration = 99;
+    auto result = engine.CommitModifyingBatch(plan, plan.planId, moved);
+    EXPECT_EQ(result.status, Status::rejected);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.plan.explorer_changed");
+
+    IconExplorerBatchContext editor;
+    editor.hasEditorDocument = true;
+    editor.editorDocumentPath = WxPath(Name(2));
+    result = engine.CommitModifyingBatch(plan, plan.planId, editor);
+    EXPECT_EQ(result.status, Status::rejected);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.current_editor_conflict");
+
+    Write(Name(3), "<svg/>");
+    result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::rejected);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.plan.input_changed");
+    EXPECT_EQ(result.diagnostics.back().phase, "preflight");
+
+    std::filesystem::remove(Path(Name(3)));
+    result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.diagnostics.back().code, "batch.plan.input_unavailable");
+    EXPECT_EQ(result.diagnostics.back().cause, "input_missing");
+    ExpectOriginals(1, 2);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCommitTest, TemporaryNamesAndLeftoversBesideTheTarget)
+{
+    EXPECT_EQ(MakeBatchTempPath("/a/b/icon.svg", "sw2-x", 3, ".stage"), "/a/b/.icon.svg.shapewright-sw2-x-3.stage");
+
+    IconExplorerBatchEngine engine;
+    const auto plan = Plan(engine);
+    const std::string leftover = ".icon3.svg.shapewright-" + plan.planId + "-2.stage";
+    Write(leftover, "someone's");
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::failed);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.stage.write_failed");
+    EXPECT_EQ(result.diagnostics.back().message, "Unable to stage transformed SVG");
+    EXPECT_EQ(Read(leftover), "someone's");
+    ExpectOriginals(1, 3);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{leftover});
+}
+
+TEST_F(BatchCommitTest, RefusedStageWriteIsAPermissionFinding)
+{
+    IconExplorerBatchHooks hooks;
+    hooks.writeFile = [](const wxString&, const std::string&, std::error_code& error) {
+        error = std::make_error_code(std::errc::permission_denied);
+        return false;
+    };
+    IconExplorerBatchEngine engine(std::move(hooks));
+    const auto plan = Plan(engine);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    const auto& last = result.diagnostics.back();
+    EXPECT_EQ(last.category, Category::permission_denied);
+    EXPECT_EQ(last.code, "batch.permission_denied");
+    EXPECT_EQ(last.phase, "stage");
+    EXPECT_EQ(last.cause, "batch.stage.write_failed");
+}
+
+TEST_F(BatchCommitTest, InputEditedWhileStagingIsCaught)
+{
+    IconExplorerBatchHooks hooks;
+    int writes = 0;
+    hooks.writeFile = [this, &writes](const wxString& path, const std::string& bytes, std::error_code& error) {
+        if (++writes == 3)
+            Write(Name(1), "<svg/>");
+        return DefaultBatchWriteFile(path, bytes, error);
+    };
+    IconExplorerBatchEngine engine(std::move(hooks));
+    const auto plan = Plan(engine);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::rejected);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.plan.input_changed_before_commit");
+    EXPECT_EQ(result.diagnostics.back().phase, "preflight");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCommitTest, FailedSecondSwapPutsTheFirstTwoBackAndLeavesTheThird)
+{
+    IconExplorerBatchHooks hooks;
+    int swaps = 0;
+    hooks.renameOverFile = [&swaps](const wxString& from, const wxString& to, std::error_code& error) {
+        if (++swaps == 2) {
+            error = std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        return DefaultBatchRenameOverFile(from, to, error);
+    };
+    IconExplorerBatchEngine engine(std::move(hooks));
+    const auto plan = Plan(engine);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::failed);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.commit.replace_failed");
+    ExpectOriginals(1, 3);
+    EXPECT_TRUE(result.paths.empty());
+    EXPECT_TRUE(result.recoveryPaths.empty());
+    EXPECT_TRUE(result.unrecoveredPaths.empty());
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BatchCommitTest, ABackupThatCannotBeRemovedIsReported)
+{
+    IconExplorerBatchHooks hooks;
+    hooks.removeFile = [](const wxString& path, std::error_code& error) {
+        if (path.EndsWith(".backup")) {
+            error = std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        return DefaultBatchRemoveFile(path, error);
+    };
+    IconExplorerBatchEngine engine(std::move(hooks));
+    const auto plan = Plan(engine);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::completed_with_diagnostics);
+    EXPECT_EQ(result.recoveryPaths.size(), 3u);
+    EXPECT_EQ(result.diagnostics.back().code, "batch.commit.backup_cleanup_failed");
+    // Each backup still holds the original it kept.
+    for (std::size_t i = 0; i < result.recoveryPaths.size(); ++i)
+        EXPECT_EQ(Read(std::filesystem::path(BatchPathBytes(result.recoveryPaths[i])).filename().string()),
+                  Spaced(static_cast<int>(i) + 1));
+}
+
+TEST_F(BatchCommitTest, NothingChangedCommitsNothing)
+{
+    IconExplorerBatchEngine engine;
+    auto plan = Plan(engine);
+    for (auto& item : plan.planItems) {
+        item.state = IconExplorerBatchItemState::unchanged;
+        item.output.clear();
+    }
+    plan.planId = MakeBatchPlanId(plan, nullptr);
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::completed);
+    ASSERT_TRUE(result.byteTotals);
+    EXPECT_EQ(result.byteTotals->savedBytes, 0u);
+    ExpectOriginals(1, 3);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// The commit is killed before each of its file-system changes in turn; every
+// icon must hold its old or its new bytes whenever it stops.
+TEST_F(BatchCommitTest, KilledAtAnyStepEveryTargetHoldsOldOrNewBytes)
+{
+    IconExplorerBatchEngine planner;
+    const auto plan = Plan(planner);
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        for (int i = 1; i <= 3; ++i)
+            Write(Name(i), Spaced(i));
+        for (const auto& name : Leftovers())
+            std::filesystem::remove(Path(name));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            auto step = [&steps, stopAt] {
+                if (++steps == stopAt)
+                    _exit(3);
+            };
+            IconExplorerBatchHooks hooks;
+            hooks.writeFile = [step](const wxString& p, const std::string& b, std::error_code& e) {
+                step();
+                return DefaultBatchWriteFile(p, b, e);
+            };
+            hooks.linkFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+                step();
+                return DefaultBatchLinkFile(a, b, e);
+            };
+            hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+                step();
+                return DefaultBatchRenameOverFile(a, b, e);
+            };
+            hooks.removeFile = [step](const wxString& p, std::error_code& e) {
+                step();
+                return DefaultBatchRemoveFile(p, e);
+            };
+            IconExplorerBatchEngine engine(std::move(hooks));
+            const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+            _exit(result.status == Status::completed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        for (int i = 1; i <= 3; ++i) {
+            const std::string bytes = Read(Name(i));
+            EXPECT_TRUE(bytes == Spaced(i) || bytes == plan.planItems[static_cast<std::size_t>(i - 1)].output)
+                << Name(i);
+        }
+        if (WEXITSTATUS(status) != 3) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_GT(stopAt, 9);  // three stages, links, swaps and backup removals
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sw
