@@ -16,7 +16,7 @@
 #include "svg/model/LayoutState.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"

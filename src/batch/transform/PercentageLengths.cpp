@@ -11,7 +11,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
 #include "geometry/operations/PaintBounds.h"
-#include "svg/optimize/XmlTreeLoader.h"
+#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/ElementRecords.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
