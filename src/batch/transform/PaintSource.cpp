@@ -27,22 +27,10 @@ std::string_view TrimSvgSpace(std::string_view text)
     return text;
 }
 
-bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
-
 const wxXmlNode* ParentElement(const wxXmlNode* node)
 {
     const wxXmlNode* parent = node->GetParent();
-    return IsElement(parent) ? parent : nullptr;
-}
-
-bool ReadAttribute(const wxXmlNode* node, std::string_view name, std::string& value)
-{
-    wxString text;
-    if (!node->GetAttribute(wxString::FromUTF8(name.data(), name.size()), &text))
-        return false;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    value.assign(utf8.data(), utf8.length());
-    return true;
+    return IsXmlElement(parent) ? parent : nullptr;
 }
 
 [[noreturn]] void ThrowPaintNumber() { throw std::runtime_error("An SVG paint number cannot be represented safely."); }
@@ -56,6 +44,18 @@ double ParsePaintNumberText(std::string_view text)
 }
 
 }  // namespace
+
+bool IsXmlElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
+
+bool ReadXmlAttribute(const wxXmlNode* node, std::string_view name, std::string& value)
+{
+    wxString text;
+    if (!node->GetAttribute(wxString::FromUTF8(name.data(), name.size()), &text))
+        return false;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    value.assign(utf8.data(), utf8.length());
+    return true;
+}
 
 std::string FormatSvgCoordinate(double value)
 {
@@ -121,7 +121,7 @@ std::string FormatPaintAttribute(std::string_view name, std::string_view value)
 std::string ReadOwnPresentationValue(const wxXmlNode* element, std::string_view property)
 {
     std::string text;
-    if (ReadAttribute(element, "style", text)) {
+    if (ReadXmlAttribute(element, "style", text)) {
         // A refused style still yields the declarations read before the
         // fault, and those are what a renderer would have applied.
         std::map<std::string, std::string> declarations;
@@ -130,7 +130,7 @@ std::string ReadOwnPresentationValue(const wxXmlNode* element, std::string_view 
         if (found != declarations.end())
             return found->second;
     }
-    if (!ReadAttribute(element, property, text))
+    if (!ReadXmlAttribute(element, property, text))
         return {};
     return std::string(TrimSvgSpace(text));
 }
@@ -138,7 +138,7 @@ std::string ReadOwnPresentationValue(const wxXmlNode* element, std::string_view 
 std::string ReadInheritedPresentationValue(const wxXmlNode* element, std::string_view property,
                                            std::string_view fallback)
 {
-    for (const wxXmlNode* node = element; IsElement(node); node = node->GetParent()) {
+    for (const wxXmlNode* node = element; IsXmlElement(node); node = node->GetParent()) {
         const std::string value = ReadOwnPresentationValue(node, property);
         if (value.empty() || value == "inherit" || (property == "color" && value == "currentColor"))
             continue;
@@ -150,7 +150,7 @@ std::string ReadInheritedPresentationValue(const wxXmlNode* element, std::string
 std::string ReadResolvedPresentationValue(const wxXmlNode* node, std::string_view property, std::string_view fallback)
 {
     // Iterative, so that a deep chain of "inherit" cannot exhaust the stack.
-    while (IsElement(node)) {
+    while (IsXmlElement(node)) {
         std::string value = ReadOwnPresentationValue(node, property);
         if (value.empty())
             return std::string(fallback);
@@ -179,7 +179,7 @@ bool IsElementUnpainted(const wxXmlNode* element)
 {
     if (ReadInheritedPresentationValue(element, "visibility", "visible") != "visible")
         return true;
-    for (const wxXmlNode* node = element; IsElement(node); node = ParentElement(node)) {
+    for (const wxXmlNode* node = element; IsXmlElement(node); node = ParentElement(node)) {
         if (ReadOwnPresentationValue(node, "display") == "none")
             return true;
         std::string opacity = ReadOwnPresentationValue(node, "opacity");

@@ -28,6 +28,11 @@ std::string FormatSvgCoordinate(double value);
 // the value is outside [0,1] or its text would not read back within 1e-15.
 std::string FormatGradientCoordinate(double value);
 
+// An element node (not text, comment or null).
+bool IsXmlElement(const wxXmlNode* node);
+// The attribute as written, in UTF-8; false when the element has none.
+bool ReadXmlAttribute(const wxXmlNode* node, std::string_view name, std::string& value);
+
 // Escapes &, the double quote, <, line feed and carriage return.
 std::string EscapePaintAttribute(std::string_view value);
 // ` name="escaped value"`.
