@@ -411,6 +411,23 @@ bool ActionHas(int id, ActionTrait trait)
     return row && row->Has(trait);
 }
 
+bool IsNudgeArrowKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 wxString ActionMenuText(const EditorAction& action, const char* label, const char* accelerator)
 {
     if (action.Has(kActionLabelOfOpen)) {

@@ -100,6 +100,10 @@ const EditorAction* FindAction(int id);
 const EditorAction* FindActionByName(std::string_view name);
 bool ActionHas(int id, ActionTrait trait);
 
+// The arrow keys, main and keypad, that nudge the selection wherever the
+// editor takes them (canvas, layers list).
+bool IsNudgeArrowKey(int keyCode);
+
 // The menu text of a row: label and accelerator as the row gives them, or
 // `label` and `accelerator` in their place when given ("" drops the
 // accelerator). Translated.

@@ -34,22 +34,6 @@ constexpr int kEdgeScrollPeriodMs = 40;
 
 wxFrame* CanvasFrameOf(wxWindow* window) { return wxDynamicCast(wxGetTopLevelParent(window), wxFrame); }
 
-bool IsCanvasArrowKey(int key)
-{
-    switch (key) {
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-    case WXK_NUMPAD_LEFT:
-    case WXK_NUMPAD_RIGHT:
-    case WXK_NUMPAD_UP:
-    case WXK_NUMPAD_DOWN:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -575,7 +559,7 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
 bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    const bool arrow = IsCanvasArrowKey(key);
+    const bool arrow = IsNudgeArrowKey(key);
     const bool paging = key == WXK_HOME || key == WXK_END || key == WXK_PAGEUP || key == WXK_PAGEDOWN ||
                         key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END || key == WXK_NUMPAD_PAGEUP ||
                         key == WXK_NUMPAD_PAGEDOWN;

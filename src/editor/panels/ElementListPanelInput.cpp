@@ -12,6 +12,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/SimpleElementCommands.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/actions/EditorActions.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
 #include "svg/model/Element.h"
@@ -49,22 +50,6 @@ wxBitmap IconBitmap(wxString svg, bool dark)
     return RenderSvgToBitmap(svg, S(kIcon), S(kIcon), 0);
 }
 
-bool IsArrowKey(int code)
-{
-    switch (code) {
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-    case WXK_NUMPAD_LEFT:
-    case WXK_NUMPAD_RIGHT:
-    case WXK_NUMPAD_UP:
-    case WXK_NUMPAD_DOWN:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -509,7 +494,7 @@ bool ElementListPanel::ForwardKeyToCanvas(wxKeyEvent& event, bool keyUp)
 void ElementListPanel::OnKeyDown(wxKeyEvent& event)
 {
     wxWindow* canvas = m_host.CanvasWindow();
-    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && canvas) {
+    if (IsNudgeArrowKey(event.GetKeyCode()) && !m_renaming && canvas) {
         wxKeyEvent copy(event);
         copy.SetEventObject(canvas);
         canvas->GetEventHandler()->ProcessEvent(copy);
@@ -520,14 +505,14 @@ void ElementListPanel::OnKeyDown(wxKeyEvent& event)
 
 void ElementListPanel::OnArrowKey(wxKeyEvent& event)
 {
-    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, false))
+    if (IsNudgeArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, false))
         return;
     event.Skip();
 }
 
 void ElementListPanel::OnArrowKeyUp(wxKeyEvent& event)
 {
-    if (IsArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, true))
+    if (IsNudgeArrowKey(event.GetKeyCode()) && !m_renaming && ForwardKeyToCanvas(event, true))
         return;
     event.Skip();
 }
