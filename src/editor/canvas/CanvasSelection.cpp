@@ -30,7 +30,7 @@ void ReplaceCanvasSelection(const std::vector<wxlunasvg::SVGElement*>& elements)
     for (wxlunasvg::SVGElement* element : elements)
         if (element && !host.IsElementLocked(element))
             GetSelectedElements().emplace_back(element);
-    // The main window keeps its own copy until the layers list serves it.
+    // A host without a layers list learns the selection from the canvas.
     host.SelectElements(CanvasSelectedElements());
 }
 
