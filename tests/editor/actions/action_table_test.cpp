@@ -197,8 +197,9 @@ TEST(ActionTableTest, ThePaletteAndTheMenusNameOnlyRowsOfTheTable)
           sw::ActionMenu::Styles}) {
         int depth = 0;
         for (const sw::MenuSlot& slot : sw::MenuSlots(menu)) {
-            if (slot.kind == sw::MenuSlotKind::Item)
+            if (slot.kind == sw::MenuSlotKind::Item) {
                 EXPECT_NE(sw::FindAction(slot.id), nullptr) << sw::MenuTitle(menu) << " " << slot.id;
+            }
             depth += slot.kind == sw::MenuSlotKind::SubmenuBegin;
             depth -= slot.kind == sw::MenuSlotKind::SubmenuEnd;
             EXPECT_GE(depth, 0) << sw::MenuTitle(menu);

@@ -60,8 +60,8 @@ struct SentEvent {
     wxEventType type;
     int integer = 0;
     long extra = 0;
-    wxString text;
-    wxString dash, offset;
+    wxString text{};
+    wxString dash{}, offset{};
     int cap = 0;
     bool setCap = false;
     float left = 0, top = 0, right = 0, bottom = 0;
