@@ -229,7 +229,7 @@ function(sw_add_test_programs)
       endif()
       add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${gui_options}
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar)$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
         add_test(NAME ${folder}/openbox COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
