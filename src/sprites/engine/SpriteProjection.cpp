@@ -88,7 +88,7 @@ NodePtr DetachedCopy(const wxXmlNode* element, const ElementsById& sources, wxSt
 
 }  // namespace
 
-bool Source::BuildEntrySource(std::size_t index, wxString& source, wxString* error) const
+bool Source::BuildGatedProjection(std::size_t index, bool Entry::*gate, wxString& source, wxString* error) const
 {
     SetError(error, wxString());
     if (!m_impl || index >= m_impl->entries.size()) {
@@ -96,26 +96,21 @@ bool Source::BuildEntrySource(std::size_t index, wxString& source, wxString* err
         return false;
     }
     const Entry& entry = m_impl->entries[index];
-    if (!entry.editable) {
+    if (!(entry.*gate)) {
         SetError(error, entry.reason);
         return false;
     }
     return BuildStaticProjection(index, source, error);
 }
 
+bool Source::BuildEntrySource(std::size_t index, wxString& source, wxString* error) const
+{
+    return BuildGatedProjection(index, &Entry::editable, source, error);
+}
+
 bool Source::BuildExportSource(std::size_t index, wxString& source, wxString* error) const
 {
-    SetError(error, wxString());
-    if (!m_impl || index >= m_impl->entries.size()) {
-        SetError(error, kMissingIcon);
-        return false;
-    }
-    const Entry& entry = m_impl->entries[index];
-    if (!entry.previewable) {
-        SetError(error, entry.reason);
-        return false;
-    }
-    return BuildStaticProjection(index, source, error);
+    return BuildGatedProjection(index, &Entry::previewable, source, error);
 }
 
 void Source::RemoveSourceMarkerClasses(wxXmlNode* element) const

@@ -87,6 +87,9 @@ private:
     // private sheet, the sprite class it stands for (empty for a local rule).
     bool BuildStaticProjection(std::size_t index, wxString& source, wxString* error,
                                std::map<std::string, std::string>* classMap = nullptr) const;
+    // The projection of an entry whose `gate` flag is set; otherwise the
+    // entry's reason.
+    bool BuildGatedProjection(std::size_t index, bool Entry::*gate, wxString& source, wxString* error) const;
     // Composes edited workspaces of ordinary icons back into the sprite;
     // `sharedSymbol` names the symbol of a shared-symbol edit. On refusal
     // `text` is not written and `error` holds the message.
