@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include <wx/log.h>
 #include <wx/stdpaths.h>
@@ -88,13 +89,15 @@ bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
     }
     // The value of the key is a string: its own escape rule comes first when
     // it is read, so every backslash of the quoted form is doubled.
-    quoted = "\"";
+    std::string result(1, '"');
+    result.reserve(inner.size() * 2 + 2);
     for (const char c : inner) {
         if (c == '\\')
-            quoted += '\\';
-        quoted += c;
+            result += '\\';
+        result += c;
     }
-    quoted += '"';
+    result += '"';
+    quoted = std::move(result);
     return true;
 }
 
