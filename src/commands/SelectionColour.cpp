@@ -4,7 +4,9 @@
 #include <unordered_set>
 
 #include "common/paint/ColorText.h"
+#include "common/text/XmlText.h"
 #include "svg/model/Element.h"
+#include "svg/validation/SvgVocabulary.h"
 #include "svg/writer/ValueText.h"
 
 namespace sw {
@@ -13,34 +15,14 @@ namespace {
 
 constexpr int kMaxInheritanceSteps = 1024;
 
-bool IsPaintBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view TrimPaintText(std::string_view text)
-{
-    while (!text.empty() && IsPaintBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsPaintBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// ASCII letters only: a locale must not fold anything else.
-std::string AsciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 std::string InitialPaint(std::string_view property) { return property == "fill" ? "black" : "none"; }
 
 }  // namespace
 
 std::string ReadPresentationProperty(const wxlunasvg::Element& element, std::string_view property)
 {
-    return std::string(swsvg::GetPresentationValue(element, wxString::FromUTF8(property.data(), property.size())).utf8_str());
+    return std::string(
+        swsvg::GetPresentationValue(element, wxString::FromUTF8(property.data(), property.size())).utf8_str());
 }
 
 std::optional<ColorPanelRgb> ParsePanelColour(std::string_view text)
@@ -59,8 +41,8 @@ std::optional<std::string> ResolveInheritedPaint(const wxlunasvg::Element& eleme
         if (steps > kMaxInheritanceSteps)
             return std::nullopt;
         const std::string raw = reader(current, property);
-        const std::string_view trimmed = TrimPaintText(raw);
-        const std::string lower = AsciiLower(trimmed);
+        const std::string_view trimmed = sw::TrimXmlSpace(raw);
+        const std::string lower = swsvg::AsciiLower(trimmed);
         if (lower == "initial")
             return InitialPaint(property);
         if (!trimmed.empty() && lower != "inherit" && lower != "unset")
@@ -76,12 +58,12 @@ std::optional<ColorPanelRgb> ElementDisplayColour(const wxlunasvg::Element& elem
     std::optional<std::string> paint = ResolveInheritedPaint(element, "fill", reader);
     if (!paint)
         return std::nullopt;
-    if (AsciiLower(*paint) == "none") {
+    if (swsvg::AsciiLower(*paint) == "none") {
         paint = ResolveInheritedPaint(element, "stroke", reader);
-        if (!paint || AsciiLower(*paint) == "none")
+        if (!paint || swsvg::AsciiLower(*paint) == "none")
             return std::nullopt;
     }
-    const std::string lower = AsciiLower(*paint);
+    const std::string lower = swsvg::AsciiLower(*paint);
     if (lower == "currentcolor" || lower.rfind("url(", 0) == 0)
         return std::nullopt;
     if (lower == "transparent")
@@ -118,23 +100,14 @@ SelectionColourSummary SummarizeSelectionColour(const wxlunasvg::Document* docum
             continue;
         if (visited.size() > kMaxSummarizedElements)
             return summary;
-        switch (element->id()) {
-        case ElementID::Circle:
-        case ElementID::Ellipse:
-        case ElementID::Line:
-        case ElementID::Path:
-        case ElementID::Polygon:
-        case ElementID::Polyline:
-        case ElementID::Rect: {
+        const wxlunasvg::ElementID kind = element->id();
+        if (wxlunasvg::isBasicShapeKind(kind)) {
             const std::optional<ColorPanelRgb> colour =
                 ElementDisplayColour(wxlunasvg::Element(element), reader, parser);
             if (!colour || (shared && !(*shared == *colour)))
                 return summary;
             shared = colour;
-            break;
-        }
-        case ElementID::G:
-        case ElementID::Svg:
+        } else if (kind == ElementID::G || kind == ElementID::Svg) {
             for (wxlunasvg::SVGNode* child = element->firstChild(); child; child = child->nextSibling()) {
                 if (!child->isElement())
                     continue;
@@ -142,20 +115,8 @@ SelectionColourSummary SummarizeSelectionColour(const wxlunasvg::Document* docum
                     return summary;
                 stack.push_back(static_cast<wxlunasvg::SVGElement*>(child));
             }
-            break;
-        case ElementID::ClipPath:
-        case ElementID::Defs:
-        case ElementID::LinearGradient:
-        case ElementID::Marker:
-        case ElementID::Mask:
-        case ElementID::Pattern:
-        case ElementID::RadialGradient:
-        case ElementID::Stop:
-        case ElementID::Style:
-        case ElementID::Symbol:
-            break;
-        default:  // images, text, uses and kinds nobody can judge
-            return summary;
+        } else if (!wxlunasvg::isHiddenKind(kind) && kind != ElementID::Style) {
+            return summary;  // images, text, uses and kinds nobody can judge
         }
     }
     summary.colour = shared;

@@ -22,8 +22,13 @@ struct HighlightColours {
 HighlightColours GetHighlightColours(bool dark);
 
 // Interaction states of an owner-drawn button or swatch.
-enum ControlInteractionState { kControlNormal = 0, kControlHovered = 1, kControlPressed = 2, kControlChecked = 3,
-                               kControlDisabled = 4 };
+enum ControlInteractionState {
+    kControlNormal = 0,
+    kControlHovered = 1,
+    kControlPressed = 2,
+    kControlChecked = 3,
+    kControlDisabled = 4
+};
 // (true, highlight) for hovered, pressed and checked; (false, base) for
 // every other state.
 std::pair<bool, wxColour> HighlightColourForState(const wxColour& base, bool dark, int state);

@@ -47,9 +47,9 @@ constexpr ColorPanelRgb kRed{255, 0, 0};
 TEST(SelectionColour, InheritanceKeywordsAndInitialValues)
 {
     const auto document = LoadColourIcon(R"(<g fill="red"><rect id="a" fill=" Inherit " width="1" height="1"/>)"
-                               R"(<rect id="b" style="fill:INITIAL;stroke:initial" width="1" height="1"/>)"
-                               R"(<rect id="c" fill="unset" width="1" height="1"/></g>)"
-                               R"(<rect id="bare" width="1" height="1"/>)");
+                                         R"(<rect id="b" style="fill:INITIAL;stroke:initial" width="1" height="1"/>)"
+                                         R"(<rect id="c" fill="unset" width="1" height="1"/></g>)"
+                                         R"(<rect id="bare" width="1" height="1"/>)");
     EXPECT_EQ(ResolvePaintOf(*document, "a", "fill"), "red");
     EXPECT_EQ(ResolvePaintOf(*document, "b", "fill"), "black");
     EXPECT_EQ(ResolvePaintOf(*document, "b", "stroke"), "none");
@@ -81,9 +81,9 @@ TEST(SelectionColour, AnOverlongInheritanceChainGivesNothing)
     EXPECT_EQ(sw::ResolveInheritedPaint(build(1023), "fill", sw::ReadPresentationProperty), std::nullopt);
     const wxlunasvg::Element deep = build(1100);
     EXPECT_EQ(sw::ResolveInheritedPaint(deep, "fill", sw::ReadPresentationProperty), std::nullopt);
-    EXPECT_EQ(sw::SummarizeSelectionColour(document.get(), {deep}, sw::ReadPresentationProperty, sw::ParsePanelColour)
-                  .colour,
-              std::nullopt);
+    EXPECT_EQ(
+        sw::SummarizeSelectionColour(document.get(), {deep}, sw::ReadPresentationProperty, sw::ParsePanelColour).colour,
+        std::nullopt);
 }
 
 TEST(SelectionColour, ShapeColours)
@@ -127,20 +127,22 @@ TEST(SelectionColour, ShapeColours)
 TEST(SelectionColour, KeyCountsEachElementOnce)
 {
     const auto document = LoadColourIcon(R"(<g id="group"><rect id="child" fill="red" width="1" height="1"/></g>)"
-                               R"(<defs id="defs"/>)");
+                                         R"(<defs id="defs"/>)");
     int reads = 0;
     const sw::PresentationReader counting = [&](const wxlunasvg::Element& e, std::string_view property) {
         ++reads;
         return sw::ReadPresentationProperty(e, property);
     };
-    const std::vector<wxlunasvg::Element> twice{ColourElementById(*document, "child"), ColourElementById(*document, "child")};
+    const std::vector<wxlunasvg::Element> twice{ColourElementById(*document, "child"),
+                                                ColourElementById(*document, "child")};
     const sw::SelectionColourSummary one =
         sw::SummarizeSelectionColour(document.get(), twice, counting, sw::ParsePanelColour);
     EXPECT_EQ(one.key.size(), 1u);
     EXPECT_EQ(one.colour, kRed);
 
     reads = 0;
-    const std::vector<wxlunasvg::Element> groupAndChild{ColourElementById(*document, "group"), ColourElementById(*document, "child")};
+    const std::vector<wxlunasvg::Element> groupAndChild{ColourElementById(*document, "group"),
+                                                        ColourElementById(*document, "child")};
     EXPECT_EQ(sw::SummarizeSelectionColour(document.get(), groupAndChild, counting, sw::ParsePanelColour).colour, kRed);
     EXPECT_EQ(reads, 1);  // the child's fill, read once
 

@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "common/text/NumberText.h"
+#include "common/text/XmlText.h"
+
 namespace sw {
 
 namespace {
@@ -40,19 +43,6 @@ ColorPanelRgb FromChroma(double hue, double chroma, double offset)
     }
     return {ToChannel(r + offset), ToChannel(g + offset), ToChannel(b + offset)};
 }
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -112,17 +102,14 @@ ColorPanelRgb HslToRgb(double hue, double saturation, double lightness)
 
 std::optional<ColorPanelRgb> ParseHexRgb(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    text = TrimXmlSpace(text);
     if (!text.empty() && text.front() == '#')
         text.remove_prefix(1);
     if (text.size() != 3 && text.size() != 6)
         return std::nullopt;
     int digits[6] = {};
     for (std::size_t i = 0; i < text.size(); ++i)
-        if ((digits[i] = HexDigit(text[i])) < 0)
+        if ((digits[i] = HexDigitValue(text[i])) < 0)
             return std::nullopt;
     if (text.size() == 3)
         return ColorPanelRgb{static_cast<std::uint8_t>(digits[0] * 17), static_cast<std::uint8_t>(digits[1] * 17),

@@ -19,8 +19,8 @@ TEST(ColorPanelColours, ClampAndHueNormalisation)
     struct Case {
         double in, clamped, hue;
     } cases[] = {
-        {-30, 0, 330}, {720, 1, 0}, {nan, 0, 0}, {inf, 0, 0}, {-inf, 0, 0}, {0.25, 0.25, 0.25}, {359.5, 1, 359.5},
-        {-1e-20, 0, 0},  // the remainder plus 360 rounds to 360 itself
+        {-30, 0, 330},      {720, 1, 0},       {nan, 0, 0},    {inf, 0, 0}, {-inf, 0, 0},
+        {0.25, 0.25, 0.25}, {359.5, 1, 359.5}, {-1e-20, 0, 0},  // the remainder plus 360 rounds to 360 itself
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sw::Clamp01(c.in), c.clamped) << c.in;
@@ -55,9 +55,15 @@ TEST(ColorPanelColours, HexText)
         bool ok;
         ColorPanelRgb rgb;
     } cases[] = {
-        {" #abc ", true, {170, 187, 204}}, {"ABCDEF", true, {171, 205, 239}}, {"\t#f0a\r\n", true, {255, 0, 170}},
-        {"##abc", false, {}},              {"#abcd", false, {}},              {"#ggg", false, {}},
-        {"", false, {}},                   {"#", false, {}},                  {"\v#abc", false, {}},
+        {" #abc ", true, {170, 187, 204}},
+        {"ABCDEF", true, {171, 205, 239}},
+        {"\t#f0a\r\n", true, {255, 0, 170}},
+        {"##abc", false, {}},
+        {"#abcd", false, {}},
+        {"#ggg", false, {}},
+        {"", false, {}},
+        {"#", false, {}},
+        {"\v#abc", false, {}},
         {"#ab c", false, {}},
     };
     for (const Case& c : cases) {
@@ -114,7 +120,8 @@ TEST(ColorPanelColours, EveryColourRoundTrips)
                 const double max = std::max({r, g, b}) / 255.0, min = std::min({r, g, b}) / 255.0;
                 const double l = (max + min) / 2;
                 const double s = max - min <= 2.220446049250313e-16 ? 0 : (max - min) / (1 - std::fabs(2 * l - 1));
-                const bool same = sw::HsvToRgb(hsv.hue, hsv.saturation, hsv.value) == rgb && sw::HslToRgb(hsv.hue, s, l) == rgb;
+                const bool same =
+                    sw::HsvToRgb(hsv.hue, hsv.saturation, hsv.value) == rgb && sw::HslToRgb(hsv.hue, s, l) == rgb;
                 if (!same && ++failures < 5)
                     ADD_FAILURE() << r << "," << g << "," << b;
             }
