@@ -2,7 +2,8 @@
 // toolkit's own loader feeds the parser in small pieces, and this system's
 // parser scans a token that spans pieces again for every piece, so one long
 // attribute value (a path, a style) made loading quadratic in its length;
-// handing the parser the whole text at once keeps it linear.
+// pieces of megabytes keep it linear while the parser's copy of the text
+// stays a few megabytes.
 #pragma once
 
 #include <functional>
