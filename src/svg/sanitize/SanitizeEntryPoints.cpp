@@ -361,12 +361,15 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         std::vector<ElementSpan> spans;
         std::string message;
         std::string prepared;
-        if (CheckXmlPrologForImport(bytes, prepared, spans, message))
+        if (CheckXmlPrologForImport(bytes, prepared, spans, message)) {
             // A tree loaded from the bytes themselves is the one the parser
             // would build here; a prolog the check rewrote is parsed anew.
+            if (!prepared.empty() && loaded)
+                loaded->Clear();
             return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
                                         LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
                                         false, warnings, prepared.empty() ? loaded : nullptr);
+        }
     }
     if (loaded)
         loaded->Clear();

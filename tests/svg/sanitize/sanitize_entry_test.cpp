@@ -198,6 +198,8 @@ TEST(SanitizeEntry, TheChecksTreeGivesTheTextOfAFreshParse)
         kEntryOpen + "<style><![CDATA[.a{fill:blue}]]></style><path class=\"a\" d=\"M0 0H4\"/> text </svg>",
         kEntryOpen + "<g transform=\"translate(2 3)\" style=\"enable-background:new\"><rect width=\"4\" height=\"2\"/></g></svg>",
         "<!DOCTYPE svg>" + kEntryOpen + "<path d=\"M0 0H4\"/></svg>",
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" +
+            kEntryOpen + "<path d=\"M0 0H4\"/></svg>",
         kEntryOpen + "<symbol id=\"a\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0H4\"/></svg>",
     };
@@ -208,6 +210,9 @@ TEST(SanitizeEntry, TheChecksTreeGivesTheTextOfAFreshParse)
 
         swsvg::LoadedXmlTree tree;
         (void)swsvg::CheckDecodedSource(true, bytes, {}, true, &tree);
+        if (bytes.find("<!DOCTYPE") != std::string::npos) {
+            EXPECT_NE(tree.document.GetRoot(), nullptr) << "the checks keep no tree of " << bytes;
+        }
         swsvg::PixelSize size;
         swsvg::SvgSourceDiagnostic diagnostic;
         EXPECT_EQ(swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic, nullptr, nullptr, &tree), fresh) << bytes;
