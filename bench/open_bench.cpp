@@ -76,14 +76,19 @@ bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings&
     const bool decodable = swsvg::DecodeSourceBytesToUtf8(bytes, decodedCopy, decodeFailure, &sameAsBytes);
     const std::string& utf8 = sameAsBytes ? bytes : decodedCopy;
     const Clock::time_point decodedAt = Clock::now();
-    const swsvg::SvgSourceValidationResult checked = swsvg::CheckDecodedSource(decodable, utf8, decodeFailure, true);
+    // The tree the checks load is handed on to the sanitiser, as the
+    // window's open does.
+    swsvg::LoadedXmlTree checkedTree;
+    const swsvg::SvgSourceValidationResult checked =
+        swsvg::CheckDecodedSource(decodable, utf8, decodeFailure, true, &checkedTree);
     const Clock::time_point checkedAt = Clock::now();
     std::unique_ptr<qvSvgDocument> document;
     if (checked.valid && decodable) {
         swsvg::SvgSourceDiagnostic diagnostic;
         bool declined = false;
         document =
-            sw::PrepareDecodedDocumentForEditing(bytes, utf8, path, false, diagnostic, declined, false, true, seams);
+            sw::PrepareDecodedDocumentForEditing(bytes, utf8, path, false, diagnostic, declined, false, true, seams,
+                                                 &checkedTree);
         if (document && hasSnapshot)
             document->SetDiskBaseline(std::move(snapshot));
     }

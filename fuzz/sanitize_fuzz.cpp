@@ -1,6 +1,8 @@
 // The import sanitiser on any bytes: a refusal comes with no size and its
 // diagnostic inside the text, an accepted source gives well-formed SVG that
 // passes the output check, and the sanitiser accepts its own output again.
+// Handed the tree an open's checks loaded, it gives what it gives parsing
+// the bytes itself.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +13,12 @@
 #include "TextChecks.h"
 #include "common/text/TextConversion.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/OpenFindings.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -28,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     swsvg::PixelSize canvas;
     swsvg::SvgSourceDiagnostic diagnostic;
     const wxString sanitized = swsvg::SanitizeSvgBytesWithDiagnostics(bytes, canvas, &diagnostic);
+    {
+        swsvg::LoadedXmlTree tree;
+        (void)swsvg::CheckDecodedSource(true, bytes, {}, true, &tree);
+        swsvg::PixelSize shared;
+        swsvg::SvgSourceDiagnostic sharedDiagnostic;
+        const std::string fromTree =
+            swsvg::SanitizeSvgBytesToUtf8(bytes, shared, &sharedDiagnostic, nullptr, nullptr, &tree);
+        swfuzz::Require(fromTree == sw::ToUtf8(sanitized) && sharedDiagnostic.code == diagnostic.code &&
+                            shared.width == canvas.width && shared.height == canvas.height,
+                        "the checks' tree sanitises as the bytes parsed again", fromTree);
+        swfuzz::Require(tree.document.GetRoot() == nullptr, "the sanitiser leaves the checks' tree empty");
+    }
     if (sanitized.empty()) {
         swfuzz::Require(canvas.width == -1 && canvas.height == -1, "a refusal gives no canvas size");
         // Positions count in the UTF-8 text; other encodings are not compared.

@@ -110,11 +110,22 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
                                                                 const wxString& path, bool recovery,
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,
-                                                                const DocumentRoadSeams& seams)
+                                                                const DocumentRoadSeams& seams,
+                                                                swsvg::LoadedXmlTree* checkedTree)
 {
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
     QuietLog quiet;
+    // Whichever way the preparation goes, the checks' tree is not held past
+    // it: a large drawing's tree is many times the size of its text.
+    struct TreeRelease {
+        swsvg::LoadedXmlTree* tree;
+        ~TreeRelease()
+        {
+            if (tree)
+                tree->Clear();
+        }
+    } release{checkedTree};
 
     // Sprites go to the sprite workspace.
     std::optional<int> precision;
@@ -140,7 +151,8 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
         swsvg::PixelSize canvasSize;
         swsvg::EmbeddedStyleRecord styles;
         swsvg::SvgSourceDiagnostic sanitizeFailure;
-        text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles);
+        text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles,
+                                             nullptr, checkedTree);
         if (text.empty()) {
             diagnostic = !sanitizeFailure.message.empty()
                              ? sanitizeFailure
@@ -201,6 +213,9 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
         }
     } else {
         // A recovery copy is this editor's own output: loaded as it is.
+        release.tree = nullptr;
+        if (checkedTree)
+            checkedTree->Clear();
         text = decoded;
         swsvg::RenameDeclaredEncodingToUtf8(text);
     }

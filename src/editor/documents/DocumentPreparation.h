@@ -15,6 +15,7 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace sw {
 
@@ -43,11 +44,14 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                                                          bool flatten, bool applyPrecision,
                                                          const DocumentRoadSeams& seams);
 // The same, for an open that decoded the bytes already (`decoded` is their
-// text as UTF-8): they are not decoded once more.
+// text as UTF-8): they are not decoded once more. `checkedTree`, the tree
+// the open's checks loaded (`CheckDecodedSource`), is taken over by the
+// sanitiser when it stands for the bytes, and left empty.
 std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
                                                                 const wxString& path, bool recovery,
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,
-                                                                const DocumentRoadSeams& seams);
+                                                                const DocumentRoadSeams& seams,
+                                                                swsvg::LoadedXmlTree* checkedTree = nullptr);
 
 }  // namespace sw

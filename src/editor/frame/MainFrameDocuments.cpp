@@ -120,6 +120,9 @@ struct MainFrame::OpenContext {
     std::string decodedUtf8;
     const std::string* decoded = &decodedUtf8;
     swsvg::SvgSourceDiagnostic decodeFailure;
+    // The tree the checks loaded from `decoded`, which the preparation's
+    // sanitiser takes over rather than parse a large drawing twice.
+    swsvg::LoadedXmlTree checkedTree;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
 };
@@ -561,7 +564,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         if (!context.decodedOk)
             return nullptr;
         return PrepareDecodedDocumentForEditing(*context.source, *context.decoded, context.path, context.recovery,
-                                                diagnostic, declined, flatten, true, *m_roadSeams);
+                                                diagnostic, declined, flatten, true, *m_roadSeams,
+                                                &context.checkedTree);
     };
     using Result = InteractiveDocumentOpenResult;
     const wxString& path = context.path;
@@ -622,7 +626,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     if (context.strict && !sprite) {
         const bool decodable = decodedOk;
         const swsvg::SvgSourceValidationResult result =
-            swsvg::CheckDecodedSource(decodable, decoded, decodeFailure, context.strict);
+            swsvg::CheckDecodedSource(decodable, decoded, decodeFailure, context.strict, &context.checkedTree);
         checkedDecoded = decodable;
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid) {
@@ -712,6 +716,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         return Result::Cancelled;
 
     // 11. The error box and the repair window.
+    context.checkedTree.Clear();
     if (!checkedDecoded && !decodedOk) {
         ReportError(swsvg::FormatDiagnosticLine(decodeFailure, false) + wxS("\n\n") + path, _("Error Opening File"));
         return Result::Failed;

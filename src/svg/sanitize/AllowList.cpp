@@ -117,11 +117,12 @@ void ResolveSwitchElements(wxXmlNode* element)
         ResolveSwitchElements(child);
 }
 
-void UnwrapLinksAndSwitches(wxXmlNode* element)
+namespace {
+
+void UnwrapLinks(wxXmlNode* element)
 {
     if (!IsElement(element))
         return;
-    ResolveSwitchElements(element);
     const wxString name = element->GetName();
     if (name == "metadata" || name == "foreignObject")
         return;
@@ -131,7 +132,18 @@ void UnwrapLinksAndSwitches(wxXmlNode* element)
             DeleteAllAttributes(element, attribute);
     }
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
-        UnwrapLinksAndSwitches(child);
+        UnwrapLinks(child);
+}
+
+}  // namespace
+
+void UnwrapLinksAndSwitches(wxXmlNode* element)
+{
+    // The switches of the whole subtree are resolved in one walk first (a
+    // link makes none); resolving them again at every level below would
+    // walk each subtree once per ancestor.
+    ResolveSwitchElements(element);
+    UnwrapLinks(element);
 }
 
 void AddViewBoxFromSize(wxXmlNode* element)

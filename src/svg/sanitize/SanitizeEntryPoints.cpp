@@ -321,7 +321,7 @@ std::string FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnost
 
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings);
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr);
 
 std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                          EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
@@ -337,14 +337,20 @@ std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgS
 }
 
 std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                       EmbeddedStyleRecord* styles, ImportWarnings* warnings)
+                       EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
     if (warnings)
         warnings->clear();
     if (styles)
         *styles = EmbeddedStyleRecord{};
+    // A tree that does not stand for these bytes is freed before another is
+    // built, so that two large trees are never held at once.
+    if (loaded && !loaded->Holds(bytes))
+        loaded->Clear();
     SvgSourceDiagnostic found;
     if (bytes.size() > kMaxSourceTextBytes) {
+        if (loaded)
+            loaded->Clear();
         found.code = "svg.source.resource_limit";
         found.message = _("The SVG source is larger than the supported limit.");
         return FailPreparation(canvasSize, diagnostic, found);
@@ -355,11 +361,18 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         std::vector<ElementSpan> spans;
         std::string message;
         std::string prepared;
-        if (CheckXmlPrologForImport(bytes, prepared, spans, message))
+        if (CheckXmlPrologForImport(bytes, prepared, spans, message)) {
+            // A tree loaded from the bytes themselves is the one the parser
+            // would build here; a prolog the check rewrote is parsed anew.
+            if (!prepared.empty() && loaded)
+                loaded->Clear();
             return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
                                         LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
-                                        false, warnings);
+                                        false, warnings, prepared.empty() ? loaded : nullptr);
+        }
     }
+    if (loaded)
+        loaded->Clear();
     wxString decoded;
     if (!DecodeSourceBytes(bytes, decoded, found)) {
         if (found.code.empty())
@@ -561,7 +574,7 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
 
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings)
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
     if (warnings)
         warnings->clear();
@@ -569,7 +582,14 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
     if (diagnostic)
         *diagnostic = SvgSourceDiagnostic{};
     wxXmlDocument document;
-    if (!ParseSvgForRewrite(utf8, document)) {
+    // The tree is rewritten in place, so it is taken over, not shared; like
+    // a fresh parse for rewriting it holds the root alone.
+    const bool taken = loaded && loaded->Holds(utf8);
+    if (taken)
+        document.SetRoot(loaded->document.DetachRoot());
+    if (loaded)
+        loaded->Clear();
+    if (!taken && !ParseSvgForRewrite(utf8, document)) {
         const XmlParseFailure failure = LocateParseError(utf8);
         const wxString message =
             failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
@@ -608,13 +628,13 @@ wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& ca
                                          SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles,
                                          ImportWarnings* warnings)
 {
-    return Wide(SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings));
+    return Wide(SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, nullptr));
 }
 
 std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings)
+                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
-    return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings);
+    return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, loaded);
 }
 
 wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
@@ -645,7 +665,7 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
         }
         return wxString();
     }
-    return Wide(SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles, warnings));
+    return Wide(SanitizeBytes(snapshot.bytes, canvasSize, diagnostic, styles, warnings, nullptr));
 }
 
 wxString SanitizeSvgText(const wxString& text, PixelSize& canvasSize)

@@ -1,6 +1,8 @@
 // Style sheets resolved into presentation attributes, and inherited paint
 // written onto the shapes that stand under a transform.
+#include <array>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,6 +41,19 @@ const char* const kInheritedPaintProperties[] = {
     "fill",           "stroke",          "stroke-width",      "stroke-dasharray", "stroke-dashoffset",
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
 };
+
+// The same names as the tree's text, made once: the paint walk asks every
+// element of a drawing for each of them.
+const std::array<wxString, std::size(kInheritedPaintProperties)>& InheritedPaintNames()
+{
+    static const auto names = [] {
+        std::array<wxString, std::size(kInheritedPaintProperties)> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = wxString::FromAscii(kInheritedPaintProperties[i]);
+        return made;
+    }();
+    return names;
+}
 
 const StyleSheetResolver& DefaultStyleSheetResolver()
 {
@@ -130,10 +145,17 @@ void PushPaintDown(wxXmlNode* node, bool transformedAncestor, const std::map<wxS
         defaults["stroke-dashoffset"] = "0";
     }
     const bool transformed = transformedAncestor || node->HasAttribute("transform");
-    for (const char* property : kInheritedPaintProperties) {
-        const wxString value = StyleOrAttribute(node, property);
+    // As StyleOrAttribute for each property, with the style attribute read
+    // once: most elements of a large drawing have none to search.
+    wxString style;
+    const bool styled = node->GetAttribute(wxS("style"), &style);
+    const auto& names = InheritedPaintNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        wxString value = styled ? sw::FindInlineStyleValue(style, names[i]) : wxString();
+        if (value.empty())
+            value = node->GetAttribute(names[i], wxString());
         if (!value.empty() && value != "inherit")
-            changing()[property] = value;
+            changing()[kInheritedPaintProperties[i]] = value;
     }
     const std::map<wxString, wxString>& inherited = own ? *own : given;
     // What a use draws again inherits from the use as well: it keeps inheriting.

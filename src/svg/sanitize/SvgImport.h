@@ -25,6 +25,8 @@ class wxXmlNode;
 
 namespace swsvg {
 
+struct LoadedXmlTree;
+
 struct SvgSourceDiagnostic;
 
 // Parses UTF-8 text that passed the nesting and element limits, without
@@ -121,10 +123,13 @@ wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& ca
                                          SvgSourceDiagnostic* diagnostic = nullptr,
                                          EmbeddedStyleRecord* styles = nullptr, ImportWarnings* warnings = nullptr);
 // The same text as UTF-8, for a caller that hands it on as bytes: a large
-// drawing is not widened into the toolkit's text and narrowed again.
+// drawing is not widened into the toolkit's text and narrowed again. A
+// `loaded` tree that stands for the bytes (an open's checks loaded it) is
+// taken over instead of parsing them again; the tree is left empty either
+// way.
 std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSize,
                                    SvgSourceDiagnostic* diagnostic = nullptr, EmbeddedStyleRecord* styles = nullptr,
-                                   ImportWarnings* warnings = nullptr);
+                                   ImportWarnings* warnings = nullptr, LoadedXmlTree* loaded = nullptr);
 
 // The shared core over UTF-8 text that already passed decoding and the prolog
 // check; `comments` are put back before the root start tag.

@@ -50,10 +50,13 @@ SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& de
 }
 
 SvgSourceValidationResult CheckDecodedSource(bool decodable, const std::string& decoded,
-                                             const SvgSourceDiagnostic& failure, bool strict)
+                                             const SvgSourceDiagnostic& failure, bool strict,
+                                             LoadedXmlTree* checkedTree)
 {
+    if (checkedTree)
+        checkedTree->Clear();
     if (decodable)
-        return ValidateSvgSourceUtf8(decoded, {}, OpenCheckOptions(strict));
+        return ValidateSvgSourceUtf8(decoded, {}, OpenCheckOptions(strict), checkedTree);
     SvgSourceValidationResult result;
     if (failure.unsupportedEncoding) {
         SvgSourceDiagnostic warning;

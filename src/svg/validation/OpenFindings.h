@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -35,9 +36,11 @@ SvgSourceValidationOptions OpenCheckOptions(bool strict);
 SvgSourceValidationResult RunOpenSourceChecks(const std::string& bytes, bool& decodable, bool strict,
                                               std::string& decoded);
 // The checks of text an open decoded already (`DecodeSourceBytesToUtf8`),
-// with that decoding's outcome.
+// with that decoding's outcome. With `checkedTree`, the tree the checks
+// loaded from `decoded` is kept there for the preparation of the open.
 SvgSourceValidationResult CheckDecodedSource(bool decodable, const std::string& decoded,
-                                             const SvgSourceDiagnostic& failure, bool strict);
+                                             const SvgSourceDiagnostic& failure, bool strict,
+                                             LoadedXmlTree* checkedTree = nullptr);
 
 // The result's findings; its first diagnostic alone when the list is empty
 // and that diagnostic has a message.

@@ -69,7 +69,7 @@ const char* const kSourceInvalidUnicode = "SVG source contains an invalid Unicod
 // The validation proper, on strict UTF-8; the entries wrap it so that
 // nothing escapes.
 SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCallback& cancel,
-                                       const SvgSourceValidationOptions& options)
+                                       const SvgSourceValidationOptions& options, LoadedXmlTree* keepTree)
 {
     if (text.empty())
         return Stop(MakeDiagnosticAt(wxS("svg.source.xml"), wxS("SVG source is empty."), &text, 0, 0));
@@ -112,8 +112,18 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     // once more, which on a large icon costs more than all the checks.
     // The tokenizer above holds the same element and depth limits, so only
     // a fault of form or a cancel ends the pass here.
-    wxXmlDocument document;
+    // A caller that keeps the tree hands it to the sanitiser, which then
+    // need not parse the text again. The tree stands for the text itself
+    // only when the copy differs from it in the case of "UTF-8" at most
+    // (the parser reads encoding names regardless of case).
+    const bool keepable = keepTree && (declared.value.empty() || AsciiLower(declared.value) == "utf-8");
+    wxXmlDocument ownDocument;
+    wxXmlDocument& document = keepable ? keepTree->document : ownDocument;
+    if (keepTree)
+        keepTree->Clear();
     const bool parsed = LoadXmlTreeInOnePass(copy, document, false, cancel) && document.GetRoot();
+    if (parsed && keepable)
+        keepTree->text = text;
     if (!parsed) {
         if (IsCancelRequested(cancel))
             return MakeCancelledResult();
@@ -362,7 +372,7 @@ SvgSourceValidationResult ValidateSvgSource(const wxString& source, const Cancel
             // the text empty.
             return StopWith("svg.source.encoding", kSourceInvalidUnicode);
         }
-        return ValidateUtf8(text, cancel, options);
+        return ValidateUtf8(text, cancel, options, nullptr);
     } catch (const std::bad_alloc&) {
         return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
     } catch (...) {
@@ -371,8 +381,10 @@ SvgSourceValidationResult ValidateSvgSource(const wxString& source, const Cancel
 }
 
 SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const CancelCallback& cancel,
-                                                const SvgSourceValidationOptions& options)
+                                                const SvgSourceValidationOptions& options, LoadedXmlTree* keepTree)
 {
+    if (keepTree)
+        keepTree->Clear();
     try {
         if (IsCancelRequested(cancel))
             return MakeCancelledResult();
@@ -380,7 +392,7 @@ SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const C
             return StopWith("svg.source.resource_limit", kSourceTooLarge);
         if (!IsStrictUtf8(text))
             return StopWith("svg.source.encoding", kSourceInvalidUnicode);
-        return ValidateUtf8(text, cancel, options);
+        return ValidateUtf8(text, cancel, options, keepTree);
     } catch (const std::bad_alloc&) {
         return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
     } catch (...) {

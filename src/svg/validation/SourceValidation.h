@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -16,9 +17,12 @@ SvgSourceValidationResult ValidateSvgSource(const wxString& source, const Cancel
                                             const SvgSourceValidationOptions& options = {});
 // The same checks on UTF-8 text, as the decoder gives it: the toolkit text
 // and its conversion back are skipped. Text that is not strict UTF-8 is
-// refused as the toolkit form refuses what does not convert.
+// refused as the toolkit form refuses what does not convert. With
+// `keepTree`, the tree the checks loaded is left there (standing for `text`,
+// which the caller keeps) whatever the result; empty when none was loaded.
 SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const CancelCallback& cancel = {},
-                                                const SvgSourceValidationOptions& options = {});
+                                                const SvgSourceValidationOptions& options = {},
+                                                LoadedXmlTree* keepTree = nullptr);
 
 // Where and why expat refuses UTF-8 text; false when it parses.
 struct XmlParseError {

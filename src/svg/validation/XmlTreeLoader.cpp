@@ -1,5 +1,6 @@
 #include "svg/validation/XmlTreeLoader.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -202,7 +203,26 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     XML_SetCommentHandler(parser, OnTreeComment);
     XML_SetProcessingInstructionHandler(parser, OnTreeInstruction);
     XML_SetDefaultHandler(parser, OnTreeDefault);
-    const bool parsed = XML_Parse(parser, utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) == XML_STATUS_OK;
+    // The parser copies what it is given into a buffer of its own, grown to
+    // hold all of it: the whole of a large text at once would be that much
+    // fresh memory, which costs more to touch than to parse. Pieces of a few
+    // megabytes keep the buffer at their size, and a tag that spans two
+    // pieces is scanned again only once per piece it reaches. (The piece
+    // stays under a power of two with the tail of a tag it carries over, as
+    // the buffer grows by doubling.)
+    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    bool parsed = true;
+    std::size_t offset = 0;
+    do {
+        const std::size_t piece = std::min(kPiece, utf8.size() - offset);
+        const bool last = offset + piece == utf8.size();
+        if (XML_Parse(parser, utf8.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK) {
+            parsed = false;
+            break;
+        }
+        offset += piece;
+    } while (offset < utf8.size());
     XML_ParserFree(parser);
     if (!parsed || builder.overLimit || builder.cancelled) {
         delete builder.document;

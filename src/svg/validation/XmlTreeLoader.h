@@ -2,13 +2,14 @@
 // toolkit's own loader feeds the parser in small pieces, and this system's
 // parser scans a token that spans pieces again for every piece, so one long
 // attribute value (a path, a style) made loading quadratic in its length;
-// handing the parser the whole text at once keeps it linear.
+// pieces of megabytes keep it linear while the parser's copy of the text
+// stays a few megabytes.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
-class wxXmlDocument;
+#include <wx/xml/xml.h>
 
 namespace swsvg {
 
@@ -26,5 +27,27 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
 // with its attributes only: for readers of the root tag, which need not
 // build a large drawing's nodes.
 bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document);
+
+// A tree one reader of a text loaded (`LoadXmlTreeInOnePass`, white space
+// dropped), handed to the next reader of the same text so that a drawing of
+// megabytes is parsed once: an open's checks build it, the sanitiser takes
+// it over. `text` is the text the tree stands for; the holder keeps that
+// text alive and unchanged while the tree is held. A reader that takes the
+// tree leaves this empty.
+struct LoadedXmlTree {
+    wxXmlDocument document;
+    std::string_view text;
+
+    // The tree, when it stands for exactly `utf8`.
+    bool Holds(std::string_view utf8) const
+    {
+        return document.GetRoot() && text.size() == utf8.size() && (text.data() == utf8.data() || text == utf8);
+    }
+    void Clear()
+    {
+        document.SetDocumentNode(nullptr);
+        text = std::string_view();
+    }
+};
 
 }  // namespace swsvg

@@ -91,6 +91,22 @@ TEST(SanitizeAllowList, LinksAndSwitchesKeepTheirArtwork)
     EXPECT_NE(FindById(document->GetRoot(), "fallback"), nullptr);
     EXPECT_EQ(FindById(document->GetRoot(), "german"), nullptr);
     EXPECT_EQ(FindById(document->GetRoot(), "later"), nullptr);
+
+    // Nested either way round, each is resolved once its turn comes.
+    const std::string nested = Sanitized(
+        R"~(<a id="outer" href="#x"><switch id="inner-sw"><a id="inner" href="#y" systemLanguage="de">)~"
+        R"~(<path id="inner-de" d="M0 4H4"/></a><a id="inner-link" href="#z"><switch id="deep">)~"
+        R"~(<path id="deep-path" d="M0 5H4"/><path id="deep-later" d="M0 6H4"/></switch></a></switch></a>)~");
+    auto nestedDocument = ParseTree(nested);
+    for (const char* id : {"outer", "inner-sw", "inner-link", "deep"}) {
+        const wxXmlNode* node = ById(*nestedDocument, id);
+        ASSERT_NE(node, nullptr) << id << "\n" << nested;
+        EXPECT_EQ(node->GetName(), "g") << id;
+        EXPECT_FALSE(HasAttr(node, "href")) << id;
+    }
+    EXPECT_EQ(FindById(nestedDocument->GetRoot(), "inner"), nullptr) << nested;
+    EXPECT_NE(FindById(nestedDocument->GetRoot(), "deep-path"), nullptr) << nested;
+    EXPECT_EQ(FindById(nestedDocument->GetRoot(), "deep-later"), nullptr) << nested;
 }
 
 TEST(SanitizeAllowList, StyleSheetsReachTheArtworkOfLinksAndSwitches)

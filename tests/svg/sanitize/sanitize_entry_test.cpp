@@ -16,7 +16,9 @@
 
 #include "support/XmlTreeSupport.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/OpenFindings.h"
 #include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace fs = std::filesystem;
 using namespace sanitize_test;
@@ -182,6 +184,51 @@ TEST(SanitizeEntry, Utf8EntryGivesTheWideEntrysText)
         EXPECT_EQ(diagnostic.message, wide.diagnostic.message) << bytes;
         EXPECT_EQ(size.width, wide.size.width) << bytes;
         EXPECT_EQ(size.height, wide.size.height) << bytes;
+    }
+}
+
+// An open hands the tree its checks loaded to the sanitiser. What comes out
+// must be what the sanitiser gives parsing the bytes itself, and a tree
+// that stands for other text, or one already taken, must not be used.
+TEST(SanitizeEntry, TheChecksTreeGivesTheTextOfAFreshParse)
+{
+    const std::string inputs[] = {
+        "<?xml version=\"1.0\"?>\n<!-- one -->\n" + kEntryOpen + "<g fill=\"red\"><path d=\"M0 0H4\"/></g></svg>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + kEntryOpen + "<title>caf\xC3\xA9</title><path d=\"M0 0H4\"/></svg>",
+        kEntryOpen + "<style><![CDATA[.a{fill:blue}]]></style><path class=\"a\" d=\"M0 0H4\"/> text </svg>",
+        kEntryOpen + "<g transform=\"translate(2 3)\" style=\"enable-background:new\"><rect width=\"4\" height=\"2\"/></g></svg>",
+        "<!DOCTYPE svg>" + kEntryOpen + "<path d=\"M0 0H4\"/></svg>",
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" +
+            kEntryOpen + "<path d=\"M0 0H4\"/></svg>",
+        kEntryOpen + "<symbol id=\"a\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0H4\"/></svg>",
+    };
+    for (const std::string& bytes : inputs) {
+        swsvg::PixelSize freshSize;
+        swsvg::SvgSourceDiagnostic freshDiagnostic;
+        const std::string fresh = swsvg::SanitizeSvgBytesToUtf8(bytes, freshSize, &freshDiagnostic);
+
+        swsvg::LoadedXmlTree tree;
+        (void)swsvg::CheckDecodedSource(true, bytes, {}, true, &tree);
+        if (bytes.find("<!DOCTYPE") != std::string::npos) {
+            EXPECT_NE(tree.document.GetRoot(), nullptr) << "the checks keep no tree of " << bytes;
+        }
+        swsvg::PixelSize size;
+        swsvg::SvgSourceDiagnostic diagnostic;
+        EXPECT_EQ(swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic, nullptr, nullptr, &tree), fresh) << bytes;
+        EXPECT_EQ(diagnostic.code, freshDiagnostic.code) << bytes;
+        EXPECT_EQ(size.width, freshSize.width) << bytes;
+        EXPECT_EQ(size.height, freshSize.height) << bytes;
+        EXPECT_EQ(tree.document.GetRoot(), nullptr) << bytes;
+        // Taken once: a second preparation parses the bytes again.
+        EXPECT_EQ(swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic, nullptr, nullptr, &tree), fresh) << bytes;
+
+        // A tree of other text is passed over, and freed.
+        const std::string other = kEntryOpen + "<circle r=\"3\"/></svg>";
+        (void)swsvg::CheckDecodedSource(true, other, {}, true, &tree);
+        ASSERT_NE(tree.document.GetRoot(), nullptr);
+        EXPECT_EQ(swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic, nullptr, nullptr, &tree), fresh) << bytes;
+        EXPECT_EQ(tree.document.GetRoot(), nullptr) << bytes;
     }
 }
 

@@ -51,6 +51,39 @@ TEST(XmlTreeLoader, BuildsTheToolkitsTree)
     }
 }
 
+// A large text reaches the parser in pieces of a few megabytes: an
+// attribute value and a text that run across a piece's end (the first near
+// 4 MiB, the second near 8 MiB) must still come out whole, and a fault in
+// the last piece must still refuse.
+TEST(XmlTreeLoader, NodesRunningAcrossPiecesComeOutWhole)
+{
+    const std::string sheet(3u << 20, 'a');
+    const std::string data = "M0 0" + std::string(3u << 20, 'L') + "Z";
+    const std::string words(3u << 20, 'w');
+    const std::string text = "<svg><style><![CDATA[" + sheet + "]]></style><path d=\"" + data + "\"/><desc>" + words +
+                             " &amp; </desc></svg>";
+    wxXmlDocument document;
+    ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(text, document, false));
+    const wxXmlNode* style = document.GetRoot()->GetChildren();
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(style->GetChildren(), nullptr);
+    EXPECT_EQ(style->GetChildren()->GetType(), wxXML_CDATA_SECTION_NODE);
+    EXPECT_TRUE(style->GetChildren()->GetContent().utf8_string() == sheet);
+    EXPECT_EQ(style->GetChildren()->GetNext(), nullptr);
+    const wxXmlNode* path = style->GetNext();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->GetAttribute("d").utf8_string() == data);
+    const wxXmlNode* desc = path->GetNext();
+    ASSERT_NE(desc, nullptr);
+    ASSERT_NE(desc->GetChildren(), nullptr);
+    EXPECT_TRUE(desc->GetChildren()->GetContent().utf8_string() == words + " & ");
+    EXPECT_EQ(desc->GetChildren()->GetNext(), nullptr);
+
+    wxXmlDocument broken;
+    EXPECT_FALSE(swsvg::LoadXmlTreeInOnePass(text.substr(0, text.size() - 1), broken, false));
+    EXPECT_EQ(broken.GetRoot(), nullptr);
+}
+
 TEST(XmlTreeLoader, RefusesMalformedTextAndLeavesNoTree)
 {
     wxLogNull quiet;
