@@ -115,6 +115,23 @@ struct EntryPropertyChange {
     std::optional<double> height;
 };
 
+struct SharedStyle {
+    wxString className;
+    wxString declarations;
+    std::vector<std::size_t> users;  // entries, ascending
+    bool editable = false;
+    wxString reason;
+};
+
+// A shared gradient, or a shared symbol.
+struct SharedResource {
+    wxString id;
+    wxString markup;  // the element's exact source text
+    std::vector<std::size_t> users;
+    bool editable = false;
+    wxString reason;
+};
+
 class Source {
 public:
     enum class LoadResult : std::int32_t { NotSprite = 0, Loaded = 1, Invalid = 2 };
@@ -168,6 +185,15 @@ public:
     // The default icon size (width, height).
     std::pair<int, int> GetSpriteProperties() const;
     bool SetSpriteProperties(const SpriteInfo& info, wxString& text, wxString* error = nullptr) const;
+
+    // Class rules of the sprite-wide sheets and gradients several icons
+    // paint with; a replacement yields the new text and the icons it affects.
+    std::vector<SharedStyle> SharedStyleUsers() const;
+    std::vector<SharedResource> SharedGradientUsers() const;
+    bool ReplaceSharedStyle(const wxString& className, const wxString& declarations, wxString& newSource,
+                            std::vector<std::size_t>& users, wxString* error = nullptr) const;
+    bool ReplaceSharedGradient(const wxString& id, const wxString& markup, wxString& newSource,
+                               std::vector<std::size_t>& users, wxString* error = nullptr) const;
 
     bool GetEntryProperties(std::size_t index, EntryProperties& properties, wxString* error = nullptr) const;
     // An id change is a rename of the icon; the other members then apply to

@@ -166,6 +166,14 @@ std::string UniqueIds::AllocateFirstFree(const std::string& wanted)
     return id;
 }
 
+std::string SpliceableElementText(wxXmlNode* element)
+{
+    std::string text = SerializeWithoutDeclaration(element);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 const ReferenceIndex& StructureReferenceIndex(const Source::Impl& m)
 {
     if (!m.referenceIndexBuilt) {

@@ -13,6 +13,8 @@
 
 #include "sprites/engine/SpriteSource.h"
 
+class wxXmlNode;
+
 namespace swsprite {
 
 struct ReferenceIndex;
@@ -50,6 +52,9 @@ private:
     std::map<std::string, std::size_t> m_next;
 };
 
+// The markup of a detached element (ownership taken) for splicing into a
+// sprite: no XML declaration and no line break after the end tag.
+std::string SpliceableElementText(wxXmlNode* element);
 // The reference index of a loaded sprite, built on first use.
 const ReferenceIndex& StructureReferenceIndex(const Source::Impl& model);
 // Entry indexes ordered stably by title without regard to case.

@@ -239,11 +239,7 @@ bool Source::Transform(const StructureRequest& request, wxString& newSource, std
         } else if (layout == EntryKind::DefsSvgLayer) {
             element->SetName("svg");
         }
-        const std::string elementName = sw::ToUtf8(element->GetName());
-        const std::string serialized = SerializeXmlSubtree(element.release());
-        const std::size_t start = serialized.find("<" + elementName);
-        if (start != std::string::npos)
-            insertedText = serialized.substr(start);
+        insertedText = SpliceableElementText(element.release());
         if (kind == StructureKind::Insert) {
             const std::string ns = kSvgNamespace;
             std::string probe;
