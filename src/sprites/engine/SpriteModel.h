@@ -82,6 +82,7 @@ struct Source::Impl {
     mutable bool referenceIndexBuilt = false;
     mutable std::map<std::tuple<std::int32_t, std::size_t, std::size_t>, StructureQualification>
         structureDecisionCache;
+    mutable std::map<std::size_t, SharedResource> sharedSymbolCache;
 };
 
 }  // namespace swsprite

@@ -195,6 +195,14 @@ public:
     bool ReplaceSharedGradient(const wxString& id, const wxString& markup, wxString& newSource,
                                std::vector<std::size_t>& users, wxString* error = nullptr) const;
 
+    // Whether a symbol other icons draw through <use> may be edited once for
+    // all of them: `users` lists its consumers, `markup` holds its title.
+    // Decisions are kept per entry.
+    SharedResource QualifySharedSymbol(std::size_t index) const;
+    // Composes the edited workspace of such a symbol; refused when the edit
+    // changes its consumers or resizes or reinterprets its viewport.
+    bool ApplySharedSymbolEdit(const EntryEdit& edit, wxString& text, wxString* error = nullptr) const;
+
     bool GetEntryProperties(std::size_t index, EntryProperties& properties, wxString* error = nullptr) const;
     // An id change is a rename of the icon; the other members then apply to
     // the renamed text.
@@ -217,6 +225,7 @@ private:
     // `text` is not written and `error` holds the message.
     bool ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
                          const std::size_t* sharedSymbol = nullptr) const;
+    SharedResource DecideSharedSymbol(std::size_t index) const;
     StructureQualification DecideStructureChange(const StructureRequest& request) const;
     bool ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const;
     // A small symbol sprite around one named view: the export form clips
