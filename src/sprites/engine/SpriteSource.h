@@ -203,6 +203,11 @@ public:
     // changes its consumers or resizes or reinterprets its viewport.
     bool ApplySharedSymbolEdit(const EntryEdit& edit, wxString& text, wxString* error = nullptr) const;
 
+    // Rounds path data and user-space gradient end points of the editable
+    // icons to `precision` decimals (0 to 5). True only when something was
+    // rounded and the result loads with the same icons, then in `rounded`.
+    bool RoundEntryGeometry(unsigned precision, Source& rounded) const;
+
     bool GetEntryProperties(std::size_t index, EntryProperties& properties, wxString* error = nullptr) const;
     // An id change is a rename of the icon; the other members then apply to
     // the renamed text.
