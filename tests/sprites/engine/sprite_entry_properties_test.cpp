@@ -98,8 +98,9 @@ TEST(SpriteEntryProperties, ChangesPatchOnlyTheIcon)
         change.preserveAspectRatio = wxString(row.value);
         const Changed result = ChangeEntry(source, 0, change);
         EXPECT_EQ(result.ok, row.ok) << row.value;
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_EQ(result.error, "Choose a supported SVG preserveAspectRatio value.") << row.value;
+        }
     }
     change.preserveAspectRatio = wxString("  xMidYMid slice ");
     EXPECT_NE(ChangeEntry(source, 0, change).text.find("width=\"32\" preserveAspectRatio=\"xMidYMid slice\">"),

@@ -72,10 +72,11 @@ TEST(SpriteSharedStyles, ListedWithUsersAndReplacedOnce)
         EXPECT_FALSE(source.ReplaceSharedStyle(row.className, row.declarations, text, users, &error))
             << row.declarations;
         EXPECT_EQ(text, "untouched");
-        if (row.message)
+        if (row.message) {
             EXPECT_EQ(error, row.message);
-        else
+        } else {
             EXPECT_FALSE(error.empty()) << row.declarations;
+        }
     }
 
     // Content outside the icons that uses the class keeps it from editing.
