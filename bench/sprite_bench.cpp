@@ -138,7 +138,14 @@ EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
     if (!source.Entries().empty()) {
         swsprite::StructureRequest rename;
         rename.kind = static_cast<std::int32_t>(swsprite::StructureKind::Rename);
-        rename.id = "sw-bench-renamed";
+        // No longer than the old id: the generated sprite is at the source
+        // limit, and a longer text would rightly be refused.
+        std::string id = source.Entries()[0].id.utf8_str().data();
+        if (id.empty())
+            id = "z";
+        else
+            id[0] = id[0] == 'z' ? 'y' : 'z';
+        rename.id = wxString::FromUTF8(id.c_str());
         times.renameSeconds = TimedChange(source, rename, renameFailure);
     }
     if (source.Entries().size() > 1) {
