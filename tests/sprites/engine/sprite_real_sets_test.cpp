@@ -354,3 +354,42 @@ TEST(SpriteRealSets, ProjectionsDrawLikeTheSpriteShowingTheIcon)
     if (tested == 0)
         GTEST_SKIP() << "no fetched icon sets under " << kCache;
 }
+
+// A sprite made from fifty real standalone icons keeps every icon editable,
+// and each projected icon draws like its source file.
+TEST(SpriteRealSets, SpriteFromRealIconsProjectsLikeItsSources)
+{
+    const fs::path folder = kCache / "@mdi/svg/node_modules/@mdi/svg/svg";
+    if (!fs::is_directory(folder))
+        GTEST_SKIP() << "no fetched @mdi/svg under " << kCache;
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(folder))
+        if (item.path().extension() == ".svg")
+            files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 50u);
+    files.resize(50);
+    std::vector<StandaloneIconInput> icons;
+    for (const fs::path& file : files)
+        icons.push_back({sw::FromUtf8(file.stem().string()), sw::FromUtf8(ReadWhole(file))});
+    wxString text;
+    std::size_t failed = 0;
+    wxString error;
+    ASSERT_TRUE(Source::CreateFromIcons("Material sample", icons, text, failed, &error)) << error << " " << failed;
+    if (const char* out = std::getenv("SW_SPRITE_OUT"))
+        std::ofstream(out, std::ios::binary) << sw::ToUtf8(text);
+    Source sprite;
+    ASSERT_EQ(sprite.Load(text, &error), Source::LoadResult::Loaded) << error;
+    ASSERT_EQ(sprite.Entries().size(), files.size());
+    int alike = 0;
+    for (std::size_t e = 0; e < files.size(); ++e) {
+        wxString projection;
+        ASSERT_TRUE(sprite.BuildEntrySource(e, projection, &error)) << error;
+        const swgfx::Surface original = RenderText(ReadWhole(files[e]), 96);
+        const bool same = Draws(original) && pixel_test::DifferingShare(RenderText(sw::ToUtf8(projection), 96),
+                                                                        original) <= pixel_test::kMaxDifferingShare;
+        alike += same;
+        EXPECT_TRUE(same) << files[e];
+    }
+    std::printf("%d of %zu created icons project like their sources\n", alike, files.size());
+}
