@@ -252,9 +252,9 @@ TEST(SpriteRealSets, ExpandedAliasesDrawLikeTheirInstances)
 namespace {
 
 // The sprite showing one icon through <use>: the root tag as shipped with
-// the icon's viewBox and the picture size set, every top-level element that
-// is not an icon, the icon and the icons its uses reach, then the use.
-std::string SpriteShowingEntry(const Source::Impl& model, std::size_t entry, int size)
+// the icon's viewBox and size set, every top-level element that is not an
+// icon, the icon and the icons its uses reach, then the use.
+std::string SpriteShowingEntry(const Source::Impl& model, std::size_t entry)
 {
     const std::string box = sw::ToUtf8(model.placements[entry].viewBox);
     std::vector<double> numbers;
@@ -263,8 +263,8 @@ std::string SpriteShowingEntry(const Source::Impl& model, std::size_t entry, int
     const XmlSpan& root = model.spans[0];
     std::string rootTag = model.sourceBytes.substr(root.openStart, root.openEnd - root.openStart);
     SetRawAttribute(rootTag, "viewBox", sw::FromUtf8(box));
-    SetRawAttribute(rootTag, "width", wxString::Format("%d", size));
-    SetRawAttribute(rootTag, "height", wxString::Format("%d", size));
+    SetRawAttribute(rootTag, "width", sw::FromUtf8(FormatRoundTripNumber(numbers[2])));
+    SetRawAttribute(rootTag, "height", sw::FromUtf8(FormatRoundTripNumber(numbers[3])));
     std::string text = rootTag;
     const auto copy = [&](std::size_t span) {
         text += model.sourceBytes.substr(model.spans[span].openStart,
@@ -310,7 +310,8 @@ swgfx::Surface RenderText(const std::string& text, int size)
 // Editable icons' standalone projections draw like the sprite showing the
 // icon, at a small and a large size. Every eighth icon is drawn: a
 // projection of a large sprite costs tens of milliseconds, and all of them
-// would make this the slowest test of the tree (SW_ALL_ICONS=1 draws all).
+// would make this the slowest test of the tree (SW_ALL_ICONS=1 draws all;
+// SW_PAIRS_OUT=<folder> writes each pair drawn there).
 TEST(SpriteRealSets, ProjectionsDrawLikeTheSpriteShowingTheIcon)
 {
     const std::vector<fs::path> sprites = {kCache / "lucide-static/node_modules/lucide-static/sprite.svg",
@@ -336,11 +337,19 @@ TEST(SpriteRealSets, ProjectionsDrawLikeTheSpriteShowingTheIcon)
             wxString projection;
             ASSERT_TRUE(source.BuildEntrySource(e, projection, &error)) << error;
             const std::string standalone = sw::ToUtf8(projection);
+            const std::string shown = SpriteShowingEntry(model, e);
             bool same = true;
             for (const int size : {24, 256})
-                same = same && pixel_test::DifferingShare(RenderText(SpriteShowingEntry(model, e, size), size),
-                                                          RenderText(standalone, size)) <=
+                same = same && pixel_test::DifferingShare(RenderText(shown, size), RenderText(standalone, size)) <=
                                    pixel_test::kMaxDifferingShare;
+            // Pairs for drawing by other renderers (scripts/check-sprite-projections.sh).
+            if (const char* pairs = std::getenv("SW_PAIRS_OUT")) {
+                const fs::path folder = fs::path(pairs) / path.stem();
+                fs::create_directories(folder);
+                const std::string stem = std::to_string(e) + "-" + sw::ToUtf8(source.Entries()[e].id);
+                std::ofstream(folder / (stem + ".entry.svg"), std::ios::binary) << standalone;
+                std::ofstream(folder / (stem + ".sprite.svg"), std::ios::binary) << shown;
+            }
             if (same)
                 ++alike;
             else

@@ -304,3 +304,32 @@ TEST(SpriteTransform, InsertIntoEmptyAndRemoveTheLastIcon)
     EXPECT_EQ(middle.origins, (OriginList{0, 2}));
     EXPECT_EQ(middle.active, 1u);
 }
+
+TEST(SpriteTransform, DefinitionLibraryLayersGetTheSharedCanvas)
+{
+    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\" "
+                             "data-quorvel-sprite-layout=\"defs-group\" viewBox=\"0 0 24 24\"><defs>"
+                             "<g id=\"a\"><path d=\"M0 0L9 9\"/></g><g id=\"b\"><path d=\"M0 0L9 9\"/></g></defs></svg>";
+    const Source source = LoadedSprite(text);
+    ASSERT_EQ(source.Entries().size(), 2u);
+    ASSERT_EQ(source.Entries()[0].kind, EntryKind::DefsGroupLayer);
+    StructureRequest request = ChangeRequest(StructureKind::Insert);
+    request.name = "New";
+    const TransformOutcome inserted = Transformed(source, request);
+    ASSERT_TRUE(inserted.ok) << inserted.error;
+    EXPECT_EQ(EntryIdsOf(inserted.text), (IdList{"a", "b", "icon"}));
+    EXPECT_NE(inserted.text.find("<g id=\"icon\"><title>New</title><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                 "viewBox=\"0 0 24 24\" id=\"icon-viewport\" x=\"0\" y=\"0\" width=\"24\" "
+                                 "height=\"24\"><title>New</title></svg></g></defs>"),
+              std::string::npos)
+        << inserted.text;
+
+    // One layer left of a library whose root lacks the marker: the marker
+    // and the layout are written so the file stays a sprite.
+    std::string unmarked = text;
+    unmarked.erase(unmarked.find(" data-quorvel-sprite=\"1\""), 24);
+    const TransformOutcome removed = Transformed(LoadedSprite(unmarked), ChangeRequest(StructureKind::Remove, 1));
+    ASSERT_TRUE(removed.ok) << removed.error;
+    EXPECT_EQ(EntryIdsOf(removed.text), (IdList{"a"}));
+    EXPECT_NE(removed.text.find("data-quorvel-sprite=\"1\""), std::string::npos) << removed.text;
+}
