@@ -1,13 +1,17 @@
 // Sprite loading throughput.
 //
-//   sprite_bench <folder> [--large]
+//   sprite_bench <folder> [--large] [--edits]
 //
 // Every *.svg under the folder is loaded as a sprite; each sprite gets one
 // line per icon with its kind, flags and reason, for review. --large adds a
 // generated 16 MiB sprite of 100,000 elements with shared gradients and
 // class rules, and two plain 16 MiB icons, one with a defs (which passes the
-// triage and is decided from its scanned element names). The last line is
-// the summary.
+// triage and is decided from its scanned element names). --edits times, on
+// every sprite (the large one too), the previews of the first four icons,
+// the rename of the first icon and its move to the end, each change reloaded
+// as its caller would; the summary gives the slowest real-sprite previews
+// and the large sprite's rename and move (the slowest real ones without
+// --large). The last line is the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,15 +97,85 @@ const char* KindName(swsprite::EntryKind kind)
     return "?";
 }
 
+struct EditTimes {
+    double previewMs = 0;
+    double renameSeconds = 0;
+    double moveSeconds = 0;
+};
+
+// A structure change as the sprite session makes it: the change, then the
+// load of the new text.
+double TimedChange(const swsprite::Source& source, const swsprite::StructureRequest& request, std::string& failure)
+{
+    const auto start = Clock::now();
+    wxString text;
+    std::vector<std::size_t> origins;
+    std::size_t active = 0;
+    wxString error;
+    if (!source.Transform(request, text, origins, active, &error)) {
+        failure = error.utf8_str().data();
+        return 0;
+    }
+    swsprite::Source reloaded;
+    if (reloaded.Load(text, &error) != swsprite::Source::LoadResult::Loaded)
+        failure = "reload failed";
+    return Seconds(start);
+}
+
+EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
+{
+    EditTimes times;
+    std::vector<unsigned char> slots[4];
+    std::size_t count = 0;
+    auto start = Clock::now();
+    swsprite::BuildEntryPreviewSource(text, slots, 4, count);
+    times.previewMs = Seconds(start) * 1000;
+    std::size_t previews = 0;
+    for (const auto& slot : slots)
+        previews += slot.empty() ? 0 : 1;
+    std::string renameFailure;
+    std::string moveFailure;
+    if (!source.Entries().empty()) {
+        swsprite::StructureRequest rename;
+        rename.kind = static_cast<std::int32_t>(swsprite::StructureKind::Rename);
+        // No longer than the old id: the generated sprite is at the source
+        // limit, and a longer text would rightly be refused.
+        std::string id = source.Entries()[0].id.utf8_str().data();
+        if (id.empty())
+            id = "z";
+        else
+            id[0] = id[0] == 'z' ? 'y' : 'z';
+        rename.id = wxString::FromUTF8(id.c_str());
+        times.renameSeconds = TimedChange(source, rename, renameFailure);
+    }
+    if (source.Entries().size() > 1) {
+        swsprite::StructureRequest move;
+        move.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+        move.target = source.Entries().size() - 1;
+        times.moveSeconds = TimedChange(source, move, moveFailure);
+    }
+    std::printf("  edits: %zu previews %.1f ms, rename %.3f s%s%s, move %.3f s%s%s\n", previews, times.previewMs,
+                times.renameSeconds, renameFailure.empty() ? "" : " refused: ", renameFailure.c_str(),
+                times.moveSeconds, moveFailure.empty() ? "" : " refused: ", moveFailure.c_str());
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sprite_bench <folder> [--large]\n");
+        std::fprintf(stderr, "usage: sprite_bench <folder> [--large] [--edits]\n");
         return 2;
     }
-    const bool large = argc > 2 && std::string(argv[2]) == "--large";
+    bool large = false;
+    bool edits = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string flag = argv[i];
+        large = large || flag == "--large";
+        edits = edits || flag == "--edits";
+    }
+    EditTimes slowest;
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(argv[1], ec), end; !ec && it != end; it.increment(ec))
@@ -135,6 +209,12 @@ int main(int argc, char** argv)
                         entry.editable ? " editable" : "", entry.previewable ? " previewable" : "",
                         entry.reason.utf8_str().data());
         }
+        if (edits) {
+            const EditTimes times = TimeEdits(text, source);
+            slowest.previewMs = std::max(slowest.previewMs, times.previewMs);
+            slowest.renameSeconds = std::max(slowest.renameSeconds, times.renameSeconds);
+            slowest.moveSeconds = std::max(slowest.moveSeconds, times.moveSeconds);
+        }
     }
     double largeSeconds = 0, triageMs = 0, defsSeconds = 0;
     if (large) {
@@ -148,6 +228,12 @@ int main(int argc, char** argv)
         largeSeconds = Seconds(start);
         if (result != swsprite::Source::LoadResult::Loaded)
             std::printf("large sprite not loaded: %s\n", error.utf8_str().data());
+        if (edits && result == swsprite::Source::LoadResult::Loaded) {
+            std::printf("large sprite:\n");
+            const EditTimes times = TimeEdits(sprite, source);
+            slowest.renameSeconds = times.renameSeconds;
+            slowest.moveSeconds = times.moveSeconds;
+        }
         start = Clock::now();
         if (swsprite::Source().Load(plain) != swsprite::Source::LoadResult::NotSprite)
             std::printf("plain icon not triaged as plain\n");
@@ -158,7 +244,11 @@ int main(int argc, char** argv)
         defsSeconds = Seconds(start);
     }
     std::printf("%zu files, %zu sprites, %zu entries, %zu protected, %.3f s; large sprite %.3f s, plain triage %.1f ms, "
-                "plain with defs %.3f s\n",
+                "plain with defs %.3f s",
                 files.size(), sprites, entries, protectedEntries, total, largeSeconds, triageMs, defsSeconds);
+    if (edits)
+        std::printf(", previews %.1f ms, rename %.3f s, move %.3f s", slowest.previewMs, slowest.renameSeconds,
+                    slowest.moveSeconds);
+    std::printf("\n");
     return 0;
 }

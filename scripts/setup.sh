@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
-  libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools
+  libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
   python3-jsonschema
   clang-14 libclang-rt-14-dev llvm-14
 )

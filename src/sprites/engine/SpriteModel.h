@@ -76,8 +76,13 @@ struct Source::Impl {
     std::set<std::string> cyclicGradients;
     std::unordered_map<const wxXmlNode*, std::size_t> spanOfNode;
 
-    // Built by view qualification, only for sprites that hold views.
-    ReferenceIndex referenceIndex;
+    // Built by view qualification for sprites that hold views, otherwise on
+    // the first structure decision.
+    mutable ReferenceIndex referenceIndex;
+    mutable bool referenceIndexBuilt = false;
+    mutable std::map<std::tuple<std::int32_t, std::size_t, std::size_t>, StructureQualification>
+        structureDecisionCache;
+    mutable std::map<std::size_t, SharedResource> sharedSymbolCache;
 };
 
 }  // namespace swsprite

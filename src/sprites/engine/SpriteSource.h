@@ -18,7 +18,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -45,6 +47,89 @@ struct EntryEdit {
     std::size_t index = 0;
     wxString edited;
     wxString base;
+};
+
+enum class StructureKind : std::int32_t { Insert = 0, Duplicate = 1, Rename = 2, Remove = 3, Move = 4, Sort = 5 };
+
+inline constexpr std::size_t kNoIndex = std::numeric_limits<std::size_t>::max();
+
+// One structural change of a sprite. `kind` holds a StructureKind value; an
+// empty `name` or `id` leaves the current one (or lets the engine choose an
+// id), an empty `markup` inserts a blank icon of the default size.
+struct StructureRequest {
+    std::int32_t kind = 0;
+    std::size_t index = 0;
+    std::size_t target = kNoIndex;
+    wxString name;
+    wxString id;
+    wxString markup;
+    std::vector<wxString> retainedIds;  // ids new elements must not take
+};
+
+struct StructureQualification {
+    bool allowed = false;
+    wxString reason;
+    std::vector<std::size_t> users;  // ascending; rename and remove only
+};
+
+struct NewSpriteSettings {
+    wxString name;
+    wxString description;
+    int iconWidth = 24;
+    int iconHeight = 24;
+    int iconCount = 10;
+};
+
+struct StandaloneIconInput {
+    wxString name;
+    wxString svgText;
+};
+
+struct SpriteInfo {
+    wxString name;
+    wxString description;
+    int iconWidth = 24;
+    int iconHeight = 24;
+};
+
+struct EntryProperties {
+    wxString id;
+    wxString name;
+    wxString description;
+    wxString preserveAspectRatio;  // as authored, empty when absent
+    wxString width;                // authored texts, read only
+    wxString height;
+    double viewBox[4] = {0, 0, 24, 24};
+    bool hasViewBox = false;  // viewBox holds a parsed canvas of positive size
+    bool editable = false;
+    wxString reason;
+};
+
+// An absent member leaves that property unchanged.
+struct EntryPropertyChange {
+    std::optional<wxString> id;
+    std::optional<wxString> name;
+    std::optional<wxString> description;
+    std::optional<wxString> preserveAspectRatio;
+    std::optional<double> width;
+    std::optional<double> height;
+};
+
+struct SharedStyle {
+    wxString className;
+    wxString declarations;
+    std::vector<std::size_t> users;  // entries, ascending
+    bool editable = false;
+    wxString reason;
+};
+
+// A shared gradient, or a shared symbol.
+struct SharedResource {
+    wxString id;
+    wxString markup;  // the element's exact source text
+    std::vector<std::size_t> users;
+    bool editable = false;
+    wxString reason;
 };
 
 class Source {
@@ -79,6 +164,56 @@ public:
     // the complete new sprite text, written only on success.
     bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr) const;
 
+    // Whether a structural change can be made without changing what other
+    // content sees. Decisions are kept per (kind, index, target).
+    StructureQualification QualifyStructureChange(const StructureRequest& request) const;
+    // The sprite as a whole can be managed; `reason` is cleared first.
+    bool IsFullyQualifiedCollection(wxString* reason = nullptr) const;
+    // Carries out one structural change. `origins` gives, per icon of the new
+    // text, its old index or kNoIndex for a new icon. On failure nothing is
+    // written but `error`.
+    bool Transform(const StructureRequest& request, wxString& newSource, std::vector<std::size_t>& origins,
+                   std::size_t& activeIndex, wxString* error = nullptr) const;
+
+    // A new sprite of placeholder icons, or of 2 to 1,000 standalone icons.
+    // `failedIcon` names the input that caused a failure, else kNoIndex.
+    static bool CreateEmpty(const NewSpriteSettings& settings, wxString& text, wxString* error = nullptr);
+    static bool CreateFromIcons(const wxString& name, const std::vector<StandaloneIconInput>& icons, wxString& text,
+                                std::size_t& failedIcon, wxString* error = nullptr);
+
+    SpriteInfo GetSpriteInfo() const;
+    // The default icon size (width, height).
+    std::pair<int, int> GetSpriteProperties() const;
+    bool SetSpriteProperties(const SpriteInfo& info, wxString& text, wxString* error = nullptr) const;
+
+    // Class rules of the sprite-wide sheets and gradients several icons
+    // paint with; a replacement yields the new text and the icons it affects.
+    std::vector<SharedStyle> SharedStyleUsers() const;
+    std::vector<SharedResource> SharedGradientUsers() const;
+    bool ReplaceSharedStyle(const wxString& className, const wxString& declarations, wxString& newSource,
+                            std::vector<std::size_t>& users, wxString* error = nullptr) const;
+    bool ReplaceSharedGradient(const wxString& id, const wxString& markup, wxString& newSource,
+                               std::vector<std::size_t>& users, wxString* error = nullptr) const;
+
+    // Whether a symbol other icons draw through <use> may be edited once for
+    // all of them: `users` lists its consumers, `markup` holds its title.
+    // Decisions are kept per entry.
+    SharedResource QualifySharedSymbol(std::size_t index) const;
+    // Composes the edited workspace of such a symbol; refused when the edit
+    // changes its consumers or resizes or reinterprets its viewport.
+    bool ApplySharedSymbolEdit(const EntryEdit& edit, wxString& text, wxString* error = nullptr) const;
+
+    // Rounds path data and user-space gradient end points of the editable
+    // icons to `precision` decimals (0 to 5). True only when something was
+    // rounded and the result loads with the same icons, then in `rounded`.
+    bool RoundEntryGeometry(unsigned precision, Source& rounded) const;
+
+    bool GetEntryProperties(std::size_t index, EntryProperties& properties, wxString* error = nullptr) const;
+    // An id change is a rename of the icon; the other members then apply to
+    // the renamed text.
+    bool SetEntryProperties(std::size_t index, const EntryPropertyChange& change, wxString& text,
+                            wxString* error = nullptr) const;
+
 private:
     friend LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
                                               std::size_t slotCount, std::size_t& entryCount);
@@ -95,6 +230,8 @@ private:
     // `text` is not written and `error` holds the message.
     bool ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
                          const std::size_t* sharedSymbol = nullptr) const;
+    SharedResource DecideSharedSymbol(std::size_t index) const;
+    StructureQualification DecideStructureChange(const StructureRequest& request) const;
     bool ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const;
     // A small symbol sprite around one named view: the export form clips
     // every piece of top-level artwork to the view, the editable form copies
@@ -107,6 +244,10 @@ private:
 
     std::shared_ptr<Impl> m_impl;
 };
+
+// The canvas of a standalone SVG: positive width and height when both read,
+// else the viewBox size.
+bool ReadSvgCanvasSize(const wxString& text, double& width, double& height);
 
 // The text of a sprite without icons, which Load accepts.
 const wxString& EmptySpriteText();

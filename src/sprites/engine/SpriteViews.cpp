@@ -51,6 +51,7 @@ void Source::QualifyViews(const wxString& wholeReason, std::size_t qualifiedCoun
 {
     Impl& m = *m_impl;
     m.referenceIndex = BuildReferenceIndex(m);
+    m.referenceIndexBuilt = true;
     const ReferenceIndex& index = m.referenceIndex;
 
     struct Cell {

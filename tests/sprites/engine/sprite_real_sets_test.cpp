@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,4 +247,158 @@ TEST(SpriteRealSets, ExpandedAliasesDrawLikeTheirInstances)
     }
     std::printf("%d alias icons expanded\n", expanded);
     EXPECT_GT(expanded, 0);
+}
+
+namespace {
+
+// The sprite showing one icon through <use>: the root tag as shipped with
+// the icon's viewBox and size set, every top-level element that is not an
+// icon, the icon and the icons its uses reach, then the use.
+std::string SpriteShowingEntry(const Source::Impl& model, std::size_t entry)
+{
+    const std::string box = sw::ToUtf8(model.placements[entry].viewBox);
+    std::vector<double> numbers;
+    if (!ParseNumberList(box, numbers) || numbers.size() != 4)
+        return std::string();
+    const XmlSpan& root = model.spans[0];
+    std::string rootTag = model.sourceBytes.substr(root.openStart, root.openEnd - root.openStart);
+    SetRawAttribute(rootTag, "viewBox", sw::FromUtf8(box));
+    SetRawAttribute(rootTag, "width", sw::FromUtf8(FormatRoundTripNumber(numbers[2])));
+    SetRawAttribute(rootTag, "height", sw::FromUtf8(FormatRoundTripNumber(numbers[3])));
+    std::string text = rootTag;
+    const auto copy = [&](std::size_t span) {
+        text += model.sourceBytes.substr(model.spans[span].openStart,
+                                         model.spans[span].closeEnd - model.spans[span].openStart);
+    };
+    std::vector<std::size_t> included{model.entrySpans[entry]};
+    for (std::size_t k = 0; k < included.size(); ++k) {
+        const XmlSpan& part = model.spans[included[k]];
+        for (std::size_t i = included[k]; i < model.spans.size() && model.spans[i].openStart < part.closeEnd; ++i) {
+            if (LocalName(model.spans[i].name) != "use")
+                continue;
+            std::string href = AttributeUtf8(model.spans[i].node, "href");
+            if (href.empty())
+                href = AttributeUtf8(model.spans[i].node, "xlink:href");
+            const auto target = href.size() > 1 ? model.elementsById.find(href.substr(1)) : model.elementsById.end();
+            if (target != model.elementsById.end() &&
+                std::find(included.begin(), included.end(), model.spanOfNode.at(target->second)) == included.end())
+                included.push_back(model.spanOfNode.at(target->second));
+        }
+    }
+    for (const std::size_t top : model.topLevelSpans)
+        if (std::find(model.entrySpans.begin(), model.entrySpans.end(), top) == model.entrySpans.end())
+            copy(top);
+    for (const std::size_t part : included)
+        copy(part);
+    text += "<use href=\"#" + sw::ToUtf8(model.entries[entry].id) + "\" x=\"" + FormatRoundTripNumber(numbers[0]) +
+            "\" y=\"" + FormatRoundTripNumber(numbers[1]) + "\" width=\"" + FormatRoundTripNumber(numbers[2]) +
+            "\" height=\"" + FormatRoundTripNumber(numbers[3]) + "\"/></" + root.name + ">";
+    return text;
+}
+
+swgfx::Surface RenderText(const std::string& text, int size)
+{
+    auto document = wxlunasvg::Document::loadFromData(text);
+    if (!document)
+        return swgfx::Surface();
+    document->updateLayout();
+    return document->renderToBitmap(size, size).surface();
+}
+
+}  // namespace
+
+// Editable icons' standalone projections draw like the sprite showing the
+// icon, at a small and a large size. Every eighth icon is drawn: a
+// projection of a large sprite costs tens of milliseconds, and all of them
+// would make this the slowest test of the tree (SW_ALL_ICONS=1 draws all;
+// SW_PAIRS_OUT=<folder> writes each pair drawn there).
+TEST(SpriteRealSets, ProjectionsDrawLikeTheSpriteShowingTheIcon)
+{
+    const std::vector<fs::path> sprites = {kCache / "lucide-static/node_modules/lucide-static/sprite.svg",
+                                           kCache / "bootstrap-icons/node_modules/bootstrap-icons/bootstrap-icons.svg",
+                                           kCache / "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg"};
+    int tested = 0;
+    for (const fs::path& path : sprites) {
+        if (!fs::is_regular_file(path))
+            continue;
+        ++tested;
+        Source source;
+        wxString error;
+        ASSERT_EQ(source.Load(sw::FromUtf8(ReadWhole(path)), &error), Source::LoadResult::Loaded) << error;
+        const Source::Impl& model = *source.Model();
+        int editable = 0;
+        int alike = 0;
+        std::vector<std::string> differing;
+        const std::size_t stride = std::getenv("SW_ALL_ICONS") ? 1 : 8;
+        for (std::size_t e = 0; e < source.Entries().size(); e += stride) {
+            if (!source.Entries()[e].editable)
+                continue;
+            ++editable;
+            wxString projection;
+            ASSERT_TRUE(source.BuildEntrySource(e, projection, &error)) << error;
+            const std::string standalone = sw::ToUtf8(projection);
+            const std::string shown = SpriteShowingEntry(model, e);
+            bool same = true;
+            for (const int size : {24, 256})
+                same = same && pixel_test::DifferingShare(RenderText(shown, size), RenderText(standalone, size)) <=
+                                   pixel_test::kMaxDifferingShare;
+            // Pairs for drawing by other renderers (scripts/check-sprite-projections.sh).
+            if (const char* pairs = std::getenv("SW_PAIRS_OUT")) {
+                const fs::path folder = fs::path(pairs) / path.stem();
+                fs::create_directories(folder);
+                const std::string stem = std::to_string(e) + "-" + sw::ToUtf8(source.Entries()[e].id);
+                std::ofstream(folder / (stem + ".entry.svg"), std::ios::binary) << standalone;
+                std::ofstream(folder / (stem + ".sprite.svg"), std::ios::binary) << shown;
+            }
+            if (same)
+                ++alike;
+            else
+                differing.push_back(sw::ToUtf8(source.Entries()[e].id));
+        }
+        std::printf("%s: %d of %d editable icons drawn project alike at 24 and 256 pixels\n",
+                    path.filename().string().c_str(), alike, editable);
+        EXPECT_TRUE(differing.empty()) << path << ": " << differing.size() << " differ, first "
+                                       << (differing.empty() ? "" : differing.front());
+    }
+    if (tested == 0)
+        GTEST_SKIP() << "no fetched icon sets under " << kCache;
+}
+
+// A sprite made from fifty real standalone icons keeps every icon editable,
+// and each projected icon draws like its source file.
+TEST(SpriteRealSets, SpriteFromRealIconsProjectsLikeItsSources)
+{
+    const fs::path folder = kCache / "@mdi/svg/node_modules/@mdi/svg/svg";
+    if (!fs::is_directory(folder))
+        GTEST_SKIP() << "no fetched @mdi/svg under " << kCache;
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(folder))
+        if (item.path().extension() == ".svg")
+            files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 50u);
+    files.resize(50);
+    std::vector<StandaloneIconInput> icons;
+    for (const fs::path& file : files)
+        icons.push_back({sw::FromUtf8(file.stem().string()), sw::FromUtf8(ReadWhole(file))});
+    wxString text;
+    std::size_t failed = 0;
+    wxString error;
+    ASSERT_TRUE(Source::CreateFromIcons("Material sample", icons, text, failed, &error)) << error << " " << failed;
+    if (const char* out = std::getenv("SW_SPRITE_OUT"))
+        std::ofstream(out, std::ios::binary) << sw::ToUtf8(text);
+    Source sprite;
+    ASSERT_EQ(sprite.Load(text, &error), Source::LoadResult::Loaded) << error;
+    ASSERT_EQ(sprite.Entries().size(), files.size());
+    int alike = 0;
+    for (std::size_t e = 0; e < files.size(); ++e) {
+        wxString projection;
+        ASSERT_TRUE(sprite.BuildEntrySource(e, projection, &error)) << error;
+        const swgfx::Surface original = RenderText(ReadWhole(files[e]), 96);
+        const bool same = Draws(original) && pixel_test::DifferingShare(RenderText(sw::ToUtf8(projection), 96),
+                                                                        original) <= pixel_test::kMaxDifferingShare;
+        alike += same;
+        EXPECT_TRUE(same) << files[e];
+    }
+    std::printf("%d of %zu created icons project like their sources\n", alike, files.size());
 }
