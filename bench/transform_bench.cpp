@@ -13,7 +13,8 @@
 // own line. The last line is the summary.
 //
 // The colour operations: replace (each file's first inventory colour, or
-// currentColor's stand-in when it has none, becomes its complement),
+// currentColor when that is its only paint, becomes its complement;
+// replace=#RRGGBB takes that colour in every file instead),
 // currentcolor (every solid colour), strokes (width 1.5, round caps and
 // joins), inventory, "adjust <mode>" (0 to 8 or hot, disabled, dark,
 // desaturate, invert, brightness_contrast, hue_saturation, levels, palette)
@@ -34,6 +35,7 @@
 #include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperations.h"
+#include "common/paint/ColorText.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "geometry/operations/ResizeCanvas.h"
 
@@ -47,6 +49,8 @@ enum class ColourOp { None, Replace, CurrentColor, Strokes, Inventory, Adjust, V
 struct Operation {
     ColourOp colour = ColourOp::None;
     int mode = 0;
+    bool fixedSource = false;  // replace=#RRGGBB: that colour in every file
+    sw::Colour source;
     bool resize = false;
     bool outline = false;
     bool autoGradient = false;
@@ -99,6 +103,11 @@ bool ReadOperation(const std::string& text, Operation& op)
             op.colour = kind;
             return true;
         }
+    if (text.rfind("replace=", 0) == 0) {
+        op.colour = ColourOp::Replace;
+        op.fixedSource = sw::ParseCssColor(text.substr(8), op.source) && op.source.Alpha() == 255;
+        return op.fixedSource;
+    }
     if (text.rfind("adjust ", 0) == 0) {
         op.colour = ColourOp::Adjust;
         return ReadColourMode(text.substr(7), op.mode);
@@ -149,8 +158,11 @@ sw::IconExplorerBatchItemState RunColour(const Operation& op, const std::string&
     switch (op.colour) {
     case ColourOp::Replace: {
         std::vector<sw::ColorInventoryEntry> inventory;
-        sw::BuildColorInventory(wxString(), source, inventory, diagnostics);
+        if (!op.fixedSource)
+            sw::BuildColorInventory(wxString(), source, inventory, diagnostics);
         sw::IconExplorerBatchReplaceColorsOptions options;
+        if (op.fixedSource)
+            options.sourceColor = op.source;
         for (const sw::ColorInventoryEntry& entry : inventory)
             if (!entry.isCurrentColor) {
                 options.sourceColor = entry.colour;

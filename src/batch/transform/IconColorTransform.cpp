@@ -22,6 +22,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/PrologChecks.h"
+#include "svg/validation/SvgVocabulary.h"
 #include "svg/validation/XmlTreeLoader.h"
 
 namespace sw {
