@@ -244,6 +244,17 @@ TEST(ColorOperationsReplace, RewritesOnlyTheChangedValues)
          R"x(<style>rect{fill:blue}</style><rect style="opacity:1;fill:#008000;"/>)x"},
         {R"x(<path fill="red" stroke="red"/><!-- red -->)x", kRed, kBlue,
          R"x(<path fill="#0000FF" stroke="#0000FF"/><!-- red -->)x"},
+        // References and line breaks in a style value are mapped back to
+        // their source bytes; everything around the colour stays.
+        {R"x(<path style="fill:red&#59;stroke:blue"/>)x", kRed, kBlue,
+         R"x(<path style="fill:#0000FF&#59;stroke:blue"/>)x"},
+        {"<path style=\"stroke:blue;\r\n fill : red \"/>", kRed, kBlue,
+         "<path style=\"stroke:blue;\r\n fill : #0000FF \"/>"},
+        {R"x(<path style="fill:r&#101;d"/>)x", kRed, kBlue, R"x(<path style="fill:#0000FF"/>)x"},
+        {R"x(<style>rect{fill:blue}</style><rect style="opacity:1;/* c */"/>)x", kBlue, kGreen,
+         R"x(<style>rect{fill:blue}</style><rect style="opacity:1;/* c */fill:#008000;"/>)x"},
+        {R"x(<style>#r{fill:blue} rect{fill:red}</style><rect id="r" fill='red'/>)x", kBlue, kGreen,
+         R"x(<style>#r{fill:blue} rect{fill:red}</style><rect id="r"  style="fill:#008000;"/>)x"},
     };
     for (const Case& c : cases) {
         const OpRun run = Replace(Svg(c.body), c.from, c.to);
