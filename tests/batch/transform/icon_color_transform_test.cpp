@@ -56,6 +56,12 @@ TEST(IconColorTransform, RewritesOnlyTheChangedColours)
         {Path(R"x( fill='#000' style="fill:#fff")x"), sw::kIconColorInvert,
          Path(R"x( fill='#000000' style="fill:#fff;fill:#000000;")x")},
         {Path(R"x( fill="#F00")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.5")x")},
+        // Text-only elements are not in the model; the rest still pair up.
+        {"<title>t</title><desc>d</desc><metadata><x:y xmlns:x=\"urn:a\"/></metadata>" + Path(R"x( fill="#F00")x"),
+         sw::kIconColorInvert,
+         "<title>t</title><desc>d</desc><metadata><x:y xmlns:x=\"urn:a\"/></metadata>" + Path(R"x( fill="#00FFFF")x")},
+        {"<g><circle cx=\"1\" cy=\"1\" r=\"1\" stroke=\"#000\"/></g>", sw::kIconColorInvert,
+         "<g><circle cx=\"1\" cy=\"1\" r=\"1\" stroke=\"#FFFFFF\"/></g>"},
         // Written as 1, the opacity reaches the walk as 1.000000; still opaque.
         {Path(R"x( fill="#F00" opacity="1")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.5")x")},
         {Path(R"x( fill="#F00" opacity="0.8")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.8")x")},
