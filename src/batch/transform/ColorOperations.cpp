@@ -1045,15 +1045,24 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
         return State::unchanged;
     std::stable_sort(context.edits.begin(), context.edits.end(),
                      [](const PaintEdit& a, const PaintEdit& b) { return a.start > b.start; });
-    std::string changed(source);
-    std::size_t limit = changed.size();
+    std::size_t limit = source.size();
     for (const PaintEdit& edit : context.edits) {
         if (edit.start > limit || edit.start + edit.length > limit)
             return AddDiagnostic(diagnostics, path, Category::unsupported_svg, codes.sourceMapping,
                                  "Changed paint source ranges overlap or are invalid.", State::unsupported);
-        changed.replace(edit.start, edit.length, edit.replacement);
         limit = edit.start;
     }
+    // The checked edits are applied in one forward pass: replacing them one
+    // by one from the end would move the tail of a large file once per edit.
+    std::string changed;
+    changed.reserve(source.size());
+    std::size_t copied = 0;
+    for (auto edit = context.edits.rbegin(); edit != context.edits.rend(); ++edit) {
+        changed.append(source.substr(copied, edit->start - copied));
+        changed += edit->replacement;
+        copied = edit->start + edit->length;
+    }
+    changed.append(source.substr(copied));
     std::vector<SourceStartTag> checkTags;
     std::string checkText(changed);
     if (!PrescanSvgSource(changed, checkTags, checkText, message))

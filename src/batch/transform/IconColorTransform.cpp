@@ -307,16 +307,25 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
     }
     std::stable_sort(edits.begin(), edits.end(),
                      [](const ColorSourceEdit& a, const ColorSourceEdit& b) { return a.offset > b.offset; });
-    output = source;
-    std::size_t limit = output.size();
+    std::size_t limit = source.size();
     for (const auto& edit : edits) {
         if (edit.offset + edit.length > limit) {
             message = "Changed SVG color source ranges overlap.";
             return false;
         }
-        output.replace(edit.offset, edit.length, edit.text);
         limit = edit.offset;
     }
+    // One forward pass over the checked edits, so that a large file is not
+    // moved once per edit.
+    output.clear();
+    output.reserve(source.size());
+    std::size_t copied = 0;
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        output.append(source, copied, edit->offset - copied);
+        output += edit->text;
+        copied = edit->offset + edit->length;
+    }
+    output.append(source, copied, std::string::npos);
     return true;
 }
 
