@@ -13,6 +13,7 @@
 
 #include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorAdjustment.h"
+#include "batch/transform/PaintCss.h"
 #include "common/paint/ColourAdjustment.h"
 #include "common/raster/ExportGate.h"
 #include "common/text/InlineStyleText.h"
@@ -170,38 +171,16 @@ struct ColorSourceEdit {
 bool ParseStartTagAttributes(std::string_view source, const swsvg::SourceElementRecord& record,
                              std::map<std::string, SourceAttributeRange>& attributes, std::size_t& close)
 {
-    const std::size_t end = std::min<std::size_t>(record.startTagEnd, source.size());
-    std::size_t i = record.start + 1 + record.name.size();
-    while (true) {
-        while (i < end && IsSvgSpaceByte(source[i]))
-            ++i;
-        if (i >= end)
+    std::vector<SourceAttribute> list;
+    if (!ScanTagAttributes(source, record.start + 1 + record.name.size(), record.startTagEnd, false, list, close))
+        return false;
+    for (const SourceAttribute& attribute : list) {
+        // The opening quote stands just before the value.
+        const SourceAttributeRange range{attribute.valueStart, attribute.valueEnd, source[attribute.valueStart - 1]};
+        if (!attributes.emplace(attribute.name, range).second)
             return false;
-        if (source[i] == '/' || source[i] == '>') {
-            close = i;
-            return true;
-        }
-        const std::size_t nameStart = i;
-        while (i < end && !IsSvgSpaceByte(source[i]) && source[i] != '=')
-            ++i;
-        const std::string name(source.substr(nameStart, i - nameStart));
-        while (i < end && IsSvgSpaceByte(source[i]))
-            ++i;
-        if (i >= end || source[i] != '=')
-            return false;
-        ++i;
-        while (i < end && IsSvgSpaceByte(source[i]))
-            ++i;
-        if (i >= end || (source[i] != '"' && source[i] != '\''))
-            return false;
-        const char quote = source[i];
-        const std::size_t closing = source.find(quote, i + 1);
-        if (closing == std::string_view::npos || closing >= end)
-            return false;
-        if (!attributes.emplace(name, SourceAttributeRange{i + 1, closing, quote}).second)
-            return false;
-        i = closing + 1;
     }
+    return true;
 }
 
 std::string EscapeQuotedAttributeValue(std::string_view text, char quote)

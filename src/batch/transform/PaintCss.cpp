@@ -49,6 +49,49 @@ int PaintHexValue(char c)
 
 }  // namespace
 
+bool ScanTagAttributes(std::string_view source, std::size_t pos, std::size_t limit, bool formFeedIsSpace,
+                       std::vector<SourceAttribute>& attributes, std::size_t& tagEnd)
+{
+    limit = std::min(limit, source.size());
+    const auto space = [&](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || (formFeedIsSpace && c == '\f');
+    };
+    std::size_t i = pos;
+    while (true) {
+        while (i < limit && space(source[i]))
+            ++i;
+        if (i >= limit)
+            return false;
+        if (source[i] == '>' || source[i] == '/') {
+            tagEnd = i;
+            return true;
+        }
+        SourceAttribute attribute;
+        attribute.nameStart = i;
+        while (i < limit && !space(source[i]) && source[i] != '=')
+            ++i;
+        attribute.name.assign(source.substr(attribute.nameStart, i - attribute.nameStart));
+        while (i < limit && space(source[i]))
+            ++i;
+        if (i >= limit || source[i] != '=')
+            return false;
+        ++i;
+        while (i < limit && space(source[i]))
+            ++i;
+        if (i >= limit || (source[i] != '"' && source[i] != '\''))
+            return false;
+        const char quote = source[i];
+        const std::size_t close = source.find(quote, i + 1);
+        if (close == std::string_view::npos || close >= limit)
+            return false;
+        attribute.valueStart = i + 1;
+        attribute.valueEnd = close;
+        attribute.attributeEnd = close + 1;
+        attributes.push_back(std::move(attribute));
+        i = close + 1;
+    }
+}
+
 bool PrescanSvgSource(std::string_view source, std::vector<SourceStartTag>& tags, std::string& parserText,
                       std::string& message, std::size_t* nesting)
 {
@@ -124,39 +167,8 @@ bool PrescanSvgSource(std::string_view source, std::vector<SourceStartTag>& tags
         while (i < size && !IsPaintCssSpace(source[i]) && source[i] != '>' && source[i] != '/')
             ++i;
         tag.name.assign(source.substr(pos + 1, i - pos - 1));
-        while (true) {
-            while (i < size && IsPaintCssSpace(source[i]))
-                ++i;
-            if (i >= size)
-                return false;
-            if (source[i] == '>' || source[i] == '/') {
-                tag.tagEnd = i;
-                break;
-            }
-            SourceAttribute attribute;
-            attribute.nameStart = i;
-            while (i < size && !IsPaintCssSpace(source[i]) && source[i] != '=')
-                ++i;
-            attribute.name.assign(source.substr(attribute.nameStart, i - attribute.nameStart));
-            while (i < size && IsPaintCssSpace(source[i]))
-                ++i;
-            if (i >= size || source[i] != '=')
-                return false;
-            ++i;
-            while (i < size && IsPaintCssSpace(source[i]))
-                ++i;
-            if (i >= size || (source[i] != '"' && source[i] != '\''))
-                return false;
-            const char quote = source[i];
-            const std::size_t close = source.find(quote, i + 1);
-            if (close == std::string_view::npos)
-                return false;
-            attribute.valueStart = i + 1;
-            attribute.valueEnd = close;
-            attribute.attributeEnd = close + 1;
-            tag.attributes.push_back(std::move(attribute));
-            i = close + 1;
-        }
+        if (!ScanTagAttributes(source, i, size, true, tag.attributes, tag.tagEnd))
+            return false;
         if (nesting)
             *nesting = std::max(*nesting, open + 1);
         if (source[tag.tagEnd] != '/')

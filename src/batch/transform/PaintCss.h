@@ -67,6 +67,14 @@ inline constexpr const char* kPaintCssLimitMessage =
 bool PrescanSvgSource(std::string_view source, std::vector<SourceStartTag>& tags, std::string& parserText,
                       std::string& message, std::size_t* nesting = nullptr);
 
+// The attribute list of one start tag from `pos` (just past the tag name)
+// up to `limit`: names as written, quoted values as raw byte ranges. True at
+// the '>' or '/' that ends the list, whose offset goes to `tagEnd`. The
+// prescan counts a form feed as white space, the colour-mode mapping (which
+// follows SVG white space) does not.
+bool ScanTagAttributes(std::string_view source, std::size_t pos, std::size_t limit, bool formFeedIsSpace,
+                       std::vector<SourceAttribute>& attributes, std::size_t& tagEnd);
+
 bool StripCssComments(std::string& text);
 bool ParsePaintDeclarations(std::string_view text, std::vector<PaintDeclaration>& declarations, std::string& message,
                             bool withOpacity, bool withStrokeStyle, PaintCssBudget* budget);
