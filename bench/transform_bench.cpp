@@ -11,6 +11,15 @@
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
 // own line. The last line is the summary.
+//
+// The colour operations: replace (each file's first inventory colour, or
+// currentColor when that is its only paint, becomes its complement;
+// replace=#RRGGBB takes that colour in every file instead),
+// currentcolor (every solid colour), strokes (width 1.5, round caps and
+// joins), inventory, "adjust <mode>" (0 to 8 or hot, disabled, dark,
+// desaturate, invert, brightness_contrast, hue_saturation, levels, palette)
+// and "version <n>" (0 Hot, 1 Disabled, 2 Dark). --worst also times the
+// largest cascade and palette work the budgets admit, one line each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +32,10 @@
 
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
+#include "batch/transform/ColorOperations.h"
+#include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperations.h"
+#include "common/paint/ColorText.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "geometry/operations/ResizeCanvas.h"
 
@@ -32,7 +44,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+enum class ColourOp { None, Replace, CurrentColor, Strokes, Inventory, Adjust, Version };
+
 struct Operation {
+    ColourOp colour = ColourOp::None;
+    int mode = 0;
+    bool fixedSource = false;  // replace=#RRGGBB: that colour in every file
+    sw::Colour source;
     bool resize = false;
     bool outline = false;
     bool autoGradient = false;
@@ -41,8 +59,63 @@ struct Operation {
     sw::IconExplorerBatchResizeOptions size;
 };
 
+// The two values and palette each mode is timed with.
+void ModeValues(int mode, double& first, double& second, std::vector<sw::Colour>& palette)
+{
+    first = second = 0;
+    palette.clear();
+    if (mode == 5) {
+        first = 10;
+        second = 20;
+    } else if (mode == 6) {
+        first = 30;
+        second = 20;
+    } else if (mode == 7) {
+        first = 20;
+        second = 230;
+    } else if (mode == 8) {
+        for (int i = 0; i < 16; ++i)
+            palette.emplace_back(static_cast<unsigned char>(i * 17), static_cast<unsigned char>(255 - i * 17),
+                                 static_cast<unsigned char>((i * 97) & 0xFF));
+    }
+}
+
+bool ReadColourMode(const std::string& text, int& mode)
+{
+    static const char* const kModes[] = {"hot",    "disabled",            "dark",           "desaturate", "invert",
+                                         "brightness_contrast", "hue_saturation", "levels",     "palette"};
+    for (int i = 0; i < 9; ++i)
+        if (text == kModes[i] || text == std::to_string(i)) {
+            mode = i;
+            return true;
+        }
+    return false;
+}
+
 bool ReadOperation(const std::string& text, Operation& op)
 {
+    static const std::pair<const char*, ColourOp> kColourOps[] = {{"replace", ColourOp::Replace},
+                                                                  {"currentcolor", ColourOp::CurrentColor},
+                                                                  {"strokes", ColourOp::Strokes},
+                                                                  {"inventory", ColourOp::Inventory}};
+    for (const auto& [name, kind] : kColourOps)
+        if (text == name) {
+            op.colour = kind;
+            return true;
+        }
+    if (text.rfind("replace=", 0) == 0) {
+        op.colour = ColourOp::Replace;
+        op.fixedSource = sw::ParseCssColor(text.substr(8), op.source) && op.source.Alpha() == 255;
+        return op.fixedSource;
+    }
+    if (text.rfind("adjust ", 0) == 0) {
+        op.colour = ColourOp::Adjust;
+        return ReadColourMode(text.substr(7), op.mode);
+    }
+    if (text.rfind("version ", 0) == 0) {
+        op.colour = ColourOp::Version;
+        return ReadColourMode(text.substr(8), op.mode) && op.mode <= 2;
+    }
     static const char* const kActions[] = {
         "center", "fit", "rotate_left", "rotate_right", "rotate_180", "flip_horizontal", "flip_vertical"};
     for (int i = 0; i < 7; ++i)
@@ -78,9 +151,82 @@ bool ReadOperation(const std::string& text, Operation& op)
     return false;
 }
 
+sw::IconExplorerBatchItemState RunColour(const Operation& op, const std::string& source, std::string& output,
+                                         std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics)
+{
+    using State = sw::IconExplorerBatchItemState;
+    switch (op.colour) {
+    case ColourOp::Replace: {
+        std::vector<sw::ColorInventoryEntry> inventory;
+        if (!op.fixedSource)
+            sw::BuildColorInventory(wxString(), source, inventory, diagnostics);
+        sw::IconExplorerBatchReplaceColorsOptions options;
+        if (op.fixedSource)
+            options.sourceColor = op.source;
+        for (const sw::ColorInventoryEntry& entry : inventory)
+            if (!entry.isCurrentColor) {
+                options.sourceColor = entry.colour;
+                break;
+            }
+        options.sourceIsCurrentColor = !inventory.empty() && inventory.front().isCurrentColor && inventory.size() == 1;
+        const sw::Colour& from = options.sourceColor;
+        options.replacementColor = sw::Colour(static_cast<unsigned char>(255 - from.Red()),
+                                              static_cast<unsigned char>(255 - from.Green()),
+                                              static_cast<unsigned char>(255 - from.Blue()));
+        diagnostics.clear();
+        return sw::ReplaceSvgColors(options, wxString(), source, output, diagnostics);
+    }
+    case ColourOp::CurrentColor:
+        return sw::ConvertToCurrentColor({}, wxString(), source, output, diagnostics);
+    case ColourOp::Strokes: {
+        sw::StrokeChangeOptions options;
+        options.widthEnabled = true;
+        options.width = 1.5;
+        options.capEnabled = true;
+        options.cap = "round";
+        options.joinEnabled = true;
+        options.join = "round";
+        return sw::ApplyStrokeOperation(options, wxString(), source, output, diagnostics);
+    }
+    case ColourOp::Inventory: {
+        std::vector<sw::ColorInventoryEntry> inventory;
+        output = source;
+        return sw::BuildColorInventory(wxString(), source, inventory, diagnostics);
+    }
+    case ColourOp::Adjust:
+    case ColourOp::Version: {
+        std::string message;
+        bool changed = false;
+        bool ok = false;
+        if (op.colour == ColourOp::Version) {
+            ok = sw::MakeSvgIconVersion(source, static_cast<unsigned>(op.mode), output, message);
+            changed = ok && output != source;
+        } else {
+            double first = 0, second = 0;
+            std::vector<sw::Colour> palette;
+            ModeValues(op.mode, first, second, palette);
+            ok = sw::TransformSvgIconColors(source, op.mode, first, second, output, changed, message, nullptr, palette);
+        }
+        if (!ok) {
+            output = source;
+            sw::IconExplorerBatchDiagnostic diagnostic;
+            diagnostic.message = message;
+            diagnostics.push_back(diagnostic);
+            return State::unsupported;
+        }
+        return changed ? State::changed : State::unchanged;
+    }
+    case ColourOp::None:
+        break;
+    }
+    return State::failed;
+}
+
 sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& source, std::string& output,
                                    std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics)
 {
+    if (op.colour != ColourOp::None)
+        return RunColour(op, source, output, diagnostics);
     if (op.outline) {
         const sw::IconExplorerBatchOutlineOptions options;
         return sw::ApplyPaintOperation(&options, nullptr, wxString(), source, output, diagnostics);
@@ -116,6 +262,50 @@ std::string LargeIcon()
     return out + tail;
 }
 
+// The worst work the colour budgets admit: 1,000 one-declaration rules over
+// 1,000 elements (2,000,000 cascade steps), and 97 colour elements of
+// distinct colours against a 4,096-colour palette (close to 2,000,000
+// colour comparisons).
+void TimeWorstCases()
+{
+    std::string sheet = "<style>";
+    for (int i = 0; i < 1000; ++i)
+        sheet += ".c" + std::to_string(i) + "{fill:#" + std::to_string(100000 + i) + "}";
+    sheet += "</style>";
+    std::string paths;
+    for (int i = 0; i < 998; ++i)
+        paths += "<path class=\"c" + std::to_string(i) + "\" d=\"M0 0h1v1z\"/>";
+    const std::string cascade = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + sheet + paths + "</svg>";
+    sw::IconExplorerBatchReplaceColorsOptions replace;
+    replace.sourceColor = sw::Colour(0x10, 0x00, 0x10);
+    replace.replacementColor = sw::Colour(0, 0, 255);
+    std::string output;
+    std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+    auto start = Clock::now();
+    auto state = sw::ReplaceSvgColors(replace, wxString(), cascade, output, diagnostics);
+    std::printf("worst cascade (1,000 rules x 1,000 elements): %s, %.3f s\n", sw::BatchItemStateName(state),
+                std::chrono::duration<double>(Clock::now() - start).count());
+
+    std::vector<sw::Colour> palette;
+    for (int i = 0; i < 4096; ++i)
+        palette.emplace_back(static_cast<unsigned char>((i * 37) & 0xFF), static_cast<unsigned char>((i * 91) & 0xFF),
+                             static_cast<unsigned char>(i >> 4));
+    std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 96; ++i) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", (i * 53) & 0xFF, (i * 29) & 0xFF, (i * 71) & 0xFF);
+        icon += std::string("<path d=\"M0 0h1v1z\" fill=\"") + colour + "\" stroke=\"" + colour + "\"/>";
+    }
+    icon += "</svg>";
+    std::string message;
+    bool changed = false;
+    start = Clock::now();
+    const bool ok = sw::TransformSvgIconColors(icon, 8, 0, 0, output, changed, message, nullptr, palette);
+    std::printf("worst palette (4,096 colours x 97 colour elements): %s, %.3f s\n",
+                ok ? (changed ? "changed" : "unchanged") : message.c_str(),
+                std::chrono::duration<double>(Clock::now() - start).count());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,10 +313,15 @@ int main(int argc, char** argv)
     std::string folder, opText;
     fs::path outFolder;
     bool large = false;
+    bool worst = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--op" && i + 1 < argc)
+        if (arg == "--op" && i + 1 < argc) {
             opText = argv[++i];
+            if ((opText == "adjust" || opText == "version") && i + 1 < argc)
+                opText += std::string(" ") + argv[++i];
+        } else if (arg == "--worst")
+            worst = true;
         else if (arg == "--out" && i + 1 < argc)
             outFolder = argv[++i];
         else if (arg == "--large")
@@ -136,7 +331,8 @@ int main(int argc, char** argv)
     }
     Operation op;
     if (folder.empty() || !ReadOperation(opText, op)) {
-        std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large]\n");
+        std::fprintf(stderr,
+                     "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large] [--worst]\n");
         return 2;
     }
     std::vector<fs::path> files;
@@ -178,6 +374,8 @@ int main(int argc, char** argv)
                     std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
                     diagnostics.empty() ? "" : diagnostics.front().message.c_str());
     }
+    if (worst)
+        TimeWorstCases();
     std::printf("%zu files, %zu changed, %zu unchanged, %zu refused, %.3f s, %.1f files/s\n", files.size(), changed,
                 unchanged, refused, seconds, seconds > 0 ? files.size() / seconds : 0.0);
     return 0;

@@ -1,7 +1,6 @@
 #include "commands/ColorizeCommand.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "commands/EditorHost.h"
 #include "commands/PaintCommands.h"
@@ -13,104 +12,8 @@
 
 namespace sw {
 
-namespace {
-
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
-
-// The colour attributes the adjustment reads, by name and id. The model
-// may not know every filter colour; those are never stored.
-struct ColourProperty {
-    const char* name;
-    PropertyID id;
-};
-
-const std::vector<ColourProperty>& ColourProperties()
-{
-    static const std::vector<ColourProperty> properties = [] {
-        std::vector<ColourProperty> list;
-        for (const char* name : {"fill", "stroke", "stop-color", "flood-color", "lighting-color"}) {
-            const PropertyID id = wxlunasvg::propertyIdFromName(name);
-            if (id != PropertyID::Unknown)
-                list.push_back({name, id});
-        }
-        return list;
-    }();
-    return properties;
-}
-
-struct ColourWalk {
-    int mode;
-    double first;
-    double second;
-    const std::vector<Colour>* palette;
-    const BeforeColourWrite* beforeWrite;
-    IconColorAdjustmentResult* result;
-    // An icon uses a handful of colour texts over thousands of elements:
-    // each text is adjusted once.
-    std::unordered_map<std::string, std::string> adjusted;
-};
-
-void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
-                          const std::string& text)
-{
-    if (*walk.beforeWrite)
-        (*walk.beforeWrite)(*element, id, name);
-    element->setAttribute(wxlunasvg::kSpecificityProgram, id, text);
-    ++walk.result->changes;
-}
-
-const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
-{
-    auto found = walk.adjusted.find(value);
-    if (found == walk.adjusted.end())
-        found = walk.adjusted
-                    .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
-                    .first;
-    return found->second;
-}
-
-void AdjustElementColours(ColourWalk& walk, SVGElement* element)
-{
-    bool hasColour = false;
-    for (const ColourProperty& property : ColourProperties()) {
-        if (!element->hasAttribute(property.id))
-            continue;
-        hasColour = true;
-        const std::string& value = element->getAttribute(property.id);
-        const std::string& adjusted = AdjustedText(walk, value);
-        if (adjusted != value)
-            SetAdjustedAttribute(walk, element, property.name, property.id, adjusted);
-        if (walk.mode == kIconColorDisabled) {
-            const std::string& opacity = element->getAttribute(PropertyID::Opacity);
-            if (opacity.empty() || opacity == "1" || opacity == "1.0")
-                SetAdjustedAttribute(walk, element, "opacity", PropertyID::Opacity, "0.5");
-        }
-    }
-    if (hasColour)
-        ++walk.result->colorElements;
-    for (wxlunasvg::SVGNode* child : element->children())
-        if (child->isElement())
-            AdjustElementColours(walk, static_cast<SVGElement*>(child));
-}
-
-}  // namespace
-
-IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, int mode, double first, double second,
-                                                const std::vector<Colour>& palette,
-                                                const BeforeColourWrite& beforeWrite, bool skipNeutral)
-{
-    IconColorAdjustmentResult result;
-    const IconColorModeCheck check = CheckIconColorMode(mode, first, second, palette);
-    result.valid = check.valid;
-    if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
-        return result;
-    ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
-    AdjustElementColours(walk, document->rootElement());
-    document->updateLayout();
-    result.changed = result.changes != 0;
-    return result;
-}
 
 void RestoreColourChanges(const std::vector<ColourChangeRecord>& records)
 {
@@ -152,7 +55,7 @@ void ColorizeIconCommand::execute()
     };
     // The views follow in refresh, which the history runs after every step:
     // on a large icon the index and the layers list are worth building once.
-    AdjustDocumentColours(m_document, m_mode, m_first, m_second, m_palette, record, false);
+    ApplyIconColorAdjustment(m_document, m_mode, m_first, m_second, m_palette, record, false);
 }
 
 void ColorizeIconCommand::undo()

@@ -4,10 +4,10 @@
 // adjustment overwrites it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "batch/transform/IconColorAdjustment.h"
 #include "commands/core/Command.h"
 #include "common/paint/ColorText.h"
 #include "svg/model/Property.h"
@@ -18,23 +18,6 @@ class SVGElement;
 }  // namespace wxlunasvg
 
 namespace sw {
-
-struct IconColorAdjustmentResult {
-    bool valid = false;
-    bool changed = false;
-    unsigned colorElements = 0;
-    unsigned changes = 0;
-};
-
-using BeforeColourWrite =
-    std::function<void(wxlunasvg::SVGElement& element, wxlunasvg::PropertyID id, const char* name)>;
-
-// Applies the mode to every own fill, stroke, stop-color, flood-color and
-// lighting-color of the document (and, in the Disabled mode, a half
-// opacity); an invalid mode or value changes nothing.
-IconColorAdjustmentResult AdjustDocumentColours(wxlunasvg::Document* document, int mode, double first, double second,
-                                                const std::vector<Colour>& palette,
-                                                const BeforeColourWrite& beforeWrite, bool skipNeutral);
 
 // One attribute text as it was just before an adjustment wrote it.
 struct ColourChangeRecord {

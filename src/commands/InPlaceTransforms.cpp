@@ -72,7 +72,7 @@ InPlaceTransformResult ApplyPaletteInPlace(wxlunasvg::Document* document,
     if (colours.empty())
         return result;
     const std::string before = InPlaceDocumentText(document);
-    result.applied = AdjustDocumentColours(document, kIconColorPalette, 0, 0, colours, {}, false).valid;
+    result.applied = ApplyIconColorAdjustment(document, kIconColorPalette, 0, 0, colours, {}, false).valid;
     result.changed = InPlaceDocumentText(document) != before;
     result.count = result.changed ? 1 : 0;
     return result;

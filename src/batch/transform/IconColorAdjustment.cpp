@@ -1,0 +1,127 @@
+#include "batch/transform/IconColorAdjustment.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "batch/transform/PaintCss.h"
+#include "common/paint/ColourAdjustment.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+// Its own namespace keeps the helper names apart from the folder's other
+// files in a unity build.
+namespace iconadjust {
+
+namespace {
+
+using wxlunasvg::PropertyID;
+using wxlunasvg::SVGElement;
+
+// The colour attributes the adjustment reads, by name and id. The model
+// may not know every filter colour; those are never stored.
+struct ColourProperty {
+    const char* name;
+    PropertyID id;
+};
+
+const std::vector<ColourProperty>& ColourProperties()
+{
+    static const std::vector<ColourProperty> properties = [] {
+        std::vector<ColourProperty> list;
+        for (const char* name : {"fill", "stroke", "stop-color", "flood-color", "lighting-color"}) {
+            const PropertyID id = wxlunasvg::propertyIdFromName(name);
+            if (id != PropertyID::Unknown)
+                list.push_back({name, id});
+        }
+        return list;
+    }();
+    return properties;
+}
+
+struct ColourWalk {
+    int mode;
+    double first;
+    double second;
+    const std::vector<Colour>* palette;
+    const BeforeColourWrite* beforeWrite;
+    IconColorAdjustmentResult* result;
+    // An icon uses a handful of colour texts over thousands of elements:
+    // each text is adjusted once.
+    std::unordered_map<std::string, std::string> adjusted;
+};
+
+void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
+                          const std::string& text)
+{
+    if (*walk.beforeWrite)
+        (*walk.beforeWrite)(*element, id, name);
+    element->setAttribute(wxlunasvg::kSpecificityProgram, id, text);
+    ++walk.result->changes;
+}
+
+const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
+{
+    auto found = walk.adjusted.find(value);
+    if (found == walk.adjusted.end())
+        found = walk.adjusted
+                    .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
+                    .first;
+    return found->second;
+}
+
+// The batch road normalises every opacity to six decimals before the walk
+// ("1" arrives as "1.000000"), the editor's does not: any text that reads as
+// exactly 1 is opaque, so both roads give the Disabled version its half
+// opacity.
+bool IsOpaqueOpacity(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    double value = 0;
+    return ParseCssNumber(text, value) && value == 1;
+}
+
+void AdjustElementColours(ColourWalk& walk, SVGElement* element)
+{
+    bool hasColour = false;
+    for (const ColourProperty& property : ColourProperties()) {
+        if (!element->hasAttribute(property.id))
+            continue;
+        hasColour = true;
+        const std::string& value = element->getAttribute(property.id);
+        const std::string& adjusted = AdjustedText(walk, value);
+        if (adjusted != value)
+            SetAdjustedAttribute(walk, element, property.name, property.id, adjusted);
+        if (walk.mode == kIconColorDisabled && IsOpaqueOpacity(element->getAttribute(PropertyID::Opacity)))
+            SetAdjustedAttribute(walk, element, "opacity", PropertyID::Opacity, "0.5");
+    }
+    if (hasColour)
+        ++walk.result->colorElements;
+    for (wxlunasvg::SVGNode* child : element->children())
+        if (child->isElement())
+            iconadjust::AdjustElementColours(walk, static_cast<SVGElement*>(child));
+}
+
+}  // namespace
+
+}  // namespace iconadjust
+
+IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document, int mode, double first,
+                                                   double second, const std::vector<Colour>& palette,
+                                                   const BeforeColourWrite& beforeWrite, bool skipNeutral)
+{
+    IconColorAdjustmentResult result;
+    const IconColorModeCheck check = CheckIconColorMode(mode, first, second, palette);
+    result.valid = check.valid;
+    if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
+        return result;
+    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
+    iconadjust::AdjustElementColours(walk, document->rootElement());
+    document->updateLayout();
+    result.changed = result.changes != 0;
+    return result;
+}
+
+}  // namespace sw
