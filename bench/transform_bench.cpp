@@ -6,7 +6,10 @@
 // flip_horizontal, flip_vertical, rotate_custom=<degrees> or
 // resize=<width>x<height>, outline (Outline Strokes) or autogradient (fills
 // and strokes, linear at 90 degrees, force 15, currentColor converted from
-// #3366CC, since icon sets paint mostly with currentColor). Every *.svg under the folder goes through the
+// #3366CC, since icon sets paint mostly with currentColor), overlay
+// <badge.svg> (the badge at the bottom right, size 40, margin 1) or cutout
+// [<badge.svg>] (the same with a cutout of clearance 1; without a badge a
+// filled circle). Every *.svg under the folder goes through the
 // operation once; with --out the output text (changed or not) is written
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
@@ -23,6 +26,7 @@
 
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
+#include "batch/transform/BadgeOverlay.h"
 #include "batch/transform/PaintOperations.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "geometry/operations/ResizeCanvas.h"
@@ -36,6 +40,9 @@ struct Operation {
     bool resize = false;
     bool outline = false;
     bool autoGradient = false;
+    bool overlay = false;
+    sw::BadgeOverlayOptions badge;
+    std::string badgeText;
     sw::IconExplorerBatchAutoGradientOptions gradient;
     sw::IconExplorerBatchGeometryOptions geometry;
     sw::IconExplorerBatchResizeOptions size;
@@ -59,6 +66,15 @@ bool ReadOperation(const std::string& text, Operation& op)
         op.gradient.target = 2;
         op.gradient.convertCurrentColor = true;
         op.gradient.currentColor = 0x3366CC;
+        return true;
+    }
+    if (text == "overlay" || text == "cutout") {
+        op.overlay = true;
+        op.badge.anchor = 8;
+        op.badge.sizePercent = 40;
+        op.badge.margin = 1;
+        op.badge.cutout = text == "cutout";
+        op.badge.clearance = op.badge.cutout ? 1 : 0;
         return true;
     }
     if (text.rfind("rotate_custom=", 0) == 0) {
@@ -85,6 +101,8 @@ sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& sourc
         const sw::IconExplorerBatchOutlineOptions options;
         return sw::ApplyPaintOperation(&options, nullptr, wxString(), source, output, diagnostics);
     }
+    if (op.overlay)
+        return sw::ComposeBadgeOverlay(op.badge, wxString(), source, wxString(), op.badgeText, output, diagnostics);
     if (op.autoGradient)
         return sw::ApplyPaintOperation(nullptr, &op.gradient, wxString(), source, output, diagnostics);
     return op.resize ? sw::ResizeSvgCanvas(op.size, wxString(), source, output, diagnostics)
@@ -120,13 +138,18 @@ std::string LargeIcon()
 
 int main(int argc, char** argv)
 {
-    std::string folder, opText;
+    std::string folder, opText, badgeFile;
     fs::path outFolder;
     bool large = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--op" && i + 1 < argc)
+        if (arg == "--op" && i + 1 < argc) {
             opText = argv[++i];
+            const std::string next = i + 1 < argc ? argv[i + 1] : "";
+            if ((opText == "overlay" || opText == "cutout") && next.size() > 4 &&
+                next.compare(next.size() - 4, 4, ".svg") == 0)
+                badgeFile = argv[++i];
+        }
         else if (arg == "--out" && i + 1 < argc)
             outFolder = argv[++i];
         else if (arg == "--large")
@@ -135,9 +158,16 @@ int main(int argc, char** argv)
             folder = arg;
     }
     Operation op;
-    if (folder.empty() || !ReadOperation(opText, op)) {
+    if (folder.empty() || !ReadOperation(opText, op) || (opText == "overlay" && badgeFile.empty())) {
         std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large]\n");
         return 2;
+    }
+    if (!badgeFile.empty()) {
+        std::ifstream in(badgeFile, std::ios::binary);
+        op.badgeText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        op.badgeText = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                       "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#D32F2F\"/></svg>";
     }
     std::vector<fs::path> files;
     std::error_code ec;
