@@ -67,52 +67,6 @@ bool ExtractCutoutModel(PaintOperationModel& model, std::string_view text, std::
     return ExtractPaintOperations(model, text, message, parseFailure, false);
 }
 
-// Maps every point of `path` back through the inverse of `m`.
-wxlunasvg::Path MapCutBack(const wxlunasvg::Path& path, const wxlunasvg::Transform& m)
-{
-    const double a = m.a, b = m.b, c = m.c, d = m.d, e = m.e, f = m.f;
-    const double det = a * d - b * c;
-    // The model refuses singular transforms on the way in; a matrix that is
-    // singular all the same cannot carry the cut back into the element.
-    if (!std::isfinite(det) || det == 0)
-        FailCutout(kCutoutTransformRange);
-    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    const double ie = (c * f - d * e) / det, iff = (b * e - a * f) / det;
-    for (const double v : {ia, ib, ic, id, ie, iff})
-        if (!std::isfinite(v))
-            FailCutout(kCutoutTransformRange);
-    const auto map = [&](const wxlunasvg::Point& p) {
-        const auto x = static_cast<float>(ia * p.x + ic * p.y + ie);
-        const auto y = static_cast<float>(ib * p.x + id * p.y + iff);
-        if (!std::isfinite(x) || !std::isfinite(y))
-            FailCutout(kCutoutTransformRange);
-        return wxlunasvg::Point(x, y);
-    };
-    wxlunasvg::Path out;
-    for (wxlunasvg::PathIterator it(path); !it.isDone(); it.next()) {
-        wxlunasvg::Point p[3];
-        switch (it.currentSegment(p)) {
-        case wxlunasvg::SegmentKind::MoveTo: {
-            const auto q = map(p[0]);
-            out.moveTo(q.x, q.y);
-            break;
-        }
-        case wxlunasvg::SegmentKind::LineTo: {
-            const auto q = map(p[0]);
-            out.lineTo(q.x, q.y);
-            break;
-        }
-        case wxlunasvg::SegmentKind::CubicTo: {
-            const auto q0 = map(p[0]), q1 = map(p[1]), q2 = map(p[2]);
-            out.cubicTo(q0.x, q0.y, q1.x, q1.y, q2.x, q2.y);
-            break;
-        }
-        case wxlunasvg::SegmentKind::Close: out.close(); break;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 IconExplorerBatchItemState AddCutoutDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
@@ -239,6 +193,51 @@ wxlunasvg::Path TransformCutoutPath(const wxlunasvg::Path& path, const wxlunasvg
             if (any)
                 out.close();
             break;
+        }
+    }
+    return out;
+}
+
+wxlunasvg::Path InverseTransformCutoutPath(const wxlunasvg::Path& path, const wxlunasvg::Transform& m)
+{
+    const double a = m.a, b = m.b, c = m.c, d = m.d, e = m.e, f = m.f;
+    const double det = a * d - b * c;
+    // The model refuses singular transforms on the way in; a matrix that is
+    // singular all the same cannot carry the cut back into the element.
+    if (!std::isfinite(det) || det == 0)
+        FailCutout(kCutoutTransformRange);
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const double ie = (c * f - d * e) / det, iff = (b * e - a * f) / det;
+    for (const double v : {ia, ib, ic, id, ie, iff})
+        if (!std::isfinite(v))
+            FailCutout(kCutoutTransformRange);
+    const auto map = [&](const wxlunasvg::Point& p) {
+        const auto x = static_cast<float>(ia * p.x + ic * p.y + ie);
+        const auto y = static_cast<float>(ib * p.x + id * p.y + iff);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            FailCutout(kCutoutTransformRange);
+        return wxlunasvg::Point(x, y);
+    };
+    wxlunasvg::Path out;
+    for (wxlunasvg::PathIterator it(path); !it.isDone(); it.next()) {
+        wxlunasvg::Point p[3];
+        switch (it.currentSegment(p)) {
+        case wxlunasvg::SegmentKind::MoveTo: {
+            const auto q = map(p[0]);
+            out.moveTo(q.x, q.y);
+            break;
+        }
+        case wxlunasvg::SegmentKind::LineTo: {
+            const auto q = map(p[0]);
+            out.lineTo(q.x, q.y);
+            break;
+        }
+        case wxlunasvg::SegmentKind::CubicTo: {
+            const auto q0 = map(p[0]), q1 = map(p[1]), q2 = map(p[2]);
+            out.cubicTo(q0.x, q0.y, q1.x, q1.y, q2.x, q2.y);
+            break;
+        }
+        case wxlunasvg::SegmentKind::Close: out.close(); break;
         }
     }
     return out;
@@ -427,7 +426,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
                 wxlunasvg::Path parsed;
                 if (!parsed.parse(cutText.data(), cutText.size()))
                     return AddCutoutDiagnostic(diagnostics, basePath, "Cutout geometry could not be parsed.");
-                const wxlunasvg::Path local = MapCutBack(parsed, m);
+                const wxlunasvg::Path local = InverseTransformCutoutPath(parsed, m);
                 pathData = ParsePaintPath(&local);
             }
             std::string fill;

@@ -71,6 +71,11 @@ wxlunasvg::Path QualifyDashedEllipse(const swsvg::SourceElementRecord& record, c
 // Every point mapped in single precision; null for null.
 wxlunasvg::Path TransformCutoutPath(const wxlunasvg::Path& path, const wxlunasvg::Transform& m);
 
+// Every point mapped through the inverse of `m`, computed in double
+// precision; throws the transform range message for a singular matrix or a
+// point that leaves single precision.
+wxlunasvg::Path InverseTransformCutoutPath(const wxlunasvg::Path& path, const wxlunasvg::Transform& m);
+
 // Fills `shape` with the path under the fill rule `node` inherits; the
 // returned flattened path carries the back data a boolean result is rebuilt
 // from, tagged with `sourcePath`.

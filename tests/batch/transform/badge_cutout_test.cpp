@@ -278,6 +278,30 @@ TEST(BadgeCutout, TransformingAPathRefusesNumbersBeyondFloats)
               "Cutout transform is outside the finite numeric range.");
 }
 
+TEST(BadgeCutout, CutsGoBackThroughTheInverseOrAreRefused)
+{
+    wxlunasvg::Path path;
+    const std::string data = "M10,20L30,20L30,60Z";
+    ASSERT_TRUE(path.parse(data.data(), data.size()));
+    const wxlunasvg::Path back =
+        sw::InverseTransformCutoutPath(path, wxlunasvg::Transform(2, 0, 0, 4, 10, 20));  // (x-10)/2, (y-20)/4
+    const wxlunasvg::Rect box = back.boundingBox();
+    EXPECT_FLOAT_EQ(box.x, 0);
+    EXPECT_FLOAT_EQ(box.y, 0);
+    EXPECT_FLOAT_EQ(box.w, 10);
+    EXPECT_FLOAT_EQ(box.h, 10);
+    const std::string range = "Cutout transform is outside the finite numeric range.";
+    // Singular: no inverse to carry the cut back with.
+    EXPECT_EQ(BadgeCutoutFailure([&] { sw::InverseTransformCutoutPath(path, wxlunasvg::Transform(1, 2, 2, 4, 0, 0)); }),
+              range);
+    EXPECT_EQ(BadgeCutoutFailure([&] { sw::InverseTransformCutoutPath(path, wxlunasvg::Transform(0, 0, 0, 0, 0, 0)); }),
+              range);
+    // Invertible, but the mapped points leave single precision.
+    EXPECT_EQ(
+        BadgeCutoutFailure([&] { sw::InverseTransformCutoutPath(path, wxlunasvg::Transform(1e-37f, 0, 0, 1e-37f, 0, 0)); }),
+        range);
+}
+
 TEST(BadgeCutout, PathTextRoundTripsThroughTheParser)
 {
     livarot::Path path;
