@@ -1,6 +1,6 @@
 // Throughput of the in-place geometry and paint operations.
 //
-//   transform_bench <folder> --op <operation> [--out <folder>] [--large]
+//   transform_bench <folder> --op <operation> [--out <folder>] [--large] [--budgets]
 //
 // <operation> is center, fit, rotate_left, rotate_right, rotate_180,
 // flip_horizontal, flip_vertical, rotate_custom=<degrees> or
@@ -13,15 +13,19 @@
 // operation once; with --out the output text (changed or not) is written
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
-// own line. The last line is the summary.
+// own line; --budgets times three generated icons that each exceed one work
+// budget of the cutout (64 cubics, 2,000 flattened points, 4,000 points of
+// a fill shape), each on its own line. The last line is the summary.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/options/BatchDiagnostics.h"
@@ -134,13 +138,34 @@ std::string LargeIcon()
     return out + tail;
 }
 
+// Icons that each exceed one cutout budget, by name.
+std::vector<std::pair<std::string, std::string>> BudgetIcons()
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"";
+    const std::string tail = "\"/></svg>";
+    std::string cubics = "M0,0", points = "M0,0", crossings;
+    for (int i = 0; i < 65; ++i)
+        cubics += "C1,1 2,1 3,0";
+    for (int i = 0; i < 64; ++i)
+        points += i % 2 ? "C900,900 0,-900 10,0" : "C0,900 900,-900 0,0";
+    // A star polygon of 1,999 points that crosses itself about a million times.
+    for (int i = 0; i < 1999; ++i) {
+        const double a = 2 * 3.141592653589793 * i * 997 / 1999;
+        crossings += (i == 0 ? "M" : "L") + std::to_string(50 + 45 * std::cos(a)) + "," +
+                     std::to_string(50 + 45 * std::sin(a));
+    }
+    return {{"65 cubics", head + cubics + "Z" + tail},
+            {"2,001 flattened points", head + points + "Z" + tail},
+            {"4,001 shape points", head + crossings + "Z" + tail}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string folder, opText, badgeFile;
     fs::path outFolder;
-    bool large = false;
+    bool large = false, budgets = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--op" && i + 1 < argc) {
@@ -154,12 +179,14 @@ int main(int argc, char** argv)
             outFolder = argv[++i];
         else if (arg == "--large")
             large = true;
+        else if (arg == "--budgets")
+            budgets = true;
         else if (folder.empty())
             folder = arg;
     }
     Operation op;
     if (folder.empty() || !ReadOperation(opText, op) || (opText == "overlay" && badgeFile.empty())) {
-        std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large]\n");
+        std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large] [--budgets]\n");
         return 2;
     }
     if (!badgeFile.empty()) {
@@ -207,6 +234,17 @@ int main(int argc, char** argv)
         std::printf("generated 16 MiB, 20,000-element icon: %s, %.3f s%s%s\n", sw::BatchItemStateName(state),
                     std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
                     diagnostics.empty() ? "" : diagnostics.front().message.c_str());
+    }
+    if (budgets) {
+        for (const auto& [name, source] : BudgetIcons()) {
+            std::string output;
+            std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+            const auto start = Clock::now();
+            const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
+            std::printf("budget %s: %s, %.3f s%s%s\n", name.c_str(), sw::BatchItemStateName(state),
+                        std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
+                        diagnostics.empty() ? "" : diagnostics.back().message.c_str());
+        }
     }
     std::printf("%zu files, %zu changed, %zu unchanged, %zu refused, %.3f s, %.1f files/s\n", files.size(), changed,
                 unchanged, refused, seconds, seconds > 0 ? files.size() / seconds : 0.0);

@@ -42,6 +42,28 @@ const std::set<std::string, std::less<>>& CutGeometryAttributeNames()
     return names;
 }
 
+// Every crossing a sweep finds becomes a point of its result unless it
+// meets another at the same place, so a sweep may stop once it has found
+// several times more crossings than a result may hold points: a graph that
+// crosses itself a million times is then refused at once, not after the
+// whole sweep, while crossings that merge keep some room.
+constexpr long long kMaxCutoutSweepCrossings = 4LL * kMaxCutoutShapeSize;
+
+livarot::Shape& Bounded(livarot::Shape& shape)
+{
+    shape.crossingLimit = kMaxCutoutSweepCrossings;
+    return shape;
+}
+
+// A sweep's answer, with giving up at the crossing bound raised as the
+// work-budget refusal.
+int SweepAnswer(int code)
+{
+    if (code == livarot::kSweepOverBudget)
+        FailCutout(kCutoutWorkBudget);
+    return code;
+}
+
 // An element takes part in the silhouette or the cut when it paints a
 // visible fill with a path of its own; lines have no area to fill.
 bool TakesPartInCutout(const wxlunasvg::SVGElement* element, const swsvg::SourceElementRecord& record)
@@ -266,7 +288,7 @@ std::unique_ptr<livarot::Path> IntersectCutout(const wxlunasvg::Path& path, cons
     flattened->FillShape(&graph, sourcePath, false, true, false);
     const int rule = ReadInheritedPresentationValue(node, "fill-rule", "nonzero") == "evenodd" ? livarot::kFillEvenOdd
                                                                                               : livarot::kFillNonZero;
-    if (shape.BuildFromGraph(&graph, rule) != 0)
+    if (SweepAnswer(Bounded(shape).BuildFromGraph(&graph, rule)) != 0)
         FailCutout("Cutout fill topology could not be resolved.");
     CheckCutoutIntersectionBudget(shape);
     return flattened;
@@ -369,7 +391,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
                 continue;
             }
             livarot::Shape united;
-            if (united.Boolean(&silhouette, &shape, livarot::kBoolUnion) != 0)
+            if (SweepAnswer(Bounded(united).Boolean(&silhouette, &shape, livarot::kBoolUnion)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Overlay silhouette union failed.");
             CheckCutoutIntersectionBudget(united);
             silhouette.CopyGraph(&united);
@@ -380,7 +402,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
         livarot::Shape grown, mask;
         if (clearance > 0) {
             if (grown.Offset(&silhouette, clearance, livarot::kJoinRound, 4) != 0 ||
-                mask.BuildFromGraph(&grown, livarot::kFillPositive) != 0)
+                SweepAnswer(Bounded(mask).BuildFromGraph(&grown, livarot::kFillPositive)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Overlay clearance offset failed.");
             CheckCutoutIntersectionBudget(mask);
         } else {
@@ -413,7 +435,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
             if (shape.EdgeCount() == 0)
                 continue;
             livarot::Shape cut;
-            if (cut.Boolean(&shape, &maskShape, livarot::kBoolDifference) != 0)
+            if (SweepAnswer(Bounded(cut).Boolean(&shape, &maskShape, livarot::kBoolDifference)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Base/overlay vector subtraction failed.");
             CheckCutoutIntersectionBudget(cut);
             livarot::Path rebuilt;

@@ -245,12 +245,33 @@ TEST(BadgeCutout, ElementPathBudgetsAreCheckedBeforeFlattening)
         cubics += "C1,1 2,1 3,0";
     EXPECT_EQ(fill(cubics + "Z"), "");
     EXPECT_EQ(fill(cubics + "C1,1 2,1 3,0Z"), "Cutout exceeds the bounded numeric/geometry range.");
+    // A comb of teeth closed below them: 2,000 commands that do not cross.
     std::string lines = "M0,0";
-    for (int i = 1; i < 1999; ++i)
-        lines += "L" + std::to_string(i % 2) + "," + std::to_string(i % 3);
-    EXPECT_EQ(fill(lines + "Z"), "");  // 2,000 commands
-    EXPECT_EQ(fill(lines + "L5,5Z"), "Cutout exceeds the bounded numeric/geometry range.");
+    for (int i = 1; i < 1998; ++i)
+        lines += "L" + std::to_string(i) + "," + std::to_string(1 + i % 2);
+    lines += "L1998,-5";
+    EXPECT_EQ(fill(lines + "Z"), "");
+    EXPECT_EQ(fill(lines + "L0,-5Z"), "Cutout exceeds the bounded numeric/geometry range.");
     EXPECT_EQ(fill("M0,0L1000001,0L0,1Z"), "Cutout exceeds the bounded numeric/geometry range.");
+}
+
+TEST(BadgeCutout, SelfCrossingGraphsAreRefusedByTheirCrossings)
+{
+    // A star polygon of 1,001 points crosses itself about 250,000 times:
+    // far more points than a fill shape may hold.
+    std::string data;
+    for (int i = 0; i < 1001; ++i) {
+        const double a = 2 * 3.141592653589793 * i * 500 / 1001;
+        data += (i == 0 ? "M" : "L") + std::to_string(50 + 45 * std::cos(a)) + "," +
+                std::to_string(50 + 45 * std::sin(a));
+    }
+    wxlunasvg::Path path;
+    data += "Z";
+    ASSERT_TRUE(path.parse(data.data(), data.size()));
+    wxXmlNode node(wxXML_ELEMENT_NODE, "path");
+    livarot::Shape shape;
+    EXPECT_EQ(BadgeCutoutFailure([&] { sw::IntersectCutout(path, &node, shape, 0); }),
+              "Cutout exceeds the bounded intersection work budget.");
 }
 
 TEST(BadgeCutout, ShapeBudgetCountsPointsAndEdgesSeparately)
