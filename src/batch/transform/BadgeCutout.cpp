@@ -49,7 +49,7 @@ const std::set<std::string, std::less<>>& CutGeometryAttributeNames()
 // whole sweep, while crossings that merge keep some room.
 constexpr long long kMaxCutoutSweepCrossings = 4LL * kMaxCutoutShapeSize;
 
-livarot::Shape& Bounded(livarot::Shape& shape)
+livarot::Shape& BoundedCutoutSweep(livarot::Shape& shape)
 {
     shape.crossingLimit = kMaxCutoutSweepCrossings;
     return shape;
@@ -57,7 +57,7 @@ livarot::Shape& Bounded(livarot::Shape& shape)
 
 // A sweep's answer, with giving up at the crossing bound raised as the
 // work-budget refusal.
-int SweepAnswer(int code)
+int CutoutSweepAnswer(int code)
 {
     if (code == livarot::kSweepOverBudget)
         FailCutout(kCutoutWorkBudget);
@@ -288,7 +288,7 @@ std::unique_ptr<livarot::Path> IntersectCutout(const wxlunasvg::Path& path, cons
     flattened->FillShape(&graph, sourcePath, false, true, false);
     const int rule = ReadInheritedPresentationValue(node, "fill-rule", "nonzero") == "evenodd" ? livarot::kFillEvenOdd
                                                                                               : livarot::kFillNonZero;
-    if (SweepAnswer(Bounded(shape).BuildFromGraph(&graph, rule)) != 0)
+    if (CutoutSweepAnswer(BoundedCutoutSweep(shape).BuildFromGraph(&graph, rule)) != 0)
         FailCutout("Cutout fill topology could not be resolved.");
     CheckCutoutIntersectionBudget(shape);
     return flattened;
@@ -391,7 +391,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
                 continue;
             }
             livarot::Shape united;
-            if (SweepAnswer(Bounded(united).Boolean(&silhouette, &shape, livarot::kBoolUnion)) != 0)
+            if (CutoutSweepAnswer(BoundedCutoutSweep(united).Boolean(&silhouette, &shape, livarot::kBoolUnion)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Overlay silhouette union failed.");
             CheckCutoutIntersectionBudget(united);
             silhouette.CopyGraph(&united);
@@ -402,7 +402,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
         livarot::Shape grown, mask;
         if (clearance > 0) {
             if (grown.Offset(&silhouette, clearance, livarot::kJoinRound, 4) != 0 ||
-                SweepAnswer(Bounded(mask).BuildFromGraph(&grown, livarot::kFillPositive)) != 0)
+                CutoutSweepAnswer(BoundedCutoutSweep(mask).BuildFromGraph(&grown, livarot::kFillPositive)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Overlay clearance offset failed.");
             CheckCutoutIntersectionBudget(mask);
         } else {
@@ -435,7 +435,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
             if (shape.EdgeCount() == 0)
                 continue;
             livarot::Shape cut;
-            if (SweepAnswer(Bounded(cut).Boolean(&shape, &maskShape, livarot::kBoolDifference)) != 0)
+            if (CutoutSweepAnswer(BoundedCutoutSweep(cut).Boolean(&shape, &maskShape, livarot::kBoolDifference)) != 0)
                 return AddCutoutDiagnostic(diagnostics, basePath, "Base/overlay vector subtraction failed.");
             CheckCutoutIntersectionBudget(cut);
             livarot::Path rebuilt;
