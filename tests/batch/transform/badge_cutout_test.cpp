@@ -189,7 +189,9 @@ TEST(BadgeCutout, StyleKeepsOnlyWhatTheCutDoesNotRewrite)
 TEST(BadgeCutout, BoundingBoxGradientIsPinnedInOneDefsAfterTheRoot)
 {
     CutoutRun run(R"~(<linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1"/></linearGradient>)~"
-                  R"~(<rect id="r" x="10" y="20" width="40" height="10" fill="url(#g)"/>)~",
+                  R"~(<rect id="r" x="10" y="20" width="40" height="10" fill="url(#g)"/>)~"
+                  R"~(<linearGradient id="u" gradientUnits="userSpaceOnUse"><stop offset="0"/></linearGradient>)~"
+                  R"~(<rect id="s" x="10" y="40" width="40" height="10" fill="url(#u)"/>)~",
                   R"~(<rect x="45" y="0" width="10" height="100"/>)~", 0);
     ASSERT_EQ(run.state, State::changed) << run.Messages();
     const std::string root = R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)~";
@@ -197,6 +199,9 @@ TEST(BadgeCutout, BoundingBoxGradientIsPinnedInOneDefsAfterTheRoot)
     EXPECT_EQ(run.Attribute("r", "fill"), "url(#sw-cutout-gradient-1)");
     EXPECT_EQ(run.Attribute("sw-cutout-gradient-1", "gradientTransform"), "matrix(40 0 0 10 10 20)");
     EXPECT_EQ(run.Attribute("sw-cutout-gradient-1", "gradientUnits"), "userSpaceOnUse");
+    // A user-space gradient already keeps its look, so it is named as before.
+    EXPECT_EQ(run.Attribute("s", "fill"), "url(#u)");
+    EXPECT_EQ(run.out.find("sw-cutout-gradient-2"), std::string::npos);
 }
 
 TEST(BadgeCutout, BadgeOfStrokesAloneStillCuts)
