@@ -1,16 +1,21 @@
 // Throughput of the in-place geometry and paint operations.
 //
-//   transform_bench <folder> --op <operation> [--out <folder>] [--large]
+//   transform_bench <folder> --op <operation> [--out <folder>] [--large] [--budgets]
 //
 // <operation> is center, fit, rotate_left, rotate_right, rotate_180,
 // flip_horizontal, flip_vertical, rotate_custom=<degrees> or
 // resize=<width>x<height>, outline (Outline Strokes) or autogradient (fills
 // and strokes, linear at 90 degrees, force 15, currentColor converted from
-// #3366CC, since icon sets paint mostly with currentColor). Every *.svg under the folder goes through the
+// #3366CC, since icon sets paint mostly with currentColor), overlay
+// <badge.svg> (the badge at the bottom right, size 40, margin 1) or cutout
+// [<badge.svg>] (the same with a cutout of clearance 1; without a badge a
+// filled circle). Every *.svg under the folder goes through the
 // operation once; with --out the output text (changed or not) is written
 // there under the same relative path, for outside renderers and checkers.
 // --large also times a generated icon of 16 MiB and 20,000 elements on its
-// own line. The last line is the summary.
+// own line; --budgets times three generated icons that each exceed one work
+// budget of the cutout (64 cubics, 2,000 flattened points, 4,000 points of
+// a fill shape), each on its own line. The last line is the summary.
 //
 // The colour operations: replace (each file's first inventory colour, or
 // currentColor when that is its only paint, becomes its complement;
@@ -22,16 +27,19 @@
 // largest cascade and palette work the budgets admit, one line each.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
+#include "batch/transform/BadgeOverlay.h"
 #include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperations.h"
@@ -54,6 +62,9 @@ struct Operation {
     bool resize = false;
     bool outline = false;
     bool autoGradient = false;
+    bool overlay = false;
+    sw::BadgeOverlayOptions badge;
+    std::string badgeText;
     sw::IconExplorerBatchAutoGradientOptions gradient;
     sw::IconExplorerBatchGeometryOptions geometry;
     sw::IconExplorerBatchResizeOptions size;
@@ -82,8 +93,9 @@ void ModeValues(int mode, double& first, double& second, std::vector<sw::Colour>
 
 bool ReadColourMode(const std::string& text, int& mode)
 {
-    static const char* const kModes[] = {"hot",    "disabled",            "dark",           "desaturate", "invert",
-                                         "brightness_contrast", "hue_saturation", "levels",     "palette"};
+    static const char* const kModes[] = {
+        "hot",    "disabled", "dark", "desaturate", "invert", "brightness_contrast", "hue_saturation",
+        "levels", "palette"};
     for (int i = 0; i < 9; ++i)
         if (text == kModes[i] || text == std::to_string(i)) {
             mode = i;
@@ -134,6 +146,15 @@ bool ReadOperation(const std::string& text, Operation& op)
         op.gradient.currentColor = 0x3366CC;
         return true;
     }
+    if (text == "overlay" || text == "cutout") {
+        op.overlay = true;
+        op.badge.anchor = 8;
+        op.badge.sizePercent = 40;
+        op.badge.margin = 1;
+        op.badge.cutout = text == "cutout";
+        op.badge.clearance = op.badge.cutout ? 1 : 0;
+        return true;
+    }
     if (text.rfind("rotate_custom=", 0) == 0) {
         op.geometry.action = 7;
         op.geometry.angleDegrees = std::strtod(text.c_str() + 14, nullptr);
@@ -170,9 +191,9 @@ sw::IconExplorerBatchItemState RunColour(const Operation& op, const std::string&
             }
         options.sourceIsCurrentColor = !inventory.empty() && inventory.front().isCurrentColor && inventory.size() == 1;
         const sw::Colour& from = options.sourceColor;
-        options.replacementColor = sw::Colour(static_cast<unsigned char>(255 - from.Red()),
-                                              static_cast<unsigned char>(255 - from.Green()),
-                                              static_cast<unsigned char>(255 - from.Blue()));
+        options.replacementColor =
+            sw::Colour(static_cast<unsigned char>(255 - from.Red()), static_cast<unsigned char>(255 - from.Green()),
+                       static_cast<unsigned char>(255 - from.Blue()));
         diagnostics.clear();
         return sw::ReplaceSvgColors(options, wxString(), source, output, diagnostics);
     }
@@ -231,6 +252,8 @@ sw::IconExplorerBatchItemState Run(const Operation& op, const std::string& sourc
         const sw::IconExplorerBatchOutlineOptions options;
         return sw::ApplyPaintOperation(&options, nullptr, wxString(), source, output, diagnostics);
     }
+    if (op.overlay)
+        return sw::ComposeBadgeOverlay(op.badge, wxString(), source, wxString(), op.badgeText, output, diagnostics);
     if (op.autoGradient)
         return sw::ApplyPaintOperation(nullptr, &op.gradient, wxString(), source, output, diagnostics);
     return op.resize ? sw::ResizeSvgCanvas(op.size, wxString(), source, output, diagnostics)
@@ -304,36 +327,69 @@ void TimeWorstCases()
     std::printf("worst palette (4,096 colours x 97 colour elements): %s, %.3f s\n",
                 ok ? (changed ? "changed" : "unchanged") : message.c_str(),
                 std::chrono::duration<double>(Clock::now() - start).count());
-}
+
+    // Icons that each exceed one cutout budget, by name.
+    std::vector<std::pair<std::string, std::string>> BudgetIcons()
+    {
+        const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"";
+        const std::string tail = "\"/></svg>";
+        std::string cubics = "M0,0", points = "M0,0", crossings;
+        for (int i = 0; i < 65; ++i)
+            cubics += "C1,1 2,1 3,0";
+        for (int i = 0; i < 64; ++i)
+            points += i % 2 ? "C900,900 0,-900 10,0" : "C0,900 900,-900 0,0";
+        // A star polygon of 1,999 points that crosses itself about a million times.
+        for (int i = 0; i < 1999; ++i) {
+            const double a = 2 * 3.141592653589793 * i * 997 / 1999;
+            crossings += (i == 0 ? "M" : "L") + std::to_string(50 + 45 * std::cos(a)) + "," +
+                         std::to_string(50 + 45 * std::sin(a));
+        }
+        return {{"65 cubics", head + cubics + "Z" + tail},
+                {"2,001 flattened points", head + points + "Z" + tail},
+                {"4,001 shape points", head + crossings + "Z" + tail}};
+    }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder, opText;
+    std::string folder, opText, badgeFile;
     fs::path outFolder;
-    bool large = false;
+    bool large = false, budgets = false;
     bool worst = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--op" && i + 1 < argc) {
             opText = argv[++i];
+            const std::string next = i + 1 < argc ? argv[i + 1] : "";
             if ((opText == "adjust" || opText == "version") && i + 1 < argc)
                 opText += std::string(" ") + argv[++i];
+            else if ((opText == "overlay" || opText == "cutout") && next.size() > 4 &&
+                     next.compare(next.size() - 4, 4, ".svg") == 0)
+                badgeFile = argv[++i];
         } else if (arg == "--worst")
             worst = true;
         else if (arg == "--out" && i + 1 < argc)
             outFolder = argv[++i];
         else if (arg == "--large")
             large = true;
+        else if (arg == "--budgets")
+            budgets = true;
         else if (folder.empty())
             folder = arg;
     }
     Operation op;
-    if (folder.empty() || !ReadOperation(opText, op)) {
-        std::fprintf(stderr,
-                     "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large] [--worst]\n");
+    if (folder.empty() || !ReadOperation(opText, op) || (opText == "overlay" && badgeFile.empty())) {
+        std::fprintf(stderr, "usage: transform_bench <folder> --op <operation> [--out <folder>] [--large] [--worst] "
+                             "[--budgets]\n");
         return 2;
+    }
+    if (!badgeFile.empty()) {
+        std::ifstream in(badgeFile, std::ios::binary);
+        op.badgeText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        op.badgeText = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                       "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#D32F2F\"/></svg>";
     }
     std::vector<fs::path> files;
     std::error_code ec;
@@ -376,6 +432,17 @@ int main(int argc, char** argv)
     }
     if (worst)
         TimeWorstCases();
+    if (budgets) {
+        for (const auto& [name, source] : BudgetIcons()) {
+            std::string output;
+            std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+            const auto start = Clock::now();
+            const sw::IconExplorerBatchItemState state = Run(op, source, output, diagnostics);
+            std::printf("budget %s: %s, %.3f s%s%s\n", name.c_str(), sw::BatchItemStateName(state),
+                        std::chrono::duration<double>(Clock::now() - start).count(), diagnostics.empty() ? "" : ": ",
+                        diagnostics.empty() ? "" : diagnostics.back().message.c_str());
+        }
+    }
     std::printf("%zu files, %zu changed, %zu unchanged, %zu refused, %.3f s, %.1f files/s\n", files.size(), changed,
                 unchanged, refused, seconds, seconds > 0 ? files.size() / seconds : 0.0);
     return 0;

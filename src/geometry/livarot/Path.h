@@ -202,7 +202,12 @@ public:
     bool PolylineNearPoint(float x, float y, float tolerance) const;
 
     // Polygon graphs.
+    // Into a fresh graph, open subpaths closed, not inverted.
     void FillShape(Shape* shape, int pathId) const;
+    // `addToGraph` keeps what the shape already holds; `closeOpen` adds the
+    // edge back to the start of every open subpath; `invert` runs every edge
+    // the other way round.
+    void FillShape(Shape* shape, int pathId, bool addToGraph, bool closeOpen, bool invert) const;
     void StrokeToShape(Shape* shape, bool closed, double w, int join, int cap, double miterLimit) const;
     void StrokeSubpath(int first, int count, Shape* shape, bool closed, double w, int join, int cap,
                        double miterLimit) const;

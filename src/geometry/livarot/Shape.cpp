@@ -694,18 +694,28 @@ bool Shape::AllFinite() const
 
 // ---------------------------------------------------------------- filling
 
-void Path::FillShape(Shape* shape, int pathId) const
+void Path::FillShape(Shape* shape, int pathId) const { FillShape(shape, pathId, false, true, false); }
+
+void Path::FillShape(Shape* shape, int pathId, bool addToGraph, bool closeOpen, bool invert) const
 {
     if (shape == nullptr)
         return;
     const int n = static_cast<int>(points.size());
-    shape->ClearGraph(n, n);
+    if (!addToGraph)
+        shape->ClearGraph(n, n);
     if (n < 2)
         return;
     if (backData)
         shape->SwitchBackData(true);
+    // Points already in the graph stay where they are; ours follow them.
+    const int base = shape->PointCount();
     for (const PolylinePoint& point : points)
         shape->AppendPoint(point.position.x, point.position.y);
+    // An inverted fill runs every edge the other way round, which flips the
+    // sign of the winding it contributes.
+    const auto edge = [&](int from, int to) {
+        return invert ? shape->AppendEdge(base + to, base + from) : shape->AppendEdge(base + from, base + to);
+    };
 
     int first = 0;
     int lastKept = 0;
@@ -713,13 +723,23 @@ void Path::FillShape(Shape* shape, int pathId) const
     bool endsOnFirst = false;
     auto closeSubpath = [&]() {
         if (lastEdge >= 0 && endsOnFirst) {
-            shape->UnlinkEdgeEnd(lastEdge);
-            shape->LinkEdgeEnd(first, lastEdge);
+            if (invert) {
+                shape->UnlinkEdgeStart(lastEdge);
+                shape->LinkEdgeStart(base + first, lastEdge);
+            } else {
+                shape->UnlinkEdgeEnd(lastEdge);
+                shape->LinkEdgeEnd(base + first, lastEdge);
+            }
             return;
         }
-        int e = shape->AppendEdge(lastKept, first);
+        // A closed subpath ended on its start and was joined above; only an
+        // open one is left to close.
+        if (!closeOpen)
+            return;
+        int e = edge(lastKept, first);
         if (e >= 0 && shape->hasBackData) {
-            shape->edgeBackData[e] = {pathId, points[first].piece, 0.0, 1.0};
+            shape->edgeBackData[e] = invert ? EdgeBackData{pathId, points[first].piece, 1.0, 0.0}
+                                            : EdgeBackData{pathId, points[first].piece, 0.0, 1.0};
         }
     };
     for (int i = 1; i < n; ++i) {
@@ -733,10 +753,12 @@ void Path::FillShape(Shape* shape, int pathId) const
         }
         if (LInfinity(point.position - points[lastKept].position) < 1e-5)
             continue;
-        int e = shape->AppendEdge(lastKept, i);
+        int e = edge(lastKept, i);
         if (e >= 0 && shape->hasBackData) {
             double tStart = points[lastKept].piece == point.piece ? points[lastKept].t : 0.0;
-            shape->edgeBackData[e] = {pathId, point.piece, tStart, point.t};
+            // The parameters run the way the edge runs.
+            shape->edgeBackData[e] = invert ? EdgeBackData{pathId, point.piece, point.t, tStart}
+                                            : EdgeBackData{pathId, point.piece, tStart, point.t};
         }
         lastEdge = e;
         endsOnFirst = LInfinity(point.position - points[first].position) < 1e-5;

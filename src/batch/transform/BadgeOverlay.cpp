@@ -1,0 +1,323 @@
+#include "batch/transform/BadgeOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "batch/transform/BadgeCutout.h"
+#include "batch/transform/DuplicateIdRepair.h"
+#include "batch/transform/PaintSource.h"
+#include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
+#include "common/text/Utf8Validation.h"
+#include "geometry/operations/GeometrySource.h"
+#include "geometry/operations/PaintBounds.h"
+#include "svg/validation/ElementRecords.h"
+#include "svg/validation/PrologChecks.h"
+#include "svg/validation/SourceHelpers.h"
+#include "svg/validation/XmlTreeLoader.h"
+
+namespace sw {
+
+namespace {
+
+using OverlayState = IconExplorerBatchItemState;
+
+constexpr std::size_t kMaxOverlaySourceBytes = 16777216;
+constexpr std::size_t kMaxOverlayElements = 20000;
+
+wxString OverlayWide(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+using OverlayGradientIndex = std::map<std::string, wxXmlNode*>;
+
+std::string ResolveGradientAttribute(const OverlayGradientIndex& index, const wxXmlNode* gradient, const char* name,
+                                     const std::string& fallback)
+{
+    std::set<const wxXmlNode*> visited;
+    for (const wxXmlNode* node = gradient; node && visited.insert(node).second;) {
+        std::string value;
+        if (ReadXmlAttribute(node, name, value))
+            return std::string(TrimXmlSpace(value));
+        std::string href;
+        if (!ReadXmlAttribute(node, "href", href))
+            ReadXmlAttribute(node, "xlink:href", href);
+        const std::string_view target = TrimXmlSpace(href);
+        if (target.empty() || target.front() != '#')
+            return fallback;
+        const auto found = index.find(std::string(target.substr(1)));
+        if (found == index.end())
+            return fallback;
+        node = found->second;
+    }
+    return fallback;
+}
+
+void CollectOverlayGradients(wxXmlNode* node, OverlayGradientIndex& index)
+{
+    for (; node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (swsvg::IsGradientElementName(sw::ToUtf8(node->GetName())))
+            index[sw::ToUtf8(node->GetAttribute("id", wxString()))] = node;
+        CollectOverlayGradients(node->GetChildren(), index);
+    }
+}
+
+bool IsMovedRootAttribute(const std::string& name)
+{
+    return swsvg::PresentationPropertyNames().contains(name) || name == "style" || name == "id" || name == "class";
+}
+
+// The duplicate-id repair of one input, its refusal or error turned into a
+// diagnostic labelled with the input.
+bool RepairOverlayInput(const char* label, std::string_view input, const wxString& path, std::string& repaired,
+                        std::vector<IconExplorerBatchDiagnostic>& held,
+                        std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    try {
+        std::string refusal;
+        if (RepairDuplicateIds(input, path, repaired, held, refusal))
+            return true;
+        AddOverlayDiagnostic(diagnostics, label + refusal, path, false, "overlay_duplicate_id_ambiguous");
+    } catch (const std::exception& error) {
+        AddOverlayDiagnostic(diagnostics, label + std::string(error.what()), path, false);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool BadgeOverlayOptions::IsValid() const
+{
+    return anchor <= 8 && std::isfinite(sizePercent) && sizePercent > 0 && sizePercent <= 100 &&
+           std::isfinite(margin) && margin >= 0 && std::isfinite(clearance) && clearance >= 0;
+}
+
+std::string FormatOverlayNumber(double value)
+{
+    if (!IsRendererFinite(value))
+        throw std::runtime_error("Overlay placement exceeds the supported numeric range.");
+    return FormatSvgCoordinate(value);
+}
+
+void ParseOverlaySource(std::string_view text, wxXmlDocument& document)
+{
+    if (text.size() > kMaxOverlaySourceBytes)
+        throw std::runtime_error("SVG exceeds the 16 MiB geometry limit.");
+    const std::string source(text);
+    std::string working = source;
+    std::vector<swsvg::SourceElementRecord> records;
+    std::string message;
+    if (!swsvg::CheckXmlPrologForImport(source, working, records, message))
+        throw std::runtime_error(message.empty() ? "Invalid SVG XML." : message);
+    if (!ValidateUtf8(text, message))
+        throw std::runtime_error(message);
+    if (records.size() > kMaxOverlayElements)
+        throw std::runtime_error("SVG exceeds the 20,000-element geometry limit.");
+    {
+        wxLogNull quiet;
+        if (!swsvg::LoadXmlTreeInOnePass(working, document, true) || !document.GetRoot())
+            throw std::runtime_error("Invalid SVG XML.");
+    }
+    document.SetFileEncoding("UTF-8");
+}
+
+std::string SerializeOverlayDocument(wxXmlDocument& document)
+{
+    wxMemoryOutputStream stream;
+    if (!document.Save(stream, -1))
+        throw std::runtime_error("The composed SVG could not be serialized.");
+    std::string text(stream.GetLength(), '\0');
+    if (!text.empty())
+        stream.CopyTo(text.data(), text.size());
+    return text;
+}
+
+void MaterializeOverlayGradientPercentages(wxXmlNode* root, double width, double height)
+{
+    OverlayGradientIndex index;
+    if (root && root->GetType() == wxXML_ELEMENT_NODE) {
+        if (swsvg::IsGradientElementName(sw::ToUtf8(root->GetName())))
+            index[sw::ToUtf8(root->GetAttribute("id", wxString()))] = root;
+        CollectOverlayGradients(root->GetChildren(), index);
+    }
+    const double diagonal = std::hypot(width, height) / 1.4142135623730951;
+    for (const auto& [key, gradient] : index) {
+        if (ResolveGradientAttribute(index, gradient, "gradientUnits", "objectBoundingBox") != "userSpaceOnUse")
+            continue;
+        const bool radial = gradient->GetName() == "radialGradient";
+        const auto materialize = [&](const char* name, const std::string& fallback, double reference) {
+            std::string value = ResolveGradientAttribute(index, gradient, name, fallback);
+            if (!value.empty() && value.back() == '%') {
+                double fraction = 0;
+                if (!swsvg::ParseSvgNumber(value, fraction, false, true))
+                    throw std::runtime_error("Unsupported gradient percentage.");
+                value = FormatOverlayNumber(reference * fraction);
+            }
+            gradient->DeleteAttribute(name);
+            gradient->AddAttribute(name, OverlayWide(value));
+        };
+        if (radial) {
+            materialize("cx", "50%", width);
+            materialize("cy", "50%", height);
+            materialize("r", "50%", diagonal);
+            materialize("fx", ResolveGradientAttribute(index, gradient, "cx", "50%"), width);
+            materialize("fy", ResolveGradientAttribute(index, gradient, "cy", "50%"), height);
+        } else {
+            materialize("x1", "0%", width);
+            materialize("y1", "0%", height);
+            materialize("x2", "100%", width);
+            materialize("y2", "0%", height);
+        }
+    }
+}
+
+wxXmlNode* MoveRootContentIntoGroup(wxXmlNode* root)
+{
+    auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "g");
+    for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = sw::ToUtf8(a->GetName());
+        if (IsMovedRootAttribute(name) || name == "version" || name == "baseProfile" || name == "role" ||
+            name.find(':') != std::string::npos || name.starts_with("data-") || name.starts_with("aria-"))
+            group->AddAttribute(a->GetName(), a->GetValue());
+    }
+    while (wxXmlNode* child = root->GetChildren()) {
+        root->RemoveChild(child);
+        group->AddChild(child);
+    }
+    return group;
+}
+
+void RemoveMovedRootAttributes(wxXmlNode* root)
+{
+    std::vector<wxString> names;
+    for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext())
+        if (IsMovedRootAttribute(sw::ToUtf8(a->GetName())))
+            names.push_back(a->GetName());
+    for (const wxString& name : names)
+        root->DeleteAttribute(name);
+}
+
+IconExplorerBatchItemState AddOverlayDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                                std::string message, const wxString& path, bool invalidOptions,
+                                                std::string code)
+{
+    IconExplorerBatchDiagnostic d;
+    d.category = invalidOptions ? IconExplorerBatchDiagnosticCategory::validation_failure
+                                : IconExplorerBatchDiagnosticCategory::unsupported_svg;
+    d.code = !code.empty() ? std::move(code) : invalidOptions ? "overlay_invalid_options" : "overlay_unsupported";
+    d.message = std::move(message);
+    d.path = path;
+    diagnostics.push_back(std::move(d));
+    return invalidOptions ? OverlayState::failed : OverlayState::unsupported;
+}
+
+IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& options, const wxString& basePath,
+                                               std::string_view base, const wxString& overlayPath,
+                                               std::string_view overlay, std::string& out,
+                                               std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    out.assign(base);
+    if (!options.IsValid())
+        return AddOverlayDiagnostic(diagnostics, "Invalid overlay anchor, size, margin or clearance.", basePath, true);
+
+    std::vector<IconExplorerBatchDiagnostic> held;
+    std::string repairedBase, repairedOverlay;
+    if (!RepairOverlayInput("Base SVG: ", base, basePath, repairedBase, held, diagnostics) ||
+        !RepairOverlayInput("Overlay SVG: ", overlay, overlayPath, repairedOverlay, held, diagnostics))
+        return OverlayState::unsupported;
+
+    try {
+        GeometrySourceInfo baseInfo, overlayInfo;
+        std::string message;
+        if (!ParseGeometrySource(repairedBase, baseInfo, message))
+            return AddOverlayDiagnostic(diagnostics, "Base SVG: " + message, basePath, false);
+        if (!ParseGeometrySource(repairedOverlay, overlayInfo, message))
+            return AddOverlayDiagnostic(diagnostics, "Overlay SVG: " + message, overlayPath, false);
+        if (!overlayInfo.painted)
+            return AddOverlayDiagnostic(diagnostics, "The overlay has no supported painted artwork.", overlayPath,
+                                        false);
+        const double w = overlayInfo.maxX - overlayInfo.minX;
+        const double h = overlayInfo.maxY - overlayInfo.minY;
+        if (!(w > 0) && !(h > 0))
+            return AddOverlayDiagnostic(diagnostics, "The overlay has no nonzero painted extent.", overlayPath, false);
+
+        const double bw = baseInfo.canvasWidth, bh = baseInfo.canvasHeight;
+        const double s = std::min(bw, bh) * options.sizePercent / 100 / std::max(w, h);
+        if (!IsRendererFinite(s) || !(s > 0) || static_cast<float>(s) == 0.f || 2 * options.margin + s * w > bw ||
+            2 * options.margin + s * h > bh)
+            return AddOverlayDiagnostic(diagnostics,
+                                        "The selected overlay size and margin do not fit inside the base canvas.",
+                                        basePath, true);
+        const std::uint32_t column = options.anchor % 3, row = options.anchor / 3;
+        double x = column == 0 ? options.margin : column == 1 ? (bw - s * w) * 0.5 : bw - options.margin - s * w;
+        double y = row == 0 ? options.margin : row == 1 ? (bh - s * h) * 0.5 : bh - options.margin - s * h;
+        x += baseInfo.canvasX;
+        y += baseInfo.canvasY;
+        const double tx = x - s * overlayInfo.minX;
+        const double ty = y - s * overlayInfo.minY;
+
+        wxXmlDocument baseDocument, overlayDocument;
+        ParseOverlaySource(repairedBase, baseDocument);
+        ParseOverlaySource(repairedOverlay, overlayDocument);
+        wxXmlNode* overlayRoot = overlayDocument.GetRoot();
+        MaterializeOverlayGradientPercentages(overlayRoot, overlayInfo.canvasWidth, overlayInfo.canvasHeight);
+        RenameOverlayIds(baseDocument.GetRoot(), overlayRoot);
+
+        std::unique_ptr<wxXmlNode> content(MoveRootContentIntoGroup(overlayRoot));
+        for (const wxXmlNode* node = overlayDocument.GetDocumentNode()->GetChildren(); node; node = node->GetNext())
+            if (node->GetType() == wxXML_COMMENT_NODE)
+                content->AddChild(new wxXmlNode(*node));
+        auto placed = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
+        placed->AddAttribute("transform", OverlayWide("matrix(" + FormatOverlayNumber(s) + " 0 0 " + FormatOverlayNumber(s) +
+                                               " " + FormatOverlayNumber(tx) + " " + FormatOverlayNumber(ty) + ")"));
+        placed->AddChild(content.release());
+
+        if (options.cutout) {
+            wxXmlDocument badge;
+            auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "svg");
+            root->AddAttribute("xmlns", "http://www.w3.org/2000/svg");
+            root->AddAttribute("viewBox", OverlayWide(FormatOverlayNumber(baseInfo.canvasX) + " " +
+                                               FormatOverlayNumber(baseInfo.canvasY) + " " + FormatOverlayNumber(bw) +
+                                               " " + FormatOverlayNumber(bh)));
+            root->AddChild(new wxXmlNode(*placed));
+            badge.SetRoot(root);
+            const std::string badgeText = SerializeOverlayDocument(badge);
+            std::string cut;
+            const OverlayState state =
+                ApplyBadgeCutout(basePath, repairedBase, badgeText, options.clearance, cut, diagnostics);
+            if (state == OverlayState::unsupported || state == OverlayState::failed)
+                return state;
+            wxXmlDocument cutDocument;
+            ParseOverlaySource(cut, cutDocument);
+            baseDocument.SetRoot(cutDocument.DetachRoot());
+        }
+
+        wxXmlNode* baseRoot = baseDocument.GetRoot();
+        wxXmlNode* baseContent = MoveRootContentIntoGroup(baseRoot);
+        RemoveMovedRootAttributes(baseRoot);
+        baseRoot->AddChild(baseContent);
+        baseRoot->AddChild(placed.release());
+
+        const std::string composed = SerializeOverlayDocument(baseDocument);
+        GeometrySourceInfo composedInfo;
+        if (!ParseGeometrySource(composed, composedInfo, message))
+            return AddOverlayDiagnostic(diagnostics, "Generated overlay SVG: " + message, basePath, false);
+        out = composed;
+        for (IconExplorerBatchDiagnostic& d : held)
+            diagnostics.push_back(std::move(d));
+        return OverlayState::changed;
+    } catch (const std::exception& error) {
+        out.assign(base);
+        return AddOverlayDiagnostic(diagnostics, error.what(), basePath, false);
+    }
+}
+
+}  // namespace sw
