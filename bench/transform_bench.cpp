@@ -327,27 +327,28 @@ void TimeWorstCases()
     std::printf("worst palette (4,096 colours x 97 colour elements): %s, %.3f s\n",
                 ok ? (changed ? "changed" : "unchanged") : message.c_str(),
                 std::chrono::duration<double>(Clock::now() - start).count());
+}
 
-    // Icons that each exceed one cutout budget, by name.
-    std::vector<std::pair<std::string, std::string>> BudgetIcons()
-    {
-        const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"";
-        const std::string tail = "\"/></svg>";
-        std::string cubics = "M0,0", points = "M0,0", crossings;
-        for (int i = 0; i < 65; ++i)
-            cubics += "C1,1 2,1 3,0";
-        for (int i = 0; i < 64; ++i)
-            points += i % 2 ? "C900,900 0,-900 10,0" : "C0,900 900,-900 0,0";
-        // A star polygon of 1,999 points that crosses itself about a million times.
-        for (int i = 0; i < 1999; ++i) {
-            const double a = 2 * 3.141592653589793 * i * 997 / 1999;
-            crossings += (i == 0 ? "M" : "L") + std::to_string(50 + 45 * std::cos(a)) + "," +
-                         std::to_string(50 + 45 * std::sin(a));
-        }
-        return {{"65 cubics", head + cubics + "Z" + tail},
-                {"2,001 flattened points", head + points + "Z" + tail},
-                {"4,001 shape points", head + crossings + "Z" + tail}};
+// Icons that each exceed one cutout budget, by name.
+std::vector<std::pair<std::string, std::string>> BudgetIcons()
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"";
+    const std::string tail = "\"/></svg>";
+    std::string cubics = "M0,0", points = "M0,0", crossings;
+    for (int i = 0; i < 65; ++i)
+        cubics += "C1,1 2,1 3,0";
+    for (int i = 0; i < 64; ++i)
+        points += i % 2 ? "C900,900 0,-900 10,0" : "C0,900 900,-900 0,0";
+    // A star polygon of 1,999 points that crosses itself about a million times.
+    for (int i = 0; i < 1999; ++i) {
+        const double a = 2 * 3.141592653589793 * i * 997 / 1999;
+        crossings +=
+            (i == 0 ? "M" : "L") + std::to_string(50 + 45 * std::cos(a)) + "," + std::to_string(50 + 45 * std::sin(a));
     }
+    return {{"65 cubics", head + cubics + "Z" + tail},
+            {"2,001 flattened points", head + points + "Z" + tail},
+            {"4,001 shape points", head + crossings + "Z" + tail}};
+}
 
 }  // namespace
 
