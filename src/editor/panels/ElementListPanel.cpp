@@ -31,6 +31,20 @@ using wxlunasvg::SVGNode;
 
 bool IsHiddenText(const std::string& text) { return text == "hidden"; }
 
+// Compares without converting; text outside ASCII counts as different.
+bool IsSameAsciiText(const wxString& label, const std::string& utf8)
+{
+    if (label.length() != utf8.size())
+        return false;
+    const wxStringCharType* wide = label.wx_str();
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80 || static_cast<wxStringCharType>(c) != wide[i])
+            return false;
+    }
+    return true;
+}
+
 // An ellipse's radius in user units; NaN when it cannot be read.
 float ResolvedRadius(const SVGElement* element, PropertyID id, wxlunasvg::LengthAxis axis)
 {
@@ -73,6 +87,22 @@ wxString PlaceholderOf(const SVGElement* element)
     default:
         return wxS("<untitled>");
     }
+}
+
+// Drops the entries of serials no row has once there are more entries than
+// rows; below that the stale ones cost less than the walk.
+template <class Cache>
+void KeepListedSerials(Cache& cache, const std::vector<ElementListRow>& rows)
+{
+    if (cache.size() <= rows.size())
+        return;
+    Cache kept;
+    for (const ElementListRow& row : rows) {
+        const auto found = cache.find(row.element->serial());
+        if (found != cache.end())
+            kept.emplace(found->first, std::move(found->second));
+    }
+    cache.swap(kept);
 }
 
 }  // namespace
@@ -218,9 +248,12 @@ ElementListPanel::~ElementListPanel()
 
 void ElementListPanel::Populate(wxlunasvg::Document* document)
 {
-    const std::size_t previousRows = m_rows.size();
+    // The last rows stay at hand while the new ones are made: most rebuilds
+    // find the same element at the same row, and its label is moved over
+    // instead of converted again.
+    m_previousRows.swap(m_rows);
     m_rows.clear();
-    m_rows.reserve(previousRows);
+    m_rows.reserve(m_previousRows.size());
     m_placeholders.clear();
     SVGElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
@@ -234,17 +267,11 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
         m_thumbnails.clear();
     m_modelChangesSeen = changes;
     AddElementRows(root);
+    m_previousRows.clear();
     m_changedSerials.clear();
     PruneLocks();
-    if (m_thumbnails.size() > m_rows.size()) {
-        std::unordered_map<int, wxBitmap> kept;
-        for (const ElementListRow& row : m_rows) {
-            const auto found = m_thumbnails.find(row.element->serial());
-            if (found != m_thumbnails.end())
-                kept.emplace(found->first, std::move(found->second));
-        }
-        m_thumbnails.swap(kept);
-    }
+    KeepListedSerials(m_thumbnails, m_rows);
+    KeepListedSerials(m_textHeights, m_rows);
     SetItemCount(m_savedSelection.suspended ? 0 : m_rows.size());
     Refresh();
 }
@@ -274,11 +301,24 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         ElementListRow row;
         row.element = at.element;
         row.depth = at.depth;
-        const std::string& id = at.element->getAttribute(PropertyID::Id);
-        if (!id.empty())
-            row.label = wxString::FromUTF8(id.data(), id.size());
-        row.visible = !IsHiddenText(at.element->getAttribute(PropertyID::Visibility)) &&
-                      !at.element->isVisibilityHidden();
+        // One pass over the attributes for both; the first of each counts.
+        const std::string* id = nullptr;
+        const std::string* visibility = nullptr;
+        for (const wxlunasvg::AttributeEntry& entry : at.element->attributes()) {
+            if (entry.id == PropertyID::Id && !id)
+                id = &entry.value;
+            else if (entry.id == PropertyID::Visibility && !visibility)
+                visibility = &entry.value;
+        }
+        if (id && !id->empty()) {
+            const std::size_t index = m_rows.size();
+            ElementListRow* before = index < m_previousRows.size() ? &m_previousRows[index] : nullptr;
+            if (before && before->element == at.element && IsSameAsciiText(before->label, *id))
+                row.label = std::move(before->label);
+            else
+                row.label = wxString::FromUTF8(id->data(), id->size());
+        }
+        row.visible = !(visibility && IsHiddenText(*visibility)) && !at.element->isVisibilityHidden();
         const int serial = at.element->serial();
         bool dirty = at.dirty;
         if (anyChanged && (dirty || m_changedSerials.count(serial))) {
@@ -310,13 +350,15 @@ void ElementListPanel::PruneLocks()
     while (!stack.empty()) {
         SVGElement* at = stack.back();
         stack.pop_back();
-        present.insert(at->serial());
+        // Only locked serials are remembered, not every element's.
+        if (m_lockedIds.count(at->serial()))
+            present.insert(at->serial());
         for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
             if (node->isElement())
                 stack.push_back(static_cast<SVGElement*>(node));
     }
-    for (auto it = m_lockedIds.begin(); it != m_lockedIds.end();)
-        it = present.count(*it) ? std::next(it) : m_lockedIds.erase(it);
+    if (present.size() != m_lockedIds.size())
+        m_lockedIds.swap(present);
 }
 
 void ElementListPanel::Clear()
@@ -328,6 +370,7 @@ void ElementListPanel::Clear()
     m_lockedIds.clear();
     m_thumbnails.clear();
     m_placeholders.clear();
+    m_textHeights.clear();
     m_changedSerials.clear();
     SetItemCount(0);
     Refresh();
@@ -696,24 +739,88 @@ void ElementListPanel::NotifySelectionChanged()
 
 void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t shown) const
 {
-    // The list box answers row by row, which over every row of a large icon
-    // costs more than the rest of a publish. The rows found last time are
-    // still the selection when as many rows are selected and each of them
-    // still is: two sets of one size, one inside the other, are equal.
+    // The list box answers "is this row selected" by searching every
+    // selected row, so asking each row of a large icon costs rows times
+    // selected rows. The rows found last time and the rows selected since
+    // are asked first; only rows the list box selected by itself (a Shift
+    // click, a key) are looked for further, outward from where the
+    // selection last changed, until as many rows are found as are selected.
     const std::size_t wanted = GetSelectedCount();
-    bool same = m_lastSelectedRows.size() == wanted;
-    for (std::size_t i = 0; same && i < m_lastSelectedRows.size(); ++i) {
-        const auto row = static_cast<std::size_t>(m_lastSelectedRows[i]);
-        same = row < shown && IsSelected(row);
+    std::vector<int>& found = m_lastSelectedRows;
+    if (!m_selectionHints.empty()) {
+        found.insert(found.end(), m_selectionHints.begin(), m_selectionHints.end());
+        m_selectionHints.clear();
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
     }
-    if (!same) {
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](int row) {
+                                   return row < 0 || static_cast<std::size_t>(row) >= shown ||
+                                          !IsSelected(static_cast<std::size_t>(row));
+                               }),
+                found.end());
+    if (found.size() < wanted && shown > 0) {
+        const std::size_t known = found.size();
+        const auto origin = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(m_selectionOrigin, 0)), shown - 1));
+        auto take = [&](std::ptrdiff_t row) {
+            if (IsSelected(static_cast<std::size_t>(row)) &&
+                !std::binary_search(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(known), int(row)))
+                found.push_back(static_cast<int>(row));
+        };
+        take(origin);
+        for (std::ptrdiff_t step = 1; found.size() < wanted; ++step) {
+            const bool above = origin - step >= 0;
+            const bool below = origin + step < static_cast<std::ptrdiff_t>(shown);
+            if (!above && !below)
+                break;
+            if (above)
+                take(origin - step);
+            if (below && found.size() < wanted)
+                take(origin + step);
+        }
+        std::sort(found.begin(), found.end());
+    }
+    rows = found;
+}
+
+void ElementListPanel::NoteSelectedRow(std::size_t row)
+{
+    m_selectionOrigin = static_cast<int>(row);
+    m_selectionHints.push_back(static_cast<int>(row));
+    // Selecting the same rows again and again must not grow the notes
+    // without end.
+    if (m_selectionHints.size() > 2 * m_rows.size() + 64) {
+        std::sort(m_selectionHints.begin(), m_selectionHints.end());
+        m_selectionHints.erase(std::unique(m_selectionHints.begin(), m_selectionHints.end()), m_selectionHints.end());
+    }
+}
+
+bool ElementListPanel::Select(size_t item, bool select)
+{
+    if (select)
+        NoteSelectedRow(item);
+    return wxVListBox::Select(item, select);
+}
+
+void ElementListPanel::SetSelection(int selection)
+{
+    // With several rows selectable, a row adds to the selection; none
+    // empties it.
+    if (selection >= 0) {
+        NoteSelectedRow(static_cast<std::size_t>(selection));
+    } else {
         m_lastSelectedRows.clear();
-        m_lastSelectedRows.reserve(wanted);
-        for (std::size_t i = 0; i < shown && m_lastSelectedRows.size() < wanted; ++i)
-            if (IsSelected(i))
-                m_lastSelectedRows.push_back(static_cast<int>(i));
+        m_selectionHints.clear();
     }
-    rows = m_lastSelectedRows;
+    wxVListBox::SetSelection(selection);
+}
+
+bool ElementListPanel::DeselectAll()
+{
+    m_lastSelectedRows.clear();
+    m_selectionHints.clear();
+    return wxVListBox::DeselectAll();
 }
 
 void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const
