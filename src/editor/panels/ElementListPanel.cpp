@@ -31,20 +31,6 @@ using wxlunasvg::SVGNode;
 
 bool IsHiddenText(const std::string& text) { return text == "hidden"; }
 
-// Compares without converting; text outside ASCII counts as different.
-bool IsSameAsciiText(const wxString& label, const std::string& utf8)
-{
-    if (label.length() != utf8.size())
-        return false;
-    const wxStringCharType* wide = label.wx_str();
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x80 || static_cast<wxStringCharType>(c) != wide[i])
-            return false;
-    }
-    return true;
-}
-
 // An ellipse's radius in user units; NaN when it cannot be read.
 float ResolvedRadius(const SVGElement* element, PropertyID id, wxlunasvg::LengthAxis axis)
 {
@@ -249,14 +235,19 @@ ElementListPanel::~ElementListPanel()
 void ElementListPanel::Populate(wxlunasvg::Document* document)
 {
     // The last rows stay at hand while the new ones are made: most rebuilds
-    // find the same element at the same row, and its label is moved over
-    // instead of converted again.
+    // find the same element at the same row with the same attributes, and
+    // take its label and visibility over instead of reading them again.
     m_previousRows.swap(m_rows);
+    m_previousRowSources.swap(m_rowSources);
     m_rows.clear();
+    m_rowSources.clear();
     m_rows.reserve(m_previousRows.size());
+    m_rowSources.reserve(m_previousRows.size());
     m_placeholders.clear();
     SVGElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
+        m_previousRows.clear();
+        m_previousRowSources.clear();
         SetItemCount(0);
         Refresh();
         return;
@@ -268,6 +259,7 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
     m_modelChangesSeen = changes;
     AddElementRows(root);
     m_previousRows.clear();
+    m_previousRowSources.clear();
     m_changedSerials.clear();
     PruneLocks();
     KeepListedSerials(m_thumbnails, m_rows);
@@ -288,7 +280,9 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         bool dirty;
     };
     const bool anyChanged = !m_changedSerials.empty();
-    std::vector<Pending> stack{{root, 0, false}};
+    std::vector<Pending> stack;
+    stack.reserve(m_stackPeak);
+    stack.push_back({root, 0, false});
     // Rows of the ancestors of the element being added, for marking them
     // when a descendant's picture changed.
     std::vector<int> chain;
@@ -298,28 +292,37 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         if (!IsListedElementKind(at.element))
             continue;
         chain.resize(static_cast<std::size_t>(at.depth));
-        ElementListRow row;
+        // Filled in place and labels swapped in: the toolkit's strings have
+        // no moves, and every copy would allocate.
+        const std::size_t index = m_rows.size();
+        ElementListRow& row = m_rows.emplace_back();
         row.element = at.element;
         row.depth = at.depth;
-        // One pass over the attributes for both; the first of each counts.
-        const std::string* id = nullptr;
-        const std::string* visibility = nullptr;
-        for (const wxlunasvg::AttributeEntry& entry : at.element->attributes()) {
-            if (entry.id == PropertyID::Id && !id)
-                id = &entry.value;
-            else if (entry.id == PropertyID::Visibility && !visibility)
-                visibility = &entry.value;
-        }
-        if (id && !id->empty()) {
-            const std::size_t index = m_rows.size();
-            ElementListRow* before = index < m_previousRows.size() ? &m_previousRows[index] : nullptr;
-            if (before && before->element == at.element && IsSameAsciiText(before->label, *id))
-                row.label = std::move(before->label);
-            else
-                row.label = wxString::FromUTF8(id->data(), id->size());
-        }
-        row.visible = !(visibility && IsHiddenText(*visibility)) && !at.element->isVisibilityHidden();
         const int serial = at.element->serial();
+        RowSource source{serial, at.element->attributeRevision(), false};
+        const bool unchanged = index < m_previousRows.size() && m_previousRows[index].element == at.element &&
+                               m_previousRowSources[index].serial == serial &&
+                               m_previousRowSources[index].attributeRevision == source.attributeRevision;
+        if (unchanged) {
+            row.label.swap(m_previousRows[index].label);
+            source.hiddenAttribute = m_previousRowSources[index].hiddenAttribute;
+        } else {
+            // One pass over the attributes for both; the first of each counts.
+            const std::string* id = nullptr;
+            const std::string* visibility = nullptr;
+            for (const wxlunasvg::AttributeEntry& entry : at.element->attributes()) {
+                if (entry.id == PropertyID::Id && !id)
+                    id = &entry.value;
+                else if (entry.id == PropertyID::Visibility && !visibility)
+                    visibility = &entry.value;
+            }
+            if (id && !id->empty()) {
+                wxString label = wxString::FromUTF8(id->data(), id->size());
+                row.label.swap(label);
+            }
+            source.hiddenAttribute = visibility && IsHiddenText(*visibility);
+        }
+        row.visible = !source.hiddenAttribute && !at.element->isVisibilityHidden();
         bool dirty = at.dirty;
         if (anyChanged && (dirty || m_changedSerials.count(serial))) {
             dirty = true;
@@ -327,11 +330,12 @@ void ElementListPanel::AddElementRows(SVGElement* root)
             for (const int ancestor : chain)
                 m_thumbnails.erase(m_rows[static_cast<std::size_t>(ancestor)].element->serial());
         }
-        chain.push_back(static_cast<int>(m_rows.size()));
-        m_rows.push_back(std::move(row));
+        chain.push_back(static_cast<int>(index));
+        m_rowSources.push_back(source);
         for (SVGNode* node = at.element->firstChild(); node; node = node->nextSibling())
             if (node->isElement())
                 stack.push_back({static_cast<SVGElement*>(node), at.depth + 1, dirty});
+        m_stackPeak = std::max(m_stackPeak, stack.size());
     }
 }
 
@@ -367,6 +371,7 @@ void ElementListPanel::Clear()
     m_savedSelection.serials.clear();
     m_savedSelection.currentSerial = -1;
     m_rows.clear();
+    m_rowSources.clear();
     m_lockedIds.clear();
     m_thumbnails.clear();
     m_placeholders.clear();

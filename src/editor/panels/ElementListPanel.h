@@ -219,9 +219,20 @@ private:
     std::shared_ptr<SidePanelHost> m_hostHolder;
     SidePanelHost& m_host;
     std::vector<ElementListRow> m_rows;
-    // The rows of the rebuild before, kept only while the next one runs (and
-    // for their storage).
+    // What each row was read from: a row whose element still has the same
+    // serial and attribute revision has the same label and visibility
+    // attribute. The rows of the rebuild before are kept only while the
+    // next one runs (and for their storage).
+    struct RowSource {
+        int serial = -1;
+        std::uint64_t attributeRevision = 0;
+        bool hiddenAttribute = false;
+    };
+    std::vector<RowSource> m_rowSources;
     std::vector<ElementListRow> m_previousRows;
+    std::vector<RowSource> m_previousRowSources;
+    // The deepest the rebuild's walk went, so that it allocates once.
+    std::size_t m_stackPeak = 0;
     std::unordered_set<int> m_lockedIds;
     ElementListSavedSelection m_savedSelection;
 
