@@ -600,6 +600,35 @@ TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTi
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "c"}));
 }
 
+TEST_F(ElementListTest, SuspendingMidDragResetsItAndTheReleaseMovesNothing)
+{
+    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+        <g id="g"><rect id="in" width="3" height="3"/></g>
+        <rect id="b" width="3" height="3"/><rect id="a" width="3" height="3"/></svg>)");
+    if (!Ready())
+        GTEST_SKIP() << "needs xdotool and a display";
+    const int h = ScaleForDpi(28);
+    const wxPoint from = RowPoint(RowOf("a"));
+    real_input::MoveTo(list, from);
+    real_input::Run({"xdotool", "mousedown", "1"});
+    real_input::Pump(80);
+    // Over the group's middle: a drop would go into it.
+    real_input::MoveTo(list, wxPoint(from.x, RowOf("g") * h + h / 2));
+    ASSERT_TRUE(list->IsDragging());
+    ASSERT_EQ(list->DropGroupRow(), RowOf("g"));
+    list->SetSuspended(true);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(list->DropGap(), -1);
+    EXPECT_EQ(list->DropGroupRow(), -1);
+    real_input::Run({"xdotool", "mouseup", "1"});
+    real_input::Pump(150);
+    list->SetSuspended(false);
+    real_input::Pump(80);
+    EXPECT_EQ(history.UndoCount(), 0u);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "g", "in"}));
+}
+
 TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop)
 {
     Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
