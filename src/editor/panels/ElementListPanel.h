@@ -163,15 +163,13 @@ public:
     int DropGroupRow() const { return m_dropGroupRow; }
     bool IsDragging() const { return m_dragging; }
 
+    // A new font is measured again.
+    bool SetFont(const wxFont& font) override;
+
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
-
-public:
-    bool SetFont(const wxFont& font) override;
-
-protected:
 
 private:
     void AddElementRows(wxlunasvg::SVGElement* root);
