@@ -209,6 +209,15 @@ int main(int argc, char** argv)
     list->ScrollToRow(static_cast<std::size_t>(rows / 2));
     const std::size_t rendersBefore = list->ThumbnailRenderCount();
     wxBitmap canvas(list->GetClientSize());
+    // The first text drawn on an off-screen bitmap in a process sets up the
+    // font for that kind of surface (several milliseconds, once); the list's
+    // own window has drawn its text long before. One string in the list's
+    // font, away from the list and its caches, keeps that out of the paint.
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetFont(list->GetFont());
+        dc.DrawText(wxS("<rectangle>"), 0, 0);
+    }
     double paint = 0;
     {
         wxMemoryDC dc(canvas);

@@ -75,6 +75,22 @@ wxString PlaceholderOf(const SVGElement* element)
     }
 }
 
+// Drops the entries of serials no row has once there are more entries than
+// rows; below that the stale ones cost less than the walk.
+template <class Cache>
+void KeepListedSerials(Cache& cache, const std::vector<ElementListRow>& rows)
+{
+    if (cache.size() <= rows.size())
+        return;
+    Cache kept;
+    for (const ElementListRow& row : rows) {
+        const auto found = cache.find(row.element->serial());
+        if (found != cache.end())
+            kept.emplace(found->first, std::move(found->second));
+    }
+    cache.swap(kept);
+}
+
 }  // namespace
 
 bool IsListedElementKind(const SVGElement* element)
@@ -218,12 +234,20 @@ ElementListPanel::~ElementListPanel()
 
 void ElementListPanel::Populate(wxlunasvg::Document* document)
 {
-    const std::size_t previousRows = m_rows.size();
+    // The last rows stay at hand while the new ones are made: most rebuilds
+    // find the same element at the same row with the same attributes, and
+    // take its label and visibility over instead of reading them again.
+    m_previousRows.swap(m_rows);
+    m_previousRowSources.swap(m_rowSources);
     m_rows.clear();
-    m_rows.reserve(previousRows);
+    m_rowSources.clear();
+    m_rows.reserve(m_previousRows.size());
+    m_rowSources.reserve(m_previousRows.size());
     m_placeholders.clear();
     SVGElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
+        m_previousRows.clear();
+        m_previousRowSources.clear();
         SetItemCount(0);
         Refresh();
         return;
@@ -234,17 +258,12 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
         m_thumbnails.clear();
     m_modelChangesSeen = changes;
     AddElementRows(root);
+    m_previousRows.clear();
+    m_previousRowSources.clear();
     m_changedSerials.clear();
     PruneLocks();
-    if (m_thumbnails.size() > m_rows.size()) {
-        std::unordered_map<int, wxBitmap> kept;
-        for (const ElementListRow& row : m_rows) {
-            const auto found = m_thumbnails.find(row.element->serial());
-            if (found != m_thumbnails.end())
-                kept.emplace(found->first, std::move(found->second));
-        }
-        m_thumbnails.swap(kept);
-    }
+    KeepListedSerials(m_thumbnails, m_rows);
+    KeepListedSerials(m_textHeights, m_rows);
     SetItemCount(m_savedSelection.suspended ? 0 : m_rows.size());
     Refresh();
 }
@@ -261,7 +280,9 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         bool dirty;
     };
     const bool anyChanged = !m_changedSerials.empty();
-    std::vector<Pending> stack{{root, 0, false}};
+    std::vector<Pending> stack;
+    stack.reserve(m_stackPeak);
+    stack.push_back({root, 0, false});
     // Rows of the ancestors of the element being added, for marking them
     // when a descendant's picture changed.
     std::vector<int> chain;
@@ -271,15 +292,37 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         if (!IsListedElementKind(at.element))
             continue;
         chain.resize(static_cast<std::size_t>(at.depth));
-        ElementListRow row;
+        // Filled in place and labels swapped in: the toolkit's strings have
+        // no moves, and every copy would allocate.
+        const std::size_t index = m_rows.size();
+        ElementListRow& row = m_rows.emplace_back();
         row.element = at.element;
         row.depth = at.depth;
-        const std::string& id = at.element->getAttribute(PropertyID::Id);
-        if (!id.empty())
-            row.label = wxString::FromUTF8(id.data(), id.size());
-        row.visible = !IsHiddenText(at.element->getAttribute(PropertyID::Visibility)) &&
-                      !at.element->isVisibilityHidden();
         const int serial = at.element->serial();
+        RowSource source{serial, at.element->attributeRevision(), false};
+        const bool unchanged = index < m_previousRows.size() && m_previousRows[index].element == at.element &&
+                               m_previousRowSources[index].serial == serial &&
+                               m_previousRowSources[index].attributeRevision == source.attributeRevision;
+        if (unchanged) {
+            row.label.swap(m_previousRows[index].label);
+            source.hiddenAttribute = m_previousRowSources[index].hiddenAttribute;
+        } else {
+            // One pass over the attributes for both; the first of each counts.
+            const std::string* id = nullptr;
+            const std::string* visibility = nullptr;
+            for (const wxlunasvg::AttributeEntry& entry : at.element->attributes()) {
+                if (entry.id == PropertyID::Id && !id)
+                    id = &entry.value;
+                else if (entry.id == PropertyID::Visibility && !visibility)
+                    visibility = &entry.value;
+            }
+            if (id && !id->empty()) {
+                wxString label = wxString::FromUTF8(id->data(), id->size());
+                row.label.swap(label);
+            }
+            source.hiddenAttribute = visibility && IsHiddenText(*visibility);
+        }
+        row.visible = !source.hiddenAttribute && !at.element->isVisibilityHidden();
         bool dirty = at.dirty;
         if (anyChanged && (dirty || m_changedSerials.count(serial))) {
             dirty = true;
@@ -287,11 +330,12 @@ void ElementListPanel::AddElementRows(SVGElement* root)
             for (const int ancestor : chain)
                 m_thumbnails.erase(m_rows[static_cast<std::size_t>(ancestor)].element->serial());
         }
-        chain.push_back(static_cast<int>(m_rows.size()));
-        m_rows.push_back(std::move(row));
+        chain.push_back(static_cast<int>(index));
+        m_rowSources.push_back(source);
         for (SVGNode* node = at.element->firstChild(); node; node = node->nextSibling())
             if (node->isElement())
                 stack.push_back({static_cast<SVGElement*>(node), at.depth + 1, dirty});
+        m_stackPeak = std::max(m_stackPeak, stack.size());
     }
 }
 
@@ -310,13 +354,15 @@ void ElementListPanel::PruneLocks()
     while (!stack.empty()) {
         SVGElement* at = stack.back();
         stack.pop_back();
-        present.insert(at->serial());
+        // Only locked serials are remembered, not every element's.
+        if (m_lockedIds.count(at->serial()))
+            present.insert(at->serial());
         for (SVGNode* node = at->firstChild(); node; node = node->nextSibling())
             if (node->isElement())
                 stack.push_back(static_cast<SVGElement*>(node));
     }
-    for (auto it = m_lockedIds.begin(); it != m_lockedIds.end();)
-        it = present.count(*it) ? std::next(it) : m_lockedIds.erase(it);
+    if (present.size() != m_lockedIds.size())
+        m_lockedIds.swap(present);
 }
 
 void ElementListPanel::Clear()
@@ -325,9 +371,11 @@ void ElementListPanel::Clear()
     m_savedSelection.serials.clear();
     m_savedSelection.currentSerial = -1;
     m_rows.clear();
+    m_rowSources.clear();
     m_lockedIds.clear();
     m_thumbnails.clear();
     m_placeholders.clear();
+    m_textHeights.clear();
     m_changedSerials.clear();
     SetItemCount(0);
     Refresh();
@@ -696,24 +744,88 @@ void ElementListPanel::NotifySelectionChanged()
 
 void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t shown) const
 {
-    // The list box answers row by row, which over every row of a large icon
-    // costs more than the rest of a publish. The rows found last time are
-    // still the selection when as many rows are selected and each of them
-    // still is: two sets of one size, one inside the other, are equal.
+    // The list box answers "is this row selected" by searching every
+    // selected row, so asking each row of a large icon costs rows times
+    // selected rows. The rows found last time and the rows selected since
+    // are asked first; only rows the list box selected by itself (a Shift
+    // click, a key) are looked for further, outward from where the
+    // selection last changed, until as many rows are found as are selected.
     const std::size_t wanted = GetSelectedCount();
-    bool same = m_lastSelectedRows.size() == wanted;
-    for (std::size_t i = 0; same && i < m_lastSelectedRows.size(); ++i) {
-        const auto row = static_cast<std::size_t>(m_lastSelectedRows[i]);
-        same = row < shown && IsSelected(row);
+    std::vector<int>& found = m_lastSelectedRows;
+    if (!m_selectionHints.empty()) {
+        found.insert(found.end(), m_selectionHints.begin(), m_selectionHints.end());
+        m_selectionHints.clear();
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
     }
-    if (!same) {
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](int row) {
+                                   return row < 0 || static_cast<std::size_t>(row) >= shown ||
+                                          !IsSelected(static_cast<std::size_t>(row));
+                               }),
+                found.end());
+    if (found.size() < wanted && shown > 0) {
+        const std::size_t known = found.size();
+        const auto origin = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(m_selectionOrigin, 0)), shown - 1));
+        auto take = [&](std::ptrdiff_t row) {
+            if (IsSelected(static_cast<std::size_t>(row)) &&
+                !std::binary_search(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(known), int(row)))
+                found.push_back(static_cast<int>(row));
+        };
+        take(origin);
+        for (std::ptrdiff_t step = 1; found.size() < wanted; ++step) {
+            const bool above = origin - step >= 0;
+            const bool below = origin + step < static_cast<std::ptrdiff_t>(shown);
+            if (!above && !below)
+                break;
+            if (above)
+                take(origin - step);
+            if (below && found.size() < wanted)
+                take(origin + step);
+        }
+        std::sort(found.begin(), found.end());
+    }
+    rows = found;
+}
+
+void ElementListPanel::NoteSelectedRow(std::size_t row)
+{
+    m_selectionOrigin = static_cast<int>(row);
+    m_selectionHints.push_back(static_cast<int>(row));
+    // Selecting the same rows again and again must not grow the notes
+    // without end.
+    if (m_selectionHints.size() > 2 * m_rows.size() + 64) {
+        std::sort(m_selectionHints.begin(), m_selectionHints.end());
+        m_selectionHints.erase(std::unique(m_selectionHints.begin(), m_selectionHints.end()), m_selectionHints.end());
+    }
+}
+
+bool ElementListPanel::Select(size_t item, bool select)
+{
+    if (select)
+        NoteSelectedRow(item);
+    return wxVListBox::Select(item, select);
+}
+
+void ElementListPanel::SetSelection(int selection)
+{
+    // With several rows selectable, a row adds to the selection; none
+    // empties it.
+    if (selection >= 0) {
+        NoteSelectedRow(static_cast<std::size_t>(selection));
+    } else {
         m_lastSelectedRows.clear();
-        m_lastSelectedRows.reserve(wanted);
-        for (std::size_t i = 0; i < shown && m_lastSelectedRows.size() < wanted; ++i)
-            if (IsSelected(i))
-                m_lastSelectedRows.push_back(static_cast<int>(i));
+        m_selectionHints.clear();
     }
-    rows = m_lastSelectedRows;
+    wxVListBox::SetSelection(selection);
+}
+
+bool ElementListPanel::DeselectAll()
+{
+    m_lastSelectedRows.clear();
+    m_selectionHints.clear();
+    return wxVListBox::DeselectAll();
 }
 
 void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const

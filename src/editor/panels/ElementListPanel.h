@@ -29,6 +29,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/event.h>
+#include <wx/font.h>
 #include <wx/string.h>
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
@@ -125,6 +126,12 @@ public:
     void DeselectElementId(std::uint32_t serial);
     void DeselectGroups();
 
+    // The list box's own calls, which also note the rows they select so that
+    // publishing finds them without asking every row (see ListSelectedRows).
+    bool Select(size_t item, bool select = true);
+    void SetSelection(int selection);
+    bool DeselectAll();
+
     // --- publishing ---
     bool CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements,
                           std::vector<EditablePath>& editedPaths);
@@ -156,6 +163,9 @@ public:
     int DropGroupRow() const { return m_dropGroupRow; }
     bool IsDragging() const { return m_dragging; }
 
+    // A new font is measured again.
+    bool SetFont(const wxFont& font) override;
+
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
@@ -169,12 +179,19 @@ private:
     void RemovePointsOfSerial(int serial);
     // The selected rows below `shown`, in row order.
     void ListSelectedRows(std::vector<int>& rows, std::size_t shown) const;
+    void NoteSelectedRow(std::size_t row);
+    // Where the selected rows are looked for: the rows found by the last
+    // listing (sorted), the rows selected through this class since (any
+    // order), and the row the search for the others starts from.
     mutable std::vector<int> m_lastSelectedRows;
+    mutable std::vector<int> m_selectionHints;
+    int m_selectionOrigin = 0;
     // Selects rows for which `wanted` holds and that are not locked; the
     // first becomes current when nothing was selected before.
     void SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted);
     int UnscrolledY(int clientY) const;
     const wxBitmap& ThumbnailOf(const ElementListRow& row) const;
+    const wxFont& RowFont() const;
     const wxBitmap& EyeIcon() const;
     const wxBitmap& LockIcon() const;
     bool Dark() const;
@@ -200,6 +217,20 @@ private:
     std::shared_ptr<SidePanelHost> m_hostHolder;
     SidePanelHost& m_host;
     std::vector<ElementListRow> m_rows;
+    // What each row was read from: a row whose element still has the same
+    // serial and attribute revision has the same label and visibility
+    // attribute. The rows of the rebuild before are kept only while the
+    // next one runs (and for their storage).
+    struct RowSource {
+        int serial = -1;
+        std::uint64_t attributeRevision = 0;
+        bool hiddenAttribute = false;
+    };
+    std::vector<RowSource> m_rowSources;
+    std::vector<ElementListRow> m_previousRows;
+    std::vector<RowSource> m_previousRowSources;
+    // The deepest the rebuild's walk went, so that it allocates once.
+    std::size_t m_stackPeak = 0;
     std::unordered_set<int> m_lockedIds;
     ElementListSavedSelection m_savedSelection;
 
@@ -211,6 +242,13 @@ private:
     std::uint64_t m_modelChangesSeen = 0;
     // Placeholders of rows without an id, made when first drawn.
     mutable std::unordered_map<int, wxString> m_placeholders;
+    // The height of each drawn row's text, with the text it was measured for.
+    struct TextHeight {
+        wxString text;
+        wxCoord height = -1;
+    };
+    mutable std::unordered_map<int, TextHeight> m_textHeights;
+    mutable wxFont m_rowFont;
     // The edited paths last published for each selected path element: every
     // command publishes the selection again, and most leave its paths as
     // they were.

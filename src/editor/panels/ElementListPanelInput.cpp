@@ -105,6 +105,22 @@ const wxBitmap& ElementListPanel::ThumbnailOf(const ElementListRow& row) const
     return found->second;
 }
 
+const wxFont& ElementListPanel::RowFont() const
+{
+    // Without a font of its own the window asks the toolkit for its class
+    // defaults, which builds and destroys a widget on every call.
+    if (!m_rowFont.IsOk())
+        m_rowFont = GetFont();
+    return m_rowFont;
+}
+
+bool ElementListPanel::SetFont(const wxFont& font)
+{
+    m_rowFont = wxNullFont;
+    m_textHeights.clear();
+    return wxVListBox::SetFont(font);
+}
+
 wxCoord ElementListPanel::OnMeasureItem(size_t) const { return S(kRowHeight); }
 
 void ElementListPanel::OnDrawBackground(wxDC&, const wxRect&, size_t) const
@@ -155,18 +171,24 @@ void ElementListPanel::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(boxLeft, boxTop, S(kThumbnailBox), S(kThumbnailBox));
 
-    wxString text = row.label;
-    if (text.empty()) {
-        const int serial = row.element->serial();
+    const int serial = row.element->serial();
+    const wxString* text = &row.label;
+    if (text->empty()) {
         auto found = m_placeholders.find(serial);
         if (found == m_placeholders.end())
             found = m_placeholders.emplace(serial, ElementListRowText(row)).first;
-        text = found->second;
+        text = &found->second;
     }
-    dc.SetFont(GetFont());
+    dc.SetFont(RowFont());
     dc.SetTextForeground(selected && !dropGroup ? *wxWHITE : ink);
-    const wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, boxLeft + S(kThumbnailBox) + S(8), y + (h - extent.y) / 2);
+    // Measured once per serial and text: every rebuild and every scroll
+    // draws the same rows again.
+    TextHeight& measured = m_textHeights[serial];
+    if (measured.height < 0 || measured.text != *text) {
+        measured.text = *text;
+        measured.height = dc.GetTextExtent(*text).y;
+    }
+    dc.DrawText(*text, boxLeft + S(kThumbnailBox) + S(8), y + (h - measured.height) / 2);
 
     if (i == m_dropGap || (i + 1 == RowCount() && m_dropGap == RowCount())) {
         const bool atTop = i == m_dropGap;
@@ -218,6 +240,8 @@ void ElementListPanel::OnMouseDownLeft(wxMouseEvent& event)
     const int row = HitTestRow(UnscrolledY(event.GetY()));
     if (row < 0)
         return;
+    // A Shift click selects the rows between here and the anchor itself.
+    m_selectionOrigin = row;
     const int x = event.GetX();
     if (x < S(kColumn)) {
         if (!IsLockedForEditing(Row(row).element))

@@ -2,6 +2,7 @@
 // list driven by real mouse and keys (xdotool) as a person drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,6 +373,60 @@ TEST_F(ElementListTest, PublishingSplitsCompoundPathsAndNamesTheOnlyRow)
     EXPECT_TRUE(events.back().second.empty());
 }
 
+TEST_F(ElementListTest, PublishingFindsEveryRowHoweverTheListBoxWasSelected)
+{
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)";
+    for (int i = 0; i < 80; ++i)
+        svg += "<rect id=\"r" + std::to_string(i) + "\" width=\"2\" height=\"2\"/>";
+    Open((svg + "</svg>").c_str());
+    // The list box's own handlers (Shift clicks, keys, Ctrl+A) select rows
+    // without going through the panel; a publish must still find them all.
+    wxVListBox& box = *list;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"through the panel", [&] { for (int row : {3, 40, 77}) list->Select(static_cast<std::size_t>(row)); }},
+        {"behind its back, far away", [&] { box.Select(1); box.Select(79); }},
+        {"one unselected behind its back", [&] { box.Select(40, false); }},
+        {"a range behind its back", [&] { box.SelectRange(20, 30); }},
+        {"all", [&] { box.SelectAll(); }},
+        {"all but one", [&] { box.Select(55, false); }},
+        {"none, then one behind its back", [&] { box.DeselectAll(); box.Select(12); }},
+        {"one through the panel after", [&] { list->SetSelection(64); }},
+        {"none through the panel", [&] { list->DeselectAll(); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        list->CollectSelection();
+        EXPECT_EQ(GetEditorSelection().selectedLayerRows, SelectedRows()) << step.what;
+        EXPECT_EQ(GetSelectedElements().size(), SelectedRows().size()) << step.what;
+    }
+}
+
+TEST_F(ElementListTest, RebuildsKeepLabelsInStepWithTheIds)
+{
+    // Rebuilds move a row's label over when its element and id are as before.
+    const std::string cafe = "caf\xc3\xa9";
+    const std::string plaen = "pl\xc3\xa4n";
+    Open((R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20"><rect id=")" + cafe +
+          R"(" width="5" height="5"/><rect id="plain" width="5" height="5"/></svg>)")
+             .c_str());
+    list->Populate(document.GetElementModel());
+    const auto labels = [&](const std::string& second) {
+        return std::vector<wxString>{"<svg_icon>", wxString::FromUTF8(second), wxString::FromUTF8(cafe)};
+    };
+    EXPECT_EQ(Labels(), labels("plain"));
+    // An ASCII id, one outside ASCII, and back.
+    for (const std::string& to : {std::string("plan"), plaen, std::string("plain")}) {
+        wxlunasvg::SVGElement* element = list->Row(1).element;
+        history.Submit(std::make_unique<RenameCommand>(document.GetElementModel(), element, wxString::FromUTF8(to),
+                                                       list->Row(1).label));
+        EXPECT_EQ(Labels(), labels(to)) << to;
+        EXPECT_EQ(list->Row(1).element, element) << to;
+    }
+}
+
 TEST_F(ElementListTest, DirectSelectionKeepsAHiddenRowSelectedButUnpublished)
 {
     Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
@@ -543,6 +598,35 @@ TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTi
     real_input::Drag(list, from, wxPoint(from.x, (RowOf("b") + 1) * h + 2));
     EXPECT_EQ(history.UndoCount(), 0u);
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "c"}));
+}
+
+TEST_F(ElementListTest, SuspendingMidDragResetsItAndTheReleaseMovesNothing)
+{
+    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+        <g id="g"><rect id="in" width="3" height="3"/></g>
+        <rect id="b" width="3" height="3"/><rect id="a" width="3" height="3"/></svg>)");
+    if (!Ready())
+        GTEST_SKIP() << "needs xdotool and a display";
+    const int h = ScaleForDpi(28);
+    const wxPoint from = RowPoint(RowOf("a"));
+    real_input::MoveTo(list, from);
+    real_input::Run({"xdotool", "mousedown", "1"});
+    real_input::Pump(80);
+    // Over the group's middle: a drop would go into it.
+    real_input::MoveTo(list, wxPoint(from.x, RowOf("g") * h + h / 2));
+    ASSERT_TRUE(list->IsDragging());
+    ASSERT_EQ(list->DropGroupRow(), RowOf("g"));
+    list->SetSuspended(true);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(list->DropGap(), -1);
+    EXPECT_EQ(list->DropGroupRow(), -1);
+    real_input::Run({"xdotool", "mouseup", "1"});
+    real_input::Pump(150);
+    list->SetSuspended(false);
+    real_input::Pump(80);
+    EXPECT_EQ(history.UndoCount(), 0u);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "g", "in"}));
 }
 
 TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop)
