@@ -34,7 +34,7 @@ constexpr const char* kLicenceAddress = "https://www.quorvel.com/shapewright/lic
 // Pages larger than this are not release notes.
 constexpr wxFileOffset kMaxPageBytes = 16 * 1024 * 1024;
 
-bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
+bool IsDarkAbout() { return EffectiveAppearance() == kAppearanceDark; }
 
 wxString DisplayName() { return swsvg::CurrentDocumentServices().ApplicationDisplayName(); }
 // The display name is the maker, a blank and the product.
@@ -199,7 +199,6 @@ wxString AboutCopyrightText()
 
 }  // namespace sw
 
-using namespace sw;
 
 // ---- About ----
 
@@ -208,47 +207,47 @@ wxBEGIN_EVENT_TABLE(qvAboutDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 qvAboutDialog::qvAboutDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("About ") + DisplayName(), wxDefaultPosition, wxDefaultSize, kStandardDialogStyle)
+    : wxDialog(parent, wxID_ANY, _("About ") + sw::DisplayName(), wxDefaultPosition, wxDefaultSize, sw::kStandardDialogStyle)
 {
     static wxFont nameFont, versionFont, legalFont;
-    const bool dark = IsDark();
+    const bool dark = sw::IsDarkAbout();
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* logo = new wxStaticBitmap(this, wxID_ANY, MakeSvgBitmapBundle(SvgAppLogo, 128, 128), wxDefaultPosition,
-                                    wxSize(ScaleForDpi(128), ScaleForDpi(128)));
-    left->Add(logo, 0, wxLEFT | wxRIGHT | wxTOP, ScaleForDpi(20));
+    auto* logo = new wxStaticBitmap(this, wxID_ANY, sw::MakeSvgBitmapBundle(sw::SvgAppLogo, 128, 128), wxDefaultPosition,
+                                    wxSize(sw::ScaleForDpi(128), sw::ScaleForDpi(128)));
+    left->Add(logo, 0, wxLEFT | wxRIGHT | wxTOP, sw::ScaleForDpi(20));
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->SetMinSize(wxSize(ScaleForDpi(350), ScaleForDpi(200)));
-    right->AddSpacer(ScaleForDpi(8));
-    auto* name = new wxStaticText(this, wxID_ANY, DisplayName(), wxDefaultPosition,
-                                  wxSize(ScaleForDpi(350), ScaleForDpi(40)));
-    name->SetFont(CachedFont(nameFont, this, true, 32, 300));
+    right->SetMinSize(wxSize(sw::ScaleForDpi(350), sw::ScaleForDpi(200)));
+    right->AddSpacer(sw::ScaleForDpi(8));
+    auto* name = new wxStaticText(this, wxID_ANY, sw::DisplayName(), wxDefaultPosition,
+                                  wxSize(sw::ScaleForDpi(350), sw::ScaleForDpi(40)));
+    name->SetFont(sw::CachedFont(nameFont, this, true, 32, 300));
     name->SetForegroundColour(dark ? wxColour(220, 120, 240) : wxColour(160, 30, 180));
     right->Add(name, 0, wxLEFT | wxBOTTOM, 5);
     auto* version = new wxStaticText(
         this, wxID_ANY,
-        wxString::Format(_("Version %d.%02d - 64-bit for Linux - %s"), kMajorVersion, kMinorVersion,
+        wxString::Format(_("Version %d.%02d - 64-bit for Linux - %s"), sw::kMajorVersion, sw::kMinorVersion,
                          _("Standard Edition")));
-    version->SetFont(CachedFont(versionFont, this, false, 12, 700));
-    right->Add(version, 0, wxALL, ScaleForDpi(5));
-    auto* copyright = new wxStaticText(this, wxID_ANY, AboutCopyrightText());
+    version->SetFont(sw::CachedFont(versionFont, this, false, 12, 700));
+    right->Add(version, 0, wxALL, sw::ScaleForDpi(5));
+    auto* copyright = new wxStaticText(this, wxID_ANY, sw::AboutCopyrightText());
     right->Add(copyright, 0, wxLEFT, 5);
     right->Add(new wxStaticText(this, wxID_ANY, _("All rights reserved.")), 0, wxLEFT, 5);
-    right->AddSpacer(ScaleForDpi(3));
-    auto* site = new wxHyperlinkCtrl(this, wxID_ANY, kSiteHost, kSiteAddress);
+    right->AddSpacer(sw::ScaleForDpi(3));
+    auto* site = new wxHyperlinkCtrl(this, wxID_ANY, sw::kSiteHost, sw::kSiteAddress);
     right->Add(site, 0, wxLEFT, 5);
-    right->AddSpacer(ScaleForDpi(10));
+    right->AddSpacer(sw::ScaleForDpi(10));
     auto* legal = new wxStaticText(
         this, wxID_ANY,
         _("This program is protected by copyright law and international treaties. Copying or distributing it, or "
           "any part of it, without permission may result in civil and criminal penalties."));
-    legal->SetFont(CachedFont(legalFont, this, false, 10, 400));
+    legal->SetFont(sw::CachedFont(legalFont, this, false, 10, 400));
     legal->SetForegroundColour(dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20));
-    legal->Wrap(ScaleForDpi(360));
+    legal->Wrap(sw::ScaleForDpi(360));
     right->Add(legal, 0, wxLEFT, 5);
-    right->AddSpacer(ScaleForDpi(6));
-    auto* licence = new wxHyperlinkCtrl(this, wxID_ANY, _("User License Agreement"), kLicenceAddress);
+    right->AddSpacer(sw::ScaleForDpi(6));
+    auto* licence = new wxHyperlinkCtrl(this, wxID_ANY, _("User License Agreement"), sw::kLicenceAddress);
     right->Add(licence, 0, wxLEFT, 5);
     auto* ok = new wxButton(this, wxID_OK);
     right->Add(ok, 0, wxALIGN_RIGHT | wxALL, 15);
@@ -286,44 +285,44 @@ wxBEGIN_EVENT_TABLE(qvWhatsNewDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName, const std::vector<wxString>& folders)
-    : wxDialog(parent, wxID_ANY, DisplayName() + _(" - What's New?"), wxDefaultPosition, wxDefaultSize,
-               kStandardDialogStyle)
+    : wxDialog(parent, wxID_ANY, sw::DisplayName() + _(" - What's New?"), wxDefaultPosition, wxDefaultSize,
+               sw::kStandardDialogStyle)
 {
     openExternally = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
     static wxFont headingFont;
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(ScaleForDpi(20), ScaleForDpi(20));
-    auto* symbol = new wxStaticBitmap(this, wxID_ANY, MakeSvgBitmapBundle(SvgMessageInformation, 90, 90),
-                                      wxDefaultPosition, wxSize(ScaleForDpi(90), ScaleForDpi(90)));
-    left->Add(symbol, 0, wxLEFT | wxRIGHT, ScaleForDpi(20));
+    left->Add(sw::ScaleForDpi(20), sw::ScaleForDpi(20));
+    auto* symbol = new wxStaticBitmap(this, wxID_ANY, sw::MakeSvgBitmapBundle(sw::SvgMessageInformation, 90, 90),
+                                      wxDefaultPosition, wxSize(sw::ScaleForDpi(90), sw::ScaleForDpi(90)));
+    left->Add(symbol, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(20));
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->SetMinSize(wxSize(ScaleForDpi(350), ScaleForDpi(200)));
-    right->Add(ScaleForDpi(15), ScaleForDpi(15));
-    auto* heading = new wxStaticText(this, wxID_ANY, _("What's New in") + wxS(" ") + ProductName(), wxDefaultPosition,
-                                     wxSize(ScaleForDpi(450), ScaleForDpi(35)));
-    heading->SetFont(CachedFont(headingFont, this, true, 20, 300));
+    right->SetMinSize(wxSize(sw::ScaleForDpi(350), sw::ScaleForDpi(200)));
+    right->Add(sw::ScaleForDpi(15), sw::ScaleForDpi(15));
+    auto* heading = new wxStaticText(this, wxID_ANY, _("What's New in") + wxS(" ") + sw::ProductName(), wxDefaultPosition,
+                                     wxSize(sw::ScaleForDpi(450), sw::ScaleForDpi(35)));
+    heading->SetFont(sw::CachedFont(headingFont, this, true, 20, 300));
     heading->SetForegroundColour(wxColour(36, 130, 198));
-    right->Add(heading, 0, wxLEFT | wxBOTTOM, ScaleForDpi(5));
-    right->Add(ScaleForDpi(4), ScaleForDpi(4));
+    right->Add(heading, 0, wxLEFT | wxBOTTOM, sw::ScaleForDpi(5));
+    right->Add(sw::ScaleForDpi(4), sw::ScaleForDpi(4));
 
     // The data folder first: updates replace the pages there; the pages
     // installed beside the program stand in while it has none.
     wxString folder;
     for (const wxString& candidate : folders) {
-        m_pagePath = FindWhatsNewPage(candidate, localeName);
+        m_pagePath = sw::FindWhatsNewPage(candidate, localeName);
         if (!m_pagePath.empty()) {
             folder = candidate;
             break;
         }
     }
     wxString text;
-    const bool loaded = !m_pagePath.empty() && ReadPage(m_pagePath, text);
+    const bool loaded = !m_pagePath.empty() && sw::ReadPage(m_pagePath, text);
     if (!loaded)
         m_pagePath.clear();
     m_view = wxWebView::New(this, wxID_ANY, wxS("about:blank"), wxDefaultPosition,
-                            wxSize(ScaleForDpi(700), ScaleForDpi(500)), wxASCII_STR(wxWebViewBackendDefault), 0,
+                            wxSize(sw::ScaleForDpi(700), sw::ScaleForDpi(500)), wxASCII_STR(wxWebViewBackendDefault), 0,
                             wxS("wxWebView"));
     if (m_view) {
         m_view->EnableContextMenu(false);
@@ -331,23 +330,23 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
         m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &qvWhatsNewDialog::OnNewWindow, this);
     }
     if (loaded) {
-        if (IsDark())
-            text = RecolourWhatsNewPageForDark(text);
-        m_loadedText = RestrictWhatsNewPage(text);
-        m_baseUrl = FileUrlOf(folder);
+        if (sw::IsDarkAbout())
+            text = sw::RecolourWhatsNewPageForDark(text);
+        m_loadedText = sw::RestrictWhatsNewPage(text);
+        m_baseUrl = sw::FileUrlOf(folder);
         if (m_view)
             m_view->SetPage(m_loadedText, m_baseUrl);
     }
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
     if (m_view)
-        viewRow->Add(m_view, 1, wxEXPAND | wxRIGHT, ScaleForDpi(20));
-    right->Add(viewRow, 1, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(5));
+        viewRow->Add(m_view, 1, wxEXPAND | wxRIGHT, sw::ScaleForDpi(20));
+    right->Add(viewRow, 1, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(5));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, PadButtonLabel(_("Ok")));
-    buttons->Add(ok, 0, wxALL, ScaleForDpi(5));
-    buttons->AddSpacer(ScaleForDpi(10));
-    right->Add(buttons, 0, wxEXPAND | wxALL, ScaleForDpi(10));
+    auto* ok = new wxButton(this, wxID_OK, sw::PadButtonLabel(_("Ok")));
+    buttons->Add(ok, 0, wxALL, sw::ScaleForDpi(5));
+    buttons->AddSpacer(sw::ScaleForDpi(10));
+    right->Add(buttons, 0, wxEXPAND | wxALL, sw::ScaleForDpi(10));
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(left, 0, wxEXPAND | wxALL, 1);

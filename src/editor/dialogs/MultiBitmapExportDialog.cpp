@@ -60,11 +60,7 @@ wxString& LastExportFolder()
     return folder;
 }
 
-}  // namespace sw
-
 namespace {
-
-using namespace sw;
 
 const char* const kFormatLabels[kExportFormatCount] = {
     wxTRANSLATE("&PNG Icons (*.PNG) - 32BPP Alpha Channel Transparency"),
@@ -88,7 +84,7 @@ FlatExportColour ColourOfId(int id)
                                                : FlatExportColour::Matte;
 }
 
-bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
+bool IsDarkExport() { return EffectiveAppearance() == kAppearanceDark; }
 
 const wxFont& SectionFont(const wxWindow* dialog)
 {
@@ -100,7 +96,7 @@ const wxFont& SectionFont(const wxWindow* dialog)
     return font;
 }
 
-wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour,
+wxStaticText* MakeExportText(wxWindow* parent, const wxString& text, const wxColour& colour,
                        const wxSize& minSize = wxDefaultSize)
 {
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
@@ -112,12 +108,12 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& c
 
 wxStaticText* MakeSection(wxWindow* parent, const wxString& text)
 {
-    wxStaticText* label = MakeText(parent, text, IsDark() ? wxColour(255, 255, 255) : wxColour(20, 20, 20));
+    wxStaticText* label = MakeExportText(parent, text, IsDarkExport() ? wxColour(255, 255, 255) : wxColour(20, 20, 20));
     label->SetFont(SectionFont(parent));
     return label;
 }
 
-wxColour FieldLabelColour() { return IsDark() ? wxColour(210, 210, 210) : wxColour(20, 20, 20); }
+wxColour FieldLabelColour() { return IsDarkExport() ? wxColour(210, 210, 210) : wxColour(20, 20, 20); }
 
 wxSize Scaled(int width, int height) { return wxSize(ScaleForDpi(width), ScaleForDpi(height)); }
 
@@ -148,20 +144,22 @@ wxString JoinPath(const wxString& folder, const wxString& name)
 
 }  // namespace
 
+}  // namespace sw
+
 wxIMPLEMENT_DYNAMIC_CLASS(qvDlgExportToBitmap, wxDialog);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(qvDlgExportToBitmap, wxDirDialogBase)
     EVT_BUTTON(wxID_OK, qvDlgExportToBitmap::OnOK)
-    EVT_BUTTON(kExportNewFolderId, qvDlgExportToBitmap::OnNewFolder)
-    EVT_BUTTON(kExportAddCustomId, qvDlgExportToBitmap::OnAddCustomSize)
-    EVT_BUTTON(kExportRemoveCustomId, qvDlgExportToBitmap::OnRemoveCustomSize)
-    EVT_CHECKBOX(kExportShowHiddenId, qvDlgExportToBitmap::OnShowHidden)
+    EVT_BUTTON(sw::kExportNewFolderId, qvDlgExportToBitmap::OnNewFolder)
+    EVT_BUTTON(sw::kExportAddCustomId, qvDlgExportToBitmap::OnAddCustomSize)
+    EVT_BUTTON(sw::kExportRemoveCustomId, qvDlgExportToBitmap::OnRemoveCustomSize)
+    EVT_CHECKBOX(sw::kExportShowHiddenId, qvDlgExportToBitmap::OnShowHidden)
     EVT_CLOSE(qvDlgExportToBitmap::OnCloseWindow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-qvDlgExportToBitmap::qvDlgExportToBitmap() : m_displayedPath(std::make_unique<DisplayedPath>()) {}
+qvDlgExportToBitmap::qvDlgExportToBitmap() : m_displayedPath(std::make_unique<sw::DisplayedPath>()) {}
 
 qvDlgExportToBitmap::qvDlgExportToBitmap(wxWindow* parent, const wxString& title, const wxString& defaultPath,
                                          const wxString& baseFilename, long style, const wxPoint& pos,
@@ -178,13 +176,13 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
                                  const wxSize& /*size*/, const wxString& name)
 {
     wxBusyCursor busy;
-    if (!wxDialog::Create(GetParentForModalDialog(parent, kStandardDialogStyle), wxID_ANY, title, wxDefaultPosition,
-                          wxDefaultSize, kStandardDialogStyle, name))
+    if (!wxDialog::Create(GetParentForModalDialog(parent, sw::kStandardDialogStyle), wxID_ANY, title, wxDefaultPosition,
+                          wxDefaultSize, sw::kStandardDialogStyle, name))
         return false;
     askNumber = [](wxWindow* owner, long initial) {
         wxNumberEntryDialog entry(owner, _("Please enter a custom image size below."), _("Size in Pixels (Square):"),
                                   _("Custom Image Size"), initial, 8, 2048);
-        ApplyDialogButtonLayout(&entry);
+        sw::ApplyDialogButtonLayout(&entry);
         return entry.ShowModal() == wxID_OK ? entry.GetValue() : -1L;
     };
     ask = [this](const wxString& message, long style, const wxString& heading) {
@@ -193,9 +191,9 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
     tell = [this](const wxString& message, const wxString& caption, long style) {
         return wxMessageBox(message, caption, style, this);
     };
-    chooser = ChooseColour;
+    chooser = sw::ChooseColour;
 
-    m_path = LastExportFolder();
+    m_path = sw::LastExportFolder();
     if (m_path == wxS("~"))
         m_path = wxGetHomeDir();
     else if (m_path == wxS("."))
@@ -204,8 +202,8 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
     m_baseFilename = baseFilename;
 
     BuildLayout();
-    for (std::size_t i = 0; i < kMultiBitmapExportOptionCount; ++i)
-        m_options[i]->SetValue(MultiBitmapExportOptions()[i]);
+    for (std::size_t i = 0; i < sw::kMultiBitmapExportOptionCount; ++i)
+        m_options[i]->SetValue(sw::MultiBitmapExportOptions()[i]);
     SetAutoLayout(true);
     GetSizer()->SetSizeHints(this);
     Fit();
@@ -213,7 +211,7 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
 
     FillCustomSizeList();
     UpdateControlStates();
-    m_dirCtrl->ShowHidden(m_options[kExportOptionShowHidden]->GetValue());
+    m_dirCtrl->ShowHidden(m_options[sw::kExportOptionShowHidden]->GetValue());
     m_dirCtrl->ExpandPath(m_path);
     ShowPath(m_path);
     m_baseNameField->ChangeValue(m_baseFilename);
@@ -229,124 +227,124 @@ void qvDlgExportToBitmap::BuildLayout()
 
     // Left: the folder tree, the New Folder row and the path field.
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* dirCtrl = new wxGenericDirCtrl(this, kExportDirCtrlId, m_path, wxDefaultPosition, Scaled(300, 370),
+    auto* dirCtrl = new wxGenericDirCtrl(this, sw::kExportDirCtrlId, m_path, wxDefaultPosition, sw::Scaled(300, 370),
                                          wxDIRCTRL_DIR_ONLY | wxDIRCTRL_EDIT_LABELS | wxBORDER_SIMPLE, wxString());
-    dirCtrl->SetMinSize(Scaled(300, 370));
+    dirCtrl->SetMinSize(sw::Scaled(300, 370));
     left->Add(dirCtrl, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2 * border);
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    m_newFolder = new wxButton(this, kExportNewFolderId, PadButtonLabel(_("&New Folder")));
-    folderRow->Add(m_newFolder, 0, wxLEFT, ScaleForDpi(10));
+    m_newFolder = new wxButton(this, sw::kExportNewFolderId, sw::PadButtonLabel(_("&New Folder")));
+    folderRow->Add(m_newFolder, 0, wxLEFT, sw::ScaleForDpi(10));
     folderRow->Add(1, 1, 1);
-    m_options[kExportOptionShowHidden] = new wxCheckBox(this, kExportShowHiddenId, _("Show &Hidden Folders"));
-    folderRow->Add(m_options[kExportOptionShowHidden], 0, wxRIGHT | wxTOP, ScaleForDpi(5));
-    left->Add(folderRow, 0, wxEXPAND | wxTOP, ScaleForDpi(10));
-    m_pathField = new wxQvTextCtrl(this, kExportPathFieldId, wxString(), wxDefaultPosition, wxDefaultSize,
+    m_options[sw::kExportOptionShowHidden] = new wxCheckBox(this, sw::kExportShowHiddenId, _("Show &Hidden Folders"));
+    folderRow->Add(m_options[sw::kExportOptionShowHidden], 0, wxRIGHT | wxTOP, sw::ScaleForDpi(5));
+    left->Add(folderRow, 0, wxEXPAND | wxTOP, sw::ScaleForDpi(10));
+    m_pathField = new wxQvTextCtrl(this, sw::kExportPathFieldId, wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER);
-    m_pathField->SetMinSize(Scaled(100, 22));
+    m_pathField->SetMinSize(sw::Scaled(100, 22));
     left->Add(m_pathField, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2 * border);
     mainRow->Add(left, 1, wxEXPAND);
 
     // Right: file name, formats, sizes and colours.
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->AddSpacer(ScaleForDpi(13));
-    right->Add(MakeSection(this, _("Filename")), 0, wxLEFT, ScaleForDpi(10));
-    right->AddSpacer(ScaleForDpi(5));
-    right->Add(MakeText(this,
+    right->AddSpacer(sw::ScaleForDpi(13));
+    right->Add(sw::MakeSection(this, _("Filename")), 0, wxLEFT, sw::ScaleForDpi(10));
+    right->AddSpacer(sw::ScaleForDpi(5));
+    right->Add(sw::MakeExportText(this,
                         _("Please enter the base filename for the bitmap files (omit the extension).\nSize suffixes "
                           "and file extensions will be added automatically:"),
-                        IsDark() ? wxColour(255, 255, 255) : wxColour(20, 20, 20)),
-               0, wxLEFT, ScaleForDpi(20));
-    right->AddSpacer(ScaleForDpi(5));
+                        sw::IsDarkExport() ? wxColour(255, 255, 255) : wxColour(20, 20, 20)),
+               0, wxLEFT, sw::ScaleForDpi(20));
+    right->AddSpacer(sw::ScaleForDpi(5));
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->AddSpacer(ScaleForDpi(10));
-    nameRow->Add(MakeText(this, _("Base Filename:"), FieldLabelColour(), Scaled(90, 16)), 0,
-                 wxLEFT | wxALIGN_CENTER_VERTICAL, ScaleForDpi(5));
-    nameRow->AddSpacer(ScaleForDpi(5));
+    nameRow->AddSpacer(sw::ScaleForDpi(10));
+    nameRow->Add(sw::MakeExportText(this, _("Base Filename:"), sw::FieldLabelColour(), sw::Scaled(90, 16)), 0,
+                 wxLEFT | wxALIGN_CENTER_VERTICAL, sw::ScaleForDpi(5));
+    nameRow->AddSpacer(sw::ScaleForDpi(5));
     m_baseNameField = new wxQvTextCtrl(this, wxID_ANY);
-    m_baseNameField->SetMinSize(Scaled(200, 22));
-    nameRow->Add(m_baseNameField, 0, wxALL | wxALIGN_CENTER_VERTICAL, ScaleForDpi(5));
-    right->Add(nameRow, 0, wxEXPAND | wxALL, ScaleForDpi(5));
+    m_baseNameField->SetMinSize(sw::Scaled(200, 22));
+    nameRow->Add(m_baseNameField, 0, wxALL | wxALIGN_CENTER_VERTICAL, sw::ScaleForDpi(5));
+    right->Add(nameRow, 0, wxEXPAND | wxALL, sw::ScaleForDpi(5));
 
-    right->AddSpacer(ScaleForDpi(10));
-    right->Add(MakeSection(this, _("File Formats")), 0, wxLEFT, ScaleForDpi(10));
-    right->AddSpacer(ScaleForDpi(5));
+    right->AddSpacer(sw::ScaleForDpi(10));
+    right->Add(sw::MakeSection(this, _("File Formats")), 0, wxLEFT, sw::ScaleForDpi(10));
+    right->AddSpacer(sw::ScaleForDpi(5));
     auto* formats = new wxBoxSizer(wxVERTICAL);
-    formats->SetMinSize(Scaled(450, 100));
-    for (std::size_t i = 0; i < kExportFormatCount; ++i) {
+    formats->SetMinSize(sw::Scaled(450, 100));
+    for (std::size_t i = 0; i < sw::kExportFormatCount; ++i) {
         if (i > 0)
-            formats->AddSpacer(ScaleForDpi(5));
-        auto* box = new wxCheckBox(this, kExportFirstFormatId + static_cast<int>(i), wxGetTranslation(kFormatLabels[i]));
-        m_options[kExportOptionFirstFormat + i] = box;
-        formats->Add(box, 0, wxLEFT, ScaleForDpi(10));
+            formats->AddSpacer(sw::ScaleForDpi(5));
+        auto* box = new wxCheckBox(this, sw::kExportFirstFormatId + static_cast<int>(i), wxGetTranslation(sw::kFormatLabels[i]));
+        m_options[sw::kExportOptionFirstFormat + i] = box;
+        formats->Add(box, 0, wxLEFT, sw::ScaleForDpi(10));
     }
-    right->Add(formats, 0, wxLEFT | wxRIGHT, ScaleForDpi(10));
+    right->Add(formats, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
 
     auto wrapped = [&](std::size_t first, std::size_t count, int firstId, auto labelOf) {
         auto* wrap = new wxWrapSizer(wxHORIZONTAL);
-        wrap->SetMinSize(Scaled(450, 10));
+        wrap->SetMinSize(sw::Scaled(450, 10));
         for (std::size_t i = 0; i < count; ++i) {
             auto* box = new wxCheckBox(this, firstId + static_cast<int>(i), labelOf(i));
             m_options[first + i] = box;
-            wrap->Add(box, 0, wxALL, ScaleForDpi(3));
+            wrap->Add(box, 0, wxALL, sw::ScaleForDpi(3));
         }
         return wrap;
     };
-    right->AddSpacer(ScaleForDpi(15));
-    right->Add(MakeSection(this, _("Sizes Based on Native Size")), 0, wxLEFT, ScaleForDpi(10));
-    right->AddSpacer(ScaleForDpi(5));
+    right->AddSpacer(sw::ScaleForDpi(15));
+    right->Add(sw::MakeSection(this, _("Sizes Based on Native Size")), 0, wxLEFT, sw::ScaleForDpi(10));
+    right->AddSpacer(sw::ScaleForDpi(5));
     auto* scales = new wxBoxSizer(wxVERTICAL);
-    scales->SetMinSize(Scaled(450, 10));
-    scales->Add(wrapped(kExportOptionFirstScale, kExportScaleCount, kExportFirstScaleId,
-                        [](std::size_t i) { return wxString::FromAscii(kScaleLabels[i]); }),
-                0, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(8));
-    right->Add(scales, 0, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(10));
+    scales->SetMinSize(sw::Scaled(450, 10));
+    scales->Add(wrapped(sw::kExportOptionFirstScale, sw::kExportScaleCount, sw::kExportFirstScaleId,
+                        [](std::size_t i) { return wxString::FromAscii(sw::kScaleLabels[i]); }),
+                0, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(8));
+    right->Add(scales, 0, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
 
-    right->AddSpacer(ScaleForDpi(15));
-    right->Add(MakeSection(this, _("Sizes In Pixels")), 0, wxLEFT, ScaleForDpi(10));
-    right->AddSpacer(ScaleForDpi(5));
+    right->AddSpacer(sw::ScaleForDpi(15));
+    right->Add(sw::MakeSection(this, _("Sizes In Pixels")), 0, wxLEFT, sw::ScaleForDpi(10));
+    right->AddSpacer(sw::ScaleForDpi(5));
     auto* pixels = new wxBoxSizer(wxVERTICAL);
-    pixels->Add(wrapped(kExportOptionFirstPixelSize, kExportPixelSizeCount, kExportFirstPixelSizeId,
+    pixels->Add(wrapped(sw::kExportOptionFirstPixelSize, sw::kExportPixelSizeCount, sw::kExportFirstPixelSizeId,
                         [](std::size_t i) {
-                            return wxString::Format(wxS("%dx%d"), kStandardExportSizes[i], kStandardExportSizes[i]);
+                            return wxString::Format(wxS("%dx%d"), sw::kStandardExportSizes[i], sw::kStandardExportSizes[i]);
                         }),
-                0, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(8));
-    pixels->AddSpacer(ScaleForDpi(4));
+                0, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(8));
+    pixels->AddSpacer(sw::ScaleForDpi(4));
     auto* customRow = new wxBoxSizer(wxHORIZONTAL);
-    customRow->Add(1, ScaleForDpi(5));
-    m_options[kExportOptionCustom] = new wxCheckBox(this, kExportCustomId, _("Custom:"));
-    customRow->Add(m_options[kExportOptionCustom], 0, wxLEFT | wxRIGHT, ScaleForDpi(10));
-    customRow->AddSpacer(ScaleForDpi(5));
+    customRow->Add(1, sw::ScaleForDpi(5));
+    m_options[sw::kExportOptionCustom] = new wxCheckBox(this, sw::kExportCustomId, _("Custom:"));
+    customRow->Add(m_options[sw::kExportOptionCustom], 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
+    customRow->AddSpacer(sw::ScaleForDpi(5));
     auto* listPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
     auto* listSizer = new wxBoxSizer(wxVERTICAL);
-    m_customList = new qvThemedListBox(listPanel, kExportCustomListId, Scaled(150, 50), wxBORDER_NONE);
-    m_customList->SetMinSize(Scaled(150, 50));
-    listSizer->Add(m_customList, 1, wxEXPAND | wxALL, ScaleForDpi(2));
+    m_customList = new qvThemedListBox(listPanel, sw::kExportCustomListId, sw::Scaled(150, 50), wxBORDER_NONE);
+    m_customList->SetMinSize(sw::Scaled(150, 50));
+    listSizer->Add(m_customList, 1, wxEXPAND | wxALL, sw::ScaleForDpi(2));
     listPanel->SetSizer(listSizer);
-    customRow->Add(listPanel, 0, wxLEFT | wxRIGHT, ScaleForDpi(10));
+    customRow->Add(listPanel, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
     auto* customButtons = new wxBoxSizer(wxVERTICAL);
-    customButtons->AddSpacer(ScaleForDpi(2));
-    m_add = new wxButton(this, kExportAddCustomId, PadButtonLabel(_("Add...")), wxDefaultPosition, Scaled(80, 23));
-    m_remove = new wxButton(this, kExportRemoveCustomId, PadButtonLabel(_("Remove")), wxDefaultPosition, Scaled(80, 23));
-    customButtons->Add(m_add, 0, wxBOTTOM, ScaleForDpi(8));
-    customButtons->Add(m_remove, 0, wxBOTTOM, ScaleForDpi(8));
-    customRow->Add(customButtons, 0, wxLEFT | wxRIGHT, ScaleForDpi(10));
+    customButtons->AddSpacer(sw::ScaleForDpi(2));
+    m_add = new wxButton(this, sw::kExportAddCustomId, sw::PadButtonLabel(_("Add...")), wxDefaultPosition, sw::Scaled(80, 23));
+    m_remove = new wxButton(this, sw::kExportRemoveCustomId, sw::PadButtonLabel(_("Remove")), wxDefaultPosition, sw::Scaled(80, 23));
+    customButtons->Add(m_add, 0, wxBOTTOM, sw::ScaleForDpi(8));
+    customButtons->Add(m_remove, 0, wxBOTTOM, sw::ScaleForDpi(8));
+    customRow->Add(customButtons, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
     pixels->Add(customRow, 0);
-    right->Add(pixels, 0, wxEXPAND | wxLEFT | wxRIGHT, ScaleForDpi(10));
+    right->Add(pixels, 0, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
 
-    right->Add(MakeSection(this, _("Colors")), 0, wxLEFT, ScaleForDpi(12));
-    right->AddSpacer(ScaleForDpi(10));
-    for (int i = 0; i < kIdCount; ++i) {
-        const FlatExportColour which = ColourOfId(kColourIds[i]);
+    right->Add(sw::MakeSection(this, _("Colors")), 0, wxLEFT, sw::ScaleForDpi(12));
+    right->AddSpacer(sw::ScaleForDpi(10));
+    for (int i = 0; i < sw::kIdCount; ++i) {
+        const sw::FlatExportColour which = sw::ColourOfId(sw::kColourIds[i]);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(MakeText(this, FlatExportColourLabel(which), FieldLabelColour(), Scaled(165, 16)), 0,
-                 wxLEFT | wxALIGN_CENTER_VERTICAL, ScaleForDpi(25));
-        wxBitmapButton* button = MakeFlatExportColourButton(this, kColourIds[i], which);
+        row->Add(sw::MakeExportText(this, sw::FlatExportColourLabel(which), sw::FieldLabelColour(), sw::Scaled(165, 16)), 0,
+                 wxLEFT | wxALIGN_CENTER_VERTICAL, sw::ScaleForDpi(25));
+        wxBitmapButton* button = sw::MakeFlatExportColourButton(this, sw::kColourIds[i], which);
         button->Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnColourButton, this);
         (i == 0 ? m_background : i == 1 ? m_transparency : m_matte) = button;
-        row->Add(button, 0, wxLEFT, ScaleForDpi(2));
-        row->Add(ScaleForDpi(5), ScaleForDpi(5));
+        row->Add(button, 0, wxLEFT, sw::ScaleForDpi(2));
+        row->Add(sw::ScaleForDpi(5), sw::ScaleForDpi(5));
         right->Add(row, 1, wxEXPAND);
-        right->AddSpacer(ScaleForDpi(i < kIdCount - 1 ? 6 : 15));
+        right->AddSpacer(sw::ScaleForDpi(i < sw::kIdCount - 1 ? 6 : 15));
     }
     mainRow->Add(right, 0);
     top->Add(mainRow, 1, wxEXPAND);
@@ -354,11 +352,11 @@ void qvDlgExportToBitmap::BuildLayout()
     wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
     top->Add(buttons, 0, wxEXPAND | wxALL, border);
     SetSizer(top);
-    PadDialogButtonLabels(this);
+    sw::PadDialogButtonLabels(this);
 
-    for (std::size_t i = kExportOptionFirstFormat; i < kExportOptionFirstFormat + kExportFormatCount; ++i)
+    for (std::size_t i = sw::kExportOptionFirstFormat; i < sw::kExportOptionFirstFormat + sw::kExportFormatCount; ++i)
         m_options[i]->Bind(wxEVT_CHECKBOX, &qvDlgExportToBitmap::OnOptionClicked, this);
-    m_options[kExportOptionCustom]->Bind(wxEVT_CHECKBOX, &qvDlgExportToBitmap::OnOptionClicked, this);
+    m_options[sw::kExportOptionCustom]->Bind(wxEVT_CHECKBOX, &qvDlgExportToBitmap::OnOptionClicked, this);
     m_pathField->GetTextCtrl()->Bind(wxEVT_TEXT_ENTER, &qvDlgExportToBitmap::OnOK, this);
 
     // Tree events raised while the control builds itself find no pointer.
@@ -390,14 +388,14 @@ void qvDlgExportToBitmap::SetPath(const wxString& path)
 
 wxString qvDlgExportToBitmap::GetPath() const { return m_path; }
 
-wxBitmapButton* qvDlgExportToBitmap::GetColourButton(FlatExportColour which) const
+wxBitmapButton* qvDlgExportToBitmap::GetColourButton(sw::FlatExportColour which) const
 {
     switch (which) {
-    case FlatExportColour::Background:
+    case sw::FlatExportColour::Background:
         return m_background;
-    case FlatExportColour::Transparency:
+    case sw::FlatExportColour::Transparency:
         return m_transparency;
-    case FlatExportColour::Matte:
+    case sw::FlatExportColour::Matte:
         return m_matte;
     }
     return nullptr;
@@ -413,20 +411,20 @@ void qvDlgExportToBitmap::ShowPath(const wxString& path)
 void qvDlgExportToBitmap::UpdateControlStates()
 {
     bool anyFormat = false;
-    for (std::size_t i = 0; i < kExportFormatCount; ++i)
-        anyFormat = anyFormat || m_options[kExportOptionFirstFormat + i]->GetValue();
-    for (std::size_t i = kExportOptionFirstScale; i <= kExportOptionCustom; ++i)
+    for (std::size_t i = 0; i < sw::kExportFormatCount; ++i)
+        anyFormat = anyFormat || m_options[sw::kExportOptionFirstFormat + i]->GetValue();
+    for (std::size_t i = sw::kExportOptionFirstScale; i <= sw::kExportOptionCustom; ++i)
         m_options[i]->Enable(anyFormat);
-    const bool customOn = anyFormat && m_options[kExportOptionCustom]->GetValue();
+    const bool customOn = anyFormat && m_options[sw::kExportOptionCustom]->GetValue();
     m_customList->Enable(customOn);
     m_add->Enable(customOn);
-    m_remove->Enable(customOn && !CustomBitmapSizes().empty());
+    m_remove->Enable(customOn && !sw::CustomBitmapSizes().empty());
 }
 
 void qvDlgExportToBitmap::FillCustomSizeList()
 {
     m_customList->Clear();
-    for (int size : CustomBitmapSizes())
+    for (int size : sw::CustomBitmapSizes())
         m_customList->Append(wxString::Format(wxS("%dx%d"), size, size));
 }
 
@@ -439,16 +437,16 @@ void qvDlgExportToBitmap::OnOptionClicked(wxCommandEvent& event)
 void qvDlgExportToBitmap::OnAddCustomSize(wxCommandEvent&)
 {
     wxConfigBase* config = wxConfigBase::Get();
-    const long initial = config ? config->ReadLong(kCustomSizeEnteredKey, 100) : 100;
+    const long initial = config ? config->ReadLong(sw::kCustomSizeEnteredKey, 100) : 100;
     const long value = askNumber ? askNumber(this, initial) : -1;
     if (value == -1)
         return;
     if (config) {
-        config->Write(kCustomSizeEnteredKey, value);
+        config->Write(sw::kCustomSizeEnteredKey, value);
         config->Flush();
     }
-    std::vector<int>& sizes = CustomBitmapSizes();
-    if (IsStandardSize(value)) {
+    std::vector<int>& sizes = sw::CustomBitmapSizes();
+    if (sw::IsStandardSize(value)) {
         ask(_("You entered a standard image size. Please select\nthe desired size in the dialog box."),
             wxOK | wxICON_ERROR, wxString());
         return;
@@ -467,7 +465,7 @@ void qvDlgExportToBitmap::OnAddCustomSize(wxCommandEvent&)
 
 void qvDlgExportToBitmap::OnRemoveCustomSize(wxCommandEvent&)
 {
-    std::vector<int>& sizes = CustomBitmapSizes();
+    std::vector<int>& sizes = sw::CustomBitmapSizes();
     const int count = static_cast<int>(sizes.size());
     const int selected = m_customList->GetSelection();
     if (count == 0 || selected < 0 || selected >= count)
@@ -481,15 +479,15 @@ void qvDlgExportToBitmap::OnRemoveCustomSize(wxCommandEvent&)
 
 void qvDlgExportToBitmap::OnColourButton(wxCommandEvent& event)
 {
-    PickFlatExportColour(this, GetColourButton(ColourOfId(event.GetId())), ColourOfId(event.GetId()), chooser);
+    sw::PickFlatExportColour(this, GetColourButton(sw::ColourOfId(event.GetId())), sw::ColourOfId(event.GetId()), chooser);
 }
 
 void qvDlgExportToBitmap::OnOK(wxCommandEvent&)
 {
     if (m_pendingItem.IsOk() && !CompleteNewFolder())
         return;
-    for (std::size_t i = 0; i < kMultiBitmapExportOptionCount; ++i)
-        MultiBitmapExportOptions()[i] = m_options[i]->GetValue();
+    for (std::size_t i = 0; i < sw::kMultiBitmapExportOptionCount; ++i)
+        sw::MultiBitmapExportOptions()[i] = m_options[i]->GetValue();
     m_path = m_displayedPath->Resolve(m_pathField->GetValue());
     m_baseFilename = m_baseNameField->GetValue();
     if (!m_path.empty() && wxDirExists(m_path)) {
@@ -536,7 +534,7 @@ void qvDlgExportToBitmap::ShowSelectedFolder()
     wxTreeItemId item = tree->GetSelection();
     if (item.IsOk() && item == m_pendingItem)
         item = tree->GetItemParent(item);
-    if (wxDirItemData* data = FolderData(tree, item))
+    if (wxDirItemData* data = sw::FolderData(tree, item))
         ShowPath(data->m_path);
 }
 
@@ -557,7 +555,7 @@ void qvDlgExportToBitmap::OnNewFolder(wxCommandEvent&)
     const wxTreeItemId parent = tree->GetSelection();
     if (!parent.IsOk())
         return;
-    wxDirItemData* data = FolderData(tree, parent);
+    wxDirItemData* data = sw::FolderData(tree, parent);
     if (!data || !data->m_isDir || data->m_path.empty() || !wxIsAbsolutePath(data->m_path) ||
         !wxDirExists(data->m_path)) {
         Reject(_("You cannot add a new directory to this section."), _("Create directory"),
@@ -567,7 +565,7 @@ void qvDlgExportToBitmap::OnNewFolder(wxCommandEvent&)
     if (!tree->IsExpanded(parent)) {
         tree->SetItemHasChildren(parent, true);
         tree->Expand(parent);
-        data = FolderData(tree, parent);
+        data = sw::FolderData(tree, parent);
         if (!data || !tree->IsExpanded(parent)) {
             Reject(_("Operation not permitted."), _("Error"), wxOK | wxICON_ERROR);
             return;
@@ -575,10 +573,10 @@ void qvDlgExportToBitmap::OnNewFolder(wxCommandEvent&)
     }
     const wxString parentPath = data->m_path;
     wxString name = _("New folder");
-    wxString candidate = JoinPath(parentPath, name);
+    wxString candidate = sw::JoinPath(parentPath, name);
     for (int counter = 0; wxFileName::Exists(candidate, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW); ++counter) {
         name = _("New folder") + wxString::Format(wxS("%d"), counter);
-        candidate = JoinPath(parentPath, name);
+        candidate = sw::JoinPath(parentPath, name);
     }
     const wxTreeItemId item = tree->AppendItem(parent, name, 0, 0, new wxDirItemData(candidate, name, true));
     m_pendingItem = item;
@@ -716,16 +714,16 @@ bool qvDlgExportToBitmap::CompleteNewFolder()
     }
 
     const wxString name = m_pendingLabel;
-    wxDirItemData* parentData = FolderData(tree, parent);
+    wxDirItemData* parentData = sw::FolderData(tree, parent);
     bool created = false;
     wxString path;
-    if (IsValidFolderName(name) && parentData) {
-        path = JoinPath(parentData->m_path, name);
+    if (sw::IsValidFolderName(name) && parentData) {
+        path = sw::JoinPath(parentData->m_path, name);
         wxLogNull quiet;
         created = wxFileName::Mkdir(path, 0777, 0);
     }
     if (created) {
-        if (wxDirItemData* data = FolderData(tree, item)) {
+        if (wxDirItemData* data = sw::FolderData(tree, item)) {
             data->m_path = path;
             data->m_name = name;
         }

@@ -17,7 +17,7 @@ namespace {
 
 using sw::ScaleForDpi;
 
-bool IsDark() { return sw::EffectiveAppearance() == sw::kAppearanceDark; }
+bool IsDarkProgress() { return sw::EffectiveAppearance() == sw::kAppearanceDark; }
 
 // The shared strip is recoloured in place for the dark appearance before
 // the first animation reads it; doing it again changes nothing.
@@ -60,10 +60,9 @@ int DownloadProgressPercent(std::uint64_t received, std::uint64_t expected)
 {
     if (expected == 0)
         return 0;
-    // received * 100 could overflow for absurd sizes; divide first there.
-    const std::uint64_t percent =
-        received <= UINT64_MAX / 100 ? received * 100 / expected : received / expected * 100;
-    return static_cast<int>(std::min<std::uint64_t>(percent, 100));
+    // Wide enough that received x 100 never overflows.
+    const unsigned __int128 percent = static_cast<unsigned __int128>(received) * 100 / expected;
+    return percent > 100 ? 100 : static_cast<int>(percent);
 }
 
 // ---- qvProgressDialog ----
@@ -81,7 +80,7 @@ qvProgressDialog::qvProgressDialog(const wxString& title, const wxString& messag
     m_label = MakeMessageLabel(this, m_message, 480);
     m_animation = MakeBusyAnimation(this);
     m_cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
-    const bool dark = IsDark();
+    const bool dark = IsDarkProgress();
     const wxColour bar = dark ? wxColour(205, 80, 230) : wxColour(180, 70, 200);
     m_bar = new qvProgressBar(this, 100, dark ? wxColour(50, 50, 50) : wxColour(225, 225, 225), bar, bar, bar,
                               wxSize(ScaleForDpi(700), ScaleForDpi(5)));
