@@ -419,6 +419,18 @@ void qvDlgExportToBitmap::UpdateControlStates()
     m_customList->Enable(customOn);
     m_add->Enable(customOn);
     m_remove->Enable(customOn && !sw::CustomBitmapSizes().empty());
+    // A control disabled under the keyboard focus would leave the dialog
+    // without one, and Escape and Return would then reach nothing.
+    // The toolkit drops such a focus after this handler has returned.
+    CallAfter([this] {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus ? focus->IsEnabled() || !IsDescendant(focus) : !IsActive())
+            return;
+        if (m_add->IsEnabled())
+            m_add->SetFocus();
+        else
+            m_baseNameField->SetFocus();
+    });
 }
 
 void qvDlgExportToBitmap::FillCustomSizeList()
@@ -631,8 +643,14 @@ void qvDlgExportToBitmap::OnEditorFocusLost(wxFocusEvent& event, wxTextCtrl* edi
     event.Skip();
     if (!m_pendingItem.IsOk() || m_generation != generation || m_completing || m_request != 0)
         return;
+    // Focus moving to Cancel means the naming is abandoned. The toolkit does
+    // not always say where the focus goes; a press on Cancel then shows as
+    // the button pressed under the pointer.
     const wxWindow* next = event.GetWindow();
-    const bool toCancel = next && next->GetId() == wxID_CANCEL;
+    const wxWindow* cancel = FindWindow(wxID_CANCEL);
+    const bool toCancel = next ? next->GetId() == wxID_CANCEL
+                               : cancel && wxGetMouseState().LeftIsDown() &&
+                                     cancel->GetScreenRect().Contains(wxGetMousePosition());
     QueueNewFolderCompletion(!toCancel, editor->GetValue());
 }
 

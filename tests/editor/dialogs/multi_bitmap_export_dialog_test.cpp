@@ -106,10 +106,13 @@ protected:
             20000);
     }
 
+    // Near the middle; never twice on the same spot in a row, where the
+    // pointer would not move and xdotool would wait for it to.
     static void ClickCentre(wxWindow* window)
     {
+        static int turn = 0;
         const wxSize size = window->GetSize();
-        real_input::Click(window, wxPoint(size.x / 2, size.y / 2));
+        real_input::Click(window, wxPoint(size.x / 2 + (turn++ % 2 ? 2 : -2), size.y / 2));
     }
 
     static wxString TreePathOf(qvDlgExportToBitmap& dialog, const wxTreeItemId& item)
@@ -223,6 +226,8 @@ TEST_F(MultiBitmapExportTest, CustomSizesAreAddedSortedAndRemovedInPlace)
         ClickCentre(dialog->GetRemoveButton());
         EXPECT_EQ(dialog->GetCustomList()->GetCount(), 0u);
         EXPECT_FALSE(dialog->GetRemoveButton()->IsEnabled());
+        // The focus left the disabled button for one that takes keys.
+        EXPECT_EQ(wxWindow::FindFocus(), dialog->GetAddButton());
         real_input::Key("Escape");
     });
     EXPECT_EQ(result, wxID_CANCEL);
