@@ -318,6 +318,8 @@ void qvDlgExportToBitmap::BuildLayout()
     auto* listSizer = new wxBoxSizer(wxVERTICAL);
     m_customList = new qvThemedListBox(listPanel, sw::kExportCustomListId, sw::Scaled(150, 50), wxBORDER_NONE);
     m_customList->SetMinSize(sw::Scaled(150, 50));
+    if (sw::IsDarkExport())
+        m_customList->SetForegroundColour(sw::FieldLabelColour());
     listSizer->Add(m_customList, 1, wxEXPAND | wxALL, sw::ScaleForDpi(2));
     listPanel->SetSizer(listSizer);
     customRow->Add(listPanel, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
@@ -333,11 +335,20 @@ void qvDlgExportToBitmap::BuildLayout()
 
     right->Add(sw::MakeSection(this, _("Colors")), 0, wxLEFT, sw::ScaleForDpi(12));
     right->AddSpacer(sw::ScaleForDpi(10));
+    // One label width for the three rows keeps the buttons in a column when
+    // a label outgrows its width in this desktop's font.
+    wxStaticText* colourLabels[sw::kIdCount];
+    int labelWidth = 0;
+    for (int i = 0; i < sw::kIdCount; ++i) {
+        colourLabels[i] = sw::MakeExportText(this, sw::FlatExportColourLabel(sw::ColourOfId(sw::kColourIds[i])),
+                                             sw::FieldLabelColour(), sw::Scaled(165, 16));
+        labelWidth = std::max(labelWidth, colourLabels[i]->GetMinSize().x);
+    }
     for (int i = 0; i < sw::kIdCount; ++i) {
         const sw::FlatExportColour which = sw::ColourOfId(sw::kColourIds[i]);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(sw::MakeExportText(this, sw::FlatExportColourLabel(which), sw::FieldLabelColour(), sw::Scaled(165, 16)), 0,
-                 wxLEFT | wxALIGN_CENTER_VERTICAL, sw::ScaleForDpi(25));
+        colourLabels[i]->SetMinSize(wxSize(labelWidth, colourLabels[i]->GetMinSize().y));
+        row->Add(colourLabels[i], 0, wxLEFT | wxALIGN_CENTER_VERTICAL, sw::ScaleForDpi(25));
         wxBitmapButton* button = sw::MakeFlatExportColourButton(this, sw::kColourIds[i], which);
         button->Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnColourButton, this);
         (i == 0 ? m_background : i == 1 ? m_transparency : m_matte) = button;
@@ -346,7 +357,7 @@ void qvDlgExportToBitmap::BuildLayout()
         right->Add(row, 1, wxEXPAND);
         right->AddSpacer(sw::ScaleForDpi(i < sw::kIdCount - 1 ? 6 : 15));
     }
-    mainRow->Add(right, 0);
+    mainRow->Add(right, 0, wxRIGHT, 2 * border);
     top->Add(mainRow, 1, wxEXPAND);
 
     wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
