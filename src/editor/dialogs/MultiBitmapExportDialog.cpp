@@ -533,7 +533,13 @@ void qvDlgExportToBitmap::OnOK(wxCommandEvent&)
         wxOK | wxICON_ERROR, wxString());
 }
 
-void qvDlgExportToBitmap::OnCloseWindow(wxCloseEvent&) { EndModal(wxID_CANCEL); }
+void qvDlgExportToBitmap::OnCloseWindow(wxCloseEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Hide();
+}
 
 void qvDlgExportToBitmap::OnShowHidden(wxCommandEvent& event)
 {

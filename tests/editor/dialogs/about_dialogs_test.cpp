@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,10 +149,32 @@ TEST(AboutDialog, TitleYearAndHowItEnds)
     modal_test::UseAppearance(sw::kAppearanceLight);
 }
 
-TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
+// Once a web view has existed in a process, the toolkit's simulated input no
+// longer reaches the dialogs shown after it; the web view's windows are
+// therefore tested in a process of their own.
+constexpr const char* kWebViewChildVariable = "SW_WEBVIEW_TEST_CHILD";
+
+bool InWebViewChild() { return std::getenv(kWebViewChildVariable) != nullptr; }
+
+TEST(WhatsNewDialogParent, RunsTheWebViewTestsInAChild)
 {
+    if (InWebViewChild())
+        GTEST_SKIP();
     if (!real_input::Available())
         GTEST_SKIP() << "needs xdotool and the virtual display";
+    int status = -1;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string out = real_input::Run({"env", std::string(kWebViewChildVariable) + "=1", self,
+                                             "--gtest_filter=WhatsNewDialog.*"},
+                                            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
+}
+
+TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
+{
+    if (!InWebViewChild())
+        GTEST_SKIP() << "runs in the child started by WhatsNewDialogParent";
     TempFolder empty;
     for (bool viaOk : {true, false}) {
         qvWhatsNewDialog dialog(nullptr, wxS("de_DE"), {empty.Path()});
@@ -177,8 +200,8 @@ TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
 
 TEST(WhatsNewDialog, ThePageRunsNoScriptAndLinksLeaveForTheBrowser)
 {
-    if (!real_input::Available())
-        GTEST_SKIP() << "needs xdotool and the virtual display";
+    if (!InWebViewChild())
+        GTEST_SKIP() << "runs in the child started by WhatsNewDialogParent";
     TempFolder data, beside;
     // The data folder has no page: the one installed beside the program
     // stands in.
