@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/log.h>
-#include <wx/progdlg.h>
 #include <wx/time.h>
 #include <wx/weakref.h>
 
@@ -14,11 +13,13 @@
 #include "commands/EditorHost.h"
 #include "common/runtime/RuntimeFiles.h"
 #include "common/text/NumberText.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
 #include "platform/HttpTransfer.h"
 #include "platform/OwnerOnlyFiles.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogPlacement.h"
 
 namespace sw {
 
@@ -441,11 +442,9 @@ void DownloadAndOpen(const DeepLinkRequest& request, MainFrame* frame)
             wxTheApp->CallAfter([id] { OnDeepLinkRequestState(id); });
     };
 
-    auto* progress = new wxProgressDialog(
-        _("Downloading"),
-        wxString::Format(_("Downloading from %s"), CurrentDeepLinkTrust().serviceDisplayName) + wxS("\u2026"), 100,
-        frame, wxPD_SMOOTH);
-    progress->Pulse();
+    auto* progress = new DownloadProgressDialog(frame, CurrentDeepLinkTrust().serviceDisplayName);
+    CentreDialogOnParentDisplay(progress);
+    progress->Show();
     pending.progress = progress;
     frame->SetStatusText(_("Downloading SVG from") + wxS(" ") + CurrentDeepLinkTrust().serviceHost + wxS("\u2026"), 0);
     pending.transfer =

@@ -4,15 +4,17 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 
 #include "app/ProxyPassword.h"
 #include "common/settings/Settings.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "platform/FileIo.h"
 #include "platform/HttpTransfer.h"
 #include "platform/Random.h"
 #include "svg/document/DocumentServices.h"
+#include "ui/DialogPlacement.h"
+#include "ui/ThemedIndicators.h"
 
 namespace sw {
 
@@ -155,32 +157,34 @@ bool DownloadToFileWithProgress(const wxString& host, const wxString& path, cons
     state.activeDownload = transfer.get();
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (!title.empty()) {
-        state.downloadDialog =
-            new wxProgressDialog(title, message, 100, parent, wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_SMOOTH);
-        state.downloadDialog->CentreOnParent();
+        state.downloadDialog = new qvProgressDialog(title, message, 100, parent);
+        CentreDialogOnParentDisplay(state.downloadDialog);
+        state.downloadDialog->Show();
     }
     state.downloadCancelRequested = false;
     bool cancelled = false;
     WaitForHttpTransfer(*transfer, [&] {
-        if (state.downloadDialog) {
+        if (qvProgressDialog* dialog = state.downloadDialog) {
             std::uint64_t received = 0, expected = 0;
             transfer->Progress(received, expected);
-            const int percent =
-                expected > 0 ? static_cast<int>(std::min<std::uint64_t>(received * 100 / expected, 99)) : 0;
-            if (!state.downloadDialog->Update(percent))
+            qvProgressBar* bar = dialog->GetProgressBar();
+            bar->SetValue(DownloadProgressPercent(received, expected));
+            bar->Update();
+            if (dialog->IsCancelRequested())
                 state.downloadCancelRequested = true;
         }
         if (!state.downloadCancelRequested)
             return true;
         const int answer = swsvg::CurrentDocumentServices().MessageBox(_("Do you really want to cancel download?"),
-                                                                       wxYES_NO | wxICON_QUESTION, wxString(), {});
+                                                                       wxYES_NO | wxICON_WARNING, wxString(), {});
         state.downloadCancelRequested = false;
         if (answer == wxYES) {
             cancelled = true;
             return false;
         }
+        // Going on: the next Cancel asks again.
         if (state.downloadDialog)
-            state.downloadDialog->Resume();
+            state.downloadDialog->ClearCancelRequest();
         return true;
     });
     // Cancelling also stops the worker, so that nothing more is written.

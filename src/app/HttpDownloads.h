@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-class wxProgressDialog;
+class qvProgressDialog;
 
 namespace swplatform {
 class HttpTransfer;
@@ -38,7 +38,7 @@ struct TransferState {
     wxString responseText;
     wxString downloadTarget;
     swplatform::HttpTransfer* activeDownload = nullptr;
-    wxProgressDialog* downloadDialog = nullptr;
+    qvProgressDialog* downloadDialog = nullptr;
     // Set when the progress window's Cancel was pressed; tests set it too.
     bool downloadCancelRequested = false;
     // 0 success, 1 failure, 2 cancelled by the user.

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -26,6 +27,7 @@
 #include "app/DeepLink.h"
 #include "app/HttpDownloads.h"
 #include "app/SampleIcons.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "common/runtime/RuntimeFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/frame/AutoSave.h"
@@ -34,6 +36,7 @@
 #include "platform/UserFolders.h"
 #include "platform/support/HttpsTestServer.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
 
 extern char** environ;
 
@@ -346,15 +349,30 @@ TEST_F(DownloadGui, DownloadReplacesTheTargetOnlyWhenItArrivesWhole)
         EXPECT_EQ(sw::CurrentTransferState().downloadDialog, nullptr);
     }
 
-    // No to the question goes on; Yes cancels and keeps the old file.
+    // The progress window's Cancel, pressed with the pointer; the click is
+    // taken by the download's own wait loop.
+    auto pressCancel = [] {
+        wxTheApp->CallAfter([] {
+            qvProgressDialog* dialog = sw::CurrentTransferState().downloadDialog;
+            if (!dialog) {
+                ADD_FAILURE() << "no progress window";
+                return;
+            }
+            wxWindow* cancel = dialog->GetCancelButton();
+            const wxPoint at = cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2));
+            real_input::Run({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+        });
+    };
+    // No to the question goes on and the next Cancel asks again; Yes
+    // cancels and keeps the old file.
     std::ofstream(target) << "old";
     m_boxes->answers = {wxNO, wxYES};
     int asked = 0;
-    m_boxes->onShow = [&asked] {
+    m_boxes->onShow = [&asked, &pressCancel] {
         if (++asked == 1)
-            wxTheApp->CallAfter([] { sw::CurrentTransferState().downloadCancelRequested = true; });
+            pressCancel();
     };
-    wxTheApp->CallAfter([] { sw::CurrentTransferState().downloadCancelRequested = true; });
+    pressCancel();
     EXPECT_FALSE(sw::DownloadToFileWithProgress(host, wxS("/slow"), wxString::FromUTF8(target.string()),
                                                 wxS("Download"), wxS("Downloading")));
     m_boxes->onShow = nullptr;

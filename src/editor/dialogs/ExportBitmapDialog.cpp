@@ -13,12 +13,11 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "common/settings/Settings.h"
 #include "editor/dialogs/DialogRows.h"
+#include "editor/dialogs/FlatExportColours.h"
 #include "ui/ColourTextButton.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfaceState.h"
-#include "ui/PaintSwatches.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
@@ -27,48 +26,16 @@ namespace sw {
 
 namespace {
 
-constexpr int kSwatchWidth = 60;
-constexpr int kSwatchHeight = 14;
-
-struct FlatColourRow {
-    int id;
-    const char* label;
-    const char* title;
-    SettingColour Settings::*colour;
-};
-
-// In the order of the rows; the settings loader stores each as 0x00BBGGRR.
-const FlatColourRow kFlatColourRows[] = {
-    {kExportBackgroundButtonId, wxTRANSLATE("Flat RGB Background:"), wxTRANSLATE("Background Color for 24BPP Bitmaps"),
-     &Settings::bitmap24BackgroundColour},
-    {kExportTransparencyButtonId, wxTRANSLATE("Flat RGB Transparency:"),
-     wxTRANSLATE("Transparency Color for Flat 24BPP Bitmaps"),
-     &Settings::bitmap24TransparencyColour},
-    {kExportMatteButtonId, wxTRANSLATE("Flat RGB Transparency Matt:"),
-     wxTRANSLATE("Matt Transparency Color for Flat 24BPP Bitmaps"),
-     &Settings::bitmap24MatteColour},
-};
-
-const FlatColourRow* FlatColourRowOf(int id)
+// The dialog's button identifiers, in the order of the flat colours.
+FlatExportColour FlatColourOfButton(int id)
 {
-    for (const FlatColourRow& row : kFlatColourRows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    return id == kExportBackgroundButtonId     ? FlatExportColour::Background
+           : id == kExportTransparencyButtonId ? FlatExportColour::Transparency
+                                               : FlatExportColour::Matte;
 }
 
-wxColour FlatColour(const FlatColourRow& row)
-{
-    const SettingColour& colour = CurrentSettings().*row.colour;
-    return wxColour(colour.red, colour.green, colour.blue);
-}
-
-void StoreFlatColour(const FlatColourRow& row, const wxColour& colour)
-{
-    Settings settings = CurrentSettings();
-    settings.*row.colour = SettingColour{colour.Red(), colour.Green(), colour.Blue(), 255};
-    SetCurrentSettings(settings);
-}
+constexpr int kFlatColourButtonIds[] = {kExportBackgroundButtonId, kExportTransparencyButtonId,
+                                        kExportMatteButtonId};
 
 wxColour HeadingColour()
 {
@@ -168,27 +135,24 @@ ExportBitmapDialog::ExportBitmapDialog(wxWindow* parent)
     // three, so the buttons stay in one column.
     std::vector<wxStaticText*> colourLabels;
     int labelWidth = 0;
-    for (const FlatColourRow& colourRow : kFlatColourRows) {
-        colourLabels.push_back(MakeDialogLabel(this, wxGetTranslation(colourRow.label), ScaledDialogSize(165, 16)));
+    for (FlatExportColour which : kFlatExportColours) {
+        colourLabels.push_back(MakeDialogLabel(this, FlatExportColourLabel(which), ScaledDialogSize(165, 16)));
         labelWidth = std::max(labelWidth, colourLabels.back()->GetMinSize().x);
     }
-    for (std::size_t i = 0; i < std::size(kFlatColourRows); ++i) {
-        const FlatColourRow& colourRow = kFlatColourRows[i];
+    for (std::size_t i = 0; i < std::size(kFlatColourButtonIds); ++i) {
+        const int id = kFlatColourButtonIds[i];
         if (i > 0)
             main->AddSpacer(ScaleForDpi(6));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         colourLabels[i]->SetMinSize(wxSize(labelWidth, colourLabels[i]->GetMinSize().y));
         row->Add(colourLabels[i], 0, wxLEFT | wxALIGN_CENTER_VERTICAL, ScaleForDpi(35));
-        auto* button = new wxBitmapButton(
-            this, colourRow.id, MakeColorSwatchBitmap(FlatColour(colourRow), ScaleForDpi(kSwatchWidth),
-                                                      ScaleForDpi(kSwatchHeight)),
-            wxDefaultPosition, ScaledDialogSize(80, 26), 0, wxDefaultValidator, wxS("button"));
+        wxBitmapButton* button = MakeFlatExportColourButton(this, id, FlatColourOfButton(id));
         row->Add(button, 0, wxLEFT, ScaleForDpi(2));
         row->AddSpacer(ScaleForDpi(5));
         main->Add(row, 1, wxEXPAND);
-        (colourRow.id == kExportBackgroundButtonId     ? m_background
-         : colourRow.id == kExportTransparencyButtonId ? m_transparency
-                                                       : m_matte) = button;
+        (id == kExportBackgroundButtonId     ? m_background
+         : id == kExportTransparencyButtonId ? m_transparency
+                                             : m_matte) = button;
         button->Bind(wxEVT_BUTTON, &ExportBitmapDialog::OnColourButton, this);
     }
     main->AddSpacer(ScaleForDpi(15));
@@ -266,17 +230,8 @@ void ExportBitmapDialog::OnPercentChanged(wxSpinDoubleEvent& event)
 
 void ExportBitmapDialog::OnColourButton(wxCommandEvent& event)
 {
-    const FlatColourRow* row = FlatColourRowOf(event.GetId());
-    wxBitmapButton* button = GetColourButton(event.GetId());
-    if (!row || !button || !chooser)
-        return;
-    wxColour colour = FlatColour(*row);
-    if (!chooser(this, colour, wxGetTranslation(row->title)))
-        return;
-    StoreFlatColour(*row, colour);
-    button->SetBitmap(MakeColorSwatchBitmap(colour, ScaleForDpi(kSwatchWidth), ScaleForDpi(kSwatchHeight)));
-    button->Refresh();
-    button->Update();
+    if (wxBitmapButton* button = GetColourButton(event.GetId()))
+        PickFlatExportColour(this, button, FlatColourOfButton(event.GetId()), chooser);
 }
 
 }  // namespace sw
