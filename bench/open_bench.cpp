@@ -20,6 +20,7 @@
 #include <wx/log.h>
 
 #include "editor/documents/DocumentPreparation.h"
+#include "platform/ProcessMemory.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
 #include "svg/sanitize/SvgImport.h"
@@ -104,6 +105,8 @@ bool OpenOnce(const fs::path& file, const sw::DocumentRoadSeams& seams, Timings&
 
 int main(int argc, char** argv)
 {
+    // As the editor does at start-up.
+    swplatform::KeepLargeAllocationsInHeap();
     if (argc < 2) {
         std::fprintf(stderr, "usage: open_bench <folder> [--large]\n");
         return 2;

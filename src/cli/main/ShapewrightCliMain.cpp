@@ -17,6 +17,7 @@
 #include "cli/run/ExecutionHooks.h"
 #include "cli/run/ResultEnvelope.h"
 #include "cli/run/Run.h"
+#include "platform/ProcessMemory.h"
 
 // The toolkit's runtime needs one application object; the entry never runs
 // its event loop.
@@ -85,6 +86,7 @@ wxIMPLEMENT_APP_NO_MAIN(ShapewrightCliApplication);
 // are, and the parser refuses one that is not UTF-8 with its offset.
 int main(int argc, char** argv)
 {
+    swplatform::KeepLargeAllocationsInHeap();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
