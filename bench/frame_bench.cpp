@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -17,6 +21,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {
@@ -26,10 +31,22 @@ public:
     bool OnInit() override { return true; }
 };
 
+// Questions are answered Yes and reported, so a run never waits for a
+// person and an unexpected question is seen.
+class AnsweringServices : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        std::fprintf(stderr, "frame_bench: answered Yes to: %s\n", message.utf8_string().c_str());
+        return wxYES;
+    }
+};
+
 // The root and rectangles up to the element limit.
 std::string LargeIcon(int elements)
 {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
+    // An icon-sized canvas: a large one would bring the size question.
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
                       "viewBox=\"0 0 1000 1000\">";
     for (int i = 1; i < elements; ++i) {
         svg += "<rect x=\"" + std::to_string(i % 200 * 5) + "\" y=\"" + std::to_string(i / 200 * 5) +
@@ -67,6 +84,7 @@ int main(int argc, char** argv)
     double updateMs = 0;
     std::size_t selected = 0;
     {
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("frame_bench"), options);
@@ -74,10 +92,16 @@ int main(int argc, char** argv)
         frame->Show();
         for (int i = 0; i < 20; ++i)
             wxYield();
-        if (!frame->GetCanvas()->LoadSvgText(wxString::FromUTF8(LargeIcon(kElements)), wxS("/tmp/frame_bench.svg"))) {
-            std::fprintf(stderr, "frame_bench: the icon did not load\n");
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "frame_bench.svg";
+        std::ofstream(file) << LargeIcon(kElements);
+        const bool opened = frame->OpenDocument(wxString::FromUTF8(file.string()));
+        std::filesystem::remove(file);
+        if (!opened) {
+            std::fprintf(stderr, "frame_bench: the icon did not open\n");
             return 1;
         }
+        for (int i = 0; i < 20; ++i)
+            wxYield();
         frame->GetCanvas()->SelectAll(false);
         selected = frame->GetSelection().size();
         refreshMs = FastestMs(runs, [&] { frame->RefreshSelectionInfo(); });

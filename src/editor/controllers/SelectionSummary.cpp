@@ -1,6 +1,8 @@
 #include "editor/controllers/SelectionSummary.h"
 
+#include <array>
 #include <charconv>
+#include <string_view>
 #include <cmath>
 #include <string>
 #include <unordered_set>
@@ -115,6 +117,21 @@ struct DashReading {
     int preset = 0;
     wxString key;
 };
+
+// The four texts a dash reading is made of, as the element stores them.
+using RawDashTexts = std::array<std::string_view, 4>;
+
+RawDashTexts RawDashOf(const wxlunasvg::SVGElement* element)
+{
+    using wxlunasvg::PropertyID;
+    RawDashTexts raw;
+    const PropertyID ids[] = {PropertyID::Stroke_Dasharray, PropertyID::Stroke_Dashoffset, PropertyID::Stroke_Linecap,
+                              PropertyID::Stroke_Width};
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(ids[i]))
+            raw[i] = entry->value;
+    return raw;
+}
 
 DashReading ReadDash(wxlunasvg::SVGElement* element)
 {
@@ -274,12 +291,19 @@ SelectionSummary SummarizeSelection(const std::vector<wxlunasvg::SVGElement*>& s
         }
     }
 
-    // The dash walk stops at the first element that differs.
+    // The dash walk stops at the first element that differs. Elements whose
+    // dash texts are the very texts of the element before share its reading,
+    // so a large uniform selection is compared without parsing each one.
     bool first = true;
     wxString key;
+    RawDashTexts previous;
     for (wxlunasvg::SVGElement* element : selection) {
         if (!IsDashable(element))
             continue;
+        const RawDashTexts raw = RawDashOf(element);
+        if (!first && raw == previous)
+            continue;
+        previous = raw;
         const DashReading reading = ReadDash(element);
         if (first) {
             first = false;

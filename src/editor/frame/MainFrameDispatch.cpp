@@ -80,8 +80,8 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     };
 
     // A menu item whose command nothing handles yet is shown disabled, not
-    // enabled and silent, unless the table says what it shows.
-    if (update && !HasMenuHandler(id) && !FindCommandEntry(wxEVT_UPDATE_UI, id)) {
+    // enabled and silent, whatever its update rule would say.
+    if (update && !HasMenuHandler(id)) {
         if (wxMenuBar* bar = GetMenuBar()) {
             const wxMenuItem* item = bar->FindItem(id);
             if (item && !item->IsSubMenu() && !item->IsSeparator()) {
