@@ -460,6 +460,9 @@ protected:
     void TypeIntoZoomBox(const std::string& text, const std::string& finish)
     {
         qvThemedComboBox* box = frame->GetZoomChoice();
+        // xdotool's synchronous move waits for the pointer to move: it must
+        // not be on the box already.
+        real_input::MoveTo(frame->GetCanvas(), wxPoint(40, 40));
         real_input::Click(box, wxPoint(box->GetClientSize().GetWidth() / 3, box->GetClientSize().GetHeight() / 2));
         real_input::Key("ctrl+a");
         real_input::Type(text);
