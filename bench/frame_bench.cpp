@@ -47,10 +47,10 @@ std::string LargeIcon(int elements)
 {
     // An icon-sized canvas: a large one would bring the size question.
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
-                      "viewBox=\"0 0 1000 1000\">";
+                      "viewBox=\"0 0 256 256\">";
     for (int i = 1; i < elements; ++i) {
-        svg += "<rect x=\"" + std::to_string(i % 200 * 5) + "\" y=\"" + std::to_string(i / 200 * 5) +
-               "\" width=\"4\" height=\"4\" fill=\"#336699\" stroke=\"#000\" stroke-dasharray=\"2 1\"/>";
+        svg += "<rect x=\"" + std::to_string(i % 200) + "\" y=\"" + std::to_string(i / 200 * 2) +
+               "\" width=\"1\" height=\"1\" fill=\"#336699\" stroke=\"#000\" stroke-dasharray=\"2 1\"/>";
     }
     svg += "</svg>";
     return svg;

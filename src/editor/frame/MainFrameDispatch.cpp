@@ -194,7 +194,8 @@ namespace {
 
 using Entry = MainFrame::CommandEntry;
 
-// The ids whose items need a loaded document and nothing more.
+// The ids whose items need a loaded document and nothing more. Save As and
+// Close have the same rule, bound with the document road's own handlers.
 constexpr std::pair<int, int> kNeedsDocumentRanges[] = {
     {kToolSelection, kToolLine},         {kToolZoom, kCommandCenterCanvas},
     {kCommandBrightnessContrast, kCommandInvert}, {kCommandAnalyzeCleanUp, kCommandBadgeShadow},
