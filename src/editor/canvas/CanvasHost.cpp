@@ -1,5 +1,10 @@
 #include "editor/canvas/CanvasHost.h"
 
+#include <wx/weakref.h>
+
+#include "editor/canvas/SvgCanvas.h"
+#include "svg/document/qvSvgDocument.h"
+
 #include "commands/AddElementCommand.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "styles/library/DrawingDefaults.h"
@@ -44,6 +49,15 @@ void CanvasHost::DrawingDefaults(DrawingPaintOptions& options, DrawingContext& c
     context.strokeWidth = static_cast<float>(drawing.strokeWidth);
     context.lineCap = drawing.lineCap;
     context.lineJoin = drawing.lineJoin;
+}
+
+std::function<bool()> CanvasHost::CaptureInsertionGuard(SvgCanvas& canvas)
+{
+    const qvSvgDocument* document = canvas.GetDocument();
+    if (!document || !document->GetElementModel())
+        return {};
+    wxWeakRef<SvgCanvas> view(&canvas);
+    return [view, document] { return view && view->GetDocument() == document; };
 }
 
 }  // namespace sw

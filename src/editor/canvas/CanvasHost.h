@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace sw {
 
 struct DrawingContext;
 struct DrawingPaintOptions;
+struct floatPoint;
+class SvgCanvas;
 
 class CanvasHost {
 public:
@@ -30,14 +33,20 @@ public:
     virtual void DocumentReplaced() {}
     // Ends the zoom-area mode and goes back to the tool used before it.
     virtual void RestorePreviousTool() {}
-    // Zoom clamped to the zoom steps, centred on the point (document units).
-    virtual void SetZoomAt(float /*zoom*/, float /*centreX*/, float /*centreY*/) {}
+    // Zoom clamped to the zoom steps, kept in place at the anchor (document
+    // units).
+    virtual void SetCanvasZoom(float /*zoom*/, const floatPoint& /*anchor*/) {}
 
     virtual bool CanToggleWorkspacePanes() const { return false; }
     virtual bool WorkspacePanesHidden() const { return false; }
     virtual void HideWorkspacePanes() {}
     virtual void RestoreWorkspacePanes() {}
     virtual bool IsExplorerPageActive() const { return false; }
+    // Taken before a step that can let the document change (a dialog, a
+    // deferred call); asked again before inserting. Empty when nothing may
+    // be inserted now. Without a window: still the same document on the
+    // canvas that took it.
+    virtual std::function<bool()> CaptureInsertionGuard(SvgCanvas& canvas);
     // The view (canvas or layers list) that last had the user's attention.
     virtual void SetFocusedEditingView(wxWindow* /*view*/) {}
 

@@ -93,6 +93,9 @@ public:
     void UpdateVirtualSize();
     wxSize ComputeVirtualSize() const;
     floatPoint GetViewCenter() const;
+    // The document's intrinsic size (its root element's width and height).
+    float DocWidth() const;
+    float DocHeight() const;
     void CenterOnPoint(const floatPoint& point);
     void UpdateLayout(bool fit);
     void InvalidateRenderCaches();
@@ -231,8 +234,6 @@ private:
     void DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles);
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
-    float DocWidth() const;
-    float DocHeight() const;
     void DrawBackground(wxDC& dc, const CanvasPixelRect& area);
     void DrawGrid(wxDC& dc, const CanvasPixelRect& area, unsigned char alpha);
     bool RenderVisibleDocument(const CanvasPixelRect& documentArea);

@@ -279,7 +279,7 @@ void SvgCanvas::OnLeftUp(wxMouseEvent& event)
                 const floatPoint centre{std::min(m_zoomStart.x, m_zoomEnd.x) + wd / 2,
                                         std::min(m_zoomStart.y, m_zoomEnd.y) + hd / 2};
                 EndZoomArea();
-                Host().SetZoomAt(std::max(zoom, 1.f), centre.x, centre.y);
+                Host().SetCanvasZoom(std::max(zoom, 1.f), centre);
             }
             Host().RestorePreviousTool();
         } else {

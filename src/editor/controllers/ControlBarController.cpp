@@ -14,6 +14,7 @@
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -88,38 +89,6 @@ PaintBeforeStates CaptureControlBarTargets(const PaintTargets& targets)
     return states;
 }
 
-wxString SelectionSummaryText(const std::vector<wxlunasvg::SVGElement*>& selection)
-{
-    if (selection.size() > 1)
-        return _("Multi-Selection");
-    const wxlunasvg::SVGElement* element = selection.front();
-    switch (element->id()) {
-    case wxlunasvg::ElementID::Path: {
-        const std::string& d = wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)).getAttribute("d");
-        const auto moves = std::count_if(d.begin(), d.end(), [](char c) { return c == 'M' || c == 'm'; });
-        return moves > 1 ? _("Compound Path") : _("Path");
-    }
-    case wxlunasvg::ElementID::G:
-        return _("Group");
-    case wxlunasvg::ElementID::Ellipse:
-        return _("Ellipse");
-    case wxlunasvg::ElementID::Circle:
-        return _("Circle");
-    case wxlunasvg::ElementID::Rect:
-        return _("Rectangle");
-    case wxlunasvg::ElementID::Line:
-        return _("Line");
-    case wxlunasvg::ElementID::Polygon:
-        return _("Polygon");
-    case wxlunasvg::ElementID::Polyline:
-        return _("Polyline");
-    case wxlunasvg::ElementID::Svg:
-        return _("SVG");
-    default:
-        return _("Path");
-    }
-}
-
 bool HasOwnFillRule(const wxlunasvg::SVGElement* element)
 {
     switch (element->id()) {
@@ -180,77 +149,25 @@ void ControlBarController::Update()
         return;
     ControlBar& bar = *m_bar;
     const std::vector<wxlunasvg::SVGElement*>& selection = m_window.Selection();
-    if (selection.empty()) {
-        const swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-        bar.SetSelectionText(_("No Selection"));
-        bar.SetFillColour(ControlBarWxColour(options.fillColour));
-        bar.SetStrokeColour(ControlBarWxColour(options.strokeColour));
-        bar.SetStrokeWidth(options.strokeWidth);
-        bar.SetOpacity(options.opacity);
-        bar.SetLineCap(options.lineCap);
-        bar.SetLineJoin(options.lineJoin);
-        const wxString dash = wxString::FromUTF8(options.dashArray);
-        const wxString offset = wxString::FromUTF8(options.dashOffset);
-        bar.SetDash(dash, offset,
-                    swsvg::MatchDashPreset(dash, offset, options.strokeWidth, swsvg::LineCapName(options.lineCap)));
-        bar.GetDashButton()->Enable(true);
-        bar.SetFillRule(options.fillRule == 1 ? 1 : 0, false);
-        bar.SetSelectionBounds(0, 0, 0, 0);
-        bar.UpdateControls();
-        return;
+    const qvSvgDocument* document = m_window.ActiveDocument();
+    const SelectionSummary summary =
+        SummarizeSelection(selection, document ? document->GetElementModel() : nullptr, swstyles::CurrentDrawingOptions());
+    bar.SetSelectionText(summary.kind);
+    // Groups alone have no paint of their own: the bar keeps what it showed.
+    if (summary.hasHead) {
+        bar.SetFillColour(ControlBarWxColour(summary.fill));
+        bar.SetStrokeColour(ControlBarWxColour(summary.stroke));
+        bar.SetStrokeWidth(summary.strokeWidth);
+        bar.SetOpacity(summary.opacity);
+        bar.SetLineCap(summary.lineCap);
+        bar.SetLineJoin(summary.lineJoin);
+        bar.SetDash(summary.dashArray, summary.dashOffset, summary.dashPreset);
+        bar.GetDashButton()->Enable(summary.dashEnabled);
     }
-    bar.SetSelectionText(SelectionSummaryText(selection));
-    wxlunasvg::Element first(selection.front());
-    auto attribute = [](wxlunasvg::SVGElement* element, const char* name) {
-        return wxlunasvg::Element(element).getAttribute(name);
-    };
-    const std::string& fillText = first.getAttribute("fill");
-    const std::string& strokeText = first.getAttribute("stroke");
-    bar.SetFillColour(
-        ControlBarWxColour(fillText.empty() ? Colour(0, 0, 0, 255) : ParseSvgPaintColorWithCurrentMarker(fillText)));
-    bar.SetStrokeColour(
-        ControlBarWxColour(strokeText.empty() ? kNoPaintColour : ParseSvgPaintColorWithCurrentMarker(strokeText)));
-    double width = 1.0;
-    if (first.hasAttribute("stroke-width"))
-        width = swsvg::AtofClassic(first.getAttribute("stroke-width"));
-    bar.SetStrokeWidth(width);
-    double opacity = 1.0;
-    if (first.hasAttribute("opacity"))
-        opacity = swsvg::AtofClassic(first.getAttribute("opacity"));
-    bar.SetOpacity(static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 100.0)));
-    const std::string& cap = first.getAttribute("stroke-linecap");
-    const int capIndex = cap == "round" ? 1 : cap == "square" ? 2 : 0;
-    bar.SetLineCap(capIndex);
-    const std::string& join = first.getAttribute("stroke-linejoin");
-    bar.SetLineJoin(join == "round" ? 1 : join == "bevel" ? 2 : 0);
-
-    bool sameDash = true;
-    bool sameRule = true;
-    bool anyRule = false;
-    int rule = -1;
-    const std::string& dash = first.getAttribute("stroke-dasharray");
-    const std::string& offset = first.getAttribute("stroke-dashoffset");
-    for (wxlunasvg::SVGElement* element : selection) {
-        if (attribute(element, "stroke-dasharray") != dash || attribute(element, "stroke-dashoffset") != offset)
-            sameDash = false;
-        if (!HasOwnFillRule(element))
-            continue;
-        const int own = attribute(element, "fill-rule") == "evenodd" ? 1 : 0;
-        if (!anyRule)
-            rule = own;
-        else if (own != rule)
-            sameRule = false;
-        anyRule = true;
-    }
-    const wxString dashText = wxString::FromUTF8(dash);
-    const wxString offsetText = wxString::FromUTF8(offset);
-    bar.SetDash(dashText, offsetText,
-                sameDash ? swsvg::MatchDashPreset(dashText, offsetText, width, swsvg::LineCapName(capIndex)) : -1);
-    bar.GetDashButton()->Enable(true);
-    bar.SetFillRule(anyRule && sameRule ? rule : -1, anyRule);
-
+    bar.SetFillRule(summary.fillRule, summary.fillRuleFromSelection);
     double left = 0, top = 0, right = 0, bottom = 0;
-    m_window.SelectionBounds(left, top, right, bottom);
+    if (!selection.empty())
+        m_window.SelectionBounds(left, top, right, bottom);
     bar.SetSelectionBounds(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                            static_cast<float>(bottom));
     bar.UpdateControls();

@@ -170,15 +170,6 @@ void WorkspaceMenus::NoteRecentFile(const wxString& path)
     }
 }
 
-void WorkspaceMenus::ShowRecents(wxWindow& window)
-{
-    if (!m_fileHistory || m_fileHistory->GetCount() == 0)
-        return;
-    wxMenu menu;
-    m_fileHistory->AddFilesToMenu(&menu);
-    window.PopupMenu(&menu, window.GetClientSize().GetWidth() / 3, window.GetClientSize().GetHeight() / 3);
-}
-
 wxString WorkspaceMenus::RecentFile(int id) const
 {
     const size_t index = static_cast<size_t>(id - kCommandRecentFileFirst);

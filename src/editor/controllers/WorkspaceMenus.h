@@ -41,8 +41,6 @@ public:
     qvFriendlyFileHistory& FileHistory() { return *m_fileHistory; }
     // Puts a file at the top of the recent files and stores the list.
     void NoteRecentFile(const wxString& path);
-    // The recent files as a pop-up over `window`.
-    void ShowRecents(wxWindow& window);
     // The file of a recent-files command; empty when there is none.
     wxString RecentFile(int id) const;
 

@@ -9,21 +9,6 @@
 
 namespace sw {
 
-void ActionBinding::BindWindowRules()
-{
-    for (const EditorAction& action : EditorActions()) {
-        if (!action.enable && !action.check)
-            continue;
-        // The filter answers these before any handler sees them.
-        if (action.Has(kActionPane) || action.id == kCommandPreferences)
-            continue;
-        const EditorAction* row = &action;
-        m_frame.Bind(
-            wxEVT_UPDATE_UI, [this, row](wxUpdateUIEvent& event) { Apply(*row, event, row->kind != ActionKind::Normal); },
-            action.id);
-    }
-}
-
 bool ActionBinding::Allows(const EditorAction& action) { return !action.enable || action.enable(*this, action.id); }
 
 int ActionBinding::ActiveToolId() const { return m_frame.GetActiveToolId(); }

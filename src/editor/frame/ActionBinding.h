@@ -1,6 +1,6 @@
 // Ties the action table's enable and check rules to the main window: it
-// answers the rules' questions from the window's state and binds one update
-// handler per ruled command, on the window and on the tool palette.
+// answers the rules' questions from the window's state; the window's command
+// table applies them.
 #pragma once
 
 #include "editor/actions/EditorActions.h"
@@ -14,8 +14,6 @@ class ActionBinding : public ActionState {
 public:
     explicit ActionBinding(MainFrame& frame) : m_frame(frame) {}
 
-    // Every ruled command the window's event filter does not answer itself.
-    void BindWindowRules();
     void Apply(const EditorAction& action, wxUpdateUIEvent& event, bool checkable)
     {
         ApplyActionRules(action, event, *this, checkable);

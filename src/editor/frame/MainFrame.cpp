@@ -29,6 +29,7 @@
 #include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/LayoutSettings.h"
 #include "editor/frame/IconExplorerPage.h"
@@ -262,24 +263,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_canvas->SetInfoMessage(text);
         m_canvas->UpdateInfoMessagePopup();
     });
-    Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
-    Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            if (m_canvas)
-                m_menus->ShowRecents(*m_canvas);
-        },
-        kCommandShowRecents);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event) {
-            const wxString path = m_menus->RecentFile(event.GetId());
-            if (!path.empty())
-                OpenDocumentPathInteractively(path);
-        },
-        kCommandRecentFileFirst, kCommandRecentFileFirst + static_cast<int>(qvFriendlyFileHistory::kMaxFiles) - 1);
-    Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, kCommandPreferences);
     BuildStatusBar();
     CreateZoomChoice();
     ApplyInterfaceThemeColours();
@@ -301,11 +284,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ++m_canvasPaints;
         event.Skip();
     });
-    Bind(wxEVT_MENU, &MainFrame::OnViewSvgCode, this, kCommandSourceCode);
     BindToolsEvents();
     BindPathToolsEvents();
+    // Before the Explorer's context-menu filter, which must run first.
+    BindCommandTable();
     BindExplorerMenuEvents();
-    m_actions->BindWindowRules();
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -515,48 +498,19 @@ void MainFrame::ReportError(const wxString& message, const wxString& caption)
     swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
 }
 
-void MainFrame::OnCommand(wxCommandEvent& event)
-{
-    switch (event.GetId()) {
-    case kCommandNew:
-        NewDocumentInteractive();
-        break;
-    case kCommandOpen:
-        OnFileOpen();
-        break;
-    case kCommandSave:
-        OnFileSave();
-        break;
-    case kCommandSaveAs:
-        OnFileSaveAs();
-        break;
-    case kCommandExit:
-        Close();
-        break;
-    default:
-        event.Skip();
-    }
-}
-
 void MainFrame::UpdateStatusText()
 {
     if (!GetStatusBar())
         return;
+    const qvSvgDocument* document = ActiveDocument();
+    const StatusTexts texts = ComposeStatusTexts(document != nullptr, document ? document->GetWidth() : 0,
+                                                 document ? document->GetHeight() : 0);
     // The zoom shows in the zoom box, which covers the third field.
     SetStatusText(wxString(), 2);
     UpdateZoomChoice();
-    if (!m_canvas || !m_canvas->HasDocument()) {
-        SetStatusText(_(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent "
-                        "file."),
-                      0);
-        return;
-    }
-    SetStatusText(wxS(" ") + _("Ready - Press F1 for Help - F3 for Source Code"), 0);
-}
-
-void MainFrame::SetSelectionSizeText(double width, double height)
-{
-    SetStatusText(wxString::FromCDouble(width, 2) + wxS(" x ") + wxString::FromCDouble(height, 2), 1);
+    if (texts.canvasSize)
+        SetStatusText(*texts.canvasSize, 1);
+    SetStatusText(texts.message, 0);
 }
 
 bool MainFrame::SelectionBounds(double& left, double& top, double& right, double& bottom) const
@@ -582,11 +536,6 @@ bool MainFrame::SelectionBounds(double& left, double& top, double& right, double
 void MainFrame::RefreshSelectionInfo()
 {
     RefreshEmbeddedStylesMenu();
-    double left = 0, top = 0, right = 0, bottom = 0;
-    if (SelectionBounds(left, top, right, bottom))
-        SetSelectionSizeText(right - left, bottom - top);
-    else
-        SetStatusText(wxString(), 1);
     UpdateControlBar();
 }
 

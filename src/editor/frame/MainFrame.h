@@ -14,6 +14,7 @@
 #include <wx/accel.h>
 #include <wx/aui/framemanager.h>
 #include <wx/bitmap.h>
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -50,6 +51,9 @@ enum class SourceCodeFormat : int;
 struct DiskBaseline;
 class CommandHistory;
 class MainFrameCanvasHost;
+class MainFrameZoomToolHost;
+class ZoomToolController;
+struct floatPoint;
 class ActionBinding;
 class SourceWindowController;
 class ToolPaletteController;
@@ -197,8 +201,6 @@ public:
     void UpdateTitle();
     void RepaintCanvas();
 
-    // The selection size in the second status field ("24.00 x 24.00").
-    void SetSelectionSizeText(double width, double height);
     // The selected elements of the editor selection, which the layers list
     // publishes, in its row order.
     std::vector<wxlunasvg::SVGElement*> GetSelection() const;
@@ -276,11 +278,37 @@ public:
     // The six named panes in their fixed order.
     static const std::array<const char*, 6>& WorkspacePaneNames();
 
-    // --- guarded dispatch (MainFrameDispatch.cpp) ---
+    // --- guarded dispatch and the command table (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
     // True when a handler runs the menu command `id`; the menu items of
     // the others are disabled.
     bool HasMenuHandler(int id);
+    // One row of the window's command table: the event kind, the id or id
+    // range it serves, and the handler of that kind.
+    struct CommandEntry {
+        wxEventType kind;
+        int first;
+        int last;
+        void (*command)(MainFrame& frame, wxCommandEvent& event);
+        void (*update)(MainFrame& frame, wxUpdateUIEvent& event);
+        void (*size)(MainFrame& frame, wxSizeEvent& event) = nullptr;
+    };
+    // Made once, before any window; no id appears twice for one kind.
+    static const std::vector<CommandEntry>& CommandTable();
+    // The row serving `id` for `kind`; null when the table has none.
+    static const CommandEntry* FindCommandEntry(wxEventType kind, int id);
+    // A document operation (revert, reload, a Save All step) runs while the
+    // returned scope lives; document-editing commands are refused meanwhile.
+    [[nodiscard]] std::shared_ptr<void> ScopeDocumentOperation();
+    // Enabled exactly while the canvas holds a loaded document.
+    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
+    // The window was resized: the zoom box follows its field and the canvas
+    // is centred again once the layout settled (Auto Center Canvas).
+    void OnSize(wxSizeEvent& event);
+    // The enable and check rules of the command's row in the action table.
+    void ApplyActionRules(wxUpdateUIEvent& event);
+    // Ctrl+R: the recent files as a pop-up in the middle of the canvas.
+    void ShowRecentFilesPopup();
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
     const FrameSpriteRules* SpriteRules() const { return m_spriteRules.get(); }
@@ -396,7 +424,7 @@ private:
     void BuildPanes();
     void RestoreLayout();
     void ApplyInterfaceThemeColours();
-    void OnCommand(wxCommandEvent& event);
+    void BindCommandTable();
     void OnWorkspaceCommand(wxCommandEvent& event);
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
@@ -446,12 +474,14 @@ public:
     // The canvas or layers list that last had the user's attention; null
     // when neither has or it is gone.
     wxWindow* GetFocusedEditingView() const { return m_focusedEditingView.get(); }
-    // Selects the tool id, ends a zoom-area mode and cancels the running tool.
+    // Marks the tool as active: ends a zoom-area mode for any other tool,
+    // turns the palette's buttons, and when the Path Editor is left cancels
+    // its operation and refreshes the selection summary.
     void SetActiveToolId(int id);
+    // The zoom tool (Num /): remembers the tool before it and arms the
+    // canvas's zoom rectangle; RestorePreviousTool goes back to that tool.
+    void ActivateZoomTool();
     void RestorePreviousTool();
-    // Zoom clamped to the zoom steps (1 for a value that is not a number),
-    // centred on the document point.
-    void SetZoomAt(float zoom, float centreX, float centreY);
     // The zoom box in the status bar (MainFrameZoomChoice.cpp).
     void CreateZoomChoice();
     void PositionZoomChoice();
@@ -459,8 +489,32 @@ public:
     // Applies "250%", "250", "1:1", "Actual" or "Fit Canvas"; false when the
     // text is no zoom.
     bool ApplyZoomText(const wxString& text);
-    // Clamped to the zoom steps, kept centred.
-    void SetCanvasZoom(float zoom);
+    // Clamped to the zoom steps (1 for a value that is not a number), kept
+    // in place at the anchor (document units) or at the view centre.
+    void SetCanvasZoom(float zoom, const floatPoint* anchor = nullptr);
+    // Set Zoom Level (Num *): asks until the text is a zoom or cancelled.
+    void ShowZoomLevelDialog();
+    // Fits first when asked, then centres the document.
+    void CenterCanvas(bool fit);
+    ZoomToolController& ZoomTools() { return *m_zoomTools; }
+    // After a selection gesture: the styles panel re-evaluates which style
+    // actions are available, once per turn of the event loop however often
+    // this is called before it.
+    void QueueStylesAvailabilityRefresh();
+    int StylesAvailabilityRefreshCount() const { return m_stylesRefreshes; }
+    // The insertion gate: new artwork may go into the open document now
+    // (a document with elements in the Editor, no document operation or
+    // modal dialog, the active entry of its sprite).
+    bool CanInsertIntoEditor() const;
+    // Empty when the gate is shut; otherwise a check that later answers
+    // whether the insertion may still go into the same document: false once
+    // the window went, the workspaces were switched, the document was
+    // replaced or reloaded, a modal dialog is up or its sprite changed.
+    std::function<bool()> CaptureEditorInsertionGuard();
+    // Selects the elements with these serials in the layers list; false with
+    // the reason in `message` (selection untouched) when the list is missing
+    // or a serial has no row.
+    bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr);
     qvThemedComboBox* GetZoomChoice() const { return m_zoomChoice; }
     void CycleLineCap();
     void CycleLineJoin();
@@ -468,8 +522,7 @@ public:
 
 private:
     void OnToolCommand(wxCommandEvent& event);
-    void OnZoomToolCommand(wxCommandEvent& event);
-    void OnZoomInOut(wxCommandEvent& event);
+    void OnEditSelectAll(wxCommandEvent& event);
     void OnGridCommand(wxCommandEvent& event);
     void OnPixelAlignCommand(wxCommandEvent& event);
     void OnUndoRedoCommand(wxCommandEvent& event);
@@ -479,10 +532,14 @@ private:
     std::shared_ptr<CommandHistory> m_history;
     std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
     int m_activeToolId = kToolSelection;
-    int m_previousToolId = kToolSelection;
+    std::shared_ptr<MainFrameZoomToolHost> m_zoomToolHost;
+    std::shared_ptr<ZoomToolController> m_zoomTools;
+    bool m_stylesRefreshPending = false;
+    int m_stylesRefreshes = 0;
     wxWeakRef<wxWindow> m_focusedEditingView;
     wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
+    friend class MainFrameZoomToolHost;
     // --- end of canvas tools ---
 
     // --- tool palette: the vertical palette docked in the "ToolBar" pane,

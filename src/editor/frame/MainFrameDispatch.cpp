@@ -8,9 +8,13 @@
 #include <wx/simplebook.h>
 #include <wx/statusbr.h>
 
+#include <utility>
+#include <vector>
+
 #include "common/settings/Settings.h"
 #include "editor/actions/EditorActions.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/CanvasCommandFocus.h"
 #include "editor/frame/TopLevelWindows.h"
@@ -76,7 +80,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     };
 
     // A menu item whose command nothing handles yet is shown disabled, not
-    // enabled and silent.
+    // enabled and silent, whatever its update rule would say.
     if (update && !HasMenuHandler(id)) {
         if (wxMenuBar* bar = GetMenuBar()) {
             const wxMenuItem* item = bar->FindItem(id);
@@ -124,6 +128,15 @@ bool MainFrame::ProcessEvent(wxEvent& event)
         return true;
     }
 
+    // Accelerators and the bridge send commands without an update pass
+    // first, so the busy state is checked here: an edit must not run while
+    // a revert, reload or Save All replaces or writes the document.
+    if (action && action->Has(kActionEditsDocument) && (m_documentOperationInProgress || m_saveAllInProgress)) {
+        if (update)
+            update->Enable(false);
+        return true;
+    }
+
     if (!isMenu || !action || !action->Has(kActionEditsDocument) || m_guardedDispatchDepth != 0)
         return wxFrame::ProcessEvent(event);
 
@@ -162,12 +175,9 @@ bool MainFrame::ProcessEvent(wxEvent& event)
 
 bool MainFrame::HasMenuHandler(int id)
 {
-    // The commands OnCommand's own switch runs; it skips every other one.
-    for (const int own : {int(kCommandNew), int(kCommandOpen), int(kCommandSave), int(kCommandSaveAs),
-                          int(kCommandExit)})
-        if (id == own)
-            return true;
-    // Every other handler is bound on the frame for its identifier or range.
+    if (FindCommandEntry(wxEVT_MENU, id))
+        return true;
+    // Handlers of features that bind their own commands when they are built.
     std::size_t cookie = 0;
     for (wxDynamicEventTableEntry* entry = GetFirstDynamicEntry(cookie); entry;
          entry = GetNextDynamicEntry(cookie)) {
@@ -178,6 +188,163 @@ bool MainFrame::HasMenuHandler(int id)
             return true;
     }
     return false;
+}
+
+namespace {
+
+using Entry = MainFrame::CommandEntry;
+
+// The ids whose items need a loaded document and nothing more. Save As and
+// Close have the same rule, bound with the document road's own handlers.
+constexpr std::pair<int, int> kNeedsDocumentRanges[] = {
+    {kToolSelection, kToolLine},         {kToolZoom, kCommandCenterCanvas},
+    {kCommandBrightnessContrast, kCommandInvert}, {kCommandAnalyzeCleanUp, kCommandBadgeShadow},
+    {kCommandSetZoomLevel, kCommandSetZoomLevel},
+};
+
+void ApplyRowRules(MainFrame& frame, wxUpdateUIEvent& event) { frame.ApplyActionRules(event); }
+
+}  // namespace
+
+const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
+{
+    static const std::vector<CommandEntry> table = [] {
+        using Menu = wxCommandEvent;
+        using Update = wxUpdateUIEvent;
+        const wxEventType menu = wxEVT_MENU;
+        const wxEventType update = wxEVT_UPDATE_UI;
+        auto command = [menu](int first, int last, void (*handler)(MainFrame&, Menu&)) {
+            return CommandEntry{menu, first, last, handler, nullptr};
+        };
+        auto updater = [update](int first, int last, void (*handler)(MainFrame&, Update&)) {
+            return CommandEntry{update, first, last, nullptr, handler};
+        };
+        std::vector<CommandEntry> rows = {
+            CommandEntry{wxEVT_SIZE, wxID_ANY, wxID_ANY, nullptr, nullptr,
+                         [](MainFrame& f, wxSizeEvent& e) { f.OnSize(e); }},
+            // File.
+            command(kCommandNew, kCommandNew, [](MainFrame& f, Menu&) { f.NewDocumentInteractive(); }),
+            command(kCommandOpen, kCommandOpen, [](MainFrame& f, Menu&) { f.OnFileOpen(); }),
+            command(kCommandShowRecents, kCommandShowRecents, [](MainFrame& f, Menu&) { f.ShowRecentFilesPopup(); }),
+            command(kCommandSave, kCommandSave, [](MainFrame& f, Menu&) { f.OnFileSave(); }),
+            command(kCommandSaveAs, kCommandSaveAs, [](MainFrame& f, Menu&) { f.OnFileSaveAs(); }),
+            command(kCommandClose, kCommandClose, [](MainFrame& f, Menu& e) { f.OnFileClose(e); }),
+            command(kCommandRecentFileFirst, kCommandRecentFileLast,
+                    [](MainFrame& f, Menu& e) {
+                        const wxString path = f.m_menus->RecentFile(e.GetId());
+                        if (!path.empty())
+                            f.OpenDocumentPathInteractively(path);
+                    }),
+            command(kCommandExit, kCommandExit, [](MainFrame& f, Menu&) { f.Close(); }),
+            // Edit.
+            command(kCommandUndo, kCommandRedo, [](MainFrame& f, Menu& e) { f.OnUndoRedoCommand(e); }),
+            command(kCommandSelectAll, kCommandSelectAll, [](MainFrame& f, Menu& e) { f.OnEditSelectAll(e); }),
+            command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu& e) { f.OnPreferences(e); }),
+            // Element.
+            command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.OnPixelAlignCommand(e); }),
+            // Tools and zoom.
+            command(kToolSelection, kToolText, [](MainFrame& f, Menu& e) { f.OnToolCommand(e); }),
+            command(kToolZoom, kToolZoom, [](MainFrame& f, Menu&) { f.ActivateZoomTool(); }),
+            command(kCommandZoomIn, kCommandZoomIn, [](MainFrame& f, Menu&) { f.m_zoomTools->StepZoom(+1); }),
+            command(kCommandZoomOut, kCommandZoomOut, [](MainFrame& f, Menu&) { f.m_zoomTools->StepZoom(-1); }),
+            command(kCommandCenterCanvas, kCommandCenterCanvas, [](MainFrame& f, Menu&) { f.CenterCanvas(true); }),
+            command(kCommandAutoCenter, kCommandAutoCenter, [](MainFrame& f, Menu&) { f.m_zoomTools->ToggleAutoCenter(); }),
+            command(kCommandSetZoomLevel, kCommandSetZoomLevel, [](MainFrame& f, Menu&) { f.ShowZoomLevelDialog(); }),
+            // View.
+            command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.OnWorkspaceCommand(e); }),
+            command(kCommandGrid, kCommandGrid, [](MainFrame& f, Menu& e) { f.OnGridCommand(e); }),
+            command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu& e) { f.OnViewSvgCode(e); }),
+
+            updater(kToolText, kToolText,
+                    [](MainFrame& f, Update& e) {
+                        ApplyRowRules(f, e);
+                        e.Enable(f.CanInsertIntoEditor());
+                    }),
+            // The web links need nothing: always enabled.
+            updater(kCommandFindIcons, kCommandBuyIcons, [](MainFrame&, Update&) {}),
+            updater(kCommandAutoCenter, kCommandAutoCenter,
+                    [](MainFrame& f, Update& e) {
+                        e.Enable(true);
+                        e.Check(f.m_zoomTools->IsAutoCenterOn());
+                    }),
+            updater(kCommandElementLibrary, kCommandAddFromLibrary,
+                    [](MainFrame& f, Update& e) {
+                        e.Enable(!f.m_explorerCommandsDisabled && f.CanInsertIntoEditor());
+                    }),
+        };
+        for (const auto& [first, last] : kNeedsDocumentRanges)
+            rows.push_back(updater(first, last, [](MainFrame& f, Update& e) { f.OnUpdateNeedsDocument(e); }));
+        // Every other ruled command of the action table; the filter answers
+        // the panes and Preferences before any handler sees them.
+        for (const EditorAction& action : EditorActions()) {
+            if ((!action.enable && !action.check) || action.Has(kActionPane) || action.id == kCommandPreferences)
+                continue;
+            bool covered = false;
+            for (const CommandEntry& row : rows)
+                covered = covered || (row.kind == update && action.id >= row.first && action.id <= row.last);
+            if (!covered)
+                rows.push_back(updater(action.id, action.id, &ApplyRowRules));
+        }
+        return rows;
+    }();
+    return table;
+}
+
+const MainFrame::CommandEntry* MainFrame::FindCommandEntry(wxEventType kind, int id)
+{
+    for (const CommandEntry& entry : CommandTable())
+        if (entry.kind == kind && (entry.first == wxID_ANY || (id >= entry.first && id <= entry.last)))
+            return &entry;
+    return nullptr;
+}
+
+void MainFrame::BindCommandTable()
+{
+    for (const CommandEntry& entry : CommandTable()) {
+        if (entry.command) {
+            auto* handler = entry.command;
+            Bind(wxEVT_MENU, [this, handler](wxCommandEvent& event) { handler(*this, event); }, entry.first,
+                 entry.last);
+        } else if (entry.update) {
+            auto* handler = entry.update;
+            Bind(wxEVT_UPDATE_UI, [this, handler](wxUpdateUIEvent& event) { handler(*this, event); }, entry.first,
+                 entry.last);
+        } else if (entry.size) {
+            auto* handler = entry.size;
+            Bind(wxEVT_SIZE, [this, handler](wxSizeEvent& event) { handler(*this, event); });
+        }
+    }
+}
+
+void MainFrame::OnSize(wxSizeEvent& event)
+{
+    PositionZoomChoice();
+    if (m_zoomTools)
+        m_zoomTools->ScheduleAutoCenterAfterLayout();
+    event.Skip();
+}
+
+void MainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event)
+{
+    // A tool's check mark still follows the tool in use.
+    ApplyRowRules(*this, event);
+    event.Enable(ActiveDocument() != nullptr);
+}
+
+std::shared_ptr<void> MainFrame::ScopeDocumentOperation()
+{
+    m_documentOperationInProgress = true;
+    wxWeakRef<MainFrame> self(this);
+    return std::shared_ptr<void>(nullptr, [self](void*) {
+        if (self)
+            self->m_documentOperationInProgress = false;
+    });
+}
+
+void MainFrame::ApplyActionRules(wxUpdateUIEvent& event)
+{
+    if (const EditorAction* action = FindAction(event.GetId()))
+        m_actions->Apply(*action, event, action->kind != ActionKind::Normal);
 }
 
 bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event)

@@ -3,7 +3,9 @@
 // edits the tools submit, closing from the canvas, and the timer that lets
 // the canvas's info message expire.
 #include <cmath>
+#include <unordered_set>
 
+#include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -15,11 +17,15 @@
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
+#include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/TopLevelWindows.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/tools/ToolFactory.h"
 #include "styles/library/DrawingDefaults.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/ValueText.h"
 
@@ -50,15 +56,18 @@ public:
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
-    void SetZoomAt(float zoom, float x, float y) override { m_frame->SetZoomAt(zoom, x, y); }
+    void SetCanvasZoom(float zoom, const floatPoint& anchor) override { m_frame->SetCanvasZoom(zoom, &anchor); }
     bool CanToggleWorkspacePanes() const override { return m_frame->CanToggleWorkspacePanes(); }
     bool WorkspacePanesHidden() const override { return m_frame->IsFocusModeActive(); }
+    std::function<bool()> CaptureInsertionGuard(SvgCanvas&) override { return m_frame->CaptureEditorInsertionGuard(); }
+    bool IsExplorerPageActive() const override { return m_frame->IsExplorerShown(); }
     void SetFocusedEditingView(wxWindow* view) override { m_frame->m_focusedEditingView = view; }
     void HideWorkspacePanes() override { m_frame->HideWorkspacePanes(); }
     void RestoreWorkspacePanes() override { m_frame->RestoreWorkspacePanes(); }
     void CycleLineCap() override { m_frame->CycleLineCap(); }
     void CycleLineJoin() override { m_frame->CycleLineJoin(); }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
+    void QueueStylesAvailabilityRefresh() override { m_frame->QueueStylesAvailabilityRefresh(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
     bool Submit(std::unique_ptr<Command> command) override
     {
@@ -78,36 +87,46 @@ private:
     MainFrame* m_frame;
 };
 
+// The zoom and tool controller reaches the window through this.
+class MainFrameZoomToolHost : public ZoomToolHost {
+public:
+    explicit MainFrameZoomToolHost(MainFrame& frame) : m_frame(frame) {}
+    SvgCanvas* LoadedCanvas() const override { return m_frame.ActiveDocument() ? m_frame.m_canvas : nullptr; }
+    void InvalidateWorkspaceTransitions() override
+    {
+        detail::CentralWorkspaceTransitionState& state = *m_frame.m_workspaceState;
+        IncrementTransitionCounter(state.transitionCounter);
+        state.generation = 0;
+    }
+    void UpdateStatusText() override { m_frame.UpdateStatusText(); }
+    int ActiveToolId() const override { return m_frame.m_activeToolId; }
+    void SetActiveToolId(int id) override { m_frame.SetActiveToolId(id); }
+    void FinishPenPath() override { m_frame.FinishPenPath(); }
+    void RunToolCommand(int id) override
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&m_frame);
+        m_frame.GetEventHandler()->ProcessEvent(command);
+    }
+    bool IsEditorWorkspaceOpen() const override
+    {
+        return !m_frame.m_workspaceState->closed && m_frame.m_workspaceState->current == kWorkspaceEditor;
+    }
+    const void* ActiveDocumentIdentity() const override { return m_frame.ActiveDocument(); }
+    wxWindow* DialogParent() const override { return &m_frame; }
+
+private:
+    MainFrame& m_frame;
+};
+
 void MainFrame::BindToolsEvents()
 {
+    m_zoomToolHost = std::make_shared<MainFrameZoomToolHost>(*this);
+    m_zoomTools = std::make_shared<ZoomToolController>(*m_zoomToolHost);
     m_history = std::make_shared<CommandHistory>();
     m_canvasHost = std::make_shared<MainFrameCanvasHost>(this);
     m_canvas->SetHost(m_canvasHost.get());
     m_canvas->SetTool(MakeToolForId(kToolSelection, m_canvas));
-    Bind(wxEVT_MENU, &MainFrame::OnToolCommand, this, kToolSelection, kToolText);
-    Bind(wxEVT_MENU, &MainFrame::OnZoomToolCommand, this, kToolZoom);
-    Bind(wxEVT_MENU, &MainFrame::OnZoomInOut, this, kCommandZoomIn, kCommandZoomOut);
-    Bind(wxEVT_MENU, &MainFrame::OnGridCommand, this, kCommandGrid);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event) {
-            if (IsExplorerShown()) {
-                event.Skip();
-                return;
-            }
-            // In a text field Ctrl+A takes the field's text, as it does
-            // anywhere else.
-            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
-                field->SelectAll();
-                return;
-            }
-            if (ActiveDocument())
-                m_canvas->SelectAll(false);
-        },
-        kCommandSelectAll);
-    Bind(wxEVT_MENU, &MainFrame::OnPixelAlignCommand, this, kCommandPixelAlign);
-    Bind(wxEVT_MENU, &MainFrame::OnUndoRedoCommand, this, kCommandUndo, kCommandRedo);
-    Bind(wxEVT_MENU, &MainFrame::OnFileClose, this, kCommandClose);
     m_toolsTimer.SetOwner(this, wxID_ANY);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (&event.GetTimer() == &m_toolsTimer)
@@ -122,70 +141,163 @@ CommandHistory& MainFrame::GetCommandHistory() { return *m_history; }
 
 void MainFrame::SetActiveToolId(int id)
 {
-    if (m_canvas->IsZoomAreaActive())
+    const bool leavingPathEditor = m_activeToolId == kToolDirectSelection && id != kToolDirectSelection;
+    if (id != kToolZoom && m_canvas->IsZoomAreaActive())
         m_canvas->EndZoomArea();
-    if (Tool* tool = m_canvas->GetTool())
-        tool->Cancel();
+    wxAuiToolBar* palette = GetToolPalette();
+    if (palette) {
+        for (int tool = kToolSelection; tool <= kToolZoom; ++tool)
+            if (palette->FindTool(tool))
+                palette->ToggleTool(tool, tool == id);
+    }
     m_activeToolId = id;
+    if (leavingPathEditor && m_layersList) {
+        if (Tool* tool = m_canvas->GetTool())
+            tool->Cancel();
+        m_layersList->CollectSelection();
+        RefreshSelectionInfo();
+    }
+    if (palette)
+        palette->Refresh();
 }
 
 void MainFrame::OnToolCommand(wxCommandEvent& event)
 {
-    if (!ActiveDocument())
+    qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->GetElementModel())
+        return;
+    if (event.GetId() == kToolText && !CanInsertIntoEditor())
         return;
     std::unique_ptr<Tool> tool = MakeToolForId(event.GetId(), m_canvas);
-    // The direct-selection, pen and text tools are not part of this build:
-    // their commands leave the current tool in place.
+    // A tool this build cannot make leaves the current one in place.
     if (!tool)
         return;
     FinishPenPath();
     SetActiveToolId(event.GetId());
     m_canvas->SetTool(std::move(tool));
+    if (event.GetId() == kToolDirectSelection && m_layersList) {
+        m_layersList->CollectSelection();
+        RefreshSelectionInfo();
+    }
 }
 
-void MainFrame::OnZoomToolCommand(wxCommandEvent&)
+bool MainFrame::CanInsertIntoEditor() const
 {
-    if (!ActiveDocument())
+    const qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->GetElementModel() || IsExplorerShown())
+        return false;
+    if (m_documentOperationInProgress || m_saveAllInProgress || m_workspaceState->closed || IsModalDialogShown())
+        return false;
+    return !document->GetSpriteSession() || document->IsActiveSpriteEntry();
+}
+
+std::function<bool()> MainFrame::CaptureEditorInsertionGuard()
+{
+    if (!CanInsertIntoEditor())
+        return {};
+    wxWeakRef<MainFrame> self(this);
+    std::shared_ptr<qvSvgDocument> document = m_canvas->GetDocumentShared();
+    const std::uint64_t generation = document->GetDocumentGeneration();
+    const int menuSwitches = WorkspaceMenuReplacements();
+    std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    const std::uint64_t sessionChanges = session ? session->editCounter : 0;
+    return [self, document, generation, menuSwitches, session, sessionChanges] {
+        if (!self || !self->CanInsertIntoEditor() || self->WorkspaceMenuReplacements() != menuSwitches)
+            return false;
+        if (self->m_canvas->GetDocumentShared() != document || document->GetDocumentGeneration() != generation)
+            return false;
+        if (IsModalDialogShown() || document->GetSpriteSession() != session)
+            return false;
+        return !session || (document->IsActiveSpriteEntry() && session->editCounter == sessionChanges);
+    };
+}
+
+bool MainFrame::SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message)
+{
+    auto fail = [message](const wxString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (!m_layersList)
+        return fail(wxS("Element list panel not available."));
+    std::unordered_set<int> listed;
+    for (int row = 0; row < m_layersList->RowCount(); ++row)
+        if (const wxlunasvg::SVGElement* element = m_layersList->Row(row).element)
+            listed.insert(static_cast<int>(element->serial()));
+    wxString missing;
+    for (const int ordinal : ordinals) {
+        if (listed.count(ordinal))
+            continue;
+        if (!missing.empty())
+            missing += wxS(", ");
+        missing += wxString::Format(wxS("%d"), ordinal);
+    }
+    if (!missing.empty())
+        return fail(wxS("Ordinal(s) not found: ") + missing);
+    ClearSelection();
+    std::vector<std::uint32_t> serials;
+    serials.reserve(ordinals.size());
+    for (const int ordinal : ordinals)
+        serials.push_back(static_cast<std::uint32_t>(ordinal));
+    // Selecting rows adds to the rows already selected; an empty list then
+    // publishes the empty selection.
+    m_layersList->DeselectAll();
+    m_layersList->SelectElementIds(std::move(serials));
+    RefreshSelectionInfo();
+    m_canvas->Refresh();
+    return true;
+}
+
+void MainFrame::QueueStylesAvailabilityRefresh()
+{
+    if (m_stylesRefreshPending)
         return;
-    m_previousToolId = m_activeToolId == kToolZoom ? kToolSelection : m_activeToolId;
-    SetActiveToolId(kToolZoom);
-    m_canvas->BeginZoomArea();
-    m_canvas->SetHelpMessage(_("Drag to select the area to zoom"));
+    m_stylesRefreshPending = true;
+    wxWeakRef<MainFrame> self(this);
+    CallAfter([self] {
+        if (!self)
+            return;
+        self->m_stylesRefreshPending = false;
+        ++self->m_stylesRefreshes;
+        // The styles panel's tool bar asks its update rules again, as from
+        // idle time.
+        if (wxWindow* styles = self->m_stylesPane.get())
+            styles->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    });
 }
 
-void MainFrame::RestorePreviousTool()
+void MainFrame::ShowRecentFilesPopup()
 {
-    if (m_canvas->IsZoomAreaActive())
-        m_canvas->EndZoomArea();
-    const int previous = m_previousToolId == 0 || m_previousToolId == kToolZoom ? kToolSelection : m_previousToolId;
-    wxCommandEvent command(wxEVT_MENU, previous);
-    command.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(command);
-}
-
-void MainFrame::SetZoomAt(float zoom, float centreX, float centreY)
-{
-    if (!ActiveDocument())
+    if (!m_canvas || !ActiveDocument())
         return;
-    const auto& steps = ZoomSteps();
-    if (!std::isfinite(zoom))
-        zoom = 1.f;
-    zoom = std::clamp(zoom, steps.front(), steps.back());
-    SetCurrentZoomStep(NearestZoomStep(zoom));
-    const floatPoint centre{centreX, centreY};
-    m_canvas->SetZoom(zoom, &centre);
-    UpdateStatusText();
+    sw::ShowRecentFilesPopup(*this, *m_canvas, FileHistory());
 }
 
-void MainFrame::OnZoomInOut(wxCommandEvent& event)
+void MainFrame::ActivateZoomTool() { m_zoomTools->ActivateZoomTool(); }
+
+void MainFrame::RestorePreviousTool() { m_zoomTools->RestorePreviousTool(); }
+
+void MainFrame::SetCanvasZoom(float zoom, const floatPoint* anchor) { m_zoomTools->SetCanvasZoom(zoom, anchor); }
+
+void MainFrame::ShowZoomLevelDialog() { m_zoomTools->ShowZoomLevelDialog(); }
+
+void MainFrame::CenterCanvas(bool fit) { m_zoomTools->CenterCanvas(fit); }
+
+void MainFrame::OnEditSelectAll(wxCommandEvent& event)
 {
-    if (!ActiveDocument())
+    if (IsExplorerShown()) {
+        event.Skip();
         return;
-    const int last = static_cast<int>(ZoomSteps().size()) - 1;
-    const int step = std::clamp(CurrentZoomStep() + (event.GetId() == kCommandZoomIn ? 1 : -1), 0, last);
-    SetCurrentZoomStep(step);
-    m_canvas->SetZoom(ZoomSteps()[static_cast<std::size_t>(step)]);
-    UpdateStatusText();
+    }
+    // In a text field Ctrl+A takes the field's text, as it does anywhere
+    // else.
+    if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+        field->SelectAll();
+        return;
+    }
+    if (ActiveDocument())
+        m_canvas->SelectAll(false);
 }
 
 void MainFrame::OnGridCommand(wxCommandEvent&)

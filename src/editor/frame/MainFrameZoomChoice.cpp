@@ -6,12 +6,11 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "common/text/NumberText.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/SvgBitmaps.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/canvas/ZoomSteps.h"
-#include "editor/frame/ZoomPercentText.h"
+#include "editor/controllers/ZoomToolController.h"
+#include "editor/canvas/ZoomText.h"
 #include "ui/InterfacePalette.h"
 #include "editor/frame/MainFrame.h"
 
@@ -107,52 +106,6 @@ void MainFrame::UpdateZoomChoice()
     m_zoomChoiceUpdating = false;
 }
 
-bool MainFrame::ApplyZoomText(const wxString& typed)
-{
-    wxString text = typed;
-    text.Trim(true).Trim(false);
-    if (text.empty())
-        return false;
-    text.MakeLower();
-    text.Replace(wxS("-"), wxS(" "));
-    text.Replace(wxS("_"), wxS(" "));
-    while (text.Replace(wxS("  "), wxS(" ")) > 0) {
-    }
-    if (text == wxS("fit canvas")) {
-        if (!ActiveDocument())
-            return true;
-        m_canvas->ZoomToFit();
-        SetCurrentZoomStep(NearestZoomStep(m_canvas->GetZoom()));
-        UpdateStatusText();
-        return true;
-    }
-    double value = 0;
-    if (text == wxS("actual") || text == wxS("1:1")) {
-        value = 100;
-    } else {
-        text.Replace(wxS("%"), wxString());
-        text.Trim(true).Trim(false);
-        text.Replace(wxS(","), wxS("."));
-        const std::string number = text.utf8_string();
-        if (number.empty() || MatchDecimal(number) != number.size() ||
-            ReadDecimal(number, value) != NumberRead::Ok || !std::isfinite(value) || value <= 0)
-            return false;
-    }
-    SetCanvasZoom(static_cast<float>(value / 100.0));
-    return true;
-}
-
-void MainFrame::SetCanvasZoom(float zoom)
-{
-    if (!ActiveDocument())
-        return;
-    const auto& steps = ZoomSteps();
-    if (!std::isfinite(zoom))
-        zoom = 1.f;
-    zoom = steps.empty() ? std::clamp(zoom, 0.1f, 128.f) : std::clamp(zoom, steps.front(), steps.back());
-    SetCurrentZoomStep(NearestZoomStep(zoom));
-    m_canvas->SetZoom(zoom);
-    UpdateStatusText();
-}
+bool MainFrame::ApplyZoomText(const wxString& typed) { return m_zoomTools->ApplyZoomText(typed); }
 
 }  // namespace sw

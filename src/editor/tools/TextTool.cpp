@@ -40,10 +40,12 @@ void TextTool::OnMouseDown(wxMouseEvent& event)
     wxWindow* parent = wxGetTopLevelParent(canvas);
     wxWeakRef<wxWindow> parentRef(parent);
     wxWeakRef<SvgCanvas> canvasRef(canvas);
-    // The document the text is for: the insertion goes ahead only while the
-    // canvas still shows it.
-    const qvSvgDocument* document = canvas->GetDocument();
-    auto guard = [&] { return parentRef && canvasRef && canvasRef->GetDocument() == document; };
+    // The insertion goes ahead only while the window's gate still lets it
+    // into the same document.
+    const std::function<bool()> insertion = canvas->Host().CaptureInsertionGuard(*canvas);
+    if (!insertion)
+        return;
+    auto guard = [&] { return parentRef && canvasRef && insertion(); };
     const swgfx::Point p = SnappedDocumentPoint(event);
     if (canvas->HasCapture())
         canvas->ReleaseMouse();

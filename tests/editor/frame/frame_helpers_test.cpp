@@ -21,7 +21,7 @@
 #include "editor/frame/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgramVersion.h"
-#include "editor/frame/ZoomPercentText.h"
+#include "editor/canvas/ZoomText.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"

@@ -14,6 +14,7 @@
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
@@ -243,7 +244,7 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     frame->GetCanvas()->SelectAll(false);
     ASSERT_EQ(frame->GetSelection().size(), 1u);
     EXPECT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "shown");
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxS("24.00 x 24.00"));
+    EXPECT_EQ(frame->GetControlBar()->GetSelectionText(), wxS("Path"));
 
     frame->GetCanvas()->SelectAll(true);
     std::vector<std::string> ids;
@@ -320,11 +321,12 @@ TEST_F(MainFrameTest, TheLayersPaneHoldsTheSelectionAndKeepsItAcrossTheExplorer)
     wxlunasvg::SVGElement* shown = model->getElementById("shown").element();
     wxlunasvg::SVGElement* back = model->getElementById("back").element();
 
-    // The list's event reaches the window, which shows the selection's size.
+    // The list's event reaches the window, whose control bar summarises the
+    // selection.
     const int row = list->SelectElementId(static_cast<std::uint32_t>(shown->serial()));
     ASSERT_GE(row, 0);
     list->NotifySelectionChanged();
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxS("24.00 x 24.00"));
+    EXPECT_EQ(frame->GetControlBar()->GetSelectionText(), wxS("Path"));
     ASSERT_EQ(frame->GetSelection().size(), 1u);
     EXPECT_EQ(frame->GetSelection()[0], shown);
 

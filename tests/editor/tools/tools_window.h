@@ -40,7 +40,7 @@ public:
         if (canvas->IsZoomAreaActive())
             canvas->EndZoomArea();
     }
-    void SetZoomAt(float z, float x, float y) override { zoom = z, centreX = x, centreY = y; }
+    void SetCanvasZoom(float z, const sw::floatPoint& anchor) override { zoom = z, centreX = anchor.x, centreY = anchor.y; }
     bool CanToggleWorkspacePanes() const override { return true; }
     bool Submit(std::unique_ptr<sw::Command> command) override
     {

@@ -1,0 +1,123 @@
+// The main window's refresh costs on a large icon with everything selected:
+// RefreshSelectionInfo (control bar summary, styles menu) and one update pass
+// of the menu bar and the tool palette (the command table's update rules).
+// Each figure is the fastest of several runs.
+// Usage: frame_bench [runs]   (needs a display; use xvfb-run)
+// Last line: "20000 elements, refresh R ms, update U ms".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/frame/MainFrame.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+class FrameBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Questions are answered Yes and reported, so a run never waits for a
+// person and an unexpected question is seen.
+class AnsweringServices : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        std::fprintf(stderr, "frame_bench: answered Yes to: %s\n", message.utf8_string().c_str());
+        return wxYES;
+    }
+};
+
+// The root and rectangles up to the element limit.
+std::string LargeIcon(int elements)
+{
+    // An icon-sized canvas: a large one would bring the size question.
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 256 256\">";
+    for (int i = 1; i < elements; ++i) {
+        svg += "<rect x=\"" + std::to_string(i % 200) + "\" y=\"" + std::to_string(i / 200 * 2) +
+               "\" width=\"1\" height=\"1\" fill=\"#336699\" stroke=\"#000\" stroke-dasharray=\"2 1\"/>";
+    }
+    svg += "</svg>";
+    return svg;
+}
+
+template <typename Step>
+double FastestMs(int runs, Step step)
+{
+    double best = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        best = i == 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    wxApp::SetInstance(new FrameBenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "frame_bench: the toolkit did not start (is there a display?)\n");
+        return 1;
+    }
+    constexpr int kElements = 20000;
+    double refreshMs = 0;
+    double updateMs = 0;
+    std::size_t selected = 0;
+    {
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        auto* frame = new sw::MainFrame(wxS("frame_bench"), options);
+        frame->SetSize(1200, 800);
+        frame->Show();
+        for (int i = 0; i < 20; ++i)
+            wxYield();
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "frame_bench.svg";
+        std::ofstream(file) << LargeIcon(kElements);
+        const bool opened = frame->OpenDocument(wxString::FromUTF8(file.string()));
+        std::filesystem::remove(file);
+        if (!opened) {
+            std::fprintf(stderr, "frame_bench: the icon did not open\n");
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i)
+            wxYield();
+        frame->GetCanvas()->SelectAll(false);
+        selected = frame->GetSelection().size();
+        refreshMs = FastestMs(runs, [&] { frame->RefreshSelectionInfo(); });
+        updateMs = FastestMs(runs, [&] {
+            if (wxMenuBar* bar = frame->GetMenuBar())
+                bar->UpdateMenus();
+            if (wxAuiToolBar* palette = frame->GetToolPalette())
+                palette->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        });
+        if (qvSvgDocument* document = frame->ActiveDocument())
+            document->MarkSaved();
+        frame->Destroy();
+        wxYield();
+    }
+    std::fprintf(stderr, "frame_bench: %zu elements selected, fastest of %d runs\n", selected, runs);
+    std::printf("%d elements, refresh %.1f ms, update %.1f ms\n", kElements, refreshMs, updateMs);
+    wxEntryCleanup();
+    return 0;
+}
