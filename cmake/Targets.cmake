@@ -227,22 +227,45 @@ function(sw_add_test_programs)
         # The editor's windows must not make the toolkit complain.
         list(APPEND gui_options --fail-on-gtk-warnings)
       endif()
-      add_test(NAME ${folder} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${gui_options}
-        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}" $<TARGET_FILE:${target}>)
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
-        # Once more under a window manager, which decides focus and
-        # activation as a desktop does.
-        add_test(NAME ${folder}/openbox COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
-          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_openbox" $<TARGET_FILE:${target}>)
-        set_tests_properties(${folder}/openbox PROPERTIES
-          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")
-      endif()
       if(folder MATCHES "^app(/|$)" AND TARGET Shapewright)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()
-      set_tests_properties(${folder} PROPERTIES
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${environment}")
+      # The main window's program runs for minutes: it is split into shards
+      # (each its own display), which also lets them run side by side.
+      set(shards 1)
+      if(folder STREQUAL "editor/frame")
+        set(shards 3)
+      endif()
+      set(variants "plain")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
+        # Once more under a window manager, which decides focus and
+        # activation as a desktop does.
+        list(APPEND variants "openbox")
+      endif()
+      foreach(variant IN LISTS variants)
+        set(name "${folder}")
+        set(shot_folder "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}")
+        set(run_options ${gui_options})
+        if(variant STREQUAL "openbox")
+          set(name "${folder}/openbox")
+          set(shot_folder "${shot_folder}_openbox")
+          list(PREPEND run_options --window-manager)
+        endif()
+        math(EXPR last_shard "${shards} - 1")
+        foreach(shard RANGE ${last_shard})
+          set(test_name "${name}")
+          set(test_environment ${environment})
+          if(shards GREATER 1)
+            set(test_name "${name}/shard-${shard}")
+            list(APPEND test_environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
+          endif()
+          add_test(NAME ${test_name} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${run_options}
+            "${shot_folder}" $<TARGET_FILE:${target}>)
+          set_tests_properties(${test_name} PROPERTIES
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${test_environment}")
+        endforeach()
+      endforeach()
       if(folder STREQUAL "editor/sampler")
         # The magnifier's placement across monitors, once more on a display
         # with two of them (exit 77: that display cannot be made here).

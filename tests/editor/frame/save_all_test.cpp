@@ -90,7 +90,9 @@ public:
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('=') + 1);
-            bool replaced = false;
+            // A sharded run's split must not reach the peer, whose filter
+            // names its one test.
+            bool replaced = name == "GTEST_TOTAL_SHARDS=" || name == "GTEST_SHARD_INDEX=";
             for (const std::string& given : extra)
                 replaced = replaced || given.starts_with(name);
             if (!replaced)
