@@ -111,7 +111,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             m_actions->Apply(*action, *update, true);
             return true;
         }
-        if (m_explorerLayoutActive)
+        if (IsExplorerLayoutActive())
             return true;
     }
 

@@ -17,7 +17,6 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/CanvasCommandFocus.h"
-#include "editor/frame/LayoutSettings.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -26,17 +25,6 @@
 namespace sw {
 
 namespace {
-
-enum WorkspacePane : int {
-    kPaneCanvas,
-    kPaneControlBar,
-    kPaneToolBar,
-    kPaneColorPalettes,
-    kPaneIconPreview,
-    kPaneLayers
-};
-
-// The Explorer preview reads at most this much of a file.
 
 bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
 {
@@ -50,13 +38,6 @@ bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
 }
 
 }  // namespace
-
-const std::array<const char*, 6>& MainFrame::WorkspacePaneNames()
-{
-    static const std::array<const char*, 6> names = {"Canvas",        "ControlBar",  "ToolBar",
-                                                     "ColorPalettes", "IconPreview", "Layers"};
-    return names;
-}
 
 bool MainFrame::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
 
@@ -143,81 +124,12 @@ void MainFrame::SyncWorkspacePage()
         if (m_book->GetSelection() != page)
             m_book->ChangeSelection(page);
     }
-    ApplyWorkspaceLayout(explorer);
+    // Before the first show the show handler lays the panes out.
+    if (m_paneLayout->ApplyWorkspace(explorer, m_focusModeActive ? &m_preFocusVisibility : nullptr) && m_shownOnce)
+        m_aui.Update();
     ApplyWorkspaceUi();
     if (m_layersList)
         m_layersList->SetSuspended(explorer);
-}
-
-std::array<bool, 6> MainFrame::CapturePaneVisibility()
-{
-    std::array<bool, 6> visible{};
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-        const wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
-        visible[i] = pane.IsOk() && pane.window && pane.IsShown();
-    }
-    return visible;
-}
-
-void MainFrame::ApplyPaneVisibility(const std::array<bool, 6>& visible)
-{
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-        wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
-        if (pane.IsOk())
-            pane.Show(visible[i]);
-    }
-}
-
-void MainFrame::ApplyWorkspaceLayout(bool explorer)
-{
-    if (explorer) {
-        if (m_explorerLayoutActive)
-            return;
-        const std::array<bool, 6> editor = CapturePaneVisibility();
-        std::array<bool, 6> adjusted = editor;
-        if (m_focusModeActive)
-            for (const int pane : {kPaneToolBar, kPaneControlBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
-                adjusted[pane] = m_preFocusVisibility[pane];
-        ApplyPaneVisibility(adjusted);
-        const std::string perspective = m_aui.SavePerspective().utf8_string();
-        ApplyPaneVisibility(editor);
-        m_editorVisibility = editor;
-        m_focusAdjustedVisibility = adjusted;
-        m_editorPerspective = perspective;
-        m_explorerLayoutActive = true;
-        if (!perspective.empty())
-            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
-        std::array<bool, 6> explorerVisibility = editor;
-        explorerVisibility[kPaneControlBar] = true;
-        for (const int pane : {kPaneToolBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
-            explorerVisibility[pane] = false;
-        ApplyPaneVisibility(explorerVisibility);
-    } else {
-        if (!m_explorerLayoutActive)
-            return;
-        if (!m_editorPerspective.empty())
-            m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
-        m_explorerLayoutActive = false;
-        ApplyPaneVisibility(m_editorVisibility);
-    }
-    // Before the first show the show handler lays the panes out.
-    if (m_shownOnce)
-        m_aui.Update();
-}
-
-void MainFrame::SaveMainUiLayout()
-{
-    if (!m_explorerLayoutActive)
-        return;
-    const std::array<bool, 6> current = CapturePaneVisibility();
-    if (!m_editorPerspective.empty())
-        m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
-    ApplyPaneVisibility(m_focusAdjustedVisibility);
-    const std::string perspective = m_aui.SavePerspective().utf8_string();
-    ApplyPaneVisibility(current);
-    m_editorPerspective = perspective;
-    if (!perspective.empty())
-        MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
 }
 
 void MainFrame::ApplyWorkspaceUi()
@@ -375,13 +287,7 @@ void MainFrame::TearDownWorkspaces()
     state.generation = 0;
     state.closed = true;
     ClearExplorerPreview();
-    // While the Explorer layout is active the Editor layout was written when
-    // it was entered.
-    if (!m_explorerLayoutActive) {
-        const std::string perspective = m_aui.SavePerspective().utf8_string();
-        if (!perspective.empty())
-            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
-    }
+    m_paneLayout->StoreAtClose();
 }
 
 }  // namespace sw
