@@ -1,4 +1,5 @@
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/TopLevelWindows.h"
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
@@ -29,6 +30,7 @@
 #include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/frame/ActionBinding.h"
@@ -265,7 +267,19 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_canvas->UpdateInfoMessagePopup();
     });
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
-    Bind(wxEVT_MENU, &MainFrame::OnWorkspaceCommand, this, kCommandShowEditor, kCommandToggleWorkspace);
+    WorkspaceController::Host workspaceHost;
+    workspaceHost.window = this;
+    workspaceHost.explorerPage = m_explorerPage;
+    workspaceHost.canvas = [this] { return m_canvas; };
+    workspaceHost.syncPage = [this] { SyncWorkspacePage(); };
+    workspaceHost.updateTitle = [this] { UpdateTitle(); };
+    workspaceHost.explorerShown = [this] { return IsExplorerShown(); };
+    workspaceHost.modalDialogShown = [] { return IsModalDialogShown(); };
+    workspaceHost.firstFolder = m_options.explorerFolder;
+    m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { m_workspaces->OnCommand(event); }, kCommandShowEditor,
+        kCommandToggleWorkspace);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
@@ -309,8 +323,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // After the window's Close and Save handlers: its filter runs first.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
         *this, GetExplorerPage(),
-        ExplorerMenuController::Host{[this] { return ActiveDocument(); },
-                                     [this] { return IsExplorerShown() && m_workspaceState && !m_workspaceState->closed; }});
+        ExplorerMenuController::Host{
+            [this] { return ActiveDocument(); },
+            [this] { return IsExplorerShown() && m_workspaceState && !m_workspaceState->closed; }});
     m_actions->BindWindowRules();
     BindSaveMenuLabel(*this);
 
@@ -612,7 +627,8 @@ void MainFrame::UpdateTitle()
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
-    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified, m_folderTitle, _("Folder \"%s\"")));
+    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified,
+                                m_workspaces ? m_workspaces->FolderTitle() : wxString(), _("Folder \"%s\"")));
     RefreshExplorerDocumentMarker();
 }
 

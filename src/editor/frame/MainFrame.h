@@ -21,7 +21,7 @@
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/documents/DocumentRoad.h"
-#include "editor/frame/CentralWorkspace.h"
+#include "editor/controllers/CentralWorkspace.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/frame/ScopedRegistration.h"
@@ -59,6 +59,7 @@ class ControlBarController;
 class MainFrameControlBarWindow;
 class Command;
 class RecoveryController;
+class WorkspaceController;
 // The window's Save All coordination; defined with the Save All command.
 struct SaveAllState;
 struct SaveAllStateDeleter {
@@ -225,8 +226,7 @@ public:
         return m_workspaceState;
     }
     CentralWorkspaceTransitionPlan PlanCentralWorkspaceTransition(int reason, int viewportMode);
-    wxString ExplorerFolder() const { return m_explorerFolder; }
-    void SetExplorerFolder(const wxString& folder);
+    WorkspaceController& Workspaces() { return *m_workspaces; }
     // With an icon that has unsaved changes on the canvas: the Editor comes
     // to the front (before another icon is refused from the Explorer).
     void ShowEditorIfDocumentOpen();
@@ -238,9 +238,6 @@ public:
     // closed or the window became active again (a dialog closed), unless a
     // text field holds it; so keys reach the canvas without a click first.
     void QueueCanvasFocusAtRest();
-    // Field 0 in the Explorer: the Explorer's status text after one blank,
-    // cleared again when the text goes.
-    void UpdateExplorerStatusText(const wxString& statusText);
     bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
     void ClearExplorerPreview();
     ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreview->State(); }
@@ -359,7 +356,6 @@ private:
     void RestoreLayout();
     void ApplyInterfaceThemeColours();
     void OnCommand(wxCommandEvent& event);
-    void OnWorkspaceCommand(wxCommandEvent& event);
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
     void TearDownWorkspaces();
@@ -367,7 +363,6 @@ private:
     void ApplyWorkspaceUi();
     std::array<bool, 6> CapturePaneVisibility() { return m_paneLayout->Capture(); }
     void ApplyPaneVisibility(const std::array<bool, 6>& visible) { m_paneLayout->Apply(visible); }
-    bool EnsureExplorerFolder();
     void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
 
@@ -512,11 +507,8 @@ private:
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
     bool m_explorerCommandsDisabled = false;
     std::unique_ptr<PaneLayoutController> m_paneLayout;
-    wxWeakRef<wxWindow> m_editorFocus;
-    wxString m_explorerFolder;
-    wxString m_folderTitle;
+    std::unique_ptr<WorkspaceController> m_workspaces;
     bool m_focusModeActive = false;
-    bool m_explorerStatusShown = false;
     std::array<bool, 6> m_preFocusVisibility{};
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 

@@ -331,7 +331,8 @@ bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, co
     ProveActiveSource();
     UpdateStatusText();
     RefreshSourceCodeWindow();
-    if (!path.empty() && path != OfferedRecoveryCopy(m_recovery.get()) && path != m_recoveryOpenPath && !IsLaunchedForDeepLink())
+    if (!path.empty() && path != OfferedRecoveryCopy(m_recovery.get()) && path != m_recoveryOpenPath &&
+        !IsLaunchedForDeepLink())
         NoteRecentFile(path);
     frozen.Thaw();
     ApplyDocumentTransition(DocumentTransitionReason::DocumentAttached, true);
@@ -746,7 +747,8 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
             diagnostic = swsvg::SvgSourceDiagnostic();
         return false;
     }
-    document->SetDiskBaseline(context->input.recovery || !context->input.hasSnapshot ? DiskBaseline{} : context->input.snapshot);
+    const OpenSource& input = context->input;
+    document->SetDiskBaseline(input.recovery || !input.hasSnapshot ? DiskBaseline{} : input.snapshot);
     // The repaired text differs from the file: it is saved only when the
     // user saves it.
     document->MarkModified();

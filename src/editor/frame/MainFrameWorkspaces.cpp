@@ -2,6 +2,7 @@
 // them, the docking layout of each and its persistence, the Explorer preview
 // and the window's teardown.
 #include "editor/frame/MainFrame.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/panels/ElementListPanel.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
-#include <wx/stdpaths.h>
 #include <wx/toplevel.h>
 
 #include "common/files/SourceFile.h"
@@ -46,75 +46,9 @@ CentralWorkspaceTransitionPlan MainFrame::PlanCentralWorkspaceTransition(int rea
     return sw::PlanCentralWorkspaceTransition(m_workspaceState, reason, viewportMode);
 }
 
-void MainFrame::SetExplorerFolder(const wxString& folder)
-{
-    m_explorerFolder = folder;
-    const wxString title = ExplorerFolderTitle(folder);
-    if (title != m_folderTitle) {
-        m_folderTitle = title;
-        if (IsExplorerShown())
-            UpdateTitle();
-    }
-}
+void MainFrame::SwitchToExplorerWorkspace() { m_workspaces->SwitchToExplorer(); }
 
-bool MainFrame::EnsureExplorerFolder()
-{
-    // The Explorer's own folder choice comes with the Explorer; until then it
-    // shows the icons folder.
-    wxString folder = m_explorerFolder.empty() ? m_options.explorerFolder : m_explorerFolder;
-    if (folder.empty())
-        folder = wxStandardPaths::Get().GetDocumentsDir() + wxS("/Shapewright Icons");
-    std::error_code error;
-    const std::filesystem::path path(folder.utf8_string());
-    std::filesystem::create_directories(path, error);
-    if (!std::filesystem::is_directory(path, error))
-        return false;
-    SetExplorerFolder(folder);
-    return true;
-}
-
-void MainFrame::SwitchToExplorerWorkspace()
-{
-    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
-    if (state.closed)
-        return;
-    if (state.current == kWorkspaceEditor) {
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus && IsInsideWindow(focus, this) && !IsInsideWindow(focus, m_explorerPage))
-            m_editorFocus = focus;
-    }
-    if (!EnsureExplorerFolder())
-        return;
-    IncrementTransitionCounter(state.transitionCounter);
-    state.generation = 0;
-    state.current = kWorkspaceExplorer;
-    SyncWorkspacePage();
-    UpdateTitle();
-    if (m_explorerPage)
-        m_explorerPage->SetFocus();
-}
-
-void MainFrame::SwitchToEditorWorkspace()
-{
-    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
-    if (state.closed)
-        return;
-    const int previous = state.current;
-    if (previous != kWorkspaceEditor) {
-        IncrementTransitionCounter(state.transitionCounter);
-        state.generation = 0;
-    }
-    state.current = kWorkspaceEditor;
-    SyncWorkspacePage();
-    UpdateTitle();
-    if (previous == kWorkspaceExplorer) {
-        wxWindow* remembered = m_editorFocus.get();
-        if (remembered && remembered->IsShown() && remembered->IsEnabled())
-            remembered->SetFocus();
-        else if (m_canvas)
-            m_canvas->SetFocus();
-    }
-}
+void MainFrame::SwitchToEditorWorkspace() { m_workspaces->SwitchToEditor(); }
 
 void MainFrame::SyncWorkspacePage()
 {
@@ -144,8 +78,7 @@ void MainFrame::ApplyWorkspaceUi()
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
         ClearExplorerPreview();
-        if (m_explorerStatusShown) {
-            m_explorerStatusShown = false;
+        if (m_workspaces->TakeExplorerStatus()) {
             if (GetStatusBar()) {
                 SetStatusText(wxString(), 0);
                 UpdateStatusText();
@@ -158,36 +91,6 @@ void MainFrame::ApplyWorkspaceUi()
             m_explorerPage->SetFocus();
         else if (!explorer && m_canvas)
             m_canvas->SetFocus();
-    }
-}
-
-void MainFrame::OnWorkspaceCommand(wxCommandEvent& event)
-{
-    if (m_workspaceState->closed || IsModalDialogShown())
-        return;
-    switch (event.GetId()) {
-    case kCommandShowEditor:
-        SwitchToEditorWorkspace();
-        break;
-    case kCommandShowExplorer:
-        SwitchToExplorerWorkspace();
-        break;
-    case kCommandToggleWorkspace:
-        if (m_workspaceState->current == kWorkspaceEditor)
-            SwitchToExplorerWorkspace();
-        else
-            SwitchToEditorWorkspace();
-        break;
-    default:
-        event.Skip();
-        return;
-    }
-    // The radio items show the workspace in front, also when a switch was
-    // refused.
-    if (wxMenuBar* bar = GetMenuBar()) {
-        const bool explorer = m_workspaceState->current != kWorkspaceEditor;
-        if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
-            item->Check(true);
     }
 }
 
@@ -258,19 +161,6 @@ void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
             return;
         self->m_canvas->SetFocus();
     });
-}
-
-void MainFrame::UpdateExplorerStatusText(const wxString& statusText)
-{
-    if (!GetStatusBar() || !IsExplorerShown())
-        return;
-    if (!statusText.empty()) {
-        SetStatusText(wxS(" ") + statusText, 0);
-        m_explorerStatusShown = true;
-    } else if (m_explorerStatusShown) {
-        SetStatusText(wxString(), 0);
-        m_explorerStatusShown = false;
-    }
 }
 
 bool MainFrame::LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
