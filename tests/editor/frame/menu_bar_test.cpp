@@ -559,4 +559,9 @@ TEST_F(MenuBarTest, SaveSaveAsAndCloseFollowTheOpenDocument)
 
     frame->ActiveDocument()->NoteChange();
     EXPECT_EQ(enabled(), std::make_tuple(true, true, true)) << "unsaved changes";
+    // Nothing unsaved stays behind: the window keeps no auto-save copy for
+    // the windows of later tests.
+    frame->ActiveDocument()->MarkSaved();
+    frame->ActiveDocument()->SetModified(false);
+    EXPECT_EQ(enabled(), std::make_tuple(false, true, true));
 }
