@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "common/text/TextConversion.h"
-#include "editor/frame/AutoSave.h"
+#include "editor/documents/AutoSave.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"

@@ -24,6 +24,8 @@ constexpr ActionKind kRadio = ActionKind::Radio;
 
 bool ToolInUse(ActionState& state, int id) { return state.ActiveToolId() == id; }
 bool HasElementModel(ActionState& state, int) { return state.HasElementModel(); }
+bool HasDocument(ActionState& state, int) { return state.HasDocument(); }
+bool DocumentModified(ActionState& state, int) { return state.IsDocumentModified(); }
 bool GridShown(ActionState& state, int) { return state.IsGridShown(); }
 bool SourceWindowShown(ActionState& state, int) { return state.IsSourceWindowShown(); }
 bool PointsConnectable(ActionState& state, int) { return state.CanConnectSelectedPoints(); }
@@ -74,9 +76,12 @@ std::vector<EditorAction> MakeActions()
          .accelerator = "Ctrl+Alt+O"},
         {.id = kCommandShowRecents, .name = "file.show_recents", .label = "Recent Files",
          .frameKey = {wxACCEL_CTRL, 'R'}},
-        {.id = kCommandSave, .name = "file.save", .label = "&Save", .accelerator = "Ctrl-S"},
-        {.id = kCommandSaveAs, .name = "file.save_as", .label = "Save &As...", .accelerator = "Shift-Ctrl-S"},
-        {.id = kCommandClose, .name = "file.close", .label = "&Close", .accelerator = "Ctrl+W"},
+        {.id = kCommandSave, .name = "file.save", .label = "&Save", .accelerator = "Ctrl-S",
+         .enable = &DocumentModified},
+        {.id = kCommandSaveAs, .name = "file.save_as", .label = "Save &As...", .accelerator = "Shift-Ctrl-S",
+         .enable = &HasDocument},
+        {.id = kCommandClose, .name = "file.close", .label = "&Close", .accelerator = "Ctrl+W",
+         .enable = &HasDocument},
         {.id = kCommandPlaceFiles, .name = "file.place_files", .label = "&Place Files...",
          .accelerator = "Shift-Ctrl-P"},
         {.id = kCommandPlaceTrace, .name = "file.place_trace_bitmap", .label = "Place && &Trace Bitmap..."},

@@ -52,6 +52,9 @@ public:
     virtual ~ActionState() = default;
     virtual int ActiveToolId() const = 0;
     virtual bool HasElementModel() const = 0;
+    // A document is open; it has changes not yet saved.
+    virtual bool HasDocument() const = 0;
+    virtual bool IsDocumentModified() const = 0;
     virtual bool IsGridShown() const = 0;
     virtual bool IsSourceWindowShown() const = 0;
     virtual bool CanConnectSelectedPoints() = 0;

@@ -19,6 +19,14 @@ bool ActionBinding::HasElementModel() const
     return document && document->GetElementModel();
 }
 
+bool ActionBinding::HasDocument() const { return m_frame.ActiveDocument() != nullptr; }
+
+bool ActionBinding::IsDocumentModified() const
+{
+    const qvSvgDocument* document = m_frame.ActiveDocument();
+    return document && document->IsModified();
+}
+
 bool ActionBinding::IsGridShown() const { return m_frame.GetCanvas() && m_frame.GetCanvas()->IsGridVisible(); }
 
 bool ActionBinding::IsSourceWindowShown() const { return m_frame.GetSourceCodeWindow() != nullptr; }

@@ -22,6 +22,8 @@ public:
 
     int ActiveToolId() const override;
     bool HasElementModel() const override;
+    bool HasDocument() const override;
+    bool IsDocumentModified() const override;
     bool IsGridShown() const override;
     bool IsSourceWindowShown() const override;
     bool CanConnectSelectedPoints() override;

@@ -1,4 +1,5 @@
 #include "editor/frame/MainFrame.h"
+#include "editor/frame/TopLevelWindows.h"
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
@@ -27,12 +28,14 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/panels/ElementListPanel.h"
+#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
-#include "editor/frame/LayoutSettings.h"
-#include "editor/frame/IconExplorerPage.h"
+#include "editor/controllers/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
 #include "svg/document/qvSvgDocument.h"
@@ -238,6 +241,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         store->Write(wxS("UI/ScreenPPI"), static_cast<long>(m_screenPpi));
     }
     m_aui.SetManagedWindow(this);
+    m_paneLayout = std::make_unique<PaneLayoutController>(m_aui, m_options.settingsStore);
     wxAuiDockArt* art = m_aui.GetArtProvider();
     art->SetMetric(wxAUI_DOCKART_CAPTION_SIZE, ScaleForDpi(24));
     art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_NONE);
@@ -263,6 +267,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_canvas->SetInfoMessage(text);
         m_canvas->UpdateInfoMessagePopup();
     });
+    WorkspaceController::Host workspaceHost;
+    workspaceHost.window = this;
+    workspaceHost.explorerPage = m_explorerPage;
+    workspaceHost.canvas = [this] { return m_canvas; };
+    workspaceHost.syncPage = [this] { SyncWorkspacePage(); };
+    workspaceHost.updateTitle = [this] { UpdateTitle(); };
+    workspaceHost.explorerShown = [this] { return IsExplorerShown(); };
+    workspaceHost.modalDialogShown = [] { return IsModalDialogShown(); };
+    workspaceHost.firstFolder = m_options.explorerFolder;
+    m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
     BuildStatusBar();
     CreateZoomChoice();
     ApplyInterfaceThemeColours();
@@ -286,9 +300,14 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     BindToolsEvents();
     BindPathToolsEvents();
-    // Before the Explorer's context-menu filter, which must run first.
     BindCommandTable();
-    BindExplorerMenuEvents();
+    BindSaveMenuLabel(*this);
+    // Bound last, so its filter runs before the command table's handlers.
+    m_explorerMenus = std::make_unique<ExplorerMenuController>(
+        *this, GetExplorerPage(),
+        ExplorerMenuController::Host{
+            [this] { return ActiveDocument(); },
+            [this] { return IsExplorerShown() && m_workspaceState && !m_workspaceState->closed; }});
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -322,8 +341,17 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     StartExplorerClipboardMonitoring();
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
-    BindRecoveryEvents();
+    m_recovery = std::make_unique<RecoveryController>(
+        *this, RecoveryController::Host{[this] { return ActiveDocument(); },
+                                        [this](const wxString& path) { return OpenRecoveryCopy(path); }});
     BindSaveAllEvents();
+}
+
+IconExplorerPage* MainFrame::GetExplorerPage() const
+{
+    // BuildPanes makes the page; the member keeps the plain panel type so
+    // that the window's other files need not know the page.
+    return static_cast<IconExplorerPage*>(m_explorerPage);
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()
@@ -334,7 +362,10 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 
 MainFrame::~MainFrame()
 {
-    KeepAutoSaveCopyOfUnsavedWork();
+    // Before the window goes: unsaved work whose close was never agreed to
+    // keeps its auto-save copy.
+    if (m_recovery && !m_closeAccepted)
+        m_recovery->KeepCopyOfUnsavedWork();
     m_workspaceState->closed = true;
     // Other windows stop seeing this one before anything else goes.
     m_saveAll.reset();
@@ -455,11 +486,8 @@ void MainFrame::RestoreLayout()
 {
     // A layout saved at another screen resolution would bring back pane
     // sizes made for other pixels.
-    if (!m_resolutionChanged) {
-        const std::optional<std::string> saved = MainUiLayoutConfig(m_options.settingsStore).read(kMainLayoutKey);
-        if (saved && !saved->empty())
-            m_aui.LoadPerspective(wxString::FromUTF8(*saved), false);
-    }
+    if (!m_resolutionChanged)
+        m_paneLayout->LoadStored();
     // The settings decide what is shown, whatever the layout says.
     const Settings& settings = CurrentSettings();
     const struct {
@@ -545,7 +573,8 @@ void MainFrame::UpdateTitle()
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
-    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified, m_folderTitle, _("Folder \"%s\"")));
+    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified,
+                                m_workspaces ? m_workspaces->FolderTitle() : wxString(), _("Folder \"%s\"")));
     RefreshExplorerDocumentMarker();
 }
 

@@ -20,8 +20,9 @@
 #include <wx/weakref.h>
 
 #include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/PaneLayoutController.h"
 #include "editor/documents/DocumentRoad.h"
-#include "editor/frame/CentralWorkspace.h"
+#include "editor/controllers/CentralWorkspace.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/frame/ScopedRegistration.h"
@@ -61,12 +62,8 @@ class ControlBar;
 class ControlBarController;
 class MainFrameControlBarWindow;
 class Command;
-struct RecoveryState;
-// Defined with the recovery code, so that the window's own file needs
-// nothing of it.
-struct RecoveryStateDeleter {
-    void operator()(RecoveryState* state) const;
-};
+class RecoveryController;
+class WorkspaceController;
 // The window's Save All coordination; defined with the Save All command.
 struct SaveAllState;
 struct SaveAllStateDeleter {
@@ -104,23 +101,7 @@ public:
     virtual bool CanManageActiveEntry() const = 0;
 };
 
-// The kinds of Explorer entry a command can resolve to.
-enum ExplorerEntryKind : int { kExplorerEntryFolder = 1, kExplorerEntrySvgFile = 2 };
-
-// An Explorer entry resolved against the presentation it was listed in.
-struct ExplorerResolvedEntry {
-    ExplorerPreviewEntry entry;
-    int kind = 0;
-};
-
-// What the Explorer context menu acts on while it is open: the entry it was
-// opened on and the presentation generation it was listed in.
-struct ExplorerContextTarget {
-    ExplorerResolvedEntry entry;
-    std::size_t generation = 0;
-};
-
-class ExplorerEntryResolver;
+class ExplorerMenuController;
 class IconExplorerPage;
 
 class MainFrame : public wxFrame {
@@ -240,17 +221,14 @@ public:
     void SwitchToEditorWorkspace();
     void SwitchToExplorerWorkspace();
     bool IsExplorerShown() const;
-    bool IsExplorerLayoutActive() const { return m_explorerLayoutActive; }
+    bool IsExplorerLayoutActive() const { return m_paneLayout->IsExplorerLayoutActive(); }
     bool AreExplorerCommandsDisabled() const { return m_explorerCommandsDisabled; }
-    // While the Explorer layout is active: the Editor layout to the settings.
-    void SaveMainUiLayout();
     const std::shared_ptr<detail::CentralWorkspaceTransitionState>& CentralWorkspaceState() const
     {
         return m_workspaceState;
     }
     CentralWorkspaceTransitionPlan PlanCentralWorkspaceTransition(int reason, int viewportMode);
-    wxString ExplorerFolder() const { return m_explorerFolder; }
-    void SetExplorerFolder(const wxString& folder);
+    WorkspaceController& Workspaces() { return *m_workspaces; }
     // With an icon that has unsaved changes on the canvas: the Editor comes
     // to the front (before another icon is refused from the Explorer).
     void ShowEditorIfDocumentOpen();
@@ -262,9 +240,6 @@ public:
     // closed or the window became active again (a dialog closed), unless a
     // text field holds it; so keys reach the canvas without a click first.
     void QueueCanvasFocusAtRest();
-    // Field 0 in the Explorer: the Explorer's status text after one blank,
-    // cleared again when the text goes.
-    void UpdateExplorerStatusText(const wxString& statusText);
     bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
     void ClearExplorerPreview();
     ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreview->State(); }
@@ -275,8 +250,6 @@ public:
     wxBitmap RenderPreviewBitmap();
     wxBitmap RenderPreviewBitmapAtSize(int width, int height);
     int ScreenPpi() const { return m_screenPpi; }
-    // The six named panes in their fixed order.
-    static const std::array<const char*, 6>& WorkspacePaneNames();
 
     // --- guarded dispatch and the command table (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
@@ -351,27 +324,13 @@ public:
     {
         return ApplyRepairedSource(text, diagnostic);
     }
-    // --- Crash recovery and auto-save ---
+    // --- Crash recovery and auto-save: RecoveryController ---
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
     void DoAutoSave();
-    // Recover unsaved work: offers the copy of an editor that quit unexpectedly.
-    void OnRecoverUnsavedWork(wxCommandEvent& event);
     // Opens a recovery copy as unsaved work named after its source; the
     // document never saves back into the copy.
     bool OpenRecoveryCopy(const wxString& path);
-    // Whether a copy was found at construction and not yet answered.
-    bool HasRecoveryToOffer() const;
-    wxString GetAutoSavePath() const;
-    wxString GetRecoveryPath() const;
-    // The main timer's auto-save step at `nowMs` (milliseconds of
-    // wxGetLocalTimeMillis); true when it ran DoAutoSave.
-    bool AutoSaveTick(wxLongLong nowMs);
-    // Finds a recovery copy, starts the auto-save timer and queues the
-    // recovery question when there is a copy.
-    void BindRecoveryEvents();
-    // Before the window goes: unsaved work whose close was never agreed to
-    // keeps its auto-save copy.
-    void KeepAutoSaveCopyOfUnsavedWork();
+    RecoveryController& Recovery() { return *m_recovery; }
 
 private:
     std::unique_ptr<SourceWindowController> m_sourceWindow;
@@ -425,46 +384,23 @@ private:
     void RestoreLayout();
     void ApplyInterfaceThemeColours();
     void BindCommandTable();
-    void OnWorkspaceCommand(wxCommandEvent& event);
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
     void TearDownWorkspaces();
     void SyncWorkspacePage();
-    void ApplyWorkspaceLayout(bool explorer);
     void ApplyWorkspaceUi();
-    std::array<bool, 6> CapturePaneVisibility();
-    void ApplyPaneVisibility(const std::array<bool, 6>& visible);
-    bool EnsureExplorerFolder();
+    std::array<bool, 6> CapturePaneVisibility() { return m_paneLayout->Capture(); }
+    void ApplyPaneVisibility(const std::array<bool, 6>& visible) { m_paneLayout->Apply(visible); }
     void StartExplorerClipboardMonitoring();
     wxlunasvg::Document* PreviewSource(int& width, int& height) const;
 
-    // --- Explorer context menu and the Explorer bar's menus
-    // (MainFrameExplorerMenu.cpp) ---
+    // --- the Explorer page's context menu: ExplorerMenuController ---
 public:
-    void BindExplorerMenuEvents();
-    // The pop-up menu of the Explorer page for a screen point and the entry
-    // under it (none for empty space), as listed in `generation`. Commands
-    // chosen from it run while it still remembers its target.
-    void ShowExplorerContextMenu(const wxPoint& screenPoint, const std::optional<ExplorerPreviewEntry>& entry,
-                                 std::size_t generation);
-    // Whether the Close and Save commands may act on the open document:
-    // always without a context target, otherwise only when the target still
-    // resolves to the open document's file.
-    bool IsContextTargetTheOpenDocument() const;
-    const std::optional<ExplorerContextTarget>& ExplorerContextMenuTarget() const { return m_explorerContextTarget; }
-    // The Explorer's entries and selection; null puts the plain resolver
-    // (no Explorer model, nothing resolves) back.
-    void SetExplorerEntryResolver(std::shared_ptr<ExplorerEntryResolver> resolver);
-    // A Preview menu choice (kCommandPreviewLight to kCommandPreviewSize256)
-    // for the Explorer page's grid.
-    void ApplyExplorerPreviewOption(int id);
+    ExplorerMenuController& ExplorerContextMenus() { return *m_explorerMenus; }
     IconExplorerPage* GetExplorerPage() const;
 
 private:
-    const ExplorerEntryResolver& ExplorerResolver() const;
-    std::optional<ExplorerContextTarget> m_explorerContextTarget;
-    std::shared_ptr<ExplorerEntryResolver> m_explorerResolver;
-    // --- end of Explorer context menu ---
+    std::unique_ptr<ExplorerMenuController> m_explorerMenus;
 
     // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
     // and the timer that lets info messages expire (MainFrameTools.cpp) ---
@@ -626,16 +562,10 @@ private:
     wxSimplebook* m_book = nullptr;
     wxPanel* m_explorerPage = nullptr;  // an IconExplorerPage
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
-    bool m_explorerLayoutActive = false;
     bool m_explorerCommandsDisabled = false;
-    std::array<bool, 6> m_editorVisibility{};
-    std::array<bool, 6> m_focusAdjustedVisibility{};
-    std::string m_editorPerspective;
-    wxWeakRef<wxWindow> m_editorFocus;
-    wxString m_explorerFolder;
-    wxString m_folderTitle;
+    std::unique_ptr<PaneLayoutController> m_paneLayout;
+    std::unique_ptr<WorkspaceController> m_workspaces;
     bool m_focusModeActive = false;
-    bool m_explorerStatusShown = false;
     std::array<bool, 6> m_preFocusVisibility{};
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
@@ -652,8 +582,7 @@ private:
     wxWeakRef<wxWindow> m_layersListPane;
     wxWeakRef<wxWindow> m_stylesPane;
 
-    // Crash recovery and auto-save.
-    std::unique_ptr<RecoveryState, RecoveryStateDeleter> m_recovery;
+    std::unique_ptr<RecoveryController> m_recovery;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main
@@ -667,6 +596,10 @@ public:
                             const std::vector<wxString>& labels, const wxString& checkLabel, bool& checked) override;
     wxString ChooseOpenPath(const wxString& message, const wxString& folder) override;
 };
+
+// The Save item's label and help follow where Save writes to; bound after
+// the action table's rules, which it hands the event on to.
+void BindSaveMenuLabel(MainFrame& frame);
 
 // The main window's status bar field widths at the display scale factor:
 // -1 (stretching), S(150), S(96).

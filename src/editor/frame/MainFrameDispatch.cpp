@@ -115,7 +115,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             m_actions->Apply(*action, *update, true);
             return true;
         }
-        if (m_explorerLayoutActive)
+        if (IsExplorerLayoutActive())
             return true;
     }
 
@@ -251,7 +251,7 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             command(kCommandAutoCenter, kCommandAutoCenter, [](MainFrame& f, Menu&) { f.m_zoomTools->ToggleAutoCenter(); }),
             command(kCommandSetZoomLevel, kCommandSetZoomLevel, [](MainFrame& f, Menu&) { f.ShowZoomLevelDialog(); }),
             // View.
-            command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.OnWorkspaceCommand(e); }),
+            command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.Workspaces().OnCommand(e); }),
             command(kCommandGrid, kCommandGrid, [](MainFrame& f, Menu& e) { f.OnGridCommand(e); }),
             command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu& e) { f.OnViewSvgCode(e); }),
 

@@ -26,11 +26,14 @@
 #include "editor/canvas/Tool.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
-#include "editor/frame/ExplorerContextMenu.h"
+#include "editor/documents/OpenSource.h"
+#include "editor/controllers/ExplorerContextMenu.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "editor/frame/MainFrame.h"
 #include "commands/EditorSelection.h"
 #include "editor/panels/ElementListPanel.h"
+#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
@@ -42,6 +45,13 @@
 namespace sw {
 
 namespace {
+
+// The copy another editor left that is offered and not yet answered; empty
+// before the recovery controller exists.
+wxString OfferedRecoveryCopy(const RecoveryController* recovery)
+{
+    return recovery ? recovery->GetRecoveryPath() : wxString();
+}
 
 // Raises and clears one of the window's busy flags, also on an exception.
 class BusyFlag {
@@ -103,25 +113,14 @@ struct MainFrame::OpenContext {
     std::function<void()> beforeQuestion;
     bool fromExplorer = false;
     bool detectLegacySprites = true;
-    // The file's bytes: the snapshot's own when there is one, else those of
-    // the plain read or of a recovery copy without its marker.
-    std::string bytes;
-    DiskBaseline snapshot;
-    bool hasSnapshot = false;
-    const std::string* source = &bytes;
-    bool recovery = false;
-    bool repairedMarker = false;
+    // The bytes read and decoded once: what the checks, the sprite steps
+    // and the preparation read. Only the repair window widens them into the
+    // toolkit's text.
+    OpenSource input;
     bool legacyImported = false;
-    // The bytes decoded once, as UTF-8: what the checks, the sprite steps
-    // and the preparation read. Only the repair window widens it into the
-    // toolkit's text. Bytes that are UTF-8 as they stand are read where
-    // they are (`decoded` points at them) rather than copied.
-    bool decodedOk = false;
-    std::string decodedUtf8;
-    const std::string* decoded = &decodedUtf8;
-    swsvg::SvgSourceDiagnostic decodeFailure;
-    // The tree the checks loaded from `decoded`, which the preparation's
-    // sanitiser takes over rather than parse a large drawing twice.
+    // The tree the checks loaded from the decoded text, which the
+    // preparation's sanitiser takes over rather than parse a large drawing
+    // twice.
     swsvg::LoadedXmlTree checkedTree;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
@@ -336,7 +335,8 @@ bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, co
     ProveActiveSource();
     UpdateStatusText();
     RefreshSourceCodeWindow();
-    if (!path.empty() && path != GetRecoveryPath() && path != m_recoveryOpenPath && !IsLaunchedForDeepLink())
+    if (!path.empty() && path != OfferedRecoveryCopy(m_recovery.get()) && path != m_recoveryOpenPath &&
+        !IsLaunchedForDeepLink())
         NoteRecentFile(path);
     frozen.Thaw();
     ApplyDocumentTransition(DocumentTransitionReason::DocumentAttached, true);
@@ -561,9 +561,10 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
                                     bool flatten) -> std::unique_ptr<qvSvgDocument> {
         diagnostic = swsvg::SvgSourceDiagnostic();
         declined = false;
-        if (!context.decodedOk)
+        const OpenSource& input = context.input;
+        if (!input.decodedOk)
             return nullptr;
-        return PrepareDecodedDocumentForEditing(*context.source, *context.decoded, context.path, context.recovery,
+        return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery,
                                                 diagnostic, declined, flatten, true, *m_roadSeams,
                                                 &context.checkedTree);
     };
@@ -573,40 +574,29 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     if (context.callerGuard && !context.callerGuard())
         return Result::Refused;
 
-    // 2. Reading, with the disk snapshot; then once more plainly.
+    // 2-4. Reading, with the disk snapshot; this editor's recovery copy or
+    // auto-save file without its marker; decoding, once for every step
+    // below. Sprites are never strict-checked.
+    bool recovery = false;
+    for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(m_recovery.get()),
+                               m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
+            recovery = true;
     wxString readFailure;
-    if (!ReadFileForOpen(path, context.bytes, context.snapshot, context.hasSnapshot, readFailure)) {
+    if (!ReadOpenSource(path, recovery, context.input, readFailure)) {
         ReportError(readFailure, _("Error Opening File"));
         return Result::Failed;
     }
-    context.source = context.hasSnapshot ? &context.snapshot.bytes : &context.bytes;
-
-    // 3. This editor's recovery copy or auto-save file.
-    context.recovery = false;
-    for (const wxString& copy : {m_recoveryOpenPath, GetRecoveryPath(), GetAutoSavePath()})
-        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
-            context.recovery = true;
-    if (context.recovery) {
-        context.bytes = swsvg::StripRepairMarker(*context.source, context.repairedMarker);
-        context.source = &context.bytes;
-    }
-
-    // 4. Decoding, once for every step below. Sprites are never
-    // strict-checked.
-    swsvg::SvgSourceDiagnostic& decodeFailure = context.decodeFailure;
-    bool sameAsBytes = false;
-    context.decodedOk =
-        swsvg::DecodeSourceBytesToUtf8(*context.source, context.decodedUtf8, decodeFailure, &sameAsBytes);
-    context.decoded = sameAsBytes ? context.source : &context.decodedUtf8;
-    const bool decodedOk = context.decodedOk;
-    const std::string& decoded = *context.decoded;
+    const swsvg::SvgSourceDiagnostic& decodeFailure = context.input.decodeFailure;
+    const bool decodedOk = context.input.decodedOk;
+    const std::string& decoded = *context.input.decoded;
     const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
 
     // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
     // without a path.
     const bool spriteEntryElsewhere = IsSpriteEntryPending() && !IsSpriteEntryPendingFor(path);
     if (context.detectLegacySprites && CurrentSettings().detectLegacySvgSprites && decodedOk && !sprite &&
-        !context.recovery && !IsLaunchedForDeepLink() && !spriteEntryElsewhere) {
+        !context.input.recovery && !IsLaunchedForDeepLink() && !spriteEntryElsewhere) {
         LegacySheetImport sheet = m_roadSeams->ImportLegacySpriteSheet(decoded);
         if (sheet.isSheet) {
             if (sheet.sprite) {
@@ -698,17 +688,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
 
     // 9. The prepared document and its disk baseline.
     if (context.prepared) {
-        if (!context.prepared->GetFilePath().empty() || !context.prepared->IsMarkedModified()) {
-            if (context.repairedMarker || !context.hasSnapshot)
-                context.prepared->SetDiskBaseline(DiskBaseline{});
-            else
-                // Nothing of this open reads the bytes any more.
-                context.prepared->SetDiskBaseline(std::move(context.snapshot));
-        }
-        if (context.repairedMarker) {
-            context.prepared->MarkModified();
-            context.prepared->SetChangeCount(context.prepared->GetChangeCount() + 1);
-        }
+        AdoptOpenSource(*context.prepared, context.input);
         return std::nullopt;
     }
     // 10. A size question answered No.
@@ -725,15 +705,7 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         swsvg::ValidateSvgSourceUtf8(decoded, {}, swsvg::OpenCheckOptions(context.strict));
     if (!check.valid || (review && firstError.code.empty()))
         firstError = check.diagnostic;
-    wxString message = _("Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format "
-                         "error or unsupported SVG code.");
-    message += wxS("\n\n") + swsvg::FormatDiagnosticLine(firstError, false);
-    if (firstError.line > 0)
-        message += firstError.column < 1
-                       ? wxString::Format(_("\nLine %d."), firstError.line)
-                       : wxString::Format(_("\nLine %d, column %d."), firstError.line, firstError.column);
-    message += wxS("\n\n") + path + wxS("\n\n") +
-               _("Choose \"Edit SVG Source\" to inspect the code\nand correct the reported error.");
+    const wxString message = OpenFailureMessage(firstError, path);
     if (!review) {
         const int answer = Services().MessageBox(message, wxYES_NO | wxICON_ERROR, _("Error Opening File"),
                                                  {_("Edit SVG Source..."), _("Close")});
@@ -781,7 +753,8 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
             diagnostic = swsvg::SvgSourceDiagnostic();
         return false;
     }
-    document->SetDiskBaseline(context->recovery || !context->hasSnapshot ? DiskBaseline{} : context->snapshot);
+    const OpenSource& input = context->input;
+    document->SetDiskBaseline(input.recovery || !input.hasSnapshot ? DiskBaseline{} : input.snapshot);
     // The repaired text differs from the file: it is saved only when the
     // user saves it.
     document->MarkModified();
@@ -856,7 +829,8 @@ void MainFrame::OnFileOpen()
             return;
         }
     }
-    const bool recoveryCopy = !GetRecoveryPath().empty() && path == GetRecoveryPath();
+    const wxString offered = OfferedRecoveryCopy(m_recovery.get());
+    const bool recoveryCopy = !offered.empty() && path == offered;
     if (!recoveryCopy) {
         DocumentFolders().open = FolderOf(path);
         SaveLastFolders();
@@ -1018,7 +992,7 @@ bool MainFrame::SaveDocument()
 void MainFrame::OnFileSave()
 {
     qvSvgDocument* document = ActiveDocument();
-    if (!IsContextTargetTheOpenDocument() || !document || !document->IsModified())
+    if (!m_explorerMenus->IsContextTargetTheOpenDocument() || !document || !document->IsModified())
         return;
     SaveDocument();
 }
@@ -1047,7 +1021,7 @@ void MainFrame::OnFileSaveAs() { SaveDocumentAs(); }
 
 void MainFrame::OnFileClose(wxCommandEvent&)
 {
-    if (!IsContextTargetTheOpenDocument() || !ActiveDocument())
+    if (!m_explorerMenus->IsContextTargetTheOpenDocument() || !ActiveDocument())
         return;
     if (!AskToSave([this] { ShowEditorIfDocumentOpen(); }))
         return;
@@ -1129,7 +1103,7 @@ void MainFrame::OnCloseWindow(wxCloseEvent& event)
         return;
     }
     m_closeAccepted = event.CanVeto() || !ActiveDocument() || !ActiveDocument()->IsModified();
-    SaveMainUiLayout();
+    m_paneLayout->SaveEditorLayout();
     event.Skip();
 }
 
@@ -1170,23 +1144,25 @@ void MainFrame::BindDocumentEvents()
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(wxEVT_MENU, &MainFrame::OnOpenNewWindow, this, kCommandOpenInNewWindow);
-    Bind(
+}
+
+void BindSaveMenuLabel(MainFrame& frame)
+{
+    // The row's rule enables the item; this names what Save writes to, so it
+    // passes the event on to the rule.
+    frame.Bind(
         wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event) {
-            const qvSvgDocument* document = ActiveDocument();
+        [&frame](wxUpdateUIEvent& event) {
+            const qvSvgDocument* document = frame.ActiveDocument();
             const std::optional<swsvg::InlineSvgContext> binding =
                 document ? document->GetInlineEditBinding() : std::nullopt;
             event.SetText(MakeSaveMenuLabel(binding));
-            if (wxMenuBar* bar = GetMenuBar())
+            if (wxMenuBar* bar = frame.GetMenuBar())
                 if (wxMenuItem* item = bar->FindItem(kCommandSave))
                     item->SetHelp(MakeSaveCommandHelp(binding));
-            event.Enable(document && document->IsModified());
+            event.Skip();
         },
         kCommandSave);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandSaveAs);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ActiveDocument() != nullptr); }, kCommandClose);
 }
 
 }  // namespace sw

@@ -42,7 +42,7 @@ void SaveAllStateDeleter::operator()(SaveAllState* state) const { delete state; 
 namespace {
 
 // Unforced starts while coordination fails, and the timer's own pace.
-constexpr std::int64_t kSaveAllStartRetryMs = 5000;
+constexpr std::int64_t kSaveAllStartRetryMs = 5 * 1000;
 constexpr std::int64_t kSaveAllStepMs = 500;
 // How long another window may take before the waiting dialog appears, and
 // the wait between two polls.

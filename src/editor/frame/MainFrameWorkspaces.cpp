@@ -2,6 +2,7 @@
 // them, the docking layout of each and its persistence, the Explorer preview
 // and the window's teardown.
 #include "editor/frame/MainFrame.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/panels/ElementListPanel.h"
 
 #include <cmath>
@@ -10,14 +11,12 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
-#include <wx/stdpaths.h>
 #include <wx/toplevel.h>
 
 #include "common/files/SourceFile.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/CanvasCommandFocus.h"
-#include "editor/frame/LayoutSettings.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -26,17 +25,6 @@
 namespace sw {
 
 namespace {
-
-enum WorkspacePane : int {
-    kPaneCanvas,
-    kPaneControlBar,
-    kPaneToolBar,
-    kPaneColorPalettes,
-    kPaneIconPreview,
-    kPaneLayers
-};
-
-// The Explorer preview reads at most this much of a file.
 
 bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
 {
@@ -51,13 +39,6 @@ bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
 
 }  // namespace
 
-const std::array<const char*, 6>& MainFrame::WorkspacePaneNames()
-{
-    static const std::array<const char*, 6> names = {"Canvas",        "ControlBar",  "ToolBar",
-                                                     "ColorPalettes", "IconPreview", "Layers"};
-    return names;
-}
-
 bool MainFrame::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
 
 CentralWorkspaceTransitionPlan MainFrame::PlanCentralWorkspaceTransition(int reason, int viewportMode)
@@ -65,75 +46,9 @@ CentralWorkspaceTransitionPlan MainFrame::PlanCentralWorkspaceTransition(int rea
     return sw::PlanCentralWorkspaceTransition(m_workspaceState, reason, viewportMode);
 }
 
-void MainFrame::SetExplorerFolder(const wxString& folder)
-{
-    m_explorerFolder = folder;
-    const wxString title = ExplorerFolderTitle(folder);
-    if (title != m_folderTitle) {
-        m_folderTitle = title;
-        if (IsExplorerShown())
-            UpdateTitle();
-    }
-}
+void MainFrame::SwitchToExplorerWorkspace() { m_workspaces->SwitchToExplorer(); }
 
-bool MainFrame::EnsureExplorerFolder()
-{
-    // The Explorer's own folder choice comes with the Explorer; until then it
-    // shows the icons folder.
-    wxString folder = m_explorerFolder.empty() ? m_options.explorerFolder : m_explorerFolder;
-    if (folder.empty())
-        folder = wxStandardPaths::Get().GetDocumentsDir() + wxS("/Shapewright Icons");
-    std::error_code error;
-    const std::filesystem::path path(folder.utf8_string());
-    std::filesystem::create_directories(path, error);
-    if (!std::filesystem::is_directory(path, error))
-        return false;
-    SetExplorerFolder(folder);
-    return true;
-}
-
-void MainFrame::SwitchToExplorerWorkspace()
-{
-    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
-    if (state.closed)
-        return;
-    if (state.current == kWorkspaceEditor) {
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus && IsInsideWindow(focus, this) && !IsInsideWindow(focus, m_explorerPage))
-            m_editorFocus = focus;
-    }
-    if (!EnsureExplorerFolder())
-        return;
-    IncrementTransitionCounter(state.transitionCounter);
-    state.generation = 0;
-    state.current = kWorkspaceExplorer;
-    SyncWorkspacePage();
-    UpdateTitle();
-    if (m_explorerPage)
-        m_explorerPage->SetFocus();
-}
-
-void MainFrame::SwitchToEditorWorkspace()
-{
-    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
-    if (state.closed)
-        return;
-    const int previous = state.current;
-    if (previous != kWorkspaceEditor) {
-        IncrementTransitionCounter(state.transitionCounter);
-        state.generation = 0;
-    }
-    state.current = kWorkspaceEditor;
-    SyncWorkspacePage();
-    UpdateTitle();
-    if (previous == kWorkspaceExplorer) {
-        wxWindow* remembered = m_editorFocus.get();
-        if (remembered && remembered->IsShown() && remembered->IsEnabled())
-            remembered->SetFocus();
-        else if (m_canvas)
-            m_canvas->SetFocus();
-    }
-}
+void MainFrame::SwitchToEditorWorkspace() { m_workspaces->SwitchToEditor(); }
 
 void MainFrame::SyncWorkspacePage()
 {
@@ -143,81 +58,12 @@ void MainFrame::SyncWorkspacePage()
         if (m_book->GetSelection() != page)
             m_book->ChangeSelection(page);
     }
-    ApplyWorkspaceLayout(explorer);
+    // Before the first show the show handler lays the panes out.
+    if (m_paneLayout->ApplyWorkspace(explorer, m_focusModeActive ? &m_preFocusVisibility : nullptr) && m_shownOnce)
+        m_aui.Update();
     ApplyWorkspaceUi();
     if (m_layersList)
         m_layersList->SetSuspended(explorer);
-}
-
-std::array<bool, 6> MainFrame::CapturePaneVisibility()
-{
-    std::array<bool, 6> visible{};
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-        const wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
-        visible[i] = pane.IsOk() && pane.window && pane.IsShown();
-    }
-    return visible;
-}
-
-void MainFrame::ApplyPaneVisibility(const std::array<bool, 6>& visible)
-{
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-        wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(WorkspacePaneNames()[i]));
-        if (pane.IsOk())
-            pane.Show(visible[i]);
-    }
-}
-
-void MainFrame::ApplyWorkspaceLayout(bool explorer)
-{
-    if (explorer) {
-        if (m_explorerLayoutActive)
-            return;
-        const std::array<bool, 6> editor = CapturePaneVisibility();
-        std::array<bool, 6> adjusted = editor;
-        if (m_focusModeActive)
-            for (const int pane : {kPaneToolBar, kPaneControlBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
-                adjusted[pane] = m_preFocusVisibility[pane];
-        ApplyPaneVisibility(adjusted);
-        const std::string perspective = m_aui.SavePerspective().utf8_string();
-        ApplyPaneVisibility(editor);
-        m_editorVisibility = editor;
-        m_focusAdjustedVisibility = adjusted;
-        m_editorPerspective = perspective;
-        m_explorerLayoutActive = true;
-        if (!perspective.empty())
-            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
-        std::array<bool, 6> explorerVisibility = editor;
-        explorerVisibility[kPaneControlBar] = true;
-        for (const int pane : {kPaneToolBar, kPaneColorPalettes, kPaneIconPreview, kPaneLayers})
-            explorerVisibility[pane] = false;
-        ApplyPaneVisibility(explorerVisibility);
-    } else {
-        if (!m_explorerLayoutActive)
-            return;
-        if (!m_editorPerspective.empty())
-            m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
-        m_explorerLayoutActive = false;
-        ApplyPaneVisibility(m_editorVisibility);
-    }
-    // Before the first show the show handler lays the panes out.
-    if (m_shownOnce)
-        m_aui.Update();
-}
-
-void MainFrame::SaveMainUiLayout()
-{
-    if (!m_explorerLayoutActive)
-        return;
-    const std::array<bool, 6> current = CapturePaneVisibility();
-    if (!m_editorPerspective.empty())
-        m_aui.LoadPerspective(wxString::FromUTF8(m_editorPerspective), false);
-    ApplyPaneVisibility(m_focusAdjustedVisibility);
-    const std::string perspective = m_aui.SavePerspective().utf8_string();
-    ApplyPaneVisibility(current);
-    m_editorPerspective = perspective;
-    if (!perspective.empty())
-        MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
 }
 
 void MainFrame::ApplyWorkspaceUi()
@@ -232,8 +78,7 @@ void MainFrame::ApplyWorkspaceUi()
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
         ClearExplorerPreview();
-        if (m_explorerStatusShown) {
-            m_explorerStatusShown = false;
+        if (m_workspaces->TakeExplorerStatus()) {
             if (GetStatusBar()) {
                 SetStatusText(wxString(), 0);
                 UpdateStatusText();
@@ -246,36 +91,6 @@ void MainFrame::ApplyWorkspaceUi()
             m_explorerPage->SetFocus();
         else if (!explorer && m_canvas)
             m_canvas->SetFocus();
-    }
-}
-
-void MainFrame::OnWorkspaceCommand(wxCommandEvent& event)
-{
-    if (m_workspaceState->closed || IsModalDialogShown())
-        return;
-    switch (event.GetId()) {
-    case kCommandShowEditor:
-        SwitchToEditorWorkspace();
-        break;
-    case kCommandShowExplorer:
-        SwitchToExplorerWorkspace();
-        break;
-    case kCommandToggleWorkspace:
-        if (m_workspaceState->current == kWorkspaceEditor)
-            SwitchToExplorerWorkspace();
-        else
-            SwitchToEditorWorkspace();
-        break;
-    default:
-        event.Skip();
-        return;
-    }
-    // The radio items show the workspace in front, also when a switch was
-    // refused.
-    if (wxMenuBar* bar = GetMenuBar()) {
-        const bool explorer = m_workspaceState->current != kWorkspaceEditor;
-        if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
-            item->Check(true);
     }
 }
 
@@ -348,19 +163,6 @@ void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
     });
 }
 
-void MainFrame::UpdateExplorerStatusText(const wxString& statusText)
-{
-    if (!GetStatusBar() || !IsExplorerShown())
-        return;
-    if (!statusText.empty()) {
-        SetStatusText(wxS(" ") + statusText, 0);
-        m_explorerStatusShown = true;
-    } else if (m_explorerStatusShown) {
-        SetStatusText(wxString(), 0);
-        m_explorerStatusShown = false;
-    }
-}
-
 bool MainFrame::LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
 {
     return m_explorerPreview->Load(model, selection);
@@ -375,13 +177,7 @@ void MainFrame::TearDownWorkspaces()
     state.generation = 0;
     state.closed = true;
     ClearExplorerPreview();
-    // While the Explorer layout is active the Editor layout was written when
-    // it was entered.
-    if (!m_explorerLayoutActive) {
-        const std::string perspective = m_aui.SavePerspective().utf8_string();
-        if (!perspective.empty())
-            MainUiLayoutConfig(m_options.settingsStore).write(kMainLayoutKey, perspective);
-    }
+    m_paneLayout->StoreAtClose();
 }
 
 }  // namespace sw

@@ -15,6 +15,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/documents/DocumentRoad.h"
+#include "editor/controllers/RecoveryController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -804,7 +805,7 @@ TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)
 {
     ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
     frame->ActiveDocument()->NoteChange();
-    const fs::path copy(frame->GetAutoSavePath().utf8_string());
+    const fs::path copy(frame->Recovery().GetAutoSavePath().utf8_string());
     ASSERT_FALSE(copy.empty());
     // A window that goes without an agreed close (the session ends).
     frame->Destroy();

@@ -14,10 +14,11 @@
 #include <wx/uiaction.h>
 
 #include "editor/controlbar/ControlBar.h"
-#include "editor/frame/ExplorerContextMenu.h"
-#include "editor/frame/IconExplorerPage.h"
-#include "editor/frame/MainFrame.h"
+#include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
+#include "editor/frame/MainFrame.h"
 #include "editor/panels/ExplorerBar.h"
 #include "editor/panels/popup_keys.h"
 #include "frame_wx_app.h"
@@ -214,7 +215,7 @@ protected:
         SettleExplorerMenu(30);
         resolver->entries["icon"] = {{"icon", iconPath.string(), "icon.svg"}, sw::kExplorerEntrySvgFile};
         resolver->entries["sub"] = {{"sub", (folder / "sub").string(), "sub"}, sw::kExplorerEntryFolder};
-        frame->SetExplorerEntryResolver(resolver);
+        frame->ExplorerContextMenus().SetResolver(resolver);
     }
     void TearDown() override
     {
@@ -236,8 +237,8 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
     // In the Editor workspace the Explorer's menu never opens.
     {
         popup_test::PopupKeys keys({});
-        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{"icon", iconPath.string(), "icon.svg"},
-                                       7);
+        frame->ExplorerContextMenus().ShowContextMenu(
+            PageCentre(), sw::ExplorerPreviewEntry{"icon", iconPath.string(), "icon.svg"}, 7);
         EXPECT_EQ(keys.Ticks(), 0);
     }
     frame->SwitchToExplorerWorkspace();
@@ -281,7 +282,7 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
         std::optional<sw::ExplorerContextTarget> seenOpen;
         std::vector<std::pair<int, bool>> commands;  // id, target remembered when it ran
         const auto record = [&](wxCommandEvent& event) {
-            commands.emplace_back(event.GetId(), frame->ExplorerContextMenuTarget().has_value());
+            commands.emplace_back(event.GetId(), frame->ExplorerContextMenus().Target().has_value());
         };
         frame->Bind(wxEVT_MENU, record, 6016);
         frame->Bind(wxEVT_MENU, record, 6138);
@@ -289,10 +290,10 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
         {
             popup_test::PopupKeys keys(c.keys, [&] {
                 if (!ticked)
-                    seenOpen = frame->ExplorerContextMenuTarget();
+                    seenOpen = frame->ExplorerContextMenus().Target();
                 ticked = true;
             });
-            frame->ShowExplorerContextMenu(PageCentre(), c.entry, c.generation);
+            frame->ExplorerContextMenus().ShowContextMenu(PageCentre(), c.entry, c.generation);
             EXPECT_GT(keys.Ticks(), 0) << c.name;
         }
         SettleExplorerMenu();
@@ -303,7 +304,7 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
             EXPECT_EQ(seenOpen->generation, c.targetGeneration) << c.name;
             EXPECT_EQ(seenOpen->entry.entry.key, c.entry->key) << c.name;
         }
-        EXPECT_FALSE(frame->ExplorerContextMenuTarget().has_value()) << c.name << ": cleared after the menu closed";
+        EXPECT_FALSE(frame->ExplorerContextMenus().Target().has_value()) << c.name << ": cleared after the menu closed";
         if (c.chosen)
             EXPECT_EQ(commands, (std::vector<std::pair<int, bool>>{{c.chosen, c.targetWhileOpen}})) << c.name;
         else
@@ -316,7 +317,8 @@ TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
     ASSERT_NE(frame->ActiveDocument(), nullptr);
     frame->SwitchToExplorerWorkspace();
     SettleExplorerMenu();
-    EXPECT_TRUE(frame->IsContextTargetTheOpenDocument()) << "no target: the commands act as usual";
+    EXPECT_TRUE(frame->ExplorerContextMenus().IsContextTargetTheOpenDocument())
+        << "no target: the commands act as usual";
 
     // Looked at while the menu is open: the target names the open document
     // until the Explorer publishes a newer presentation.
@@ -327,16 +329,17 @@ TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
         popup_test::PopupKeys keys({}, [&] {
             if (tick == 0) {
                 wx_gui_test::KeepWindowShot(frame, "explorer-context-menu-open-icon");
-                answers.push_back(frame->IsContextTargetTheOpenDocument());
+                answers.push_back(frame->ExplorerContextMenus().IsContextTargetTheOpenDocument());
                 resolver->generation = 8;
-                answers.push_back(frame->IsContextTargetTheOpenDocument());
+                answers.push_back(frame->ExplorerContextMenus().IsContextTargetTheOpenDocument());
                 wxCommandEvent close(wxEVT_MENU, 6021);
                 frame->GetEventHandler()->ProcessEvent(close);
                 closedWhileStale = frame->ActiveDocument() == nullptr;
             }
             ++tick;
         });
-        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{"icon", "", "icon.svg"}, 7);
+        frame->ExplorerContextMenus().ShowContextMenu(PageCentre(), sw::ExplorerPreviewEntry{"icon", "", "icon.svg"},
+                                                      7);
     }
     SettleExplorerMenu();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
@@ -348,9 +351,9 @@ TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
         std::optional<bool> answer;
         popup_test::PopupKeys keys({}, [&] {
             if (!answer)
-                answer = frame->IsContextTargetTheOpenDocument();
+                answer = frame->ExplorerContextMenus().IsContextTargetTheOpenDocument();
         });
-        frame->ShowExplorerContextMenu(PageCentre(), sw::ExplorerPreviewEntry{key, "", key}, 7);
+        frame->ExplorerContextMenus().ShowContextMenu(PageCentre(), sw::ExplorerPreviewEntry{key, "", key}, 7);
         EXPECT_EQ(answer, std::optional<bool>(false)) << key;
     }
 }

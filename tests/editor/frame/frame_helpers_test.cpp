@@ -17,7 +17,7 @@
 #include <wx/menu.h>
 
 #include "common/settings/Settings.h"
-#include "editor/frame/CentralWorkspace.h"
+#include "editor/controllers/CentralWorkspace.h"
 #include "editor/frame/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgramVersion.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "ui/support/WxGuiTestApp.h"
-#include "editor/frame/AutoSave.h"
+#include "editor/documents/AutoSave.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
 

@@ -15,6 +15,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
 
 namespace {
 
@@ -539,3 +540,28 @@ TEST_F(MenuBarTest, BothWorkspacesMatchTheRecordedBar)
 }
 
 }  // namespace
+
+TEST_F(MenuBarTest, SaveSaveAsAndCloseFollowTheOpenDocument)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    const auto enabled = [&] {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return std::make_tuple(bar->IsEnabled(sw::kCommandSave), bar->IsEnabled(sw::kCommandSaveAs),
+                               bar->IsEnabled(sw::kCommandClose));
+    };
+    EXPECT_EQ(enabled(), std::make_tuple(false, false, false)) << "no document";
+
+    wxString error;
+    ASSERT_TRUE(frame->CreateNewDocument(wxS("rules.svg"), 24, 24, true, &error)) << error;
+    EXPECT_EQ(enabled(), std::make_tuple(false, true, true)) << "nothing unsaved";
+    // The item names where Save writes to, whatever enables it.
+    EXPECT_EQ(bar->GetHelpString(sw::kCommandSave), wxS("Save the current SVG file."));
+
+    frame->ActiveDocument()->NoteChange();
+    EXPECT_EQ(enabled(), std::make_tuple(true, true, true)) << "unsaved changes";
+    // Nothing unsaved stays behind: the window keeps no auto-save copy for
+    // the windows of later tests.
+    frame->ActiveDocument()->MarkSaved();
+    frame->ActiveDocument()->SetModified(false);
+    EXPECT_EQ(enabled(), std::make_tuple(false, true, true));
+}

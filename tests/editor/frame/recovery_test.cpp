@@ -15,7 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/frame/AutoSave.h"
+#include "editor/documents/AutoSave.h"
+#include "editor/controllers/RecoveryController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "platform/FileIo.h"
@@ -121,133 +122,6 @@ protected:
     sw::MainFrame* m_frame = nullptr;
 };
 
-TEST_F(RecoveryTest, CopyFollowsUnsavedChangesAndSkipsUnchangedTriggers)
-{
-    const fs::path copy = m_data / "AutoSave_9.svg";
-    sw::AutoSaveWriter writer(copy);
-    EXPECT_EQ(writer.Update(nullptr), sw::AutoSaveWriter::Result::Nothing);
-    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
-    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Deleted) << "nothing unsaved";
-    EXPECT_FALSE(fs::exists(copy));
-
-    document->NoteChange();
-    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
-    const std::string first = ReadText(copy);
-    EXPECT_EQ(first.rfind("<!--" + (m_root / "star.svg").string() + "-->\n", 0), 0u) << first;
-    EXPECT_NE(first.find("<svg"), std::string::npos);
-    struct stat written {};
-    ASSERT_EQ(stat(copy.c_str(), &written), 0);
-    EXPECT_EQ(written.st_mode & 0777, 0600u);
-
-    // Nothing changed: no text is made and the file is not touched.
-    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Unchanged);
-    struct stat again {};
-    ASSERT_EQ(stat(copy.c_str(), &again), 0);
-    EXPECT_EQ(again.st_ino, written.st_ino);
-    EXPECT_EQ(again.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
-
-    // A repaired source is written with the marker line.
-    document->MarkModified();
-    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
-    const std::string marked = ReadText(copy);
-    EXPECT_NE(marked.find("-->\n" + std::string(swsvg::kRepairMarker) + "\n"), std::string::npos) << marked;
-
-    // Saved (or undone to the saved state): the copy goes.
-    document->MarkSaved();
-    document->SetModified(false);
-    qvSvgDocument plain;
-    ASSERT_TRUE(plain.LoadFromData(wxString::FromUTF8(kRecoveryIcon), wxString(), true));
-    EXPECT_EQ(writer.Update(&plain), sw::AutoSaveWriter::Result::Deleted);
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "no temporary file stays";
-}
-
-TEST_F(RecoveryTest, HeaderOfAnUntitledOrOddlyNamedDocumentStaysOneComment)
-{
-    const struct {
-        std::string path;
-        std::string header;
-    } cases[] = {
-        {"", "<!--Untitled"},
-        {"/x/a--b-->.svg", "<!--/x/a- -b- ->.svg-->\n"},
-    };
-    for (const auto& c : cases) {
-        auto document = Document(wxString::FromUTF8(c.path));
-        if (c.path.empty())
-            document->SetFileName(wxS("Untitled.svg"));
-        document->NoteChange();
-        const std::string copy = sw::BuildRecoveryCopy(*document);
-        EXPECT_EQ(copy.rfind(c.header, 0), 0u) << copy.substr(0, 40);
-        EXPECT_EQ(copy.find("-->"), copy.find('\n') - 3) << "the header ends on its own line";
-        EXPECT_EQ(sw::RecoveryCopySourceName(copy).empty(), false);
-    }
-}
-
-TEST_F(RecoveryTest, UninspectableDestinationFailsAndKeepsWhatIsThere)
-{
-    const fs::path copy = m_data / "AutoSave_9.svg";
-    fs::create_directories(copy / "inside");
-    auto document = Document(wxString());
-    document->NoteChange();
-    sw::AutoSaveWriter writer(copy);
-    std::string error;
-    EXPECT_EQ(writer.Update(document.get(), &error), sw::AutoSaveWriter::Result::Failed);
-    EXPECT_EQ(error, "The recovery destination cannot be inspected.");
-    EXPECT_TRUE(fs::is_directory(copy / "inside"));
-}
-
-TEST_F(RecoveryTest, OnlyCopiesWithAPositiveNumberAndNoLiveWriterAreOffered)
-{
-    for (const char* name : {"AutoSave_0.svg", "AutoSave_x.svg", "AutoSave_12a.svg", "AutoSave_-3.svg", "AutoSave_.svg",
-                             "Other_5.svg", "AutoSave_31.svg"})
-        std::ofstream(m_data / name) << kRecoveryIcon;
-    fs::create_directory(m_data / "AutoSave_40.svg");
-    // A running editor holds the lock of its copy.
-    swplatform::HeldFileLock live;
-    ASSERT_FALSE(live.Acquire(m_data / "AutoSave_31.lock", true));
-    swplatform::HeldFileLock taken;
-    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path());
-
-    std::ofstream(m_data / "AutoSave_77.svg") << kRecoveryIcon;
-    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / "AutoSave_77.svg");
-    EXPECT_TRUE(taken.IsHeld());
-    // Held while offered: a second editor starting now passes it by.
-    swplatform::HeldFileLock second;
-    EXPECT_EQ(sw::FindRecoveryFile(m_data, second), fs::path());
-    EXPECT_EQ(sw::FindRecoveryFile(m_root / "missing", second), fs::path());
-}
-
-TEST_F(RecoveryTest, CopyOfAKilledWriterIsOfferedWhateverItsProcessId)
-{
-    // The copy names this very process, as when an id is reused: only the
-    // lock decides.
-    const std::uint64_t self = swplatform::CurrentProcessId();
-    std::ofstream(m_data / sw::AutoSaveFileName(self)) << kRecoveryIcon;
-    const fs::path lock = m_data / sw::AutoSaveLockName(self);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0)
-            _exit(1);
-        if (write(ready[1], "x", 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    swplatform::HeldFileLock taken;
-    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path()) << "its writer still runs";
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / sw::AutoSaveFileName(self));
-}
-
 TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
 {
     const fs::path copy = m_data / "AutoSave_4242.svg";
@@ -271,14 +145,14 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
     m_frame->DoAutoSave();
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_4242.lock"));
-    const std::string own = ReadText(m_frame->GetAutoSavePath().utf8_string());
+    const std::string own = ReadText(m_frame->Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(own.rfind("<!--star.svg-->\n" + std::string(swsvg::kRepairMarker) + "\n", 0), 0u) << own;
 
     // Saving asks for a place; the copy's path is never a save target.
     EXPECT_TRUE(m_frame->SaveDocument());
     EXPECT_TRUE(fs::exists(m_root / "saved.svg"));
     m_frame->DoAutoSave();
-    EXPECT_FALSE(fs::exists(m_frame->GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
+    EXPECT_FALSE(fs::exists(m_frame->Recovery().GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
 
     // A normal end leaves neither copy nor lock.
     CloseFrame();
@@ -296,7 +170,7 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndStartsAsUsual)
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_4243.lock"));
     ASSERT_NE(m_frame->ActiveDocument(), nullptr) << "the usual new document";
     EXPECT_FALSE(m_frame->ActiveDocument()->IsModified());
-    EXPECT_FALSE(m_frame->HasRecoveryToOffer());
+    EXPECT_FALSE(m_frame->Recovery().HasRecoveryToOffer());
 }
 
 TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
@@ -306,7 +180,7 @@ TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
     ASSERT_NE(m_frame->ActiveDocument(), nullptr);
     m_frame->ActiveDocument()->NoteChange();
     m_frame->DoAutoSave();
-    const fs::path own = m_frame->GetAutoSavePath().utf8_string();
+    const fs::path own = m_frame->Recovery().GetAutoSavePath().utf8_string();
     EXPECT_TRUE(fs::exists(own));
     EXPECT_EQ(own.filename(), sw::AutoSaveFileName(swplatform::CurrentProcessId()));
     // "Unsaved Changes": No drops the work, and its copy with it.
@@ -323,7 +197,7 @@ TEST_F(RecoveryTest, UnsavedWorkOfAWindowThatEndsUnaskedKeepsItsCopy)
     StartFrame();
     ASSERT_NE(m_frame->ActiveDocument(), nullptr);
     m_frame->ActiveDocument()->NoteChange();
-    const fs::path own = m_frame->GetAutoSavePath().utf8_string();
+    const fs::path own = m_frame->Recovery().GetAutoSavePath().utf8_string();
     // Cancel keeps the window; a window that then goes without an agreed
     // close (the session ends) leaves the copy for the next start.
     m_boxes->answer = wxCANCEL;
@@ -344,12 +218,12 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
 
     StartFrame(false);
     const wxLongLong start = wxGetLocalTimeMillis();
-    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1000));
+    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1000));
     ASSERT_TRUE(m_frame->NewDocument());
-    EXPECT_TRUE(m_frame->AutoSaveTick(start + 1100)) << "another document became the active one";
-    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1200));
-    EXPECT_FALSE(m_frame->AutoSaveTick(start + 1100 + 29999));
-    EXPECT_TRUE(m_frame->AutoSaveTick(start + 1100 + 30000));
+    EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";
+    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1200));
+    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1100 + 29999));
+    EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100 + 30000));
 }
 
 }  // namespace

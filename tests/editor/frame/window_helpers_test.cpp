@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "editor/frame/AutoSave.h"
+#include "editor/documents/AutoSave.h"
 #include "editor/frame/ClipboardFiles.h"
 #include "editor/frame/FillRuleChanges.h"
 #include "editor/frame/ScopedRegistration.h"

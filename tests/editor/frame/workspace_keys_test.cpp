@@ -25,6 +25,7 @@
 #include "ui/InterfaceState.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "ui/InterfacePalette.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
@@ -381,13 +382,13 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
 {
     Start();
     ASSERT_NE(frame->ActiveDocument(), nullptr);
-    frame->UpdateExplorerStatusText(wxS("Scan cancelled"));
+    frame->Workspaces().UpdateExplorerStatusText(wxS("Scan cancelled"));
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled")) << "only in the Explorer";
 
     frame->SwitchToExplorerWorkspace();
-    frame->UpdateExplorerStatusText(wxS("Scan cancelled"));
+    frame->Workspaces().UpdateExplorerStatusText(wxS("Scan cancelled"));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled"));
-    frame->UpdateExplorerStatusText(wxString());
+    frame->Workspaces().UpdateExplorerStatusText(wxString());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
 
     frame->ShowEditorIfDocumentOpen();

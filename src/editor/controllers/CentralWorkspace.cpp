@@ -1,4 +1,4 @@
-#include "editor/frame/CentralWorkspace.h"
+#include "editor/controllers/CentralWorkspace.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,6 +1,5 @@
-// The Explorer page's pop-up menu and what the Explorer bar's menus need of
-// the main window: the batch commands, the page's preview options and the
-// place a chosen preview option goes.
+#include "editor/controllers/ExplorerMenuController.h"
+
 #include <dlfcn.h>
 
 #include <wx/menu.h>
@@ -8,8 +7,8 @@
 
 #include "common/runtime/EditorMessages.h"
 #include "common/text/XmlText.h"
-#include "editor/frame/ExplorerContextMenu.h"
-#include "editor/frame/IconExplorerPage.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "svg/document/qvSvgDocument.h"
@@ -17,7 +16,6 @@
 namespace sw {
 
 namespace {
-
 
 // The toolkit has no default menu item on this platform: the item's label is
 // set in bold through GTK, which the toolkit has loaded. Nothing happens
@@ -56,9 +54,9 @@ wxString ExplorerMenuText(const char* text) { return wxGetTranslation(wxString::
 
 // The main window as the Explorer bar's menus see it. It holds the window
 // weakly: once the window is gone the bar behaves as without one.
-class MainFrameExplorerBarServices : public ExplorerBarServices {
+class MainWindowExplorerBarServices : public ExplorerBarServices {
 public:
-    explicit MainFrameExplorerBarServices(MainFrame* frame) : m_frame(frame) {}
+    MainWindowExplorerBarServices(wxWindow& frame, ExplorerMenuController& menus) : m_frame(&frame), m_menus(menus) {}
     bool HasMainWindow() const override { return m_frame.get() != nullptr; }
     void FillBatchMenu(wxMenu& menu) override { BuildBatchMenu(&menu); }
     // The thumbnail grid comes with the Explorer's browser; the placeholder
@@ -66,12 +64,14 @@ public:
     std::optional<ExplorerPreviewOptions> PreviewOptions() const override { return std::nullopt; }
     void ApplyPreviewOption(int id) override
     {
-        if (MainFrame* frame = m_frame.get())
-            frame->ApplyExplorerPreviewOption(id);
+        if (wxWindow* frame = m_frame.get(); frame && !frame->IsBeingDeleted())
+            m_menus.ApplyPreviewOption(id);
     }
 
 private:
-    wxWeakRef<MainFrame> m_frame;
+    wxWeakRef<wxWindow> m_frame;
+    // Owned by the window, so it lives as long as `m_frame` answers.
+    ExplorerMenuController& m_menus;
 };
 
 }  // namespace
@@ -125,7 +125,8 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
     menu.AppendSeparator();
     menu.Append(kCommandRename, ExplorerMenuText("R&ename") + "\tCtrl+Shift+R");
     if (isFolder)
-        menu.Append(kCommandExplorerDeleteFolder, ExplorerMenuText("Delete Folder"))->Enable(content.selectedEntries == 1);
+        menu.Append(kCommandExplorerDeleteFolder, ExplorerMenuText("Delete Folder"))
+            ->Enable(content.selectedEntries == 1);
     else
         menu.Append(kCommandClear, ExplorerMenuText("&Delete\tDel"));
 
@@ -152,28 +153,16 @@ wxString MakeSaveCommandHelp(const std::optional<swsvg::InlineSvgContext>& inlin
         inlineBinding->hostDisplayName);
 }
 
-IconExplorerPage* MainFrame::GetExplorerPage() const
+ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage* page, Host host)
+    : m_page(page), m_host(std::move(host))
 {
-    // BuildPanes makes the page; the member keeps the plain panel type so
-    // that the window's other files need not know the page.
-    return static_cast<IconExplorerPage*>(m_explorerPage);
-}
-
-void MainFrame::BindExplorerMenuEvents()
-{
-    InstallExplorerBarServices(std::make_shared<MainFrameExplorerBarServices>(this));
-    if (IconExplorerPage* page = GetExplorerPage()) {
-        wxWeakRef<MainFrame> self(this);
-        page->SetContextMenuAction(
-            [self](const wxPoint& point, const std::optional<ExplorerPreviewEntry>& entry, std::size_t generation) {
-                if (MainFrame* frame = self.get())
-                    frame->ShowExplorerContextMenu(point, entry, generation);
-            });
-    }
+    InstallExplorerBarServices(std::make_shared<MainWindowExplorerBarServices>(frame, *this));
+    if (m_page)
+        m_page->SetContextMenuAction([this](const wxPoint& point, const std::optional<ExplorerPreviewEntry>& entry,
+                                            std::size_t generation) { ShowContextMenu(point, entry, generation); });
     // Close and Save chosen from a context menu whose target is not (or no
-    // longer) the open document do nothing. Bound after the window's own
-    // handlers, so this runs first.
-    Bind(
+    // longer) the open document do nothing.
+    frame.Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event) {
             if (event.GetId() != kCommandSave && event.GetId() != kCommandClose) {
@@ -186,23 +175,25 @@ void MainFrame::BindExplorerMenuEvents()
         kCommandSave, kCommandClose);
 }
 
-void MainFrame::SetExplorerEntryResolver(std::shared_ptr<ExplorerEntryResolver> resolver)
+ExplorerMenuController::~ExplorerMenuController()
 {
-    m_explorerResolver = std::move(resolver);
+    if (IconExplorerPage* page = m_page.get())
+        page->SetContextMenuAction({});
 }
 
-const ExplorerEntryResolver& MainFrame::ExplorerResolver() const
+const ExplorerEntryResolver& ExplorerMenuController::Resolver() const
 {
     static const ExplorerEntryResolver plain;
-    return m_explorerResolver ? *m_explorerResolver : plain;
+    return m_resolver ? *m_resolver : plain;
 }
 
-void MainFrame::ShowExplorerContextMenu(const wxPoint& screenPoint, const std::optional<ExplorerPreviewEntry>& entry,
-                                        std::size_t generation)
+void ExplorerMenuController::ShowContextMenu(const wxPoint& screenPoint,
+                                             const std::optional<ExplorerPreviewEntry>& entry, std::size_t generation)
 {
-    if (!m_explorerPage || !IsExplorerShown() || !m_workspaceState || m_workspaceState->closed)
+    IconExplorerPage* page = m_page.get();
+    if (!page || !m_host.explorerShown())
         return;
-    const ExplorerEntryResolver& resolver = ExplorerResolver();
+    const ExplorerEntryResolver& resolver = Resolver();
     std::optional<ExplorerResolvedEntry> resolved;
     if (entry)
         resolved = resolver.ResolveForContextMenu(generation, *entry);
@@ -211,8 +202,8 @@ void MainFrame::ShowExplorerContextMenu(const wxPoint& screenPoint, const std::o
     content.selectedEntries = resolver.SelectedEntryCount();
     if (resolved) {
         content.targetKind = resolved->kind;
-        m_explorerContextTarget = ExplorerContextTarget{*resolved, generation};
-        const qvSvgDocument* document = ActiveDocument();
+        m_target = ExplorerContextTarget{*resolved, generation};
+        const qvSvgDocument* document = m_host.activeDocument();
         if (resolved->kind == kExplorerEntrySvgFile && document &&
             IsSamePath(resolved->entry.path, document->GetFilePath().utf8_string())) {
             content.targetIsOpenDocument = true;
@@ -225,29 +216,29 @@ void MainFrame::ShowExplorerContextMenu(const wxPoint& screenPoint, const std::o
     BuildExplorerContextMenu(menu, content);
     // Commands chosen from the menu run before PopupMenu returns, with the
     // target still remembered.
-    m_explorerPage->PopupMenu(&menu, m_explorerPage->ScreenToClient(screenPoint));
-    m_explorerContextTarget.reset();
+    page->PopupMenu(&menu, page->ScreenToClient(screenPoint));
+    m_target.reset();
 }
 
-bool MainFrame::IsContextTargetTheOpenDocument() const
+bool ExplorerMenuController::IsContextTargetTheOpenDocument() const
 {
-    if (!m_explorerContextTarget)
+    if (!m_target)
         return true;
-    const ExplorerEntryResolver& resolver = ExplorerResolver();
+    const ExplorerEntryResolver& resolver = Resolver();
     const std::optional<std::size_t> current = resolver.CurrentGeneration();
-    const std::size_t generation = m_explorerContextTarget->generation;
+    const std::size_t generation = m_target->generation;
     if (!current || *current != generation)
         return false;
     const std::optional<ExplorerResolvedEntry> resolved =
-        resolver.ResolveForContextMenu(generation, m_explorerContextTarget->entry.entry);
+        resolver.ResolveForContextMenu(generation, m_target->entry.entry);
     if (!resolved || resolved->kind != kExplorerEntrySvgFile || !resolver.IsActivationCurrent(*resolved, generation))
         return false;
-    const qvSvgDocument* document = ActiveDocument();
+    const qvSvgDocument* document = m_host.activeDocument();
     return document && document->GetElementModel() &&
            IsSamePath(resolved->entry.path, document->GetFilePath().utf8_string());
 }
 
-void MainFrame::ApplyExplorerPreviewOption(int id)
+void ExplorerMenuController::ApplyPreviewOption(int id)
 {
     // The thumbnail grid's background and size choices come with the
     // Explorer's browser; without them an option changes nothing.

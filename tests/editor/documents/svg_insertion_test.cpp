@@ -5,14 +5,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
-#include "editor/frame/SvgInsertion.h"
-#include "frame_wx_app.h"
+#include <wx/init.h>
+
+#include "editor/documents/SvgInsertion.h"
 #include "svg/document/DocumentServices.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The toolkit's strings, translations and XML reader, without a window.
+class ToolkitBase : public ::testing::Environment {
+    void SetUp() override { m_toolkit = std::make_unique<wxInitializer>(); }
+    void TearDown() override { m_toolkit.reset(); }
+    std::unique_ptr<wxInitializer> m_toolkit;
+};
+::testing::Environment* const g_toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitBase);
 
 class InsertionAnswers : public swsvg::DocumentServices {
 public:

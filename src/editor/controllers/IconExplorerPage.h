@@ -10,7 +10,7 @@
 
 #include <wx/panel.h>
 
-#include "editor/frame/MainFrame.h"
+#include "editor/controllers/ExplorerPreviewController.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "editor/frame/LayoutSettings.h"
+#include "editor/controllers/LayoutSettings.h"
 
 #include <wx/config.h>
 

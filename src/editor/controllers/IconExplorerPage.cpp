@@ -1,4 +1,4 @@
-#include "editor/frame/IconExplorerPage.h"
+#include "editor/controllers/IconExplorerPage.h"
 
 namespace sw {
 

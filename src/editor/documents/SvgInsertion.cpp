@@ -1,4 +1,4 @@
-#include "editor/frame/SvgInsertion.h"
+#include "editor/documents/SvgInsertion.h"
 
 #include <filesystem>
 

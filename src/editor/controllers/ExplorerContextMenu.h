@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "editor/frame/MainFrame.h"
+#include "editor/controllers/ExplorerPreviewController.h"
 
 class wxMenu;
 namespace swsvg {
@@ -16,6 +16,22 @@ struct InlineSvgContext;
 }
 
 namespace sw {
+
+// The kinds of Explorer entry a command can resolve to.
+enum ExplorerEntryKind : int { kExplorerEntryFolder = 1, kExplorerEntrySvgFile = 2 };
+
+// An Explorer entry resolved against the presentation it was listed in.
+struct ExplorerResolvedEntry {
+    ExplorerPreviewEntry entry;
+    int kind = 0;
+};
+
+// What the Explorer context menu acts on while it is open: the entry it was
+// opened on and the presentation generation it was listed in.
+struct ExplorerContextTarget {
+    ExplorerResolvedEntry entry;
+    std::size_t generation = 0;
+};
 
 // The Explorer's entries and selection as the context menu and the Close
 // and Save commands read them. The Explorer's controller installs its own;

@@ -1,4 +1,4 @@
-#include "editor/frame/AutoSave.h"
+#include "editor/documents/AutoSave.h"
 
 #include <charconv>
 #include <cstdio>

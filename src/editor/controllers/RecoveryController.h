@@ -1,0 +1,56 @@
+// Crash recovery beside the main window: the timer that keeps this editor's
+// recovery copy current, and the question that offers the copy of an editor
+// that quit unexpectedly. What is written and deleted is the recovery
+// session's (editor/documents); opening a copy is the document road's.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/longlong.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+class qvSvgDocument;
+class wxEvtHandler;
+
+namespace sw {
+
+class RecoverySession;
+
+class RecoveryController {
+public:
+    struct Host {
+        std::function<qvSvgDocument*()> activeDocument;
+        // Opens a recovery copy as unsaved work; false when it could not.
+        std::function<bool(const wxString& path)> openCopy;
+    };
+
+    // Finds a copy to offer, starts the timer and, when there is a copy,
+    // queues the Recover Unsaved Work command on `window`.
+    RecoveryController(wxEvtHandler& window, Host host);
+    ~RecoveryController();
+
+    // Writes, refreshes or deletes this editor's recovery copy; never throws.
+    void DoAutoSave();
+    // The timer's step at `nowMs` (milliseconds of wxGetLocalTimeMillis);
+    // true when it ran DoAutoSave.
+    bool AutoSaveTick(wxLongLong nowMs);
+    // Recover unsaved work: asks about the offered copy and opens it on Yes.
+    void OfferRecovery();
+    // Whether a copy was found at construction and not yet answered.
+    bool HasRecoveryToOffer() const;
+    wxString GetAutoSavePath() const;
+    wxString GetRecoveryPath() const;
+    // Unsaved work whose close was never agreed to keeps its copy, written
+    // with its last state.
+    void KeepCopyOfUnsavedWork();
+
+private:
+    Host m_host;
+    std::unique_ptr<RecoverySession> m_session;
+    // After the session, so that it stops before the copy goes.
+    wxTimer m_timer;
+};
+
+}  // namespace sw

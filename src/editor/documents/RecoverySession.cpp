@@ -1,0 +1,104 @@
+#include "editor/documents/RecoverySession.h"
+
+#include <system_error>
+
+#include "platform/FileIo.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+RecoverySession::RecoverySession(const std::filesystem::path& folder, std::uint64_t processId, std::int64_t nowMs)
+    : m_writer(folder / AutoSaveFileName(processId)), m_lastSave(nowMs)
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    // Look before taking this editor's own lock: a copy under this very
+    // process id was left by an earlier process that had the same id.
+    m_offered = FindRecoveryFile(folder, m_offeredLock);
+    if (!m_offered.empty() && m_offered == m_writer.Path())
+        m_ownLock = std::move(m_offeredLock);
+    else
+        m_ownLock.Acquire(folder / AutoSaveLockName(processId), true);
+}
+
+RecoverySession::~RecoverySession()
+{
+    // Work that was never saved nor knowingly dropped keeps its copy for
+    // the next start; so does a copy that was found but never answered.
+    if (!m_keepOwnCopy)
+        m_writer.Remove();
+    DropRecoveredCopy();
+    if (m_offeredLock.IsHeld())
+        m_offeredLock.Release(false);
+    m_ownLock.Release(true);
+}
+
+void RecoverySession::DropRecoveredCopy()
+{
+    if (!m_recoveredFrom.empty() && m_recoveredFrom != m_writer.Path())
+        swplatform::RemoveFile(m_recoveredFrom);
+    m_recoveredFrom.clear();
+    m_recoveredDocument = nullptr;
+    if (m_recoveredLock.IsHeld())
+        m_recoveredLock.Release(true);
+}
+
+void RecoverySession::Save(const qvSvgDocument* document)
+{
+    // Until the question about a copy under this editor's own name is
+    // answered, that copy is someone else's work.
+    if (!m_offered.empty() && m_offered == m_writer.Path())
+        return;
+    const AutoSaveWriter::Result result = m_writer.Update(document);
+    if (m_recoveredFrom.empty())
+        return;
+    const bool stillShown =
+        document && document == m_recoveredDocument && document->GetDocumentGeneration() == m_recoveredGeneration;
+    if (!stillShown || result == AutoSaveWriter::Result::Written || result == AutoSaveWriter::Result::Unchanged ||
+        result == AutoSaveWriter::Result::Deleted)
+        DropRecoveredCopy();
+}
+
+bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
+{
+    // Another document became the active one: its copy replaces the last.
+    const std::uint64_t generation = document ? document->GetDocumentGeneration() : 0;
+    const bool switched = document != m_lastDocument || generation != m_lastGeneration;
+    m_lastDocument = document;
+    m_lastGeneration = generation;
+    const std::int64_t elapsedSeconds = (nowMs - m_lastSave) / 1000;
+    if (!switched && elapsedSeconds < intervalSeconds)
+        return false;
+    Save(document);
+    m_lastSave = nowMs;
+    return true;
+}
+
+std::filesystem::path RecoverySession::TakeOffer()
+{
+    std::filesystem::path copy;
+    copy.swap(m_offered);
+    return copy;
+}
+
+void RecoverySession::Recovered(const std::filesystem::path& copy, const qvSvgDocument* document)
+{
+    m_recoveredFrom = copy;
+    if (copy != m_writer.Path())
+        m_recoveredLock = std::move(m_offeredLock);
+    m_recoveredDocument = document;
+    m_recoveredGeneration = document ? document->GetDocumentGeneration() : 0;
+}
+
+void RecoverySession::Declined(const std::filesystem::path& copy)
+{
+    if (copy == m_writer.Path()) {
+        m_writer.Remove();
+        return;
+    }
+    swplatform::RemoveFile(copy);
+    m_offeredLock.Release(true);
+}
+
+}  // namespace sw

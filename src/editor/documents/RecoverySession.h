@@ -1,0 +1,70 @@
+// One editor's part in crash recovery, without a window: its own recovery
+// copy and lock, the copy another editor left behind that it may offer, and
+// the copy the shown work was recovered from. The main window's recovery
+// controller asks the question and runs the timer; this decides what is
+// written, kept and deleted.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "editor/documents/AutoSave.h"
+#include "platform/FileLock.h"
+
+class qvSvgDocument;
+
+namespace sw {
+
+class RecoverySession {
+public:
+    // Looks for a copy to offer in `folder` before taking the lock of this
+    // editor's own copy there; `nowMs` starts the auto-save interval.
+    RecoverySession(const std::filesystem::path& folder, std::uint64_t processId, std::int64_t nowMs);
+    // A normal end leaves no copy behind, unless KeepOwnCopy was called.
+    ~RecoverySession();
+    RecoverySession(const RecoverySession&) = delete;
+    RecoverySession& operator=(const RecoverySession&) = delete;
+
+    const std::filesystem::path& OwnCopy() const { return m_writer.Path(); }
+    // The copy found at start-up while it is not yet answered; empty otherwise.
+    const std::filesystem::path& Offered() const { return m_offered; }
+
+    // Writes, refreshes or deletes the own copy for the shown document, and
+    // drops the recovered copy once its work is safe or no longer shown.
+    void Save(const qvSvgDocument* document);
+    // The timer's step: saves when another document is shown or the
+    // interval has passed since the last save; true when it saved.
+    bool Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds);
+    // The own copy stays on disk when the session ends.
+    void KeepOwnCopy() { m_keepOwnCopy = true; }
+
+    // The offer is answered: the copy to open on Yes (empty when there was
+    // none). After Yes, Recovered or NotRecovered follows.
+    std::filesystem::path TakeOffer();
+    // The copy's work is shown as `document`.
+    void Recovered(const std::filesystem::path& copy, const qvSvgDocument* document);
+    // No: the copy is deleted.
+    void Declined(const std::filesystem::path& copy);
+
+private:
+    void DropRecoveredCopy();
+
+    AutoSaveWriter m_writer;
+    bool m_keepOwnCopy = false;
+    swplatform::HeldFileLock m_ownLock;
+    // The copy found at start-up, its lock held while it is offered.
+    std::filesystem::path m_offered;
+    swplatform::HeldFileLock m_offeredLock;
+    // The copy the shown work came from, deleted once that work is safe in
+    // this editor's own copy, saved, or no longer shown.
+    std::filesystem::path m_recoveredFrom;
+    swplatform::HeldFileLock m_recoveredLock;
+    const qvSvgDocument* m_recoveredDocument = nullptr;
+    std::uint64_t m_recoveredGeneration = 0;
+
+    std::int64_t m_lastSave = 0;
+    const qvSvgDocument* m_lastDocument = nullptr;
+    std::uint64_t m_lastGeneration = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,294 @@
+// Recovery copies without a window: the copy's text and atomic write, which
+// copies a starting editor offers (liveness by lock, not process id), and
+// what one editor's recovery session writes, keeps and deletes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/documents/AutoSave.h"
+#include "editor/documents/RecoverySession.h"
+#include "platform/FileIo.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kRecoveryIcon[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                             "viewBox=\"0 0 24 24\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" "
+                             "fill=\"#e04020\"/></svg>";
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class RecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-recovery-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        m_data = m_root / "Shapewright";
+        fs::create_directories(m_data);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+    static std::unique_ptr<qvSvgDocument> Document(const wxString& path)
+    {
+        auto document = std::make_unique<qvSvgDocument>();
+        EXPECT_TRUE(document->LoadFromData(wxString::FromUTF8(kRecoveryIcon), path, true));
+        return document;
+    }
+    std::vector<std::string> DataFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_data))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_root;
+    fs::path m_data;
+};
+
+TEST_F(RecoveryTest, CopyFollowsUnsavedChangesAndSkipsUnchangedTriggers)
+{
+    const fs::path copy = m_data / "AutoSave_9.svg";
+    sw::AutoSaveWriter writer(copy);
+    EXPECT_EQ(writer.Update(nullptr), sw::AutoSaveWriter::Result::Nothing);
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Deleted) << "nothing unsaved";
+    EXPECT_FALSE(fs::exists(copy));
+
+    document->NoteChange();
+    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
+    const std::string first = ReadText(copy);
+    EXPECT_EQ(first.rfind("<!--" + (m_root / "star.svg").string() + "-->\n", 0), 0u) << first;
+    EXPECT_NE(first.find("<svg"), std::string::npos);
+    struct stat written {};
+    ASSERT_EQ(stat(copy.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0600u);
+
+    // Nothing changed: no text is made and the file is not touched.
+    EXPECT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Unchanged);
+    struct stat again {};
+    ASSERT_EQ(stat(copy.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, written.st_ino);
+    EXPECT_EQ(again.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+
+    // A repaired source is written with the marker line.
+    document->MarkModified();
+    ASSERT_EQ(writer.Update(document.get()), sw::AutoSaveWriter::Result::Written);
+    const std::string marked = ReadText(copy);
+    EXPECT_NE(marked.find("-->\n" + std::string(swsvg::kRepairMarker) + "\n"), std::string::npos) << marked;
+
+    // Saved (or undone to the saved state): the copy goes.
+    document->MarkSaved();
+    document->SetModified(false);
+    qvSvgDocument plain;
+    ASSERT_TRUE(plain.LoadFromData(wxString::FromUTF8(kRecoveryIcon), wxString(), true));
+    EXPECT_EQ(writer.Update(&plain), sw::AutoSaveWriter::Result::Deleted);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "no temporary file stays";
+}
+
+TEST_F(RecoveryTest, HeaderOfAnUntitledOrOddlyNamedDocumentStaysOneComment)
+{
+    const struct {
+        std::string path;
+        std::string header;
+    } cases[] = {
+        {"", "<!--Untitled"},
+        {"/x/a--b-->.svg", "<!--/x/a- -b- ->.svg-->\n"},
+    };
+    for (const auto& c : cases) {
+        auto document = Document(wxString::FromUTF8(c.path));
+        if (c.path.empty())
+            document->SetFileName(wxS("Untitled.svg"));
+        document->NoteChange();
+        const std::string copy = sw::BuildRecoveryCopy(*document);
+        EXPECT_EQ(copy.rfind(c.header, 0), 0u) << copy.substr(0, 40);
+        EXPECT_EQ(copy.find("-->"), copy.find('\n') - 3) << "the header ends on its own line";
+        EXPECT_EQ(sw::RecoveryCopySourceName(copy).empty(), false);
+    }
+}
+
+TEST_F(RecoveryTest, UninspectableDestinationFailsAndKeepsWhatIsThere)
+{
+    const fs::path copy = m_data / "AutoSave_9.svg";
+    fs::create_directories(copy / "inside");
+    auto document = Document(wxString());
+    document->NoteChange();
+    sw::AutoSaveWriter writer(copy);
+    std::string error;
+    EXPECT_EQ(writer.Update(document.get(), &error), sw::AutoSaveWriter::Result::Failed);
+    EXPECT_EQ(error, "The recovery destination cannot be inspected.");
+    EXPECT_TRUE(fs::is_directory(copy / "inside"));
+}
+
+TEST_F(RecoveryTest, OnlyCopiesWithAPositiveNumberAndNoLiveWriterAreOffered)
+{
+    for (const char* name : {"AutoSave_0.svg", "AutoSave_x.svg", "AutoSave_12a.svg", "AutoSave_-3.svg", "AutoSave_.svg",
+                             "Other_5.svg", "AutoSave_31.svg"})
+        std::ofstream(m_data / name) << kRecoveryIcon;
+    fs::create_directory(m_data / "AutoSave_40.svg");
+    // A running editor holds the lock of its copy.
+    swplatform::HeldFileLock live;
+    ASSERT_FALSE(live.Acquire(m_data / "AutoSave_31.lock", true));
+    swplatform::HeldFileLock taken;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path());
+
+    std::ofstream(m_data / "AutoSave_77.svg") << kRecoveryIcon;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / "AutoSave_77.svg");
+    EXPECT_TRUE(taken.IsHeld());
+    // Held while offered: a second editor starting now passes it by.
+    swplatform::HeldFileLock second;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, second), fs::path());
+    EXPECT_EQ(sw::FindRecoveryFile(m_root / "missing", second), fs::path());
+}
+
+TEST_F(RecoveryTest, CopyOfAKilledWriterIsOfferedWhateverItsProcessId)
+{
+    // The copy names this very process, as when an id is reused: only the
+    // lock decides.
+    const std::uint64_t self = swplatform::CurrentProcessId();
+    std::ofstream(m_data / sw::AutoSaveFileName(self)) << kRecoveryIcon;
+    const fs::path lock = m_data / sw::AutoSaveLockName(self);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        if (write(ready[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    swplatform::HeldFileLock taken;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), fs::path()) << "its writer still runs";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / sw::AutoSaveFileName(self));
+}
+
+TEST_F(RecoveryTest, SessionWritesItsOwnCopyAndLeavesNoneAtANormalEnd)
+{
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    document->NoteChange();
+    fs::path own;
+    {
+        sw::RecoverySession session(m_data, 4101, 0);
+        own = session.OwnCopy();
+        EXPECT_EQ(own, m_data / sw::AutoSaveFileName(4101));
+        EXPECT_TRUE(session.Offered().empty());
+        session.Save(document.get());
+        EXPECT_TRUE(fs::exists(own));
+    }
+    EXPECT_FALSE(fs::exists(own)) << "nothing kept it";
+    {
+        sw::RecoverySession session(m_data, 4101, 0);
+        session.Save(document.get());
+        session.KeepOwnCopy();
+    }
+    EXPECT_TRUE(fs::exists(own)) << "unsaved work whose close was never agreed to";
+}
+
+TEST_F(RecoveryTest, SessionLeavesAnOfferedCopyUnderItsOwnNameAloneUntilAnswered)
+{
+    const fs::path copy = m_data / sw::AutoSaveFileName(4102);
+    std::ofstream(copy) << "<!--star.svg-->\n" << kRecoveryIcon;
+    const std::string left = ReadText(copy);
+    auto document = Document(wxString());
+    document->NoteChange();
+
+    sw::RecoverySession session(m_data, 4102, 0);
+    ASSERT_EQ(session.Offered(), copy);
+    session.Save(document.get());
+    EXPECT_EQ(ReadText(copy), left) << "another editor's work";
+    EXPECT_EQ(session.TakeOffer(), copy);
+    EXPECT_TRUE(session.Offered().empty());
+    session.Declined(copy);
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(RecoveryTest, SessionDropsARecoveredCopyOnceItsWorkIsSafeOrGone)
+{
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    document->NoteChange();
+    auto other = Document(wxString());
+    const struct {
+        const char* name;
+        const qvSvgDocument* saved;
+    } cases[] = {
+        {"written to the own copy", document.get()},
+        {"another document is shown", other.get()},
+        {"nothing is shown", nullptr},
+    };
+    for (const auto& c : cases) {
+        const fs::path copy = m_data / "AutoSave_77.svg";
+        std::ofstream(copy) << "<!--star.svg-->\n" << kRecoveryIcon;
+        sw::RecoverySession session(m_data, 4103, 0);
+        ASSERT_EQ(session.Offered(), copy) << c.name;
+        session.Recovered(session.TakeOffer(), document.get());
+        EXPECT_TRUE(fs::exists(copy)) << c.name;
+        session.Save(c.saved);
+        EXPECT_FALSE(fs::exists(copy)) << c.name;
+        EXPECT_FALSE(fs::exists(m_data / "AutoSave_77.lock")) << c.name;
+    }
+
+    // No deletes another editor's copy and its lock.
+    std::ofstream(m_data / "AutoSave_78.svg") << kRecoveryIcon;
+    sw::RecoverySession session(m_data, 4103, 0);
+    session.Declined(session.TakeOffer());
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_78.svg"));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_78.lock"));
+}
+
+TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAfterTheInterval)
+{
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    document->NoteChange();
+    sw::RecoverySession session(m_data, 4104, 1000);
+    const struct {
+        const qvSvgDocument* shown;
+        std::int64_t now;
+        bool saves;
+    } steps[] = {
+        {nullptr, 1500, false},
+        {document.get(), 1600, true},
+        {document.get(), 1700, false},
+        {document.get(), 1600 + 29999, false},
+        {document.get(), 1600 + 30000, true},
+        {nullptr, 1600 + 30001, true},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(session.Tick(step.shown, step.now, 30), step.saves) << step.now;
+}
+
+}  // namespace
