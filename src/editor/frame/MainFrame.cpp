@@ -301,7 +301,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     BindToolsEvents();
     BindPathToolsEvents();
     BindCommandTable();
-    BindSaveMenuLabel(*this);
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
         *this, GetExplorerPage(),

@@ -597,9 +597,9 @@ public:
     wxString ChooseOpenPath(const wxString& message, const wxString& folder) override;
 };
 
-// The Save item's label and help follow where Save writes to; bound after
-// the action table's rules, which it hands the event on to.
-void BindSaveMenuLabel(MainFrame& frame);
+// The Save item's label and help follow where Save writes to; the command
+// table's Save row calls it before the row's rules.
+void UpdateSaveMenuLabel(MainFrame& frame, wxUpdateUIEvent& event);
 
 // The main window's status bar field widths at the display scale factor:
 // -1 (stretching), S(150), S(96).

@@ -255,6 +255,11 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             command(kCommandGrid, kCommandGrid, [](MainFrame& f, Menu& e) { f.OnGridCommand(e); }),
             command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu& e) { f.OnViewSvgCode(e); }),
 
+            updater(kCommandSave, kCommandSave,
+                    [](MainFrame& f, Update& e) {
+                        UpdateSaveMenuLabel(f, e);
+                        ApplyRowRules(f, e);
+                    }),
             updater(kToolText, kToolText,
                     [](MainFrame& f, Update& e) {
                         ApplyRowRules(f, e);

@@ -1146,23 +1146,15 @@ void MainFrame::BindDocumentEvents()
     Bind(wxEVT_MENU, &MainFrame::OnOpenNewWindow, this, kCommandOpenInNewWindow);
 }
 
-void BindSaveMenuLabel(MainFrame& frame)
+void UpdateSaveMenuLabel(MainFrame& frame, wxUpdateUIEvent& event)
 {
-    // The row's rule enables the item; this names what Save writes to, so it
-    // passes the event on to the rule.
-    frame.Bind(
-        wxEVT_UPDATE_UI,
-        [&frame](wxUpdateUIEvent& event) {
-            const qvSvgDocument* document = frame.ActiveDocument();
-            const std::optional<swsvg::InlineSvgContext> binding =
-                document ? document->GetInlineEditBinding() : std::nullopt;
-            event.SetText(MakeSaveMenuLabel(binding));
-            if (wxMenuBar* bar = frame.GetMenuBar())
-                if (wxMenuItem* item = bar->FindItem(kCommandSave))
-                    item->SetHelp(MakeSaveCommandHelp(binding));
-            event.Skip();
-        },
-        kCommandSave);
+    // The row's rule enables the item; this names what Save writes to.
+    const qvSvgDocument* document = frame.ActiveDocument();
+    const std::optional<swsvg::InlineSvgContext> binding = document ? document->GetInlineEditBinding() : std::nullopt;
+    event.SetText(MakeSaveMenuLabel(binding));
+    if (wxMenuBar* bar = frame.GetMenuBar())
+        if (wxMenuItem* item = bar->FindItem(kCommandSave))
+            item->SetHelp(MakeSaveCommandHelp(binding));
 }
 
 }  // namespace sw

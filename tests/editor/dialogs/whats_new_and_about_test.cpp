@@ -106,8 +106,19 @@ TEST(WhatsNewPage, DarkRecolouringAndTheContentPolicy)
     }
 }
 
+// Once a web view has existed in a process, the toolkit's simulated input no
+// longer reaches the dialogs shown after it; the web view's windows are
+// therefore tested in a process of their own. The About box goes there too:
+// the keyboard tests of other dialogs that ran after it in one process lost
+// their keys.
+constexpr const char* kWebViewChildVariable = "SW_WEBVIEW_TEST_CHILD";
+
+bool InWebViewChild() { return std::getenv(kWebViewChildVariable) != nullptr; }
+
 TEST(AboutDialog, TitleYearAndHowItEnds)
 {
+    if (!InWebViewChild())
+        GTEST_SKIP() << "runs in the child started by WhatsNewDialogParent";
     if (!real_input::Available())
         GTEST_SKIP() << "needs xdotool and the virtual display";
     const wxString year = wxString::Format("%d", wxDateTime::Now().GetYear());
@@ -149,13 +160,6 @@ TEST(AboutDialog, TitleYearAndHowItEnds)
     modal_test::UseAppearance(sw::kAppearanceLight);
 }
 
-// Once a web view has existed in a process, the toolkit's simulated input no
-// longer reaches the dialogs shown after it; the web view's windows are
-// therefore tested in a process of their own.
-constexpr const char* kWebViewChildVariable = "SW_WEBVIEW_TEST_CHILD";
-
-bool InWebViewChild() { return std::getenv(kWebViewChildVariable) != nullptr; }
-
 TEST(WhatsNewDialogParent, RunsTheWebViewTestsInAChild)
 {
     if (InWebViewChild())
@@ -165,10 +169,10 @@ TEST(WhatsNewDialogParent, RunsTheWebViewTestsInAChild)
     int status = -1;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string out = real_input::Run({"env", std::string(kWebViewChildVariable) + "=1", self,
-                                             "--gtest_filter=WhatsNewDialog.*"},
+                                             "--gtest_filter=WhatsNewDialog.*:AboutDialog.*"},
                                             &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
 }
 
 TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
