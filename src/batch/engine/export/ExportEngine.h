@@ -55,6 +55,12 @@ public:
                      std::string& message, std::vector<IconExplorerExportDiagnostic>& diagnostics,
                      bool* serviceFailed = nullptr) const;
 
+    // Checks the request, freezes every input and generates every output once
+    // to record its size and hash. Returns a "planned" plan with its id, or a
+    // "rejected" or "cancelled" one whose findings say why. Never throws.
+    IconExplorerExportPlan Plan(const IconExplorerExportRequest& request,
+                                const std::function<bool()>& cancel = {}) const;
+
     const IconExplorerExportHooks& Hooks() const { return m_hooks; }
     bool HasTransform() const { return static_cast<bool>(m_transform); }
 
