@@ -408,6 +408,16 @@ std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::stri
     return {};
 }
 
+std::error_code OpenForAppendIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),
+                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
 std::error_code SyncFolder(const ScopedFileHandle& folder)
 {
     // A path-only descriptor cannot be flushed; a readable one of the same

@@ -168,6 +168,9 @@ std::error_code RenameNoReplaceBetween(const ScopedFileHandle& fromFolder, const
 // Opens an existing regular file inside a held folder for reading; a link is
 // refused (ELOOP) and a FIFO does not block.
 std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle);
+// Opens an existing regular file inside a held folder for appending; a link
+// is refused (ELOOP).
+std::error_code OpenForAppendIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle);
 // Flushes the held folder's entries, so that creates and renames in it
 // survive a power loss.
 std::error_code SyncFolder(const ScopedFileHandle& folder);

@@ -16,6 +16,16 @@ namespace sw {
 
 class BatchStyleSnapshot;
 
+struct IconExplorerExportApplyResult {
+    IconExplorerExportOutcome outcome = IconExplorerExportOutcome::rejected;
+    std::string planId;
+    std::vector<IconExplorerExportOutput> committedOutputs;
+    std::vector<IconExplorerExportDiagnostic> diagnostics;
+    std::filesystem::path recoveryFolder;
+    std::vector<std::filesystem::path> committedPaths;
+    std::vector<std::filesystem::path> unrecoveredPaths;
+};
+
 // Produces every non-transforming output (versions, minified SVG, XAML,
 // raster and icon files), and svg_geometry without a transform service.
 // `sizes`: one square size for generated PNGs, the icon sizes for ico and
@@ -60,6 +70,20 @@ public:
     // "rejected" or "cancelled" one whose findings say why. Never throws.
     IconExplorerExportPlan Plan(const IconExplorerExportRequest& request,
                                 const std::function<bool()>& cancel = {}) const;
+
+    // Carries out an approved plan: checks it and every planned file again,
+    // renders every output again into a private staging folder, verifies
+    // it against the plan and moves the outputs into place, rolling back or
+    // leaving a recovery journal when anything moved. Every write goes
+    // through folders held open, never through a path looked up again.
+    IconExplorerExportApplyResult Apply(const IconExplorerExportPlan& plan, const std::string& approvedId,
+                                        const IconExplorerExportContext& context,
+                                        const std::function<bool()>& cancel = {}) const;
+
+    // Composes one planned base/overlay pair again and renders both pictures
+    // at 96 pixels, only when the pair still gives the approved bytes.
+    bool ValidatePreview(const IconExplorerExportPlan& plan, std::size_t outputIndex, std::string& basePreview,
+                         std::string& composedPreview, std::string& message) const;
 
     const IconExplorerExportHooks& Hooks() const { return m_hooks; }
     bool HasTransform() const { return static_cast<bool>(m_transform); }
