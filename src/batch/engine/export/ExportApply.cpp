@@ -12,6 +12,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportFingerprint.h"
 #include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportRenderCache.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
@@ -414,12 +415,44 @@ private:
 
     // ---- phase 3 ----
 
+    // Renders the next outputs on the workers from a fresh read of their
+    // inputs; each result is used only when the serial step read the same
+    // bytes.
+    void RenderAhead(std::size_t first, std::size_t last)
+    {
+        m_ahead.Clear();
+        std::map<std::size_t, std::string> bytes;
+        std::vector<ExportRenderCache::Job> jobs;
+        for (std::size_t i = first; i < last; ++i) {
+            const IconExplorerExportOutput& output = m_plan.outputs[i];
+            if (output.overlayIndex || !ExportRenderCache::RendersAhead(output.format))
+                continue;
+            const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
+            if (!bytes.count(output.inputIndex)) {
+                IconExplorerExportFileSnapshot snapshot;
+                std::string read;
+                std::string message;
+                if (!input.Freeze(snapshot, &read, message, m_plan.options.sourceByteLimit, false) ||
+                    snapshot != input.snapshot)
+                    continue;
+                bytes[output.inputIndex] = std::move(read);
+            }
+            jobs.push_back({output.inputIndex, &input, &bytes[output.inputIndex], input.snapshot.sha256,
+                            output.format, output.sizes});
+        }
+        m_ahead.Fill(m_engine, std::move(jobs), m_plan.options.currentColor, m_engine.RenderWorkers());
+    }
+
     bool Stage()
     {
         std::string bytes;
         std::size_t lastInput = m_plan.inputs.size();
+        const unsigned workers = m_engine.RenderWorkers();
+        const std::size_t block = std::size_t(workers) * 16;
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
+            if (workers > 1 && i % block == 0)
+                RenderAhead(i, std::min(i + block, m_plan.outputs.size()));
             if (Cancelled()) {
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
@@ -454,9 +487,13 @@ private:
                                "validation", "diagnostics_changed");
             } else {
                 IconExplorerExportTransformDetails details;
-                if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
-                                                m_plan.options.currentColor, generated, message, &details,
-                                                &serviceFailed)) {
+                bool ok = false;
+                if (!m_ahead.Take(output.inputIndex, output.format, output.sizes, input.snapshot.sha256, ok, generated,
+                                  message, serviceFailed))
+                    ok = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
+                                                    m_plan.options.currentColor, generated, message, &details,
+                                                    &serviceFailed);
+                if (!ok) {
                     const bool transform = IsVersionFormat(output.format) || IsTransformFormat(output.format);
                     AddServiceFailure(m_result.diagnostics, details.diagnostics, message, input.path,
                                       transform ? "transform" : "render", serviceFailed);
@@ -835,6 +872,7 @@ private:
     std::string m_stagingName;
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
+    ExportRenderCache m_ahead;
     bool m_journalWritten = false;
     bool m_stagingRemoved = false;
     bool m_touched = false;

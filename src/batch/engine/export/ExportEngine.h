@@ -85,6 +85,12 @@ public:
     bool ValidatePreview(const IconExplorerExportPlan& plan, std::size_t outputIndex, std::string& basePreview,
                          std::string& composedPreview, std::string& message) const;
 
+    // Bitmaps and other rendered outputs are made on this many workers (at
+    // least one); the render callback must then be safe to call from several
+    // threads at once. Results, order and findings are those of one worker.
+    void SetRenderWorkers(unsigned workers) { m_workers = workers == 0 ? 1 : workers; }
+    unsigned RenderWorkers() const { return m_workers; }
+
     const IconExplorerExportHooks& Hooks() const { return m_hooks; }
     bool HasTransform() const { return static_cast<bool>(m_transform); }
 
@@ -93,6 +99,7 @@ private:
     IconExplorerExportHooks m_hooks;
     IconExplorerExportTransformCallback m_transform;
     IconExplorerExportComposeCallback m_compose;
+    unsigned m_workers = 1;
 };
 
 // Records a failed service call: its own findings, then "render_failed"

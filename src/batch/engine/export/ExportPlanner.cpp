@@ -10,6 +10,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportFingerprint.h"
 #include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportRenderCache.h"
 #include "common/text/Sha256.h"
 #include "svg/document/BatchInputChecks.h"
 
@@ -588,8 +589,9 @@ private:
         IconExplorerExportTransformDetails details;
         if (!overlayIndex) {
             CountReviewed(input);
-            ok = m_engine.RenderOrTransform(input, m_sourceBytes, format, sizes, o.currentColor, bytes, message,
-                                            &details, &serviceFailed);
+            if (!m_ahead.Take(index, format, sizes, input.snapshot.sha256, ok, bytes, message, serviceFailed))
+                ok = m_engine.RenderOrTransform(input, m_sourceBytes, format, sizes, o.currentColor, bytes, message,
+                                                &details, &serviceFailed);
             serviceDiagnostics = details.diagnostics;
         } else {
             const IconExplorerExportOverlay& overlay = m_plan.overlays[*overlayIndex];
@@ -753,13 +755,56 @@ private:
         return true;
     }
 
+    // Reads the next inputs once more and renders their bitmaps on the
+    // workers; the serial steps then take the results made from the bytes
+    // they froze themselves.
+    void RenderAhead(std::size_t first, std::size_t last)
+    {
+        const IconExplorerExportOptions& o = m_plan.options;
+        m_ahead.Clear();
+        m_aheadBytes.clear();
+        std::vector<ExportRenderCache::Job> jobs;
+        for (std::size_t i = first; i < last; ++i) {
+            const IconExplorerExportInput& input = m_plan.inputs[i];
+            IconExplorerExportFileSnapshot snapshot;
+            std::string bytes;
+            std::string message;
+            if (!input.Freeze(snapshot, &bytes, message, o.sourceByteLimit, false))
+                continue;
+            const std::string& kept = m_aheadBytes[i] = std::move(bytes);
+            auto add = [&](Format format, const std::vector<std::int32_t>& sizes) {
+                if (ExportRenderCache::RendersAhead(format))
+                    jobs.push_back({i, &input, &kept, snapshot.sha256, format, sizes});
+            };
+            if (o.memoryFormats) {
+                for (const IconExplorerExportDestination& d : o.destinations) {
+                    if (d.sourceIndex == i)
+                        add(d.format, d.sizes);
+                }
+            }
+            for (const std::int32_t n : o.pngSizes)
+                add(Format::Png, {n});
+            if (!o.icoSizes.empty())
+                add(Format::Ico, o.icoSizes);
+            for (const IconExplorerExportVersion& v : o.versions)
+                add(v.format, {});
+        }
+        m_ahead.Fill(m_engine, std::move(jobs), o.currentColor, m_engine.RenderWorkers());
+        m_aheadBytes.clear();
+    }
+
     void PlanOutputs()
     {
         m_claimed.assign(m_plan.options.destinations.size(), false);
+        const unsigned workers = m_engine.RenderWorkers();
+        const std::size_t block = std::size_t(workers) * 8;
         for (std::size_t i = 0; i < m_plan.inputs.size(); ++i) {
+            if (workers > 1 && i % block == 0)
+                RenderAhead(i, std::min(i + block, m_plan.inputs.size()));
             if (!PlanInput(i))
                 return;
         }
+        m_ahead.Clear();
         m_sourceBytes.clear();
         if (std::find(m_claimed.begin(), m_claimed.end(), false) != m_claimed.end()) {
             Fail("invalid_options", "The explicit destination list contains unmatched or duplicate artifacts.", {});
@@ -797,6 +842,8 @@ private:
     std::uint64_t m_existingTotal = 0;
     std::uint64_t m_generatedTotal = 0;
     std::string m_sourceBytes;
+    ExportRenderCache m_ahead;
+    std::map<std::size_t, std::string> m_aheadBytes;
     bool m_failureSeen = false;
     bool m_outputFailed = false;
     bool m_reviewedCounted = false;

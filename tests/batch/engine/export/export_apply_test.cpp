@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 bool EncodeRaster(const fs::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
                   std::uint32_t, std::string& output, std::string& message)
 {
-    return EncodeBatchRaster(bytes, *wxBLACK, ExportFormatName(format), sizes, output, message);
+    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
 }
 
 bool ComposeBadge(const fs::path&, const std::string& base, const fs::path&, const std::string& badge,
@@ -352,6 +352,35 @@ TEST_F(ExportApplyTest, PreviewsProveThePairStillMatches)
     const auto result = engine.Apply(plan, plan.id, request.context);
     EXPECT_EQ(result.outcome, Outcome::rejected);
     EXPECT_EQ(result.diagnostics.at(0).code, "explorer.export.overlay_changed");
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ExportApplyTest, SeveralRenderWorkersGiveTheSamePlanAndFiles)
+{
+    request.sources.clear();
+    for (int i = 0; i < 40; ++i)
+        request.sources.push_back(Write("many/i" + std::to_string(i) + ".svg", testing::SampleSvg(i)));
+    request.sources.push_back(Write("many/broken.svg", "<svg"));
+    IconExplorerBatchExport one(EncodeRaster);
+    IconExplorerBatchExport four(EncodeRaster);
+    four.SetRenderWorkers(4);
+    const auto serial = one.Plan(request);
+    const auto parallel = four.Plan(request);
+    EXPECT_EQ(serial.outcome, Outcome::rejected);  // the broken source
+    EXPECT_EQ(WritePlanText(serial), WritePlanText(parallel));
+
+    fs::remove(request.sources.back());
+    request.sources.pop_back();
+    const auto plan = PlanWith(four);
+    EXPECT_EQ(plan.id, PlanWith(one).id);
+    const auto result = four.Apply(plan, plan.id, request.context);
+    ASSERT_EQ(result.outcome, Outcome::completed) << Causes(result);
+    EXPECT_EQ(result.committedPaths.size(), 120u);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ bool EncodeForTest(const fs::path&, const std::string& bytes, Format format, con
         output = bytes + "<!-- " + ExportFormatName(format) + " -->";
         return true;
     }
-    return EncodeBatchRaster(bytes, *wxBLACK, ExportFormatName(format), sizes, output, message);
+    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
 }
 
 class ExportPlanTest : public testing::ExportScratch {

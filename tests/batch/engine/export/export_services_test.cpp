@@ -47,7 +47,7 @@ TEST(ExportServicesTest, RendersThroughTheRasterEncoder)
     const IconExplorerBatchExport engine(
         [](const std::filesystem::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
            std::uint32_t, std::string& output, std::string& message) {
-            return EncodeBatchRaster(bytes, *wxBLACK, ExportFormatName(format), sizes, output, message);
+            return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
         });
     std::string output;
     std::string message;
