@@ -433,6 +433,19 @@ std::error_code SyncFolder(const ScopedFileHandle& folder)
     return {};
 }
 
+std::error_code FlushFileSystemOfHeld(const ScopedFileHandle& folder)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    const int rc = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0)
+        return ErrorOf(error);
+    return {};
+}
+
 std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 std::string ErrorName(int value)

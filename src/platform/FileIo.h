@@ -175,6 +175,9 @@ std::error_code OpenForAppendIn(const ScopedFileHandle& folder, const std::strin
 // survive a power loss.
 std::error_code SyncFolder(const ScopedFileHandle& folder);
 
+// FlushFileSystemOf for a held, path-only folder descriptor.
+std::error_code FlushFileSystemOfHeld(const ScopedFileHandle& folder);
+
 std::uint64_t CurrentProcessId();
 
 // The symbolic name of an errno value ("ENOENT"), or the number in decimal

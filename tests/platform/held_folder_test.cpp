@@ -62,6 +62,7 @@ TEST_F(HeldFolderTest, WorkStaysInTheHeldFolderAfterItsPathIsSwappedForALink)
     ASSERT_FALSE(file.Close());
     ASSERT_FALSE(swplatform::RenameNoReplaceBetween(stage, "a.new", out, "a.png"));
     EXPECT_FALSE(swplatform::SyncFolder(out));
+    EXPECT_FALSE(swplatform::FlushFileSystemOfHeld(out));
     EXPECT_TRUE(fs::exists(root_ / "moved" / "a.png"));
     EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
 

@@ -5,6 +5,7 @@
 // made relative to a held folder descriptor; paths are only read through.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -26,6 +27,22 @@ using Outcome = IconExplorerExportOutcome;
 using Point = IconExplorerExportFailurePoint;
 
 std::atomic<std::uint64_t> g_stagingCounter{0};
+std::atomic<std::uint64_t> g_journalNanoseconds{0};
+
+// Adds the time of one journal write to the process total.
+class JournalTimer {
+public:
+    JournalTimer() : m_start(std::chrono::steady_clock::now()) {}
+    ~JournalTimer()
+    {
+        const auto spent = std::chrono::steady_clock::now() - m_start;
+        g_journalNanoseconds += static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
 
 constexpr const char* kJournalName = "recovery.txt";
 
@@ -51,9 +68,10 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
-// Writes all bytes to a new file in a held folder and flushes it.
+// Writes all bytes to a new file in a held folder; with `flush` the file is
+// on disk when this returns.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                               const std::string& bytes)
+                               const std::string& bytes, bool flush = true)
 {
     swplatform::ScopedFileHandle file;
     if (auto error = swplatform::CreateExclusiveIn(folder, name, 0644, file))
@@ -65,8 +83,10 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
             return error;
         done += written;
     }
-    if (auto error = swplatform::FlushToDisk(file))
-        return error;
+    if (flush) {
+        if (auto error = swplatform::FlushToDisk(file))
+            return error;
+    }
     return file.Close();
 }
 
@@ -82,10 +102,12 @@ std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::
             return error;
         done += written;
     }
-    if (auto error = swplatform::FlushToDisk(file))
-        return error;
     return file.Close();
 }
+
+// Destination steps between two pushes of the journal and the moved names to
+// disk.
+constexpr std::size_t kStepsPerFlush = 64;
 
 class ApplyRun {
 public:
@@ -355,6 +377,7 @@ private:
     // The whole journal, replaced in one step.
     bool WriteJournal(const std::string& phase)
     {
+        const JournalTimer timer;
         if (!FrozenUnchanged())
             return false;
         std::string text = "Shapewright export recovery v1\nplan " + m_plan.id + "\nphase " + phase + "\n";
@@ -381,13 +404,29 @@ private:
     // A reader takes the last line of each index.
     bool AppendJournal(std::size_t i)
     {
+        const JournalTimer timer;
         if (!FrozenUnchanged())
             return false;
-        if (auto error = AppendIn(m_stagingHandle, kJournalName, JournalLine(i))) {
+        std::error_code error = AppendIn(m_stagingHandle, kJournalName, JournalLine(i));
+        if (!error && ++m_unflushedSteps >= kStepsPerFlush)
+            error = FlushSteps();
+        if (error) {
             m_message = "Cannot write the export recovery journal: " + error.message();
             return false;
         }
         return true;
+    }
+
+    // One push of the whole file system to disk covers the appended journal
+    // records and every rename since the last push. Between pushes a crash
+    // may lose the newest records, but never the facts behind them: each
+    // line names the destination's former and new SHA-256, and a former
+    // file lies in the staging folder under its index, so a reader tells
+    // every output's state from the files themselves.
+    std::error_code FlushSteps()
+    {
+        m_unflushedSteps = 0;
+        return swplatform::FlushFileSystemOfHeld(m_stagingHandle);
     }
 
     // ---- reading in held folders ----
@@ -518,7 +557,9 @@ private:
             if (!Verify())
                 return Add("stage_failed", m_message, output.path);
             StagingEntry& entry = m_entries[i];
-            if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated)) {
+            // Staged files reach the disk together, in one push before the
+            // commit starts.
+            if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
                 (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
                 return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
             }
@@ -558,6 +599,8 @@ private:
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
         }
+        if (auto error = FlushSteps())
+            return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
         if (!WriteJournal("committing"))
             return Add("stage_failed", m_message, m_staging / kJournalName);
         return true;
@@ -593,7 +636,6 @@ private:
                     return Add("commit_failed", error.message(), output.path);
                 entry.backedUp = true;
                 m_touched = true;
-                (void)swplatform::SyncFolder(parent);
                 IconExplorerExportFileSnapshot backup;
                 if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
                     backup != output.destinationSnapshot)
@@ -623,7 +665,6 @@ private:
             entry.staged = false;
             entry.committed = true;
             m_touched = true;
-            (void)swplatform::SyncFolder(parent);
             if (!CheckPlannedFileUnchanged(m_plan, output.path, entry.stagedSnapshot, "commit_failed", Sink()))
                 return Add("commit_failed", m_message, output.path);
             if (!AppendJournal(k))
@@ -843,7 +884,7 @@ private:
             return;
         }
         m_result.committedOutputs = m_plan.outputs;
-        if (!WriteJournal("completed") || !RemoveRecoveryData()) {
+        if (FlushSteps() || !WriteJournal("completed") || !RemoveRecoveryData()) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
             Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
@@ -874,12 +915,18 @@ private:
     std::vector<StagingEntry> m_entries;
     ExportRenderCache m_ahead;
     bool m_journalWritten = false;
+    std::size_t m_unflushedSteps = 0;
     bool m_stagingRemoved = false;
     bool m_touched = false;
     bool m_cancelled = false;
 };
 
 }  // namespace
+
+std::uint64_t ExportJournalNanoseconds()
+{
+    return g_journalNanoseconds.load();
+}
 
 IconExplorerExportApplyResult IconExplorerBatchExport::Apply(const IconExplorerExportPlan& plan,
                                                              const std::string& approvedId,

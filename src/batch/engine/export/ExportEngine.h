@@ -102,6 +102,10 @@ private:
     unsigned m_workers = 1;
 };
 
+// Time this process spent writing recovery journals, in nanoseconds: the
+// journal's share of an apply, for the benchmark.
+std::uint64_t ExportJournalNanoseconds();
+
 // Records a failed service call: its own findings, then "render_failed"
 // unless they already explain the failure (a service failure always adds it).
 void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
