@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -376,9 +377,19 @@ TEST_F(ExportApplyTest, SeveralRenderWorkersGiveTheSamePlanAndFiles)
 
     fs::remove(request.sources.back());
     request.sources.pop_back();
-    const auto plan = PlanWith(four);
-    EXPECT_EQ(plan.id, PlanWith(one).id);
-    const auto result = four.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(PlanWith(four).id, PlanWith(one).id);
+
+    // Each output is rendered once per step, ahead on the workers.
+    std::atomic<int> calls{0};
+    IconExplorerBatchExport counting([&](auto&&... args) {
+        ++calls;
+        return EncodeRaster(args...);
+    });
+    counting.SetRenderWorkers(4);
+    const auto plan = PlanWith(counting);
+    EXPECT_EQ(calls.load(), 120);
+    const auto result = counting.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(calls.load(), 240);
     ASSERT_EQ(result.outcome, Outcome::completed) << Causes(result);
     EXPECT_EQ(result.committedPaths.size(), 120u);
 }
