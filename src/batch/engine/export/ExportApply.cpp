@@ -655,13 +655,9 @@ private:
             std::string message;
             if (!ValidateExportPath(output.path, false, message))
                 return Add("stage_failed", message, entry.stagedPath);
-            if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name)) {
-                if (error == std::errc::file_exists)
-                    return Add("output_changed",
-                               "A planned file's existence changed after planning. Plan the export again.",
-                               output.path, "preflight", "existence_changed");
+            // No replacing: a file that appeared since the check stops the run.
+            if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
                 return Add("commit_failed", error.message(), output.path);
-            }
             entry.staged = false;
             entry.committed = true;
             m_touched = true;
