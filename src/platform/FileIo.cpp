@@ -337,6 +337,115 @@ std::error_code FlushFileSystemOf(const ScopedFileHandle& folder)
     return {};
 }
 
+std::error_code OpenFolderPathWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder)
+{
+    if (path.empty())
+        return ErrorOf(ENOENT);
+    int fd = ::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    for (const std::filesystem::path& element : path.relative_path()) {
+        const std::string name = element.string();
+        if (name.empty() || name == ".")
+            continue;
+        const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int error = errno;
+        if (next < 0 && error == ENOTDIR) {
+            // With O_PATH a final link is not refused but fails the folder
+            // test like a plain file would: tell the two apart.
+            struct stat st {};
+            if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                error = ELOOP;
+        }
+        ::close(fd);
+        if (next < 0)
+            return ErrorOf(error);
+        fd = next;
+    }
+    HandleAccess::Adopt(folder, fd);
+    return {};
+}
+
+std::error_code OpenSubfolderIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& subfolder)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(subfolder, fd);
+    return {};
+}
+
+std::error_code CreateFolderIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions)
+{
+    if (::mkdirat(HandleAccess::Fd(folder), name.c_str(), static_cast<mode_t>(permissions & 07777)) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code RemoveFolderIn(const ScopedFileHandle& folder, const std::string& name)
+{
+    if (::unlinkat(HandleAccess::Fd(folder), name.c_str(), AT_REMOVEDIR) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code RenameNoReplaceBetween(const ScopedFileHandle& fromFolder, const std::string& from,
+                                       const ScopedFileHandle& toFolder, const std::string& to)
+{
+    if (::renameat2(HandleAccess::Fd(fromFolder), from.c_str(), HandleAccess::Fd(toFolder), to.c_str(),
+                    RENAME_NOREPLACE) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code OpenForAppendIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),
+                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastError();
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code SyncFolder(const ScopedFileHandle& folder)
+{
+    // A path-only descriptor cannot be flushed; a readable one of the same
+    // folder, reached through it, can.
+    const int fd = ::openat(HandleAccess::Fd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0)
+        return ErrorOf(error);
+    return {};
+}
+
+std::error_code FlushFileSystemOfHeld(const ScopedFileHandle& folder)
+{
+    const int fd = ::openat(HandleAccess::Fd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    const int rc = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0)
+        return ErrorOf(error);
+    return {};
+}
+
 std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 std::string ErrorName(int value)

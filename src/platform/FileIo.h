@@ -150,6 +150,34 @@ std::error_code RemoveFileIn(const ScopedFileHandle& folder, const std::string& 
 // when all of them must be on disk before they are renamed into place.
 std::error_code FlushFileSystemOf(const ScopedFileHandle& folder);
 
+// Holding a folder for a run of work below it: a path-only descriptor
+// reached element by element without following any link (ELOOP when one is a
+// link, ENOTDIR when one is not a folder). It serves as the base of the calls
+// below and of the identity queries; it reads nothing.
+std::error_code OpenFolderPathWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
+// The same for one plain name inside a held folder.
+std::error_code OpenSubfolderIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& subfolder);
+// Creates a folder inside a held folder; EEXIST when anything is there.
+std::error_code CreateFolderIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions);
+// Removes an empty folder inside a held folder.
+std::error_code RemoveFolderIn(const ScopedFileHandle& folder, const std::string& name);
+// Moves a name from one held folder to another only when nothing is at the
+// target: EEXIST otherwise, EXDEV across file systems.
+std::error_code RenameNoReplaceBetween(const ScopedFileHandle& fromFolder, const std::string& from,
+                                       const ScopedFileHandle& toFolder, const std::string& to);
+// Opens an existing regular file inside a held folder for reading; a link is
+// refused (ELOOP) and a FIFO does not block.
+std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle);
+// Opens an existing regular file inside a held folder for appending; a link
+// is refused (ELOOP).
+std::error_code OpenForAppendIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle);
+// Flushes the held folder's entries, so that creates and renames in it
+// survive a power loss.
+std::error_code SyncFolder(const ScopedFileHandle& folder);
+
+// FlushFileSystemOf for a held, path-only folder descriptor.
+std::error_code FlushFileSystemOfHeld(const ScopedFileHandle& folder);
+
 std::uint64_t CurrentProcessId();
 
 // The symbolic name of an errno value ("ENOENT"), or the number in decimal

@@ -1,0 +1,131 @@
+// Throughput of an export into a new folder: planning and applying PNGs at
+// 16, 24, 32 and 48 pixels for the first 1,000 SVG files under a folder.
+//
+//   batch_export_bench <folder> [--out <folder>] [--jobs N]
+//
+// The outputs go to a scratch folder (or to --out, kept afterwards for
+// outside checkers); --jobs sets the render workers (default: one per core).
+// The last line is the summary:
+//   N inputs, O outputs, plan S s, apply S s, journal S s, R outputs/s, J jobs
+// where outputs/s counts planning and applying together and journal is the
+// time the apply spent writing its recovery journal.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/colour.h>
+
+#include "batch/engine/export/ExportEngine.h"
+#include "common/raster/ExportGate.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: batch_export_bench <folder> [--out <folder>] [--jobs N]\n");
+        return 2;
+    }
+    fs::path out;
+    bool keep = false;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 2; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--out") {
+            out = argv[++i];
+            keep = true;
+        } else if (option == "--jobs") {
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        }
+    }
+    std::error_code error;
+    const fs::path source = fs::canonical(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "cannot open %s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    if (files.size() > 1000)
+        files.resize(1000);
+    if (files.empty()) {
+        std::fprintf(stderr, "no SVG files under %s\n", source.c_str());
+        return 1;
+    }
+
+    if (out.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "batch_export_bench.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        out = pattern;
+    }
+    fs::create_directories(out, error);
+    out = fs::canonical(out, error);
+
+    sw::IconExplorerExportRequest request;
+    request.sources = files;
+    request.options.outputFolder = out;
+    request.options.pngSizes = {16, 24, 32, 48};
+    request.options.renderPreviews = false;
+    request.options.replaceExisting = true;
+
+    // Each call makes its own colour: shared toolkit objects are not safe to
+    // copy from several threads.
+    sw::IconExplorerBatchExport engine([](const fs::path&, const std::string& bytes, sw::IconExplorerExportFormat format,
+                                          const std::vector<std::int32_t>& sizes, std::uint32_t colour,
+                                          std::string& output, std::string& message) {
+        const wxColour current((colour >> 24) & 0xFF, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF);
+        return sw::EncodeBatchRaster(bytes, current, sw::ExportFormatName(format), sizes, output, message);
+    });
+    engine.SetRenderWorkers(jobs);
+
+    const auto planStart = Clock::now();
+    const sw::IconExplorerExportPlan plan = engine.Plan(request);
+    const auto planEnd = Clock::now();
+    if (plan.outcome != sw::IconExplorerExportOutcome::planned) {
+        for (const auto& d : plan.diagnostics)
+            std::fprintf(stderr, "%s: %s (%s)\n", d.code.c_str(), d.message.c_str(), d.path.c_str());
+        return 1;
+    }
+    const std::uint64_t journalBefore = sw::ExportJournalNanoseconds();
+    const auto applyStart = Clock::now();
+    const sw::IconExplorerExportApplyResult result = engine.Apply(plan, plan.id, request.context);
+    const auto applyEnd = Clock::now();
+    const double journal = double(sw::ExportJournalNanoseconds() - journalBefore) / 1e9;
+    if (result.outcome != sw::IconExplorerExportOutcome::completed) {
+        for (const auto& d : result.diagnostics)
+            std::fprintf(stderr, "%s: %s (%s)\n", d.code.c_str(), d.message.c_str(), d.path.c_str());
+        return 1;
+    }
+    if (!keep)
+        fs::remove_all(out, error);
+
+    const double planSeconds = Seconds(planStart, planEnd);
+    const double applySeconds = Seconds(applyStart, applyEnd);
+    const std::size_t outputs = plan.outputs.size();
+    std::printf("%zu inputs, %zu outputs, plan %.2f s, apply %.2f s, journal %.3f s, %.0f outputs/s, %u jobs\n",
+                plan.inputs.size(), outputs, planSeconds, applySeconds, journal,
+                double(outputs) / std::max(1e-9, planSeconds + applySeconds), jobs);
+    return 0;
+}

@@ -1,0 +1,935 @@
+// Applying an approved export plan: re-validation, a private staging folder
+// held open inside the output folder, verified staged outputs, a commit
+// that moves each former file aside before replacing it, and a rollback or
+// recovery journal when anything moved. Every create, move and removal is
+// made relative to a held folder descriptor; paths are only read through.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "batch/engine/export/ExportChecks.h"
+#include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportFingerprint.h"
+#include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportRenderCache.h"
+#include "common/files/SourceFile.h"
+#include "common/text/Sha256.h"
+#include "platform/FileIo.h"
+
+namespace sw {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = IconExplorerExportOutcome;
+using Point = IconExplorerExportFailurePoint;
+
+std::atomic<std::uint64_t> g_stagingCounter{0};
+std::atomic<std::uint64_t> g_journalNanoseconds{0};
+
+// Adds the time of one journal write to the process total.
+class JournalTimer {
+public:
+    JournalTimer() : m_start(std::chrono::steady_clock::now()) {}
+    ~JournalTimer()
+    {
+        const auto spent = std::chrono::steady_clock::now() - m_start;
+        g_journalNanoseconds += static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+constexpr const char* kJournalName = "recovery.txt";
+
+struct StagingEntry {
+    std::string stagedName;
+    std::string backupName;
+    fs::path stagedPath;
+    fs::path backupPath;
+    IconExplorerExportFileSnapshot stagedSnapshot;
+    bool staged = false;
+    bool backedUp = false;
+    bool committed = false;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Writes all bytes to a new file in a held folder; with `flush` the file is
+// on disk when this returns.
+std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
+                               const std::string& bytes, bool flush = true)
+{
+    swplatform::ScopedFileHandle file;
+    if (auto error = swplatform::CreateExclusiveIn(folder, name, 0644, file))
+        return error;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        if (auto error = swplatform::WriteSome(file, bytes.data() + done, bytes.size() - done, written))
+            return error;
+        done += written;
+    }
+    if (flush) {
+        if (auto error = swplatform::FlushToDisk(file))
+            return error;
+    }
+    return file.Close();
+}
+
+std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::string& name, const std::string& bytes)
+{
+    swplatform::ScopedFileHandle file;
+    if (auto error = swplatform::OpenForAppendIn(folder, name, file))
+        return error;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        if (auto error = swplatform::WriteSome(file, bytes.data() + done, bytes.size() - done, written))
+            return error;
+        done += written;
+    }
+    return file.Close();
+}
+
+// Destination steps between two pushes of the journal and the moved names to
+// disk.
+constexpr std::size_t kStepsPerFlush = 64;
+
+class ApplyRun {
+public:
+    ApplyRun(const IconExplorerBatchExport& engine, const IconExplorerExportPlan& plan, const std::string& approvedId,
+             const IconExplorerExportContext& context, const std::function<bool()>& cancel)
+        : m_engine(engine), m_plan(plan), m_approvedId(approvedId), m_context(context), m_cancel(cancel)
+    {
+        m_frozen = !plan.inputs.empty() && plan.inputs.front().memoryBytes.has_value();
+        m_identities = plan.folderIdentities;
+    }
+
+    IconExplorerExportApplyResult Run()
+    {
+        m_result.planId = m_plan.id;
+        try {
+            Execute();
+        } catch (const std::exception& error) {
+            Add("stage_failed", error.what(), {});
+            if (m_journalWritten)
+                RollBack(false);
+        } catch (...) {
+            Add("stage_failed", "Unexpected export failure.", {});
+            if (m_journalWritten)
+                RollBack(false);
+        }
+        return std::move(m_result);
+    }
+
+private:
+    // ---- small helpers ----
+
+    bool Add(const std::string& code, const std::string& message, const fs::path& path,
+             const std::string& phase = "preflight", const std::string& cause = {})
+    {
+        AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
+        return false;
+    }
+    ExportCheckSink Sink() { return {m_result.diagnostics, m_message}; }
+    bool Cancelled() const { return m_cancel && m_cancel(); }
+    bool Allowed(IconExplorerExportFailurePoint point, const fs::path& path) const
+    {
+        return !m_engine.Hooks().failurePoint || m_engine.Hooks().failurePoint(point, path);
+    }
+    bool FrozenUnchanged()
+    {
+        return !m_frozen || RecheckFolderIdentities(nullptr, m_identities, m_message);
+    }
+    bool Verify()
+    {
+        return VerifyRetainedDirectories(m_frozen, m_identities, m_retained, m_message);
+    }
+    void Progress(const char* phase, std::size_t done) const
+    {
+        if (m_engine.Hooks().progress)
+            m_engine.Hooks().progress(phase, done, m_plan.outputs.size());
+    }
+    bool EditorAliases(const fs::path& destination) const
+    {
+        return IsSameFileAsOptional(destination, m_context.openEditorDocument) ||
+               IsSameFileAsOptional(destination, m_context.unsavedEditorDocument);
+    }
+    const swplatform::ScopedFileHandle* HeldFolder(const fs::path& folder) const
+    {
+        const auto found = m_held.find(PathKey(folder));
+        return found == m_held.end() ? nullptr : &m_retained[found->second].handle;
+    }
+    const swplatform::ScopedFileHandle& ParentOf(std::size_t index) const
+    {
+        return *HeldFolder(m_plan.outputs[index].path.parent_path());
+    }
+    static std::string NameOf(const fs::path& path) { return path.filename().string(); }
+
+    // ---- phase 1 ----
+
+    bool PlanIsCurrent() const
+    {
+        return m_plan.outcome == Outcome::planned && !m_plan.id.empty() && m_approvedId == m_plan.id &&
+               ComputePlanFingerprint(m_plan) == m_plan.id && !m_plan.inputs.empty() && !m_plan.outputs.empty();
+    }
+
+    bool FileChecks()
+    {
+        for (const IconExplorerExportInput& input : m_plan.inputs) {
+            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
+                return false;
+        }
+        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
+            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
+                return false;
+        }
+        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
+            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
+                return false;
+        }
+        for (const IconExplorerExportOutput& output : m_plan.outputs) {
+            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
+                return false;
+        }
+        return true;
+    }
+
+    bool Revalidate()
+    {
+        if (!PlanIsCurrent())
+            return Add("source_changed", "The plan or Explorer selection is stale. Plan the export again.", {});
+        if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
+            return false;
+        std::vector<IconExplorerExportDiagnostic> contextFindings;
+        if (!SameExportContext(m_plan.context, m_context, m_frozen, contextFindings)) {
+            if (!FileChecks())
+                return false;
+            m_result.diagnostics.insert(m_result.diagnostics.end(), contextFindings.begin(), contextFindings.end());
+            return false;
+        }
+        if (ContextHasUnsavedSource(m_context, m_plan.inputs) || ContextHasUnsavedOverlay(m_context, m_plan.overlays))
+            return Add("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+                       m_context.unsavedEditorDocument.value_or(fs::path()));
+        for (const IconExplorerExportOutput& output : m_plan.outputs) {
+            const bool pair = output.format == IconExplorerExportFormat::SvgOverlay;
+            if (output.inputIndex >= m_plan.inputs.size() || output.overlayIndex.has_value() != pair ||
+                (output.overlayIndex &&
+                 (!m_plan.options.overlay || *output.overlayIndex >= m_plan.overlays.size())))
+                return Add("source_changed", "The plan contains an invalid input pair. Plan the export again.", {});
+            if (m_plan.context.grants) {
+                std::string message;
+                if (!ValidateExportPath(m_plan.options.outputFolder, true, message) ||
+                    !ValidateExportPath(output.path, false, message) ||
+                    !IsStrictAncestor(m_plan.options.outputFolder, output.path))
+                    return Add("invalid_path",
+                               "A destination is redirected or outside the filesystem output grant. " + message,
+                               output.path);
+            }
+            if (IsEditorDocumentPath(output.path, m_context))
+                return Add("open_editor_destination",
+                           "Close the Editor document at this destination or choose another output path.",
+                           output.path);
+        }
+        return FileChecks();
+    }
+
+    // ---- phase 2 ----
+
+    // Walks the folder from the root, holding each element without following
+    // links and creating what is missing where that is allowed; the folder
+    // itself stays held for the run.
+    bool EnsureChain(const fs::path& folder)
+    {
+        if (HeldFolder(folder))
+            return true;
+        swplatform::ScopedFileHandle current;
+        if (auto error = swplatform::OpenFolderPathWithoutLinks(folder.root_path(), current))
+            return Add("stage_failed", error.message(), folder);
+        fs::path at = folder.root_path();
+        for (const fs::path& element : folder.relative_path()) {
+            const std::string name = element.string();
+            if (name.empty())
+                continue;
+            at /= name;
+            std::string message;
+            if (!FrozenUnchanged() || !ValidateExportPath(at, true, message))
+                return Add("output_changed", m_message.empty() ? message : m_message, at);
+            const swplatform::PathStatus status = swplatform::QueryStatusIn(current, name);
+            if (status.type != swplatform::PathType::Directory) {
+                if (m_plan.context.grants && !m_plan.options.createDirectories)
+                    return Add("stage_failed", "Directory creation was not authorized.", at);
+                if (auto error = swplatform::CreateFolderIn(current, name, 0777)) {
+                    if (error != std::errc::file_exists)
+                        return Add("stage_failed", error.message(), at);
+                } else {
+                    m_created.push_back(at);
+                    if (m_frozen) {
+                        auto record = std::find_if(m_identities.begin(), m_identities.end(), [&](const auto& id) {
+                            return PathKey(id.path) == PathKey(at) && !id.exists;
+                        });
+                        if (record == m_identities.end() ||
+                            !CaptureFolderIdentity(at, *record, message, nullptr) || !record->exists)
+                            return Add("output_changed", "A newly created output directory could not be retained safely.",
+                                       at);
+                    }
+                }
+                if (!ValidateExportPath(at, true, message))
+                    return Add("stage_failed", message, at);
+            }
+            swplatform::ScopedFileHandle next;
+            if (auto error = swplatform::OpenSubfolderIn(current, name, next))
+                return Add("output_changed", "An output directory or ancestor changed after planning. Plan the export "
+                                             "again.",
+                           at);
+            current = std::move(next);
+        }
+        swplatform::FileIdentity identity;
+        if (auto error = swplatform::QueryIdentity(current, identity))
+            return Add("stage_failed", error.message(), folder);
+        m_held[PathKey(folder)] = m_retained.size();
+        m_retained.push_back({folder, std::move(current), identity});
+        return true;
+    }
+
+    bool PrepareFolders()
+    {
+        if (m_frozen) {
+            if (m_identities.empty() || !RecheckFolderIdentities(nullptr, m_identities, m_message))
+                return Add("output_changed",
+                           m_message.empty() ? "An output directory or ancestor changed after planning. Plan the "
+                                               "export again."
+                                             : m_message,
+                           m_plan.options.outputFolder);
+        }
+        // Every job holds the output folder and each destination's parent,
+        // so that nothing below can be redirected once it was checked.
+        if (!EnsureChain(m_plan.options.outputFolder))
+            return false;
+        for (const IconExplorerExportOutput& output : m_plan.outputs) {
+            if (!EnsureChain(output.path.parent_path()))
+                return false;
+        }
+        if (!Verify())
+            return Add("output_changed", m_message, {});
+        return true;
+    }
+
+    bool ReserveStaging()
+    {
+        const swplatform::ScopedFileHandle& out = *HeldFolder(m_plan.options.outputFolder);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = ".sw-export-" + std::to_string(swplatform::CurrentProcessId()) + "-" +
+                                     std::to_string(++g_stagingCounter);
+            const std::error_code error = swplatform::CreateFolderIn(out, name, 0700);
+            if (error == std::errc::file_exists)
+                continue;
+            if (error)
+                break;
+            m_stagingName = name;
+            m_staging = m_plan.options.outputFolder / name;
+            if (swplatform::OpenSubfolderIn(out, name, m_stagingHandle)) {
+                m_result.outcome = Outcome::failed_with_recovery;
+                m_result.recoveryFolder = m_staging;
+                return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+            }
+            if (m_frozen) {
+                IconExplorerExportFolderIdentity identity;
+                std::string message;
+                if (!CaptureFolderIdentity(m_staging, identity, message, nullptr) || !identity.exists) {
+                    m_result.outcome = Outcome::failed_with_recovery;
+                    m_result.recoveryFolder = m_staging;
+                    return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+                }
+                m_identities.push_back(identity);
+            }
+            return true;
+        }
+        return Add("stage_failed", "Cannot reserve private export staging.", m_plan.options.outputFolder);
+    }
+
+    // ---- journal ----
+
+    std::string JournalLine(std::size_t i) const
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[i];
+        const StagingEntry& entry = m_entries[i];
+        const bool existed = output.destinationSnapshot.exists;
+        return std::to_string(i) + " " + Quoted(ToGenericUtf8(output.path)) + " " + (existed ? "1" : "0") + " " +
+               (existed ? output.destinationSnapshot.sha256 : std::string()) + " " + output.sha256 + " " +
+               (entry.backedUp ? "1" : "0") + " " + (entry.committed ? "1" : "0") + "\n";
+    }
+
+    // The whole journal, replaced in one step.
+    bool WriteJournal(const std::string& phase)
+    {
+        const JournalTimer timer;
+        if (!FrozenUnchanged())
+            return false;
+        std::string text = "Shapewright export recovery v1\nplan " + m_plan.id + "\nphase " + phase + "\n";
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            text += JournalLine(i);
+        const std::string temporary = std::string(kJournalName) + ".tmp";
+        (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
+        std::error_code error = WriteNewFileIn(m_stagingHandle, temporary, text);
+        if (!error)
+            error = swplatform::RenameReplacingIn(m_stagingHandle, temporary, kJournalName);
+        if (!error)
+            error = swplatform::SyncFolder(m_stagingHandle);
+        if (error) {
+            (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return false;
+        }
+        m_journalWritten = true;
+        return true;
+    }
+
+    // One destination step: its line again, appended, so that the journal
+    // grows with the outputs instead of being rewritten after every step.
+    // A reader takes the last line of each index.
+    bool AppendJournal(std::size_t i)
+    {
+        const JournalTimer timer;
+        if (!FrozenUnchanged())
+            return false;
+        std::error_code error = AppendIn(m_stagingHandle, kJournalName, JournalLine(i));
+        if (!error && ++m_unflushedSteps >= kStepsPerFlush)
+            error = FlushSteps();
+        if (error) {
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return false;
+        }
+        return true;
+    }
+
+    // One push of the whole file system to disk covers the appended journal
+    // records and every rename since the last push. Between pushes a crash
+    // may lose the newest records, but never the facts behind them: each
+    // line names the destination's former and new SHA-256, and a former
+    // file lies in the staging folder under its index, so a reader tells
+    // every output's state from the files themselves.
+    std::error_code FlushSteps()
+    {
+        m_unflushedSteps = 0;
+        return swplatform::FlushFileSystemOfHeld(m_stagingHandle);
+    }
+
+    // ---- reading in held folders ----
+
+    bool ReadIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
+                IconExplorerExportFileSnapshot& snapshot)
+    {
+        snapshot = {};
+        swplatform::ScopedFileHandle file;
+        if (auto error = swplatform::OpenForReadingIn(folder, name, file)) {
+            m_message = error.message();
+            return false;
+        }
+        DiskBaseline baseline;
+        if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &m_message, limit))
+            return false;
+        snapshot.exists = true;
+        snapshot.volumeSerial = baseline.volumeSerial;
+        snapshot.fileIndex = baseline.fileIndex;
+        snapshot.lastWriteTime = baseline.lastWriteTime;
+        snapshot.size = baseline.bytes.size();
+        snapshot.sha256 = Sha256Hex(baseline.bytes);
+        return true;
+    }
+
+    // ---- phase 3 ----
+
+    // Renders the next outputs on the workers from a fresh read of their
+    // inputs; each result is used only when the serial step read the same
+    // bytes.
+    void RenderAhead(std::size_t first, std::size_t last)
+    {
+        m_ahead.Clear();
+        std::map<std::size_t, std::string> bytes;
+        std::vector<ExportRenderCache::Job> jobs;
+        for (std::size_t i = first; i < last; ++i) {
+            const IconExplorerExportOutput& output = m_plan.outputs[i];
+            if (output.overlayIndex || !ExportRenderCache::RendersAhead(output.format))
+                continue;
+            const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
+            if (!bytes.count(output.inputIndex)) {
+                IconExplorerExportFileSnapshot snapshot;
+                std::string read;
+                std::string message;
+                if (!input.Freeze(snapshot, &read, message, m_plan.options.sourceByteLimit, false) ||
+                    snapshot != input.snapshot)
+                    continue;
+                bytes[output.inputIndex] = std::move(read);
+            }
+            jobs.push_back({output.inputIndex, &input, &bytes[output.inputIndex], input.snapshot.sha256,
+                            output.format, output.sizes});
+        }
+        m_ahead.Fill(m_engine, std::move(jobs), m_plan.options.currentColor, m_engine.RenderWorkers());
+    }
+
+    bool Stage()
+    {
+        std::string bytes;
+        std::size_t lastInput = m_plan.inputs.size();
+        const unsigned workers = m_engine.RenderWorkers();
+        const std::size_t block = std::size_t(workers) * 16;
+        for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
+            const IconExplorerExportOutput& output = m_plan.outputs[i];
+            if (workers > 1 && i % block == 0)
+                RenderAhead(i, std::min(i + block, m_plan.outputs.size()));
+            if (Cancelled()) {
+                m_cancelled = true;
+                return Add("cancelled", "Export cancelled.", output.path);
+            }
+            const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
+            if (output.inputIndex != lastInput) {
+                IconExplorerExportFileSnapshot again;
+                std::string message;
+                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
+                    again != input.snapshot)
+                    return Add("source_changed", "Source changed after planning.", output.path);
+                lastInput = output.inputIndex;
+            }
+            std::string generated;
+            std::string message;
+            bool serviceFailed = false;
+            if (output.overlayIndex) {
+                const IconExplorerExportOverlay& overlay = m_plan.overlays[*output.overlayIndex];
+                IconExplorerExportFileSnapshot again;
+                std::string overlayBytes;
+                if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
+                    again != overlay.snapshot)
+                    return Add("overlay_changed", "Overlay changed after planning.", overlay.path);
+                std::vector<IconExplorerExportDiagnostic> found;
+                if (!m_engine.ComposePair(input.path, bytes, overlay.path, overlayBytes, generated, message, found,
+                                          &serviceFailed)) {
+                    AddServiceFailure(m_result.diagnostics, found, message, input.path, "transform", serviceFailed);
+                    return false;
+                }
+                if (!SameDiagnostics(found, output.diagnostics))
+                    return Add("render_failed", "SVG pair diagnostics differ from the approved plan.", output.path,
+                               "validation", "diagnostics_changed");
+            } else {
+                IconExplorerExportTransformDetails details;
+                bool ok = false;
+                if (!m_ahead.Take(output.inputIndex, output.format, output.sizes, input.snapshot.sha256, ok, generated,
+                                  message, serviceFailed))
+                    ok = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
+                                                    m_plan.options.currentColor, generated, message, &details,
+                                                    &serviceFailed);
+                if (!ok) {
+                    const bool transform = IsVersionFormat(output.format) || IsTransformFormat(output.format);
+                    AddServiceFailure(m_result.diagnostics, details.diagnostics, message, input.path,
+                                      transform ? "transform" : "render", serviceFailed);
+                    return false;
+                }
+                if (IsTransformFormat(output.format)) {
+                    const bool same = std::any_of(
+                        m_plan.transformReports.begin(), m_plan.transformReports.end(), [&](const auto& report) {
+                            return report.inputIndex == output.inputIndex &&
+                                   IconExplorerExportTransformDetails{report.state, report.diagnostics} == details;
+                        });
+                    if (!same)
+                        return Add("render_failed", "SVG transformation diagnostics differ from the approved plan.",
+                                   output.path, "validation", "diagnostics_changed");
+                }
+            }
+            if (generated.size() != output.byteSize || Sha256Hex(generated) != output.sha256)
+                return Add("render_failed", "Rendered output differs from the approved plan.", output.path,
+                           "validation", "output_changed");
+            if (!Allowed(Point::staging, output.path))
+                return Add("stage_failed", "Injected staging failure.", output.path);
+            if (!Verify())
+                return Add("stage_failed", m_message, output.path);
+            StagingEntry& entry = m_entries[i];
+            // Staged files reach the disk together, in one push before the
+            // commit starts.
+            if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
+                (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+                return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
+            }
+            entry.staged = true;
+            if (!ReadIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, entry.stagedSnapshot) ||
+                entry.stagedSnapshot.size != output.byteSize || entry.stagedSnapshot.sha256 != output.sha256)
+                return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+            Progress("stage", i + 1);
+        }
+        return true;
+    }
+
+    // ---- phase 4 ----
+
+    bool PreCommitChecks()
+    {
+        if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
+            return Add("style_dependency_changed", m_message, {});
+        for (const IconExplorerExportInput& input : m_plan.inputs) {
+            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
+                return Add("source_changed", m_message, input.path);
+        }
+        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
+            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
+                return Add("overlay_changed", m_message, overlay.path);
+        }
+        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
+            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
+                return Add("source_changed", m_message, input.path);
+        }
+        for (const IconExplorerExportOutput& output : m_plan.outputs) {
+            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
+                return Add("output_changed", m_message, output.path);
+        }
+        for (const IconExplorerExportOutput& output : m_plan.outputs) {
+            if (EditorAliases(output.path))
+                return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+                           output.path);
+        }
+        if (auto error = FlushSteps())
+            return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
+        if (!WriteJournal("committing"))
+            return Add("stage_failed", m_message, m_staging / kJournalName);
+        return true;
+    }
+
+    // ---- phase 5 ----
+
+    bool Commit()
+    {
+        for (std::size_t k = 0; k < m_plan.outputs.size(); ++k) {
+            const IconExplorerExportOutput& output = m_plan.outputs[k];
+            StagingEntry& entry = m_entries[k];
+            const swplatform::ScopedFileHandle& parent = ParentOf(k);
+            const std::string name = NameOf(output.path);
+            if (Cancelled()) {
+                m_cancelled = true;
+                return Add("cancelled", "Export cancelled.", output.path);
+            }
+            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
+                return Add("output_changed", m_message, output.path);
+            if (output.destinationSnapshot.exists) {
+                if (!Allowed(Point::backup, output.path))
+                    return Add("commit_failed", "Injected backup failure.", output.path);
+                if (!Verify())
+                    return Add("commit_failed", m_message, output.path);
+                if (EditorAliases(output.path))
+                    return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+                               output.path);
+                if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed",
+                                               Sink()))
+                    return Add("output_changed", m_message, output.path);
+                if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
+                    return Add("commit_failed", error.message(), output.path);
+                entry.backedUp = true;
+                m_touched = true;
+                IconExplorerExportFileSnapshot backup;
+                if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
+                    backup != output.destinationSnapshot)
+                    return Add("output_changed", "Destination changed while retaining its original.", output.path);
+                if (!AppendJournal(k))
+                    return Add("commit_failed", m_message, m_staging / kJournalName);
+            }
+            if (!Allowed(Point::commit, output.path))
+                return Add("commit_failed", "Injected commit failure.", output.path);
+            if (!Verify())
+                return Add("commit_failed", m_message, output.path);
+            if (EditorAliases(output.path))
+                return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+                           output.path);
+            if (!CheckPlannedFileUnchanged(m_plan, entry.stagedPath, entry.stagedSnapshot, "stage_failed", Sink()))
+                return Add("stage_failed", m_message, entry.stagedPath);
+            std::string message;
+            if (!ValidateExportPath(output.path, false, message))
+                return Add("stage_failed", message, entry.stagedPath);
+            // No replacing: a file that appeared since the check stops the run.
+            if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+                return Add("commit_failed", error.message(), output.path);
+            entry.staged = false;
+            entry.committed = true;
+            m_touched = true;
+            if (!CheckPlannedFileUnchanged(m_plan, output.path, entry.stagedSnapshot, "commit_failed", Sink()))
+                return Add("commit_failed", m_message, output.path);
+            if (!AppendJournal(k))
+                return Add("commit_failed", m_message, m_staging / kJournalName);
+            Progress("commit", k + 1);
+        }
+        return true;
+    }
+
+    // ---- recovery ----
+
+    bool RemoveItem(const fs::path& path, const std::function<std::error_code()>& remove)
+    {
+        if (!Allowed(Point::cleanup, path) || !FrozenUnchanged())
+            return false;
+        const std::error_code error = remove();
+        return !error || error == std::errc::no_such_file_or_directory;
+    }
+
+    void RemoveCreatedDirectories()
+    {
+        for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
+            if (!FrozenUnchanged())
+                return;
+            const auto held = m_held.find(PathKey(*it));
+            if (held != m_held.end())
+                m_retained[held->second].handle.Close();
+            const swplatform::ScopedFileHandle* parent = nullptr;
+            swplatform::ScopedFileHandle parentHandle;
+            if (!swplatform::OpenFolderPathWithoutLinks(it->parent_path(), parentHandle))
+                parent = &parentHandle;
+            if (parent && !swplatform::RemoveFolderIn(*parent, NameOf(*it))) {
+                for (IconExplorerExportFolderIdentity& identity : m_identities) {
+                    if (PathKey(identity.path) == PathKey(*it))
+                        identity = {identity.path, false, 0, 0};
+                }
+            }
+        }
+    }
+
+    bool RemoveRecoveryData()
+    {
+        bool ok = true;
+        for (StagingEntry& entry : m_entries) {
+            if (entry.staged &&
+                !RemoveItem(entry.stagedPath, [&] { return swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName); }))
+                ok = false;
+            if (entry.backedUp &&
+                !RemoveItem(entry.backupPath, [&] { return swplatform::RemoveFileIn(m_stagingHandle, entry.backupName); }))
+                ok = false;
+        }
+        if (!ok)
+            return false;
+        if (!RemoveItem(m_staging / kJournalName,
+                        [&] { return swplatform::RemoveFileIn(m_stagingHandle, kJournalName); }))
+            return false;
+        const swplatform::ScopedFileHandle& out = *HeldFolder(m_plan.options.outputFolder);
+        if (!RemoveItem(m_staging, [&] { return swplatform::RemoveFolderIn(out, m_stagingName); }))
+            return false;
+        if (m_frozen && !m_identities.empty())
+            m_identities.back() = {m_staging, false, 0, 0};
+        m_stagingRemoved = true;
+        RemoveCreatedDirectories();
+        return true;
+    }
+
+    void VerifyCommittedOutputs(bool recovery)
+    {
+        m_result.committedPaths.clear();
+        m_result.unrecoveredPaths.clear();
+        std::set<std::uint64_t> reported;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const IconExplorerExportOutput& output = m_plan.outputs[i];
+            const StagingEntry& entry = m_entries[i];
+            if (recovery && (entry.committed || entry.backedUp))
+                m_result.unrecoveredPaths.push_back(output.path);
+            if (!entry.committed)
+                continue;
+            IconExplorerExportFileSnapshot now;
+            std::string message;
+            if (!CaptureFileSnapshot(output.path, now, nullptr, message, false, m_plan.options.outputByteLimit) ||
+                now != entry.stagedSnapshot) {
+                if (!recovery) {
+                    m_result.unrecoveredPaths.push_back(output.path);
+                    Add("output_changed",
+                        "A committed output changed or became unavailable before final verification; it was not "
+                        "removed or restored. Recovery data may no longer be available.",
+                        output.path, "commit", "committed_output_changed");
+                }
+                continue;
+            }
+            m_result.committedPaths.push_back(output.path);
+            if (output.overlayIndex)
+                m_result.diagnostics.insert(m_result.diagnostics.end(), output.diagnostics.begin(),
+                                            output.diagnostics.end());
+            if (IsTransformFormat(output.format) && reported.insert(output.inputIndex).second) {
+                for (const IconExplorerExportTransformReport& report : m_plan.transformReports) {
+                    if (report.inputIndex == output.inputIndex) {
+                        m_result.diagnostics.insert(m_result.diagnostics.end(), report.diagnostics.begin(),
+                                                    report.diagnostics.end());
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    void RollBack(bool cancelled)
+    {
+        if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message)) {
+            m_result.outcome = Outcome::failed_with_recovery;
+            m_result.recoveryFolder = m_staging;
+            Add("rollback_failed", "Output ancestry changed; retained recovery data was not modified.", m_staging,
+                "rollback");
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                if (m_entries[i].committed || m_entries[i].backedUp)
+                    m_result.unrecoveredPaths.push_back(m_plan.outputs[i].path);
+            }
+            return;
+        }
+        bool failed = false;
+        for (std::size_t n = m_entries.size(); n-- > 0;) {
+            StagingEntry& entry = m_entries[n];
+            const IconExplorerExportOutput& output = m_plan.outputs[n];
+            if (!entry.committed && !entry.backedUp)
+                continue;
+            if (!Allowed(Point::rollback, output.path) || !FrozenUnchanged()) {
+                failed = true;
+                continue;
+            }
+            const swplatform::ScopedFileHandle& parent = ParentOf(n);
+            const std::string name = NameOf(output.path);
+            if (entry.committed) {
+                IconExplorerExportFileSnapshot now;
+                if (!ReadIn(parent, name, m_plan.options.outputByteLimit, now) || now != entry.stagedSnapshot ||
+                    swplatform::RemoveFileIn(parent, name)) {
+                    failed = true;
+                    continue;
+                }
+                entry.committed = false;
+            }
+            if (entry.backedUp) {
+                IconExplorerExportFileSnapshot backup;
+                if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
+                    backup != output.destinationSnapshot) {
+                    failed = true;
+                    continue;
+                }
+                if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.backupName, parent, name)) {
+                    m_message = error.message();
+                    failed = true;
+                    continue;
+                }
+                entry.backedUp = false;
+                (void)swplatform::SyncFolder(parent);
+            }
+        }
+        if (!failed && RemoveRecoveryData()) {
+            m_result.outcome = cancelled ? Outcome::cancelled : m_touched ? Outcome::rolled_back : Outcome::rejected;
+            return;
+        }
+        m_result.outcome = Outcome::failed_with_recovery;
+        m_result.recoveryFolder = m_staging;
+        if (!m_stagingRemoved)
+            (void)WriteJournal("recovery-required");
+        Add("rollback_failed", "Recovery data retained. Inspect the journal and original files before retrying.",
+            m_staging, "rollback");
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].committed)
+                m_result.committedOutputs.push_back(m_plan.outputs[i]);
+        }
+        VerifyCommittedOutputs(true);
+    }
+
+    // ---- the run ----
+
+    void Execute()
+    {
+        if (!Revalidate())
+            return;
+        if (Cancelled()) {
+            m_result.outcome = Outcome::cancelled;
+            return;
+        }
+        if (!PrepareFolders() || !ReserveStaging()) {
+            if (m_result.outcome != Outcome::failed_with_recovery)
+                RemoveCreatedDirectories();
+            return;
+        }
+        m_entries.resize(m_plan.outputs.size());
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            StagingEntry& entry = m_entries[i];
+            entry.stagedName = std::to_string(i) + ".new";
+            entry.backupName = std::to_string(i) + ".original";
+            entry.stagedPath = m_staging / entry.stagedName;
+            entry.backupPath = m_staging / entry.backupName;
+        }
+        if (!WriteJournal("staging")) {
+            Add("stage_failed", m_message, m_staging / kJournalName);
+            if (!m_journalWritten) {
+                // Nothing but the empty staging folder exists yet.
+                const swplatform::ScopedFileHandle& out = *HeldFolder(m_plan.options.outputFolder);
+                if (!swplatform::RemoveFolderIn(out, m_stagingName)) {
+                    m_stagingRemoved = true;
+                    RemoveCreatedDirectories();
+                    return;
+                }
+                m_result.outcome = Outcome::failed_with_recovery;
+                m_result.recoveryFolder = m_staging;
+                return;
+            }
+            RollBack(false);
+            return;
+        }
+        if (!Stage() || !PreCommitChecks() || !Commit()) {
+            RollBack(m_cancelled);
+            return;
+        }
+        m_result.committedOutputs = m_plan.outputs;
+        if (FlushSteps() || !WriteJournal("completed") || !RemoveRecoveryData()) {
+            m_result.outcome = Outcome::failed_with_recovery;
+            m_result.recoveryFolder = m_staging;
+            Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
+                "rollback");
+            VerifyCommittedOutputs(false);
+            return;
+        }
+        VerifyCommittedOutputs(false);
+        m_result.outcome =
+            m_result.unrecoveredPaths.empty() ? Outcome::completed : Outcome::failed_with_recovery;
+    }
+
+    const IconExplorerBatchExport& m_engine;
+    const IconExplorerExportPlan& m_plan;
+    const std::string& m_approvedId;
+    const IconExplorerExportContext& m_context;
+    const std::function<bool()>& m_cancel;
+    IconExplorerExportApplyResult m_result;
+    std::string m_message;
+    bool m_frozen = false;
+    std::vector<IconExplorerExportFolderIdentity> m_identities;
+    RetainedFolders m_retained;
+    std::map<std::string, std::size_t> m_held;
+    std::vector<fs::path> m_created;
+    fs::path m_staging;
+    std::string m_stagingName;
+    swplatform::ScopedFileHandle m_stagingHandle;
+    std::vector<StagingEntry> m_entries;
+    ExportRenderCache m_ahead;
+    bool m_journalWritten = false;
+    std::size_t m_unflushedSteps = 0;
+    bool m_stagingRemoved = false;
+    bool m_touched = false;
+    bool m_cancelled = false;
+};
+
+}  // namespace
+
+std::uint64_t ExportJournalNanoseconds()
+{
+    return g_journalNanoseconds.load();
+}
+
+IconExplorerExportApplyResult IconExplorerBatchExport::Apply(const IconExplorerExportPlan& plan,
+                                                             const std::string& approvedId,
+                                                             const IconExplorerExportContext& context,
+                                                             const std::function<bool()>& cancel) const
+{
+    return ApplyRun(*this, plan, approvedId, context, cancel).Run();
+}
+
+}  // namespace sw

@@ -1,0 +1,232 @@
+#include "batch/engine/export/ExportChecks.h"
+
+#include <optional>
+
+#include <wx/string.h>
+
+#include "batch/options/BatchStyleSnapshot.h"
+#include "common/files/SourceFile.h"
+#include "common/text/Sha256.h"
+
+namespace sw {
+
+namespace {
+
+bool Refuse(ExportCheckSink sink, const std::string& code, const std::string& text, const std::filesystem::path& path,
+            const std::string& cause)
+{
+    AddExportDiagnostic(sink.diagnostics, code, text, path, "preflight", cause);
+    sink.message = text;
+    return false;
+}
+
+wxString ToWx(const std::filesystem::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+struct DocumentKey {
+    std::string key;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity;
+};
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const std::filesystem::path& path)
+{
+    DiskBaseline baseline;
+    if (!ReadSourceFileSnapshot(path, baseline, nullptr, 0))
+        return std::nullopt;
+    return std::make_pair(baseline.volumeSerial, baseline.fileIndex);
+}
+
+std::optional<DocumentKey> UnsavedDocument(const IconExplorerExportContext& context)
+{
+    if (!context.unsavedEditorDocument)
+        return std::nullopt;
+    const std::filesystem::path stripped = StripExtendedPrefix(*context.unsavedEditorDocument);
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(stripped, error);
+    if (error)
+        resolved = stripped;
+    return DocumentKey{PathKey(resolved), IdentityOf(stripped)};
+}
+
+bool IsDocument(const DocumentKey& document, const std::filesystem::path& path)
+{
+    if (PathKey(path) == document.key)
+        return true;
+    return document.identity && IdentityOf(path) == document.identity;
+}
+
+}  // namespace
+
+bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::filesystem::path& path,
+                               const IconExplorerExportFileSnapshot& planned, const std::string& code,
+                               ExportCheckSink sink)
+{
+    sink.message.clear();
+    const bool sourceSide = code == "source_changed" || code == "overlay_changed";
+    const std::uint64_t limit = sourceSide ? plan.options.sourceByteLimit : plan.options.outputByteLimit;
+    IconExplorerExportFileSnapshot now;
+    std::string reason;
+    if (!CaptureFileSnapshot(path, now, nullptr, reason, !planned.exists, limit)) {
+        const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
+        const bool missing = status.type == swplatform::PathType::NotFound &&
+                             (!status.error || status.error == std::errc::no_such_file_or_directory);
+        return Refuse(sink, code, "A planned file is missing or cannot be read safely. Plan the export again. " + reason,
+                      path, missing ? "input_missing" : "input_unavailable");
+    }
+    if (now.exists != planned.exists)
+        return Refuse(sink, code, "A planned file's existence changed after planning. Plan the export again.", path,
+                      "existence_changed");
+    if (!now.exists)
+        return true;
+    const bool sameIdentity = now.volumeSerial == planned.volumeSerial && now.fileIndex == planned.fileIndex;
+    if (sameIdentity && now.lastWriteTime == planned.lastWriteTime && now.size == planned.size &&
+        now.sha256 == planned.sha256)
+        return true;
+    if (now.sha256 != planned.sha256 || now.size != planned.size)
+        return Refuse(sink, code, "A planned file's content changed after planning. Plan the export again.", path,
+                      "content_changed");
+    if (sameIdentity)
+        return Refuse(sink, code, "A planned file's modification time changed after planning. Plan the export again.",
+                      path, "metadata_changed");
+    return Refuse(sink, code,
+                  "A planned file was replaced with a different file identity after planning. Plan the export again.",
+                  path, "identity_changed");
+}
+
+bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconExplorerExportInput& input,
+                                 ExportCheckSink sink)
+{
+    if (!input.memoryBytes)
+        return CheckPlannedFileUnchanged(plan, input.path, input.snapshot, "source_changed", sink);
+    sink.message.clear();
+    const std::uint64_t limit = plan.options.sourceByteLimit;
+    if (limit != 0 && input.memoryBytes->size() > limit) {
+        AddExportDiagnostic(sink.diagnostics, "source_changed", "Frozen input content changed after planning.",
+                            input.path, "preflight");
+        sink.message = "Frozen source exceeds the byte limit.";
+        return false;
+    }
+    IconExplorerExportFileSnapshot now;
+    now.exists = true;
+    now.size = input.memoryBytes->size();
+    now.sha256 = Sha256Hex(*input.memoryBytes);
+    if (now == input.snapshot)
+        return true;
+    return Refuse(sink, "source_changed", "Frozen input content changed after planning.", input.path, {});
+}
+
+bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
+                               ExportCheckSink sink)
+{
+    if (!plan.options.style)
+        return true;
+    const IconExplorerBatchStyleOptions& style = *plan.options.style;
+    const std::filesystem::path library(style.libraryPath.utf8_string());
+    if (plan.context.grants)
+        return Refuse(sink, "invalid_options", "The typed saved-style mode is not a filesystem grant.", library,
+                      "style_dependency");
+    std::string code;
+    std::string text;
+    if (!styles) {
+        code = "batch.style.library_unavailable";
+        text = "The saved style library is unavailable.";
+    } else if (styles->Verify(style, code, text)) {
+        auto aliases = [&](const std::filesystem::path& path) {
+            return styles->IsLibraryPath(style, ToWx(path))
+                       ? Refuse(sink, "style_library_alias",
+                                "A planned source or output now aliases the saved style library. Go Back and preview "
+                                "again.",
+                                path, "style_dependency")
+                       : true;
+        };
+        for (const IconExplorerExportInput& input : plan.inputs) {
+            if (!aliases(input.path))
+                return false;
+        }
+        for (const IconExplorerExportOutput& output : plan.outputs) {
+            if (!aliases(output.path))
+                return false;
+        }
+        return true;
+    }
+    return Refuse(sink, code, text, library, "style_dependency");
+}
+
+bool SameExportContext(const IconExplorerExportContext& captured, const IconExplorerExportContext& current,
+                       bool frozen, std::vector<IconExplorerExportDiagnostic>& diagnostics)
+{
+    bool same = false;
+    if (captured.grants) {
+        std::string ignored;
+        same = current.grants.has_value() &&
+               (frozen ? !current.sourceContextKey.empty() && current.sourceContextKey == captured.sourceContextKey
+                       : current.sourceContextKey.empty()) &&
+               current.explorerGeneration == 0 && current.explorerRevision == 0 &&
+               MatchesGrantedInputs(captured.grants->inputs, current.grants->inputs, ignored, false) &&
+               MatchesGrantedInputs(captured.grants->protectedPaths, current.grants->protectedPaths, ignored, frozen);
+    } else if (!current.grants) {
+        if (!captured.sourceContextKey.empty())
+            same = !current.sourceContextKey.empty() && current.sourceContextKey == captured.sourceContextKey;
+        else
+            same = current.explorerGeneration == captured.explorerGeneration &&
+                   current.explorerRevision == captured.explorerRevision;
+    }
+    if (same)
+        return true;
+    std::string text = "The Explorer source context or selection changed after planning. Plan the export again.";
+    if (captured.grants)
+        text = "The filesystem input grant changed or became unavailable. Plan the export again.";
+    else if (!captured.sourceContextKey.empty() && !current.message.empty())
+        text = current.message;
+    AddExportDiagnostic(diagnostics, "source_changed", text,
+                        captured.sourceContextKey.empty() ? std::filesystem::path() : current.folder, "preflight",
+                        "context_changed");
+    return false;
+}
+
+bool ContextHasUnsavedSource(const IconExplorerExportContext& context,
+                             const std::vector<IconExplorerExportInput>& inputs)
+{
+    const std::optional<DocumentKey> document = UnsavedDocument(context);
+    if (!document)
+        return false;
+    for (const IconExplorerExportInput& input : inputs) {
+        if (!input.memoryBytes && IsDocument(*document, input.path))
+            return true;
+    }
+    return false;
+}
+
+bool ContextHasUnsavedOverlay(const IconExplorerExportContext& context,
+                              const std::vector<IconExplorerExportOverlay>& overlays)
+{
+    const std::optional<DocumentKey> document = UnsavedDocument(context);
+    if (!document)
+        return false;
+    for (const IconExplorerExportOverlay& overlay : overlays) {
+        if (IsDocument(*document, overlay.path))
+            return true;
+    }
+    return false;
+}
+
+bool VerifyRetainedDirectories(bool frozen, const std::vector<IconExplorerExportFolderIdentity>& identities,
+                               const RetainedFolders& retained, std::string& message)
+{
+    if (frozen && !RecheckFolderIdentities(nullptr, identities, message))
+        return false;
+    for (const RetainedFolder& folder : retained) {
+        swplatform::ScopedFileHandle again;
+        swplatform::FileIdentity now;
+        if (swplatform::OpenFolderPathWithoutLinks(folder.path, again) || swplatform::QueryIdentity(again, now) ||
+            !(now == folder.identity)) {
+            message = "An output directory or ancestor changed after planning. Plan the export again.";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace sw

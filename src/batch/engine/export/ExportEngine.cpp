@@ -1,0 +1,206 @@
+#include "batch/engine/export/ExportEngine.h"
+
+#include <exception>
+
+#include "batch/engine/export/ExportPaths.h"
+#include "batch/options/BatchStyleSnapshot.h"
+
+namespace sw {
+
+namespace {
+
+using State = IconExplorerBatchItemState;
+
+void FillMissing(std::vector<IconExplorerExportDiagnostic>& diagnostics, const std::filesystem::path& path,
+                 const std::string& phase)
+{
+    for (IconExplorerExportDiagnostic& d : diagnostics) {
+        if (d.path.empty())
+            d.path = path;
+        if (d.phase.empty())
+            d.phase = phase;
+        if (d.cause.empty())
+            d.cause = d.code;
+    }
+}
+
+bool UsesTransform(IconExplorerExportFormat format, bool hasTransform)
+{
+    switch (format) {
+    case IconExplorerExportFormat::SvgOutline:
+    case IconExplorerExportFormat::SvgAutoGradient:
+    case IconExplorerExportFormat::SvgOptimized:
+    case IconExplorerExportFormat::SvgFileTransform:
+    case IconExplorerExportFormat::SvgStyle:
+        return true;
+    case IconExplorerExportFormat::SvgGeometry:
+        return hasTransform;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+IconExplorerBatchExport::IconExplorerBatchExport(IconExplorerExportRenderCallback render,
+                                                 IconExplorerExportHooks hooks,
+                                                 IconExplorerExportTransformCallback transform,
+                                                 IconExplorerExportComposeCallback compose)
+    : m_render(std::move(render)), m_hooks(std::move(hooks)), m_transform(std::move(transform)),
+      m_compose(std::move(compose))
+{
+}
+
+bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& input, const std::string& bytes,
+                                                IconExplorerExportFormat format,
+                                                const std::vector<std::int32_t>& sizes, std::uint32_t currentColor,
+                                                std::string& output, std::string& message,
+                                                IconExplorerExportTransformDetails* details, bool* serviceFailed,
+                                                const BatchStyleSnapshot* styles,
+                                                const IconExplorerBatchStyleOptions* style) const
+{
+    output.clear();
+    message.clear();
+    if (format == IconExplorerExportFormat::SvgStandalone) {
+        output = bytes;
+        return !output.empty();
+    }
+    if (details)
+        *details = {};
+    if (serviceFailed)
+        *serviceFailed = false;
+    auto flag = [&] {
+        if (serviceFailed)
+            *serviceFailed = true;
+    };
+    IconExplorerExportTransformDetails local;
+    IconExplorerExportTransformDetails& used = details ? *details : local;
+    try {
+        if (UsesTransform(format, HasTransform())) {
+            bool success = false;
+            if (format != IconExplorerExportFormat::SvgStyle) {
+                if (!m_transform) {
+                    flag();
+                    message = "The requested SVG transformation is unavailable.";
+                    return false;
+                }
+                success = m_transform(input.path, bytes, format, output, message, used);
+            } else {
+                if (!styles || !style) {
+                    flag();
+                    message = "The saved style snapshot is unavailable.";
+                    return false;
+                }
+                std::vector<IconExplorerBatchDiagnostic> found;
+                const State state = styles->ResolveTargets(*style, wxString::FromUTF8(input.path.string()), bytes,
+                                                           output, found);
+                used.state = (state == State::changed || state == State::unchanged || state == State::unsupported)
+                                 ? state
+                                 : State::failed;
+                for (const IconExplorerBatchDiagnostic& d : found) {
+                    used.diagnostics.push_back(ToExportDiagnostic(d));
+                    if (used.diagnostics.back().severity == "error" && message.empty())
+                        message = d.message;
+                }
+                success = used.state == State::changed || used.state == State::unchanged;
+            }
+            FillMissing(used.diagnostics, input.path, "transform");
+            const bool consistent = (used.state == State::changed || used.state == State::unchanged) &&
+                                    !output.empty() && ((used.state == State::unchanged) == (output == bytes));
+            if (success && consistent)
+                return true;
+            if (!success && (used.state == State::unsupported || used.state == State::failed)) {
+                // The service refused this file; its own message stands.
+            } else {
+                flag();
+                used.state = State::failed;
+                message = "The SVG transformation returned inconsistent state or output.";
+            }
+            if (message.empty())
+                message = "The SVG could not be transformed.";
+            output.clear();
+            return false;
+        }
+        if (!m_render) {
+            flag();
+            message = "The rendering service is unavailable.";
+            return false;
+        }
+        const bool rendered = m_render(input.path, bytes, format, sizes, currentColor, output, message);
+        if (!rendered || output.empty()) {
+            output.clear();
+            if (message.empty())
+                message = "The SVG could not be rendered/encoded.";
+            return false;
+        }
+        if (format == IconExplorerExportFormat::SvgGeometry && details)
+            details->state = output == bytes ? State::unchanged : State::changed;
+        return true;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "Unexpected renderer failure.";
+    }
+    flag();
+    used.state = State::failed;
+    output.clear();
+    return false;
+}
+
+bool IconExplorerBatchExport::ComposePair(const std::filesystem::path& base, const std::string& baseBytes,
+                                          const std::filesystem::path& overlay, const std::string& overlayBytes,
+                                          std::string& output, std::string& message,
+                                          std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                                          bool* serviceFailed) const
+{
+    output.clear();
+    message.clear();
+    diagnostics.clear();
+    bool failed = !m_compose;
+    bool success = false;
+    try {
+        if (m_compose)
+            success = m_compose(base, baseBytes, overlay, overlayBytes, output, message, diagnostics);
+        FillMissing(diagnostics, base, "transform");
+        if (success && !output.empty()) {
+            if (serviceFailed)
+                *serviceFailed = false;
+            return true;
+        }
+        if (success)
+            failed = true;
+        if (message.empty())
+            message = "The SVG pair could not be composed.";
+    } catch (const std::exception& error) {
+        failed = true;
+        message = error.what();
+    } catch (...) {
+        failed = true;
+        message = "Unexpected SVG pair composition failure.";
+    }
+    if (serviceFailed)
+        *serviceFailed = failed;
+    output.clear();
+    message = "Base: " + ToGenericUtf8(base) + "; overlay: " + ToGenericUtf8(overlay) + ". " + message;
+    return false;
+}
+
+void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
+                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed)
+{
+    FillMissing(serviceDiagnostics, source, phase);
+    bool explained = false;
+    for (const IconExplorerExportDiagnostic& d : serviceDiagnostics) {
+        if (d.severity == "error" && !d.code.empty() && d.message.find_first_not_of(" \t\r\n") != std::string::npos)
+            explained = true;
+    }
+    diagnostics.insert(diagnostics.end(), serviceDiagnostics.begin(), serviceDiagnostics.end());
+    if (serviceFailed)
+        AddExportDiagnostic(diagnostics, "render_failed", message, source, phase, "service_failure");
+    else if (!explained)
+        AddExportDiagnostic(diagnostics, "render_failed", message, source, phase,
+                            phase == "transform" ? "transform_failed" : "render_failed");
+}
+
+}  // namespace sw

@@ -1,0 +1,115 @@
+// The export engine: plans and applies jobs that write new files into an
+// output folder. It renders, transforms and composes nothing itself; the
+// caller hands it those services at construction and leaves empty the ones
+// its jobs do not need.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/engine/export/ExportRecords.h"
+
+namespace sw {
+
+class BatchStyleSnapshot;
+
+struct IconExplorerExportApplyResult {
+    IconExplorerExportOutcome outcome = IconExplorerExportOutcome::rejected;
+    std::string planId;
+    std::vector<IconExplorerExportOutput> committedOutputs;
+    std::vector<IconExplorerExportDiagnostic> diagnostics;
+    std::filesystem::path recoveryFolder;
+    std::vector<std::filesystem::path> committedPaths;
+    std::vector<std::filesystem::path> unrecoveredPaths;
+};
+
+// Produces every non-transforming output (versions, minified SVG, XAML,
+// raster and icon files), and svg_geometry without a transform service.
+// `sizes`: one square size for generated PNGs, the icon sizes for ico and
+// icns, width and height for other rasters, none for SVG and XAML.
+using IconExplorerExportRenderCallback = std::function<bool(
+    const std::filesystem::path& source, const std::string& bytes, IconExplorerExportFormat format,
+    const std::vector<std::int32_t>& sizes, std::uint32_t currentColor, std::string& output, std::string& message)>;
+using IconExplorerExportTransformCallback = std::function<bool(
+    const std::filesystem::path& source, const std::string& bytes, IconExplorerExportFormat format,
+    std::string& output, std::string& message, IconExplorerExportTransformDetails& details)>;
+using IconExplorerExportComposeCallback = std::function<bool(
+    const std::filesystem::path& base, const std::string& baseBytes, const std::filesystem::path& overlay,
+    const std::string& overlayBytes, std::string& output, std::string& message,
+    std::vector<IconExplorerExportDiagnostic>& diagnostics)>;
+
+class IconExplorerBatchExport {
+public:
+    IconExplorerBatchExport(IconExplorerExportRenderCallback render = {}, IconExplorerExportHooks hooks = {},
+                            IconExplorerExportTransformCallback transform = {},
+                            IconExplorerExportComposeCallback compose = {});
+
+    // Calls the service that makes `format`: the source itself for
+    // svg_standalone, the transform service (or the style snapshot for
+    // svg_style) for transforming formats, else the render service. Every
+    // failure, exceptions included, is a false result with one message;
+    // `serviceFailed` tells a broken or missing service from a file the
+    // service refused.
+    bool RenderOrTransform(const IconExplorerExportInput& input, const std::string& bytes,
+                           IconExplorerExportFormat format, const std::vector<std::int32_t>& sizes,
+                           std::uint32_t currentColor, std::string& output, std::string& message,
+                           IconExplorerExportTransformDetails* details = nullptr, bool* serviceFailed = nullptr,
+                           const BatchStyleSnapshot* styles = nullptr,
+                           const IconExplorerBatchStyleOptions* style = nullptr) const;
+
+    bool ComposePair(const std::filesystem::path& base, const std::string& baseBytes,
+                     const std::filesystem::path& overlay, const std::string& overlayBytes, std::string& output,
+                     std::string& message, std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                     bool* serviceFailed = nullptr) const;
+
+    // Checks the request, freezes every input and generates every output once
+    // to record its size and hash. Returns a "planned" plan with its id, or a
+    // "rejected" or "cancelled" one whose findings say why. Never throws.
+    IconExplorerExportPlan Plan(const IconExplorerExportRequest& request,
+                                const std::function<bool()>& cancel = {}) const;
+
+    // Carries out an approved plan: checks it and every planned file again,
+    // renders every output again into a private staging folder, verifies
+    // it against the plan and moves the outputs into place, rolling back or
+    // leaving a recovery journal when anything moved. Every write goes
+    // through folders held open, never through a path looked up again.
+    IconExplorerExportApplyResult Apply(const IconExplorerExportPlan& plan, const std::string& approvedId,
+                                        const IconExplorerExportContext& context,
+                                        const std::function<bool()>& cancel = {}) const;
+
+    // Composes one planned base/overlay pair again and renders both pictures
+    // at 96 pixels, only when the pair still gives the approved bytes.
+    bool ValidatePreview(const IconExplorerExportPlan& plan, std::size_t outputIndex, std::string& basePreview,
+                         std::string& composedPreview, std::string& message) const;
+
+    // Bitmaps and other rendered outputs are made on this many workers (at
+    // least one); the render callback must then be safe to call from several
+    // threads at once. Results, order and findings are those of one worker.
+    void SetRenderWorkers(unsigned workers) { m_workers = workers == 0 ? 1 : workers; }
+    unsigned RenderWorkers() const { return m_workers; }
+
+    const IconExplorerExportHooks& Hooks() const { return m_hooks; }
+    bool HasTransform() const { return static_cast<bool>(m_transform); }
+
+private:
+    IconExplorerExportRenderCallback m_render;
+    IconExplorerExportHooks m_hooks;
+    IconExplorerExportTransformCallback m_transform;
+    IconExplorerExportComposeCallback m_compose;
+    unsigned m_workers = 1;
+};
+
+// Time this process spent writing recovery journals, in nanoseconds: the
+// journal's share of an apply, for the benchmark.
+std::uint64_t ExportJournalNanoseconds();
+
+// Records a failed service call: its own findings, then "render_failed"
+// unless they already explain the failure (a service failure always adds it).
+void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
+                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed);
+
+}  // namespace sw

@@ -1,0 +1,61 @@
+// The path checks of the export engine. A path is trusted only after every
+// component has been proved a plain folder (or, last, a plain file) and no
+// symbolic link; files are frozen as snapshots and output folders by their
+// (st_dev, st_ino) identity, which the engine can hold open while it writes.
+// Every check returns false with one English reason and never throws.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/engine/export/ExportRecords.h"
+#include "platform/FileIo.h"
+
+namespace sw {
+
+// The path as UTF-8 with forward slashes.
+std::string ToGenericUtf8(const std::filesystem::path& path);
+// The comparison key of a path. POSIX names differ by letter case, so the key
+// is the generic text itself.
+std::string PathKey(const std::filesystem::path& path);
+// POSIX paths carry no extended-length prefix: the path unchanged.
+std::filesystem::path StripExtendedPrefix(const std::filesystem::path& path);
+
+// One portable file-name component (no reserved device names, no separators
+// or wildcards, no trailing dot or space).
+bool IsSafeFileNameComponent(const std::string& component);
+// A memory source's name: 5..160 bytes of [A-Za-z0-9._-] ending ".svg".
+bool IsPortableSvgBasename(const std::string& name);
+
+bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, std::string& message);
+
+bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFileSnapshot& snapshot,
+                         std::string* bytes, std::string& message, bool allowMissing, std::uint64_t byteLimit);
+
+// Output folders held open for one run: each descriptor was reached without
+// following a link, and every write below goes relative to it.
+struct RetainedFolder {
+    std::filesystem::path path;
+    swplatform::ScopedFileHandle handle;
+    swplatform::FileIdentity identity;
+};
+using RetainedFolders = std::vector<RetainedFolder>;
+
+bool CaptureFolderIdentity(const std::filesystem::path& path, IconExplorerExportFolderIdentity& identity,
+                           std::string& message, RetainedFolders* retain);
+bool CollectFolderIdentities(IconExplorerExportPlan& plan, std::string& message);
+bool RecheckFolderIdentities(RetainedFolders* retain, const std::vector<IconExplorerExportFolderIdentity>& identities,
+                             std::string& message);
+void ReleaseRetainedFolder(RetainedFolders& retained, const std::filesystem::path& path);
+
+bool IsStrictAncestor(const std::filesystem::path& folder, const std::filesystem::path& path);
+bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly);
+bool IsSameFileAsOptional(const std::filesystem::path& path, const std::optional<std::filesystem::path>& other);
+bool IsEditorDocumentPath(const std::filesystem::path& path, const IconExplorerExportContext& context);
+
+}  // namespace sw

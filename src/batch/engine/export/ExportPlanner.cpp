@@ -1,0 +1,861 @@
+// Planning of an export job: option rules, paths, grants, frozen inputs, then
+// every output named, checked and generated once.
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "batch/engine/export/ExportChecks.h"
+#include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportFingerprint.h"
+#include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportRenderCache.h"
+#include "common/text/Sha256.h"
+#include "svg/document/BatchInputChecks.h"
+
+namespace sw {
+
+namespace {
+
+using Format = IconExplorerExportFormat;
+namespace fs = std::filesystem;
+
+constexpr const char* kOptionRules =
+    "Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output modes. "
+    "Filename suffixes must be safe fragments or empty.";
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string LowerExtension(const fs::path& path)
+{
+    return LowerAscii(path.extension().string());
+}
+
+// At most 32 entries of 1..limit, none twice; sorted as a side effect.
+bool IsValidSizeList(std::vector<std::int32_t>& sizes, std::int32_t limit)
+{
+    if (sizes.size() > 32)
+        return false;
+    std::sort(sizes.begin(), sizes.end());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] < 1 || sizes[i] > limit || (i > 0 && sizes[i] == sizes[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+bool SafeFragment(const std::string& suffix)
+{
+    return IsSafeFileNameComponent("icon" + suffix);
+}
+
+bool ExtensionMatchesFormat(Format format, const std::string& extension)
+{
+    const char* own = ExportFormatExtension(format);
+    if (own && extension == own)
+        return true;
+    return (format == Format::Jpeg && extension == ".jpeg") || (format == Format::Tiff && extension == ".tiff");
+}
+
+struct Modes {
+    bool png, ico, versions, geometry, outline, gradient, overlay, optimize, style, fileTransform;
+};
+
+Modes ModesOf(const IconExplorerExportOptions& o, const IconExplorerExportRequest& request)
+{
+    return {!o.pngSizes.empty(),       !o.icoSizes.empty(),         !o.versions.empty(),
+            o.geometry.has_value(),    o.outline,                   o.autoGradient.has_value(),
+            o.overlay.has_value() || !request.overlays.empty(),     o.optimize.has_value(),
+            o.style.has_value(),       !o.fileTransform.empty()};
+}
+
+bool HasValidVersions(IconExplorerExportOptions& o, const Modes& m)
+{
+    if (!m.versions)
+        return true;
+    if (o.versions.size() > 3 || m.png || m.ico || !o.suffix.empty() || m.geometry || m.outline || m.gradient ||
+        m.overlay || m.optimize || m.style || m.fileTransform)
+        return false;
+    std::set<Format> formats;
+    std::set<std::string> suffixes;
+    for (const IconExplorerExportVersion& v : o.versions) {
+        if (!IsVersionFormat(v.format) || !formats.insert(v.format).second || !SafeFragment(v.suffix) ||
+            !suffixes.insert(PathKey(v.suffix)).second)
+            return false;
+    }
+    std::sort(o.versions.begin(), o.versions.end(),
+              [](const auto& a, const auto& b) { return static_cast<int>(a.format) < static_cast<int>(b.format); });
+    return true;
+}
+
+bool HasValidGeometry(const IconExplorerExportOptions& o, const Modes& m)
+{
+    return !m.geometry || (o.geometry->IsValid() && !m.png && !m.ico && !m.versions && !m.outline && !m.gradient &&
+                           !m.overlay && !m.optimize && !m.style && !m.fileTransform);
+}
+
+bool HasValidPaint(const IconExplorerExportOptions& o, const Modes& m)
+{
+    if (!m.outline && !m.gradient)
+        return true;
+    if ((m.outline && m.gradient) || m.png || m.ico || m.versions || m.geometry || m.overlay || m.optimize ||
+        m.style || m.fileTransform)
+        return false;
+    if (m.gradient) {
+        const IconExplorerBatchAutoGradientOptions& g = *o.autoGradient;
+        if (static_cast<std::uint32_t>(g.target) > 2 || static_cast<std::uint32_t>(g.type) > 1 ||
+            static_cast<std::uint32_t>(g.angle) > 359 || g.force < 1 || g.force > 50 || g.currentColor > 0xFFFFFFu ||
+            (!g.convertCurrentColor && g.currentColor != 0))
+            return false;
+    }
+    return true;
+}
+
+bool HasValidOverlays(const IconExplorerExportRequest& request, const IconExplorerExportOptions& o, const Modes& m)
+{
+    if (!o.overlay)
+        return request.overlays.empty();
+    if (!o.overlay->IsValid() || request.overlays.empty() || request.overlays.size() > 10000 || m.png || m.ico ||
+        m.versions || m.geometry || m.outline || m.gradient || m.optimize || m.style || m.fileTransform ||
+        !o.suffix.empty())
+        return false;
+    return std::all_of(request.overlays.begin(), request.overlays.end(),
+                       [](const auto& overlay) { return SafeFragment(overlay.suffix); });
+}
+
+bool HasValidOptimize(const IconExplorerExportOptions& o, const Modes& m)
+{
+    return !m.optimize || (o.optimize->decimalPrecision <= 5 && !m.png && !m.ico && !m.versions && !m.geometry &&
+                           !m.outline && !m.gradient && !m.overlay && !m.style && !m.fileTransform);
+}
+
+bool HasValidFileTransform(const IconExplorerExportOptions& o, const Modes& m)
+{
+    if (o.wholeDocumentTransform && o.fileTransform.empty())
+        return false;
+    if (o.fileTransform.empty())
+        return true;
+    return o.fileTransform.size() <= 65536 && o.fileTransform.find('\0') == std::string::npos && !m.png && !m.ico &&
+           !m.versions && !m.geometry && !m.outline && !m.gradient && !m.overlay && !m.optimize && !m.style;
+}
+
+// Saved styles need the style library's snapshot service, which this engine
+// is not given: a style job can be neither checked nor applied.
+bool HasValidStyle(const Modes& m)
+{
+    return !m.style;
+}
+
+class Planner {
+public:
+    Planner(const IconExplorerBatchExport& engine, const IconExplorerExportRequest& request,
+            const std::function<bool()>& cancel)
+        : m_engine(engine), m_request(request), m_cancel(cancel)
+    {
+    }
+
+    IconExplorerExportPlan Run()
+    {
+        try {
+            if (Admit())
+                PlanOutputs();
+        } catch (const std::exception& error) {
+            Fail("service_failed", error.what(), {}, "plan", "service_failure");
+        } catch (...) {
+            Fail("service_failed", "Unexpected batch planning service failure.", {}, "plan", "service_failure");
+        }
+        if (m_plan.outcome != IconExplorerExportOutcome::planned)
+            m_plan.id.clear();
+        return std::move(m_plan);
+    }
+
+private:
+    bool Fail(const std::string& code, const std::string& message, const fs::path& path,
+              const std::string& phase = "preflight", const std::string& cause = {})
+    {
+        AddExportDiagnostic(m_plan.diagnostics, code, message, path, phase, cause);
+        return false;
+    }
+
+    bool Cancelled()
+    {
+        if (!m_cancel || !m_cancel())
+            return false;
+        m_plan.outcome = IconExplorerExportOutcome::cancelled;
+        Fail("cancelled", "Batch planning was cancelled; remaining inputs were not reviewed.", {}, "plan");
+        return true;
+    }
+
+    bool Grants() const { return m_plan.context.grants.has_value(); }
+    bool Memory() const { return !m_request.memorySources.empty(); }
+
+    bool CheckOptionRules()
+    {
+        IconExplorerExportOptions& o = m_plan.options;
+        const IconExplorerExportContext& c = m_plan.context;
+        const Modes m = ModesOf(o, m_request);
+        const bool memory = Memory();
+        bool bad = m_sourceCount == 0;
+        bad = bad || (!memory && (o.standaloneSvg || o.memoryFormats));
+        bad = bad || (memory && (!m_request.sources.empty() || !m_request.hiddenSelection.empty() || !c.grants ||
+                                 c.sourceContextKey.empty() || !c.grants->inputs.empty() || m.ico || m.versions ||
+                                 m.geometry || m.outline || m.gradient || o.overlay || m.optimize || m.style ||
+                                 m.fileTransform || !m_request.overlays.empty() || (o.standaloneSvg && m.png)));
+        bad = bad || (o.memoryFormats && (o.standaloneSvg || m.png || o.renderPreviews));
+        bad = bad || (o.currentColor & 0xFFu) != 0xFFu;
+        bad = bad || !(m.png || m.ico || o.standaloneSvg || o.memoryFormats || m.versions || m.geometry ||
+                       m.outline || m.gradient || m.overlay || m.optimize || m.style || m.fileTransform);
+        bad = bad || !IsValidSizeList(o.pngSizes, 2048) || !IsValidSizeList(o.icoSizes, 256);
+        bad = bad || (!o.suffix.empty() && !SafeFragment(o.suffix));
+        bad = bad || !HasValidVersions(o, m) || !HasValidGeometry(o, m) || !HasValidPaint(o, m) ||
+              !HasValidOverlays(m_request, o, m) || !HasValidOptimize(o, m) || !HasValidFileTransform(o, m) ||
+              !HasValidStyle(m);
+        if (o.wholeDocumentTransform) {
+            bad = bad || !m_engine.HasTransform() || o.renderPreviews || o.destinations.empty() ||
+                  std::any_of(o.destinations.begin(), o.destinations.end(),
+                              [](const auto& d) { return d.format != Format::SvgFileTransform; });
+        }
+        bad = bad || (!c.grants && (!o.destinations.empty() || o.createDirectories || m.optimize || m.fileTransform));
+        bad = bad || (c.grants && m.style);
+        if (bad)
+            return Fail("invalid_options", kOptionRules, {});
+        return true;
+    }
+
+    bool CheckOutputFolder()
+    {
+        IconExplorerExportOptions& o = m_plan.options;
+        std::string message;
+        if (!ValidateExportPath(o.outputFolder, true, message))
+            return Fail("invalid_path", message, o.outputFolder);
+        fs::path folder = o.outputFolder;
+        while (folder.has_relative_path() && folder.filename().empty())
+            folder = folder.parent_path();
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(folder, error);
+        if (error)
+            return Fail("invalid_path", error.message(), m_request.options.outputFolder);
+        o.outputFolder = resolved;
+        return true;
+    }
+
+    bool IsDirectory(const fs::path& path) const
+    {
+        return swplatform::QueryPathStatus(path, false).type == swplatform::PathType::Directory;
+    }
+
+    bool CheckGrants()
+    {
+        IconExplorerExportOptions& o = m_plan.options;
+        const IconExplorerExportContext& c = m_plan.context;
+        if (!c.grants)
+            return true;
+        const bool files = !Memory();
+        if ((files && !c.sourceContextKey.empty()) || c.explorerGeneration != 0 || c.explorerRevision != 0 ||
+            c.grants->inputs.size() != m_request.sources.size() || c.grants->protectedPaths.size() > 8192 ||
+            m_sourceCount > 4096 || o.destinations.empty() || o.destinations.size() > 8192 || o.geometry ||
+            o.outline || o.autoGradient || o.overlay || o.style)
+            return Fail("invalid_options",
+                        "A filesystem export requires explicit bounded input grants and destinations, without "
+                        "Explorer session state.",
+                        {});
+        if (!o.createDirectories && !IsDirectory(o.outputFolder))
+            return Fail("invalid_path", "The output directory does not exist and directory creation was not authorized.",
+                        o.outputFolder);
+        for (IconExplorerExportDestination& d : o.destinations) {
+            if (d.sourceIndex >= m_sourceCount)
+                return Fail("invalid_options", "An explicit destination has an invalid source index.", d.path);
+            bool sizesOk = false;
+            if (!o.memoryFormats) {
+                switch (d.format) {
+                case Format::Png:
+                    sizesOk = d.sizes.size() == 1 && IsValidSizeList(d.sizes, 2048);
+                    break;
+                case Format::Ico:
+                    sizesOk = !d.sizes.empty() && IsValidSizeList(d.sizes, 256);
+                    break;
+                case Format::SvgOptimized:
+                case Format::SvgFileTransform:
+                case Format::SvgHot:
+                case Format::SvgDisabled:
+                case Format::SvgDark:
+                    sizesOk = d.sizes.empty();
+                    break;
+                case Format::SvgStandalone:
+                    sizesOk = Memory() && o.standaloneSvg && d.sizes.empty();
+                    break;
+                default:
+                    break;
+                }
+            } else {
+                sizesOk = ExportFormatExtension(d.format) != nullptr && d.HasValidSizes();
+            }
+            if (!sizesOk)
+                return Fail("invalid_options", "An explicit destination has an unsupported format or size list.",
+                            d.path);
+            const fs::path full = d.path.is_absolute() ? d.path : o.outputFolder / d.path;
+            std::string message;
+            if (!ValidateExportPath(full, false, message))
+                return Fail("invalid_path", message, d.path);
+            std::error_code error;
+            const fs::path resolved = fs::weakly_canonical(full, error);
+            if (error || !IsStrictAncestor(o.outputFolder, resolved))
+                return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
+            d.path = resolved;
+            const std::string extension = LowerExtension(resolved);
+            const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
+                                     : d.format == Format::Png ? extension == ".png"
+                                     : d.format == Format::Ico ? extension == ".ico"
+                                                               : extension == ".svg";
+            if (!extensionOk)
+                return Fail("invalid_options", "An explicit destination extension does not match its output format.",
+                            d.path);
+            if (!o.createDirectories && !IsDirectory(resolved.parent_path()))
+                return Fail("invalid_path",
+                            "A destination parent does not exist and directory creation was not authorized.", d.path);
+        }
+        return true;
+    }
+
+    bool AdmitFileSources()
+    {
+        for (const fs::path& requested : m_request.sources) {
+            if (Cancelled())
+                return false;
+            const fs::path path = StripExtendedPrefix(requested);
+            std::string message;
+            if (!ValidateExportPath(path, false, message))
+                return Fail("invalid_path", message, requested);
+            std::error_code error;
+            const fs::path resolved = fs::canonical(path, error);
+            if (error)
+                return Fail("invalid_path", error.message(), requested);
+            if (LowerExtension(resolved) != ".svg")
+                return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
+            const std::string key = PathKey(resolved);
+            if (m_inputKeys.insert(key).second) {
+                IconExplorerExportInput input;
+                input.path = resolved;
+                input.hidden = m_hiddenKeys.count(key) != 0;
+                m_plan.inputs.push_back(std::move(input));
+            }
+            ++m_selectionCount[key];
+        }
+        return true;
+    }
+
+    bool AdmitMemorySources()
+    {
+        for (const IconExplorerExportMemorySource& source : m_request.memorySources) {
+            if (Cancelled())
+                return false;
+            const std::string key = "memory:" + LowerAscii(source.name);
+            if (!IsPortableSvgBasename(source.name) || !m_inputKeys.insert(key).second || source.bytes.empty())
+                return Fail("invalid_options",
+                            "Memory sources require unique portable .svg basenames and nonempty frozen bytes.", {});
+            IconExplorerExportInput input;
+            input.path = source.name;
+            input.memoryBytes = source.bytes;
+            m_plan.inputs.push_back(std::move(input));
+            ++m_selectionCount[PathKey(source.name)];
+        }
+        return true;
+    }
+
+    bool OrderAndGrants()
+    {
+        if (!Grants()) {
+            std::stable_sort(m_plan.inputs.begin(), m_plan.inputs.end(),
+                             [](const auto& a, const auto& b) { return PathKey(a.path) < PathKey(b.path); });
+            return true;
+        }
+        if (m_plan.inputs.size() != m_sourceCount)
+            return Fail("output_collision", "Filesystem inputs must not contain duplicate paths.", {});
+        std::vector<fs::path> admitted;
+        for (const IconExplorerExportInput& input : m_plan.inputs) {
+            if (!input.memoryBytes)
+                admitted.push_back(input.path);
+        }
+        std::string message;
+        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false))
+            return Fail("invalid_path", message, {});
+        m_plan.context.grants->inputs = admitted;
+        std::set<std::string> frozen;
+        for (fs::path& protectedPath : m_plan.context.grants->protectedPaths) {
+            if (!ValidateExportPath(protectedPath, false, message))
+                return Fail("invalid_path", message, protectedPath);
+            std::error_code error;
+            const fs::path resolved =
+                Memory() ? fs::weakly_canonical(protectedPath, error) : fs::canonical(protectedPath, error);
+            if (error)
+                return Fail("invalid_path", error.message(), protectedPath);
+            protectedPath = resolved;
+            const std::string key = PathKey(resolved);
+            const bool isInput = m_inputKeys.count(key) != 0 && !frozen.count(key);
+            m_inputKeys.insert(key);
+            if (!frozen.insert(key).second || isInput)
+                continue;
+            IconExplorerExportInput input;
+            input.path = resolved;
+            if (!CaptureFileSnapshot(resolved, input.snapshot, nullptr, message, Memory(),
+                                     m_plan.options.sourceByteLimit))
+                return Fail("source_changed", message, resolved);
+            m_plan.protectedInputs.push_back(std::move(input));
+        }
+        return true;
+    }
+
+    bool AdmitOverlays()
+    {
+        if (!m_plan.options.overlay)
+            return true;
+        if (m_plan.inputs.size() > 10000 / m_request.overlays.size())
+            return Fail("output_limit", "At most 10000 base/overlay combinations can be created in one batch.", {});
+        std::set<std::string> keys;
+        std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
+        for (const IconExplorerExportOverlayInput& requested : m_request.overlays) {
+            if (Cancelled())
+                return false;
+            const fs::path path = StripExtendedPrefix(requested.path);
+            std::string message;
+            if (!ValidateExportPath(path, false, message))
+                return Fail("invalid_path", message, requested.path);
+            std::error_code error;
+            const fs::path resolved = fs::canonical(path, error);
+            if (error)
+                return Fail("invalid_path", error.message(), requested.path);
+            IconExplorerExportOverlay overlay;
+            if (LowerExtension(resolved) != ".svg")
+                return Fail("invalid_path", "Only SVG overlay files are supported.", requested.path);
+            if (!CaptureFileSnapshot(resolved, overlay.snapshot, nullptr, message, false, 0))
+                return Fail("invalid_path", message, requested.path);
+            const std::string key = PathKey(resolved);
+            if (!keys.insert(key).second ||
+                !identities.insert({overlay.snapshot.volumeSerial, overlay.snapshot.fileIndex}).second)
+                return Fail("duplicate_overlay", "An overlay file or its alias was selected more than once.",
+                            requested.path);
+            m_inputKeys.insert(key);
+            overlay.path = resolved;
+            overlay.suffix = requested.suffix;
+            m_plan.overlays.push_back(std::move(overlay));
+        }
+        return true;
+    }
+
+    bool Admit()
+    {
+        m_sourceCount = Memory() ? m_request.memorySources.size() : m_request.sources.size();
+        m_plan.requestedInputCount = m_sourceCount;
+        m_plan.options = m_request.options;
+        m_plan.context = m_request.context;
+        m_plan.context.message.clear();
+        m_plan.context.folder.clear();
+        if (!CheckOptionRules())
+            return false;
+        if (m_plan.options.overlay && !m_plan.options.overlay->cutout)
+            m_plan.options.overlay->clearance = 0;
+        if (!CheckOutputFolder() || !CheckGrants())
+            return false;
+        if (Memory()) {
+            std::string message;
+            if (!CollectFolderIdentities(m_plan, message))
+                return Fail("output_changed", message, m_plan.options.outputFolder);
+        }
+        for (const fs::path& hidden : m_request.hiddenSelection) {
+            std::error_code error;
+            const fs::path resolved = fs::weakly_canonical(StripExtendedPrefix(hidden), error);
+            if (!error)
+                m_hiddenKeys.insert(PathKey(resolved));
+        }
+        if (!(Memory() ? AdmitMemorySources() : AdmitFileSources()))
+            return false;
+        if (!OrderAndGrants() || !AdmitOverlays())
+            return false;
+        const IconExplorerExportContext& c = m_plan.context;
+        if (c.unsavedEditorDocument &&
+            (ContextHasUnsavedSource(c, m_plan.inputs) || ContextHasUnsavedOverlay(c, m_plan.overlays)))
+            return Fail("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+                        *c.unsavedEditorDocument);
+        return true;
+    }
+
+    // ---- outputs ----
+
+    void CountReviewed(const IconExplorerExportInput& input)
+    {
+        if (m_reviewedCounted)
+            return;
+        m_reviewedCounted = true;
+        m_plan.reviewedInputCount += m_selectionCount[PathKey(input.path)];
+    }
+
+    void PreviewFailure(const IconExplorerExportInput& input, const std::string& message, bool serviceFailed)
+    {
+        Fail("render_failed", message, input.path, "preview", serviceFailed ? "service_failure" : "render_failed");
+        m_failureSeen = true;
+        m_outputFailed = true;
+    }
+
+    bool SameFileAs(const fs::path& destination, const fs::path& other) const
+    {
+        std::error_code error;
+        return fs::equivalent(destination, other, error) && !error;
+    }
+
+    // False with m_abort telling whether planning stops.
+    bool PlanOutput(std::size_t index, Format format, const std::vector<std::int32_t>& sizes,
+                    const std::string& fileName, std::optional<std::size_t> overlayIndex)
+    {
+        m_abort = true;
+        const IconExplorerExportInput& input = m_plan.inputs[index];
+        const IconExplorerExportOptions& o = m_plan.options;
+        IconExplorerExportOutput output;
+        output.inputIndex = index;
+        output.format = format;
+        output.sizes = sizes;
+        output.overlayIndex = overlayIndex;
+
+        const char* collision = "Two outputs share a destination or the output collides with a source.";
+        if (!Grants()) {
+            output.path = o.outputFolder / fileName;
+            if (!IsSafeFileNameComponent(fileName))
+                return Fail("output_collision", collision, output.path);
+        } else {
+            std::size_t found = o.destinations.size();
+            for (std::size_t d = 0; d < o.destinations.size(); ++d) {
+                const IconExplorerExportDestination& destination = o.destinations[d];
+                if (!m_claimed[d] && destination.sourceIndex == index && destination.format == format &&
+                    destination.sizes == sizes) {
+                    found = d;
+                    break;
+                }
+            }
+            if (found == o.destinations.size())
+                return Fail("invalid_options",
+                            "The explicit destinations do not match the requested output formats and sizes.",
+                            input.path);
+            m_claimed[found] = true;
+            output.path = o.destinations[found].path;
+        }
+        const std::string key = PathKey(output.path);
+        if (!m_outputKeys.insert(key).second || m_inputKeys.count(key))
+            return Fail("output_collision", collision, output.path);
+        if (IsEditorDocumentPath(output.path, m_plan.context))
+            return Fail("open_editor_destination",
+                        "Close the Editor document at this destination or choose another output path.", output.path);
+        std::string message;
+        if (!CaptureFileSnapshot(output.path, output.destinationSnapshot, nullptr, message, true, o.outputByteLimit))
+            return Fail("invalid_path", message, output.path);
+        if (o.outputTotalByteLimit != 0) {
+            const std::uint64_t size = output.destinationSnapshot.size;
+            if (size > o.outputTotalByteLimit - m_existingTotal)
+                return Fail("output_limit", "Existing destinations exceed the permitted total snapshot byte limit.",
+                            output.path);
+        }
+        m_existingTotal += output.destinationSnapshot.size;
+        if (output.destinationSnapshot.exists) {
+            for (const IconExplorerExportInput& other : m_plan.inputs) {
+                if (!other.memoryBytes && SameFileAs(output.path, other.path))
+                    return Fail("output_collision", "The destination aliases a selected source file.", output.path);
+            }
+            for (const IconExplorerExportOverlay& other : m_plan.overlays) {
+                if (SameFileAs(output.path, other.path))
+                    return Fail("output_collision", "The destination aliases an overlay input file.", output.path);
+            }
+            for (const IconExplorerExportInput& other : m_plan.protectedInputs) {
+                if (SameFileAs(output.path, other.path))
+                    return Fail("output_collision", "The destination aliases a protected filesystem input.",
+                                output.path);
+            }
+            if (!o.replaceExisting)
+                return Fail("output_exists", "An output exists. Enable explicit replacement or choose another destination.",
+                            output.path);
+        }
+        if (Cancelled())
+            return false;
+
+        std::string bytes;
+        bool serviceFailed = false;
+        bool ok = false;
+        std::vector<IconExplorerExportDiagnostic> serviceDiagnostics;
+        IconExplorerExportTransformDetails details;
+        if (!overlayIndex) {
+            CountReviewed(input);
+            if (!m_ahead.Take(index, format, sizes, input.snapshot.sha256, ok, bytes, message, serviceFailed))
+                ok = m_engine.RenderOrTransform(input, m_sourceBytes, format, sizes, o.currentColor, bytes, message,
+                                                &details, &serviceFailed);
+            serviceDiagnostics = details.diagnostics;
+        } else {
+            const IconExplorerExportOverlay& overlay = m_plan.overlays[*overlayIndex];
+            IconExplorerExportFileSnapshot again;
+            std::string overlayBytes;
+            if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
+                again != overlay.snapshot)
+                return Fail("overlay_changed", "An overlay changed during planning. " + message, overlay.path);
+            CountReviewed(input);
+            if (swsvg::IsSvgSpriteSource(overlayBytes))
+                return Fail("sprite_unsupported", "An SVG sprite cannot be inserted as a single overlay icon.",
+                            overlay.path);
+            ok = m_engine.ComposePair(input.path, m_sourceBytes, overlay.path, overlayBytes, bytes, message,
+                                      output.diagnostics, &serviceFailed);
+            serviceDiagnostics = output.diagnostics;
+        }
+        if (IsTransformFormat(format))
+            m_plan.transformReports.push_back({index, details.state, details.diagnostics});
+        if (!ok) {
+            const int value = static_cast<int>(format);
+            const bool transformPhase = overlayIndex || (value >= 2 && value <= 11 && format != Format::SvgOverlay);
+            AddServiceFailure(m_plan.diagnostics, serviceDiagnostics, message, input.path,
+                              transformPhase ? "transform" : "render", serviceFailed);
+            m_failureSeen = true;
+            m_outputFailed = true;
+            m_abort = serviceFailed;
+            return false;
+        }
+        m_plan.diagnostics.insert(m_plan.diagnostics.end(), serviceDiagnostics.begin(), serviceDiagnostics.end());
+        const std::uint64_t size = bytes.size();
+        if ((o.outputByteLimit != 0 && size > o.outputByteLimit) ||
+            (o.outputTotalByteLimit != 0 && size > o.outputTotalByteLimit - std::min(m_generatedTotal, o.outputTotalByteLimit)))
+            return Fail("output_limit", "Generated output exceeds the permitted byte limit.", output.path);
+        m_generatedTotal += size;
+        output.byteSize = size;
+        output.sha256 = Sha256Hex(bytes);
+        const bool previewed = IsVersionFormat(format) || format == Format::SvgGeometry ||
+                               format == Format::SvgOutline || format == Format::SvgAutoGradient ||
+                               format == Format::SvgStyle;
+        if (o.renderPreviews && index == 0 && previewed) {
+            std::string png;
+            if (!m_engine.RenderOrTransform(input, bytes, Format::Png, {96}, o.currentColor, png, message, nullptr,
+                                            &serviceFailed)) {
+                PreviewFailure(input, message, serviceFailed);
+                m_abort = serviceFailed;
+                return false;
+            }
+            m_plan.outputPreviews.push_back(std::move(png));
+        }
+        m_plan.outputs.push_back(std::move(output));
+        if (overlayIndex && m_engine.Hooks().progress)
+            m_engine.Hooks().progress("plan", m_plan.outputs.size(), m_plan.overlays.size() * m_plan.inputs.size());
+        return true;
+    }
+
+    bool RecheckInputs(const std::vector<IconExplorerExportInput>& inputs)
+    {
+        for (const IconExplorerExportInput& input : inputs) {
+            IconExplorerExportFileSnapshot again;
+            std::string message;
+            if (!input.Freeze(again, nullptr, message, m_plan.options.sourceByteLimit, !input.snapshot.exists) ||
+                again != input.snapshot)
+                return Fail("source_changed", "An input changed during planning. Plan again. " + message, input.path);
+        }
+        return true;
+    }
+
+    bool RecheckOverlays()
+    {
+        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
+            IconExplorerExportFileSnapshot again;
+            std::string message;
+            if (!CaptureFileSnapshot(overlay.path, again, nullptr, message, false, m_plan.options.sourceByteLimit) ||
+                again != overlay.snapshot)
+                return Fail("overlay_changed", "An input changed during planning. Plan again. " + message,
+                            overlay.path);
+        }
+        return true;
+    }
+
+    // Returns false when planning stops.
+    bool PlanInput(std::size_t index)
+    {
+        IconExplorerExportOptions& o = m_plan.options;
+        IconExplorerExportInput& input = m_plan.inputs[index];
+        if (Cancelled())
+            return false;
+        std::uint64_t limit = o.sourceByteLimit;
+        if (o.sourceTotalByteLimit != 0) {
+            if (m_frozenTotal >= o.sourceTotalByteLimit)
+                return Fail("input_limit", "The source job exceeds its total byte limit.", input.path);
+            const std::uint64_t remaining = o.sourceTotalByteLimit - m_frozenTotal;
+            limit = (limit != 0 && limit < remaining) ? limit : remaining;
+        }
+        std::string message;
+        if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false))
+            return Fail("source_changed", message, input.path);
+        m_frozenTotal += m_sourceBytes.size();
+        m_reviewedCounted = false;
+        m_outputFailed = false;
+        if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(m_sourceBytes)) {
+            CountReviewed(input);
+            return Fail("sprite_unsupported",
+                        "SVG sprites require whole-document handling and are not supported by this batch export.",
+                        input.path);
+        }
+        if (Grants() && !input.memoryBytes &&
+            !m_sourceIdentities.insert({input.snapshot.volumeSerial, input.snapshot.fileIndex}).second)
+            return Fail("output_collision", "Two selected filesystem paths identify the same source file.",
+                        input.path);
+
+        const std::string stem = ToGenericUtf8(input.path.stem());
+        const std::string base = stem + o.suffix;
+        auto plan = [&](Format format, const std::vector<std::int32_t>& sizes, const std::string& name,
+                        std::optional<std::size_t> overlay = std::nullopt) {
+            return PlanOutput(index, format, sizes, name, overlay) || !m_abort;
+        };
+        if (o.standaloneSvg && !plan(Format::SvgStandalone, {}, base + ".svg"))
+            return false;
+        if (o.memoryFormats) {
+            for (const IconExplorerExportDestination& d : o.destinations) {
+                if (d.sourceIndex == index && !plan(d.format, d.sizes, {}))
+                    return false;
+            }
+        }
+        for (const std::int32_t n : o.pngSizes) {
+            const std::string size = std::to_string(n);
+            if (!plan(Format::Png, {n}, base + "_" + size + "x" + size + ".png"))
+                return false;
+        }
+        if (!o.icoSizes.empty() && !plan(Format::Ico, o.icoSizes, base + ".ico"))
+            return false;
+        for (const IconExplorerExportVersion& v : o.versions) {
+            if (!plan(v.format, {}, stem + v.suffix + ".svg"))
+                return false;
+        }
+        const std::pair<bool, Format> transforms[] = {{o.geometry.has_value(), Format::SvgGeometry},
+                                                      {o.outline, Format::SvgOutline},
+                                                      {o.autoGradient.has_value(), Format::SvgAutoGradient},
+                                                      {o.optimize.has_value(), Format::SvgOptimized},
+                                                      {!o.fileTransform.empty(), Format::SvgFileTransform}};
+        for (const auto& [wanted, format] : transforms) {
+            if (wanted && !plan(format, {}, base + ".svg"))
+                return false;
+        }
+        for (std::size_t k = 0; k < m_plan.overlays.size(); ++k) {
+            if (!plan(Format::SvgOverlay, {}, stem + m_plan.overlays[k].suffix + ".svg", k))
+                return false;
+        }
+        if (o.renderPreviews && index == 0 && !m_outputFailed) {
+            bool serviceFailed = false;
+            if (!m_engine.RenderOrTransform(input, m_sourceBytes, Format::Png, {96}, o.currentColor,
+                                            m_plan.previewPng, message, nullptr, &serviceFailed)) {
+                PreviewFailure(input, message, serviceFailed);
+                if (serviceFailed)
+                    return false;
+            }
+        }
+        if (m_engine.Hooks().progress && !o.overlay)
+            m_engine.Hooks().progress("plan", index + 1, m_plan.inputs.size());
+        return true;
+    }
+
+    // Reads the next inputs once more and renders their bitmaps on the
+    // workers; the serial steps then take the results made from the bytes
+    // they froze themselves.
+    void RenderAhead(std::size_t first, std::size_t last)
+    {
+        const IconExplorerExportOptions& o = m_plan.options;
+        m_ahead.Clear();
+        m_aheadBytes.clear();
+        std::vector<ExportRenderCache::Job> jobs;
+        for (std::size_t i = first; i < last; ++i) {
+            const IconExplorerExportInput& input = m_plan.inputs[i];
+            IconExplorerExportFileSnapshot snapshot;
+            std::string bytes;
+            std::string message;
+            if (!input.Freeze(snapshot, &bytes, message, o.sourceByteLimit, false))
+                continue;
+            const std::string& kept = m_aheadBytes[i] = std::move(bytes);
+            auto add = [&](Format format, const std::vector<std::int32_t>& sizes) {
+                if (ExportRenderCache::RendersAhead(format))
+                    jobs.push_back({i, &input, &kept, snapshot.sha256, format, sizes});
+            };
+            if (o.memoryFormats) {
+                for (const IconExplorerExportDestination& d : o.destinations) {
+                    if (d.sourceIndex == i)
+                        add(d.format, d.sizes);
+                }
+            }
+            for (const std::int32_t n : o.pngSizes)
+                add(Format::Png, {n});
+            if (!o.icoSizes.empty())
+                add(Format::Ico, o.icoSizes);
+            for (const IconExplorerExportVersion& v : o.versions)
+                add(v.format, {});
+        }
+        m_ahead.Fill(m_engine, std::move(jobs), o.currentColor, m_engine.RenderWorkers());
+        m_aheadBytes.clear();
+    }
+
+    void PlanOutputs()
+    {
+        m_claimed.assign(m_plan.options.destinations.size(), false);
+        const unsigned workers = m_engine.RenderWorkers();
+        const std::size_t block = std::size_t(workers) * 8;
+        for (std::size_t i = 0; i < m_plan.inputs.size(); ++i) {
+            if (workers > 1 && i % block == 0)
+                RenderAhead(i, std::min(i + block, m_plan.inputs.size()));
+            if (!PlanInput(i))
+                return;
+        }
+        m_ahead.Clear();
+        m_sourceBytes.clear();
+        if (std::find(m_claimed.begin(), m_claimed.end(), false) != m_claimed.end()) {
+            Fail("invalid_options", "The explicit destination list contains unmatched or duplicate artifacts.", {});
+            return;
+        }
+        if (m_plan.options.overlay || m_plan.options.style || Grants()) {
+            if (!RecheckInputs(m_plan.inputs) || !RecheckOverlays() || !RecheckInputs(m_plan.protectedInputs))
+                return;
+        }
+        if (Memory()) {
+            std::string message;
+            if (!RecheckFolderIdentities(nullptr, m_plan.folderIdentities, message)) {
+                Fail("output_changed", message, {});
+                return;
+            }
+        }
+        if (m_failureSeen)
+            return;
+        m_plan.id = ComputePlanFingerprint(m_plan);
+        m_plan.outcome = IconExplorerExportOutcome::planned;
+    }
+
+    const IconExplorerBatchExport& m_engine;
+    const IconExplorerExportRequest& m_request;
+    const std::function<bool()>& m_cancel;
+    IconExplorerExportPlan m_plan;
+    std::size_t m_sourceCount = 0;
+    std::set<std::string> m_inputKeys;
+    std::set<std::string> m_outputKeys;
+    std::set<std::string> m_hiddenKeys;
+    std::map<std::string, std::uint64_t> m_selectionCount;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_sourceIdentities;
+    std::vector<bool> m_claimed;
+    std::uint64_t m_frozenTotal = 0;
+    std::uint64_t m_existingTotal = 0;
+    std::uint64_t m_generatedTotal = 0;
+    std::string m_sourceBytes;
+    ExportRenderCache m_ahead;
+    std::map<std::size_t, std::string> m_aheadBytes;
+    bool m_failureSeen = false;
+    bool m_outputFailed = false;
+    bool m_reviewedCounted = false;
+    bool m_abort = false;
+};
+
+}  // namespace
+
+IconExplorerExportPlan IconExplorerBatchExport::Plan(const IconExplorerExportRequest& request,
+                                                     const std::function<bool()>& cancel) const
+{
+    return Planner(*this, request, cancel).Run();
+}
+
+}  // namespace sw

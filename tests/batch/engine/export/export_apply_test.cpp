@@ -1,0 +1,398 @@
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/colour.h>
+
+#include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportFingerprint.h"
+#include "batch/engine/export/ExportPaths.h"
+#include "common/raster/ExportGate.h"
+#include "common/text/Sha256.h"
+#include "support/export_scratch.h"
+
+namespace sw {
+namespace {
+
+using Format = IconExplorerExportFormat;
+using Outcome = IconExplorerExportOutcome;
+using Point = IconExplorerExportFailurePoint;
+namespace fs = std::filesystem;
+
+bool EncodeRaster(const fs::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
+                  std::uint32_t, std::string& output, std::string& message)
+{
+    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+}
+
+bool ComposeBadge(const fs::path&, const std::string& base, const fs::path&, const std::string& badge,
+                  std::string& output, std::string&, std::vector<IconExplorerExportDiagnostic>&)
+{
+    output = base + "<!--" + badge + "-->";
+    return true;
+}
+
+int ToolStatus(const std::string& command)
+{
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ExportApplyTest : public testing::ExportScratch {
+protected:
+    void SetUp() override
+    {
+        ExportScratch::SetUp();
+        out = Folder("out");
+        for (const char* name : {"a.svg", "b.svg", "c.svg"})
+            Write(std::string("in/") + name, testing::SampleSvg(name[0]));
+        request.sources = {At("in/a.svg"), At("in/b.svg")};
+        request.options.outputFolder = out;
+        request.options.renderPreviews = false;
+        request.options.pngSizes = {16, 32};
+        request.options.icoSizes = {16, 32};
+    }
+
+    IconExplorerExportPlan PlanWith(const IconExplorerBatchExport& engine) const
+    {
+        IconExplorerExportPlan plan = engine.Plan(request);
+        EXPECT_EQ(plan.outcome, Outcome::planned)
+            << (plan.diagnostics.empty() ? std::string() : plan.diagnostics[0].message);
+        return plan;
+    }
+
+    std::vector<std::string> StagingFolders() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
+            if (entry.path().filename().string().rfind(".sw-export-", 0) == 0)
+                found.push_back(entry.path().string());
+        }
+        return found;
+    }
+
+    static std::string Causes(const IconExplorerExportApplyResult& result)
+    {
+        std::string text;
+        for (const auto& d : result.diagnostics)
+            text += d.code + "/" + d.cause + ": " + d.message + "\n";
+        return text;
+    }
+
+    fs::path out;
+    IconExplorerExportRequest request;
+};
+
+TEST_F(ExportApplyTest, AFullCommitWritesVerifiedFilesAndCleansUp)
+{
+    std::vector<std::string> phases;
+    IconExplorerExportHooks hooks;
+    hooks.progress = [&](const std::string& phase, std::uint64_t done, std::uint64_t total) {
+        phases.push_back(phase + std::to_string(done) + "/" + std::to_string(total));
+    };
+    const IconExplorerBatchExport engine(EncodeRaster, hooks);
+    request.options.replaceExisting = true;
+    Write("out/a_16x16.png", "former");
+    const auto plan = PlanWith(engine);
+    ASSERT_EQ(plan.outputs.size(), 6u);
+    phases.clear();
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    ASSERT_EQ(result.outcome, Outcome::completed) << Causes(result);
+    EXPECT_EQ(result.planId, plan.id);
+    ASSERT_EQ(result.committedPaths.size(), 6u);
+    EXPECT_EQ(result.committedOutputs.size(), 6u);
+    EXPECT_TRUE(result.unrecoveredPaths.empty());
+    EXPECT_TRUE(StagingFolders().empty());
+    for (const auto& path : result.committedPaths) {
+        if (path.extension() == ".png")
+            EXPECT_EQ(ToolStatus("pngcheck -q '" + path.string() + "'"), 0) << path;
+        else
+            EXPECT_EQ(ToolStatus("icotool -l '" + path.string() + "'"), 0) << path;
+    }
+    EXPECT_EQ(phases.front(), "stage1/6");
+    EXPECT_EQ(phases.back(), "commit6/6");
+}
+
+TEST_F(ExportApplyTest, StalePlansAndCancelsWriteNothing)
+{
+    const IconExplorerBatchExport engine(EncodeRaster);
+    const auto plan = PlanWith(engine);
+
+    // The sources are gone: a refusal before any read names the stale plan.
+    fs::remove(At("in/a.svg"));
+    auto result = engine.Apply(plan, std::string(64, '0'), request.context);
+    EXPECT_EQ(result.outcome, Outcome::rejected);
+    ASSERT_EQ(result.diagnostics.size(), 1u);
+    EXPECT_EQ(result.diagnostics[0].message, "The plan or Explorer selection is stale. Plan the export again.");
+
+    IconExplorerExportPlan edited = plan;
+    edited.outputs[0].byteSize += 1;
+    result = engine.Apply(edited, edited.id, request.context);
+    EXPECT_EQ(result.diagnostics.at(0).message, "The plan or Explorer selection is stale. Plan the export again.");
+
+    result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(result.diagnostics.at(0).cause, "input_missing");
+
+    Write("in/a.svg", testing::SampleSvg('a'));
+    const auto again = PlanWith(engine);
+    result = engine.Apply(again, again.id, request.context, [] { return true; });
+    EXPECT_EQ(result.outcome, Outcome::cancelled);
+    EXPECT_TRUE(result.diagnostics.empty());
+    EXPECT_TRUE(StagingFolders().empty());
+    EXPECT_TRUE(fs::is_empty(out));
+
+    IconExplorerExportContext moved = request.context;
+    moved.explorerRevision = 9;
+    result = engine.Apply(again, again.id, moved);
+    EXPECT_EQ(result.diagnostics.at(0).cause, "context_changed");
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST_F(ExportApplyTest, TakenStagingNamesAreNotReused)
+{
+    const IconExplorerBatchExport engine(EncodeRaster);
+    const auto plan = PlanWith(engine);
+    const std::string prefix = ".sw-export-" + std::to_string(::getpid()) + "-";
+    for (int n = 1; n <= 5000; ++n)
+        fs::create_directory(out / (prefix + std::to_string(n)));
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(result.outcome, Outcome::rejected);
+    ASSERT_EQ(result.diagnostics.size(), 1u);
+    EXPECT_EQ(result.diagnostics[0].message, "Cannot reserve private export staging.");
+    EXPECT_EQ(result.diagnostics[0].phase, "stage");
+}
+
+TEST_F(ExportApplyTest, ADestinationThatAppearsBeforeItsCommitRollsBackTheEarlierOnes)
+{
+    request.options.replaceExisting = true;
+    request.options.icoSizes.clear();
+    Write("out/a_16x16.png", "first former");
+    Write("out/a_32x32.png", "second former");
+    IconExplorerExportHooks hooks;
+    hooks.failurePoint = [&](Point point, const fs::path& path) {
+        if (point == Point::commit && path.filename() == "a_32x32.png")
+            Write("out/b_16x16.png", "someone else");
+        return true;
+    };
+    const IconExplorerBatchExport engine(EncodeRaster, hooks);
+    const auto plan = PlanWith(engine);
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(result.outcome, Outcome::rolled_back) << Causes(result);
+    EXPECT_NE(Causes(result).find("existence_changed"), std::string::npos) << Causes(result);
+    EXPECT_EQ(Read(out / "a_16x16.png"), "first former");
+    EXPECT_EQ(Read(out / "a_32x32.png"), "second former");
+    EXPECT_EQ(Read(out / "b_16x16.png"), "someone else");
+    EXPECT_FALSE(fs::exists(out / "b_32x32.png"));
+    EXPECT_TRUE(StagingFolders().empty());
+}
+
+TEST_F(ExportApplyTest, InjectedFailuresRollBackCleanly)
+{
+    struct Case {
+        Point point;
+        const char* file;
+        Outcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Point::staging, "a_16x16.png", Outcome::rejected, "Injected staging failure."},
+        {Point::backup, "a_32x32.png", Outcome::rolled_back, "Injected backup failure."},
+        {Point::commit, "a_16x16.png", Outcome::rejected, "Injected commit failure."},
+        {Point::commit, "b.ico", Outcome::rolled_back, "Injected commit failure."},
+    };
+    request.options.replaceExisting = true;
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        Folder("out");
+        Write("out/a_32x32.png", "kept");
+        IconExplorerExportHooks hooks;
+        hooks.failurePoint = [&](Point point, const fs::path& path) {
+            return !(point == c.point && path.filename() == c.file);
+        };
+        const IconExplorerBatchExport engine(EncodeRaster, hooks);
+        const auto plan = PlanWith(engine);
+        const auto result = engine.Apply(plan, plan.id, request.context);
+        EXPECT_EQ(result.outcome, c.outcome) << c.file << "\n" << Causes(result);
+        EXPECT_NE(Causes(result).find(c.message), std::string::npos) << Causes(result);
+        EXPECT_EQ(Read(out / "a_32x32.png"), "kept");
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << c.file;
+    }
+}
+
+TEST_F(ExportApplyTest, AnEditedCommittedOutputIsLeftWithARecoveryJournal)
+{
+    request.options.replaceExisting = true;
+    request.options.icoSizes.clear();
+    request.sources = {At("in/a.svg")};
+    Write("out/a_16x16.png", "first former");
+    Write("out/a_32x32.png", "second former");
+    IconExplorerExportHooks hooks;
+    hooks.failurePoint = [&](Point point, const fs::path& path) {
+        if (point == Point::commit && path.filename() == "a_32x32.png") {
+            Write("out/a_16x16.png", "edited by someone");
+            return false;
+        }
+        return true;
+    };
+    const IconExplorerBatchExport engine(EncodeRaster, hooks);
+    const auto plan = PlanWith(engine);
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    ASSERT_EQ(result.outcome, Outcome::failed_with_recovery) << Causes(result);
+    EXPECT_NE(Causes(result).find("Recovery data retained. Inspect the journal and original files before retrying."),
+              std::string::npos);
+    ASSERT_FALSE(result.recoveryFolder.empty());
+    EXPECT_EQ(Read(out / "a_16x16.png"), "edited by someone");
+    EXPECT_EQ(Read(result.recoveryFolder / "0.original"), "first former");
+    EXPECT_EQ(Read(out / "a_32x32.png"), "second former");
+    ASSERT_EQ(result.committedOutputs.size(), 1u);
+    EXPECT_EQ(result.unrecoveredPaths, std::vector<fs::path>{out / "a_16x16.png"});
+
+    std::istringstream journal(Read(result.recoveryFolder / "recovery.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(journal, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Shapewright export recovery v1");
+    EXPECT_EQ(lines[1], "plan " + plan.id);
+    EXPECT_EQ(lines[2], "phase recovery-required");
+    EXPECT_EQ(lines[3], "0 \"" + (out / "a_16x16.png").string() + "\" 1 " + Sha256Hex("first former") + " " +
+                            plan.outputs[0].sha256 + " 1 1");
+    EXPECT_EQ(lines[4], "1 \"" + (out / "a_32x32.png").string() + "\" 1 " + Sha256Hex("second former") + " " +
+                            plan.outputs[1].sha256 + " 0 0");
+}
+
+TEST_F(ExportApplyTest, AFolderSwappedForALinkWhileStagingRedirectsNothing)
+{
+    Folder("outside");
+    request.context.grants = IconExplorerExportGrants{{At("in/a.svg")}, {}};
+    request.sources = {At("in/a.svg")};
+    request.options.pngSizes = {16, 32};
+    request.options.icoSizes.clear();
+    Folder("out/icons");
+    request.options.destinations = {{0, Format::Png, {16}, "icons/a16.png"}, {0, Format::Png, {32}, "icons/a32.png"}};
+    bool swapped = false;
+    IconExplorerExportHooks hooks;
+    hooks.failurePoint = [&](Point point, const fs::path&) {
+        if (point == Point::staging && !swapped) {
+            swapped = true;
+            fs::rename(out / "icons", At("moved-icons"));
+            fs::create_directory_symlink(At("outside"), out / "icons");
+        }
+        return true;
+    };
+    const IconExplorerBatchExport engine(EncodeRaster, hooks);
+    const auto plan = PlanWith(engine);
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_NE(result.outcome, Outcome::completed);
+    EXPECT_TRUE(fs::is_empty(At("outside")));
+    EXPECT_TRUE(fs::is_empty(At("moved-icons")));
+    EXPECT_NE(Causes(result).find("An output directory or ancestor changed after planning. Plan the export again."),
+              std::string::npos)
+        << Causes(result);
+    EXPECT_TRUE(StagingFolders().empty());
+}
+
+TEST_F(ExportApplyTest, AMemoryJobRefusesAReplacedOutputFolder)
+{
+    request.sources.clear();
+    request.context.grants = IconExplorerExportGrants{};
+    request.context.sourceContextKey = "sprite:1";
+    request.memorySources = {{"a.svg", testing::SampleSvg()}};
+    request.options.pngSizes = {16};
+    request.options.icoSizes.clear();
+    request.options.destinations = {{0, Format::Png, {16}, "a.png"}};
+    const IconExplorerBatchExport engine(EncodeRaster);
+    const auto plan = PlanWith(engine);
+
+    auto result = engine.Apply(plan, plan.id, request.context);
+    ASSERT_EQ(result.outcome, Outcome::completed) << Causes(result);
+    fs::remove(out / "a.png");
+
+    fs::rename(out, At("old-out"));
+    Folder("out");
+    result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(result.outcome, Outcome::rejected);
+    ASSERT_FALSE(result.diagnostics.empty());
+    EXPECT_EQ(result.diagnostics.back().message,
+              "An output directory or ancestor changed after planning. Plan the export again.");
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_TRUE(fs::is_empty(At("old-out")));
+}
+
+TEST_F(ExportApplyTest, PreviewsProveThePairStillMatches)
+{
+    request.options.pngSizes.clear();
+    request.options.icoSizes.clear();
+    request.options.overlay = IconExplorerBatchOverlayOptions{8, 40, 0, false, 0, false};
+    request.overlays = {{Write("badges/dot.svg", testing::SampleSvg(9)), "-dot"}};
+    const IconExplorerBatchExport engine(EncodeRaster, {}, {}, ComposeBadge);
+    const auto plan = PlanWith(engine);
+    ASSERT_EQ(plan.outputs.size(), 2u);
+
+    std::string base;
+    std::string composed;
+    std::string message;
+    ASSERT_TRUE(engine.ValidatePreview(plan, 1, base, composed, message)) << message;
+    EXPECT_EQ(base.substr(1, 3), "PNG");
+    EXPECT_EQ(composed.substr(1, 3), "PNG");
+    EXPECT_FALSE(engine.ValidatePreview(plan, 2, base, composed, message));
+    EXPECT_EQ(message, "The preview plan is stale or invalid. Plan the batch again.");
+    EXPECT_TRUE(base.empty());
+
+    Write("badges/dot.svg", testing::SampleSvg(8));
+    EXPECT_FALSE(engine.ValidatePreview(plan, 0, base, composed, message));
+    EXPECT_EQ(message.rfind("Preview input changed: " + ToGenericUtf8(At("badges/dot.svg")), 0), 0u) << message;
+
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(result.outcome, Outcome::rejected);
+    EXPECT_EQ(result.diagnostics.at(0).code, "explorer.export.overlay_changed");
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ExportApplyTest, SeveralRenderWorkersGiveTheSamePlanAndFiles)
+{
+    request.sources.clear();
+    for (int i = 0; i < 40; ++i)
+        request.sources.push_back(Write("many/i" + std::to_string(i) + ".svg", testing::SampleSvg(i)));
+    request.sources.push_back(Write("many/broken.svg", "<svg"));
+    IconExplorerBatchExport one(EncodeRaster);
+    IconExplorerBatchExport four(EncodeRaster);
+    four.SetRenderWorkers(4);
+    const auto serial = one.Plan(request);
+    const auto parallel = four.Plan(request);
+    EXPECT_EQ(serial.outcome, Outcome::rejected);  // the broken source
+    EXPECT_EQ(WritePlanText(serial), WritePlanText(parallel));
+
+    fs::remove(request.sources.back());
+    request.sources.pop_back();
+    EXPECT_EQ(PlanWith(four).id, PlanWith(one).id);
+
+    // Each output is rendered once per step, ahead on the workers.
+    std::atomic<int> calls{0};
+    IconExplorerBatchExport counting([&](auto&&... args) {
+        ++calls;
+        return EncodeRaster(args...);
+    });
+    counting.SetRenderWorkers(4);
+    const auto plan = PlanWith(counting);
+    EXPECT_EQ(calls.load(), 120);
+    const auto result = counting.Apply(plan, plan.id, request.context);
+    EXPECT_EQ(calls.load(), 240);
+    ASSERT_EQ(result.outcome, Outcome::completed) << Causes(result);
+    EXPECT_EQ(result.committedPaths.size(), 120u);
+}
+
+}  // namespace
+}  // namespace sw

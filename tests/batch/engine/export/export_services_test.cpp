@@ -1,0 +1,244 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <wx/colour.h>
+
+#include "batch/engine/export/ExportEngine.h"
+#include "common/raster/ExportGate.h"
+#include "support/export_scratch.h"
+
+namespace sw {
+namespace {
+
+using Format = IconExplorerExportFormat;
+using State = IconExplorerBatchItemState;
+
+IconExplorerExportInput SourceAt(const char* path)
+{
+    IconExplorerExportInput input;
+    input.path = path;
+    return input;
+}
+
+TEST(ExportServicesTest, MissingRendererFailsAsAServiceFailure)
+{
+    const IconExplorerBatchExport engine;
+    std::string output = "stale";
+    std::string message;
+    bool failed = false;
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/in/a.svg"), testing::SampleSvg(), Format::Png, {24}, 0xFF,
+                                          output, message, nullptr, &failed));
+    EXPECT_EQ(message, "The rendering service is unavailable.");
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(output.empty());
+
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/in/a.svg"), "x", Format::SvgOutline, {}, 0xFF, output,
+                                          message, nullptr, &failed));
+    EXPECT_EQ(message, "The requested SVG transformation is unavailable.");
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/in/a.svg"), "x", Format::SvgStyle, {}, 0xFF, output, message,
+                                          nullptr, &failed));
+    EXPECT_EQ(message, "The saved style snapshot is unavailable.");
+}
+
+TEST(ExportServicesTest, RendersThroughTheRasterEncoder)
+{
+    const IconExplorerBatchExport engine(
+        [](const std::filesystem::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
+           std::uint32_t, std::string& output, std::string& message) {
+            return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+        });
+    std::string output;
+    std::string message;
+    bool failed = true;
+    ASSERT_TRUE(engine.RenderOrTransform(SourceAt("/in/a.svg"), testing::SampleSvg(), Format::Png, {24}, 0xFF,
+                                         output, message, nullptr, &failed))
+        << message;
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(output.substr(1, 3), "PNG");
+
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/in/a.svg"), "not svg", Format::Png, {24}, 0xFF, output, message,
+                                          nullptr, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(message.empty());
+}
+
+TEST(ExportServicesTest, StandaloneCopiesTheSourceWithoutAnyService)
+{
+    int calls = 0;
+    const IconExplorerBatchExport engine([&](auto&&...) { return ++calls, false; });
+    std::string output;
+    std::string message;
+    EXPECT_TRUE(engine.RenderOrTransform(SourceAt("/a.svg"), "<svg/>", Format::SvgStandalone, {}, 0xFF, output,
+                                         message));
+    EXPECT_EQ(output, "<svg/>");
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/a.svg"), "", Format::SvgStandalone, {}, 0xFF, output, message));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ExportServicesTest, TransformAnswersAreCheckedAgainstTheBytes)
+{
+    struct Case {
+        bool result;
+        State state;
+        bool sameBytes;
+        bool empty;
+        bool ok;
+        bool flag;
+        const char* message;
+    };
+    const char* inconsistent = "The SVG transformation returned inconsistent state or output.";
+    const Case cases[] = {
+        {true, State::changed, false, false, true, false, ""},
+        {true, State::unchanged, true, false, true, false, ""},
+        {true, State::changed, true, false, false, true, inconsistent},
+        {true, State::unchanged, false, false, false, true, inconsistent},
+        {true, State::changed, false, true, false, true, inconsistent},
+        {true, State::unsupported, false, false, false, true, inconsistent},
+        {false, State::changed, false, false, false, true, inconsistent},
+        {false, State::unsupported, false, false, false, false, "The SVG could not be transformed."},
+        {false, State::failed, false, false, false, false, "The SVG could not be transformed."},
+    };
+    const std::string source = "<svg/>";
+    for (const Case& c : cases) {
+        const IconExplorerBatchExport engine({}, {},
+                                             [&](const std::filesystem::path&, const std::string& bytes, Format,
+                                                 std::string& output, std::string&,
+                                                 IconExplorerExportTransformDetails& details) {
+                                                 output = c.empty ? "" : c.sameBytes ? bytes : bytes + " ";
+                                                 details.state = c.state;
+                                                 IconExplorerExportDiagnostic note;
+                                                 note.code = "svc.note";
+                                                 details.diagnostics.push_back(note);
+                                                 return c.result;
+                                             });
+        std::string output;
+        std::string message;
+        IconExplorerExportTransformDetails details;
+        bool failed = false;
+        const bool ok = engine.RenderOrTransform(SourceAt("/in/a.svg"), source, Format::SvgOutline, {}, 0xFF, output,
+                                                 message, &details, &failed);
+        const int index = static_cast<int>(&c - cases);
+        EXPECT_EQ(ok, c.ok) << index;
+        EXPECT_EQ(failed, c.flag) << index;
+        EXPECT_EQ(message, c.message) << index;
+        if (!ok) {
+            EXPECT_TRUE(output.empty()) << index;
+            if (c.flag) {
+                EXPECT_EQ(details.state, State::failed) << index;
+            }
+        }
+        ASSERT_EQ(details.diagnostics.size(), 1u);
+        EXPECT_EQ(details.diagnostics[0].path, "/in/a.svg");
+        EXPECT_EQ(details.diagnostics[0].phase, "transform");
+        EXPECT_EQ(details.diagnostics[0].cause, "svc.note");
+    }
+}
+
+TEST(ExportServicesTest, ServiceExceptionsBecomeMessages)
+{
+    const IconExplorerBatchExport engine([](auto&&...) -> bool { throw std::runtime_error("boom"); }, {},
+                                         [](auto&&...) -> bool { throw 5; });
+    std::string output;
+    std::string message;
+    bool failed = false;
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/a.svg"), "x", Format::Png, {24}, 0xFF, output, message, nullptr,
+                                          &failed));
+    EXPECT_EQ(message, "boom");
+    EXPECT_TRUE(failed);
+    IconExplorerExportTransformDetails details;
+    details.state = State::changed;
+    EXPECT_FALSE(engine.RenderOrTransform(SourceAt("/a.svg"), "x", Format::SvgGeometry, {}, 0xFF, output, message,
+                                          &details, &failed));
+    EXPECT_EQ(message, "Unexpected renderer failure.");
+    EXPECT_EQ(details.state, State::failed);
+}
+
+TEST(ExportServicesTest, GeometryWithoutTransformIsRenderedAndClassified)
+{
+    const IconExplorerBatchExport engine([](const std::filesystem::path&, const std::string& bytes, Format,
+                                            const std::vector<std::int32_t>&, std::uint32_t, std::string& output,
+                                            std::string&) {
+        output = bytes;
+        return true;
+    });
+    std::string output;
+    std::string message;
+    IconExplorerExportTransformDetails details;
+    ASSERT_TRUE(engine.RenderOrTransform(SourceAt("/a.svg"), "<svg/>", Format::SvgGeometry, {}, 0xFF, output,
+                                         message, &details));
+    EXPECT_EQ(details.state, State::unchanged);
+}
+
+TEST(ExportServicesTest, ComposeFailuresNameBothFiles)
+{
+    std::string output;
+    std::string message;
+    std::vector<IconExplorerExportDiagnostic> diagnostics;
+    bool failed = false;
+
+    const IconExplorerBatchExport empty({}, {}, {}, [](auto&&...) { return true; });
+    EXPECT_FALSE(empty.ComposePair("/in/a.svg", "a", "/in/b.svg", "b", output, message, diagnostics, &failed));
+    EXPECT_EQ(message, "Base: /in/a.svg; overlay: /in/b.svg. The SVG pair could not be composed.");
+    EXPECT_TRUE(failed);
+
+    const IconExplorerBatchExport none;
+    EXPECT_FALSE(none.ComposePair("/in/a.svg", "a", "/in/b.svg", "b", output, message, diagnostics, &failed));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message.rfind("Base: ", 0), 0u);
+
+    const IconExplorerBatchExport refusing({}, {}, {},
+                                           [](const std::filesystem::path&, const std::string&,
+                                              const std::filesystem::path&, const std::string&, std::string& out,
+                                              std::string& why, std::vector<IconExplorerExportDiagnostic>& found) {
+                                               out = "partial";
+                                               why = "Badge too large.";
+                                               found.push_back({"svc.badge", "m", {}, {}, {}, {}, "error"});
+                                               return false;
+                                           });
+    EXPECT_FALSE(refusing.ComposePair("/in/a.svg", "a", "/in/b.svg", "b", output, message, diagnostics, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(output.empty());
+    EXPECT_EQ(message, "Base: /in/a.svg; overlay: /in/b.svg. Badge too large.");
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0].path, "/in/a.svg");
+
+    const IconExplorerBatchExport composing({}, {}, {}, [](auto&&, auto&&, auto&&, auto&&, std::string& out,
+                                                           auto&&, auto&&) { return out = "<svg/>", true; });
+    EXPECT_TRUE(composing.ComposePair("/a.svg", "a", "/b.svg", "b", output, message, diagnostics, &failed));
+    EXPECT_EQ(output, "<svg/>");
+}
+
+TEST(ExportServicesTest, ServiceFailuresAreRecordedUnlessExplained)
+{
+    struct Case {
+        std::vector<IconExplorerExportDiagnostic> found;
+        bool serviceFailed;
+        const char* phase;
+        std::size_t count;
+        const char* lastCause;
+    };
+    const IconExplorerExportDiagnostic explained{"svc.bad", "Broken path data.", {}, {}, {}, {}, "error"};
+    const IconExplorerExportDiagnostic blank{"svc.bad", " \t\n", {}, {}, {}, {}, "error"};
+    const IconExplorerExportDiagnostic warning{"svc.note", "Look here.", {}, {}, {}, {}, "warning"};
+    const Case cases[] = {
+        {{}, false, "render", 1, "render_failed"},
+        {{}, false, "transform", 1, "transform_failed"},
+        {{explained}, false, "transform", 1, "svc.bad"},
+        {{blank}, false, "render", 2, "render_failed"},
+        {{warning}, false, "render", 2, "render_failed"},
+        {{explained}, true, "render", 2, "service_failure"},
+    };
+    for (const Case& c : cases) {
+        std::vector<IconExplorerExportDiagnostic> list;
+        AddServiceFailure(list, c.found, "It failed.", "/in/a.svg", c.phase, c.serviceFailed);
+        ASSERT_EQ(list.size(), c.count) << (&c - cases);
+        EXPECT_EQ(list.back().cause, c.lastCause) << (&c - cases);
+        EXPECT_EQ(list.front().path, "/in/a.svg");
+        EXPECT_EQ(list.front().phase, c.phase);
+    }
+}
+
+}  // namespace
+}  // namespace sw
