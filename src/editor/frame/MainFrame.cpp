@@ -26,6 +26,7 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
@@ -446,6 +447,8 @@ void MainFrame::BuildPanes()
         wxWindow* panel = nullptr;
         if (std::string_view(pane.name) == "Layers") {
             panel = CreateLayersList();
+        } else if (std::string_view(pane.name) == "ColorPalettes") {
+            panel = CreateColorsPanel();
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
@@ -588,6 +591,12 @@ void MainFrame::RefreshSelectionInfo()
     else
         SetStatusText(wxString(), 1);
     UpdateControlBar();
+    if (m_colorsPanel) {
+        qvSvgDocument* document = ActiveDocument();
+        m_colorsPanel->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
+                                                 document ? GetSelectedElements()
+                                                          : std::vector<wxlunasvg::Element>());
+    }
 }
 
 void MainFrame::UpdateTitle()
