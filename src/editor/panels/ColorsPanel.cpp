@@ -206,8 +206,12 @@ void ColorsPanel::BuildUI()
         for (const wxString& mode : modes)
             widest = std::max(widest, dc.GetTextExtent(mode).x);
     }
-    const int choiceWidth = widest + std::max(12, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this)) + 6;
-    const wxSize choiceSize(choiceWidth, m_modeChoice->GetBestSize().y);
+    // GTK's drop-down button is wider than a scroll bar: never narrower than
+    // the choice needs to show its items whole.
+    const wxSize best = m_modeChoice->GetBestSize();
+    const int choiceWidth =
+        std::max(best.x, widest + std::max(12, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this)) + 6);
+    const wxSize choiceSize(choiceWidth, best.y);
     m_modeChoice->SetMinSize(choiceSize);
     m_modeChoice->SetMaxSize(choiceSize);
     m_modeChoice->SetName(_("Color value mode"));
