@@ -24,6 +24,7 @@ void SetInterfacePaletteForAppearance(int appearance)
         palette.accent = wxColour(60, 60, 60);
         palette.mutedText = wxColour(60, 60, 60);
         palette.sash = wxColour(195, 195, 195);
+        palette.border = wxColour(160, 160, 160);
     } else if (appearance == 2) {
         palette.lightPane = wxColour(32, 32, 32);
         palette.lightWindow = wxColour(32, 32, 32);
@@ -31,6 +32,7 @@ void SetInterfacePaletteForAppearance(int appearance)
         palette.accent = wxColour(255, 255, 255);
         palette.mutedText = wxColour(230, 230, 234);
         palette.sash = wxColour(90, 90, 90);
+        palette.border = wxColour(100, 100, 104);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
@@ -459,6 +460,8 @@ void MainFrame::BuildPanes()
         wxWindow* panel = nullptr;
         if (std::string_view(pane.name) == "Layers") {
             panel = CreateLayersList();
+        } else if (std::string_view(pane.name) == "ColorPalettes") {
+            panel = CreateColorsPanel();
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
@@ -564,6 +567,12 @@ void MainFrame::RefreshSelectionInfo()
 {
     RefreshEmbeddedStylesMenu();
     UpdateControlBar();
+    if (m_colorsPanel) {
+        qvSvgDocument* document = ActiveDocument();
+        m_colorsPanel->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
+                                                 document ? GetSelectedElements()
+                                                          : std::vector<wxlunasvg::Element>());
+    }
 }
 
 void MainFrame::UpdateTitle()

@@ -47,6 +47,7 @@ namespace sw {
 class SvgCanvas;
 class EditablePath;
 class ElementListPanel;
+class ColorsPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 struct DiskBaseline;
@@ -377,6 +378,9 @@ private:
     void OnElementListSelectionChanged(wxCommandEvent& event);
     void OnRenameCommand(wxCommandEvent& event);
     ElementListPanel* m_layersList = nullptr;
+    // The "Colors" tab of the colour pane.
+    ColorsPanel* CreateColorsPanel();
+    ColorsPanel* m_colorsPanel = nullptr;
 
     // The rest of the window.
     void BuildStatusBar();

@@ -9,7 +9,9 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
 #include "svg/document/qvSvgDocument.h"
@@ -58,6 +60,15 @@ public:
         return document && document->HasEmbeddedStyles();
     }
     bool IsDarkAppearance() const override { return m_frame.IsDarkAppearance(); }
+    bool ApplyPaintColour(int target, const wxColour& colour) override
+    {
+        ControlBar* bar = m_frame.GetControlBar();
+        if (!bar)
+            return false;
+        bar->ApplyPaintColour(target, colour);
+        return true;
+    }
+    qvSvgDocument* ActiveSvgDocument() override { return m_frame.ActiveDocument(); }
 
 private:
     MainFrame& m_frame;
@@ -74,6 +85,12 @@ ElementListPanel* MainFrame::CreateLayersList()
     m_layersList->Bind(EVT_ELEMENT_LIST_SELECTION_CHANGED, &MainFrame::OnElementListSelectionChanged, this);
     Bind(wxEVT_MENU, &MainFrame::OnRenameCommand, this, kCommandRename);
     return m_layersList;
+}
+
+ColorsPanel* MainFrame::CreateColorsPanel()
+{
+    m_colorsPanel = new ColorsPanel(this, std::make_shared<MainFrameSidePanelHost>(*this));
+    return m_colorsPanel;
 }
 
 void MainFrame::OnElementListSelectionChanged(wxCommandEvent&)

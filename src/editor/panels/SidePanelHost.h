@@ -7,6 +7,8 @@
 #include <vector>
 
 class wxWindow;
+class wxColour;
+class qvSvgDocument;
 
 namespace wxlunasvg {
 class Document;
@@ -50,6 +52,14 @@ public:
     // mean something to the user).
     virtual bool HasEmbeddedStyleState() const = 0;
     virtual bool IsDarkAppearance() const = 0;
+
+    // The colours panel's reach into the window. Paint target 0 is the fill,
+    // 1 the stroke; the control bar turns the colour into one undoable
+    // command over the selection, or into the drawing default when nothing
+    // is selected. False when there is no control bar to take it.
+    virtual bool ApplyPaintColour(int /*target*/, const wxColour& /*colour*/) { return false; }
+    // The document shown in the canvas, or null.
+    virtual qvSvgDocument* ActiveSvgDocument() { return nullptr; }
 };
 
 }  // namespace sw
