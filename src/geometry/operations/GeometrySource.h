@@ -36,7 +36,12 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
 // The checked source of one operation. The element model's document is
 // declared last so that it goes before the XML tree.
 struct PreparedGeometrySource {
-    std::string working;  // what the XML parser and the element model read
+    // What the XML parser and the element model read: the source itself, or
+    // `working` when the prolog check had to change it (a blanked document
+    // type, a dropped byte-order mark). A source of megabytes is not copied
+    // otherwise; the caller keeps the source alive while this is in use.
+    std::string_view text;
+    std::string working;
     std::vector<swsvg::SourceElementRecord> records;
     wxXmlDocument xml;
     CanvasRect canvas;

@@ -192,7 +192,7 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         if (!IsCanvasSizeUsable(canvas) || !IsCanvasExtentUsable(canvas))
             return AddResizeDiagnostic(diagnostics, path,
                                        "Canvas dimensions are empty or outside the renderer's numeric range.", false);
-        prepared.document = wxlunasvg::Document::loadFromData(prepared.working);
+        prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         if (!prepared.document)
             return AddResizeDiagnostic(diagnostics, path, "The SVG renderer could not load this document.", true);
         const wxlunasvg::SVGRootElement* root = prepared.document->rootElement();
@@ -243,12 +243,14 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 20,000-element geometry limit.",
                                        false);
-        std::string working = result;
+        // Left empty unless the check must change the text: the result is
+        // then read as it stands, not copied.
+        std::string working;
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
             return AddResizeDiagnostic(diagnostics, path, "Could not validate the resized SVG.", false);
-        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working);
+        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds output2, outputGeometry;
         bool outputStrokes = false;
         if (!written || written->rootElement()->intrinsicWidth() != W ||
