@@ -91,6 +91,13 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         }
         prepared.canvas = {0, 0, width, height};
     }
+    // Nothing reads the tree after these checks. Its text is held four bytes
+    // a character, tens of megabytes for a large drawing: freed here, the
+    // element model loaded next reuses that memory instead of touching as
+    // much again for the first time.
+    prepared.xml.SetDocumentNode(nullptr);
+    for (swsvg::SourceElementRecord& record : prepared.records)
+        record.node = nullptr;
     return GeometryRefusal::None;
 }
 

@@ -52,7 +52,8 @@ enum class GeometryRefusal { None, Unsupported, ParseFailure };
 
 // The limits, the prescan, UTF-8, the XML parse and binding, the number and
 // allow-list checks and the reading of the canvas (not its range), in that
-// order; the first refusal with its message.
+// order; the first refusal with its message. The XML tree serves these
+// checks only: on success it is freed and the records' nodes are null.
 GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometrySource& prepared, std::string& message);
 
 // The canvas has area, a renderer-finite far edge, and an origin and far
