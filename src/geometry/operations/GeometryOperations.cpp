@@ -251,15 +251,19 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, m);
         if (edits.empty())
             return AddGeometryDiagnostic(diagnostics, path, "No transformable root artwork was found.", false);
-        std::string result = ApplyTextEdits(source, edits);
         // The groups add bytes and elements: a source at the limits gives a
-        // result that no loader of this system would open again.
-        if (result.size() > kMaxGeometrySourceBytes)
+        // result that no loader of this system would open again. The edits
+        // only insert, so the result's size is known before it is written.
+        std::size_t added = 0;
+        for (const GeometryTextEdit& edit : edits)
+            added += edit.text.size();
+        if (source.size() + added > kMaxGeometrySourceBytes)
             return AddGeometryDiagnostic(diagnostics, path, "The transformed SVG exceeds the 16 MiB geometry limit.",
                                          false);
         if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddGeometryDiagnostic(diagnostics, path,
                                          "The transformed SVG exceeds the 20,000-element geometry limit.", false);
+        std::string result = ApplyTextEdits(source, edits);
 
         // Left empty unless the check must change the text: the result is
         // then read as it stands, not copied.
