@@ -230,19 +230,24 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
                                        "Resized artwork exceeds the renderer's finite numeric range.", false);
 
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, fit);
-        std::string result = ApplyTextEdits(source, edits);
         const swsvg::SourceElementRecord& rootRecord = prepared.records.front();
-        result.replace(static_cast<std::size_t>(rootRecord.start),
-                       static_cast<std::size_t>(rootRecord.startTagEnd - rootRecord.start),
-                       rewriter(source, rootRecord, W, H));
+        const std::string rootTag = rewriter(source, rootRecord, W, H);
+        const auto rootStart = static_cast<std::size_t>(rootRecord.start);
+        const auto rootLength = static_cast<std::size_t>(rootRecord.startTagEnd - rootRecord.start);
 
         // The groups and the new size add bytes and elements: a source at the
-        // limits gives a result that no loader of this system would open.
-        if (result.size() > kMaxGeometrySourceBytes)
+        // limits gives a result that no loader of this system would open. The
+        // edits only insert, so the size is known before the result is written.
+        std::size_t size = source.size() - rootLength + rootTag.size();
+        for (const GeometryTextEdit& edit : edits)
+            size += edit.text.size();
+        if (size > kMaxGeometrySourceBytes)
             return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 16 MiB geometry limit.", false);
         if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 20,000-element geometry limit.",
                                        false);
+        std::string result = ApplyTextEdits(source, edits);
+        result.replace(rootStart, rootLength, rootTag);
         // Left empty unless the check must change the text: the result is
         // then read as it stands, not copied.
         std::string working;
