@@ -351,9 +351,9 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         return false;
     }
     // The copy is this program's own rewriting of a source that passed the
-    // 16 MiB limit: the writer adds an XML declaration and writes the tags
-    // in its own form, so a source at the limit gives a copy just over it, which is no
-    // reason to refuse the source.
+    // 16 MiB limit: the writer adds an XML declaration and writes the tags in
+    // its own form, so a source at the limit gives a copy just over it, which
+    // is no reason to refuse the source.
     const std::unique_ptr<wxlunasvg::Document> model =
         wxlunasvg::Document::loadFromRewrittenData(prepared.data(), prepared.size());
     if (!model || !model->rootElement()) {

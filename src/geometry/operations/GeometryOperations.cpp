@@ -272,7 +272,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
             return AddGeometryDiagnostic(diagnostics, path, "Could not validate the transformed SVG.", false);
-        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working.empty() ? result : working);
+        const std::unique_ptr<wxlunasvg::Document> written =
+            wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds outputBounds, outputGeometry;
         bool outputStrokes = false;
         if (!written ||

@@ -255,7 +255,8 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
             return AddResizeDiagnostic(diagnostics, path, "Could not validate the resized SVG.", false);
-        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working.empty() ? result : working);
+        const std::unique_ptr<wxlunasvg::Document> written =
+            wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds output2, outputGeometry;
         bool outputStrokes = false;
         if (!written || written->rootElement()->intrinsicWidth() != W ||
