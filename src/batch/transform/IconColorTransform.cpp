@@ -83,7 +83,7 @@ void GatherBudgetElements(const wxXmlNode* node, std::vector<const wxXmlNode*>& 
     }
 }
 
-bool ParseColorXml(const std::string& text, wxXmlDocument& document)
+bool ParseColorXml(std::string_view text, wxXmlDocument& document)
 {
     wxLogNull quiet;
     return swsvg::LoadXmlTreeInOnePass(text, document, true) && document.GetRoot();
@@ -315,7 +315,8 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     std::string accepted;
     if (!CheckColorAdjustmentSource(source, accepted, message, &parseFailed))
         return false;
-    std::string working = source;
+    // Filled only when the prolog check must change the text.
+    std::string working;
     std::vector<swsvg::SourceElementRecord> records;
     std::string prologMessage;
     if (!swsvg::CheckXmlPrologForImport(source, working, records, prologMessage)) {
@@ -324,7 +325,8 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         return false;
     }
     wxXmlDocument xml;
-    if (!ParseColorXml(working, xml) || !swsvg::BindElementRecords(xml.GetRoot(), records)) {
+    const std::string_view text = working.empty() ? std::string_view(source) : std::string_view(working);
+    if (!ParseColorXml(text, xml) || !swsvg::BindElementRecords(xml.GetRoot(), records)) {
         parseFailed = true;
         message = "Unable to parse SVG for color adjustment.";
         return false;
@@ -348,7 +350,12 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         message = "Unable to prepare SVG color attributes.";
         return false;
     }
-    const std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(prepared);
+    // The copy is this program's own rewriting of a source that passed the
+    // 16 MiB limit: the writer adds an XML declaration and writes the tags in
+    // its own form, so a source at the limit gives a copy just over it, which
+    // is no reason to refuse the source.
+    const std::unique_ptr<wxlunasvg::Document> model =
+        wxlunasvg::Document::loadFromRewrittenData(prepared.data(), prepared.size());
     if (!model || !model->rootElement()) {
         parseFailed = true;
         message = "Unable to parse SVG for color adjustment.";
@@ -385,6 +392,12 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     if (!MapChangedColorsToSource(source, records, walk.elements, modelElements, before, walk.styleSheet, adjusted,
                                   message))
         return false;
+    // Longer colour texts or added opacities can take a source at the limit
+    // past it; that is said as such, not as a text that failed to parse.
+    if (adjusted.size() > kMaxBatchExportSvgBytes) {
+        message = "Adjusted SVG exceeds the 16 MiB limit.";
+        return false;
+    }
     std::string acceptedOutput;
     if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed) ||
         !wxlunasvg::Document::loadFromData(acceptedOutput)) {

@@ -250,9 +250,10 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         message = "SVG exceeds the 16 MiB paint-operation limit.";
         return false;
     }
-    const std::string text(source);
-    std::string working = text;
-    if (!swsvg::CheckXmlPrologForImport(text, working, model.records, message)) {
+    // Filled only when the prolog check must change the text; otherwise the
+    // source is read as it stands, not copied.
+    std::string working;
+    if (!swsvg::CheckXmlPrologForImport(source, working, model.records, message)) {
         if (message.empty())
             parseFailure = true;
         return false;
@@ -261,12 +262,13 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         parseFailure = true;
         return false;
     }
+    const std::string_view text = working.empty() ? source : std::string_view(working);
     if (model.records.size() > kMaxPaintElements) {
         message = "SVG exceeds the 20,000-element paint-operation limit.";
         return false;
     }
     wxLogNull quiet;
-    if (!swsvg::LoadXmlTreeInOnePass(working, model.xml, true) || !model.xml.GetRoot() ||
+    if (!swsvg::LoadXmlTreeInOnePass(text, model.xml, true) || !model.xml.GetRoot() ||
         !swsvg::BindElementRecords(model.xml.GetRoot(), model.records)) {
         parseFailure = true;
         message.clear();
@@ -325,7 +327,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         }
     }
 
-    model.document = wxlunasvg::Document::loadFromData(working);
+    model.document = wxlunasvg::Document::loadFromData(text.data(), text.size());
     const wxlunasvg::SVGRootElement* root = model.document ? model.document->rootElement() : nullptr;
     if (!root || !(root->intrinsicWidth() > 0) || !(root->intrinsicHeight() > 0) ||
         !IsRendererFinite(root->intrinsicWidth()) || !IsRendererFinite(root->intrinsicHeight())) {

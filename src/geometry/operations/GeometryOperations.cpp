@@ -178,7 +178,7 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
             return AddOutcome(diagnostics, path, Category::validation_failure, "geometry_invalid_margin",
                               "The margin must leave positive interior width and height.", State::failed);
 
-        prepared.document = wxlunasvg::Document::loadFromData(prepared.working);
+        prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         if (!prepared.document)
             return AddGeometryDiagnostic(diagnostics, path, "The SVG renderer could not load this document.", true);
         PaintBounds input, inputGeometry;
@@ -251,22 +251,29 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, m);
         if (edits.empty())
             return AddGeometryDiagnostic(diagnostics, path, "No transformable root artwork was found.", false);
-        std::string result = ApplyTextEdits(source, edits);
         // The groups add bytes and elements: a source at the limits gives a
-        // result that no loader of this system would open again.
-        if (result.size() > kMaxGeometrySourceBytes)
+        // result that no loader of this system would open again. The edits
+        // only insert, so the result's size is known before it is written.
+        std::size_t added = 0;
+        for (const GeometryTextEdit& edit : edits)
+            added += edit.text.size();
+        if (source.size() + added > kMaxGeometrySourceBytes)
             return AddGeometryDiagnostic(diagnostics, path, "The transformed SVG exceeds the 16 MiB geometry limit.",
                                          false);
         if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddGeometryDiagnostic(diagnostics, path,
                                          "The transformed SVG exceeds the 20,000-element geometry limit.", false);
+        std::string result = ApplyTextEdits(source, edits);
 
-        std::string working = result;
+        // Left empty unless the check must change the text: the result is
+        // then read as it stands, not copied.
+        std::string working;
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
             return AddGeometryDiagnostic(diagnostics, path, "Could not validate the transformed SVG.", false);
-        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working);
+        const std::unique_ptr<wxlunasvg::Document> written =
+            wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds outputBounds, outputGeometry;
         bool outputStrokes = false;
         if (!written ||

@@ -38,10 +38,9 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         message = "SVG exceeds the 16 MiB geometry limit.";
         return GeometryRefusal::Unsupported;
     }
-    const std::string text(source);
-    prepared.working = text;
+    prepared.working.clear();
     std::string prescanMessage;
-    if (!swsvg::CheckXmlPrologForImport(text, prepared.working, prepared.records, prescanMessage)) {
+    if (!swsvg::CheckXmlPrologForImport(source, prepared.working, prepared.records, prescanMessage)) {
         if (prescanMessage.empty()) {
             message = "Invalid SVG XML.";
             return GeometryRefusal::ParseFailure;
@@ -49,6 +48,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         message = prescanMessage;
         return GeometryRefusal::Unsupported;
     }
+    prepared.text = prepared.working.empty() ? source : std::string_view(prepared.working);
     if (!sw::ValidateUtf8(source, message))
         return GeometryRefusal::ParseFailure;
     if (prepared.records.size() > kMaxGeometryElements) {
@@ -57,7 +57,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     }
     {
         wxLogNull quiet;
-        if (!swsvg::LoadXmlTreeInOnePass(prepared.working, prepared.xml, true) || !prepared.xml.GetRoot() ||
+        if (!swsvg::LoadXmlTreeInOnePass(prepared.text, prepared.xml, true) || !prepared.xml.GetRoot() ||
             !swsvg::BindElementRecords(prepared.xml.GetRoot(), prepared.records)) {
             message = "Invalid SVG XML.";
             return GeometryRefusal::ParseFailure;
@@ -91,6 +91,13 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         }
         prepared.canvas = {0, 0, width, height};
     }
+    // Nothing reads the tree after these checks. Its text is held four bytes
+    // a character, tens of megabytes for a large drawing: freed here, the
+    // element model loaded next reuses that memory instead of touching as
+    // much again for the first time.
+    prepared.xml.SetDocumentNode(nullptr);
+    for (swsvg::SourceElementRecord& record : prepared.records)
+        record.node = nullptr;
     return GeometryRefusal::None;
 }
 
@@ -105,7 +112,7 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
             message = "Canvas dimensions are empty or outside the renderer's numeric range.";
             return false;
         }
-        prepared.document = wxlunasvg::Document::loadFromData(prepared.working);
+        prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         PaintBounds painted, geometry;
         std::string walk;
         if (!prepared.document ||

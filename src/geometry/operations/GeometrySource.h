@@ -36,7 +36,12 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
 // The checked source of one operation. The element model's document is
 // declared last so that it goes before the XML tree.
 struct PreparedGeometrySource {
-    std::string working;  // what the XML parser and the element model read
+    // What the XML parser and the element model read: the source itself, or
+    // `working` when the prolog check had to change it (a blanked document
+    // type, a dropped byte-order mark). A source of megabytes is not copied
+    // otherwise; the caller keeps the source alive while this is in use.
+    std::string_view text;
+    std::string working;
     std::vector<swsvg::SourceElementRecord> records;
     wxXmlDocument xml;
     CanvasRect canvas;
@@ -47,7 +52,8 @@ enum class GeometryRefusal { None, Unsupported, ParseFailure };
 
 // The limits, the prescan, UTF-8, the XML parse and binding, the number and
 // allow-list checks and the reading of the canvas (not its range), in that
-// order; the first refusal with its message.
+// order; the first refusal with its message. The XML tree serves these
+// checks only: on success it is freed and the records' nodes are null.
 GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometrySource& prepared, std::string& message);
 
 // The canvas has area, a renderer-finite far edge, and an origin and far

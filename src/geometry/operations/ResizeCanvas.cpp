@@ -192,7 +192,7 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         if (!IsCanvasSizeUsable(canvas) || !IsCanvasExtentUsable(canvas))
             return AddResizeDiagnostic(diagnostics, path,
                                        "Canvas dimensions are empty or outside the renderer's numeric range.", false);
-        prepared.document = wxlunasvg::Document::loadFromData(prepared.working);
+        prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         if (!prepared.document)
             return AddResizeDiagnostic(diagnostics, path, "The SVG renderer could not load this document.", true);
         const wxlunasvg::SVGRootElement* root = prepared.document->rootElement();
@@ -230,25 +230,33 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
                                        "Resized artwork exceeds the renderer's finite numeric range.", false);
 
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, fit);
-        std::string result = ApplyTextEdits(source, edits);
         const swsvg::SourceElementRecord& rootRecord = prepared.records.front();
-        result.replace(static_cast<std::size_t>(rootRecord.start),
-                       static_cast<std::size_t>(rootRecord.startTagEnd - rootRecord.start),
-                       rewriter(source, rootRecord, W, H));
+        const std::string rootTag = rewriter(source, rootRecord, W, H);
+        const auto rootStart = static_cast<std::size_t>(rootRecord.start);
+        const auto rootLength = static_cast<std::size_t>(rootRecord.startTagEnd - rootRecord.start);
 
         // The groups and the new size add bytes and elements: a source at the
-        // limits gives a result that no loader of this system would open.
-        if (result.size() > kMaxGeometrySourceBytes)
+        // limits gives a result that no loader of this system would open. The
+        // edits only insert, so the size is known before the result is written.
+        std::size_t size = source.size() - rootLength + rootTag.size();
+        for (const GeometryTextEdit& edit : edits)
+            size += edit.text.size();
+        if (size > kMaxGeometrySourceBytes)
             return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 16 MiB geometry limit.", false);
         if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 20,000-element geometry limit.",
                                        false);
-        std::string working = result;
+        std::string result = ApplyTextEdits(source, edits);
+        result.replace(rootStart, rootLength, rootTag);
+        // Left empty unless the check must change the text: the result is
+        // then read as it stands, not copied.
+        std::string working;
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
             return AddResizeDiagnostic(diagnostics, path, "Could not validate the resized SVG.", false);
-        const std::unique_ptr<wxlunasvg::Document> written = wxlunasvg::Document::loadFromData(working);
+        const std::unique_ptr<wxlunasvg::Document> written =
+            wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds output2, outputGeometry;
         bool outputStrokes = false;
         if (!written || written->rootElement()->intrinsicWidth() != W ||

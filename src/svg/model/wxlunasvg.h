@@ -146,6 +146,11 @@ public:
                                                   std::string_view baseFolder = {});
     static std::unique_ptr<Document> loadFromData(const std::string& data, std::string_view baseFolder = {});
     static std::unique_ptr<Document> loadFromData(const char* data);
+    // The same for a text this program wrote from a source that passed
+    // these limits (a normalised copy): what the rewriting added may take it
+    // past kMaxSvgSourceBytes, up to twice that; the element and depth
+    // limits hold as for any text.
+    static std::unique_ptr<Document> loadFromRewrittenData(const char* data, std::size_t length);
 
     virtual ~Document();
 

@@ -93,7 +93,7 @@ bool IsSvg11DocumentType(std::string_view d)
     return p + 1 == d.size() && d[p] == '>';
 }
 
-bool CheckDeclaredEncoding(const std::string& source, const std::string& declaration, std::string& message)
+bool CheckDeclaredEncoding(std::string_view source, const std::string& declaration, std::string& message)
 {
     const EncodingDeclarationMatch match = FindEncodingDeclaration(declaration);
     if (!match.found)
@@ -119,10 +119,10 @@ bool CheckDeclaredEncoding(const std::string& source, const std::string& declara
     return false;
 }
 
-bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, std::vector<ElementSpan>& elements,
+bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std::vector<ElementSpan>& elements,
                              std::string& message)
 {
-    if (source.find('\0') != std::string::npos)
+    if (source.find('\0') != std::string_view::npos)
         return false;
     const bool hasMark = source.size() >= 3 && source.compare(0, 3, "\xEF\xBB\xBF") == 0;
     const std::string_view s(source);

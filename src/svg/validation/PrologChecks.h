@@ -29,9 +29,9 @@ struct ElementSpan {
 // empty `prepared` is filled only when the text must change, so that a
 // large file with nothing to change is not copied: the caller then parses
 // `source` itself.
-bool CheckXmlPrologForImport(const std::string& source, std::string& prepared, std::vector<ElementSpan>& elements,
+bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std::vector<ElementSpan>& elements,
                              std::string& message);
-bool CheckDeclaredEncoding(const std::string& source, const std::string& declaration, std::string& message);
+bool CheckDeclaredEncoding(std::string_view source, const std::string& declaration, std::string& message);
 
 struct EncodingDeclarationMatch {
     bool found = false;

@@ -189,6 +189,38 @@ TEST(IconColorTransform, Versions)
     EXPECT_EQ(output, Icon(Path(R"x( fill="currentColor" opacity="0.5")x") + "<g>" + Path("") + "</g>"));
 }
 
+// The model reads a copy written with an XML declaration and tags of the
+// writer's own form, a little longer than the source: a source of exactly
+// the size limit is still adjusted. A result the adjustment itself takes
+// past the limit is refused as too large, not as unparsable.
+TEST(IconColorTransform, SourceAtTheSizeLimit)
+{
+    // Two hundred paths of long data, padded with spaces inside the last.
+    std::string data;
+    while (data.size() < 80000)
+        data += "L20 2L2 20";
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += R"x(<path fill="#328CE6" d="M2 2)x" + data + R"x(z"/>)x";
+    const std::string tail = R"x(<path fill="#328CE6" d="M2 2z)x";
+    const std::string end = R"x("/></svg>)x";
+    std::string atLimit = Icon(body);
+    atLimit.erase(atLimit.size() - 6);
+    atLimit += tail + std::string(16777216 - atLimit.size() - tail.size() - end.size(), ' ') + end;
+    ASSERT_EQ(atLimit.size(), 16777216u);
+
+    const Transformed hot = Transform(atLimit, 0);
+    EXPECT_TRUE(hot.ok) << hot.message;
+    EXPECT_TRUE(hot.changed);
+    EXPECT_EQ(hot.output.size(), atLimit.size());
+    EXPECT_EQ(hot.output.find(R"x(fill="#328CE6")x"), std::string::npos);
+
+    const Transformed disabled = Transform(atLimit, 1);  // adds an opacity
+    EXPECT_FALSE(disabled.ok);
+    EXPECT_FALSE(disabled.parseFailed);
+    EXPECT_EQ(disabled.message, "Adjusted SVG exceeds the 16 MiB limit.");
+}
+
 TEST(IconColorAdjustmentWalk, DisabledCountsAnyOpacityOfOneAsOpaque)
 {
     for (const char* opacity : {"1", "1.0", "1.000000", ""}) {
