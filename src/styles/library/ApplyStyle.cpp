@@ -203,7 +203,11 @@ bool PlanApplyStyle(StyleSourceContext context, const std::vector<SVGElement*>& 
         diagnostic = Diagnostic();
         if (!CheckUnmappedSource(context, diagnostic))
             return false;
+        // Only the appearance is compared; a fixed key spares making a fresh
+        // unique one per target.
         ElementStyle current;
+        current.key = "current-appearance";
+        current.name = "Current appearance";
         if (!CaptureShapeStyle(context, target, current, diagnostic, nullptr, isLocked))
             return false;
         const bool contextDiffers =

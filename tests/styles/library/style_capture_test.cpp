@@ -255,9 +255,11 @@ TEST(StyleCapture, AncestorOpacityIsNotedOnce)
 {
     Icon icon(CaptureSvg("<g opacity=\".5\"><g opacity=\".4\"><rect id=\"r\" width=\"1\" height=\"1\"/></g></g>"));
     ElementStyle style;
+    style.key = "k";
     Diagnostic d;
     std::vector<std::string> notes;
     ASSERT_TRUE(CaptureElementStyle(icon.Context(), icon.Get("r"), style, d, &notes));
+    EXPECT_EQ(style.name, "New Style");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Ancestor group opacity affects the preview but is not inherited into this style.");
 }
