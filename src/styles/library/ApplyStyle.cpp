@@ -2,6 +2,7 @@
 #include "styles/library/ApplyStyle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -95,7 +96,19 @@ void PaintToAttributeValue(std::string& value, const wxlunasvg::Document& docume
     case PaintKind::RadialGradient: break;
     }
     const wxlunasvg::SVGRootElement* root = document.rootElement();
-    for (std::uint64_t n = 1;; ++n) {
+    // Pending ids are taken lowest first, so every number up to the last
+    // pending one is taken already: the search may start behind it, which
+    // keeps a plan of thousands of per-target gradients linear.
+    std::uint64_t first = 1;
+    static constexpr std::string_view kPrefix = "sw-style-gradient-";
+    if (!gradients.empty() && gradients.back().id.rfind(kPrefix, 0) == 0) {
+        const std::string digits = gradients.back().id.substr(kPrefix.size());
+        std::uint64_t last = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), last);
+        if (error == std::errc() && end == digits.data() + digits.size())
+            first = last + 1;
+    }
+    for (std::uint64_t n = first;; ++n) {
         const std::string candidate = "sw-style-gradient-" + std::to_string(n);
         if (reserved.count(candidate) || (root && root->findElementById(candidate)) ||
             std::any_of(gradients.begin(), gradients.end(),
