@@ -199,4 +199,23 @@ TEST(DefaultsStyling, LibraryServicesCaptureTheSelectedShape)
     EXPECT_EQ(d.defaults.LiveStyle()->stroke, Solid("#FF0000"));
 }
 
+TEST(DefaultsStyling, ShapeTooDeepForASignatureClearsTheLiveStyle)
+{
+    std::string deep;
+    for (int i = 0; i < 200; ++i)
+        deep += "<g>";
+    deep += "<rect id=\"deep\" width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 200; ++i)
+        deep += "</g>";
+    DefaultsIcon icon(IconSvg(deep));
+    LibraryDrawingServices services([&icon](const void*) { return icon.Context(); });
+    Defaults d;
+    d.defaults.SetServices(&services);
+    ElementStyle start = Named("start");
+    Diagnostic diagnostic;
+    ASSERT_TRUE(ApplyStyleToDrawingDefaults(d.defaults, start, 0, start, diagnostic));
+    d.defaults.CaptureFromSelection(CaptureTarget{icon.document.get(), icon.Get("deep").element(), 1, "rect"});
+    EXPECT_FALSE(d.defaults.HasLiveStyle());
+}
+
 }  // namespace
