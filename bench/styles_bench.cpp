@@ -1,6 +1,7 @@
-// Styles folder throughput.
+// Styles folder throughput, and applying a style to SVG files.
 //
 //   styles_bench [scratch folder]
+//   styles_bench --apply <folder of SVG files> [output folder]
 //
 // Fills a fresh "Styles" folder inside the scratch folder (default: a new
 // folder under the system's temporary folder, removed afterwards) with 1,024
@@ -9,6 +10,11 @@
 // edit of it (lock, baseline check, recovery copy, atomic write, read back).
 // The files stay in a scratch folder given on the command line, for outside
 // checks. The last line is the summary.
+//
+// With --apply, one style (a gradient fill and a solid stroke) is applied in
+// place to the text of every .svg file of the folder, then to a generated
+// source of 16 MiB; the changed texts go to the output folder when one is
+// given, so that outside tools can check them.
 #include <chrono>
 #include <algorithm>
 #include <cstdio>
@@ -17,9 +23,13 @@
 #include <vector>
 
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/FileIo.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/LibraryStore.h"
+#include "styles/library/SourceStyleApplication.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -62,10 +72,113 @@ bool Fail(const char* what, const Diagnostic& d)
     return false;
 }
 
+ElementStyle ApplyBenchStyle()
+{
+    ElementStyle style;
+    style.key = "bench";
+    style.name = "Bench";
+    style.fill.kind = PaintKind::LinearGradient;
+    style.fill.stops = {{"0", "#1E90FF", "1"}, {"1", "currentColor", ".5"}};
+    style.stroke.kind = PaintKind::Solid;
+    style.stroke.color = "#202020";
+    style.properties["stroke-width"] = "2";
+    style.properties["stroke-linecap"] = "round";
+    return style;
+}
+
+std::string ReadFileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// About 16 MiB of artwork in under 20,000 elements: long path data.
+std::string LargeSource()
+{
+    std::string segment;
+    for (int i = 0; i < 1600; ++i)
+        segment += "L" + std::to_string(i % 97) + "." + std::to_string(i % 10) + " " + std::to_string((i * 7) % 89) + " ";
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n";
+    // Room is left for what the style adds, since the result must stay
+    // within the same 16 MiB limit to be verified.
+    const std::size_t limit = 16u * 1024 * 1024 - 512 * 1024;
+    int index = 0;
+    while (true) {
+        std::string element = "<path id=\"p" + std::to_string(index++) + "\" d=\"M0 0" + segment + "Z\"/>\n";
+        if (text.size() + element.size() + 8 > limit)
+            break;
+        text += element;
+    }
+    return text + "</svg>\n";
+}
+
+int RunApply(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: styles_bench --apply <folder> [output folder]\n");
+        return 2;
+    }
+    const fs::path input = argv[2];
+    const fs::path output = argc > 3 ? fs::path(argv[3]) : fs::path();
+    if (!output.empty())
+        fs::create_directories(output);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(input))
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const ElementStyle style = ApplyBenchStyle();
+    std::size_t changed = 0;
+    std::size_t unchanged = 0;
+    std::size_t refused = 0;
+    std::vector<std::string> texts;
+    texts.reserve(files.size());
+    for (const fs::path& file : files)
+        texts.push_back(ReadFileText(file));
+    auto start = Clock::now();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string result;
+        Diagnostic d;
+        std::uint64_t targets = 0;
+        if (!MapStyleEditToSource(style, 0, {}, texts[i], result, d, targets)) {
+            ++refused;
+            std::fprintf(stderr, "%s: %s\n", files[i].filename().string().c_str(), d.code.c_str());
+            continue;
+        }
+        if (result == texts[i]) {
+            ++unchanged;
+            continue;
+        }
+        ++changed;
+        if (!output.empty())
+            std::ofstream(output / files[i].filename(), std::ios::binary) << result;
+    }
+    const double seconds = std::max(1e-9, std::chrono::duration<double>(Clock::now() - start).count());
+
+    const std::string large = LargeSource();
+    start = Clock::now();
+    std::string result;
+    Diagnostic d;
+    std::uint64_t targets = 0;
+    const bool largeOk = MapStyleEditToSource(style, 0, {}, large, result, d, targets);
+    const long long largeMs = Milliseconds(start);
+    if (!largeOk)
+        std::fprintf(stderr, "16 MiB source: %s: %s\n", d.code.c_str(), d.message.c_str());
+    std::printf("%zu files (%zu changed, %zu unchanged, %zu refused) at %.0f files/s; %.1f MiB source, %llu targets, "
+                "in %lld ms%s\n",
+                files.size(), changed, unchanged, refused, files.size() / seconds, large.size() / 1048576.0,
+                static_cast<unsigned long long>(targets), largeMs, largeOk ? "" : " (refused)");
+    return largeOk ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--apply")
+        return RunApply(argc, argv);
     const bool keep = argc > 1;
     const fs::path scratch = keep ? fs::absolute(argv[1])
                                   : fs::temp_directory_path() / ("sw-styles-bench-" + std::to_string(swplatform::CurrentProcessId()));
