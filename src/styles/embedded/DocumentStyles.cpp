@@ -314,6 +314,13 @@ void RegisterDocumentStyles(const wxlunasvg::Document* document, const std::shar
         registry.entries.erase(document);
 }
 
+void ForgetDocument(const wxlunasvg::Document* document)
+{
+    Registry& registry = TheRegistry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.entries.erase(document);
+}
+
 std::vector<std::shared_ptr<DocumentStyles>> RegisteredDocumentStyles(const wxlunasvg::Document* document)
 {
     std::vector<std::shared_ptr<DocumentStyles>> models;

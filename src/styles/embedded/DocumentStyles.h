@@ -78,6 +78,8 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source);
 bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, Diagnostic& diagnostic);
 
 void RegisterDocumentStyles(const wxlunasvg::Document* document, const std::shared_ptr<DocumentStyles>& styles);
+// Erases the document's entry whatever it holds.
+void ForgetDocument(const wxlunasvg::Document* document);
 // The live models registered for a document, oldest first.
 std::vector<std::shared_ptr<DocumentStyles>> RegisteredDocumentStyles(const wxlunasvg::Document* document);
 
