@@ -330,9 +330,17 @@ std::vector<std::shared_ptr<DocumentStyles>> RegisteredDocumentStyles(const wxlu
         const auto found = registry.entries.find(document);
         if (found == registry.entries.end())
             return models;
-        for (const auto& weak : found->second)
-            if (auto model = weak.lock())
+        auto& list = found->second;
+        for (auto it = list.begin(); it != list.end();) {
+            if (auto model = it->lock()) {
                 models.push_back(std::move(model));
+                ++it;
+            } else {
+                it = list.erase(it);
+            }
+        }
+        if (list.empty())
+            registry.entries.erase(found);
     }
     return models;
 }

@@ -80,7 +80,8 @@ bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, Diag
 void RegisterDocumentStyles(const wxlunasvg::Document* document, const std::shared_ptr<DocumentStyles>& styles);
 // Erases the document's entry whatever it holds.
 void ForgetDocument(const wxlunasvg::Document* document);
-// The live models registered for a document, oldest first.
+// The live models registered for a document, oldest first; expired ones
+// are pruned, and an entry left empty is erased.
 std::vector<std::shared_ptr<DocumentStyles>> RegisteredDocumentStyles(const wxlunasvg::Document* document);
 
 const std::vector<std::string>& PresentationProperties();
