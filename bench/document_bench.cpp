@@ -1,6 +1,6 @@
 // Load, text output and save throughput of the editable document.
 //
-//   document_bench <folder> [--out <folder>] [--roundtrip] [--large] [--hostile]
+//   document_bench [<folder>] [--out <folder>] [--roundtrip] [--large] [--hostile] [--styled]
 //
 // Every *.svg under the folder is read, loaded from its UTF-8 bytes into a
 // document (with the editor's normalisation) and written back as SVG text; with --out each is
@@ -12,7 +12,9 @@
 // run. --hostile opens hostile documents made in memory (deep nesting, one
 // huge path, a huge title, a huge embedded image, 200,000 attributes, nested
 // entities, a PNG that claims 2 GiB) through LoadFromData and prints the time
-// and outcome of each, then one line for them all. Failures are listed with
+// and outcome of each, then one line for them all. --styled installs the
+// embedded-style engine and loads and saves a generated icon of 10,000
+// elements with 100 one-declaration class rules (the whole matching budget). Failures are listed with
 // their messages; the last line is the summary.
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,8 @@
 #include <unistd.h>
 
 #include <wx/log.h>
+
+#include "styles/embedded/EmbeddedStyleServices.h"
 
 #include "support/GeneratedIcons.h"
 #include "common/files/SourceFile.h"
@@ -273,18 +277,35 @@ void RunOne(const std::string& name, const std::string& bytes, const fs::path* o
 
 }  // namespace
 
+// Root, sheet and 9,998 classed shapes: 10,000 elements, and 100 rules of
+// one declaration each, so (100 + 100) x 10,000 is exactly the budget.
+std::string GeneratedStyledDocument()
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\"><style type=\"text/css\">";
+    for (int i = 0; i < 100; ++i)
+        text += ".c" + std::to_string(i) + "{fill:#" + std::to_string(100000 + i * 7) + "}";
+    text += "</style>";
+    for (int i = 0; i < 9998; ++i)
+        text += "<rect class=\"c" + std::to_string(i % 100) + "\" x=\"" + std::to_string(i % 100 * 10) + "\" y=\"" +
+                std::to_string(i / 100 * 10) + "\" width=\"8\" height=\"8\"/>";
+    return text + "</svg>";
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: document_bench <folder> [--out <folder>] [--roundtrip] [--large] [--hostile]\n");
+        std::fprintf(stderr,
+                     "usage: document_bench [<folder>] [--out <folder>] [--roundtrip] [--large] [--hostile] [--styled]\n");
         return 2;
     }
-    const fs::path folder = argv[1];
+    const bool hasFolder = std::string(argv[1]).rfind("--", 0) != 0;
+    const fs::path folder = hasFolder ? fs::path(argv[1]) : fs::path();
     fs::path out;
     bool roundtrip = false;
     bool large = false;
     bool hostile = false;
-    for (int i = 2; i < argc; ++i) {
+    bool styled = false;
+    for (int i = hasFolder ? 2 : 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
@@ -294,6 +315,8 @@ int main(int argc, char** argv)
             large = true;
         else if (arg == "--hostile")
             hostile = true;
+        else if (arg == "--styled")
+            styled = true;
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
@@ -305,8 +328,8 @@ int main(int argc, char** argv)
     wxLog::DisableTimestamp();
 
     std::error_code ec;
-    const std::vector<fs::path> files =
-        sw_bench::SvgFilesBelow(folder, ec, fs::directory_options::skip_permission_denied);
+    const std::vector<fs::path> files = hasFolder ? sw_bench::SvgFilesBelow(folder, ec, fs::directory_options::skip_permission_denied)
+                                                  : std::vector<fs::path>();
 
     Totals totals;
     const auto start = Clock::now();
@@ -352,6 +375,28 @@ int main(int argc, char** argv)
             totals.text += one.text;
             totals.save += one.save;
         }
+    }
+    if (styled) {
+        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+        const std::string text = GeneratedStyledDocument();
+        Totals one;
+        const fs::path scratch = fs::temp_directory_path() / ("document_bench-styled-" + std::to_string(getpid()));
+        const fs::path target = (out.empty() ? scratch : out) / "generated-styled.svg";
+        ResetPeakMemory();
+        RunOne("generated-styled.svg", text, &target, false, one, log);
+        std::printf("generated-styled.svg: 10000 elements, 100 rules, load %.3f s, text %.3f s, save %.3f s, peak %.0f "
+                    "MiB%s\n",
+                    one.load, one.text, one.save, sw_bench::PeakMemoryMiB(), one.failed ? " (failed)" : "");
+        if (out.empty()) {
+            std::error_code ignored;
+            fs::remove_all(scratch, ignored);
+        }
+        totals.files += one.files;
+        totals.failed += one.failed;
+        totals.load += one.load;
+        totals.text += one.text;
+        totals.save += one.save;
+        swsvg::InstallDocumentServices(nullptr);
     }
     const double total = Seconds(Clock::now() - start);
     // Apart from the rate: the hostile cases are not files of the folder.

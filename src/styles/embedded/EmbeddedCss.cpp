@@ -15,26 +15,7 @@ constexpr const char* kLimit = "embedded_styles.limit";
 bool IsControl(unsigned char c) { return c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = Lower(c);
-    return out;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsCssSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsCssSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
+char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsValidPropertyName(std::string_view name)
 {
@@ -83,6 +64,25 @@ void Diagnostic::Clear() { *this = Diagnostic{}; }
 
 bool IsCssSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+std::string LowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = LowerByte(c);
+    return out;
+}
+
+std::string_view TrimCssSpace(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsCssSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsCssSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& diagnostic)
 {
     prepared.assign(text);
@@ -118,7 +118,7 @@ bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& di
 
 bool IsLocalFragmentUrl(std::string_view argument)
 {
-    std::string_view text = Trim(argument);
+    std::string_view text = TrimCssSpace(argument);
     if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front())
         text = text.substr(1, text.size() - 2);
     if (text.size() < 2 || text[0] != '#')
@@ -238,21 +238,21 @@ bool ParseDeclarations(std::string_view text, std::vector<Declaration>& out, Dia
             const std::string_view segment = std::string_view(prepared).substr(segmentStart, i - segmentStart);
             const std::size_t declarationStart = segmentStart;
             segmentStart = i + 1;
-            const std::string_view trimmed = Trim(segment);
+            const std::string_view trimmed = TrimCssSpace(segment);
             if (trimmed.empty())
                 continue;
             const std::size_t colon = trimmed.find(':');
             if (colon == std::string_view::npos)
                 return diagnostic.FailAt(kInvalidCss, "A CSS declaration needs a property and colon.", text, declarationStart);
             Declaration declaration;
-            declaration.name = LowerAscii(Trim(trimmed.substr(0, colon)));
-            std::string_view value = Trim(trimmed.substr(colon + 1));
+            declaration.name = LowerAscii(TrimCssSpace(trimmed.substr(0, colon)));
+            std::string_view value = TrimCssSpace(trimmed.substr(colon + 1));
             const std::size_t bang = value.rfind('!');
             if (bang != std::string_view::npos) {
-                if (LowerAscii(Trim(value.substr(bang + 1))) != "important")
+                if (LowerAscii(TrimCssSpace(value.substr(bang + 1))) != "important")
                     return diagnostic.FailAt(kInvalidCss, "The CSS priority must be !important.", text, declarationStart);
                 declaration.important = true;
-                value = Trim(value.substr(0, bang));
+                value = TrimCssSpace(value.substr(0, bang));
             }
             declaration.value = value;
             parsed.push_back(std::move(declaration));
@@ -396,7 +396,7 @@ bool ParseStyleSheet(std::string_view text, std::vector<Rule>& rules, Diagnostic
         const std::size_t open = prepared.find('{', pos);
         if (open == std::string::npos)
             return diagnostic.FailAt(kInvalidCss, "A class style needs a declaration block.", text, pos);
-        const std::string_view selector = Trim(std::string_view(prepared).substr(pos, open - pos));
+        const std::string_view selector = TrimCssSpace(std::string_view(prepared).substr(pos, open - pos));
         if (selector.size() < 2 || selector[0] != '.' || !IsValidClassName(selector.substr(1)))
             return diagnostic.FailAt("embedded_styles.unsupported_selector",
                                      "This version preserves simple .ClassName selectors only. Review the original SVG "

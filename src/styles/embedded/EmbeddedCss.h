@@ -48,6 +48,10 @@ inline constexpr std::size_t kMaxClassNameBytes = 256;
 inline constexpr int kMaxRuleIdentityNumber = 1025;
 
 bool IsCssSpace(char c);
+// ASCII letters lowered; every other byte kept.
+std::string LowerAscii(std::string_view text);
+// Without leading and trailing CSS white space.
+std::string_view TrimCssSpace(std::string_view text);
 bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& diagnostic);
 bool IsLocalFragmentUrl(std::string_view argument);
 bool ValidateCssValue(std::string_view value, Diagnostic& diagnostic);

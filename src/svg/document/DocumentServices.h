@@ -41,6 +41,11 @@ using StyleDiagnostic = sw::Diagnostic;
 // The embedded-style reading of one source.
 struct StyleImportSource {
     std::string message;
+    // Filled by a style service: the text read (kept only when it holds a
+    // sheet), whether it does, and why its styles cannot be edited.
+    std::string source;
+    bool hasStyleSheet = false;
+    StyleDiagnostic diagnostic;
 };
 
 // The style model bound to one document (none without a style service).

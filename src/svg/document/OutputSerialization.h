@@ -71,6 +71,10 @@ public:
             Own().erase(element->serial());
     }
     bool empty() const { return !m_entries || m_entries->empty(); }
+    bool Contains(const wxlunasvg::SVGElement* element) const
+    {
+        return m_entries && m_entries->count(element->serial()) != 0;
+    }
     bool operator==(const RememberedCircleMap& other) const
     {
         return m_entries == other.m_entries || (empty() && other.empty()) ||

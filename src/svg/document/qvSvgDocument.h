@@ -171,6 +171,12 @@ public:
     // geometry number rewrite (the history's source check then writes the
     // whole document).
     bool HasEmbeddedStyles() const { return embeddedStyles != nullptr; }
+    // The style model and the root colour text, which a style command
+    // exchanges with the ones it holds so that undo and redo copy nothing.
+    const std::shared_ptr<swsvg::EmbeddedStyles>& GetEmbeddedStyles() const { return embeddedStyles; }
+    void ExchangeEmbeddedStyles(std::shared_ptr<swsvg::EmbeddedStyles>& other) { embeddedStyles.swap(other); }
+    const std::string& GetRootColorText() const { return rootColorText; }
+    void ExchangeRootColorText(std::string& other) { rootColorText.swap(other); }
     bool RewritesGeometryNumbers() const { return rewriteGeometryNumbers; }
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }

@@ -133,3 +133,15 @@ TEST(EmbeddedCss, ClassNamesAndClassLists)
     EXPECT_EQ(SplitClassList(" a\t\nb\f\rc  "), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(SplitClassList("").empty());
 }
+
+TEST(EmbeddedCss, ValueSizeAndResourceCodes)
+{
+    Diagnostic diagnostic;
+    EXPECT_TRUE(ValidateCssValue(std::string(kMaxValueBytes, 'a'), diagnostic));
+    EXPECT_FALSE(ValidateCssValue(std::string(kMaxValueBytes + 1, 'a'), diagnostic));
+    EXPECT_EQ(diagnostic.code, "embedded_styles.limit");
+    EXPECT_FALSE(ValidateCssValue("url(a.svg#b)", diagnostic));
+    EXPECT_EQ(diagnostic.code, "embedded_styles.external_resource");
+    EXPECT_FALSE(ValidateCssValue("url(#a", diagnostic));
+    EXPECT_EQ(diagnostic.code, "embedded_styles.external_resource");
+}

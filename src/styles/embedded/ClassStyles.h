@@ -1,0 +1,57 @@
+// Keeps the icon's authored styling (classes, inline styles, presentation
+// attributes and the sheet) in step with the flattened tree the editor
+// edits: a binding per class-capable element, the projection of the edited
+// tree back to authored SVG XML, and the class style operations, which work
+// on a fresh copy of the style model.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/StyleEditCommand.h"
+
+class qvSvgDocument;
+class wxXmlDocument;
+class wxXmlNode;
+
+namespace swsvgstyles {
+
+using PreservationError = swsvg::PreservationError;
+
+inline constexpr const char* kLineagePrefix = "__sw_embedded_lineage_";
+
+std::optional<std::string> ElementOwnValue(const wxlunasvg::SVGElement& element, std::string_view name);
+bool IsPropertySetInScope(const wxlunasvg::SVGElement& element, std::string_view name);
+void TrimPresentationAttributes(wxlunasvg::SVGElement& element);
+bool ClassListContains(std::string_view classText, std::string_view name);
+bool IsManagedProperty(std::string_view name);
+std::string ReplaceSheetClasses(std::string_view classText, const std::set<std::string>& names,
+                                std::string_view replacement);
+bool IsDescendantOf(const wxlunasvg::SVGElement& element, const wxlunasvg::SVGElement& ancestor);
+void SetDeclaration(std::vector<Declaration>& declarations, std::string_view name,
+                    const std::optional<std::string>& value);
+// Throws SvgNumericError past kMaxStyledElements.
+std::vector<wxXmlNode*> CollectXmlElements(wxXmlNode* node);
+void CaptureProjectedValues(const wxlunasvg::SVGElement& element, StyleBinding& binding);
+// Throws PreservationError when a changed inline style cannot be read.
+StyleBinding RefreshBinding(const StyleBinding& binding, const wxlunasvg::SVGElement& element, bool isRoot);
+void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding);
+// A new model copied from the document's, every binding brought up to date
+// and new ones made; throws PreservationError.
+std::shared_ptr<DocumentStyles> RefreshDocumentBindings(const qvSvgDocument& document);
+// The edited tree as authored SVG XML. `serials`, when given, keeps only
+// those elements (with their ancestors and descendants).
+bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& styles, wxXmlDocument& xml,
+                      Diagnostic& diagnostic, const std::vector<std::uint32_t>* serials, int precision, bool refresh,
+                      bool restoreShapes);
+bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request, std::shared_ptr<DocumentStyles>& out,
+                      std::unordered_set<wxlunasvg::SVGElement*>& affected, Diagnostic& diagnostic);
+
+}  // namespace swsvgstyles
