@@ -13,6 +13,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/EditorActions.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
