@@ -5,6 +5,17 @@
 
 namespace sw {
 
+bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
+{
+    for (const wxWindow* at = window; at; at = at->GetParent()) {
+        if (at == container)
+            return true;
+        if (at->IsTopLevel())
+            break;
+    }
+    return false;
+}
+
 namespace {
 wxWeakRef<wxWindow> g_interfaceMainWindow;
 

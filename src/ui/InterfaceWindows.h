@@ -15,6 +15,10 @@ class wxWindow;
 namespace sw {
 
 // The main window, or null before it exists and after it is gone.
+// Whether `window` is `container` or lies inside it within one top-level
+// window (a child dialog is not inside its parent).
+bool IsInsideWindow(const wxWindow* window, const wxWindow* container);
+
 wxWindow* InterfaceMainWindow();
 void SetInterfaceMainWindow(wxWindow* window);
 

@@ -8,23 +8,9 @@
 #include <wx/stdpaths.h>
 
 #include "editor/actions/ActionIds.h"
+#include "ui/InterfaceWindows.h"
 
 namespace sw {
-
-namespace {
-
-bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
-{
-    for (const wxWindow* at = window; at; at = at->GetParent()) {
-        if (at == container)
-            return true;
-        if (at->IsTopLevel())
-            break;
-    }
-    return false;
-}
-
-}  // namespace
 
 WorkspaceController::WorkspaceController(std::shared_ptr<detail::CentralWorkspaceTransitionState> state, Host host)
     : m_state(std::move(state)), m_host(std::move(host))

@@ -1,8 +1,8 @@
 // The Editor and Explorer workspaces of the main window: switching between
 // them, the docking layout of each and its persistence, the Explorer preview
 // and the window's teardown.
-#include "editor/frame/MainFrame.h"
 #include "editor/controllers/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 
 #include <cmath>
@@ -14,30 +14,16 @@
 #include <wx/toplevel.h>
 
 #include "common/files/SourceFile.h"
-#include "editor/controlbar/ControlBar.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/frame/CanvasCommandFocus.h"
 #include "editor/frame/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfaceWindows.h"
 
 namespace sw {
-
-namespace {
-
-bool IsInsideWindow(const wxWindow* window, const wxWindow* container)
-{
-    for (const wxWindow* at = window; at; at = at->GetParent()) {
-        if (at == container)
-            return true;
-        if (at->IsTopLevel())
-            break;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool MainFrame::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
 

@@ -21,8 +21,8 @@ using wxlunasvg::SVGElement;
 // Properties the element model does not carry; a harmful value of one
 // changes the drawing in ways a style cannot see or reproduce.
 constexpr std::array<std::string_view, 8> kUnsupportedProperties = {
-    "vector-effect", "paint-order", "color-interpolation", "color-interpolation-filters",
-    "fr",            "filter",      "mix-blend-mode",      "isolation",
+    "vector-effect", "paint-order",    "color-interpolation", "color-interpolation-filters", "fr",
+    "filter",        "mix-blend-mode", "isolation",
 };
 
 constexpr std::array<std::string_view, 5> kEffectProperties = {
@@ -167,23 +167,7 @@ void InspectTree(const wxXmlNode* xmlRoot, const SVGElement* root, UnsupportedSo
 
 const char* const kHiddenMessage = "A selected element or descendant is hidden. Show it before using a style.";
 
-bool IsContainerKind(ElementID kind)
-{
-    switch (kind) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
+bool IsContainerKind(ElementID kind) { return wxlunasvg::isHiddenKind(kind); }
 
 bool InDocumentTree(const wxlunasvg::Document* document, const SVGElement* element)
 {
@@ -229,18 +213,30 @@ std::string ElementTagName(const SVGElement* element)
     if (!element)
         return "unsupported";
     switch (element->id()) {
-    case ElementID::Circle: return "circle";
-    case ElementID::Ellipse: return "ellipse";
-    case ElementID::Image: return "image";
-    case ElementID::Line: return "line";
-    case ElementID::Path: return "path";
-    case ElementID::Polygon: return "polygon";
-    case ElementID::Polyline: return "polyline";
-    case ElementID::Rect: return "rect";
-    case ElementID::Svg: return "svg";
-    case ElementID::Text: return "text";
-    case ElementID::Tspan: return "tspan";
-    case ElementID::Use: return "use";
+    case ElementID::Circle:
+        return "circle";
+    case ElementID::Ellipse:
+        return "ellipse";
+    case ElementID::Image:
+        return "image";
+    case ElementID::Line:
+        return "line";
+    case ElementID::Path:
+        return "path";
+    case ElementID::Polygon:
+        return "polygon";
+    case ElementID::Polyline:
+        return "polyline";
+    case ElementID::Rect:
+        return "rect";
+    case ElementID::Svg:
+        return "svg";
+    case ElementID::Text:
+        return "text";
+    case ElementID::Tspan:
+        return "tspan";
+    case ElementID::Use:
+        return "use";
     default: {
         const std::string_view name = wxlunasvg::elementNameFromId(element->id());
         return name.empty() ? std::string("unsupported") : std::string(name);

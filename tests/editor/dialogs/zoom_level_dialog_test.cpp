@@ -5,17 +5,21 @@
 #include <wx/textctrl.h>
 
 #include "dialogs_wx_app.h"
+#include "ui/support/RealInput.h"
 #include "editor/dialogs/ZoomLevelDialog.h"
 #include "ui/ThemedEntries.h"
 
 namespace {
 
-using modal_test::PressKey;
 using modal_test::RunModal;
 using modal_test::Settle;
 
+// Real keys through the display server: the toolkit's simulated ones stop
+// reaching dialogs once earlier tests of this program have run theirs.
 TEST(ZoomLevelDialog, EnterAcceptsTheTypedTextAndEscapeCancels)
 {
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
     {
         sw::ZoomLevelDialog dialog(nullptr, wxS("250%"));
         EXPECT_EQ(dialog.GetTitle(), wxS("Set Zoom Level"));
@@ -25,8 +29,9 @@ TEST(ZoomLevelDialog, EnterAcceptsTheTypedTextAndEscapeCancels)
             dialog.TextField()->GetTextCtrl()->GetSelection(&from, &to);
             EXPECT_EQ(to - from, 4) << "the whole start text is selected";
             modal_test::KeepDialogShot(&dialog, wxS("zoom_level_dialog"));
-            modal_test::TypeText("abc");
-            PressKey(WXK_RETURN);
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            real_input::Type("abc");
+            real_input::Key("Return");
         });
         EXPECT_EQ(result, wxID_OK);
         EXPECT_EQ(dialog.GetText(), wxS("abc"));
@@ -34,8 +39,9 @@ TEST(ZoomLevelDialog, EnterAcceptsTheTypedTextAndEscapeCancels)
     {
         sw::ZoomLevelDialog dialog(nullptr, wxS("100%"));
         const int result = RunModal(dialog, [&](wxDialog&) {
-            modal_test::TypeText("123");
-            PressKey(WXK_ESCAPE);
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            real_input::Type("123");
+            real_input::Key("Escape");
         });
         EXPECT_EQ(result, wxID_CANCEL);
     }
