@@ -149,7 +149,10 @@ void MaterializeOverlayGradientPercentages(wxXmlNode* root, double width, double
         CollectOverlayGradients(root->GetChildren(), index);
     }
     const double diagonal = std::hypot(width, height) / 1.4142135623730951;
-    for (const auto& [key, gradient] : index) {
+    for (const auto& entry : index) {
+        // A plain variable: lambdas may not capture a structured binding in
+        // every compiler this builds with.
+        auto* const gradient = entry.second;
         if (ResolveGradientAttribute(index, gradient, "gradientUnits", "objectBoundingBox") != "userSpaceOnUse")
             continue;
         const bool radial = gradient->GetName() == "radialGradient";
