@@ -68,6 +68,19 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
+// Writes every byte, however many calls it takes.
+std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        if (auto error = swplatform::WriteSome(file, bytes.data() + done, bytes.size() - done, written))
+            return error;
+        done += written;
+    }
+    return {};
+}
+
 // Writes all bytes to a new file in a held folder; with `flush` the file is
 // on disk when this returns.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
@@ -76,13 +89,8 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     swplatform::ScopedFileHandle file;
     if (auto error = swplatform::CreateExclusiveIn(folder, name, 0644, file))
         return error;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t written = 0;
-        if (auto error = swplatform::WriteSome(file, bytes.data() + done, bytes.size() - done, written))
-            return error;
-        done += written;
-    }
+    if (auto error = WriteAllTo(file, bytes))
+        return error;
     if (flush) {
         if (auto error = swplatform::FlushToDisk(file))
             return error;
@@ -95,13 +103,8 @@ std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::
     swplatform::ScopedFileHandle file;
     if (auto error = swplatform::OpenForAppendIn(folder, name, file))
         return error;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t written = 0;
-        if (auto error = swplatform::WriteSome(file, bytes.data() + done, bytes.size() - done, written))
-            return error;
-        done += written;
-    }
+    if (auto error = WriteAllTo(file, bytes))
+        return error;
     return file.Close();
 }
 
