@@ -486,8 +486,9 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;
-        swsvg::CurrentDocumentServices().CaptureStyleSourceNotes(staging.document.get(), stripped,
-                                                                 staging.styleCaptureNotes, staging.rootColorText);
+        swstyles::InspectSourceAppearance(*staging.document, std::string(stripped), staging.unsupportedSources,
+                                          staging.sourceRootColor);
+        staging.rootColorText = staging.sourceRootColor;
 
         swsvg::StyleImportSource ownImport;
         if (!importSource) {
@@ -519,7 +520,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         CircleConversionContext circles;
         circles.document = staging.document.get();
         circles.root = root;
-        circles.notes = &staging.styleCaptureNotes;
+        circles.notes = &staging.unsupportedSources;
         circles.onReplaced = [&staging](SVGElement* circle, SVGElement* ellipse) {
             swsvg::CurrentDocumentServices().TransferPreservedStyle(staging, circle, ellipse);
             staging.circleOrigins.Remember(ellipse);
@@ -538,10 +539,11 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             else
                 NormalizeGradients(staging.document.get());
         }
-        if (!swsvg::CurrentDocumentServices().CheckUnmappedSource(staging.document.get(), staging.styleCaptureNotes,
-                                                                  staging.rootColorText, diagnostic)) {
-            staging.styleCaptureNotes.clear();
-            staging.styleCaptureNotes.emplace(root, diagnostic.message);
+        // A finding whose element the conversions above replaced can no
+        // longer be pointed at: the whole icon is refused for styles then.
+        if (!swstyles::CheckUnmappedSource(staging.GetStyleSourceContext(), diagnostic)) {
+            staging.unsupportedSources.clear();
+            staging.unsupportedSources.emplace(root, diagnostic.message);
         }
 
         swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
@@ -585,7 +587,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     widthText = lastWidthText = width;
     heightText = lastHeightText = height;
     rewriteGeometryNumbers = false;
-    styleCaptureNotes = std::move(staging.styleCaptureNotes);
+    unsupportedSources = std::move(staging.unsupportedSources);
+    sourceRootColor = std::move(staging.sourceRootColor);
     circleOrigins = std::move(staging.circleOrigins);
     rootColorText = std::move(staging.rootColorText);
     embeddedStyles = std::move(staging.embeddedStyles);
@@ -667,7 +670,8 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
-    styleCaptureNotes.clear();
+    unsupportedSources.clear();
+    sourceRootColor.clear();
     circleOrigins.clear();
     rootColorText.clear();
     embeddedStyles = std::move(staging.embeddedStyles);

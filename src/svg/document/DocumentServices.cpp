@@ -111,41 +111,6 @@ void DocumentServices::ForgetDocument(const wxlunasvg::Document*) {}
 
 bool DocumentServices::IsIdReferencedByStyles(const wxlunasvg::Document*, const std::string&) { return false; }
 
-void DocumentServices::CaptureStyleSourceNotes(const wxlunasvg::Document*, std::string_view text,
-                                               StyleCaptureNotes& notes, std::string& rootColorText)
-{
-    notes.clear();
-    rootColorText.clear();
-    std::size_t start = 0, end = 0;
-    if (!FindRootStartTag(text, start, end))
-        return;
-    wxString color;
-    try {
-        if (ReadRootAttribute(text.substr(start, end - start), "color", color))
-            rootColorText = sw::ToUtf8(color);
-    } catch (const SvgNumericError&) {
-        rootColorText.clear();
-    }
-}
-
-bool DocumentServices::CheckUnmappedSource(const wxlunasvg::Document*, const StyleCaptureNotes&, const std::string&,
-                                           StyleDiagnostic& diagnostic)
-{
-    diagnostic = {};
-    return true;
-}
-
-bool DocumentServices::PrepareApplyStyle(const StyleSourceContext&, const ApplyStyleArguments&,
-                                         std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
-                                         StyleDiagnostic& diagnostic, std::function<void()>,
-                                         const std::map<std::string, std::string>&)
-{
-    command.reset();
-    targetCount = 0;
-    diagnostic = {"styles.unavailable", "Style libraries are not available."};
-    return false;
-}
-
 std::optional<InlineSvgContext> DocumentServices::FindInlineSvgContextForFile(const wxString&) { return std::nullopt; }
 
 wxString DocumentServices::MakeInlineDocumentTitle() { return wxString::FromUTF8("Inline SVG \xE2\x80\x94 %s"); }

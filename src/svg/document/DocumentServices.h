@@ -60,32 +60,6 @@ public:
     explicit PreservationError(const std::string& utf8Message);
 };
 
-// Why an element's appearance cannot be captured as a library style.
-using StyleCaptureNotes = std::unordered_map<const wxlunasvg::SVGElement*, std::string>;
-
-// A saved style of the style libraries; they give it its own type.
-class SavedStyle {
-public:
-    virtual ~SavedStyle() = default;
-};
-
-// What the styles panel and the style tools ask for when they apply a saved
-// style: the selected elements, the style, how much of it (0 complete, 1 fill
-// only, 2 stroke only) and which elements are locked against it.
-struct ApplyStyleArguments {
-    std::vector<wxlunasvg::SVGElement*> targets;
-    std::shared_ptr<const SavedStyle> style;
-    unsigned mode = 0;
-    std::function<bool(const wxlunasvg::SVGElement*)> isLocked;
-};
-
-// The view of a document the style libraries work on.
-struct StyleSourceContext {
-    wxlunasvg::Document* document = nullptr;
-    const StyleCaptureNotes* notes = nullptr;
-    std::string_view rootColorText;
-};
-
 // The host of an SVG edited inline from an IDE.
 struct InlineSvgContext {
     wxString hostDisplayName;
@@ -142,21 +116,6 @@ public:
                                  int precision);
     virtual void ForgetDocument(const wxlunasvg::Document* document);
     virtual bool IsIdReferencedByStyles(const wxlunasvg::Document* document, const std::string& utf8Id);
-
-    // Style libraries: without them only the root colour text is read.
-    virtual void CaptureStyleSourceNotes(const wxlunasvg::Document* document, std::string_view svgText,
-                                         StyleCaptureNotes& notes, std::string& rootColorText);
-    virtual bool CheckUnmappedSource(const wxlunasvg::Document* document, const StyleCaptureNotes& notes,
-                                     const std::string& rootColorText, StyleDiagnostic& diagnostic);
-    // Builds the command that applies a saved style; `targetCount` is the
-    // number of elements it would change. `sharedResources` holds the ids a
-    // sprite's shared resources use (empty for a plain icon). Without style
-    // libraries there is no style to apply: refused with
-    // "styles.unavailable".
-    virtual bool PrepareApplyStyle(const StyleSourceContext& context, const ApplyStyleArguments& arguments,
-                                   std::unique_ptr<sw::Command>& command, std::uint64_t& targetCount,
-                                   StyleDiagnostic& diagnostic, std::function<void()> callback,
-                                   const std::map<std::string, std::string>& sharedResources);
 
     // Inline sessions of an IDE: none by default.
     virtual std::optional<InlineSvgContext> FindInlineSvgContextForFile(const wxString& path);

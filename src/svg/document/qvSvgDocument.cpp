@@ -243,32 +243,47 @@ wxString qvSvgDocument::GetPreserveAspectRatio() const
     return RootAttributeText(document.get(), "preserveAspectRatio");
 }
 
-bool qvSvgDocument::PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<sw::Command>& slot,
-                                      std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
-                                      std::function<void()> callback)
+bool qvSvgDocument::PrepareApplyStyle(const std::vector<wxlunasvg::SVGElement*>& targets,
+                                      const swstyles::ElementStyle& style, swstyles::ApplyMode mode,
+                                      std::unique_ptr<sw::Command>& slot, std::uint64_t& targetCount,
+                                      swstyles::Diagnostic& diagnostic, std::function<void()> refresh,
+                                      const swstyles::LockPredicate& isLocked)
 {
     slot.reset();
     targetCount = 0;
     diagnostic = {};
     if (!document) {
         diagnostic = {"styles.no_document", "Open an icon first."};
-        callback = nullptr;
         return false;
     }
     // A sprite's shared resources keep their ids: a new gradient must not
     // take one of them.
-    std::map<std::string, std::string> sharedResources;
+    swstyles::ReservedIds reserved;
     if (const std::shared_ptr<swsvg::SpriteSession> session = GetSpriteSession()) {
+        std::map<std::string, std::string> sharedResources;
         std::string reason;
         if (!session->CollectSharedResources(sharedResources, reason)) {
             diagnostic = {"styles.sprite_resources",
                           reason.empty() ? "The sprite resource inventory could not be prepared safely." : reason};
             return false;
         }
+        for (const auto& [id, kind] : sharedResources)
+            reserved.insert(id);
     }
-    const swsvg::StyleSourceContext context{document.get(), &styleCaptureNotes, rootColorText};
-    return swsvg::CurrentDocumentServices().PrepareApplyStyle(context, arguments, slot, targetCount, diagnostic,
-                                                              std::move(callback), sharedResources);
+    return swstyles::PrepareApplyStyle(GetStyleSourceContext(), targets, style, static_cast<std::uint32_t>(mode), slot,
+                                       targetCount, diagnostic, std::move(refresh), isLocked, reserved);
+}
+
+bool qvSvgDocument::CaptureElementStyle(const wxlunasvg::Element& element, swstyles::ElementStyle& style,
+                                        swstyles::Diagnostic& diagnostic, std::vector<std::string>* notes,
+                                        const swstyles::LockPredicate& isLocked) const
+{
+    diagnostic = {};
+    if (!document) {
+        diagnostic = {"styles.no_document", "Open an icon first."};
+        return false;
+    }
+    return swstyles::CaptureElementStyle(GetStyleSourceContext(), element, style, diagnostic, notes, isLocked);
 }
 
 bool qvSvgDocument::RenderToCanvasBitmap(float zoom, bool halfResolution)
@@ -324,7 +339,8 @@ void ResetSvgDocument(qvSvgDocument& document)
     document.changeCount = 0;
     // Never repeats: a copy taken before the reset must not look current.
     ++document.editStamp;
-    document.styleCaptureNotes = StyleCaptureNotes();
+    document.unsupportedSources = swstyles::UnsupportedSourceMap();
+    document.sourceRootColor.clear();
     document.rootColorText.clear();
     document.embeddedStyles.reset();
     document.circleOrigins = RememberedCircleMap();

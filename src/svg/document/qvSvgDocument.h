@@ -26,6 +26,8 @@
 #include "common/paint/ColorText.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/OutputSerialization.h"
+#include "styles/library/ApplyStyle.h"
+#include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -157,11 +159,27 @@ public:
     wxString GetPreserveAspectRatio() const;
     bool RenderToCanvasBitmap(float zoom, bool halfResolution);
     // The entry of the styles panel and the style tools: prepares the command
-    // that applies a saved style, or says why not in `diagnostic`. `slot` is
-    // emptied first; true when a command was prepared.
-    bool PrepareApplyStyle(const swsvg::ApplyStyleArguments& arguments, std::unique_ptr<sw::Command>& slot,
-                           std::uint64_t& targetCount, swsvg::StyleDiagnostic& diagnostic,
-                           std::function<void()> callback);
+    // that applies a saved style to `targets` (shapes and groups), or says why
+    // not in `diagnostic`. `slot` is emptied first; true with an empty slot
+    // means nothing changes.
+    bool PrepareApplyStyle(const std::vector<wxlunasvg::SVGElement*>& targets, const swstyles::ElementStyle& style,
+                           swstyles::ApplyMode mode, std::unique_ptr<sw::Command>& slot, std::uint64_t& targetCount,
+                           swstyles::Diagnostic& diagnostic, std::function<void()> refresh,
+                           const swstyles::LockPredicate& isLocked = {});
+    // Reads the appearance `element` shows as a saved style.
+    bool CaptureElementStyle(const wxlunasvg::Element& element, swstyles::ElementStyle& style,
+                             swstyles::Diagnostic& diagnostic, std::vector<std::string>* notes = nullptr,
+                             const swstyles::LockPredicate& isLocked = {}) const;
+    // What every style capture and application reads of this icon: the
+    // elements whose source appearance the model could not keep and the
+    // root colour the source gave, both fixed at load; edits never change
+    // them (unlike the root colour text below, which style edits exchange).
+    swstyles::StyleSourceContext GetStyleSourceContext() const
+    {
+        return {document.get(), &unsupportedSources, &sourceRootColor};
+    }
+    const swstyles::UnsupportedSourceMap& GetUnsupportedSources() const { return unsupportedSources; }
+    const std::string& GetSourceRootColor() const { return sourceRootColor; }
 
     wxlunasvg::Document* GetElementModel() const { return document.get(); }
     std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
@@ -291,7 +309,8 @@ private:
     wxString description;
     std::int32_t changeCount = 0;
     std::uint64_t editStamp = 0;
-    swsvg::StyleCaptureNotes styleCaptureNotes;
+    swstyles::UnsupportedSourceMap unsupportedSources;
+    std::string sourceRootColor;
     std::string rootColorText;
     std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
     swsvg::RememberedCircleMap circleOrigins;
