@@ -170,11 +170,33 @@ TEST(QvDocumentStyles, LoadInspectionRefusesWhatTheModelCannotKeep)
     for (const char* id : {"a", "g"}) {
         Prepared q = Apply(clipped, {id}, Solid("#FF0000"));
         EXPECT_FALSE(q.ok) << id;
-        EXPECT_EQ(q.diagnostic.message,
-                  "Styles cannot faithfully copy or replace clip-path. Remove the effect first.")
+        EXPECT_EQ(q.diagnostic.message, "Styles cannot faithfully copy or replace clip-path. Remove the effect first.")
             << id;
     }
     EXPECT_TRUE(Apply(clipped, {"free"}, Solid("#FF0000")).ok) << "a shape outside the clipped group is free";
+}
+
+// Findings follow a shape into the element the editor edits it as.
+TEST(QvDocumentStyles, FindingsOutliveTheLoadConversions)
+{
+    const std::string body = "<circle id=\"dot\" cx=\"6\" cy=\"6\" r=\"4\" filter=\"url(#f)\"/>"
+                             "<rect id=\"plain\" width=\"4\" height=\"4\"/>";
+    Loaded kept(Icon(body));
+    EXPECT_EQ(kept.Get("dot")->id(), wxlunasvg::ElementID::Ellipse);
+    Prepared refused = Apply(kept, {"dot"}, Solid("#FF0000"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.diagnostic.code, "styles.unsupported_appearance");
+    EXPECT_NE(refused.diagnostic.message.find("filter"), std::string::npos) << refused.diagnostic.message;
+    EXPECT_TRUE(Apply(kept, {"plain"}, Solid("#FF0000")).ok);
+
+    // The editing normalisation keeps them as well.
+    Loaded normalized(Icon("<rect id=\"boxed\" width=\"4\" height=\"4\" filter=\"url(#f)\"/>"
+                           "<rect id=\"plain\" width=\"4\" height=\"4\"/>"),
+                      true);
+    Prepared boxed = Apply(normalized, {"boxed"}, Solid("#FF0000"));
+    EXPECT_FALSE(boxed.ok);
+    EXPECT_NE(boxed.diagnostic.message.find("filter"), std::string::npos) << boxed.diagnostic.message;
+    EXPECT_TRUE(Apply(normalized, {"plain"}, Solid("#FF0000")).ok);
 }
 
 TEST(QvDocumentStyles, SourceRootColourStaysApartFromTheEditedOne)
