@@ -1,5 +1,7 @@
 #include "commands/AddElementCommand.h"
 
+#include <stdexcept>
+
 #include "commands/EditorHost.h"
 #include "commands/AttributeWrites.h"
 #include "commands/CopiedSubtrees.h"
@@ -8,6 +10,7 @@
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/PaintColors.h"
 #include "geometry/ShapeAttributes.h"
+#include "styles/library/DefaultsStyling.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -38,8 +41,14 @@ AddElementCommand::AddElementCommand(ElementID kind, const ElementAttributeSnaps
     : m_kind(kind), m_spec(spec), m_fillGradient(context.fillGradient), m_strokeGradient(context.strokeGradient),
       m_fillUsesGradient(context.fillColour == kGradientMarker),
       m_strokeUsesGradient(context.strokeColour == kGradientMarker), m_context(context), m_anchor(anchor),
-      m_document(document)
+      m_document(document), m_liveStyle(swstyles::GetDrawingDefaultsStyle()), m_isLine(kind == ElementID::Line)
 {
+    // The live style paints the element itself: no gradient of the options
+    // may be added beside it.
+    if (m_liveStyle) {
+        m_fillUsesGradient = false;
+        m_strokeUsesGradient = false;
+    }
 }
 
 AddElementCommand::~AddElementCommand() = default;
@@ -127,6 +136,27 @@ void AddElementCommand::execute()
         swsvg::PruneGradientDefinitions(m_document, working,
                                  newStroke ? wxString::FromUTF8(m_strokeGradient.ToSvg()) : wxString());
     }
+    if (m_liveStyle && !m_styling) {
+        // Only the document the editor has open carries a source root
+        // colour; any other is read as it stands.
+        qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+        swstyles::StyleSourceContext context;
+        context.document = m_document;
+        if (active && active->GetElementModel() == m_document)
+            context.sourceRootColor = &active->GetSourceRootColor();
+        swstyles::Diagnostic diagnostic;
+        std::unique_ptr<Command> styling;
+        if (!swstyles::ApplyDefaultsToNewElement(context, m_element, *m_liveStyle, m_isLine, styling, diagnostic)) {
+            // Nothing of the refused step stays in the document.
+            std::unique_ptr<wxlunasvg::SVGNode> node = DetachFromParent(m_element);
+            m_owned.reset(static_cast<SVGElement*>(node.release()));
+            m_document->updateLayout();
+            throw std::runtime_error(diagnostic.message);
+        }
+        m_styling = std::move(styling);
+    }
+    if (m_styling)
+        m_styling->execute();
     m_document->updateLayout();
 }
 
@@ -135,6 +165,8 @@ void AddElementCommand::undo()
     // A held element is out of the tree already, whatever its parent link says.
     if (!m_document || !m_element || m_owned || !m_element->parentElement())
         return;
+    if (m_styling)
+        m_styling->undo();
     std::unique_ptr<wxlunasvg::SVGNode> node = DetachFromParent(m_element);
     m_owned.reset(static_cast<SVGElement*>(node.release()));
     EditorHost& host = CurrentEditorHost();

@@ -1,6 +1,7 @@
 // Inserts the shape a drawing tool has just drawn, next to the selection and
-// with the drawing paint; the same element object goes in and out on undo
-// and redo, so its serial stays valid.
+// with the drawing paint (or, while a live drawing-defaults style exists,
+// with that style); the same element object goes in and out on undo and
+// redo, so its serial stays valid.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
 #include "svg/model/Element.h"
+
+namespace swstyles {
+class ElementStyle;
+}
 
 namespace sw {
 
@@ -60,6 +65,11 @@ private:
     wxlunasvg::SVGElement* m_element = nullptr;
     std::uint32_t m_serial = 0;
     bool m_converted = false;
+    // The live style taken at construction, and the step that writes it into
+    // the new element (made on the first execute, replayed after).
+    std::shared_ptr<const swstyles::ElementStyle> m_liveStyle;
+    bool m_isLine = false;
+    std::unique_ptr<Command> m_styling;
 };
 
 }  // namespace sw

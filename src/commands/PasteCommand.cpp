@@ -18,6 +18,7 @@
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 #include "common/text/SvgMarkupText.h"
+#include "styles/library/TextDefaults.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -35,14 +36,6 @@ using wxlunasvg::SVGNode;
 namespace sw {
 
 namespace {
-
-// The style libraries prepare the paint resources of artwork pasted into a
-// sprite entry; until they are installed there is nothing to prepare.
-bool PastePrepareDrawingResources(std::unique_ptr<Command>& command)
-{
-    command.reset();
-    return true;
-}
 
 void RemovePastedGradients(wxlunasvg::Document* pasted)
 {
@@ -196,8 +189,10 @@ bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
     }
 
     if (m_paintResourceMode) {
-        if (!PastePrepareDrawingResources(m_paintResources))
-            throw std::runtime_error("The paint resources of the pasted artwork could not be prepared.");
+        swstyles::Diagnostic refused;
+        if (!swstyles::PrepareDrawingResources(*(active ? active->GetElementModel() : m_document), *pasted,
+                                               m_paintResources, refused, inventory))
+            throw std::runtime_error(refused.message);
     } else {
         m_pastedGradients = swsvg::CaptureGradientDefinitions(pasted.get());
         m_pastedHasGradients = !m_pastedGradients.empty();

@@ -1,10 +1,15 @@
 #include "commands/TextOutlineSvg.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
 #include "geometry/TextOutline.h"
 #include "styles/library/DrawingDefaults.h"
+#include "styles/library/TextDefaults.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -19,11 +24,6 @@ std::string OutlineHtmlColour(const Colour& c)
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", c.Red(), c.Green(), c.Blue());
     return text;
-}
-
-bool OutlineColorIsDeferred(const std::string& value)
-{
-    return value.empty() || value == "inherit" || value == "unset" || value == "initial" || value == "currentColor";
 }
 
 // The fill and stroke texts and the gradient definitions they need.
@@ -150,24 +150,9 @@ std::string MakeUniqueId(const std::string& base, std::unordered_set<std::string
     return base;
 }
 
-std::string ResolveInsertionColorContext(const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference)
-{
-    const wxlunasvg::SVGElement* element = reference;
-    if (!element && document)
-        element = document->rootElement();
-    for (; element; element = element->parentElement()) {
-        if (!element->hasAttribute("color"))
-            continue;
-        const std::string& value = element->getAttribute("color");
-        if (!OutlineColorIsDeferred(value))
-            return value;
-    }
-    return "#000000";
-}
-
-bool ApplyDefaultsToText(const TextOutlinePaint& style, const std::vector<std::string>& glyphs,
-                         const std::string& width, const std::string& height, const std::string& colorContext,
-                         std::string& svg, Diagnostic& diagnostic)
+bool ComposeOptionsTextSvg(const TextOutlinePaint& style, const std::vector<std::string>& glyphs,
+                           const std::string& width, const std::string& height, const std::string& colorContext,
+                           std::string& svg, Diagnostic& diagnostic)
 {
     if (!OutlineHasGlyphs(glyphs)) {
         diagnostic.code = "styles.defaults_text";
@@ -190,8 +175,11 @@ bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, 
 
 bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                       float documentHeight, wxString& svgText, bool useDrawingDefaultsStyle,
-                      const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference)
+                      const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference,
+                      bool* paintedWithLiveStyle)
 {
+    if (paintedWithLiveStyle)
+        *paintedWithLiveStyle = false;
     const TextOutlinePaint paint = CurrentTextOutlinePaint();
     std::vector<std::string> glyphs;
     if (!TextOutlineGlyphPaths(fontFace.utf8_string(), text.utf8_string(), x, y, documentWidth, documentHeight,
@@ -199,11 +187,27 @@ bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, f
         return false;
     std::string svg;
     if (useDrawingDefaultsStyle) {
+        // The root colour the open icon's source gave stands for the one the
+        // editor draws with; another document is read as it stands.
+        swstyles::StyleSourceContext context;
+        context.document = const_cast<wxlunasvg::Document*>(document);
+        const qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+        if (document && active && active->GetElementModel() == document)
+            context.sourceRootColor = &active->GetSourceRootColor();
+        std::optional<std::string> colorContext;
+        swstyles::ResolveInsertionColorContext(colorContext, context, reference);
+        const std::string width = swsvg::FormatCompactNumber(documentWidth, paint.decimals);
+        const std::string height = swsvg::FormatCompactNumber(documentHeight, paint.decimals);
         Diagnostic diagnostic;
-        if (!ApplyDefaultsToText(paint, glyphs, swsvg::FormatCompactNumber(documentWidth, paint.decimals),
-                                 swsvg::FormatCompactNumber(documentHeight, paint.decimals),
-                                 ResolveInsertionColorContext(document, reference), svg, diagnostic))
+        if (const std::shared_ptr<const swstyles::ElementStyle> live = swstyles::GetDrawingDefaultsStyle()) {
+            if (!swstyles::ApplyDefaultsToText(*live, glyphs, width, height, svg, diagnostic, colorContext))
+                return false;
+            if (paintedWithLiveStyle)
+                *paintedWithLiveStyle = true;
+        } else if (!ComposeOptionsTextSvg(paint, glyphs, width, height, colorContext.value_or("#000000"), svg,
+                                          diagnostic)) {
             return false;
+        }
     } else if (!ComposeTextOutlineSvg(glyphs, documentWidth, documentHeight, paint, svg)) {
         return false;
     }

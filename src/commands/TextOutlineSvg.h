@@ -41,19 +41,14 @@ TextOutlinePaint CurrentTextOutlinePaint();
 // all taken gives `base`. The chosen id joins `used`; empty stays empty.
 std::string MakeUniqueId(const std::string& base, std::unordered_set<std::string>& used);
 
-// The `color` in force at the insertion point: the reference element's, or
-// its nearest ancestor's that sets one other than "inherit", "unset",
-// "initial" or "currentColor"; "#000000" when none does.
-std::string ResolveInsertionColorContext(const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference);
-
-// The SVG text of the glyph paths with the paint of `style`: root `svg` with
-// xmlns, width, height and viewBox "0 0 W H", `defs` for gradients, one `g`
-// with the paint (and the colour context as its `color` when the paint uses
-// currentColor), one `path` per non-empty glyph text. False with
-// "styles.defaults_text" when there are no glyph texts.
-bool ApplyDefaultsToText(const TextOutlinePaint& style, const std::vector<std::string>& glyphs,
-                         const std::string& width, const std::string& height, const std::string& colorContext,
-                         std::string& svg, Diagnostic& diagnostic);
+// The SVG text of the glyph paths with the paint of the drawing options:
+// root `svg` with xmlns, width, height and viewBox "0 0 W H", `defs` for
+// gradients, one `g` with the paint (and the colour context as its `color`
+// when the paint uses currentColor), one `path` per non-empty glyph text.
+// False with "styles.defaults_text" when there are no glyph texts.
+bool ComposeOptionsTextSvg(const TextOutlinePaint& style, const std::vector<std::string>& glyphs,
+                           const std::string& width, const std::string& height, const std::string& colorContext,
+                           std::string& svg, Diagnostic& diagnostic);
 
 // The same document without a colour context.
 bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, float height,
@@ -61,12 +56,15 @@ bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, 
 
 // Text outlined in `fontFace` (a face not installed falls back), fitted to a
 // document of the given size and centred on (x, y). With
-// `useDrawingDefaultsStyle` the paint follows the colour in force at the
-// insertion point (`document`, `reference`). False, leaving `svgText`
+// `useDrawingDefaultsStyle` the paint is the live drawing-defaults style's
+// (the drawing options' while there is none) and currentColor follows the
+// colour in force at the insertion point (`document`, `reference`);
+// `paintedWithLiveStyle` tells which paint was taken. False, leaving `svgText`
 // alone, when there is nothing to outline.
 bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                       float documentHeight, wxString& svgText, bool useDrawingDefaultsStyle,
-                      const wxlunasvg::Document* document = nullptr, const wxlunasvg::SVGElement* reference = nullptr);
+                      const wxlunasvg::Document* document = nullptr, const wxlunasvg::SVGElement* reference = nullptr,
+                      bool* paintedWithLiveStyle = nullptr);
 bool TextToOutlineSvgPlain(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                            float documentHeight, wxString& svgText);
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
 #include "commands/TextOutlineSvg.h"
+#include "styles/library/TextDefaults.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -118,7 +120,7 @@ TEST(TextOutlineSvg, NoGlyphsIsRefusedWithItsCode)
 {
     std::string svg = "untouched";
     sw::Diagnostic diagnostic;
-    EXPECT_FALSE(sw::ApplyDefaultsToText(SolidPaint(), {"", ""}, "32", "32", "#000000", svg, diagnostic));
+    EXPECT_FALSE(sw::ComposeOptionsTextSvg(SolidPaint(), {"", ""}, "32", "32", "#000000", svg, diagnostic));
     EXPECT_EQ(diagnostic.code, "styles.defaults_text");
     EXPECT_EQ(diagnostic.message, "There are no glyph paths to create.");
     EXPECT_EQ(svg, "untouched");
@@ -132,15 +134,21 @@ TEST(TextOutlineSvg, CurrentColourTakesTheColourInForceAtTheInsertionPoint)
         "<g color=\"#00ff00\"><g id=\"inner\" color=\"inherit\"><rect id=\"r\" width=\"1\" height=\"1\" "
         "color=\"currentColor\"/></g></g><rect id=\"plain\" width=\"1\" height=\"1\"/></svg>");
     ASSERT_TRUE(document);
-    EXPECT_EQ(sw::ResolveInsertionColorContext(document.get(), document->getElementById("r").element()), "#00ff00");
-    EXPECT_EQ(sw::ResolveInsertionColorContext(document.get(), document->getElementById("plain").element()), "#000000");
-    EXPECT_EQ(sw::ResolveInsertionColorContext(document.get(), nullptr), "#000000");
+    const swstyles::StyleSourceContext context{document.get(), nullptr, nullptr};
+    const auto resolve = [&context](const wxlunasvg::SVGElement* reference) {
+        std::optional<std::string> colour;
+        swstyles::ResolveInsertionColorContext(colour, context, reference);
+        return colour.value_or("#000000");
+    };
+    EXPECT_EQ(resolve(document->getElementById("r").element()), "#00ff00");
+    EXPECT_EQ(resolve(document->getElementById("plain").element()), "#000000");
+    EXPECT_EQ(resolve(nullptr), "#000000");
 
     sw::TextOutlinePaint paint = SolidPaint();
     paint.fill = sw::kCurrentColorMarker;
     std::string svg;
     sw::Diagnostic diagnostic;
-    ASSERT_TRUE(sw::ApplyDefaultsToText(paint, {"M0,0 L1,1"}, "32", "32", "#00ff00", svg, diagnostic));
+    ASSERT_TRUE(sw::ComposeOptionsTextSvg(paint, {"M0,0 L1,1"}, "32", "32", "#00ff00", svg, diagnostic));
     EXPECT_NE(svg.find("<g fill=\"currentColor\" color=\"#00ff00\">"), std::string::npos) << svg;
 }
 

@@ -80,11 +80,14 @@ void TextTool::OnMouseDown(wxMouseEvent& event)
     const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
     wxlunasvg::SVGElement* reference = selected.empty() ? nullptr : selected.front();
     wxString svg;
-    if (!model || !TextToOutlineSvg(face, cleaned, p.x, p.y, width, height, svg, true, model, reference)) {
+    bool exact = false;
+    if (!model || !TextToOutlineSvg(face, cleaned, p.x, p.y, width, height, svg, true, model, reference, &exact)) {
         GiveFocusBack();
         return;
     }
-    canvas->Host().Submit(std::make_unique<PasteCommand>(svg, model, reference, false, true));
+    // Text painted with the live style carries gradients of its own, which
+    // the exact paste moves into the icon under fresh ids.
+    canvas->Host().Submit(std::make_unique<PasteCommand>(svg, model, reference, false, true, exact));
     if (!guard())
         return;
     // Switching to the selection tool deletes this tool: nothing of it is
