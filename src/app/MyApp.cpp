@@ -19,12 +19,15 @@
 #include "app/ToolkitTheme.h"
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
+#include "commands/EditorHost.h"
 #include "common/paint/PaintColors.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
+#include "styles/library/DefaultsStyling.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
@@ -120,6 +123,14 @@ bool MyApp::OnInit()
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
+    // The drawing defaults capture from and apply to the open icon only.
+    static swstyles::LibraryDrawingServices drawingStyles([](const void* document) {
+        const qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
+        if (active && (document == active || document == active->GetElementModel()))
+            return active->GetStyleSourceContext();
+        return swstyles::StyleSourceContext();
+    });
+    swstyles::SetStyleLibraryServices(&drawingStyles);
 
     // The one sprite icon asked for on the command line is selected when
     // its file is attached.
@@ -203,6 +214,7 @@ int MyApp::OnExit()
     DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
     InstallPreferencesSheetService(nullptr);
+    swstyles::SetStyleLibraryServices(nullptr);
     ReleaseInterfaceLanguage();
     return wxApp::OnExit();
 }

@@ -9,6 +9,7 @@
 #include "commands/InPlaceTransforms.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "platform/FileIo.h"
+#include "styles/library/BatchStyleService.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/BatchOptimizer.h"
@@ -295,6 +296,8 @@ IconExplorerBatchEngine::IconExplorerBatchEngine(IconExplorerBatchHooks hooks, B
                                                  std::shared_ptr<const BatchStyleSnapshot> styles)
     : m_hooks(std::move(hooks)), m_colors(std::move(colors)), m_styles(std::move(styles))
 {
+    if (!m_styles)
+        m_styles = std::make_shared<const swstyles::LibraryBatchStyleSnapshot>();
     if (!m_colors)
         m_colors = UnavailableBatchColorCollector;
     if (!m_hooks.readFile)

@@ -89,7 +89,8 @@ class IconExplorerBatchEngine {
 public:
     // Without a colour collector, colour discovery finds every file
     // unsupported.
-    // Without style services, Apply Style is an invalid request.
+    // Without a style snapshot, Apply Style reads the style library's
+    // managed libraries.
     explicit IconExplorerBatchEngine(IconExplorerBatchHooks hooks = {}, BatchColorCollector colors = {},
                                      std::shared_ptr<const BatchStyleSnapshot> styles = {});
 
