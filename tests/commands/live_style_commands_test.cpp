@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "commands/AddElementCommand.h"
 #include "commands/PasteCommand.h"
