@@ -36,6 +36,7 @@
 #include "ui/ThemedItemControls.h"
 #include "ui/ThemedSpinField.h"
 #include "ui/qvMessageBox.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -581,6 +582,9 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
 
 TEST(DocumentDialogs, Screenshots)
 {
+    // The pointer away from the dialogs, so no tooltip covers a field.
+    if (real_input::Available())
+        real_input::MoveTo(wxPoint(wxGetDisplaySize().x - 2, wxGetDisplaySize().y - 2));
     for (int appearance : {sw::kAppearanceLight, sw::kAppearanceDark}) {
         modal_test::UseAppearance(appearance);
         sw::SetInterfacePaletteForAppearance(appearance);
