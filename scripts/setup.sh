@@ -17,7 +17,20 @@ PACKAGES=(
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
   python3-jsonschema
   clang-14 libclang-rt-14-dev llvm-14
+  locales
 )
+
+SUDO=
+if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
+
+# Number fields are read the same under a desktop locale with a decimal
+# comma; the dialog tests check that under German when it is installed.
+ensure_test_locales() {
+  if command -v localedef >/dev/null 2>&1 && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+trap ensure_test_locales EXIT
 
 missing=()
 # The npm client fetches real icon sets for tests and benchmarks; a machine
@@ -34,8 +47,6 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-SUDO=
-if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -qq

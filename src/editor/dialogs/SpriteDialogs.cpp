@@ -177,7 +177,7 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
     });
     m_width->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         event.Skip();
-        SyncAspectRatio(true);
+        SyncAspectRatio(true, true);
     });
     m_height->Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent& event) {
         event.Skip();
@@ -185,7 +185,7 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
     });
     m_height->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         event.Skip();
-        SyncAspectRatio(false);
+        SyncAspectRatio(false, true);
     });
     m_keepAspectRatio->Bind(wxEVT_CHECKBOX, &NewSpriteDialog::OnKeepAspectRatio, this);
     ok->Bind(wxEVT_BUTTON, &NewSpriteDialog::OnOk, this);
@@ -227,7 +227,7 @@ void NewSpriteDialog::OnKeepAspectRatio(wxCommandEvent& event)
     }
 }
 
-void NewSpriteDialog::SyncAspectRatio(bool widthChanged)
+void NewSpriteDialog::SyncAspectRatio(bool widthChanged, bool typing)
 {
     if (m_updating || !m_keepAspectRatio || !m_keepAspectRatio->GetValue() || !m_width || !m_height)
         return;
@@ -241,6 +241,11 @@ void NewSpriteDialog::SyncAspectRatio(bool widthChanged)
     const int low = std::max(kMinimumSide, static_cast<int>(std::ceil(kMinimumSide * ratio - 1e-9)));
     const int high = std::min(kMaximumSide, static_cast<int>(std::floor(kMaximumSide * ratio + 1e-9)));
     const int value = std::clamp(*typed, low, std::max(low, high));
+    if (typing && value != *typed) {
+        m_waitingSide = widthChanged;
+        return;
+    }
+    m_waitingSide.reset();
     const int follower = std::clamp(RoundHalfAway(value / ratio), kMinimumSide, kMaximumSide);
     m_updating = true;
     if (value != *typed)
@@ -269,6 +274,10 @@ wxString NewSpriteDialog::GetDescription() const { return m_description->GetValu
 
 void NewSpriteDialog::OnOk(wxCommandEvent&)
 {
+    // Return straight after typing a side the proportion cannot reach
+    // takes it as leaving the field would.
+    if (m_waitingSide)
+        SyncAspectRatio(*m_waitingSide);
     const wxString name = GetName();
     const std::size_t nameLength = Utf16Length(name);
     const bool nameFits = m_properties ? nameLength <= kMaximumSpriteName || name == m_initialName

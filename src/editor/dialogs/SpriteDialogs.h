@@ -29,7 +29,10 @@ public:
     void OnOk(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     // Keeps the other field at the reference proportion after one changed.
-    void SyncAspectRatio(bool widthChanged);
+    // While a number is still being typed (`typing`), a value the proportion
+    // cannot reach waits for the commit instead of being rewritten under the
+    // caret: 1,024 typed key by key passes through 10.
+    void SyncAspectRatio(bool widthChanged, bool typing = false);
     // The field's text as a whole number within the limits, or nothing.
     static std::optional<int> ReadSpinValue(const wxQvSpinCtrlDouble* field, int minimum, int maximum);
 
@@ -61,6 +64,8 @@ private:
     int m_heightValue = 32;
     int m_countValue = 1;
     bool m_updating = false;
+    // The side whose typed value is waiting for the commit (true: width).
+    std::optional<bool> m_waitingSide;
     bool m_initialised = false;
     bool m_properties = false;
     bool m_newIcon = false;

@@ -100,7 +100,7 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
         });
         field->Bind(wxEVT_TEXT, [this, widthEdited = widthEdited](wxCommandEvent& event) {
             event.Skip();
-            SyncLinkedDimension(widthEdited);
+            SyncLinkedDimension(widthEdited, true);
         });
     }
     m_keep->Bind(wxEVT_CHECKBOX, &SpriteResizeDialog::OnKeepToggled, this);
@@ -141,7 +141,7 @@ std::optional<double> SpriteResizeDialog::ReadDimension(const wxQvSpinCtrlDouble
     return number;
 }
 
-void SpriteResizeDialog::SyncLinkedDimension(bool widthEdited)
+void SpriteResizeDialog::SyncLinkedDimension(bool widthEdited, bool typing)
 {
     if (m_adjusting || !m_keep->GetValue())
         return;
@@ -156,8 +156,13 @@ void SpriteResizeDialog::SyncLinkedDimension(bool widthEdited)
     const double high = std::min(kSpriteMaximumSide * r, kSpriteMaximumSide);
     if (!std::isfinite(r) || r <= 0 || low > high)
         return;
-    m_adjusting = true;
     const double clamped = std::clamp(*value, low, high);
+    if (typing && clamped != *value) {
+        m_waitingSide = widthEdited;
+        return;
+    }
+    m_waitingSide.reset();
+    m_adjusting = true;
     const double follower = std::clamp(clamped / r, kSpriteMinimumSide, kSpriteMaximumSide);
     if (clamped != *value)
         ShowDimension(edited, clamped);
@@ -185,6 +190,10 @@ void SpriteResizeDialog::OnKeepToggled(wxCommandEvent& event)
 
 void SpriteResizeDialog::OnOk(wxCommandEvent&)
 {
+    // Return straight after typing a side the proportion cannot reach
+    // takes it as leaving the field would.
+    if (m_waitingSide)
+        SyncLinkedDimension(*m_waitingSide);
     const std::optional<double> width = ReadDimension(m_width, m_recordedWidth, m_storedWidth);
     const std::optional<double> height = ReadDimension(m_height, m_recordedHeight, m_storedHeight);
     if (!width || !height) {

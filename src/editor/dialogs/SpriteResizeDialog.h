@@ -21,7 +21,10 @@ public:
     void OnOk(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     // Moves the other field after `widthEdited` (or the height) changed.
-    void SyncLinkedDimension(bool widthEdited);
+    // While a number is still being typed (`typing`), a value outside what
+    // the proportion allows waits for the commit rather than being clamped
+    // under the caret.
+    void SyncLinkedDimension(bool widthEdited, bool typing = false);
 
     // After OK: the accepted sizes, and whether the proportion is to stay.
     double GetStoredWidth() const { return m_storedWidth; }
@@ -33,8 +36,7 @@ public:
     wxCheckBox* GetKeepAspectRatio() const { return m_keep; }
 
 private:
-    std::optional<double> ReadDimension(const wxQvSpinCtrlDouble* field, const wxString& recorded,
-                                        double stored) const;
+    std::optional<double> ReadDimension(const wxQvSpinCtrlDouble* field, const wxString& recorded, double stored) const;
     void RecordTexts();
     void OnKeepToggled(wxCommandEvent& event);
 
@@ -47,6 +49,8 @@ private:
     wxString m_recordedWidth;
     wxString m_recordedHeight;
     bool m_adjusting = false;
+    // The side whose typed value is waiting for the commit (true: width).
+    std::optional<bool> m_waitingSide;
 };
 
 }  // namespace sw

@@ -12,25 +12,31 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "dialogs_wx_app.h"
+#include "editor/dialogs/DialogHeader.h"
 #include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/dialogs/ResizeDialogs.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/dialogs/SpriteIconPropertiesDialog.h"
 #include "editor/dialogs/SpriteResizeDialog.h"
 #include "editor/dialogs/SvgDocumentPropertiesDialog.h"
+#include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/ThemedSpinField.h"
 #include "ui/qvMessageBox.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -41,29 +47,10 @@ using modal_test::Settle;
 // Replaces a field's text as typing would, sending the text event.
 void Type(wxQvSpinCtrlDouble* field, const wxString& text) { field->GetSpinCtrl()->GetTextCtrl()->SetValue(text); }
 
-// Answers every message box the dialog under test shows with OK and keeps
-// what each said.
-class BoxAnswerer {
-public:
-    std::vector<wxString> messages;
-    std::vector<wxString> headings;
+// Takes the typed text as the field's value, as leaving the field does.
+void Leave(wxQvSpinCtrlDouble* field) { field->GetSpinCtrl()->CommitText(); }
 
-    BoxAnswerer()
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* box = dynamic_cast<qvMessageBoxDialog*>(window); box && box->IsModal()) {
-                    messages.push_back(box->GetMessageText());
-                    headings.push_back(box->GetHeadingText());
-                    box->EndModal(wxID_OK);
-                }
-        });
-        m_timer.Start(50);
-    }
-
-private:
-    wxTimer m_timer;
-};
+using dialogs_test::BoxAnswerer;
 
 template <class T> T* Named(wxWindow* parent, const char* name)
 {
@@ -88,12 +75,63 @@ TEST(DocumentDialogs, ThemeColoursFollowTheAppliedAppearance)
     sw::ResetInterfacePalette();
 }
 
+// The header draws its illustration's light grey black, and only then
+// recolours it for the dark appearance (which turns black light again);
+// the heading shows the title in a large light face.
+TEST(DocumentDialogs, HeaderDrawsTheIllustrationForTheAppearance)
+{
+    const wxString grey = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\">"
+                              "<rect width=\"8\" height=\"8\" fill=\"#E0E0E0\"/></svg>");
+    struct Case {
+        int appearance;
+        wxColour middle;
+    };
+    for (const Case& c :
+         {Case{sw::kAppearanceLight, wxColour(0, 0, 0)}, Case{sw::kAppearanceDark, wxColour(0xE0, 0xE0, 0xE0)}}) {
+        SCOPED_TRACE(c.appearance);
+        modal_test::UseAppearance(c.appearance);
+        wxDialog dialog(nullptr, wxID_ANY, wxS("Probe Heading"));
+        wxBoxSizer* row = nullptr;
+        wxBoxSizer* column = sw::AddDialogHeader(&dialog, grey, wxS("probe."), row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(column, nullptr);
+        dialog.SetSizerAndFit(row);
+        auto* picture = Named<wxStaticBitmap>(&dialog, "probe.illustration");
+        ASSERT_NE(picture, nullptr);
+        const wxImage image = picture->GetBitmap().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        const int x = image.GetWidth() / 2, y = image.GetHeight() / 2;
+        EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), c.middle);
+        auto* heading = Named<wxStaticText>(&dialog, "probe.heading");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->GetLabel(), "Probe Heading");
+        EXPECT_EQ(heading->GetFont().GetNumericWeight(), 300);
+        EXPECT_EQ(heading->GetForegroundColour(), sw::ThemeTextColour());
+    }
+    modal_test::UseAppearance(sw::kAppearanceLight);
+}
+
+// The section heading font is made once, from the first main window: a
+// later window with another font changes nothing.
+TEST(DocumentDialogs, HeadingFontIsMadeOnce)
+{
+    wxFrame first(nullptr, wxID_ANY, wxS("first"));
+    sw::MakeDialogHeadingFont(&first);
+    const wxFont made = sw::DialogHeadingFont();
+    ASSERT_TRUE(made.IsOk());
+    EXPECT_EQ(made.GetNumericWeight(), 700);
+    wxFrame second(nullptr, wxID_ANY, wxS("second"));
+    second.SetFont(wxFontInfo(30).Italic());
+    sw::MakeDialogHeadingFont(&second);
+    EXPECT_EQ(sw::DialogHeadingFont(), made);
+}
+
 TEST(DocumentDialogs, NewIconOpensNamedAndLinksItsSides)
 {
     sw::NewDocumentDialog dialog(nullptr, wxS("Icon 1"), 32, 24, true, false);
-    for (const char* name : {"new.icon.name", "new.icon.width", "new.icon.height", "new.icon.keepAspectRatio",
-                             "new.icon.setSizeAsDefault", "new.icon.responsive", "new.icon.embedStyles",
-                             "new.icon.illustration", "new.icon.heading"})
+    for (const char* name :
+         {"new.icon.name", "new.icon.width", "new.icon.height", "new.icon.keepAspectRatio", "new.icon.setSizeAsDefault",
+          "new.icon.responsive", "new.icon.embedStyles", "new.icon.illustration", "new.icon.heading"})
         EXPECT_NE(wxWindow::FindWindowByName(name, &dialog), nullptr) << name;
     EXPECT_EQ(Named<wxStaticText>(&dialog, "new.icon.heading")->GetLabel(), "New Icon");
     EXPECT_EQ(Named<wxStaticText>(&dialog, "new.icon.heading")->GetForegroundColour(), sw::ThemeTextColour());
@@ -142,6 +180,7 @@ TEST(DocumentDialogs, NewSpriteKeepsTheReferenceProportion)
         bool width;  // the field typed into
         const char* typed;
         double shownWidth, shownHeight;
+        bool leave = false;  // the field is left after typing
     };
     struct Case {
         const char* name;
@@ -150,8 +189,10 @@ TEST(DocumentDialogs, NewSpriteKeepsTheReferenceProportion)
     };
     const Case cases[] = {
         {"32 x 16", 32, 16, {{true, "64", 64, 32}, {false, "8", 16, 8}, {true, "1024", 1024, 512}}},
-        {"1024 x 8", 1024, 8, {{true, "500", 1024, 8}, {false, "100", 1024, 8}}},
-        {"100 x 300", 100, 300, {{true, "8", 8, 24}, {true, "400", 341, 1023}}},
+        // A side the proportion cannot reach waits while it is typed and is
+        // pulled in when the field is left.
+        {"1024 x 8", 1024, 8, {{true, "500", 500, 8}, {true, "500", 1024, 8, true}, {false, "100", 1024, 8, true}}},
+        {"100 x 300", 100, 300, {{true, "8", 8, 24}, {true, "400", 400, 24}, {true, "400", 341, 1023, true}}},
         // Text that is no whole number in range moves nothing.
         {"not a size", 32, 16, {{true, "12.5", 12.5, 16}, {true, "2000", 1024, 16}}},
     };
@@ -159,7 +200,10 @@ TEST(DocumentDialogs, NewSpriteKeepsTheReferenceProportion)
         SCOPED_TRACE(c.name);
         sw::NewSpriteDialog dialog(nullptr, wxS("Sprite"), wxString(), c.width, c.height, 10, false, false);
         for (const Step& step : c.steps) {
-            Type(step.width ? dialog.GetWidthField() : dialog.GetHeightField(), step.typed);
+            wxQvSpinCtrlDouble* field = step.width ? dialog.GetWidthField() : dialog.GetHeightField();
+            Type(field, step.typed);
+            if (step.leave)
+                Leave(field);
             if (!step.width || std::string(c.name) != "not a size") {
                 EXPECT_EQ(dialog.GetWidthField()->GetValue(), step.shownWidth) << step.typed;
             }
@@ -208,8 +252,8 @@ TEST(DocumentDialogs, SpriteDialogsRefuseValuesOutsideTheirLimits)
          [&](sw::NewSpriteDialog& d) { d.GetNameField()->ChangeValue(wxS("m") + longName.Mid(1)); },
          "Keep a changed sprite name within 128 characters. Leave it empty to remove the title.",
          "sprite.properties.name"},
-        {"empty properties name", true, longName, [](sw::NewSpriteDialog& d) { d.GetNameField()->ChangeValue(""); },
-         "", ""},
+        {"empty properties name", true, longName, [](sw::NewSpriteDialog& d) { d.GetNameField()->ChangeValue(""); }, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,8 +450,8 @@ TEST(DocumentDialogs, AspectRatioPolicyChoices)
                        .GetAspectChoice()
                        ->GetString(20)),
               "Keep current value: xMidYMid  meet");
-    sw::SpriteIconPropertiesDialog shared(nullptr, wxS("a"), wxString(), wxString(), wxString(), wxString(),
-                                          wxString(), wxS("none"), true);
+    sw::SpriteIconPropertiesDialog shared(nullptr, wxS("a"), wxString(), wxString(), wxString(), wxString(), wxString(),
+                                          wxS("none"), true);
     EXPECT_FALSE(shared.GetAspectChoice()->IsEnabled());
     EXPECT_EQ(shared.GetPreserveAspectRatio(), "none");
 }
@@ -438,8 +482,8 @@ TEST(DocumentDialogs, SpriteIconPropertiesCheckOnlyWhatChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sw::SpriteIconPropertiesDialog dialog(nullptr, c.startId, wxS("Home"), wxString(), wxS("0 0 24 24"),
-                                              wxS("24"), wxS("24"), wxString(), false);
+        sw::SpriteIconPropertiesDialog dialog(nullptr, c.startId, wxS("Home"), wxString(), wxS("0 0 24 24"), wxS("24"),
+                                              wxS("24"), wxString(), false);
         BoxAnswerer boxes;
         const int result = RunModal(dialog, [&](wxDialog&) {
             if (!c.typedId.empty())
@@ -475,6 +519,7 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
         bool width;
         const char* typed;
         double storedWidth, storedHeight;
+        bool leave = false;  // the field is left after typing
     };
     struct Case {
         const char* name;
@@ -488,7 +533,7 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
         {"32 x 16 width", 32, 16, {{true, "64", 64, 32}}, ""},
         {"32 x 16 height", 32, 16, {{false, "8", 16, 8}}, ""},
         {"32 x 16 wide", 32, 16, {{true, "1024", 1024, 512}}, ""},
-        {"32 x 16 tall", 32, 16, {{false, "600", 1024, 512}}, ""},
+        {"32 x 16 tall", 32, 16, {{false, "600", 32, 16}, {false, "600", 1024, 512, true}}, ""},
         {"32 x 16 too wide", 32, 16, {{true, "2000", 32, 16}}, finite},
         {"ratio 250", 1000, 4, {{true, "900", 1000, 4}}, turnOff},
         {"2000 unchanged", 2000, 2000, {}, ""},
@@ -500,13 +545,18 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sw::SpriteResizeDialog dialog(nullptr, wxS("Resize Icon"), c.width, c.height, true);
-        for (const Step& step : c.steps) {
-            Type(step.width ? dialog.GetWidthField() : dialog.GetHeightField(), step.typed);
-            EXPECT_DOUBLE_EQ(dialog.GetStoredWidth(), step.storedWidth) << step.typed;
-            EXPECT_DOUBLE_EQ(dialog.GetStoredHeight(), step.storedHeight) << step.typed;
-        }
         BoxAnswerer boxes;
+        // Typed once the dialog is up: the focus settling as it opens would
+        // otherwise commit the text first.
         const int result = RunModal(dialog, [&](wxDialog&) {
+            for (const Step& step : c.steps) {
+                wxQvSpinCtrlDouble* field = step.width ? dialog.GetWidthField() : dialog.GetHeightField();
+                Type(field, step.typed);
+                if (step.leave)
+                    Leave(field);
+                EXPECT_DOUBLE_EQ(dialog.GetStoredWidth(), step.storedWidth) << step.typed;
+                EXPECT_DOUBLE_EQ(dialog.GetStoredHeight(), step.storedHeight) << step.typed;
+            }
             PressKey(WXK_RETURN);
             Settle(20);
             if (dialog.IsModal())
@@ -532,6 +582,9 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
 
 TEST(DocumentDialogs, Screenshots)
 {
+    // The pointer away from the dialogs, so no tooltip covers a field.
+    if (real_input::Available())
+        real_input::MoveTo(wxPoint(wxGetDisplaySize().x - 2, wxGetDisplaySize().y - 2));
     for (int appearance : {sw::kAppearanceLight, sw::kAppearanceDark}) {
         modal_test::UseAppearance(appearance);
         sw::SetInterfacePaletteForAppearance(appearance);
