@@ -25,6 +25,8 @@
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
+#include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/StyleReaders.h"
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
@@ -119,6 +121,9 @@ bool MyApp::OnInit()
     }
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    // The import sanitiser reads and resolves style sheets with the same
+    // engine as the open road.
+    swsvgstyles::InstallEmbeddedStyleReaders();
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
 
     // The one sprite icon asked for on the command line is selected when
@@ -213,6 +218,11 @@ bool MyApp::OnExceptionInMainLoop()
 {
     try {
         throw;
+    } catch (const swsvgstyles::PreservationError& refusal) {
+        // Derived from the numeric error but with its own reason to show.
+        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING,
+                                                    _("Embedded SVG Styles"), {});
+        return true;
     } catch (const swsvg::SvgNumericError&) {
         swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),
                                                     {});
