@@ -1,10 +1,12 @@
-// The open road of the editor on any bytes: a document that opens is saved
+// The open road of the editor on any bytes, with the embedded-style engine
+// installed as the editor installs it: a document that opens is saved
 // through the save road, and the file it wrote is well-formed, opens again
 // and is saved again. (The second text may differ from the first: values
 // the first load read leniently are written as what they meant.)
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -12,6 +14,9 @@
 #include "FuzzSupport.h"
 #include "TextChecks.h"
 #include "common/text/TextConversion.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
+#include "styles/embedded/StyleReaders.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceValidation.h"
 
@@ -33,6 +38,9 @@ std::string SaveThrough(qvSvgDocument& document, const char* name, const std::st
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     swfuzz::QuietToolkitLog();
+    // The open and save roads as the editor runs them, style sheets included.
+    swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+    swsvgstyles::InstallEmbeddedStyleReaders();
     return 0;
 }
 

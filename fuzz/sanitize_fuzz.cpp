@@ -12,6 +12,7 @@
 #include "FuzzSupport.h"
 #include "TextChecks.h"
 #include "common/text/TextConversion.h"
+#include "styles/embedded/StyleReaders.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/OpenFindings.h"
 #include "svg/validation/OutputValidation.h"
@@ -23,6 +24,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     swfuzz::QuietToolkitLog();
+    // Style sheets are read and resolved as in the editor.
+    swsvgstyles::InstallEmbeddedStyleReaders();
     return 0;
 }
 

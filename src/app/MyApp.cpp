@@ -28,6 +28,8 @@
 #include "editor/frame/MainFrame.h"
 #include "styles/library/DefaultsStyling.h"
 #include "svg/document/qvSvgDocument.h"
+#include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/StyleReaders.h"
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
@@ -122,6 +124,9 @@ bool MyApp::OnInit()
     }
 
     swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    // The import sanitiser reads and resolves style sheets with the same
+    // engine as the open road.
+    swsvgstyles::InstallEmbeddedStyleReaders();
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
     // The drawing defaults capture from and apply to the open icon only.
     static swstyles::LibraryDrawingServices drawingStyles([](const void* document) {
@@ -225,6 +230,11 @@ bool MyApp::OnExceptionInMainLoop()
 {
     try {
         throw;
+    } catch (const swsvgstyles::PreservationError& refusal) {
+        // Derived from the numeric error but with its own reason to show.
+        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING,
+                                                    _("Embedded SVG Styles"), {});
+        return true;
     } catch (const swsvg::SvgNumericError&) {
         swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),
                                                     {});

@@ -4,7 +4,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/GeometryRefresh.h"
-#include "svg/document/DocumentServices.h"
+#include "styles/embedded/StructureGuard.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -39,23 +39,6 @@ void RegisterArrangedIds(wxlunasvg::SVGElement* element)
         for (wxlunasvg::SVGNode* c = e->firstChild(); c; c = c->nextSibling())
             if (c->isElement())
                 stack.push_back(static_cast<wxlunasvg::SVGElement*>(c));
-    }
-}
-
-// Carries the embedded-style data of each element of the source subtree over
-// to the corresponding element of its copy.
-void TransferArrangedCopyStyles(qvSvgDocument& document, wxlunasvg::SVGElement* source, wxlunasvg::SVGElement* copy)
-{
-    std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::SVGElement*>> stack{{source, copy}};
-    while (!stack.empty()) {
-        auto [from, to] = stack.back();
-        stack.pop_back();
-        swsvg::CurrentDocumentServices().TransferPreservedStyle(document, from, to);
-        wxlunasvg::SVGNode* a = from->firstChild();
-        wxlunasvg::SVGNode* b = to->firstChild();
-        for (; a && b; a = a->nextSibling(), b = b->nextSibling())
-            if (a->isElement() && b->isElement())
-                stack.push_back({static_cast<wxlunasvg::SVGElement*>(a), static_cast<wxlunasvg::SVGElement*>(b)});
     }
 }
 
@@ -177,8 +160,8 @@ void ArrangeCommand::execute()
             if (firstCopyRun) {
                 m_heldCopies[i] = target->clone(true);
                 if (documentIsActive)
-                    TransferArrangedCopyStyles(*active, target,
-                                               static_cast<wxlunasvg::SVGElement*>(m_heldCopies[i].get()));
+                    swsvgstyles::TransferPreservedStyleTree(
+                        *active, target, static_cast<wxlunasvg::SVGElement*>(m_heldCopies[i].get()));
             }
             element = std::move(m_heldCopies[i]);
             if (!element)

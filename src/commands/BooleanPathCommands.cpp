@@ -6,6 +6,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/CommandRefresh.h"
+#include "commands/TreeIndex.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathOperations.h"
 #include "geometry/livarot/Path.h"
@@ -20,6 +21,20 @@ namespace {
 
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
+
+const char* BooleanEditName(int kind)
+{
+    switch (kind) {
+    case livarot::kBoolIntersection:
+        return "intersection";
+    case livarot::kBoolDifference:
+        return "difference";
+    case livarot::kBoolExclusion:
+        return "exclusion";
+    default:
+        return "union";
+    }
+}
 
 constexpr double kBooleanTolerance = 0.05;
 
@@ -92,6 +107,7 @@ std::string BooleanShapeToPathData(livarot::Shape& shape)
 BooleanPathCommand::BooleanPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets, int kind)
     : m_document(document), m_targets(std::move(targets)), m_kind(kind)
 {
+    GuardStructuralEditStyles(m_document, BooleanEditName(m_kind), m_targets);
 }
 
 BooleanPathCommand::~BooleanPathCommand() = default;

@@ -3,6 +3,7 @@
 #include "commands/GeometryEdits.h"
 #include "commands/GeometryRefresh.h"
 #include "commands/ResizeCommands.h"
+#include "commands/TreeIndex.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -88,6 +89,7 @@ ResizeIconCommand::ResizeIconCommand(wxlunasvg::Document* document, std::vector<
     : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document)),
       m_elements(std::move(elements))
 {
+    GuardStructuralEditStyles(m_document, "resize", m_elements);
 }
 
 ResizeIconCommand::~ResizeIconCommand() = default;

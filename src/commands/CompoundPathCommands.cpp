@@ -9,6 +9,7 @@
 #include "commands/EditorHost.h"
 #include "commands/ElementTree.h"
 #include "commands/PaintCommands.h"
+#include "commands/TreeIndex.h"
 #include "geometry/LivarotPathData.h"
 #include "geometry/PathEditor.h"
 #include "graphics/Matrix.h"
@@ -99,6 +100,7 @@ MakeCompoundPathCommand::MakeCompoundPathCommand(wxlunasvg::Document* document, 
     : m_document(document), m_targets(std::move(targets)),
       m_fillRule(CompoundLowerTrim(fillRule) == "evenodd" ? "evenodd" : "nonzero")
 {
+    GuardStructuralEditStyles(m_document, "compound", m_targets);
     if (m_targets.size() < 2)
         return;
     const SVGElement* receiver = m_targets.back();
@@ -164,6 +166,7 @@ void MakeCompoundPathCommand::refresh() { RefreshAndSelect(m_selection); }
 ReleaseCompoundPathCommand::ReleaseCompoundPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
     : m_document(document), m_targets(std::move(targets))
 {
+    GuardStructuralEditStyles(m_document, "release", m_targets);
 }
 
 ReleaseCompoundPathCommand::~ReleaseCompoundPathCommand() = default;

@@ -6,6 +6,7 @@
 #include "commands/EditorHost.h"
 #include "commands/ElementTree.h"
 #include "commands/GeometryRefresh.h"
+#include "commands/TreeIndex.h"
 #include "geometry/PathOperations.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -30,6 +31,7 @@ void WriteOutlineAttribute(SVGElement* element, PropertyID id, const std::string
 OutlineStrokeCommand::OutlineStrokeCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
     : m_document(document), m_targets(std::move(targets))
 {
+    GuardStructuralEditStyles(m_document, "outline", m_targets);
 }
 
 OutlineStrokeCommand::~OutlineStrokeCommand() = default;

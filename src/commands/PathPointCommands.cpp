@@ -7,6 +7,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/ElementTree.h"
 #include "commands/GeometryRefresh.h"
+#include "commands/TreeIndex.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -556,6 +557,9 @@ ConnectPathPointsCommand::ConnectPathPointsCommand(wxlunasvg::Document* document
     m_plan = PrepareEndpointConnection(m_document, request);
     if (!m_plan->prepared)
         return;
+    // Joining two paths removes one of them; closing one path removes none.
+    if (m_plan->source)
+        GuardStructuralEditStyles(m_document, "compound", m_plan->targets);
     m_selectionAfter = m_selectionBefore;
     if (m_plan->sourceSerial >= 0)
         std::erase(m_selectionAfter, static_cast<std::uint32_t>(m_plan->sourceSerial));

@@ -11,6 +11,7 @@
 #include "commands/ElementTree.h"
 #include "commands/GeometryRewrite.h"
 #include "commands/SpriteDuplicate.h"
+#include "styles/embedded/StructureGuard.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -191,7 +192,7 @@ DuplicateCommand::DuplicateCommand(std::vector<SVGElement*> targets, float offse
             distinct.push_back(target);
     std::vector<std::unique_ptr<SVGElement>> copies = PrepareSpriteDuplicates(distinct, *active);
     for (std::size_t i = 0; i < copies.size(); ++i) {
-        swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, distinct[i], copies[i].get());
+        swsvgstyles::TransferPreservedStyleTree(*active, distinct[i], copies[i].get());
         if (m_offsetX != 0.f || m_offsetY != 0.f)
             ScaleAndOffsetGeometry(copies[i].get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
         m_resultSerials.push_back(static_cast<std::uint32_t>(copies[i]->serial()));
@@ -226,7 +227,7 @@ void DuplicateCommand::execute()
         for (SVGElement* target : m_targets) {
             std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(target, target->document());
             if (active)
-                swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, target, copy.get());
+                swsvgstyles::TransferPreservedStyleTree(*active, target, copy.get());
             if (m_offsetX != 0.f || m_offsetY != 0.f)
                 ScaleAndOffsetGeometry(copy.get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
             m_resultSerials.push_back(static_cast<std::uint32_t>(copy->serial()));

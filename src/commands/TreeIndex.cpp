@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "commands/EditorHost.h"
+#include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/StructureGuard.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -41,12 +44,6 @@ bool IsRenderedKind(wxlunasvg::ElementID id)
     default:
         return false;
     }
-}
-
-std::unique_ptr<StructuralEditCheck>& InstalledStructuralEditCheck()
-{
-    static std::unique_ptr<StructuralEditCheck> check;
-    return check;
 }
 
 bool IsXmlNameByte(char c)
@@ -130,37 +127,16 @@ std::vector<std::uint32_t> CollectLiveElementSerials(const wxlunasvg::Document* 
     return serials;
 }
 
-bool StructuralEditCheck::CheckStructuralEdit(qvSvgDocument&, const std::string&,
-                                              const std::vector<wxlunasvg::SVGElement*>&,
-                                              swsvg::StyleDiagnostic& diagnostic)
-{
-    diagnostic = {};
-    return true;
-}
-
-StructuralEditCheck& CurrentStructuralEditCheck()
-{
-    static StructuralEditCheck defaultCheck;
-    auto& installed = InstalledStructuralEditCheck();
-    return installed ? *installed : defaultCheck;
-}
-
-std::unique_ptr<StructuralEditCheck> InstallStructuralEditCheck(std::unique_ptr<StructuralEditCheck> check)
-{
-    auto previous = std::move(InstalledStructuralEditCheck());
-    InstalledStructuralEditCheck() = std::move(check);
-    return previous;
-}
-
 void GuardStructuralEditStyles(const wxlunasvg::Document* document, const std::string& editName,
                                const std::vector<wxlunasvg::SVGElement*>& elements)
 {
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     if (!active || !document || active->GetElementModel() != document)
         return;
-    swsvg::StyleDiagnostic diagnostic;
-    if (!CurrentStructuralEditCheck().CheckStructuralEdit(*active, editName, elements, diagnostic))
-        throw swsvg::PreservationError(diagnostic.message);
+    const std::vector<const wxlunasvg::SVGElement*> targets(elements.begin(), elements.end());
+    swsvgstyles::Diagnostic diagnostic;
+    if (!swsvgstyles::CheckStructuralEdit(*active, editName, targets, diagnostic))
+        throw swsvgstyles::PreservationError(diagnostic.message);
 }
 
 bool SvgTextHasStyleElement(std::string_view text)
@@ -199,8 +175,13 @@ bool SvgTextHasStyleElement(std::string_view text)
 
 void GuardPastedEmbeddedStyles(std::string_view svgText)
 {
-    if (SvgTextHasStyleElement(svgText))
-        throw swsvg::PreservationError(kPastedStylesRefused);
+    // Only whether a sheet is there counts; other refusals of the reader are
+    // the paste's own to report. The scan of the text covers what the reader
+    // would not parse (too large, too deep, not XML).
+    swsvgstyles::ImportSource source;
+    swsvgstyles::ReadDocumentStyles(svgText, source);
+    if (source.hasStyleSheet || SvgTextHasStyleElement(svgText))
+        throw swsvgstyles::PreservationError(kPastedStylesRefused);
 }
 
 }  // namespace sw

@@ -54,23 +54,6 @@ std::unordered_set<const wxlunasvg::SVGNode*> FindInDocumentTree(const wxlunasvg
 std::vector<std::uint32_t> CollectLiveElementSerials(const wxlunasvg::Document* document,
                                                      const std::vector<wxlunasvg::SVGElement*>& elements);
 
-// The embedded-style engine's judgement of a structural edit; the engine
-// installs its own. The default allows every edit, as for a document
-// without style bindings.
-class StructuralEditCheck {
-public:
-    virtual ~StructuralEditCheck() = default;
-    // True when the named edit keeps the document's style bindings; false
-    // with the code and message in `diagnostic`.
-    virtual bool CheckStructuralEdit(qvSvgDocument& document, const std::string& editName,
-                                     const std::vector<wxlunasvg::SVGElement*>& elements,
-                                     sw::Diagnostic& diagnostic);
-};
-StructuralEditCheck& CurrentStructuralEditCheck();
-// Installs a check for the rest of the run (null restores the default) and
-// returns the previous one.
-std::unique_ptr<StructuralEditCheck> InstallStructuralEditCheck(std::unique_ptr<StructuralEditCheck> check);
-
 // Throws the preservation error when the style engine refuses the named edit
 // ("resize", "compound", "ungroup", "release", "outline", "union",
 // "difference", "intersection", "exclusion") on the elements. Only the

@@ -6,6 +6,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/TreeIndex.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -92,49 +93,34 @@ public:
     qvSvgDocument* ActiveDocument() override { return document; }
 };
 
-class RefusingStructuralCheck : public sw::StructuralEditCheck {
-public:
-    int asked = 0;
-    bool CheckStructuralEdit(qvSvgDocument&, const std::string& editName, const std::vector<wxlunasvg::SVGElement*>&,
-                             swsvg::StyleDiagnostic& diagnostic) override
-    {
-        ++asked;
-        if (editName == "duplicate")
-            return true;
-        diagnostic.code = "svg.styles.topology";
-        diagnostic.message = "This operation would discard embedded style bindings. Review the SVG source or work on "
-                             "an explicitly flattened copy.";
-        return false;
-    }
-};
-
-TEST(StructuralEditGuard, AsksTheStyleCheckForTheActiveDocumentOnly)
+TEST(StructuralEditGuard, AsksTheStyleEngineForTheActiveDocumentOnly)
 {
+    swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+    const std::string styled = "<svg xmlns='http://www.w3.org/2000/svg'><style>.a{fill:red}</style>"
+                               "<g id='g'><rect id='r' class='a' width='1' height='1'/></g></svg>";
     qvSvgDocument active;
-    ASSERT_TRUE(active.LoadFromData(wxString::FromUTF8(kIndexIcon), wxString(), false));
-    const auto other = LoadIndexIcon();
+    ASSERT_TRUE(active.LoadFromUtf8(styled, wxString(), false));
+    qvSvgDocument other;
+    ASSERT_TRUE(other.LoadFromUtf8(styled, wxString(), false));
     auto host = std::make_unique<TreeIndexHost>();
     host->document = &active;
     sw::InstallEditorHost(std::move(host));
-    auto check = std::make_unique<RefusingStructuralCheck>();
-    RefusingStructuralCheck* checkSeen = check.get();
-    sw::InstallStructuralEditCheck(std::move(check));
 
+    wxlunasvg::SVGElement* group = active.GetElementModel()->getElementById("g").element();
     std::string message;
     try {
-        sw::GuardStructuralEditStyles(active.GetElementModel(), "resize", {});
+        sw::GuardStructuralEditStyles(active.GetElementModel(), "resize", {group});
     } catch (const swsvg::PreservationError& error) {
         message = error.what();
     }
     EXPECT_EQ(message, "This operation would discard embedded style bindings. Review the SVG source or work on an "
                        "explicitly flattened copy.");
-    EXPECT_NO_THROW(sw::GuardStructuralEditStyles(active.GetElementModel(), "duplicate", {}));
-    EXPECT_NO_THROW(sw::GuardStructuralEditStyles(other.get(), "resize", {}));
-    EXPECT_EQ(checkSeen->asked, 2);
-
-    sw::InstallStructuralEditCheck(nullptr);
+    EXPECT_NO_THROW(sw::GuardStructuralEditStyles(active.GetElementModel(), "duplicate", {group}));
     EXPECT_NO_THROW(sw::GuardStructuralEditStyles(active.GetElementModel(), "resize", {}));
+    EXPECT_NO_THROW(sw::GuardStructuralEditStyles(
+        other.GetElementModel(), "resize", {other.GetElementModel()->getElementById("g").element()}));
     sw::InstallEditorHost(nullptr);
+    swsvg::InstallDocumentServices(nullptr);
 }
 
 TEST(PastedStylesGuard, RefusesTextWithItsOwnStyleSheet)

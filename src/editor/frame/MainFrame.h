@@ -28,6 +28,7 @@
 #include "editor/frame/ScopedRegistration.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
@@ -590,8 +591,8 @@ private:
 };
 
 // Message boxes and the file chooser of the save road, shown over the main
-// window.
-class GuiDocumentServices : public swsvg::DocumentServices {
+// window; the document styles come from the embedded-style engine.
+class GuiDocumentServices : public swsvgstyles::EmbeddedStyleDocumentServices {
 public:
     int MessageBox(const wxString& message, long style, const wxString& caption,
                    const std::vector<wxString>& labels) override;

@@ -253,25 +253,30 @@ std::shared_ptr<DocumentStyles> RefreshDocumentBindings(const qvSvgDocument& doc
         }
         if (!IsClassCapableElement(element->id()))
             continue;
-        StyleBinding binding;
-        binding.classText = element->getAttribute(PropertyID::Class);
-        Diagnostic diagnostic;
-        if (!ParseDeclarations(element->getAttribute(PropertyID::Style), binding.declarations, diagnostic))
-            throw PreservationError("The new element's inline style cannot be preserved: " + diagnostic.message);
-        for (const std::string& name : PresentationProperties()) {
-            const PropertyID id = wxlunasvg::propertyIdFromName(name);
-            if (id != PropertyID::Unknown && element->hasAttribute(id))
-                binding.preservedAttributes[name] = element->getAttribute(id);
-        }
-        if (i == 0) {
-            binding.preservedAttributes.erase("color");
-            if (!document.GetRootColorText().empty())
-                binding.preservedAttributes["color"] = document.GetRootColorText();
-        }
-        CaptureProjectedValues(*element, binding);
-        result->bindings[element] = std::move(binding);
+        result->bindings[element] = CaptureNewBinding(document, *element, i == 0);
     }
     return result;
+}
+
+StyleBinding CaptureNewBinding(const qvSvgDocument& document, const SVGElement& element, bool isRoot)
+{
+    StyleBinding binding;
+    binding.classText = element.getAttribute(PropertyID::Class);
+    Diagnostic diagnostic;
+    if (!ParseDeclarations(element.getAttribute(PropertyID::Style), binding.declarations, diagnostic))
+        throw PreservationError("The new element's inline style cannot be preserved: " + diagnostic.message);
+    for (const std::string& name : PresentationProperties()) {
+        const PropertyID id = wxlunasvg::propertyIdFromName(name);
+        if (id != PropertyID::Unknown && element.hasAttribute(id))
+            binding.preservedAttributes[name] = element.getAttribute(id);
+    }
+    if (isRoot) {
+        binding.preservedAttributes.erase("color");
+        if (!document.GetRootColorText().empty())
+            binding.preservedAttributes["color"] = document.GetRootColorText();
+    }
+    CaptureProjectedValues(element, binding);
+    return binding;
 }
 
 bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& styles, wxXmlDocument& xml,

@@ -43,6 +43,10 @@ void CaptureProjectedValues(const wxlunasvg::SVGElement& element, StyleBinding& 
 // Throws PreservationError when a changed inline style cannot be read.
 StyleBinding RefreshBinding(const StyleBinding& binding, const wxlunasvg::SVGElement& element, bool isRoot);
 void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding);
+// The binding of an element the model does not bind yet, read from its
+// class, style and presentation attributes (the root's colour from the
+// document); throws PreservationError for a style it cannot read.
+StyleBinding CaptureNewBinding(const qvSvgDocument& document, const wxlunasvg::SVGElement& element, bool isRoot);
 // A new model copied from the document's, every binding brought up to date
 // and new ones made; throws PreservationError.
 std::shared_ptr<DocumentStyles> RefreshDocumentBindings(const qvSvgDocument& document);

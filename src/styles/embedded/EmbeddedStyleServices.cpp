@@ -80,7 +80,10 @@ void EmbeddedStyleDocumentServices::TransferPreservedStyle(qvSvgDocument& docume
     swsvgstyles::TransferPreservedStyle(document, replaced, replacement);
 }
 
-void EmbeddedStyleDocumentServices::SyncEmbeddedStyleRecords(qvSvgDocument& document) { SyncStyleBindings(document); }
+void EmbeddedStyleDocumentServices::SyncStyleBindings(qvSvgDocument& document)
+{
+    swsvgstyles::SyncStyleBindings(document);
+}
 
 bool EmbeddedStyleDocumentServices::WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles,
                                                     std::string& text, swsvg::StyleDiagnostic& diagnostic,

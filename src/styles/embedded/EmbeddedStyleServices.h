@@ -16,7 +16,7 @@ public:
                            std::shared_ptr<swsvg::EmbeddedStyles>& styles, swsvg::StyleDiagnostic& diagnostic) override;
     void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                 wxlunasvg::SVGElement* replacement) override;
-    void SyncEmbeddedStyleRecords(qvSvgDocument& document) override;
+    void SyncStyleBindings(qvSvgDocument& document) override;
     bool WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles, std::string& text,
                          swsvg::StyleDiagnostic& diagnostic, const std::vector<std::uint32_t>* selection,
                          int precision) override;

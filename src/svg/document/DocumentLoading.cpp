@@ -546,7 +546,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             staging.unsupportedSources.emplace(root, diagnostic.message);
         }
 
-        swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
+        swsvg::CurrentDocumentServices().SyncStyleBindings(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
             throw swsvg::PreservationError(diagnostic.message);
@@ -650,7 +650,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        swsvg::CurrentDocumentServices().SyncEmbeddedStyleRecords(staging);
+        swsvg::CurrentDocumentServices().SyncStyleBindings(staging);
         if (!swsvg::CurrentDocumentServices().PrepareCanonicalStyleReconciliation(staging, reconciliation, diagnostic,
                                                                                   {}))
             throw swsvg::PreservationError(diagnostic.message);

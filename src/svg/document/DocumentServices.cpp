@@ -76,7 +76,7 @@ bool DocumentServices::MapImportedStyles(qvSvgDocument&, const StyleImportSource
 
 void DocumentServices::TransferPreservedStyle(qvSvgDocument&, wxlunasvg::SVGElement*, wxlunasvg::SVGElement*) {}
 
-void DocumentServices::SyncEmbeddedStyleRecords(qvSvgDocument&) {}
+void DocumentServices::SyncStyleBindings(qvSvgDocument&) {}
 
 bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<sw::Command>& command,
                                                            StyleDiagnostic& diagnostic, std::function<void()>)

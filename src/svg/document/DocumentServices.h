@@ -107,7 +107,7 @@ public:
                                    std::shared_ptr<EmbeddedStyles>& styles, StyleDiagnostic& diagnostic);
     virtual void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                         wxlunasvg::SVGElement* replacement);
-    virtual void SyncEmbeddedStyleRecords(qvSvgDocument& document);
+    virtual void SyncStyleBindings(qvSvgDocument& document);
     virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<sw::Command>& command,
                                                      StyleDiagnostic& diagnostic, std::function<void()> callback);
     // With an empty style model this is the plain element writer.

@@ -4,20 +4,16 @@
 
 #include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
+#include "support/InstalledEngine.h"
 #include "styles/embedded/StyleSheetOutput.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Property.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace swsvgstyles;
+using style_test::InstalledEngine;
 
 namespace {
-
-// The engine installed for one test, the defaults back afterwards.
-struct InstalledEngine {
-    InstalledEngine() { swsvg::InstallDocumentServices(std::make_unique<EmbeddedStyleDocumentServices>()); }
-    ~InstalledEngine() { swsvg::InstallDocumentServices(nullptr); }
-};
 
 const char* kStyledIcon = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
                           "<defs><linearGradient id='g1'><stop offset='0'/></linearGradient></defs>"

@@ -1,0 +1,235 @@
+// An icon with its own class style sheet in the main window, driven by real
+// keys and clicks from xdotool: a nudged shape saves with its sheet and
+// classes, and after Ctrl+Z the save gives back the first save's bytes;
+// Ctrl+Shift+J that would join a classed path into another is refused and
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <wx/utils.h>
+
+#include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "geometry/PathEditor.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
+#include "frame_wx_app.h"
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/StyleReaders.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
+
+namespace embedded_styles_window_test {
+
+namespace fs = std::filesystem;
+
+// The editor's own services (the style engine among them), with the file
+// chooser answered by the script and the message boxes recorded.
+class StyledIconServices : public sw::GuiDocumentServices {
+public:
+    wxString savePath;
+    std::vector<wxString> messages;
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return savePath; }
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        messages.push_back(message);
+        return wxID_OK;
+    }
+};
+
+constexpr char kStyledIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<style type=\"text/css\">.accent{fill:#1E90FF;stroke:none!important}.frame{stroke:#333;stroke-width:2}"
+    ".unused{}</style>"
+    "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"#f80\"/></linearGradient></defs>"
+    "<rect id=\"plate\" class=\"frame\" x=\"1\" y=\"1\" width=\"22\" height=\"22\" fill=\"none\"/>"
+    "<circle id=\"dot\" class=\"accent\" cx=\"12\" cy=\"12\" r=\"5\" style=\"opacity:0.9\"/>"
+    "<path class=\"sheen\" d=\"M3 20h4v2h-4z\" fill=\"url(#g1)\"/></svg>";
+
+class EmbeddedStylesWindowTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    StyledIconServices* services = nullptr;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        folder = fs::temp_directory_path() / "sw-embedded-styles-window";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto owned = std::make_unique<StyledIconServices>();
+        services = owned.get();
+        swsvg::InstallDocumentServices(std::move(owned));
+        swsvgstyles::InstallEmbeddedStyleReaders();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame_test::DestroyUnasked(frame);
+            Settle(5);
+        }
+        swsvg::InstallDocumentServices(nullptr);
+        fs::remove_all(folder);
+    }
+    static void Settle(int rounds = 10)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition())
+                return true;
+            wxYield();
+            wxMilliSleep(20);
+        }
+        return condition();
+    }
+    void Key(const char* keys)
+    {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        frame->GetCanvas()->SetFocus();
+        Settle(5);
+        real_input::Run({"xdotool", "key", "--clearmodifiers", keys});
+        Settle(10);
+    }
+    // A click at a point of the icon, in its own units.
+    void ClickAt(float x, float y)
+    {
+        ASSERT_TRUE(real_input::Activate(frame));
+        sw::SvgCanvas* canvas = frame->GetCanvas();
+        const wxPoint start = canvas->GetViewStart();
+        const wxPoint at = canvas->ClientToScreen(
+            wxPoint(static_cast<int>(std::lround((x + canvas->GetMargin()) * canvas->GetZoom())) - start.x,
+                    static_cast<int>(std::lround((y + canvas->GetMargin()) * canvas->GetZoom())) - start.y));
+        real_input::Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+        Settle(5);
+        real_input::Run({"xdotool", "click", "1"});
+        Settle(10);
+    }
+    // The file read by the document's own load, which binds its sheet, and
+    // attached to the window as an open does.
+    void Open(const fs::path& path)
+    {
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), sw::MainFrameOptions());
+        frame->SetSize(1000, 700);
+        frame->Show();
+        Settle(20);
+        auto document = std::make_unique<qvSvgDocument>();
+        const wxString name = wxString::FromUTF8(path.string());
+        ASSERT_TRUE(document->LoadFromUtf8(Read(path), name, true));
+        ASSERT_TRUE(frame->AttachLoadedDocument(std::move(document), name, false));
+        ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
+        Settle(20);
+    }
+};
+
+TEST_F(EmbeddedStylesWindowTest, NudgeUndoAndSaveKeepTheSheetByteForByte)
+{
+    const fs::path source = folder / "styled.svg";
+    std::ofstream(source, std::ios::binary) << kStyledIcon;
+    ASSERT_NO_FATAL_FAILURE(Open(source));
+    qvSvgDocument* document = frame->ActiveDocument();
+    ASSERT_TRUE(std::dynamic_pointer_cast<swsvgstyles::DocumentStyles>(document->GetEmbeddedStyles()))
+        << "the icon opens with its sheet bound";
+    wx_gui_test::KeepWindowShot(frame, wxS("styled-icon-opened"));
+
+    // The first save writes the sheet in its fixed form.
+    const fs::path saved = folder / "saved.svg";
+    services->savePath = wxString::FromUTF8(saved.string());
+    Key("shift+ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }));
+    const std::string first = Read(saved);
+    EXPECT_NE(first.find("<style type=\"text/css\">"), std::string::npos) << first;
+    EXPECT_NE(first.find(".accent { fill: #1E90FF; stroke: none !important; }"), std::string::npos) << first;
+    EXPECT_NE(first.find("class=\"accent\""), std::string::npos) << first;
+    EXPECT_NE(first.find("id=\"g1\""), std::string::npos) << first;
+
+    // The dot is picked with the mouse and nudged with an arrow key.
+    ClickAt(12.f, 12.f);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetCommandHistory().UndoCount() == 0; }));
+    const std::string beforeNudge = document->GetSvgTextUtf8();
+    Key("Right");
+    ASSERT_TRUE(WaitFor([&] { return document->GetSvgTextUtf8() != beforeNudge; }))
+        << "the arrow key moved nothing: was the dot selected?";
+    wx_gui_test::KeepWindowShot(frame, wxS("styled-icon-nudged"));
+    Key("ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return Read(saved) != first; }));
+    const std::string nudged = Read(saved);
+    EXPECT_NE(nudged.find("<style type=\"text/css\">"), std::string::npos) << nudged;
+    EXPECT_NE(nudged.find("class=\"accent\""), std::string::npos) << nudged;
+    EXPECT_NE(nudged.find("class=\"frame\""), std::string::npos) << nudged;
+    EXPECT_NE(nudged.find("opacity: 0.9;"), std::string::npos) << nudged;
+
+    // Ctrl+Z and a save give back the first bytes.
+    Key("ctrl+z");
+    ASSERT_TRUE(WaitFor([&] { return document->GetSvgTextUtf8() == beforeNudge; }));
+    Key("ctrl+s");
+    ASSERT_TRUE(WaitFor([&] { return Read(saved) != nudged; }));
+    EXPECT_EQ(Read(saved), first);
+    wx_gui_test::KeepWindowShot(frame, wxS("styled-icon-undone-and-saved"));
+    EXPECT_TRUE(services->messages.empty()) << services->messages.front();
+}
+
+}  // namespace embedded_styles_window_test
+
+namespace embedded_styles_window_test {
+
+TEST_F(EmbeddedStylesWindowTest, JoiningAClassedPathIntoAnotherIsRefused)
+{
+    const fs::path source = folder / "join.svg";
+    std::ofstream(source, std::ios::binary)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+           "<style>.line{stroke:#1E90FF;stroke-width:2}</style>"
+           "<path id=\"a\" d=\"M2 4L10 4\" stroke=\"#000\"/><path id=\"b\" class=\"line\" d=\"M14 4L22 4\"/></svg>";
+    ASSERT_NO_FATAL_FAILURE(Open(source));
+    qvSvgDocument* document = frame->ActiveDocument();
+    const std::string before = document->GetSvgTextUtf8();
+    frame->SetActiveToolId(6002);
+    wxlunasvg::SVGElement* a = document->GetElementModel()->getElementById("a").element();
+    wxlunasvg::SVGElement* b = document->GetElementModel()->getElementById("b").element();
+    sw::ReplaceCanvasSelection({b, a});
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
+                                                  sw::MakePathPointKey(b->serial(), 0, 0)};
+    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    // The refusal leaves the handler for the main loop, whose handler in the
+    // application shows it; here it comes out of the event pumping.
+    std::string refusal;
+    try {
+        Key("ctrl+shift+j");
+        Settle(20);
+    } catch (const swsvg::PreservationError& error) {
+        refusal = error.what();
+    }
+    EXPECT_EQ(refusal, "This operation would discard embedded style bindings. Review the SVG source or work on an "
+                       "explicitly flattened copy.");
+    Settle(10);
+    wx_gui_test::KeepWindowShot(frame, wxS("styled-join-refused"));
+    EXPECT_EQ(document->GetSvgTextUtf8(), before);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    sw::ReplaceCanvasSelection({});
+    sw::GetEditorSelection().selectedPointKeys.clear();
+}
+
+}  // namespace embedded_styles_window_test
