@@ -26,10 +26,10 @@
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
-#include "styles/library/DefaultsStyling.h"
-#include "svg/document/qvSvgDocument.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
+#include "styles/library/DefaultsStyling.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
