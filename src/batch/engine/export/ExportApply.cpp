@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -53,6 +54,8 @@ struct StagingEntry {
     fs::path backupPath;
     IconExplorerExportFileSnapshot stagedSnapshot;
     bool staged = false;
+    // Written ahead by a worker and not yet taken by the serial step.
+    bool aheadWritten = false;
     bool backedUp = false;
     bool committed = false;
 };
@@ -107,6 +110,44 @@ std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::
         return error;
     return file.Close();
 }
+
+// Opens, reads and hashes a file in a held folder; touches nothing shared,
+// so workers may call it.
+bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
+                IconExplorerExportFileSnapshot& snapshot, std::string& message)
+{
+    snapshot = {};
+    swplatform::ScopedFileHandle file;
+    if (auto error = swplatform::OpenForReadingIn(folder, name, file)) {
+        message = error.message();
+        return false;
+    }
+    DiskBaseline baseline;
+    if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &message, limit))
+        return false;
+    snapshot.exists = true;
+    snapshot.volumeSerial = baseline.volumeSerial;
+    snapshot.fileIndex = baseline.fileIndex;
+    snapshot.lastWriteTime = baseline.lastWriteTime;
+    snapshot.size = baseline.bytes.size();
+    snapshot.sha256 = Sha256Hex(baseline.bytes);
+    return true;
+}
+
+// What a worker made of one output ahead of its serial step: the step then
+// takes the findings in order, exactly as if it had done the work itself.
+struct PreparedOutput {
+    bool taken = false;  // a worker handled this output
+    bool sourceChanged = false;
+    bool rendered = false;
+    bool serviceFailed = false;
+    std::string message;
+    IconExplorerExportTransformDetails details;
+    bool matchesPlan = false;
+    std::error_code writeError;
+    bool readBack = false;
+    IconExplorerExportFileSnapshot staged;
+};
 
 // Destination steps between two pushes of the journal and the moved names to
 // disk.
@@ -437,68 +478,193 @@ private:
     bool ReadIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
                 IconExplorerExportFileSnapshot& snapshot)
     {
-        snapshot = {};
-        swplatform::ScopedFileHandle file;
-        if (auto error = swplatform::OpenForReadingIn(folder, name, file)) {
-            m_message = error.message();
-            return false;
-        }
-        DiskBaseline baseline;
-        if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &m_message, limit))
-            return false;
-        snapshot.exists = true;
-        snapshot.volumeSerial = baseline.volumeSerial;
-        snapshot.fileIndex = baseline.fileIndex;
-        snapshot.lastWriteTime = baseline.lastWriteTime;
-        snapshot.size = baseline.bytes.size();
-        snapshot.sha256 = Sha256Hex(baseline.bytes);
-        return true;
+        return SnapshotIn(folder, name, limit, snapshot, m_message);
     }
 
     // ---- phase 3 ----
 
-    // Renders the next outputs on the workers from a fresh read of their
-    // inputs; each result is used only when the serial step read the same
-    // bytes.
-    void RenderAhead(std::size_t first, std::size_t last)
+    static bool PreparedAhead(const IconExplorerExportOutput& output)
     {
-        m_ahead.Clear();
-        std::map<std::size_t, std::string> bytes;
-        std::vector<ExportRenderCache::Job> jobs;
+        return !output.overlayIndex && ExportRenderCache::RendersAhead(output.format);
+    }
+
+    // One worker's share: outputs [first, last) of one input, read once.
+    // Each is rendered, checked against the plan, written to staging and
+    // read back; the serial step decides what counts.
+    void PrepareRun(std::size_t first, std::size_t last)
+    {
+        const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+        IconExplorerExportFileSnapshot again;
+        std::string bytes;
+        std::string message;
+        const bool same =
+            input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
         for (std::size_t i = first; i < last; ++i) {
-            const IconExplorerExportOutput& output = m_plan.outputs[i];
-            if (output.overlayIndex || !ExportRenderCache::RendersAhead(output.format))
-                continue;
-            const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
-            if (!bytes.count(output.inputIndex)) {
-                IconExplorerExportFileSnapshot snapshot;
-                std::string read;
-                std::string message;
-                if (!input.Freeze(snapshot, &read, message, m_plan.options.sourceByteLimit, false) ||
-                    snapshot != input.snapshot)
-                    continue;
-                bytes[output.inputIndex] = std::move(read);
-            }
-            jobs.push_back({output.inputIndex, &input, &bytes[output.inputIndex], input.snapshot.sha256,
-                            output.format, output.sizes});
+            PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            if (!same)
+                prepared.sourceChanged = true;
+            else
+                PrepareOutput(i, input, bytes, prepared);
+            prepared.taken = true;
         }
-        m_ahead.Fill(m_engine, std::move(jobs), m_plan.options.currentColor, m_engine.RenderWorkers());
+    }
+
+    void PrepareOutput(std::size_t i, const IconExplorerExportInput& input, const std::string& bytes,
+                       PreparedOutput& prepared)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[i];
+        std::string generated;
+        prepared.rendered = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
+                                                       m_plan.options.currentColor, generated, prepared.message,
+                                                       &prepared.details, &prepared.serviceFailed);
+        if (!prepared.rendered)
+            return;
+        prepared.matchesPlan = generated.size() == output.byteSize && Sha256Hex(generated) == output.sha256;
+        if (!prepared.matchesPlan)
+            return;
+        StagingEntry& entry = m_entries[i];
+        // Staged files reach the disk together, in one push before the
+        // commit starts.
+        prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
+        if (prepared.writeError) {
+            (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+            return;
+        }
+        entry.aheadWritten = true;
+        std::string readMessage;
+        prepared.readBack = SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit,
+                                       prepared.staged, readMessage);
+    }
+
+    // A worker that fails leaves its output to the serial step, as if it had
+    // never been taken.
+    void PrepareRunSafely(std::size_t first, std::size_t last)
+    {
+        try {
+            PrepareRun(first, last);
+        } catch (...) {
+            for (std::size_t i = first; i < last; ++i) {
+                if (m_prepared[i - m_preparedFirst].taken)
+                    continue;
+                StagingEntry& entry = m_entries[i];
+                if (entry.aheadWritten)
+                    (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+                entry.aheadWritten = false;
+                m_prepared[i - m_preparedFirst] = PreparedOutput{};
+            }
+        }
+    }
+
+    // Prepares the outputs [first, last) on the workers: the file work of
+    // staging (reading, rendering, hashing, writing, reading back) runs on
+    // one worker per job, while checks, hooks and findings stay in the
+    // serial step, in plan order.
+    void PrepareAhead(std::size_t first, std::size_t last)
+    {
+        m_preparedFirst = first;
+        m_prepared.assign(last - first, PreparedOutput{});
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        for (std::size_t i = first; i < last; ++i) {
+            if (!PreparedAhead(m_plan.outputs[i]))
+                continue;
+            if (!runs.empty() && runs.back().second == i &&
+                m_plan.outputs[i - 1].inputIndex == m_plan.outputs[i].inputIndex)
+                runs.back().second = i + 1;
+            else
+                runs.emplace_back(i, i + 1);
+        }
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t r = next++; r < runs.size(); r = next++)
+                PrepareRunSafely(runs[r].first, runs[r].second);
+        };
+        RunOnWorkers(work, runs.size());
+    }
+
+    // Runs `work` on up to the engine's worker count of threads, this one
+    // included; with no more threads to be had, the rest runs here.
+    void RunOnWorkers(const std::function<void()>& work, std::size_t tasks) const
+    {
+        std::vector<std::thread> threads;
+        const std::size_t workers = m_engine.RenderWorkers();
+        const std::size_t extra = std::min<std::size_t>(workers > 0 ? workers - 1 : 0, tasks > 0 ? tasks - 1 : 0);
+        for (std::size_t t = 0; t < extra; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (...) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // Removes what workers wrote ahead that no serial step took.
+    void DropUntaken()
+    {
+        for (StagingEntry& entry : m_entries) {
+            if (entry.aheadWritten && !entry.staged)
+                (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+            entry.aheadWritten = false;
+        }
+    }
+
+    // The serial step of an output a worker prepared: the same checks and
+    // findings, in the same order, as the step that does the work itself.
+    bool TakePrepared(std::size_t i, const PreparedOutput& prepared)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[i];
+        const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
+        if (!prepared.rendered) {
+            AddServiceFailure(m_result.diagnostics, prepared.details.diagnostics, prepared.message, input.path,
+                              IsVersionFormat(output.format) ? "transform" : "render", prepared.serviceFailed);
+            return false;
+        }
+        if (!prepared.matchesPlan)
+            return Add("render_failed", "Rendered output differs from the approved plan.", output.path, "validation",
+                       "output_changed");
+        if (!Allowed(Point::staging, output.path))
+            return Add("stage_failed", "Injected staging failure.", output.path);
+        if (!Verify())
+            return Add("stage_failed", m_message, output.path);
+        if (prepared.writeError)
+            return Add("stage_failed", "Cannot write the staged output: " + prepared.writeError.message(),
+                       output.path);
+        StagingEntry& entry = m_entries[i];
+        entry.staged = true;
+        entry.aheadWritten = false;
+        entry.stagedSnapshot = prepared.staged;
+        if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
+            entry.stagedSnapshot.sha256 != output.sha256)
+            return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+        return true;
     }
 
     bool Stage()
     {
+        const bool staged = StageAll();
+        DropUntaken();
+        m_prepared.clear();
+        return staged;
+    }
+
+    bool StageAll()
+    {
         std::string bytes;
         std::size_t lastInput = m_plan.inputs.size();
-        const unsigned workers = m_engine.RenderWorkers();
-        const std::size_t block = std::size_t(workers) * 16;
+        const std::size_t block = std::size_t(m_engine.RenderWorkers()) * 32;
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
-            if (workers > 1 && i % block == 0)
-                RenderAhead(i, std::min(i + block, m_plan.outputs.size()));
+            if (i % block == 0)
+                PrepareAhead(i, std::min(i + block, m_plan.outputs.size()));
             if (Cancelled()) {
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
             }
+            // Each input is read again here too, so that a source changed
+            // since a worker read it is found at the same step as without
+            // workers; equal snapshots mean the worker read these bytes.
             const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
             if (output.inputIndex != lastInput) {
                 IconExplorerExportFileSnapshot again;
@@ -507,6 +673,13 @@ private:
                     again != input.snapshot)
                     return Add("source_changed", "Source changed after planning.", output.path);
                 lastInput = output.inputIndex;
+            }
+            const PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            if (prepared.taken && !prepared.sourceChanged) {
+                if (!TakePrepared(i, prepared))
+                    return false;
+                Progress("stage", i + 1);
+                continue;
             }
             std::string generated;
             std::string message;
@@ -529,13 +702,8 @@ private:
                                "validation", "diagnostics_changed");
             } else {
                 IconExplorerExportTransformDetails details;
-                bool ok = false;
-                if (!m_ahead.Take(output.inputIndex, output.format, output.sizes, input.snapshot.sha256, ok, generated,
-                                  message, serviceFailed))
-                    ok = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
-                                                    m_plan.options.currentColor, generated, message, &details,
-                                                    &serviceFailed);
-                if (!ok) {
+                if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes, m_plan.options.currentColor,
+                                                generated, message, &details, &serviceFailed)) {
                     const bool transform = IsVersionFormat(output.format) || IsTransformFormat(output.format);
                     AddServiceFailure(m_result.diagnostics, details.diagnostics, message, input.path,
                                       transform ? "transform" : "render", serviceFailed);
@@ -560,8 +728,6 @@ private:
             if (!Verify())
                 return Add("stage_failed", m_message, output.path);
             StagingEntry& entry = m_entries[i];
-            // Staged files reach the disk together, in one push before the
-            // commit starts.
             if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
                 (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
                 return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
@@ -912,7 +1078,8 @@ private:
     std::string m_stagingName;
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
-    ExportRenderCache m_ahead;
+    std::vector<PreparedOutput> m_prepared;
+    std::size_t m_preparedFirst = 0;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
     bool m_stagingRemoved = false;
