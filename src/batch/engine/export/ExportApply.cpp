@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <exception>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -101,16 +103,6 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     return file.Close();
 }
 
-std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::string& name, const std::string& bytes)
-{
-    swplatform::ScopedFileHandle file;
-    if (auto error = swplatform::OpenForAppendIn(folder, name, file))
-        return error;
-    if (auto error = WriteAllTo(file, bytes))
-        return error;
-    return file.Close();
-}
-
 // Opens, reads and hashes a file in a held folder; touches nothing shared,
 // so workers may call it.
 bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
@@ -151,7 +143,7 @@ struct PreparedOutput {
 
 // Destination steps between two pushes of the journal and the moved names to
 // disk.
-constexpr std::size_t kStepsPerFlush = 64;
+constexpr std::size_t kStepsPerFlush = 512;
 
 class ApplyRun {
 public:
@@ -234,21 +226,69 @@ private:
 
     bool FileChecks()
     {
-        for (const IconExplorerExportInput& input : m_plan.inputs) {
-            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
+        const auto& inputs = m_plan.inputs;
+        const auto& overlays = m_plan.overlays;
+        const auto& protectedInputs = m_plan.protectedInputs;
+        const auto& outputs = m_plan.outputs;
+        return ChecksInOrder(inputs.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink);
+                             }) &&
+               ChecksInOrder(overlays.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedFileUnchanged(m_plan, overlays[i].path, overlays[i].snapshot,
+                                                                  "overlay_changed", sink);
+                             }) &&
+               ChecksInOrder(protectedInputs.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedFileUnchanged(m_plan, protectedInputs[i].path,
+                                                                  protectedInputs[i].snapshot, "source_changed", sink);
+                             }) &&
+               ChecksInOrder(outputs.size(), [&](std::size_t i, ExportCheckSink sink) {
+                   return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
+                                                    "output_changed", sink);
+               });
+    }
+
+    // Runs `count` checks that only read on the workers, then takes their
+    // findings in order up to the first that fails: exactly what running
+    // them one by one records. `failed` receives the failing index.
+    bool ChecksInOrder(std::size_t count, const std::function<bool(std::size_t, ExportCheckSink)>& check,
+                       std::size_t* failed = nullptr)
+    {
+        struct Finding {
+            bool ok = true;
+            std::vector<IconExplorerExportDiagnostic> diagnostics;
+            std::string message;
+            std::exception_ptr thrown;
+        };
+        std::vector<Finding> findings(count);
+        std::atomic<std::size_t> next{0};
+        RunOnWorkers(
+            [&] {
+                for (std::size_t i = next++; i < count; i = next++) {
+                    Finding& finding = findings[i];
+                    finding.message = m_message;
+                    try {
+                        finding.ok = check(i, {finding.diagnostics, finding.message});
+                    } catch (...) {
+                        finding.thrown = std::current_exception();
+                    }
+                }
+            },
+            count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Finding& finding = findings[i];
+            if (finding.thrown)
+                std::rethrow_exception(finding.thrown);
+            m_result.diagnostics.insert(m_result.diagnostics.end(), finding.diagnostics.begin(),
+                                        finding.diagnostics.end());
+            m_message = std::move(finding.message);
+            if (!finding.ok) {
+                if (failed)
+                    *failed = i;
                 return false;
-        }
-        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
-            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
-                return false;
-        }
-        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
-                return false;
-        }
-        for (const IconExplorerExportOutput& output : m_plan.outputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
-                return false;
+            }
         }
         return true;
     }
@@ -428,6 +468,8 @@ private:
         for (std::size_t i = 0; i < m_entries.size(); ++i)
             text += JournalLine(i);
         const std::string temporary = std::string(kJournalName) + ".tmp";
+        // Appends go to the file this replaces: they reopen the new one.
+        (void)m_journalFile.Close();
         (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
         std::error_code error = WriteNewFileIn(m_stagingHandle, temporary, text);
         if (!error)
@@ -445,15 +487,24 @@ private:
 
     // One destination step: its line again, appended, so that the journal
     // grows with the outputs instead of being rewritten after every step.
-    // A reader takes the last line of each index.
-    bool AppendJournal(std::size_t i)
+    // A reader takes the last line of each index. The file stays open for
+    // the appends of a run; `parent` is the folder the step changed.
+    bool AppendJournal(std::size_t i, const swplatform::ScopedFileHandle& parent)
     {
         const JournalTimer timer;
         if (!FrozenUnchanged())
             return false;
-        std::error_code error = AppendIn(m_stagingHandle, kJournalName, JournalLine(i));
-        if (!error && ++m_unflushedSteps >= kStepsPerFlush)
-            error = FlushSteps();
+        std::error_code error;
+        if (!m_journalFile.IsOpen())
+            error = swplatform::OpenForAppendIn(m_stagingHandle, kJournalName, m_journalFile);
+        if (!error)
+            error = WriteAllTo(m_journalFile, JournalLine(i));
+        if (!error) {
+            if (std::find(m_changedFolders.begin(), m_changedFolders.end(), &parent) == m_changedFolders.end())
+                m_changedFolders.push_back(&parent);
+            if (++m_unflushedSteps >= kStepsPerFlush)
+                error = FlushJournalGroup();
+        }
         if (error) {
             m_message = "Cannot write the export recovery journal: " + error.message();
             return false;
@@ -461,17 +512,42 @@ private:
         return true;
     }
 
-    // One push of the whole file system to disk covers the appended journal
-    // records and every rename since the last push. Between pushes a crash
-    // may lose the newest records, but never the facts behind them: each
-    // line names the destination's former and new SHA-256, and a former
-    // file lies in the staging folder under its index, so a reader tells
-    // every output's state from the files themselves.
-    std::error_code FlushSteps()
+    // Pushes a group of steps to disk: the appended records, the staging
+    // folder (backups moved in, staged files moved out) and each folder a
+    // step renamed into. Only this run's files and folders are flushed, so
+    // the cost follows the steps, not whatever else the disk holds. Between
+    // pushes a crash may lose the newest records, but never the facts
+    // behind them: each line names the destination's former and new
+    // SHA-256, and a former file lies in the staging folder under its index,
+    // so a reader tells every output's state from the files themselves.
+    std::error_code FlushJournalGroup()
     {
+        if (m_unflushedSteps == 0)
+            return {};
         m_unflushedSteps = 0;
-        return swplatform::FlushFileSystemOfHeld(m_stagingHandle);
+        if (m_journalFile.IsOpen()) {
+            if (auto error = swplatform::FlushToDisk(m_journalFile))
+                return error;
+        }
+        if (auto error = swplatform::SyncFolder(m_stagingHandle))
+            return error;
+        for (const swplatform::ScopedFileHandle* folder : m_changedFolders) {
+            if (auto error = swplatform::SyncFolder(*folder))
+                return error;
+        }
+        m_changedFolders.clear();
+        return {};
     }
+
+    std::error_code FlushLastGroup()
+    {
+        const JournalTimer timer;
+        return FlushJournalGroup();
+    }
+
+    // One push of the whole file system: every staged file reaches the disk
+    // before the first commit step.
+    std::error_code FlushStagedFiles() { return swplatform::FlushFileSystemOfHeld(m_stagingHandle); }
 
     // ---- reading in held folders ----
 
@@ -747,28 +823,46 @@ private:
     {
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return Add("style_dependency_changed", m_message, {});
-        for (const IconExplorerExportInput& input : m_plan.inputs) {
-            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
-                return Add("source_changed", m_message, input.path);
-        }
-        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
-            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
-                return Add("overlay_changed", m_message, overlay.path);
-        }
-        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
-                return Add("source_changed", m_message, input.path);
-        }
-        for (const IconExplorerExportOutput& output : m_plan.outputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
-                return Add("output_changed", m_message, output.path);
-        }
+        std::size_t failed = 0;
+        const auto& inputs = m_plan.inputs;
+        if (!ChecksInOrder(
+                inputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) { return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink); },
+                &failed))
+            return Add("source_changed", m_message, inputs[failed].path);
+        const auto& overlays = m_plan.overlays;
+        if (!ChecksInOrder(
+                overlays.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, overlays[i].path, overlays[i].snapshot, "overlay_changed",
+                                                     sink);
+                },
+                &failed))
+            return Add("overlay_changed", m_message, overlays[failed].path);
+        const auto& protectedInputs = m_plan.protectedInputs;
+        if (!ChecksInOrder(
+                protectedInputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, protectedInputs[i].path, protectedInputs[i].snapshot,
+                                                     "source_changed", sink);
+                },
+                &failed))
+            return Add("source_changed", m_message, protectedInputs[failed].path);
+        const auto& outputs = m_plan.outputs;
+        if (!ChecksInOrder(
+                outputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
+                                                     "output_changed", sink);
+                },
+                &failed))
+            return Add("output_changed", m_message, outputs[failed].path);
         for (const IconExplorerExportOutput& output : m_plan.outputs) {
             if (EditorAliases(output.path))
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
         }
-        if (auto error = FlushSteps())
+        if (auto error = FlushStagedFiles())
             return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
         if (!WriteJournal("committing"))
             return Add("stage_failed", m_message, m_staging / kJournalName);
@@ -809,7 +903,7 @@ private:
                 if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
                     backup != output.destinationSnapshot)
                     return Add("output_changed", "Destination changed while retaining its original.", output.path);
-                if (!AppendJournal(k))
+                if (!AppendJournal(k, m_stagingHandle))
                     return Add("commit_failed", m_message, m_staging / kJournalName);
             }
             if (!Allowed(Point::commit, output.path))
@@ -832,7 +926,7 @@ private:
             m_touched = true;
             if (!CheckPlannedFileUnchanged(m_plan, output.path, entry.stagedSnapshot, "commit_failed", Sink()))
                 return Add("commit_failed", m_message, output.path);
-            if (!AppendJournal(k))
+            if (!AppendJournal(k, parent))
                 return Add("commit_failed", m_message, m_staging / kJournalName);
             Progress("commit", k + 1);
         }
@@ -872,6 +966,7 @@ private:
 
     bool RemoveRecoveryData()
     {
+        (void)m_journalFile.Close();
         bool ok = true;
         for (StagingEntry& entry : m_entries) {
             if (entry.staged &&
@@ -901,6 +996,26 @@ private:
         m_result.committedPaths.clear();
         m_result.unrecoveredPaths.clear();
         std::set<std::uint64_t> reported;
+        // Each committed output is read once, on the workers.
+        std::vector<char> same(m_entries.size(), 0);
+        std::atomic<std::size_t> next{0};
+        RunOnWorkers(
+            [&] {
+                for (std::size_t i = next++; i < m_entries.size(); i = next++) {
+                    if (!m_entries[i].committed)
+                        continue;
+                    IconExplorerExportFileSnapshot now;
+                    std::string message;
+                    try {
+                        same[i] = CaptureFileSnapshot(m_plan.outputs[i].path, now, nullptr, message, false,
+                                                      m_plan.options.outputByteLimit) &&
+                                  now == m_entries[i].stagedSnapshot;
+                    } catch (...) {
+                        same[i] = 0;  // unread counts as changed
+                    }
+                }
+            },
+            m_entries.size());
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
             const StagingEntry& entry = m_entries[i];
@@ -908,10 +1023,7 @@ private:
                 m_result.unrecoveredPaths.push_back(output.path);
             if (!entry.committed)
                 continue;
-            IconExplorerExportFileSnapshot now;
-            std::string message;
-            if (!CaptureFileSnapshot(output.path, now, nullptr, message, false, m_plan.options.outputByteLimit) ||
-                now != entry.stagedSnapshot) {
+            if (!same[i]) {
                 if (!recovery) {
                     m_result.unrecoveredPaths.push_back(output.path);
                     Add("output_changed",
@@ -1049,7 +1161,7 @@ private:
             return;
         }
         m_result.committedOutputs = m_plan.outputs;
-        if (FlushSteps() || !WriteJournal("completed") || !RemoveRecoveryData()) {
+        if (FlushLastGroup() || !WriteJournal("completed") || !RemoveRecoveryData()) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
             Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
@@ -1082,6 +1194,8 @@ private:
     std::size_t m_preparedFirst = 0;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
+    swplatform::ScopedFileHandle m_journalFile;
+    std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
     bool m_stagingRemoved = false;
     bool m_touched = false;
     bool m_cancelled = false;
