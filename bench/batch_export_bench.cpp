@@ -8,7 +8,11 @@
 // The last line is the summary:
 //   N inputs, O outputs, plan S s, apply S s, journal S s, R outputs/s, J jobs
 // where outputs/s counts planning and applying together and journal is the
-// time the apply spent writing its recovery journal.
+// time the apply spent writing its recovery journal. A line before it
+// splits the apply into its phases (checks and folders before the first
+// staged output, staging, the checks before the commit, the commit and the
+// cleanup after it) and gives the process's CPU time: wall times move with
+// the machine's load, the split and the CPU time much less.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <wx/colour.h>
 
@@ -32,6 +38,36 @@ double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// When each apply phase was first and last heard of.
+struct PhaseClock {
+    Clock::time_point stageFirst, stageLast, commitFirst, commitLast;
+    bool staged = false, committed = false;
+
+    void Heard(const std::string& phase)
+    {
+        const auto now = Clock::now();
+        if (phase == "stage") {
+            if (!staged)
+                stageFirst = now;
+            staged = true;
+            stageLast = now;
+        } else if (phase == "commit") {
+            if (!committed)
+                commitFirst = now;
+            committed = true;
+            commitLast = now;
+        }
+    }
+};
 
 }  // namespace
 
@@ -92,14 +128,18 @@ int main(int argc, char** argv)
 
     // Each call makes its own colour: shared toolkit objects are not safe to
     // copy from several threads.
+    PhaseClock phases;
+    sw::IconExplorerExportHooks hooks;
+    hooks.progress = [&](const std::string& phase, std::uint64_t, std::uint64_t) { phases.Heard(phase); };
     sw::IconExplorerBatchExport engine([](const fs::path&, const std::string& bytes, sw::IconExplorerExportFormat format,
                                           const std::vector<std::int32_t>& sizes, std::uint32_t colour,
                                           std::string& output, std::string& message) {
         const wxColour current((colour >> 24) & 0xFF, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF);
         return sw::EncodeBatchRaster(bytes, current, sw::ExportFormatName(format), sizes, output, message);
-    });
+    }, hooks);
     engine.SetRenderWorkers(jobs);
 
+    const double cpuStart = CpuSeconds();
     const auto planStart = Clock::now();
     const sw::IconExplorerExportPlan plan = engine.Plan(request);
     const auto planEnd = Clock::now();
@@ -112,6 +152,7 @@ int main(int argc, char** argv)
     const auto applyStart = Clock::now();
     const sw::IconExplorerExportApplyResult result = engine.Apply(plan, plan.id, request.context);
     const auto applyEnd = Clock::now();
+    const double cpu = CpuSeconds() - cpuStart;
     const double journal = double(sw::ExportJournalNanoseconds() - journalBefore) / 1e9;
     if (result.outcome != sw::IconExplorerExportOutcome::completed) {
         for (const auto& d : result.diagnostics)
@@ -124,6 +165,12 @@ int main(int argc, char** argv)
     const double planSeconds = Seconds(planStart, planEnd);
     const double applySeconds = Seconds(applyStart, applyEnd);
     const std::size_t outputs = plan.outputs.size();
+    if (phases.staged && phases.committed)
+        std::printf("apply phases: before staging %.2f s, staging %.2f s, pre-commit %.2f s, commit %.2f s, "
+                    "after %.2f s; CPU %.2f s for plan and apply\n",
+                    Seconds(applyStart, phases.stageFirst), Seconds(phases.stageFirst, phases.stageLast),
+                    Seconds(phases.stageLast, phases.commitFirst), Seconds(phases.commitFirst, phases.commitLast),
+                    Seconds(phases.commitLast, applyEnd), cpu);
     std::printf("%zu inputs, %zu outputs, plan %.2f s, apply %.2f s, journal %.3f s, %.0f outputs/s, %u jobs\n",
                 plan.inputs.size(), outputs, planSeconds, applySeconds, journal,
                 double(outputs) / std::max(1e-9, planSeconds + applySeconds), jobs);

@@ -11,7 +11,9 @@
 // the rename of the first icon and its move to the end, each change reloaded
 // as its caller would; the summary gives the slowest real-sprite previews
 // and the large sprite's rename and move (the slowest real ones without
-// --large). The last line is the summary.
+// --large). The last line is the summary; the line before it gives the
+// same slowest figures in CPU time of the timing thread, which the load of
+// a shared machine moves much less than wall time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
@@ -32,6 +36,13 @@ namespace {
 constexpr std::size_t kLimit = 16777216;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 std::string Pad(std::string text, std::size_t size, const std::string& close)
 {
@@ -101,12 +112,17 @@ struct EditTimes {
     double previewMs = 0;
     double renameSeconds = 0;
     double moveSeconds = 0;
+    double previewCpuMs = 0;
+    double renameCpuSeconds = 0;
+    double moveCpuSeconds = 0;
 };
 
 // A structure change as the sprite session makes it: the change, then the
 // load of the new text.
-double TimedChange(const swsprite::Source& source, const swsprite::StructureRequest& request, std::string& failure)
+double TimedChange(const swsprite::Source& source, const swsprite::StructureRequest& request, std::string& failure,
+                   double& cpuSeconds)
 {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     wxString text;
     std::vector<std::size_t> origins;
@@ -119,6 +135,7 @@ double TimedChange(const swsprite::Source& source, const swsprite::StructureRequ
     swsprite::Source reloaded;
     if (reloaded.Load(text, &error) != swsprite::Source::LoadResult::Loaded)
         failure = "reload failed";
+    cpuSeconds = ThreadCpuSeconds() - cpuStart;
     return Seconds(start);
 }
 
@@ -127,9 +144,11 @@ EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
     EditTimes times;
     std::vector<unsigned char> slots[4];
     std::size_t count = 0;
+    const double cpuStart = ThreadCpuSeconds();
     auto start = Clock::now();
     swsprite::BuildEntryPreviewSource(text, slots, 4, count);
     times.previewMs = Seconds(start) * 1000;
+    times.previewCpuMs = (ThreadCpuSeconds() - cpuStart) * 1000;
     std::size_t previews = 0;
     for (const auto& slot : slots)
         previews += slot.empty() ? 0 : 1;
@@ -146,17 +165,18 @@ EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
         else
             id[0] = id[0] == 'z' ? 'y' : 'z';
         rename.id = wxString::FromUTF8(id.c_str());
-        times.renameSeconds = TimedChange(source, rename, renameFailure);
+        times.renameSeconds = TimedChange(source, rename, renameFailure, times.renameCpuSeconds);
     }
     if (source.Entries().size() > 1) {
         swsprite::StructureRequest move;
         move.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
         move.target = source.Entries().size() - 1;
-        times.moveSeconds = TimedChange(source, move, moveFailure);
+        times.moveSeconds = TimedChange(source, move, moveFailure, times.moveCpuSeconds);
     }
-    std::printf("  edits: %zu previews %.1f ms, rename %.3f s%s%s, move %.3f s%s%s\n", previews, times.previewMs,
-                times.renameSeconds, renameFailure.empty() ? "" : " refused: ", renameFailure.c_str(),
-                times.moveSeconds, moveFailure.empty() ? "" : " refused: ", moveFailure.c_str());
+    std::printf("  edits: %zu previews %.1f ms (CPU %.1f ms), rename %.3f s%s%s, move %.3f s%s%s\n", previews,
+                times.previewMs, times.previewCpuMs, times.renameSeconds, renameFailure.empty() ? "" : " refused: ",
+                renameFailure.c_str(), times.moveSeconds, moveFailure.empty() ? "" : " refused: ",
+                moveFailure.c_str());
     return times;
 }
 
@@ -214,9 +234,12 @@ int main(int argc, char** argv)
             slowest.previewMs = std::max(slowest.previewMs, times.previewMs);
             slowest.renameSeconds = std::max(slowest.renameSeconds, times.renameSeconds);
             slowest.moveSeconds = std::max(slowest.moveSeconds, times.moveSeconds);
+            slowest.previewCpuMs = std::max(slowest.previewCpuMs, times.previewCpuMs);
+            slowest.renameCpuSeconds = std::max(slowest.renameCpuSeconds, times.renameCpuSeconds);
+            slowest.moveCpuSeconds = std::max(slowest.moveCpuSeconds, times.moveCpuSeconds);
         }
     }
-    double largeSeconds = 0, triageMs = 0, defsSeconds = 0;
+    double largeSeconds = 0, triageMs = 0, defsSeconds = 0, largePreviewCpuMs = 0;
     if (large) {
         const wxString sprite = sw::FromUtf8(LargeSprite());
         const wxString plain = sw::FromUtf8(PlainIcon(false));
@@ -233,6 +256,9 @@ int main(int argc, char** argv)
             const EditTimes times = TimeEdits(sprite, source);
             slowest.renameSeconds = times.renameSeconds;
             slowest.moveSeconds = times.moveSeconds;
+            slowest.renameCpuSeconds = times.renameCpuSeconds;
+            slowest.moveCpuSeconds = times.moveCpuSeconds;
+            largePreviewCpuMs = times.previewCpuMs;
         }
         start = Clock::now();
         if (swsprite::Source().Load(plain) != swsprite::Source::LoadResult::NotSprite)
@@ -243,6 +269,9 @@ int main(int argc, char** argv)
             std::printf("plain icon with defs not decided as plain\n");
         defsSeconds = Seconds(start);
     }
+    if (edits)
+        std::printf("CPU: previews %.1f ms (large sprite %.1f ms), rename %.3f s, move %.3f s\n", slowest.previewCpuMs,
+                    largePreviewCpuMs, slowest.renameCpuSeconds, slowest.moveCpuSeconds);
     std::printf("%zu files, %zu sprites, %zu entries, %zu protected, %.3f s; large sprite %.3f s, plain triage %.1f ms, "
                 "plain with defs %.3f s",
                 files.size(), sprites, entries, protectedEntries, total, largeSeconds, triageMs, defsSeconds);

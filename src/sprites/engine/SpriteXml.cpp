@@ -206,10 +206,15 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
     swsvg::SvgSourceValidationOptions options;
     options.checkSemantics = false;
     options.maxDiagnostics = 100;
+    options.keepWhitespaceInTree = true;
+    // The check parses the whole text into a tree; when that tree stands for
+    // exactly the text this parse would read, it is taken over instead of
+    // parsing the sprite a second time.
+    swsvg::LoadedXmlTree checked;
     // The bytes are the text's UTF-8 form: checking them spares the check a
     // second whole-text conversion, and a NUL or a lone surrogate fails both
     // forms alike.
-    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSourceUtf8(bytes, {}, options);
+    const swsvg::SvgSourceValidationResult check = swsvg::ValidateSvgSourceUtf8(bytes, {}, options, &checked);
     if (!check.valid) {
         SetError(error, check.diagnostic.message);
         return false;
@@ -220,10 +225,14 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
     const std::string& copy = parseCopy.empty() ? bytes : parseCopy;
     const std::string declared = AsciiLowercase(swsvg::FindDeclaredEncoding(copy).value);
     const bool renamed = !declared.empty() && declared != "utf-8";
-    const std::string converted = renamed ? sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(copy))) : std::string();
-    const std::string& decoded = renamed ? converted : copy;
     bool parsed = false;
-    {
+    if (parseCopy.empty() && !renamed && checked.Holds(bytes)) {
+        document.SetDocumentNode(checked.document.DetachDocumentNode());
+        parsed = true;
+    } else {
+        const std::string converted =
+            renamed ? sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(copy))) : std::string();
+        const std::string& decoded = renamed ? converted : copy;
         wxLogNull quiet;
         wxMemoryInputStream stream(decoded.data(), decoded.size());
         parsed = document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);

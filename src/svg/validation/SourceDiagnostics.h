@@ -40,6 +40,9 @@ struct SvgSourceDiagnostic {
 struct SvgSourceValidationOptions {
     bool checkSemantics = false;
     std::size_t maxDiagnostics = 100;
+    // A tree kept for the caller also holds text of white space only (the
+    // checks read the same either way), for readers that keep every byte.
+    bool keepWhitespaceInTree = false;
 };
 
 struct SvgSourceValidationResult {

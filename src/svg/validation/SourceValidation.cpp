@@ -121,7 +121,8 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     wxXmlDocument& document = keepable ? keepTree->document : ownDocument;
     if (keepTree)
         keepTree->Clear();
-    const bool parsed = LoadXmlTreeInOnePass(copy, document, false, cancel) && document.GetRoot();
+    const bool keepWhitespace = keepable && options.keepWhitespaceInTree;
+    const bool parsed = LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel) && document.GetRoot();
     if (parsed && keepable)
         keepTree->text = text;
     if (!parsed) {
@@ -268,7 +269,20 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
                 }
             }
             if (local == wxS("style")) {
-                const wxString content = ElementText(node);
+                // Text of white space only is in the tree only when the
+                // caller keeps it; the check reads the sheet without it.
+                wxString content;
+                if (!keepWhitespace) {
+                    content = ElementText(node);
+                } else {
+                    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+                        const bool blank = child->GetType() == wxXML_TEXT_NODE &&
+                                           child->GetContent().find_first_not_of(wxS(" \t\r\n")) == wxString::npos;
+                        if (!blank &&
+                            (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE))
+                            content += child->GetContent();
+                    }
+                }
                 const std::string utf8 = sw::ToUtf8(content);
                 auto atTag = [&](const char* code, const char* message) {
                     return record ? MakeDiagnosticAt(wxString::FromUTF8(code), wxString::FromUTF8(message), &text,

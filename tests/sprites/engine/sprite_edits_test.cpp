@@ -2,8 +2,16 @@
 // only when the edited text reloads as the same sprite.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteEdits.h"
@@ -25,7 +33,101 @@ std::string Icon(const std::string& id, const std::string& content = "<path d=\"
     return "<symbol id=\"" + id + "\" viewBox=\"0 0 24 24\">" + content + "</symbol>";
 }
 
+// The previews a caller gets from a full load: the first icons' export
+// sources, as UTF-8.
+std::vector<std::string> FullLoadPreviews(const std::string& text, std::size_t slots)
+{
+    std::vector<std::string> previews(slots);
+    Source source;
+    if (source.Load(sw::FromUtf8(text)) != LoadResult::Loaded)
+        return previews;
+    for (std::size_t i = 0; i < slots && i < source.Entries().size(); ++i) {
+        wxString preview;
+        if (source.Entries()[i].previewable && source.BuildExportSource(i, preview))
+            previews[i] = sw::ToUtf8(preview);
+    }
+    return previews;
+}
+
+std::vector<std::string> PreviewSlots(const std::string& text, std::size_t count)
+{
+    std::vector<unsigned char> slots[4];
+    std::size_t entries = 0;
+    BuildEntryPreviewSource(sw::FromUtf8(text), slots, count, entries);
+    std::vector<std::string> previews;
+    for (std::size_t i = 0; i < count; ++i)
+        previews.emplace_back(slots[i].begin(), slots[i].end());
+    return previews;
+}
+
+// The elements and text of a tree written out, without the declaration
+// line, whose encoding name the engine reads from the source.
+std::string WrittenTree(const wxXmlDocument& document)
+{
+    wxStringOutputStream out;
+    document.Save(out, wxXML_NO_INDENTATION);
+    const std::string written = sw::ToUtf8(out.GetString());
+    return written.substr(written.find('\n') + 1);
+}
+
+// The toolkit's own reading of a text, white space kept, written out again.
+std::string ToolkitTree(const std::string& utf8)
+{
+    wxLogNull quiet;
+    wxXmlDocument document;
+    wxMemoryInputStream in(utf8.data(), utf8.size());
+    if (!document.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES))
+        return "unreadable";
+    return WrittenTree(document);
+}
+
 }  // namespace
+
+// A load takes over the tree the source check parsed instead of parsing the
+// text again: the tree must be the toolkit's own, white space, sheets in
+// pieces, comments and instructions included, and every preview the same as
+// a full load's, byte for byte.
+TEST(SpritePreviews, OneParseGivesTheToolkitTreeAndTheFullLoadPreviews)
+{
+    const std::string sheet = "<style>\n  <![CDATA[.a{fill:red}]]>\n  <!-- more -->\n</style>";
+    const std::string texts[] = {
+        EditedSprite(Icon("a") + Icon("b")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + EditedSprite("\n  " + Icon("a") + "\n  " + Icon("b") + "\n"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + EditedSprite(Icon("a", "<title> x </title><path d=\"M0 0\"/>")),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + EditedSprite(Icon("a") + Icon("b")),
+        "<!-- made by hand -->\n<?keep this?>\n" + EditedSprite(Icon("a")) + "\n<!-- end -->\n",
+        EditedSprite(sheet + Icon("a", "<path class=\"a\" d=\"M0 0L9 9\"/>") + "<?keep me?>" + Icon("b")),
+        EditedSprite("<defs>\n\t" + Icon("a") + "\r\n" + Icon("b", "<g>  <path d=\"M1 1\"/>  </g>") + "</defs>" +
+                     Icon("c") + Icon("d") + Icon("e")),
+    };
+    for (const std::string& text : texts) {
+        Source source;
+        ASSERT_EQ(source.Load(sw::FromUtf8(text)), LoadResult::Loaded) << text;
+        EXPECT_EQ(WrittenTree(source.Model()->document), ToolkitTree(text)) << text;
+        EXPECT_EQ(PreviewSlots(text, 4), FullLoadPreviews(text, 4)) << text;
+    }
+}
+
+// The sprites real icon sets ship, where the cache holds them.
+TEST(SpritePreviews, RealSpritesPreviewAsAFullLoadDoes)
+{
+    const std::filesystem::path cache = std::filesystem::path(SW_SOURCE_DIR) / ".cache" / "icons";
+    const std::filesystem::path sprites[] = {
+        cache / "lucide-static" / "node_modules" / "lucide-static" / "sprite.svg",
+        cache / "bootstrap-icons" / "node_modules" / "bootstrap-icons" / "bootstrap-icons.svg",
+    };
+    std::size_t found = 0;
+    for (const auto& path : sprites) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            continue;
+        ++found;
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(PreviewSlots(text, 4), FullLoadPreviews(text, 4)) << path;
+    }
+    if (found == 0)
+        GTEST_SKIP() << "no real sprite under " << cache << " (scripts/fetch-icons.sh lucide-static)";
+}
 
 TEST(SpritePreviews, FillTheFirstSlotsWithinTheBudget)
 {

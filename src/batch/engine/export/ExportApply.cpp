@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <exception>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -53,6 +56,8 @@ struct StagingEntry {
     fs::path backupPath;
     IconExplorerExportFileSnapshot stagedSnapshot;
     bool staged = false;
+    // Written ahead by a worker and not yet taken by the serial step.
+    bool aheadWritten = false;
     bool backedUp = false;
     bool committed = false;
 };
@@ -98,19 +103,47 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     return file.Close();
 }
 
-std::error_code AppendIn(const swplatform::ScopedFileHandle& folder, const std::string& name, const std::string& bytes)
+// Opens, reads and hashes a file in a held folder; touches nothing shared,
+// so workers may call it.
+bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
+                IconExplorerExportFileSnapshot& snapshot, std::string& message)
 {
+    snapshot = {};
     swplatform::ScopedFileHandle file;
-    if (auto error = swplatform::OpenForAppendIn(folder, name, file))
-        return error;
-    if (auto error = WriteAllTo(file, bytes))
-        return error;
-    return file.Close();
+    if (auto error = swplatform::OpenForReadingIn(folder, name, file)) {
+        message = error.message();
+        return false;
+    }
+    DiskBaseline baseline;
+    if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &message, limit))
+        return false;
+    snapshot.exists = true;
+    snapshot.volumeSerial = baseline.volumeSerial;
+    snapshot.fileIndex = baseline.fileIndex;
+    snapshot.lastWriteTime = baseline.lastWriteTime;
+    snapshot.size = baseline.bytes.size();
+    snapshot.sha256 = Sha256Hex(baseline.bytes);
+    return true;
 }
+
+// What a worker made of one output ahead of its serial step: the step then
+// takes the findings in order, exactly as if it had done the work itself.
+struct PreparedOutput {
+    bool taken = false;  // a worker handled this output
+    bool sourceChanged = false;
+    bool rendered = false;
+    bool serviceFailed = false;
+    std::string message;
+    IconExplorerExportTransformDetails details;
+    bool matchesPlan = false;
+    std::error_code writeError;
+    bool readBack = false;
+    IconExplorerExportFileSnapshot staged;
+};
 
 // Destination steps between two pushes of the journal and the moved names to
 // disk.
-constexpr std::size_t kStepsPerFlush = 64;
+constexpr std::size_t kStepsPerFlush = 512;
 
 class ApplyRun {
 public:
@@ -193,21 +226,69 @@ private:
 
     bool FileChecks()
     {
-        for (const IconExplorerExportInput& input : m_plan.inputs) {
-            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
+        const auto& inputs = m_plan.inputs;
+        const auto& overlays = m_plan.overlays;
+        const auto& protectedInputs = m_plan.protectedInputs;
+        const auto& outputs = m_plan.outputs;
+        return ChecksInOrder(inputs.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink);
+                             }) &&
+               ChecksInOrder(overlays.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedFileUnchanged(m_plan, overlays[i].path, overlays[i].snapshot,
+                                                                  "overlay_changed", sink);
+                             }) &&
+               ChecksInOrder(protectedInputs.size(),
+                             [&](std::size_t i, ExportCheckSink sink) {
+                                 return CheckPlannedFileUnchanged(m_plan, protectedInputs[i].path,
+                                                                  protectedInputs[i].snapshot, "source_changed", sink);
+                             }) &&
+               ChecksInOrder(outputs.size(), [&](std::size_t i, ExportCheckSink sink) {
+                   return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
+                                                    "output_changed", sink);
+               });
+    }
+
+    // Runs `count` checks that only read on the workers, then takes their
+    // findings in order up to the first that fails: exactly what running
+    // them one by one records. `failed` receives the failing index.
+    bool ChecksInOrder(std::size_t count, const std::function<bool(std::size_t, ExportCheckSink)>& check,
+                       std::size_t* failed = nullptr)
+    {
+        struct Finding {
+            bool ok = true;
+            std::vector<IconExplorerExportDiagnostic> diagnostics;
+            std::string message;
+            std::exception_ptr thrown;
+        };
+        std::vector<Finding> findings(count);
+        std::atomic<std::size_t> next{0};
+        RunOnWorkers(
+            [&] {
+                for (std::size_t i = next++; i < count; i = next++) {
+                    Finding& finding = findings[i];
+                    finding.message = m_message;
+                    try {
+                        finding.ok = check(i, {finding.diagnostics, finding.message});
+                    } catch (...) {
+                        finding.thrown = std::current_exception();
+                    }
+                }
+            },
+            count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Finding& finding = findings[i];
+            if (finding.thrown)
+                std::rethrow_exception(finding.thrown);
+            m_result.diagnostics.insert(m_result.diagnostics.end(), finding.diagnostics.begin(),
+                                        finding.diagnostics.end());
+            m_message = std::move(finding.message);
+            if (!finding.ok) {
+                if (failed)
+                    *failed = i;
                 return false;
-        }
-        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
-            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
-                return false;
-        }
-        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
-                return false;
-        }
-        for (const IconExplorerExportOutput& output : m_plan.outputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
-                return false;
+            }
         }
         return true;
     }
@@ -387,6 +468,8 @@ private:
         for (std::size_t i = 0; i < m_entries.size(); ++i)
             text += JournalLine(i);
         const std::string temporary = std::string(kJournalName) + ".tmp";
+        // Appends go to the file this replaces: they reopen the new one.
+        (void)m_journalFile.Close();
         (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
         std::error_code error = WriteNewFileIn(m_stagingHandle, temporary, text);
         if (!error)
@@ -404,15 +487,24 @@ private:
 
     // One destination step: its line again, appended, so that the journal
     // grows with the outputs instead of being rewritten after every step.
-    // A reader takes the last line of each index.
-    bool AppendJournal(std::size_t i)
+    // A reader takes the last line of each index. The file stays open for
+    // the appends of a run; `parent` is the folder the step changed.
+    bool AppendJournal(std::size_t i, const swplatform::ScopedFileHandle& parent)
     {
         const JournalTimer timer;
         if (!FrozenUnchanged())
             return false;
-        std::error_code error = AppendIn(m_stagingHandle, kJournalName, JournalLine(i));
-        if (!error && ++m_unflushedSteps >= kStepsPerFlush)
-            error = FlushSteps();
+        std::error_code error;
+        if (!m_journalFile.IsOpen())
+            error = swplatform::OpenForAppendIn(m_stagingHandle, kJournalName, m_journalFile);
+        if (!error)
+            error = WriteAllTo(m_journalFile, JournalLine(i));
+        if (!error) {
+            if (std::find(m_changedFolders.begin(), m_changedFolders.end(), &parent) == m_changedFolders.end())
+                m_changedFolders.push_back(&parent);
+            if (++m_unflushedSteps >= kStepsPerFlush)
+                error = FlushJournalGroup();
+        }
         if (error) {
             m_message = "Cannot write the export recovery journal: " + error.message();
             return false;
@@ -420,85 +512,235 @@ private:
         return true;
     }
 
-    // One push of the whole file system to disk covers the appended journal
-    // records and every rename since the last push. Between pushes a crash
-    // may lose the newest records, but never the facts behind them: each
-    // line names the destination's former and new SHA-256, and a former
-    // file lies in the staging folder under its index, so a reader tells
-    // every output's state from the files themselves.
-    std::error_code FlushSteps()
+    // Pushes a group of steps to disk: the appended records, the staging
+    // folder (backups moved in, staged files moved out) and each folder a
+    // step renamed into. Only this run's files and folders are flushed, so
+    // the cost follows the steps, not whatever else the disk holds. Between
+    // pushes a crash may lose the newest records, but never the facts
+    // behind them: each line names the destination's former and new
+    // SHA-256, and a former file lies in the staging folder under its index,
+    // so a reader tells every output's state from the files themselves.
+    std::error_code FlushJournalGroup()
     {
+        if (m_unflushedSteps == 0)
+            return {};
         m_unflushedSteps = 0;
-        return swplatform::FlushFileSystemOfHeld(m_stagingHandle);
+        if (m_journalFile.IsOpen()) {
+            if (auto error = swplatform::FlushToDisk(m_journalFile))
+                return error;
+        }
+        if (auto error = swplatform::SyncFolder(m_stagingHandle))
+            return error;
+        for (const swplatform::ScopedFileHandle* folder : m_changedFolders) {
+            if (auto error = swplatform::SyncFolder(*folder))
+                return error;
+        }
+        m_changedFolders.clear();
+        return {};
     }
+
+    std::error_code FlushLastGroup()
+    {
+        const JournalTimer timer;
+        return FlushJournalGroup();
+    }
+
+    // One push of the whole file system: every staged file reaches the disk
+    // before the first commit step.
+    std::error_code FlushStagedFiles() { return swplatform::FlushFileSystemOfHeld(m_stagingHandle); }
 
     // ---- reading in held folders ----
 
     bool ReadIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
                 IconExplorerExportFileSnapshot& snapshot)
     {
-        snapshot = {};
-        swplatform::ScopedFileHandle file;
-        if (auto error = swplatform::OpenForReadingIn(folder, name, file)) {
-            m_message = error.message();
-            return false;
-        }
-        DiskBaseline baseline;
-        if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &m_message, limit))
-            return false;
-        snapshot.exists = true;
-        snapshot.volumeSerial = baseline.volumeSerial;
-        snapshot.fileIndex = baseline.fileIndex;
-        snapshot.lastWriteTime = baseline.lastWriteTime;
-        snapshot.size = baseline.bytes.size();
-        snapshot.sha256 = Sha256Hex(baseline.bytes);
-        return true;
+        return SnapshotIn(folder, name, limit, snapshot, m_message);
     }
 
     // ---- phase 3 ----
 
-    // Renders the next outputs on the workers from a fresh read of their
-    // inputs; each result is used only when the serial step read the same
-    // bytes.
-    void RenderAhead(std::size_t first, std::size_t last)
+    static bool PreparedAhead(const IconExplorerExportOutput& output)
     {
-        m_ahead.Clear();
-        std::map<std::size_t, std::string> bytes;
-        std::vector<ExportRenderCache::Job> jobs;
+        return !output.overlayIndex && ExportRenderCache::RendersAhead(output.format);
+    }
+
+    // One worker's share: outputs [first, last) of one input, read once.
+    // Each is rendered, checked against the plan, written to staging and
+    // read back; the serial step decides what counts.
+    void PrepareRun(std::size_t first, std::size_t last)
+    {
+        const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+        IconExplorerExportFileSnapshot again;
+        std::string bytes;
+        std::string message;
+        const bool same =
+            input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
         for (std::size_t i = first; i < last; ++i) {
-            const IconExplorerExportOutput& output = m_plan.outputs[i];
-            if (output.overlayIndex || !ExportRenderCache::RendersAhead(output.format))
-                continue;
-            const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
-            if (!bytes.count(output.inputIndex)) {
-                IconExplorerExportFileSnapshot snapshot;
-                std::string read;
-                std::string message;
-                if (!input.Freeze(snapshot, &read, message, m_plan.options.sourceByteLimit, false) ||
-                    snapshot != input.snapshot)
-                    continue;
-                bytes[output.inputIndex] = std::move(read);
-            }
-            jobs.push_back({output.inputIndex, &input, &bytes[output.inputIndex], input.snapshot.sha256,
-                            output.format, output.sizes});
+            PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            if (!same)
+                prepared.sourceChanged = true;
+            else
+                PrepareOutput(i, input, bytes, prepared);
+            prepared.taken = true;
         }
-        m_ahead.Fill(m_engine, std::move(jobs), m_plan.options.currentColor, m_engine.RenderWorkers());
+    }
+
+    void PrepareOutput(std::size_t i, const IconExplorerExportInput& input, const std::string& bytes,
+                       PreparedOutput& prepared)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[i];
+        std::string generated;
+        prepared.rendered = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
+                                                       m_plan.options.currentColor, generated, prepared.message,
+                                                       &prepared.details, &prepared.serviceFailed);
+        if (!prepared.rendered)
+            return;
+        prepared.matchesPlan = generated.size() == output.byteSize && Sha256Hex(generated) == output.sha256;
+        if (!prepared.matchesPlan)
+            return;
+        StagingEntry& entry = m_entries[i];
+        // Staged files reach the disk together, in one push before the
+        // commit starts.
+        prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
+        if (prepared.writeError) {
+            (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+            return;
+        }
+        entry.aheadWritten = true;
+        std::string readMessage;
+        prepared.readBack = SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit,
+                                       prepared.staged, readMessage);
+    }
+
+    // A worker that fails leaves its output to the serial step, as if it had
+    // never been taken.
+    void PrepareRunSafely(std::size_t first, std::size_t last)
+    {
+        try {
+            PrepareRun(first, last);
+        } catch (...) {
+            for (std::size_t i = first; i < last; ++i) {
+                if (m_prepared[i - m_preparedFirst].taken)
+                    continue;
+                StagingEntry& entry = m_entries[i];
+                if (entry.aheadWritten)
+                    (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+                entry.aheadWritten = false;
+                m_prepared[i - m_preparedFirst] = PreparedOutput{};
+            }
+        }
+    }
+
+    // Prepares the outputs [first, last) on the workers: the file work of
+    // staging (reading, rendering, hashing, writing, reading back) runs on
+    // one worker per job, while checks, hooks and findings stay in the
+    // serial step, in plan order.
+    void PrepareAhead(std::size_t first, std::size_t last)
+    {
+        m_preparedFirst = first;
+        m_prepared.assign(last - first, PreparedOutput{});
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        for (std::size_t i = first; i < last; ++i) {
+            if (!PreparedAhead(m_plan.outputs[i]))
+                continue;
+            if (!runs.empty() && runs.back().second == i &&
+                m_plan.outputs[i - 1].inputIndex == m_plan.outputs[i].inputIndex)
+                runs.back().second = i + 1;
+            else
+                runs.emplace_back(i, i + 1);
+        }
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t r = next++; r < runs.size(); r = next++)
+                PrepareRunSafely(runs[r].first, runs[r].second);
+        };
+        RunOnWorkers(work, runs.size());
+    }
+
+    // Runs `work` on up to the engine's worker count of threads, this one
+    // included; with no more threads to be had, the rest runs here.
+    void RunOnWorkers(const std::function<void()>& work, std::size_t tasks) const
+    {
+        std::vector<std::thread> threads;
+        const std::size_t workers = m_engine.RenderWorkers();
+        const std::size_t extra = std::min<std::size_t>(workers > 0 ? workers - 1 : 0, tasks > 0 ? tasks - 1 : 0);
+        for (std::size_t t = 0; t < extra; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (...) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // Removes what workers wrote ahead that no serial step took.
+    void DropUntaken()
+    {
+        for (StagingEntry& entry : m_entries) {
+            if (entry.aheadWritten && !entry.staged)
+                (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
+            entry.aheadWritten = false;
+        }
+    }
+
+    // The serial step of an output a worker prepared: the same checks and
+    // findings, in the same order, as the step that does the work itself.
+    bool TakePrepared(std::size_t i, const PreparedOutput& prepared)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[i];
+        const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
+        if (!prepared.rendered) {
+            AddServiceFailure(m_result.diagnostics, prepared.details.diagnostics, prepared.message, input.path,
+                              IsVersionFormat(output.format) ? "transform" : "render", prepared.serviceFailed);
+            return false;
+        }
+        if (!prepared.matchesPlan)
+            return Add("render_failed", "Rendered output differs from the approved plan.", output.path, "validation",
+                       "output_changed");
+        if (!Allowed(Point::staging, output.path))
+            return Add("stage_failed", "Injected staging failure.", output.path);
+        if (!Verify())
+            return Add("stage_failed", m_message, output.path);
+        if (prepared.writeError)
+            return Add("stage_failed", "Cannot write the staged output: " + prepared.writeError.message(),
+                       output.path);
+        StagingEntry& entry = m_entries[i];
+        entry.staged = true;
+        entry.aheadWritten = false;
+        entry.stagedSnapshot = prepared.staged;
+        if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
+            entry.stagedSnapshot.sha256 != output.sha256)
+            return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+        return true;
     }
 
     bool Stage()
     {
+        const bool staged = StageAll();
+        DropUntaken();
+        m_prepared.clear();
+        return staged;
+    }
+
+    bool StageAll()
+    {
         std::string bytes;
         std::size_t lastInput = m_plan.inputs.size();
-        const unsigned workers = m_engine.RenderWorkers();
-        const std::size_t block = std::size_t(workers) * 16;
+        const std::size_t block = std::size_t(m_engine.RenderWorkers()) * 32;
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
-            if (workers > 1 && i % block == 0)
-                RenderAhead(i, std::min(i + block, m_plan.outputs.size()));
+            if (i % block == 0)
+                PrepareAhead(i, std::min(i + block, m_plan.outputs.size()));
             if (Cancelled()) {
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
             }
+            // Each input is read again here too, so that a source changed
+            // since a worker read it is found at the same step as without
+            // workers; equal snapshots mean the worker read these bytes.
             const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
             if (output.inputIndex != lastInput) {
                 IconExplorerExportFileSnapshot again;
@@ -507,6 +749,13 @@ private:
                     again != input.snapshot)
                     return Add("source_changed", "Source changed after planning.", output.path);
                 lastInput = output.inputIndex;
+            }
+            const PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            if (prepared.taken && !prepared.sourceChanged) {
+                if (!TakePrepared(i, prepared))
+                    return false;
+                Progress("stage", i + 1);
+                continue;
             }
             std::string generated;
             std::string message;
@@ -529,13 +778,8 @@ private:
                                "validation", "diagnostics_changed");
             } else {
                 IconExplorerExportTransformDetails details;
-                bool ok = false;
-                if (!m_ahead.Take(output.inputIndex, output.format, output.sizes, input.snapshot.sha256, ok, generated,
-                                  message, serviceFailed))
-                    ok = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
-                                                    m_plan.options.currentColor, generated, message, &details,
-                                                    &serviceFailed);
-                if (!ok) {
+                if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes, m_plan.options.currentColor,
+                                                generated, message, &details, &serviceFailed)) {
                     const bool transform = IsVersionFormat(output.format) || IsTransformFormat(output.format);
                     AddServiceFailure(m_result.diagnostics, details.diagnostics, message, input.path,
                                       transform ? "transform" : "render", serviceFailed);
@@ -560,8 +804,6 @@ private:
             if (!Verify())
                 return Add("stage_failed", m_message, output.path);
             StagingEntry& entry = m_entries[i];
-            // Staged files reach the disk together, in one push before the
-            // commit starts.
             if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
                 (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
                 return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
@@ -581,28 +823,46 @@ private:
     {
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return Add("style_dependency_changed", m_message, {});
-        for (const IconExplorerExportInput& input : m_plan.inputs) {
-            if (!CheckPlannedSourceUnchanged(m_plan, input, Sink()))
-                return Add("source_changed", m_message, input.path);
-        }
-        for (const IconExplorerExportOverlay& overlay : m_plan.overlays) {
-            if (!CheckPlannedFileUnchanged(m_plan, overlay.path, overlay.snapshot, "overlay_changed", Sink()))
-                return Add("overlay_changed", m_message, overlay.path);
-        }
-        for (const IconExplorerExportInput& input : m_plan.protectedInputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, input.path, input.snapshot, "source_changed", Sink()))
-                return Add("source_changed", m_message, input.path);
-        }
-        for (const IconExplorerExportOutput& output : m_plan.outputs) {
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
-                return Add("output_changed", m_message, output.path);
-        }
+        std::size_t failed = 0;
+        const auto& inputs = m_plan.inputs;
+        if (!ChecksInOrder(
+                inputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) { return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink); },
+                &failed))
+            return Add("source_changed", m_message, inputs[failed].path);
+        const auto& overlays = m_plan.overlays;
+        if (!ChecksInOrder(
+                overlays.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, overlays[i].path, overlays[i].snapshot, "overlay_changed",
+                                                     sink);
+                },
+                &failed))
+            return Add("overlay_changed", m_message, overlays[failed].path);
+        const auto& protectedInputs = m_plan.protectedInputs;
+        if (!ChecksInOrder(
+                protectedInputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, protectedInputs[i].path, protectedInputs[i].snapshot,
+                                                     "source_changed", sink);
+                },
+                &failed))
+            return Add("source_changed", m_message, protectedInputs[failed].path);
+        const auto& outputs = m_plan.outputs;
+        if (!ChecksInOrder(
+                outputs.size(),
+                [&](std::size_t i, ExportCheckSink sink) {
+                    return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
+                                                     "output_changed", sink);
+                },
+                &failed))
+            return Add("output_changed", m_message, outputs[failed].path);
         for (const IconExplorerExportOutput& output : m_plan.outputs) {
             if (EditorAliases(output.path))
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
         }
-        if (auto error = FlushSteps())
+        if (auto error = FlushStagedFiles())
             return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
         if (!WriteJournal("committing"))
             return Add("stage_failed", m_message, m_staging / kJournalName);
@@ -643,7 +903,7 @@ private:
                 if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
                     backup != output.destinationSnapshot)
                     return Add("output_changed", "Destination changed while retaining its original.", output.path);
-                if (!AppendJournal(k))
+                if (!AppendJournal(k, m_stagingHandle))
                     return Add("commit_failed", m_message, m_staging / kJournalName);
             }
             if (!Allowed(Point::commit, output.path))
@@ -666,7 +926,7 @@ private:
             m_touched = true;
             if (!CheckPlannedFileUnchanged(m_plan, output.path, entry.stagedSnapshot, "commit_failed", Sink()))
                 return Add("commit_failed", m_message, output.path);
-            if (!AppendJournal(k))
+            if (!AppendJournal(k, parent))
                 return Add("commit_failed", m_message, m_staging / kJournalName);
             Progress("commit", k + 1);
         }
@@ -706,6 +966,7 @@ private:
 
     bool RemoveRecoveryData()
     {
+        (void)m_journalFile.Close();
         bool ok = true;
         for (StagingEntry& entry : m_entries) {
             if (entry.staged &&
@@ -735,6 +996,26 @@ private:
         m_result.committedPaths.clear();
         m_result.unrecoveredPaths.clear();
         std::set<std::uint64_t> reported;
+        // Each committed output is read once, on the workers.
+        std::vector<char> same(m_entries.size(), 0);
+        std::atomic<std::size_t> next{0};
+        RunOnWorkers(
+            [&] {
+                for (std::size_t i = next++; i < m_entries.size(); i = next++) {
+                    if (!m_entries[i].committed)
+                        continue;
+                    IconExplorerExportFileSnapshot now;
+                    std::string message;
+                    try {
+                        same[i] = CaptureFileSnapshot(m_plan.outputs[i].path, now, nullptr, message, false,
+                                                      m_plan.options.outputByteLimit) &&
+                                  now == m_entries[i].stagedSnapshot;
+                    } catch (...) {
+                        same[i] = 0;  // unread counts as changed
+                    }
+                }
+            },
+            m_entries.size());
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
             const StagingEntry& entry = m_entries[i];
@@ -742,10 +1023,7 @@ private:
                 m_result.unrecoveredPaths.push_back(output.path);
             if (!entry.committed)
                 continue;
-            IconExplorerExportFileSnapshot now;
-            std::string message;
-            if (!CaptureFileSnapshot(output.path, now, nullptr, message, false, m_plan.options.outputByteLimit) ||
-                now != entry.stagedSnapshot) {
+            if (!same[i]) {
                 if (!recovery) {
                     m_result.unrecoveredPaths.push_back(output.path);
                     Add("output_changed",
@@ -883,7 +1161,7 @@ private:
             return;
         }
         m_result.committedOutputs = m_plan.outputs;
-        if (FlushSteps() || !WriteJournal("completed") || !RemoveRecoveryData()) {
+        if (FlushLastGroup() || !WriteJournal("completed") || !RemoveRecoveryData()) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
             Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
@@ -912,9 +1190,12 @@ private:
     std::string m_stagingName;
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
-    ExportRenderCache m_ahead;
+    std::vector<PreparedOutput> m_prepared;
+    std::size_t m_preparedFirst = 0;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
+    swplatform::ScopedFileHandle m_journalFile;
+    std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
     bool m_stagingRemoved = false;
     bool m_touched = false;
     bool m_cancelled = false;

@@ -394,5 +394,74 @@ TEST_F(ExportApplyTest, SeveralRenderWorkersGiveTheSamePlanAndFiles)
     EXPECT_EQ(result.committedPaths.size(), 120u);
 }
 
+// Workers stage ahead of the serial steps; whatever goes wrong on the way,
+// several workers end exactly where one does, with nothing of the work done
+// ahead left behind.
+TEST_F(ExportApplyTest, StagingTroubleEndsAlikeOnOneAndSeveralWorkers)
+{
+    request.sources = {At("in/a.svg"), At("in/b.svg"), At("in/c.svg")};
+    Write("out/kept.txt", "kept");
+    struct Case {
+        const char* name;
+        const char* staging;  // a staging failure at this destination
+        const char* brokenAtApply;  // the render service fails on this source during the apply
+        const char* changed;  // this source changes when staging starts
+        int cancelAfter;  // staged outputs before a cancel, or -1
+    };
+    const Case cases[] = {
+        {"staging failure", "b_32x32.png", nullptr, nullptr, -1},
+        {"render failure", nullptr, "b.svg", nullptr, -1},
+        {"source change", nullptr, nullptr, "c.svg", -1},
+        {"cancel", nullptr, nullptr, nullptr, 4},
+        {"nothing wrong", nullptr, nullptr, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        std::string ends[2];
+        for (const unsigned workers : {1u, 4u}) {
+            Write("in/c.svg", testing::SampleSvg('c'));
+            bool applying = false;
+            std::atomic<int> staged{0};
+            IconExplorerExportHooks hooks;
+            hooks.failurePoint = [&](Point point, const fs::path& path) {
+                if (point == Point::staging && c.changed && staged == 0)
+                    Write(std::string("in/") + c.changed, testing::SampleSvg('z'));
+                return !(c.staging && point == Point::staging && path.filename() == c.staging);
+            };
+            hooks.progress = [&](const std::string& phase, std::uint64_t, std::uint64_t) {
+                if (phase == "stage")
+                    ++staged;
+            };
+            IconExplorerBatchExport engine(
+                [&](const fs::path& source, const std::string& bytes, Format format,
+                    const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& output,
+                    std::string& message) {
+                    if (applying && c.brokenAtApply && source.filename() == c.brokenAtApply) {
+                        message = "The renderer gave up.";
+                        return false;
+                    }
+                    return EncodeRaster(source, bytes, format, sizes, colour, output, message);
+                },
+                hooks);
+            engine.SetRenderWorkers(workers);
+            const auto plan = PlanWith(engine);
+            ASSERT_EQ(plan.outputs.size(), 9u);
+            applying = true;
+            const auto result = engine.Apply(plan, plan.id, request.context,
+                                             [&] { return c.cancelAfter >= 0 && staged >= c.cancelAfter; });
+            std::string end = std::to_string(static_cast<int>(result.outcome)) + "\n" + Causes(result);
+            for (const auto& entry : fs::recursive_directory_iterator(out))
+                end += entry.path().lexically_relative(out).string() + "\n";
+            ends[workers == 1 ? 0 : 1] = end;
+            if (std::string(c.name) != "nothing wrong") {
+                EXPECT_NE(result.outcome, Outcome::completed) << c.name;
+                EXPECT_EQ(end.find(".sw-export-"), std::string::npos) << c.name << "\n" << end;
+            }
+            for (const auto& path : result.committedPaths)
+                fs::remove(path);
+        }
+        EXPECT_EQ(ends[0], ends[1]) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace sw
