@@ -19,6 +19,11 @@
 
 namespace sw {
 
+bool DocumentRoadSeams::KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord& record) const
+{
+    return record.hasStyleSheet && record.code.empty();
+}
+
 namespace {
 
 // A canvas side above this asks before opening.
@@ -147,6 +152,9 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
     std::string text;
     bool resized = false;
     bool keptStyles = false;
+    // The sheet as the sanitiser read it, before it was written into the
+    // artwork: the load binds the artwork back to its rules.
+    swsvg::StyleImportSource importSource;
     if (!recovery || flatten) {
         swsvg::PixelSize canvasSize;
         swsvg::EmbeddedStyleRecord styles;
@@ -162,6 +170,10 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
             return nullptr;
         }
         keptStyles = !flatten && seams.KeepsEmbeddedStyles(styles);
+        if (keptStyles) {
+            importSource.source = std::move(styles.text);
+            importSource.hasStyleSheet = true;
+        }
 
         // The canvas rules.
         swsvg::SvgCanvasInfo info;
@@ -221,7 +233,7 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
     }
 
     auto document = std::make_unique<qvSvgDocument>();
-    if (!document->LoadFromUtf8(text, path, true)) {
+    if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
         diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
                              _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "
                                "unsupported SVG code or style bindings that cannot be preserved safely."));

@@ -102,7 +102,7 @@ public:
 
     // The embedded-style engine keeps the styles the sanitiser read (then a
     // canvas that must be resized cannot be opened without flattening).
-    virtual bool KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord& /*record*/) const { return false; }
+    virtual bool KeepsEmbeddedStyles(const swsvg::EmbeddedStyleRecord& record) const;
 
     // The Icon Explorer marks the item of the open file (none: no saved
     // document, or not listed) and shows the previous/next icon buttons

@@ -16,6 +16,7 @@ public:
         ImportSource source;
         const bool ok = swsvgstyles::ReadDocumentStyles(svgUtf8, source);
         record.text = std::move(svgUtf8);
+        record.hasStyleSheet = ok && source.hasStyleSheet;
         record.code = source.diagnostic.code;
         record.message = source.diagnostic.message;
         return ok;

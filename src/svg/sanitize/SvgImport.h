@@ -41,6 +41,9 @@ bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document);
 // the rest to the document loader.
 struct EmbeddedStyleRecord {
     std::string text;  // the source the styles were read from (UTF-8)
+    // Set by a reader that can edit the source's sheet: the open then keeps
+    // its bindings instead of flattening it.
+    bool hasStyleSheet = false;
     std::string code;
     std::string message;
 };
