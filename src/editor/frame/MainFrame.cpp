@@ -1,5 +1,5 @@
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
@@ -18,7 +18,6 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
-#include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
@@ -29,6 +28,9 @@
 #include "editor/canvas/Tool.h"
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -36,6 +38,7 @@
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
+#include "editor/frame/ProgramVersion.h"
 #include "editor/controllers/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
@@ -156,7 +159,7 @@ public:
     void RefreshDocumentViews() override
     {
         m_frame->RepaintCanvas();
-        m_frame->RefreshSourceCodeWindow();
+        m_frame->SourceWindow().Refresh();
     }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
@@ -223,9 +226,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
     m_actions = std::make_unique<ActionBinding>(*this);
-    m_explorerPreview = std::make_unique<ExplorerPreviewController>();
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>(ExplorerPreviewController::Sources{
+        [this] { return IsExplorerShown(); },
+        [this]() -> wxlunasvg::Document* {
+            qvSvgDocument* document = ActiveDocument();
+            return document ? document->GetElementModel() : nullptr;
+        }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
+    MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);
     // The scale every fixed size below is multiplied by.
@@ -292,13 +301,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             QueueCanvasFocusAtRest();
         event.Skip();
     });
-    BindDocumentEvents();
-    m_roadSeams = std::make_shared<DocumentRoadSeams>();
-    LoadLastFolders();
-    m_canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        ++m_canvasPaints;
-        event.Skip();
-    });
+    m_documents->Bind();
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     BindToolsEvents();
     BindPathToolsEvents();
     BindCommandTable();
@@ -328,7 +332,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (options.startInExplorer) {
         startup = 0;
     } else if (!options.startupFile.empty()) {
-        m_pendingOpenPath = options.startupFile;
+        m_documents->SetPendingOpenPath(options.startupFile);
         startup = kCommandOpen;
     } else if (options.newDocumentAtStartup) {
         startup = kCommandNew;
@@ -338,13 +342,13 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
-    StartExplorerClipboardMonitoring();
+    m_clipboard = std::make_unique<ClipboardWatch>(*this);
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
     m_recovery = std::make_unique<RecoveryController>(
         *this, RecoveryController::Host{[this] { return ActiveDocument(); },
-                                        [this](const wxString& path) { return OpenRecoveryCopy(path); }});
-    BindSaveAllEvents();
+                                        [this](const wxString& path) { return m_documents->OpenRecoveryCopy(path); }});
+    m_documents->BindSaveAll();
 }
 
 IconExplorerPage* MainFrame::GetExplorerPage() const
@@ -364,13 +368,14 @@ MainFrame::~MainFrame()
 {
     // Before the window goes: unsaved work whose close was never agreed to
     // keeps its auto-save copy.
-    if (m_recovery && !m_closeAccepted)
+    const bool closeAccepted = m_documents->IsCloseAccepted();
+    if (m_recovery && !closeAccepted)
         m_recovery->KeepCopyOfUnsavedWork();
     m_workspaceState->closed = true;
     // Other windows stop seeing this one before anything else goes.
-    m_saveAll.reset();
-    CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
-    m_clipboardListener.Release();
+    m_documents->StopSaveAllCoordination();
+    m_documents->CloseInlineSvgSessionOwner(closeAccepted ? "window_closed" : "owner_destroyed");
+    m_clipboard->Stop();
     TearDownWorkspaces();
     m_menus->Dispose();
     InstallEditorHost(nullptr);
@@ -512,10 +517,72 @@ void MainFrame::OnFirstShow(wxShowEvent& event)
     if (event.IsShown() && !m_shownOnce) {
         m_shownOnce = true;
         m_aui.Update();
-        RetryPendingViewport();
+        m_documents->RetryPendingViewport();
         QueueCanvasFocusAtRest();
     }
     event.Skip();
+}
+
+void MainFrame::MakeDocumentController()
+{
+    DocumentController::Host host;
+    host.window = this;
+    host.canvas = [this] { return m_canvas; };
+    host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+    host.sourceWindow = m_sourceWindow.get();
+    host.recovery = [this] { return m_recovery.get(); };
+    host.version = FormatVersion(kProgramVersionMajor, kProgramVersionMinor).utf8_string();
+    host.defaultDocWidth = m_options.defaultDocWidth;
+    host.defaultDocHeight = m_options.defaultDocHeight;
+    host.syncWorkspacePage = [this] { SyncWorkspacePage(); };
+    host.layout = [this] {
+        if (m_book)
+            m_book->Layout();
+        Layout();
+    };
+    host.updateTitle = [this] { UpdateTitle(); };
+    host.updateStatusText = [this] { UpdateStatusText(); };
+    host.updateControlBar = [this] { UpdateControlBar(); };
+    host.repaintCanvas = [this] { RepaintCanvas(); };
+    host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+    host.clearLayers = [this] {
+        if (m_layersList)
+            m_layersList->Clear();
+    };
+    host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
+    host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
+    host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
+    host.interactionBlocked = [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); };
+    host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
+    host.shownOnce = [this] { return m_shownOnce; };
+    host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
+    host.reportError = [this](const wxString& message, const wxString& caption) { ReportError(message, caption); };
+    m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
+}
+
+bool MainFrame::NewDocument() { return m_documents->NewDocumentInteractive(); }
+
+bool MainFrame::OpenDocument(const wxString& path) { return m_documents->OpenDocument(path); }
+
+bool MainFrame::SaveDocument() { return m_documents->SaveDocument(); }
+
+bool MainFrame::SaveDocumentAs() { return m_documents->SaveDocumentAs(); }
+
+swsvg::InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
+                                                                       const std::function<bool()>& callerGuard,
+                                                                       const std::function<void()>& beforeQuestion,
+                                                                       bool fromExplorer, bool detectLegacySprites)
+{
+    return m_documents->OpenDocumentPathInteractively(path, callerGuard, beforeQuestion, fromExplorer,
+                                                      detectLegacySprites);
+}
+
+SourceCodeDialog* MainFrame::GetSourceCodeWindow() const { return m_sourceWindow->Window(); }
+
+void MainFrame::DoAutoSave()
+{
+    if (m_recovery)
+        m_recovery->DoAutoSave();
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const
@@ -577,13 +644,13 @@ void MainFrame::RefreshSelectionInfo()
 
 void MainFrame::UpdateTitle()
 {
-    ReleaseDetachedInlineSvgSessionOwner();
+    m_documents->ReleaseDetachedInlineSvgSessionOwner();
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
     SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified,
                                 m_workspaces ? m_workspaces->FolderTitle() : wxString(), _("Folder \"%s\"")));
-    RefreshExplorerDocumentMarker();
+    m_documents->RefreshExplorerDocumentMarker();
 }
 
 void MainFrame::RepaintCanvas()

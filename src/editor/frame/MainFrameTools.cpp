@@ -17,10 +17,11 @@
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/RecentFilesPopup.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/tools/ToolFactory.h"
@@ -186,7 +187,7 @@ bool MainFrame::CanInsertIntoEditor() const
     const qvSvgDocument* document = ActiveDocument();
     if (!document || !document->GetElementModel() || IsExplorerShown())
         return false;
-    if (m_documentOperationInProgress || m_saveAllInProgress || m_workspaceState->closed || IsModalDialogShown())
+    if (m_documents->IsDocumentOperationRunning() || m_workspaceState->closed || IsModalDialogShown())
         return false;
     return !document->GetSpriteSession() || document->IsActiveSpriteEntry();
 }
@@ -358,9 +359,9 @@ void MainFrame::OnToolsTimer()
     // re-schedule ride on this timer until the window's own 100 ms timer
     // takes them.
     if (!m_workspaceState->closed)
-        ReleaseDetachedInlineSvgSessionOwner();
-    AdvanceDocumentWindowCoordinator();
-    RetryPendingViewport();
+        m_documents->ReleaseDetachedInlineSvgSessionOwner();
+    m_documents->AdvanceDocumentWindowCoordinator();
+    m_documents->RetryPendingViewport();
     m_canvas->UpdateInfoMessagePopup();
 }
 
