@@ -26,11 +26,13 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -343,6 +345,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     UpdateStatusText();
     m_clipboard = std::make_unique<ClipboardWatch>(*this);
+    m_preferences = std::make_unique<PreferencesController>(PreferencesController::Host{
+        this,
+        [this] {
+            if (m_controlBar)
+                m_controlBar->SetWorkspace(IsExplorerShown());
+        },
+        [this] {
+            if (m_canvas)
+                m_canvas->Refresh(true);
+        }});
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
     m_recovery = std::make_unique<RecoveryController>(

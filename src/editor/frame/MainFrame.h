@@ -94,6 +94,7 @@ public:
 };
 
 class ClipboardWatch;
+class PreferencesController;
 class ExplorerMenuController;
 class IconExplorerPage;
 
@@ -133,8 +134,6 @@ public:
     // selected element has a finite box.
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
 
-    // Preferences (F2).
-    void OnPreferences(wxCommandEvent& event);
 
     // --- menus: the bar, its workspace variants, the window's keys and the
     // recent files belong to WorkspaceMenus ---
@@ -424,6 +423,7 @@ private:
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
     std::unique_ptr<ClipboardWatch> m_clipboard;
+    std::unique_ptr<PreferencesController> m_preferences;
 
     // Guarded dispatch.
     std::unique_ptr<ActionBinding> m_actions;

@@ -14,6 +14,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -272,7 +273,7 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             // Edit.
             command(kCommandUndo, kCommandRedo, [](MainFrame& f, Menu& e) { f.OnUndoRedoCommand(e); }),
             command(kCommandSelectAll, kCommandSelectAll, [](MainFrame& f, Menu& e) { f.OnEditSelectAll(e); }),
-            command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu& e) { f.OnPreferences(e); }),
+            command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
             command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.OnPixelAlignCommand(e); }),
             // Tools and zoom.
