@@ -326,8 +326,6 @@ public:
     // or a serial has no row.
     bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr);
     qvThemedComboBox* GetZoomChoice() const { return m_zoomChoice; }
-    void CycleLineCap();
-    void CycleLineJoin();
     CommandHistory& GetCommandHistory();
 
 private:

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/settings/Settings.h"
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PreferencesController.h"
