@@ -33,6 +33,8 @@
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -290,7 +292,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     workspaceHost.firstFolder = m_options.explorerFolder;
     m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
     BuildStatusBar();
-    CreateZoomChoice();
+    m_zoomBox = std::make_unique<ZoomBoxController>(
+        *GetStatusBar(),
+        ZoomBoxController::Host{[this] { return m_canvas; },
+                                [this](const wxString& text) { return m_zoomTools->ApplyZoomText(text); },
+                                [this](const wxString& text) { SetStatusText(text, 0); }});
     ApplyInterfaceThemeColours();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
@@ -591,6 +597,8 @@ swsvg::InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(co
 
 SourceCodeDialog* MainFrame::GetSourceCodeWindow() const { return m_sourceWindow->Window(); }
 
+qvThemedComboBox* MainFrame::GetZoomChoice() const { return m_zoomBox ? m_zoomBox->Box() : nullptr; }
+
 void MainFrame::DoAutoSave()
 {
     if (m_recovery)
@@ -616,7 +624,8 @@ void MainFrame::UpdateStatusText()
                                                  document ? document->GetHeight() : 0);
     // The zoom shows in the zoom box, which covers the third field.
     SetStatusText(wxString(), 2);
-    UpdateZoomChoice();
+    if (m_zoomBox)
+        m_zoomBox->Update();
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);

@@ -94,6 +94,7 @@ public:
 };
 
 class ClipboardWatch;
+class ZoomBoxController;
 class PreferencesController;
 class ExplorerMenuController;
 class IconExplorerPage;
@@ -292,13 +293,6 @@ public:
     // canvas's zoom rectangle; RestorePreviousTool goes back to that tool.
     void ActivateZoomTool();
     void RestorePreviousTool();
-    // The zoom box in the status bar (MainFrameZoomChoice.cpp).
-    void CreateZoomChoice();
-    void PositionZoomChoice();
-    void UpdateZoomChoice();
-    // Applies "250%", "250", "1:1", "Actual" or "Fit Canvas"; false when the
-    // text is no zoom.
-    bool ApplyZoomText(const wxString& text);
     // Clamped to the zoom steps (1 for a value that is not a number), kept
     // in place at the anchor (document units) or at the view centre.
     void SetCanvasZoom(float zoom, const floatPoint* anchor = nullptr);
@@ -325,7 +319,8 @@ public:
     // the reason in `message` (selection untouched) when the list is missing
     // or a serial has no row.
     bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr);
-    qvThemedComboBox* GetZoomChoice() const { return m_zoomChoice; }
+    // The zoom box in the status bar.
+    qvThemedComboBox* GetZoomChoice() const;
     CommandHistory& GetCommandHistory();
 
 private:
@@ -402,9 +397,7 @@ private:
     bool m_resolutionChanged = false;
     bool m_shownOnce = false;
     bool m_canvasFocusAtRestQueued = false;
-    qvThemedComboBox* m_zoomChoice = nullptr;
-    wxString m_zoomChoiceText;
-    bool m_zoomChoiceUpdating = false;
+    std::unique_ptr<ZoomBoxController> m_zoomBox;
     wxString m_defaultLayout;
 
     std::unique_ptr<WorkspaceMenus> m_menus;

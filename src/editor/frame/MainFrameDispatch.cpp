@@ -14,6 +14,7 @@
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -356,7 +357,8 @@ void MainFrame::BindCommandTable()
 
 void MainFrame::OnSize(wxSizeEvent& event)
 {
-    PositionZoomChoice();
+    if (m_zoomBox)
+        m_zoomBox->Position();
     if (m_zoomTools)
         m_zoomTools->ScheduleAutoCenterAfterLayout();
     event.Skip();
