@@ -211,11 +211,11 @@ public:
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
     const FrameSpriteRules* SpriteRules() const { return m_spriteRules.get(); }
-    bool IsFocusModeActive() const { return m_focusModeActive; }
+    bool IsFocusModeActive() const { return m_paneLayout->IsFocusModeActive(); }
     // Focus Mode: hiding remembers which of the tool, control, colour,
     // preview and layers panes were shown; restoring shows them again.
-    void HideWorkspacePanes();
-    void RestoreWorkspacePanes();
+    void HideWorkspacePanes() { m_paneLayout->EnterFocusMode(); }
+    void RestoreWorkspacePanes() { m_paneLayout->LeaveFocusMode(); }
     // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
     // the source code window) and no modal dialog is shown.
     bool CanToggleWorkspacePanes() const;
@@ -266,8 +266,6 @@ private:
     void TearDownWorkspaces();
     void SyncWorkspacePage();
     void ApplyWorkspaceUi();
-    std::array<bool, 6> CapturePaneVisibility() { return m_paneLayout->Capture(); }
-    void ApplyPaneVisibility(const std::array<bool, 6>& visible) { m_paneLayout->Apply(visible); }
 
     // --- the Explorer page's context menu: ExplorerMenuController ---
 public:
@@ -409,8 +407,6 @@ private:
     bool m_explorerCommandsDisabled = false;
     std::unique_ptr<PaneLayoutController> m_paneLayout;
     std::unique_ptr<WorkspaceController> m_workspaces;
-    bool m_focusModeActive = false;
-    std::array<bool, 6> m_preFocusVisibility{};
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
     std::unique_ptr<ClipboardWatch> m_clipboard;

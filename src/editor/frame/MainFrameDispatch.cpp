@@ -41,32 +41,6 @@ bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
     return capture && !tolerateCapture;
 }
 
-void MainFrame::HideWorkspacePanes()
-{
-    if (m_focusModeActive)
-        return;
-    m_preFocusVisibility = CapturePaneVisibility();
-    std::array<bool, 6> hidden = m_preFocusVisibility;
-    // Every pane but the canvas.
-    for (std::size_t i = 1; i < hidden.size(); ++i)
-        hidden[i] = false;
-    ApplyPaneVisibility(hidden);
-    m_focusModeActive = true;
-    m_aui.Update();
-}
-
-void MainFrame::RestoreWorkspacePanes()
-{
-    if (!m_focusModeActive)
-        return;
-    m_focusModeActive = false;
-    std::array<bool, 6> visible = CapturePaneVisibility();
-    for (std::size_t i = 1; i < visible.size(); ++i)
-        visible[i] = m_preFocusVisibility[i];
-    ApplyPaneVisibility(visible);
-    m_aui.Update();
-}
-
 bool MainFrame::CanToggleWorkspacePanes() const
 {
     const wxWindow* focus = wxWindow::FindFocus();
@@ -153,8 +127,8 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             return true;
     }
 
-    if (m_focusModeActive && isMenu && action && action->Has(kActionLeavesFocusMode))
-        RestoreWorkspacePanes();
+    if (isMenu && action && action->Has(kActionLeavesFocusMode))
+        m_paneLayout->LeaveFocusMode();
 
     if (m_explorerCommandsDisabled && action && action->Has(kActionEditorOnly)) {
         if (update)

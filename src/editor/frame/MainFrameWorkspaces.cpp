@@ -44,7 +44,7 @@ void MainFrame::SyncWorkspacePage()
             m_book->ChangeSelection(page);
     }
     // Before the first show the show handler lays the panes out.
-    if (m_paneLayout->ApplyWorkspace(explorer, m_focusModeActive ? &m_preFocusVisibility : nullptr) && m_shownOnce)
+    if (m_paneLayout->ApplyWorkspace(explorer, m_paneLayout->BeforeFocusMode()) && m_shownOnce)
         m_aui.Update();
     ApplyWorkspaceUi();
     if (m_layersList)
