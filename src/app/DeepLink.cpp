@@ -14,6 +14,7 @@
 #include "common/runtime/RuntimeFiles.h"
 #include "common/text/NumberText.h"
 #include "editor/dialogs/ProgressDialogs.h"
+#include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
 #include "platform/HttpTransfer.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/frame/PreferencesSheetService.h"
+#include "editor/controllers/PreferencesSheetService.h"
 
 namespace sw {
 

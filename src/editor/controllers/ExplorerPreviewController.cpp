@@ -56,6 +56,7 @@ private:
 }  // namespace
 
 ExplorerPreviewController::ExplorerPreviewController() = default;
+ExplorerPreviewController::ExplorerPreviewController(Sources sources) : m_sources(std::move(sources)) {}
 ExplorerPreviewController::~ExplorerPreviewController() = default;
 
 bool ExplorerPreviewController::Load(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
@@ -122,6 +123,48 @@ void FitPreviewSize(int& width, int& height)
         width = std::max(1, static_cast<int>(std::lround(width * scale)));
         height = std::max(1, static_cast<int>(std::lround(height * scale)));
     }
+}
+
+wxlunasvg::Document* ExplorerPreviewController::PictureSource(int& width, int& height) const
+{
+    width = height = 0;
+    if (m_sources.explorerInFront && m_sources.explorerInFront() && m_document) {
+        width = m_width;
+        height = m_height;
+        return m_document.get();
+    }
+    wxlunasvg::Document* model = m_sources.iconModel ? m_sources.iconModel() : nullptr;
+    if (!model || !model->rootElement())
+        return nullptr;
+    const double w = model->rootElement()->intrinsicWidth();
+    const double h = model->rootElement()->intrinsicHeight();
+    if (!std::isfinite(w) || !std::isfinite(h))
+        return nullptr;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    if (width < 1 || height < 1) {
+        width = static_cast<int>(std::lround(w));
+        height = static_cast<int>(std::lround(h));
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return model;
+}
+
+wxBitmap ExplorerPreviewController::RenderBitmap() const
+{
+    int width = 0, height = 0;
+    wxlunasvg::Document* document = PictureSource(width, height);
+    if (!document || width < 1 || height < 1)
+        return wxBitmap();
+    FitPreviewSize(width, height);
+    return RenderPreviewPicture(document, width, height);
+}
+
+wxBitmap ExplorerPreviewController::RenderBitmapAtSize(int width, int height) const
+{
+    int sourceWidth = 0, sourceHeight = 0;
+    return RenderPreviewPicture(PictureSource(sourceWidth, sourceHeight), width, height);
 }
 
 }  // namespace sw

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,15 @@ enum class ExplorerPreviewState { None, Shown, Failed };
 
 class ExplorerPreviewController {
 public:
+    // Where the pane's pictures come from when the Explorer's file is not
+    // shown: the icon on the canvas (none without one).
+    struct Sources {
+        std::function<bool()> explorerInFront;
+        std::function<wxlunasvg::Document*()> iconModel;
+    };
+
     ExplorerPreviewController();
+    explicit ExplorerPreviewController(Sources sources);
     ~ExplorerPreviewController();
 
     // Reads the selected entry when the list still holds it; false (and
@@ -51,7 +60,16 @@ public:
     // The loaded file's element model; null when none is shown.
     wxlunasvg::Document* Document() const { return m_document.get(); }
 
+    // The preview pane's pictures: the Explorer's file while the Explorer is
+    // in front, else the icon on the canvas; at most 256 pixels a side, or
+    // exactly the size asked for; empty without either.
+    wxBitmap RenderBitmap() const;
+    wxBitmap RenderBitmapAtSize(int width, int height) const;
+
 private:
+    wxlunasvg::Document* PictureSource(int& width, int& height) const;
+
+    Sources m_sources;
     ExplorerPreviewEntry m_entry;
     std::uint64_t m_revision = 0;
     std::uint64_t m_generation = 0;

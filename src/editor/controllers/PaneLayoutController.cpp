@@ -1,5 +1,6 @@
 #include "editor/controllers/PaneLayoutController.h"
 
+#include <cstddef>
 #include <optional>
 
 #include <wx/aui/framemanager.h>
@@ -110,6 +111,32 @@ void PaneLayoutController::StoreAtClose()
 {
     if (!m_explorerLayoutActive)
         Store(m_aui.SavePerspective().utf8_string());
+}
+
+void PaneLayoutController::EnterFocusMode()
+{
+    if (m_focusModeActive)
+        return;
+    m_beforeFocusMode = Capture();
+    Visibility hidden = m_beforeFocusMode;
+    // Every pane but the canvas.
+    for (std::size_t i = 1; i < hidden.size(); ++i)
+        hidden[i] = false;
+    Apply(hidden);
+    m_focusModeActive = true;
+    m_aui.Update();
+}
+
+void PaneLayoutController::LeaveFocusMode()
+{
+    if (!m_focusModeActive)
+        return;
+    m_focusModeActive = false;
+    Visibility visible = Capture();
+    for (std::size_t i = 1; i < visible.size(); ++i)
+        visible[i] = m_beforeFocusMode[i];
+    Apply(visible);
+    m_aui.Update();
 }
 
 }  // namespace sw

@@ -31,6 +31,14 @@ public:
     // stored layout shows them. False when the layout was already in force.
     bool ApplyWorkspace(bool explorer, const Visibility* beforeFocusMode);
     bool IsExplorerLayoutActive() const { return m_explorerLayoutActive; }
+    // Focus Mode: hiding remembers which of the tool, control, colour,
+    // preview and layers panes were shown and leaves only the canvas;
+    // restoring shows them again. Each is nothing when already so.
+    void EnterFocusMode();
+    void LeaveFocusMode();
+    bool IsFocusModeActive() const { return m_focusModeActive; }
+    // What Focus Mode hid, for ApplyWorkspace; null outside Focus Mode.
+    const Visibility* BeforeFocusMode() const { return m_focusModeActive ? &m_beforeFocusMode : nullptr; }
     // While the Explorer layout is active: the Editor layout to the store.
     void SaveEditorLayout();
     // At the window's end: the Editor layout to the store, unless the
@@ -46,6 +54,8 @@ private:
     Visibility m_editorVisibility{};
     Visibility m_focusAdjustedVisibility{};
     std::string m_editorPerspective;
+    bool m_focusModeActive = false;
+    Visibility m_beforeFocusMode{};
 };
 
 }  // namespace sw

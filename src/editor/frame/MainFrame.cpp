@@ -1,5 +1,5 @@
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
@@ -18,7 +18,6 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
-#include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
@@ -27,8 +26,15 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -36,6 +42,7 @@
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
+#include "editor/frame/ProgramVersion.h"
 #include "editor/controllers/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
@@ -156,7 +163,7 @@ public:
     void RefreshDocumentViews() override
     {
         m_frame->RepaintCanvas();
-        m_frame->RefreshSourceCodeWindow();
+        m_frame->SourceWindow().Refresh();
     }
     void RepaintCanvas() override { m_frame->RepaintCanvas(); }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
@@ -223,9 +230,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
     m_actions = std::make_unique<ActionBinding>(*this);
-    m_explorerPreview = std::make_unique<ExplorerPreviewController>();
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>(ExplorerPreviewController::Sources{
+        [this] { return IsExplorerShown(); },
+        [this]() -> wxlunasvg::Document* {
+            qvSvgDocument* document = ActiveDocument();
+            return document ? document->GetElementModel() : nullptr;
+        }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
+    MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);
     // The scale every fixed size below is multiplied by.
@@ -279,7 +292,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     workspaceHost.firstFolder = m_options.explorerFolder;
     m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
     BuildStatusBar();
-    CreateZoomChoice();
+    m_zoomBox = std::make_unique<ZoomBoxController>(
+        *GetStatusBar(),
+        ZoomBoxController::Host{[this] { return m_canvas; },
+                                [this](const wxString& text) { return m_zoomTools->ApplyZoomText(text); },
+                                [this](const wxString& text) { SetStatusText(text, 0); }});
     ApplyInterfaceThemeColours();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
@@ -292,13 +309,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             QueueCanvasFocusAtRest();
         event.Skip();
     });
-    BindDocumentEvents();
-    m_roadSeams = std::make_shared<DocumentRoadSeams>();
-    LoadLastFolders();
-    m_canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        ++m_canvasPaints;
-        event.Skip();
-    });
+    m_documents->Bind();
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     BindToolsEvents();
     BindPathToolsEvents();
     BindCommandTable();
@@ -328,7 +340,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (options.startInExplorer) {
         startup = 0;
     } else if (!options.startupFile.empty()) {
-        m_pendingOpenPath = options.startupFile;
+        m_documents->SetPendingOpenPath(options.startupFile);
         startup = kCommandOpen;
     } else if (options.newDocumentAtStartup) {
         startup = kCommandNew;
@@ -338,13 +350,23 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
-    StartExplorerClipboardMonitoring();
+    m_clipboard = std::make_unique<ClipboardWatch>(*this);
+    m_preferences = std::make_unique<PreferencesController>(PreferencesController::Host{
+        this,
+        [this] {
+            if (m_controlBar)
+                m_controlBar->SetWorkspace(IsExplorerShown());
+        },
+        [this] {
+            if (m_canvas)
+                m_canvas->Refresh(true);
+        }});
     if (options.startInExplorer)
         SwitchToExplorerWorkspace();
     m_recovery = std::make_unique<RecoveryController>(
         *this, RecoveryController::Host{[this] { return ActiveDocument(); },
-                                        [this](const wxString& path) { return OpenRecoveryCopy(path); }});
-    BindSaveAllEvents();
+                                        [this](const wxString& path) { return m_documents->OpenRecoveryCopy(path); }});
+    m_documents->BindSaveAll();
 }
 
 IconExplorerPage* MainFrame::GetExplorerPage() const
@@ -364,13 +386,14 @@ MainFrame::~MainFrame()
 {
     // Before the window goes: unsaved work whose close was never agreed to
     // keeps its auto-save copy.
-    if (m_recovery && !m_closeAccepted)
+    const bool closeAccepted = m_documents->IsCloseAccepted();
+    if (m_recovery && !closeAccepted)
         m_recovery->KeepCopyOfUnsavedWork();
     m_workspaceState->closed = true;
     // Other windows stop seeing this one before anything else goes.
-    m_saveAll.reset();
-    CloseInlineSvgSessionOwner(m_closeAccepted ? "window_closed" : "owner_destroyed");
-    m_clipboardListener.Release();
+    m_documents->StopSaveAllCoordination();
+    m_documents->CloseInlineSvgSessionOwner(closeAccepted ? "window_closed" : "owner_destroyed");
+    m_clipboard->Stop();
     TearDownWorkspaces();
     m_menus->Dispose();
     InstallEditorHost(nullptr);
@@ -512,10 +535,74 @@ void MainFrame::OnFirstShow(wxShowEvent& event)
     if (event.IsShown() && !m_shownOnce) {
         m_shownOnce = true;
         m_aui.Update();
-        RetryPendingViewport();
+        m_documents->RetryPendingViewport();
         QueueCanvasFocusAtRest();
     }
     event.Skip();
+}
+
+void MainFrame::MakeDocumentController()
+{
+    DocumentController::Host host;
+    host.window = this;
+    host.canvas = [this] { return m_canvas; };
+    host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+    host.sourceWindow = m_sourceWindow.get();
+    host.recovery = [this] { return m_recovery.get(); };
+    host.version = FormatVersion(kProgramVersionMajor, kProgramVersionMinor).utf8_string();
+    host.defaultDocWidth = m_options.defaultDocWidth;
+    host.defaultDocHeight = m_options.defaultDocHeight;
+    host.syncWorkspacePage = [this] { SyncWorkspacePage(); };
+    host.layout = [this] {
+        if (m_book)
+            m_book->Layout();
+        Layout();
+    };
+    host.updateTitle = [this] { UpdateTitle(); };
+    host.updateStatusText = [this] { UpdateStatusText(); };
+    host.updateControlBar = [this] { UpdateControlBar(); };
+    host.repaintCanvas = [this] { RepaintCanvas(); };
+    host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+    host.clearLayers = [this] {
+        if (m_layersList)
+            m_layersList->Clear();
+    };
+    host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
+    host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
+    host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
+    host.interactionBlocked = [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); };
+    host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
+    host.shownOnce = [this] { return m_shownOnce; };
+    host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
+    host.reportError = [this](const wxString& message, const wxString& caption) { ReportError(message, caption); };
+    m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
+}
+
+bool MainFrame::NewDocument() { return m_documents->NewDocumentInteractive(); }
+
+bool MainFrame::OpenDocument(const wxString& path) { return m_documents->OpenDocument(path); }
+
+bool MainFrame::SaveDocument() { return m_documents->SaveDocument(); }
+
+bool MainFrame::SaveDocumentAs() { return m_documents->SaveDocumentAs(); }
+
+swsvg::InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
+                                                                       const std::function<bool()>& callerGuard,
+                                                                       const std::function<void()>& beforeQuestion,
+                                                                       bool fromExplorer, bool detectLegacySprites)
+{
+    return m_documents->OpenDocumentPathInteractively(path, callerGuard, beforeQuestion, fromExplorer,
+                                                      detectLegacySprites);
+}
+
+SourceCodeDialog* MainFrame::GetSourceCodeWindow() const { return m_sourceWindow->Window(); }
+
+qvThemedComboBox* MainFrame::GetZoomChoice() const { return m_zoomBox ? m_zoomBox->Box() : nullptr; }
+
+void MainFrame::DoAutoSave()
+{
+    if (m_recovery)
+        m_recovery->DoAutoSave();
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const
@@ -537,7 +624,8 @@ void MainFrame::UpdateStatusText()
                                                  document ? document->GetHeight() : 0);
     // The zoom shows in the zoom box, which covers the third field.
     SetStatusText(wxString(), 2);
-    UpdateZoomChoice();
+    if (m_zoomBox)
+        m_zoomBox->Update();
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);
@@ -577,13 +665,13 @@ void MainFrame::RefreshSelectionInfo()
 
 void MainFrame::UpdateTitle()
 {
-    ReleaseDetachedInlineSvgSessionOwner();
+    m_documents->ReleaseDetachedInlineSvgSessionOwner();
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
     SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified,
                                 m_workspaces ? m_workspaces->FolderTitle() : wxString(), _("Folder \"%s\"")));
-    RefreshExplorerDocumentMarker();
+    m_documents->RefreshExplorerDocumentMarker();
 }
 
 void MainFrame::RepaintCanvas()

@@ -21,15 +21,13 @@
 
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/PaneLayoutController.h"
-#include "editor/documents/DocumentRoad.h"
 #include "editor/controllers/CentralWorkspace.h"
-#include "editor/documents/DocumentRoadSeams.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/frame/ScopedRegistration.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
 
 class qvSvgDocument;
 class wxConfigBase;
@@ -41,7 +39,6 @@ namespace wxlunasvg {
 class Document;
 class SVGElement;
 }  // namespace wxlunasvg
-#include "svg/validation/SourceDiagnostics.h"
 
 namespace sw {
 
@@ -51,7 +48,6 @@ class ElementListPanel;
 class ColorsPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
-struct DiskBaseline;
 class CommandHistory;
 class MainFrameCanvasHost;
 class MainFrameZoomToolHost;
@@ -66,12 +62,7 @@ class MainFrameControlBarWindow;
 class Command;
 class RecoveryController;
 class WorkspaceController;
-// The window's Save All coordination; defined with the Save All command.
-struct SaveAllState;
-struct SaveAllStateDeleter {
-    void operator()(SaveAllState* state) const;
-};
-enum class SaveAllStatus : int;
+class DocumentController;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -103,6 +94,9 @@ public:
     virtual bool CanManageActiveEntry() const = 0;
 };
 
+class ClipboardWatch;
+class ZoomBoxController;
+class PreferencesController;
 class ExplorerMenuController;
 class IconExplorerPage;
 
@@ -114,71 +108,18 @@ public:
     SvgCanvas* GetCanvas() const { return m_canvas; }
     qvSvgDocument* ActiveDocument() const;
 
-    // The File menu's commands; each reports through message boxes of the
-    // installed document services and returns whether it succeeded. New and
-    // Open ask about unsaved changes first (AskToSave).
+    // The File menu's commands; the document road (DocumentController) runs
+    // them. New and Open ask about unsaved changes first.
     bool NewDocument();
     bool OpenDocument(const wxString& path);
     bool SaveDocument();
     bool SaveDocumentAs();
-
-    // --- the document road (MainFrameDocuments.cpp) ---
-    // The one unsaved-changes question: true when the document may be
-    // replaced or closed (nothing to save, discarded, or saved).
-    bool AskToSave(const std::function<void()>& beforeQuestion = {});
-    InteractiveDirtyDocumentChoice AskSaveChangesChoice(const qvSvgDocument& document);
-    InteractiveDocumentSaveResult SaveDocumentAsForPrompt(qvSvgDocument& document);
-    // Every interactive open: already active, open elsewhere, read and
-    // check, replace question, caller guard, attach.
-    InteractiveDocumentOpenResult OpenDocumentPathInteractively(const wxString& path,
+    swsvg::InteractiveDocumentOpenResult OpenDocumentPathInteractively(const wxString& path,
                                                                 const std::function<bool()>& callerGuard = {},
                                                                 const std::function<void()>& beforeQuestion = {},
                                                                 bool fromExplorer = false,
                                                                 bool detectLegacySprites = true);
-    // Takes the document in every case: the canvas shows it (true) or it is
-    // destroyed and the previous document stays (false).
-    bool AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive);
-    // The bytes of a file as an editable document, not yet attached; none
-    // with the reason in `diagnostic`, or with `declined` set when the user
-    // said No to a size question.
-    std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path,
-                                                             bool recovery, swsvg::SvgSourceDiagnostic& diagnostic,
-                                                             bool& declined, bool flatten, bool applyPrecision);
-    // The repair window's load action: the corrected text through the same
-    // open steps; false with the reason when it cannot be opened.
-    bool ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
-    void ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView);
-    // The Explorer's mark on the open file and its icon navigation.
-    void RefreshExplorerDocumentMarker();
-    bool IsDocumentFromExplorer() const { return m_documentFromExplorer; }
-    // An open, Save All or document operation runs, the window is not on
-    // screen or a modal dialog is shown.
-    bool IsDocumentLifecycleBusy() const;
-    // New Icon: the first one of a run without the dialog.
-    bool NewDocumentInteractive();
-    // Without dialogs (MCP, drops): false with the reason in `error`.
-    bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
-    bool SaveDocumentFromMcp(wxString* error);
-    bool SaveDocumentAsFromMcp(const wxString& path, wxString* error);
-    // Findings of the strict checks of the last interactive open.
-    const std::vector<swsvg::SvgSourceDiagnostic>& LastOpenFindings() const { return m_lastOpenFindings; }
-    // The paints of the canvas since the window was made; tests count them.
-    int CanvasPaintCount() const;
-    // The seams of later subsystems the road calls on.
-    void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
-    const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
-    bool IsCloseAccepted() const { return m_closeAccepted; }
-    // After Open of a file: the embedded styles note, unless turned off.
-    void ShowEmbeddedStylesInformation();
-    // The inline IDE session owner of the active document.
-    bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
-                                   wxString& message);
-    void AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error);
-    void CloseInlineSvgSessionOwner(const std::string& reason);
-    void ReleaseDetachedInlineSvgSessionOwner();
-    bool HoldsInlineSessionClaim() const { return m_inlineSessionClaim != nullptr; }
-    // The timer's step: a viewport set-up still waiting is queued again.
-    void RetryPendingViewport();
+    DocumentController& Documents() { return *m_documents; }
 
     void UpdateStatusText();
     void UpdateTitle();
@@ -194,12 +135,7 @@ public:
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
-    // The selected paths with more than one subpath, groups and svg elements
-    // contributing their element children recursively; each element once.
-    std::vector<wxlunasvg::SVGElement*> CollectSelectedCompoundPaths() const;
 
-    // Preferences (F2).
-    void OnPreferences(wxCommandEvent& event);
 
     // --- menus: the bar, its workspace variants, the window's keys and the
     // recent files belong to WorkspaceMenus ---
@@ -210,8 +146,6 @@ public:
     qvFriendlyFileHistory& FileHistory() { return m_menus->FileHistory(); }
     // Puts a file at the top of the recent files and stores the list.
     void NoteRecentFile(const wxString& path) { m_menus->NoteRecentFile(path); }
-    // After a successful save: recent files, title, the code window.
-    void NoteDocumentSaved();
     wxMenu* IconMenu() const { return m_menus->IconMenu(); }
     wxMenu* ExplorerMenu() const { return m_menus->ExplorerMenu(); }
     wxMenu* StylesMenu() const { return m_menus->StylesMenu(); }
@@ -242,15 +176,9 @@ public:
     // closed or the window became active again (a dialog closed), unless a
     // text field holds it; so keys reach the canvas without a click first.
     void QueueCanvasFocusAtRest();
-    bool LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection);
-    void ClearExplorerPreview();
-    ExplorerPreviewState GetExplorerPreviewState() const { return m_explorerPreview->State(); }
-    wxSize ExplorerPreviewSize() const { return m_explorerPreview->Size(); }
+    // The Explorer's previewed file and the preview pane's pictures.
+    ExplorerPreviewController& ExplorerPreview() { return *m_explorerPreview; }
     wxAuiManager& DockingManager() { return m_aui; }
-    // The preview pane's pictures: at most 256 pixels a side, or exactly
-    // the size asked for; empty without a document.
-    wxBitmap RenderPreviewBitmap();
-    wxBitmap RenderPreviewBitmapAtSize(int width, int height);
     int ScreenPpi() const { return m_screenPpi; }
 
     // --- guarded dispatch and the command table (MainFrameDispatch.cpp) ---
@@ -272,9 +200,6 @@ public:
     static const std::vector<CommandEntry>& CommandTable();
     // The row serving `id` for `kind`; null when the table has none.
     static const CommandEntry* FindCommandEntry(wxEventType kind, int id);
-    // A document operation (revert, reload, a Save All step) runs while the
-    // returned scope lives; document-editing commands are refused meanwhile.
-    [[nodiscard]] std::shared_ptr<void> ScopeDocumentOperation();
     // Enabled exactly while the canvas holds a loaded document.
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     // The window was resized: the zoom box follows its field and the canvas
@@ -287,23 +212,19 @@ public:
     static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
     void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
     const FrameSpriteRules* SpriteRules() const { return m_spriteRules.get(); }
-    bool IsFocusModeActive() const { return m_focusModeActive; }
+    bool IsFocusModeActive() const { return m_paneLayout->IsFocusModeActive(); }
     // Focus Mode: hiding remembers which of the tool, control, colour,
     // preview and layers panes were shown; restoring shows them again.
-    void HideWorkspacePanes();
-    void RestoreWorkspacePanes();
+    void HideWorkspacePanes() { m_paneLayout->EnterFocusMode(); }
+    void RestoreWorkspacePanes() { m_paneLayout->LeaveFocusMode(); }
     // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
     // the source code window) and no modal dialog is shown.
     bool CanToggleWorkspacePanes() const;
     // True while a command must not run: a modal dialog is shown, or another
     // window holds the mouse (tolerated when tolerateCapture is set).
     bool IsInteractionBlocked(bool tolerateCapture = false) const;
-    // The clipboard changed hands: the Explorer's clipboard-dependent state
-    // is refreshed once, after the current event.
-    void ScheduleExplorerClipboardUiRefresh();
-    // What that refresh runs; the Explorer installs it when it is built.
-    void SetExplorerClipboardRefresh(std::function<void()> refresh) { m_explorerClipboardRefresh = std::move(refresh); }
-    bool IsListeningToClipboard() const { return m_clipboardListener.IsActive(); }
+    // The Explorer's paste commands follow the clipboard through it.
+    ClipboardWatch& Clipboard() { return *m_clipboard; }
 
     // Another editor asked for this window's document: the Editor workspace
     // and the window to the front.
@@ -312,67 +233,19 @@ public:
     // join as the control bar, layers list and styles panel are built.
     void SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
 
-    // Source repair on open, and the source code window (F3).
-    // The text of the code window's tab of this format; empty without a
-    // document or for a format that cannot be produced.
-    wxString GetSourceCodeText(SourceCodeFormat format) const;
-    // Opens the source code window, or closes it when it is open.
-    void OnViewSvgCode(wxCommandEvent& event);
-    // Brings the open source code window in line with the document.
-    void RefreshSourceCodeWindow();
+    // The source code window (F3).
     SourceCodeDialog* GetSourceCodeWindow() const;
-    // The load action of the repair window (ApplyRepairedSource).
-    bool LoadRepairedSvgSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
-    {
-        return ApplyRepairedSource(text, diagnostic);
-    }
-    // --- Crash recovery and auto-save: RecoveryController ---
+    SourceWindowController& SourceWindow() { return *m_sourceWindow; }
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
     void DoAutoSave();
-    // Opens a recovery copy as unsaved work named after its source; the
-    // document never saves back into the copy.
-    bool OpenRecoveryCopy(const wxString& path);
     RecoveryController& Recovery() { return *m_recovery; }
 
 private:
     std::unique_ptr<SourceWindowController> m_sourceWindow;
 
-    // The document road's state (MainFrameDocuments.cpp).
-    struct OpenContext;
-    std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
-    void FillOpenSteps(OpenContext& context);
-    void BindDocumentEvents();
-    void OnFileOpen();
-    void OnOpenNewWindow(wxCommandEvent& event);
-    void OnFileSaveAs();
-    void OnFileSave();
-    void OnFileClose(wxCommandEvent& event);
-    void OnCloseWindow(wxCloseEvent& event);
+    std::unique_ptr<DocumentController> m_documents;
+    void MakeDocumentController();
     void OnCharHook(wxKeyEvent& event);
-    // Auto Save Icons: the active icon came from the Explorer and has unsaved
-    // changes that are no repaired source.
-    bool IsExplorerAutoSaveDue() const;
-    bool AutoSaveExplorerIconBeforeOpen();
-    bool m_documentFromExplorer = false;
-    bool m_explorerIconNavigation = false;
-    void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
-    void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
-    void ResetViewsForNewDocument(const qvSvgDocument& document);
-    bool m_interactiveOpenInProgress = false;
-    bool m_saveAllInProgress = false;
-    bool m_documentOperationInProgress = false;
-    bool m_closeAccepted = false;
-    std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
-    OpenContext* m_openContext = nullptr;
-    // The recovery copy being opened through the road.
-    wxString m_recoveryOpenPath;
-    std::shared_ptr<DocumentRoadSeams> m_roadSeams;
-    DeferredEditorViewportRequest m_pendingViewportRequest;
-    float m_viewportZoomAtRequest = 0.f;
-    int m_newIconWidth = 0;
-    int m_newIconHeight = 0;
-    int m_canvasPaints = 0;
-    std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
 
     // The layers list (MainFrameLayers.cpp).
     ElementListPanel* CreateLayersList();
@@ -394,10 +267,6 @@ private:
     void TearDownWorkspaces();
     void SyncWorkspacePage();
     void ApplyWorkspaceUi();
-    std::array<bool, 6> CapturePaneVisibility() { return m_paneLayout->Capture(); }
-    void ApplyPaneVisibility(const std::array<bool, 6>& visible) { m_paneLayout->Apply(visible); }
-    void StartExplorerClipboardMonitoring();
-    wxlunasvg::Document* PreviewSource(int& width, int& height) const;
 
     // --- the Explorer page's context menu: ExplorerMenuController ---
 public:
@@ -423,13 +292,6 @@ public:
     // canvas's zoom rectangle; RestorePreviousTool goes back to that tool.
     void ActivateZoomTool();
     void RestorePreviousTool();
-    // The zoom box in the status bar (MainFrameZoomChoice.cpp).
-    void CreateZoomChoice();
-    void PositionZoomChoice();
-    void UpdateZoomChoice();
-    // Applies "250%", "250", "1:1", "Actual" or "Fit Canvas"; false when the
-    // text is no zoom.
-    bool ApplyZoomText(const wxString& text);
     // Clamped to the zoom steps (1 for a value that is not a number), kept
     // in place at the anchor (document units) or at the view centre.
     void SetCanvasZoom(float zoom, const floatPoint* anchor = nullptr);
@@ -456,9 +318,8 @@ public:
     // the reason in `message` (selection untouched) when the list is missing
     // or a serial has no row.
     bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr);
-    qvThemedComboBox* GetZoomChoice() const { return m_zoomChoice; }
-    void CycleLineCap();
-    void CycleLineJoin();
+    // The zoom box in the status bar.
+    qvThemedComboBox* GetZoomChoice() const;
     CommandHistory& GetCommandHistory();
 
 private:
@@ -526,39 +387,16 @@ public:
 private:
     // --- end of path tools ---
 
-    // --- Save All across the user's editor windows (MainFrameSaveAll.cpp) ---
-public:
-    void BindSaveAllEvents();
-    // True when the window takes part in the coordination after the call;
-    // unforced starts are tried at most every 5 s.
-    bool EnsureDocumentWindowCoordinator(bool force);
-    // The timer's step, at most every 500 ms: answers one request of
-    // another window.
-    void AdvanceDocumentWindowCoordinator();
-    // Saves the document for Save All, bringing the window forward first
-    // when asked and the document has unsaved changes.
-    SaveAllStatus SaveActiveDocumentForSaveAll(bool bringForward);
-    bool IsSaveAllInProgress() const { return m_saveAllInProgress; }
-
-private:
-    void OnSaveAll(wxCommandEvent& event);
-    void OnUpdateSaveAll(wxUpdateUIEvent& event);
-    bool IsSaveAllBlocked(bool includeCapture) const;
-    std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
-    // --- end of Save All ---
 
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
     wxString m_displayName;
-    wxString m_pendingOpenPath;
     int m_screenPpi = 96;
     bool m_resolutionChanged = false;
     bool m_shownOnce = false;
     bool m_canvasFocusAtRestQueued = false;
-    qvThemedComboBox* m_zoomChoice = nullptr;
-    wxString m_zoomChoiceText;
-    bool m_zoomChoiceUpdating = false;
+    std::unique_ptr<ZoomBoxController> m_zoomBox;
     wxString m_defaultLayout;
 
     std::unique_ptr<WorkspaceMenus> m_menus;
@@ -570,14 +408,10 @@ private:
     bool m_explorerCommandsDisabled = false;
     std::unique_ptr<PaneLayoutController> m_paneLayout;
     std::unique_ptr<WorkspaceController> m_workspaces;
-    bool m_focusModeActive = false;
-    std::array<bool, 6> m_preFocusVisibility{};
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
-    // Clipboard.
-    ScopedRegistration m_clipboardListener;
-    std::function<void()> m_explorerClipboardRefresh;
-    bool m_clipboardRefreshQueued = false;
+    std::unique_ptr<ClipboardWatch> m_clipboard;
+    std::unique_ptr<PreferencesController> m_preferences;
 
     // Guarded dispatch.
     std::unique_ptr<ActionBinding> m_actions;
@@ -602,9 +436,6 @@ public:
     wxString ChooseOpenPath(const wxString& message, const wxString& folder) override;
 };
 
-// The Save item's label and help follow where Save writes to; the command
-// table's Save row calls it before the row's rules.
-void UpdateSaveMenuLabel(MainFrame& frame, wxUpdateUIEvent& event);
 
 // The main window's status bar field widths at the display scale factor:
 // -1 (stretching), S(150), S(96).

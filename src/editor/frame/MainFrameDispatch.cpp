@@ -11,14 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "common/settings/Settings.h"
 #include "editor/actions/EditorActions.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/CanvasCommandFocus.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {
@@ -38,30 +41,34 @@ bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
     return capture && !tolerateCapture;
 }
 
-void MainFrame::HideWorkspacePanes()
+bool MainFrame::CanToggleWorkspacePanes() const
 {
-    if (m_focusModeActive)
-        return;
-    m_preFocusVisibility = CapturePaneVisibility();
-    std::array<bool, 6> hidden = m_preFocusVisibility;
-    // Every pane but the canvas.
-    for (std::size_t i = 1; i < hidden.size(); ++i)
-        hidden[i] = false;
-    ApplyPaneVisibility(hidden);
-    m_focusModeActive = true;
-    m_aui.Update();
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || !m_canvas || IsModalDialogShown())
+        return false;
+    bool inCanvas = false;
+    const wxWindow* sourceWindow = m_sourceWindow->PlainWindow();
+    for (const wxWindow* at = focus; at; at = at->GetParent()) {
+        if (sourceWindow && at == sourceWindow)
+            return false;
+        if (at == m_canvas)
+            inCanvas = true;
+    }
+    return inCanvas;
 }
 
-void MainFrame::RestoreWorkspacePanes()
+void MainFrame::OnCharHook(wxKeyEvent& event)
 {
-    if (!m_focusModeActive)
+    // Shift+Tab toggles as well; Ctrl+Tab switches workspaces and Alt+Tab
+    // belongs to the desktop.
+    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
+        event.Skip();
         return;
-    m_focusModeActive = false;
-    std::array<bool, 6> visible = CapturePaneVisibility();
-    for (std::size_t i = 1; i < visible.size(); ++i)
-        visible[i] = m_preFocusVisibility[i];
-    ApplyPaneVisibility(visible);
-    m_aui.Update();
+    }
+    if (IsFocusModeActive())
+        RestoreWorkspacePanes();
+    else
+        HideWorkspacePanes();
 }
 
 bool MainFrame::ProcessEvent(wxEvent& event)
@@ -120,8 +127,8 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             return true;
     }
 
-    if (m_focusModeActive && isMenu && action && action->Has(kActionLeavesFocusMode))
-        RestoreWorkspacePanes();
+    if (isMenu && action && action->Has(kActionLeavesFocusMode))
+        m_paneLayout->LeaveFocusMode();
 
     if (m_explorerCommandsDisabled && action && action->Has(kActionEditorOnly)) {
         if (update)
@@ -132,7 +139,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     // Accelerators and the bridge send commands without an update pass
     // first, so the busy state is checked here: an edit must not run while
     // a revert, reload or Save All replaces or writes the document.
-    if (action && action->Has(kActionEditsDocument) && (m_documentOperationInProgress || m_saveAllInProgress)) {
+    if (action && action->Has(kActionEditsDocument) && m_documents->IsDocumentOperationRunning()) {
         if (update)
             update->Enable(false);
         return true;
@@ -224,23 +231,23 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             CommandEntry{wxEVT_SIZE, wxID_ANY, wxID_ANY, nullptr, nullptr,
                          [](MainFrame& f, wxSizeEvent& e) { f.OnSize(e); }},
             // File.
-            command(kCommandNew, kCommandNew, [](MainFrame& f, Menu&) { f.NewDocumentInteractive(); }),
-            command(kCommandOpen, kCommandOpen, [](MainFrame& f, Menu&) { f.OnFileOpen(); }),
+            command(kCommandNew, kCommandNew, [](MainFrame& f, Menu&) { f.m_documents->NewDocumentInteractive(); }),
+            command(kCommandOpen, kCommandOpen, [](MainFrame& f, Menu&) { f.m_documents->OnFileOpen(); }),
             command(kCommandShowRecents, kCommandShowRecents, [](MainFrame& f, Menu&) { f.ShowRecentFilesPopup(); }),
-            command(kCommandSave, kCommandSave, [](MainFrame& f, Menu&) { f.OnFileSave(); }),
-            command(kCommandSaveAs, kCommandSaveAs, [](MainFrame& f, Menu&) { f.OnFileSaveAs(); }),
-            command(kCommandClose, kCommandClose, [](MainFrame& f, Menu& e) { f.OnFileClose(e); }),
+            command(kCommandSave, kCommandSave, [](MainFrame& f, Menu&) { f.m_documents->OnFileSave(); }),
+            command(kCommandSaveAs, kCommandSaveAs, [](MainFrame& f, Menu&) { f.m_documents->SaveDocumentAs(); }),
+            command(kCommandClose, kCommandClose, [](MainFrame& f, Menu&) { f.m_documents->OnFileClose(); }),
             command(kCommandRecentFileFirst, kCommandRecentFileLast,
                     [](MainFrame& f, Menu& e) {
                         const wxString path = f.m_menus->RecentFile(e.GetId());
                         if (!path.empty())
-                            f.OpenDocumentPathInteractively(path);
+                            f.m_documents->OpenDocumentPathInteractively(path);
                     }),
             command(kCommandExit, kCommandExit, [](MainFrame& f, Menu&) { f.Close(); }),
             // Edit.
             command(kCommandUndo, kCommandRedo, [](MainFrame& f, Menu& e) { f.OnUndoRedoCommand(e); }),
             command(kCommandSelectAll, kCommandSelectAll, [](MainFrame& f, Menu& e) { f.OnEditSelectAll(e); }),
-            command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu& e) { f.OnPreferences(e); }),
+            command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
             command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.OnPixelAlignCommand(e); }),
             // Tools and zoom.
@@ -254,11 +261,11 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             // View.
             command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.Workspaces().OnCommand(e); }),
             command(kCommandGrid, kCommandGrid, [](MainFrame& f, Menu& e) { f.OnGridCommand(e); }),
-            command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu& e) { f.OnViewSvgCode(e); }),
+            command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu&) { f.m_sourceWindow->Toggle(); }),
 
             updater(kCommandSave, kCommandSave,
                     [](MainFrame& f, Update& e) {
-                        UpdateSaveMenuLabel(f, e);
+                        f.m_documents->UpdateSaveMenuLabel(e);
                         ApplyRowRules(f, e);
                     }),
             updater(kToolText, kToolText,
@@ -324,7 +331,8 @@ void MainFrame::BindCommandTable()
 
 void MainFrame::OnSize(wxSizeEvent& event)
 {
-    PositionZoomChoice();
+    if (m_zoomBox)
+        m_zoomBox->Position();
     if (m_zoomTools)
         m_zoomTools->ScheduleAutoCenterAfterLayout();
     event.Skip();
@@ -335,16 +343,6 @@ void MainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event)
     // A tool's check mark still follows the tool in use.
     ApplyRowRules(*this, event);
     event.Enable(ActiveDocument() != nullptr);
-}
-
-std::shared_ptr<void> MainFrame::ScopeDocumentOperation()
-{
-    m_documentOperationInProgress = true;
-    wxWeakRef<MainFrame> self(this);
-    return std::shared_ptr<void>(nullptr, [self](void*) {
-        if (self)
-            self->m_documentOperationInProgress = false;
-    });
 }
 
 void MainFrame::ApplyActionRules(wxUpdateUIEvent& event)

@@ -17,17 +17,17 @@
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/LineStyleKeys.h"
 #include "editor/controllers/RecentFilesPopup.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/tools/ToolFactory.h"
-#include "styles/library/DrawingDefaults.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/writer/ValueText.h"
 
 namespace sw {
 
@@ -64,8 +64,8 @@ public:
     void SetFocusedEditingView(wxWindow* view) override { m_frame->m_focusedEditingView = view; }
     void HideWorkspacePanes() override { m_frame->HideWorkspacePanes(); }
     void RestoreWorkspacePanes() override { m_frame->RestoreWorkspacePanes(); }
-    void CycleLineCap() override { m_frame->CycleLineCap(); }
-    void CycleLineJoin() override { m_frame->CycleLineJoin(); }
+    void CycleLineCap() override { m_frame->SetStatusText(sw::CycleLineCap(), 0); }
+    void CycleLineJoin() override { m_frame->SetStatusText(sw::CycleLineJoin(), 0); }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
     void QueueStylesAvailabilityRefresh() override { m_frame->QueueStylesAvailabilityRefresh(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
@@ -186,7 +186,7 @@ bool MainFrame::CanInsertIntoEditor() const
     const qvSvgDocument* document = ActiveDocument();
     if (!document || !document->GetElementModel() || IsExplorerShown())
         return false;
-    if (m_documentOperationInProgress || m_saveAllInProgress || m_workspaceState->closed || IsModalDialogShown())
+    if (m_documents->IsDocumentOperationRunning() || m_workspaceState->closed || IsModalDialogShown())
         return false;
     return !document->GetSpriteSession() || document->IsActiveSpriteEntry();
 }
@@ -336,31 +336,15 @@ void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
     UpdateTitle();
 }
 
-void MainFrame::CycleLineCap()
-{
-    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    options.lineCap = (options.lineCap + 1) % 3;
-    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linecap"));
-    SetStatusText(_("Line cap:") + wxS(" ") + swsvg::LineCapName(options.lineCap), 0);
-}
-
-void MainFrame::CycleLineJoin()
-{
-    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    options.lineJoin = (options.lineJoin + 1) % 3;
-    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linejoin"));
-    SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(options.lineJoin), 0);
-}
-
 void MainFrame::OnToolsTimer()
 {
     // The inline owner check, the Save All step and the viewport
     // re-schedule ride on this timer until the window's own 100 ms timer
     // takes them.
     if (!m_workspaceState->closed)
-        ReleaseDetachedInlineSvgSessionOwner();
-    AdvanceDocumentWindowCoordinator();
-    RetryPendingViewport();
+        m_documents->ReleaseDetachedInlineSvgSessionOwner();
+    m_documents->AdvanceDocumentWindowCoordinator();
+    m_documents->RetryPendingViewport();
     m_canvas->UpdateInfoMessagePopup();
 }
 

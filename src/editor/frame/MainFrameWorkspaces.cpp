@@ -13,11 +13,10 @@
 #include <wx/simplebook.h>
 #include <wx/toplevel.h>
 
-#include "common/files/SourceFile.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/CanvasCommandFocus.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -45,7 +44,7 @@ void MainFrame::SyncWorkspacePage()
             m_book->ChangeSelection(page);
     }
     // Before the first show the show handler lays the panes out.
-    if (m_paneLayout->ApplyWorkspace(explorer, m_focusModeActive ? &m_preFocusVisibility : nullptr) && m_shownOnce)
+    if (m_paneLayout->ApplyWorkspace(explorer, m_paneLayout->BeforeFocusMode()) && m_shownOnce)
         m_aui.Update();
     ApplyWorkspaceUi();
     if (m_layersList)
@@ -63,7 +62,7 @@ void MainFrame::ApplyWorkspaceUi()
         m_controlBar->SetWorkspace(explorer);
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
-        ClearExplorerPreview();
+        m_explorerPreview->Clear();
         if (m_workspaces->TakeExplorerStatus()) {
             if (GetStatusBar()) {
                 SetStatusText(wxString(), 0);
@@ -149,20 +148,13 @@ void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
     });
 }
 
-bool MainFrame::LoadExplorerPreview(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
-{
-    return m_explorerPreview->Load(model, selection);
-}
-
-void MainFrame::ClearExplorerPreview() { m_explorerPreview->Clear(); }
-
 void MainFrame::TearDownWorkspaces()
 {
     detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
     IncrementTransitionCounter(state.transitionCounter);
     state.generation = 0;
     state.closed = true;
-    ClearExplorerPreview();
+    m_explorerPreview->Clear();
     m_paneLayout->StoreAtClose();
 }
 

@@ -23,6 +23,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/controllers/ZoomToolController.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
@@ -226,7 +227,7 @@ TEST_F(CommandTableTest, BusyDocumentOperationRefusesEditsSilently)
     const std::size_t steps = frame->GetCommandHistory().UndoCount();
     ASSERT_GE(steps, 0u);
     {
-        std::shared_ptr<void> busy = frame->ScopeDocumentOperation();
+        std::shared_ptr<void> busy = frame->Documents().ScopeDocumentOperation();
         wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
         sw::MainFrame::ProcessCommandEventSafely(frame, undo);
         Settle(3);

@@ -16,6 +16,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -193,7 +194,7 @@ protected:
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetDocumentRoadSeams(seams);
+        frame->Documents().SetDocumentRoadSeams(seams);
         frame->SetSize(1000, 700);
         frame->Show();
         Settle(20);
@@ -331,7 +332,7 @@ TEST_F(DocumentRoadTest, SourceWarningsBox)
     EXPECT_TRUE(services->boxes[0].message.StartsWith(
         "Additional SVG checks found warnings in this file.\nYou can review the source before opening the icon."));
     EXPECT_TRUE(services->boxes[0].message.EndsWith("You can re-enable strict checking in Preferences > SVG Code."));
-    EXPECT_FALSE(frame->LastOpenFindings().empty());
+    EXPECT_FALSE(frame->Documents().LastOpenFindings().empty());
     EXPECT_TRUE(sw::CurrentSettings().strictSvgSyntaxWhenOpeningIcons) << "Cancel ignores the check box";
 
     services->boxes.clear();
@@ -371,7 +372,7 @@ TEST_F(DocumentRoadTest, NothingWithUnsavedChangesIsReplacedWithoutAsking)
 
     // New and Close ask too.
     services->boxes.clear();
-    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_FALSE(frame->Documents().NewDocumentInteractive());
     wxCommandEvent close(wxEVT_MENU, sw::kCommandClose);
     frame->GetEventHandler()->ProcessEvent(close);
     EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes", "Unsaved Changes"}));
@@ -390,12 +391,12 @@ TEST_F(DocumentRoadTest, NothingWithUnsavedChangesIsReplacedWithoutAsking)
 
 TEST_F(DocumentRoadTest, YesOnAnUntitledIconThenCancelInSaveAs)
 {
-    ASSERT_TRUE(frame->NewDocumentInteractive());
+    ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
     frame->ActiveDocument()->NoteChange();
     frame->UpdateTitle();
     EXPECT_EQ(frame->GetTitle().Right(1), "*");
     services->answers = {{wxS("Unsaved Changes"), wxYES}};
-    EXPECT_FALSE(frame->AskToSave());
+    EXPECT_FALSE(frame->Documents().AskToSave());
     EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"})) << "no failure box";
     EXPECT_TRUE(frame->ActiveDocument()->IsModified());
 }
@@ -412,7 +413,7 @@ TEST_F(DocumentRoadTest, AWriteFailureIsShownAndStopsTheAction)
     fs::remove_all(sub);
     // "Recreate Original", which cannot be written into a folder that is gone.
     services->answers = {{wxS("Unsaved Changes"), wxYES}, {wxS("SVG Save Conflict"), wxNO}, {wxString(), wxOK}};
-    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_FALSE(frame->Documents().NewDocumentInteractive());
     ASSERT_FALSE(services->boxes.empty());
     EXPECT_EQ(services->boxes.back().message, "Save operation failed. Operation canceled.");
     EXPECT_EQ(frame->ActiveDocument(), document);
@@ -425,7 +426,7 @@ TEST_F(DocumentRoadTest, NewIcons)
     // (earlier tests of this program may have turned the dialog on).
     const bool firstOfRun = !sw::IsNewDocumentDialogEnabled();
     const int number = sw::PeekUntitledDocumentNumber();
-    ASSERT_TRUE(frame->NewDocumentInteractive());
+    ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
     EXPECT_EQ(seams->dialogCalls, firstOfRun ? 0 : 1);
     seams->dialogCalls = 0;
     EXPECT_TRUE(services->boxes.empty());
@@ -439,23 +440,23 @@ TEST_F(DocumentRoadTest, NewIcons)
     // A cancelled dialog uses up a number and asks nothing.
     document->NoteChange();
     seams->dialogAccepts = false;
-    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_FALSE(frame->Documents().NewDocumentInteractive());
     EXPECT_EQ(seams->dialogCalls, 1);
     EXPECT_TRUE(services->boxes.empty());
     EXPECT_EQ(sw::PeekUntitledDocumentNumber(), number + 2);
 
     // The question follows the dialog's OK.
     seams->dialogAccepts = true;
-    EXPECT_FALSE(frame->NewDocumentInteractive());
+    EXPECT_FALSE(frame->Documents().NewDocumentInteractive());
     EXPECT_EQ(seams->dialogCalls, 2);
     EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
     EXPECT_EQ(frame->ActiveDocument(), document);
 
     // Without dialogs.
     wxString error;
-    EXPECT_FALSE(frame->CreateNewDocument(wxString(), 0, 0, false, &error));
+    EXPECT_FALSE(frame->Documents().CreateNewDocument(wxString(), 0, 0, false, &error));
     EXPECT_EQ(error, "Document has unsaved changes.");
-    EXPECT_TRUE(frame->CreateNewDocument(wxString(), 0, 0, true, &error));
+    EXPECT_TRUE(frame->Documents().CreateNewDocument(wxString(), 0, 0, true, &error));
     EXPECT_FLOAT_EQ(frame->ActiveDocument()->GetWidth(), 32);
     EXPECT_FALSE(frame->ActiveDocument()->IsModified());
 }
@@ -475,25 +476,25 @@ TEST_F(DocumentRoadTest, CloseLeavesAnEmptyCanvas)
 TEST_F(DocumentRoadTest, McpSavesAnswerInText)
 {
     wxString error;
-    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    EXPECT_FALSE(frame->Documents().SaveDocumentFromMcp(&error));
     EXPECT_EQ(error, "No document loaded.");
-    EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxString(), &error));
+    EXPECT_FALSE(frame->Documents().SaveDocumentAsFromMcp(wxString(), &error));
     EXPECT_EQ(error, "Missing file path.");
-    EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxS("/tmp/x.svg"), &error));
+    EXPECT_FALSE(frame->Documents().SaveDocumentAsFromMcp(wxS("/tmp/x.svg"), &error));
     EXPECT_EQ(error, "No document loaded.");
 
-    ASSERT_TRUE(frame->NewDocumentInteractive());
-    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
+    EXPECT_FALSE(frame->Documents().SaveDocumentFromMcp(&error));
     EXPECT_EQ(error, "Document has no path. Use saveAs.");
     for (const char* refused : {"icon.svg", "~/icon.svg"}) {
-        EXPECT_FALSE(frame->SaveDocumentAsFromMcp(wxString::FromUTF8(refused), &error));
+        EXPECT_FALSE(frame->Documents().SaveDocumentAsFromMcp(wxString::FromUTF8(refused), &error));
         EXPECT_TRUE(error.StartsWith("Path is not an absolute path.")) << error;
     }
     EXPECT_FALSE(fs::exists("icon.svg"));
 
     // An absolute path is what every path here is.
     const fs::path target = folder / "saved.svg";
-    EXPECT_TRUE(frame->SaveDocumentAsFromMcp(wxString::FromUTF8(target.string()), &error)) << error;
+    EXPECT_TRUE(frame->Documents().SaveDocumentAsFromMcp(wxString::FromUTF8(target.string()), &error)) << error;
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(sw::DocumentFolders().saveAs, wxString::FromUTF8(folder.string()));
     EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - saved.svg");
@@ -502,7 +503,7 @@ TEST_F(DocumentRoadTest, McpSavesAnswerInText)
     frame->ActiveDocument()->NoteChange();
     std::ofstream(target) << Svg("viewBox=\"0 0 48 48\"");
     services->boxes.clear();
-    EXPECT_FALSE(frame->SaveDocumentFromMcp(&error));
+    EXPECT_FALSE(frame->Documents().SaveDocumentFromMcp(&error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(services->boxes.empty());
 }
@@ -549,20 +550,20 @@ TEST_F(DocumentRoadTest, InlineClaimsPublishOnlyWhatWasAttached)
     seams->claimOutcome = sw::InlineClaimOutcome::Claimed;
     ASSERT_EQ(Open(Write("a.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
     EXPECT_EQ(log, (std::vector<std::string>{"open:attached"}));
-    EXPECT_TRUE(frame->HoldsInlineSessionClaim());
+    EXPECT_TRUE(frame->Documents().HoldsInlineSessionClaim());
     // The document no longer belongs to the claim: the title update
     // releases it.
     seams->claimMatches = false;
     frame->UpdateTitle();
     EXPECT_EQ(log, (std::vector<std::string>{"open:attached", "closed:document_detached"}));
-    EXPECT_FALSE(frame->HoldsInlineSessionClaim());
+    EXPECT_FALSE(frame->Documents().HoldsInlineSessionClaim());
 
     // A claim that was never attached closes without a record.
     log.clear();
     seams->claimMatches = true;
     seams->claimClosedAlready = true;
     ASSERT_EQ(Open(Write("b.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
-    frame->CloseInlineSvgSessionOwner("document_detached");
+    frame->Documents().CloseInlineSvgSessionOwner("document_detached");
     EXPECT_TRUE(log.empty());
 }
 
@@ -609,17 +610,17 @@ TEST_F(DocumentRoadTest, TheRepairWindowKeepsItsTextWhileTheRepairCannotBeOpened
         wx_gui_test::KeepWindowShot(dialog, wxS("repair-window"));
         swsvg::SvgSourceDiagnostic why;
         // Text that still fails keeps the window open with its reason.
-        EXPECT_FALSE(frame->ApplyRepairedSource(wxString::FromUTF8(broken), why));
+        EXPECT_FALSE(frame->Documents().ApplyRepairedSource(wxString::FromUTF8(broken), why));
         codes.push_back(why.code);
         // The same file became the active document meanwhile.
         auto same = std::make_unique<qvSvgDocument>();
         ASSERT_TRUE(same->LoadFromData(repaired, path, true));
-        ASSERT_TRUE(frame->AttachLoadedDocument(std::move(same), path, true));
-        EXPECT_FALSE(frame->ApplyRepairedSource(repaired, why));
+        ASSERT_TRUE(frame->Documents().AttachLoadedDocument(std::move(same), path, true));
+        EXPECT_FALSE(frame->Documents().ApplyRepairedSource(repaired, why));
         codes.push_back(why.code);
         // Another file active again: the repair opens, modified.
-        ASSERT_TRUE(frame->CreateNewDocument(wxString(), 0, 0, true, nullptr));
-        EXPECT_TRUE(frame->ApplyRepairedSource(repaired, why));
+        ASSERT_TRUE(frame->Documents().CreateNewDocument(wxString(), 0, 0, true, nullptr));
+        EXPECT_TRUE(frame->Documents().ApplyRepairedSource(repaired, why));
         modifiedAfterRepair = frame->ActiveDocument() && frame->ActiveDocument()->IsModified();
         dialog->EndModal(wxID_OK);
     });
@@ -637,9 +638,9 @@ TEST_F(DocumentRoadTest, TheAttachPaintsTheCanvasOnce)
 {
     const wxString path = Write("icon.svg", Svg("viewBox=\"0 0 24 24\""));
     Settle(20);
-    const int before = frame->CanvasPaintCount();
+    const int before = frame->Documents().CanvasPaintCount();
     ASSERT_EQ(frame->OpenDocumentPathInteractively(path), Result::Opened);
-    EXPECT_LE(frame->CanvasPaintCount() - before, 1) << "the views catch up while the canvas is frozen";
+    EXPECT_LE(frame->Documents().CanvasPaintCount() - before, 1) << "the views catch up while the canvas is frozen";
 }
 
 TEST_F(DocumentRoadTest, LegacySpriteSheetsAreOfferedOnlyToPlainOpens)
@@ -732,7 +733,7 @@ TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn
     };
     auto editFirst = [&] {
         EXPECT_EQ(openFromExplorer(first), Result::Opened);
-        EXPECT_TRUE(frame->IsDocumentFromExplorer());
+        EXPECT_TRUE(frame->Documents().IsDocumentFromExplorer());
         frame->ActiveDocument()->NoteChange();
         services->boxes.clear();
     };
@@ -797,7 +798,7 @@ TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn
     // A plain open leaves the Explorer's navigation.
     services->answers = {{wxS("Unsaved Changes"), wxNO}};
     EXPECT_EQ(Open(second), Result::Opened);
-    EXPECT_FALSE(frame->IsDocumentFromExplorer());
+    EXPECT_FALSE(frame->Documents().IsDocumentFromExplorer());
     EXPECT_EQ(seams->marks.back(), second.utf8_string() + " saved");
 }
 

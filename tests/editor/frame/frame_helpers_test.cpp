@@ -18,7 +18,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/controllers/CentralWorkspace.h"
-#include "editor/frame/FileManagerFolder.h"
+#include "editor/controllers/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgramVersion.h"
 #include "editor/canvas/ZoomText.h"
@@ -230,15 +230,15 @@ TEST(ExplorerPreviewTest, FilesOutsideTheLoadersLimitsShowTheFailedState)
         SCOPED_TRACE(c.name);
         const sw::ExplorerPreviewEntry entry{std::string("key-") + c.name, write(c.name, c.bytes), c.name};
         const OneEntryModel model(entry);
-        EXPECT_EQ(frame->LoadExplorerPreview(model, {entry.key, std::string(), entry.name}), c.shown);
-        EXPECT_EQ(frame->GetExplorerPreviewState(),
+        EXPECT_EQ(frame->ExplorerPreview().Load(model, {entry.key, std::string(), entry.name}), c.shown);
+        EXPECT_EQ(frame->ExplorerPreview().State(),
                   c.shown ? sw::ExplorerPreviewState::Shown : sw::ExplorerPreviewState::Failed);
-        EXPECT_EQ(frame->ExplorerPreviewSize(), wxSize(c.width, c.height));
+        EXPECT_EQ(frame->ExplorerPreview().Size(), wxSize(c.width, c.height));
     }
     // A selection the list no longer has clears the preview.
     const OneEntryModel model({"key", write("x.svg", "<svg/>"), "x.svg"});
-    EXPECT_FALSE(frame->LoadExplorerPreview(model, {"key", std::string(), "X.svg"}));
-    EXPECT_EQ(frame->GetExplorerPreviewState(), sw::ExplorerPreviewState::None);
+    EXPECT_FALSE(frame->ExplorerPreview().Load(model, {"key", std::string(), "X.svg"}));
+    EXPECT_EQ(frame->ExplorerPreview().State(), sw::ExplorerPreviewState::None);
     frame->Destroy();
     wxYield();
     fs::remove_all(folder);
@@ -271,7 +271,7 @@ TEST(PreviewRendererTest, PreviewsFitIn256AndShowCurrentColorOnTheirBackground)
                 wxYield();
             ASSERT_NE(frame->ActiveDocument(), nullptr);
             const std::string colour = frame->ActiveDocument()->GetElementModel()->rootElement()->getAttribute("color");
-            const wxBitmap preview = frame->RenderPreviewBitmap();
+            const wxBitmap preview = frame->ExplorerPreview().RenderBitmap();
             ASSERT_TRUE(preview.IsOk());
             EXPECT_EQ(preview.GetSize(), c.expected);
             const wxImage image = preview.ConvertToImage();
@@ -279,7 +279,7 @@ TEST(PreviewRendererTest, PreviewsFitIn256AndShowCurrentColorOnTheirBackground)
             EXPECT_EQ(image.GetRed(0, 0), expected);
             EXPECT_EQ(frame->ActiveDocument()->GetElementModel()->rootElement()->getAttribute("color"), colour)
                 << "the colour comes back after rendering";
-            EXPECT_EQ(frame->RenderPreviewBitmapAtSize(40, 12).GetSize(), wxSize(40, 12));
+            EXPECT_EQ(frame->ExplorerPreview().RenderBitmapAtSize(40, 12).GetSize(), wxSize(40, 12));
             frame->Destroy();
             wxYield();
         }

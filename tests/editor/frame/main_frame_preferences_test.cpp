@@ -13,7 +13,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/frame/PreferencesSheetService.h"
+#include "editor/controllers/PreferencesSheetService.h"
 #include "frame_wx_app.h"
 
 namespace {

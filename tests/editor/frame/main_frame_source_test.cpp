@@ -17,6 +17,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
@@ -208,10 +210,10 @@ TEST_F(MainFrameSourceTest, LoadingRepairedTextRefusesWhatStillFails)
 {
     swsvg::SvgSourceDiagnostic why;
     // Text that fails its checks gives its first finding.
-    EXPECT_FALSE(frame->LoadRepairedSvgSource(wxString::FromUTF8(kBroken), why));
+    EXPECT_FALSE(frame->Documents().ApplyRepairedSource(wxString::FromUTF8(kBroken), why));
     EXPECT_EQ(why.code, "svg.source.xml");
     // Valid text with no open under repair cannot be loaded anywhere.
-    EXPECT_FALSE(frame->LoadRepairedSvgSource(wxString::FromUTF8(kRepaired), why));
+    EXPECT_FALSE(frame->Documents().ApplyRepairedSource(wxString::FromUTF8(kRepaired), why));
     EXPECT_EQ(why.code, "svg.import.failed");
     EXPECT_EQ(why.message, "The repaired SVG could not be loaded into the Editor.");
     EXPECT_EQ(frame->ActiveDocument(), nullptr);
@@ -219,7 +221,7 @@ TEST_F(MainFrameSourceTest, LoadingRepairedTextRefusesWhatStillFails)
 
 TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
 {
-    EXPECT_TRUE(frame->GetSourceCodeText(sw::SourceCodeFormat::Svg).empty()) << "no document";
+    EXPECT_TRUE(frame->SourceWindow().Text(sw::SourceCodeFormat::Svg).empty()) << "no document";
     const fs::path path =
         Write("named.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"my icon\" width=\"24\" height=\"24\" "
                            "viewBox=\"0 0 24 24\">\n<path d=\"M2 2H22V22H2Z\" fill=\"#2060d0\"/>\n</svg>\n");
@@ -240,7 +242,7 @@ TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
-        const wxString text = frame->GetSourceCodeText(c.format);
+        const wxString text = frame->SourceWindow().Text(c.format);
         if (*c.contains == '\0') {
             EXPECT_TRUE(text.empty());
             continue;
@@ -250,8 +252,8 @@ TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
             EXPECT_FALSE(text.EndsWith(wxS("\n"))) << "one trailing line feed is dropped";
         }
     }
-    EXPECT_TRUE(frame->GetSourceCodeText(sw::SourceCodeFormat::Svg).StartsWith(wxS("<?xml")));
-    EXPECT_EQ(frame->GetSourceCodeText(sw::SourceCodeFormat::MinifiedSvg).Find('\n'), wxNOT_FOUND);
+    EXPECT_TRUE(frame->SourceWindow().Text(sw::SourceCodeFormat::Svg).StartsWith(wxS("<?xml")));
+    EXPECT_EQ(frame->SourceWindow().Text(sw::SourceCodeFormat::MinifiedSvg).Find('\n'), wxNOT_FOUND);
 }
 
 TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
@@ -305,7 +307,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     click.SetEventObject(indent);
     click.SetInt(0);
     indent->GetEventHandler()->ProcessEvent(click);
-    EXPECT_EQ(view(0)->GetText(), frame->GetSourceCodeText(sw::SourceCodeFormat::Svg));
+    EXPECT_EQ(view(0)->GetText(), frame->SourceWindow().Text(sw::SourceCodeFormat::Svg));
     EXPECT_FALSE(sw::SourceCodeDialog::IndentCode());
 
     // F3 in the window closes it; the next one opens where it was.

@@ -15,6 +15,7 @@
 #include "commands/EditorSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
@@ -298,7 +299,7 @@ TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
     const auto element = [&](const char* id) { return model->getElementById(id).element(); };
     frame->GetLayersList()->SelectElements({element("alone"), element("outer"), element("twice")});
     std::vector<std::string> ids;
-    for (wxlunasvg::SVGElement* path : frame->CollectSelectedCompoundPaths())
+    for (wxlunasvg::SVGElement* path : sw::CollectFillRuleTargets(frame->GetSelection()))
         ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
     EXPECT_EQ(ids, (std::vector<std::string>{"alone", "twice", "deep"}));
 }

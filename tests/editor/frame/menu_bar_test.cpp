@@ -12,6 +12,7 @@
 
 #include <wx/menu.h>
 
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "frame_wx_app.h"
@@ -552,7 +553,7 @@ TEST_F(MenuBarTest, SaveSaveAsAndCloseFollowTheOpenDocument)
     EXPECT_EQ(enabled(), std::make_tuple(false, false, false)) << "no document";
 
     wxString error;
-    ASSERT_TRUE(frame->CreateNewDocument(wxS("rules.svg"), 24, 24, true, &error)) << error;
+    ASSERT_TRUE(frame->Documents().CreateNewDocument(wxS("rules.svg"), 24, 24, true, &error)) << error;
     EXPECT_EQ(enabled(), std::make_tuple(false, true, true)) << "nothing unsaved";
     // The item names where Save writes to, whatever enables it.
     EXPECT_EQ(bar->GetHelpString(sw::kCommandSave), wxS("Save the current SVG file."));

@@ -37,6 +37,7 @@
 
 #include "common/runtime/DocumentWindowRecords.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "frame_fixture.h"
@@ -262,7 +263,7 @@ protected:
         m_frame->GetCanvas()->SetFocus();
         real_input::Pump(100);
         real_input::Key("ctrl+alt+s");
-        ASSERT_TRUE(real_input::PumpUntil([&] { return !m_frame->IsSaveAllInProgress(); }, 60000));
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !m_frame->Documents().IsSaveAllInProgress(); }, 60000));
         real_input::Pump(200);
     }
     bool SaveAllEnabled()
@@ -455,7 +456,7 @@ TEST(SaveAllPeer, RunsAnEditorWindow)
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 20000));
     frame->ActiveDocument()->NoteChange();
     frame->UpdateTitle();
-    ASSERT_TRUE(frame->EnsureDocumentWindowCoordinator(true));
+    ASSERT_TRUE(frame->Documents().EnsureDocumentWindowCoordinator(true));
     auto stopped = [&] { return !stop.empty() && std::filesystem::exists(stop); };
     std::printf("ready\n");
     std::fflush(stdout);

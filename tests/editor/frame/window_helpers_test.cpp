@@ -15,7 +15,7 @@
 #include "editor/documents/AutoSave.h"
 #include "editor/frame/ClipboardFiles.h"
 #include "editor/frame/FillRuleChanges.h"
-#include "editor/frame/ScopedRegistration.h"
+#include "editor/controllers/ScopedRegistration.h"
 #include "editor/frame/UiTransactionIds.h"
 #include "editor/frame/UpdateInformation.h"
 #include "frame_wx_app.h"

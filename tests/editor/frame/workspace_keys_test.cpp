@@ -26,6 +26,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "ui/InterfacePalette.h"
 #include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/ClipboardWatch.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
@@ -420,11 +421,11 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
 TEST_F(WorkspaceKeysTest, ClipboardChangesRefreshTheExplorerOncePerTurn)
 {
     Start();
-    ASSERT_TRUE(frame->IsListeningToClipboard());
+    ASSERT_TRUE(frame->Clipboard().IsListening());
     int refreshes = 0;
-    frame->SetExplorerClipboardRefresh([&] { ++refreshes; });
-    frame->ScheduleExplorerClipboardUiRefresh();
-    frame->ScheduleExplorerClipboardUiRefresh();
+    frame->Clipboard().SetRefresh([&] { ++refreshes; });
+    frame->Clipboard().ScheduleRefresh();
+    frame->Clipboard().ScheduleRefresh();
     Settle(5);
     EXPECT_EQ(refreshes, 1) << "two changes in one turn, one refresh";
 

@@ -1,4 +1,4 @@
-#include "editor/frame/ScopedRegistration.h"
+#include "editor/controllers/ScopedRegistration.h"
 
 #include <utility>
 

@@ -1,7 +1,5 @@
-// The main window's document road: the unsaved-changes question, the one
-// checked sequence every interactive open runs, preparing bytes for
-// editing with the canvas rules, attaching a loaded document, new icons, and
-// the Save, Save As and Close commands with the MCP saves.
+#include "editor/controllers/DocumentController.h"
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -9,49 +7,41 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/simplebook.h>
 #include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
-#include "ui/CanvasInfoMessage.h"
+#include "common/text/TextFiles.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
+#include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/OpenSource.h"
-#include "editor/controllers/ExplorerContextMenu.h"
-#include "editor/frame/TopLevelWindows.h"
-#include "editor/frame/MainFrame.h"
-#include "commands/EditorSelection.h"
-#include "editor/panels/ElementListPanel.h"
-#include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/RecoveryController.h"
-#include "editor/controllers/SourceWindowController.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "ui/CanvasInfoMessage.h"
 
 namespace sw {
 
 namespace {
-
-// The copy another editor left that is offered and not yet answered; empty
-// before the recovery controller exists.
-wxString OfferedRecoveryCopy(const RecoveryController* recovery)
-{
-    return recovery ? recovery->GetRecoveryPath() : wxString();
-}
 
 // Raises and clears one of the window's busy flags, also on an exception.
 class BusyFlag {
@@ -106,7 +96,7 @@ private:
 }  // namespace
 
 // What one interactive open keeps while it runs.
-struct MainFrame::OpenContext {
+struct DocumentController::OpenContext {
     wxString path;
     bool strict = true;
     std::function<bool()> callerGuard;
@@ -126,14 +116,37 @@ struct MainFrame::OpenContext {
     swsvg::InteractiveDocumentOpenSteps steps;
 };
 
-void MainFrame::SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams)
+DocumentController::DocumentController(std::shared_ptr<detail::CentralWorkspaceTransitionState> workspaceState,
+                                       Host host)
+    : m_workspaceState(std::move(workspaceState)), m_host(std::move(host)), m_alive(std::make_shared<bool>(true)),
+      m_roadSeams(std::make_shared<DocumentRoadSeams>())
+{
+}
+
+DocumentController::~DocumentController() = default;
+
+qvSvgDocument* DocumentController::ActiveDocument() const
+{
+    SvgCanvas* canvas = m_host.canvas ? m_host.canvas() : nullptr;
+    return canvas && canvas->HasDocument() ? canvas->GetDocument() : nullptr;
+}
+
+wxString DocumentController::OfferedRecoveryCopy() const
+{
+    // The copy another editor left that is offered and not yet answered;
+    // empty before the recovery controller exists.
+    const RecoveryController* recovery = m_host.recovery();
+    return recovery ? recovery->GetRecoveryPath() : wxString();
+}
+
+void DocumentController::SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams)
 {
     m_roadSeams = seams ? std::move(seams) : std::make_shared<DocumentRoadSeams>();
 }
 
 // ---- Unsaved-changes question ------------------------------------------
 
-bool MainFrame::AskToSave(const std::function<void()>& beforeQuestion)
+bool DocumentController::AskToSave(const std::function<void()>& beforeQuestion)
 {
     qvSvgDocument* document = ActiveDocument();
     SaveChangesPromptSteps steps;
@@ -154,7 +167,7 @@ bool MainFrame::AskToSave(const std::function<void()>& beforeQuestion)
     return RunSaveChangesPrompt(steps);
 }
 
-InteractiveDirtyDocumentChoice MainFrame::AskSaveChangesChoice(const qvSvgDocument& document)
+InteractiveDirtyDocumentChoice DocumentController::AskSaveChangesChoice(const qvSvgDocument& document)
 {
     const wxString text =
         FormatSaveChangesQuestion(document.GetDisplayTitle(), document.GetInlineEditBinding().has_value());
@@ -166,7 +179,7 @@ InteractiveDirtyDocumentChoice MainFrame::AskSaveChangesChoice(const qvSvgDocume
     return InteractiveDirtyDocumentChoice::Cancel;
 }
 
-InteractiveDocumentSaveResult MainFrame::SaveDocumentAsForPrompt(qvSvgDocument& document)
+InteractiveDocumentSaveResult DocumentController::SaveDocumentAsForPrompt(qvSvgDocument& document)
 {
     const wxString path = Services().ChooseSavePath(_("Save SVG file"), document.GetFolder(), document.GetFileName());
     if (path.empty())
@@ -180,16 +193,16 @@ InteractiveDocumentSaveResult MainFrame::SaveDocumentAsForPrompt(qvSvgDocument& 
 
 // ---- Document state -----------------------------------------------------
 
-bool MainFrame::IsDocumentLifecycleBusy() const
+bool DocumentController::IsDocumentLifecycleBusy() const
 {
     if (m_documentOperationInProgress || m_saveAllInProgress || m_interactiveOpenInProgress)
         return true;
-    if (!IsShownOnScreen())
+    if (!m_host.window->IsShownOnScreen())
         return true;
-    return IsInteractionBlocked(true);
+    return m_host.interactionBlocked(true);
 }
 
-void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView)
+void DocumentController::ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView)
 {
     if (reason == DocumentTransitionReason::NewDocument || reason == DocumentTransitionReason::DocumentAttached) {
         m_pendingViewportRequest = DeferredEditorViewportRequest{};
@@ -199,22 +212,20 @@ void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fi
         m_explorerIconNavigation = false;
     }
     const CentralWorkspaceTransitionPlan plan =
-        PlanCentralWorkspaceTransition(static_cast<int>(reason), fitToView ? 1 : 0);
+        sw::PlanCentralWorkspaceTransition(m_workspaceState, static_cast<int>(reason), fitToView ? 1 : 0);
     for (std::size_t i = 0; i < plan.Count(); ++i) {
         switch (plan.Step(i)) {
         case kStepSyncWorkspacePage:
-            SyncWorkspacePage();
+            m_host.syncWorkspacePage();
             break;
         case kStepUpdateTitle:
-            UpdateTitle();
+            m_host.updateTitle();
             break;
         case kStepLayout:
-            if (m_book)
-                m_book->Layout();
-            Layout();
+            m_host.layout();
             break;
         case kStepScheduleViewport:
-            m_viewportZoomAtRequest = m_canvas ? m_canvas->GetZoom() : 0.f;
+            m_viewportZoomAtRequest = m_host.canvas() ? m_host.canvas()->GetZoom() : 0.f;
             ScheduleEditorViewportInitialization(
                 DeferredEditorViewportRequest{plan.ticket, plan.ticket.ViewportMode()});
             break;
@@ -224,7 +235,7 @@ void MainFrame::ApplyDocumentTransition(DocumentTransitionReason reason, bool fi
     }
 }
 
-void MainFrame::RefreshExplorerDocumentMarker()
+void DocumentController::RefreshExplorerDocumentMarker()
 {
     if (!m_roadSeams)
         return;
@@ -233,25 +244,24 @@ void MainFrame::RefreshExplorerDocumentMarker()
                                       document && document->IsModified(), m_explorerIconNavigation && document);
 }
 
-void MainFrame::ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request)
+void DocumentController::ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request)
 {
     m_pendingViewportRequest = request;
-    wxWeakRef<MainFrame> self(this);
-    CallAfter([self, request] {
-        if (self)
-            self->ApplyDeferredEditorViewport(request);
+    std::weak_ptr<bool> alive = m_alive;
+    m_host.window->CallAfter([this, alive, request] {
+        if (!alive.expired())
+            ApplyDeferredEditorViewport(request);
     });
 }
 
-void MainFrame::ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request)
+void DocumentController::ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request)
 {
-    if (!request.ticket.IsCurrent() || !m_shownOnce || !m_canvas || !m_canvas->HasDocument())
+    SvgCanvas* canvas = m_host.canvas();
+    if (!request.ticket.IsCurrent() || !m_host.shownOnce() || !canvas || !canvas->HasDocument())
         return;
-    if (m_book)
-        m_book->Layout();
-    Layout();
-    const wxSize client = m_canvas->GetClientSize();
-    if (!m_canvas->IsShownOnScreen() || client.x <= 0 || client.y <= 0) {
+    m_host.layout();
+    const wxSize client = canvas->GetClientSize();
+    if (!canvas->IsShownOnScreen() || client.x <= 0 || client.y <= 0) {
         // Tried again by the timer while the ticket is current.
         return;
     }
@@ -262,17 +272,17 @@ void MainFrame::ApplyDeferredEditorViewport(const DeferredEditorViewportRequest&
     if (state.current != kWorkspaceEditor)
         return;
     m_pendingViewportRequest = DeferredEditorViewportRequest{};
-    const float zoom = m_canvas->GetZoom();
+    const float zoom = canvas->GetZoom();
     if (!(zoom == m_viewportZoomAtRequest))
         return;  // the user zoomed meanwhile
     const bool fit = request.fit == 1;
-    m_canvas->UpdateLayout(fit);
-    if (fit && m_canvas->GetClientSize() != client)
-        m_canvas->UpdateLayout(true);
-    RepaintCanvas();
+    canvas->UpdateLayout(fit);
+    if (fit && canvas->GetClientSize() != client)
+        canvas->UpdateLayout(true);
+    m_host.repaintCanvas();
 }
 
-void MainFrame::RetryPendingViewport()
+void DocumentController::RetryPendingViewport()
 {
     if (m_pendingViewportRequest.ticket.IsCurrent())
         ScheduleEditorViewportInitialization(m_pendingViewportRequest);
@@ -280,21 +290,21 @@ void MainFrame::RetryPendingViewport()
 
 // ---- Attaching ------------------------------------------------------------
 
-void MainFrame::ResetViewsForNewDocument(const qvSvgDocument& document)
+void DocumentController::ResetViewsForNewDocument(const qvSvgDocument& document)
 {
-    m_history->Clear();
+    m_host.history().Clear();
     IncrementTransitionCounter(m_workspaceState->transitionCounter);
     m_workspaceState->generation = 0;
     // The locks and rows of the previous document go with it.
     ClearSelection();
-    if (m_layersList)
-        m_layersList->Clear();
-    RefreshSelectionInfo();
-    m_canvas->Refresh(true);
+    m_host.clearLayers();
+    m_host.refreshSelectionInfo();
+    m_host.canvas()->Refresh(true);
     CurrentEditorHost().PopulateLayers(document.GetElementModel());
 }
 
-bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive)
+bool DocumentController::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path,
+                                              bool interactive)
 {
     if (!document)
         return false;
@@ -321,11 +331,12 @@ bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, co
         return false;
     }
     // 3-7. One paint after the thaw, whatever the views refresh meanwhile.
-    CanvasFreeze frozen(m_canvas);
-    if (Tool* tool = m_canvas->GetTool())
+    SvgCanvas* canvas = m_host.canvas();
+    CanvasFreeze frozen(canvas);
+    if (Tool* tool = canvas->GetTool())
         tool->Cancel();
     std::unique_ptr<qvSvgDocument> owned = std::move(document);
-    if (!m_canvas->SetDocument(owned))
+    if (!canvas->SetDocument(owned))
         return false;
     qvSvgDocument& attached = *ActiveDocument();
     AdoptInlineSvgSessionOwner(std::move(claim), claimMessage);
@@ -333,18 +344,17 @@ bool MainFrame::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, co
     if (entryIndex)
         m_roadSeams->ActivateSpriteEntry(*entryIndex);
     ProveActiveSource();
-    UpdateStatusText();
-    RefreshSourceCodeWindow();
-    if (!path.empty() && path != OfferedRecoveryCopy(m_recovery.get()) && path != m_recoveryOpenPath &&
-        !IsLaunchedForDeepLink())
-        NoteRecentFile(path);
+    m_host.updateStatusText();
+    m_host.sourceWindow->Refresh();
+    if (!path.empty() && path != OfferedRecoveryCopy() && path != m_recoveryOpenPath && !IsLaunchedForDeepLink())
+        m_host.noteRecentFile(path);
     frozen.Thaw();
     ApplyDocumentTransition(DocumentTransitionReason::DocumentAttached, true);
     return true;
 }
 
-bool MainFrame::PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
-                                          wxString& message)
+bool DocumentController::PrepareInlineSessionClaim(const qvSvgDocument& document,
+                                                   std::unique_ptr<InlineSessionClaim>& claim, wxString& message)
 {
     message.clear();
     claim.reset();
@@ -364,7 +374,7 @@ bool MainFrame::PrepareInlineSessionClaim(const qvSvgDocument& document, std::un
     }
 }
 
-void MainFrame::CloseInlineSvgSessionOwner(const std::string& reason)
+void DocumentController::CloseInlineSvgSessionOwner(const std::string& reason)
 {
     if (!m_inlineSessionClaim)
         return;
@@ -377,7 +387,7 @@ void MainFrame::CloseInlineSvgSessionOwner(const std::string& reason)
     m_inlineSessionClaim.reset();
 }
 
-void MainFrame::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error)
+void DocumentController::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error)
 {
     if (claim) {
         CloseInlineSvgSessionOwner("document_detached");
@@ -404,7 +414,7 @@ void MainFrame::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> c
     }
 }
 
-void MainFrame::ReleaseDetachedInlineSvgSessionOwner()
+void DocumentController::ReleaseDetachedInlineSvgSessionOwner()
 {
     if (!m_inlineSessionClaim)
         return;
@@ -414,20 +424,9 @@ void MainFrame::ReleaseDetachedInlineSvgSessionOwner()
     CloseInlineSvgSessionOwner("document_detached");
 }
 
-// ---- Preparing bytes for editing --------------------------------------------
-
-std::unique_ptr<qvSvgDocument> MainFrame::PrepareDocumentForEditing(const std::string& bytes, const wxString& path,
-                                                                    bool recovery,
-                                                                    swsvg::SvgSourceDiagnostic& diagnostic,
-                                                                    bool& declined, bool flatten, bool applyPrecision)
-{
-    return sw::PrepareDocumentForEditing(bytes, path, recovery, diagnostic, declined, flatten, applyPrecision,
-                                         *m_roadSeams);
-}
-
 // ---- Interactive open ---------------------------------------------------------
 
-void MainFrame::FillOpenSteps(OpenContext& context)
+void DocumentController::FillOpenSteps(OpenContext& context)
 {
     swsvg::InteractiveDocumentOpenSteps& steps = context.steps;
     steps.isAlreadyActive = [this, &context] {
@@ -437,7 +436,7 @@ void MainFrame::FillOpenSteps(OpenContext& context)
     };
     steps.reactivateDocument = [this] {
         ApplyDocumentTransition(DocumentTransitionReason::DocumentReactivated, false);
-        BringFrameToFront(this);
+        BringFrameToFront(m_host.window);
     };
     steps.openedElsewhere = [&context] {
         if (IsSpriteEntryPendingFor(context.path))
@@ -474,10 +473,10 @@ void MainFrame::FillOpenSteps(OpenContext& context)
     steps.onFailed = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenFailed, false); };
 }
 
-InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
-                                                                       const std::function<bool()>& callerGuard,
-                                                                       const std::function<void()>& beforeQuestion,
-                                                                       bool fromExplorer, bool detectLegacySprites)
+InteractiveDocumentOpenResult
+DocumentController::OpenDocumentPathInteractively(const wxString& path, const std::function<bool()>& callerGuard,
+                                                  const std::function<void()>& beforeQuestion, bool fromExplorer,
+                                                  bool detectLegacySprites)
 {
     if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress)
         return InteractiveDocumentOpenResult::Refused;
@@ -522,14 +521,14 @@ InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxS
     return result;
 }
 
-bool MainFrame::IsExplorerAutoSaveDue() const
+bool DocumentController::IsExplorerAutoSaveDue() const
 {
     const qvSvgDocument* document = ActiveDocument();
     return m_documentFromExplorer && document && document->IsModified() && !document->IsMarkedModified() &&
            ExplorerAutoSaveIconsEnabled();
 }
 
-bool MainFrame::AutoSaveExplorerIconBeforeOpen()
+bool DocumentController::AutoSaveExplorerIconBeforeOpen()
 {
     qvSvgDocument* document = ActiveDocument();
     if (!document)
@@ -553,7 +552,7 @@ bool MainFrame::AutoSaveExplorerIconBeforeOpen()
     return true;
 }
 
-std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(OpenContext& context)
+std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentForOpen(OpenContext& context)
 {
     // The preparation reads the text decoded below; bytes that do not
     // decode prepare nothing and leave the decoder's message to the end.
@@ -564,9 +563,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
         const OpenSource& input = context.input;
         if (!input.decodedOk)
             return nullptr;
-        return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery,
-                                                diagnostic, declined, flatten, true, *m_roadSeams,
-                                                &context.checkedTree);
+        return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery, diagnostic,
+                                                declined, flatten, true, *m_roadSeams, &context.checkedTree);
     };
     using Result = InteractiveDocumentOpenResult;
     const wxString& path = context.path;
@@ -578,13 +576,13 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     // auto-save file without its marker; decoding, once for every step
     // below. Sprites are never strict-checked.
     bool recovery = false;
-    for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(m_recovery.get()),
-                               m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+    for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(),
+                                 m_host.recovery() ? m_host.recovery()->GetAutoSavePath() : wxString()})
         if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
             recovery = true;
     wxString readFailure;
     if (!ReadOpenSource(path, recovery, context.input, readFailure)) {
-        ReportError(readFailure, _("Error Opening File"));
+        m_host.reportError(readFailure, _("Error Opening File"));
         return Result::Failed;
     }
     const swsvg::SvgSourceDiagnostic& decodeFailure = context.input.decodeFailure;
@@ -698,7 +696,8 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     // 11. The error box and the repair window.
     context.checkedTree.Clear();
     if (!checkedDecoded && !decodedOk) {
-        ReportError(swsvg::FormatDiagnosticLine(decodeFailure, false) + wxS("\n\n") + path, _("Error Opening File"));
+        m_host.reportError(swsvg::FormatDiagnosticLine(decodeFailure, false) + wxS("\n\n") + path,
+                           _("Error Opening File"));
         return Result::Failed;
     }
     const swsvg::SvgSourceValidationResult check =
@@ -715,21 +714,21 @@ std::optional<InteractiveDocumentOpenResult> MainFrame::LoadDocumentForOpen(Open
     bool accepted = false;
     try {
         swsvg::SvgSourceRepairDialog dialog(
-            this, path, FromUtf8(decoded), firstError,
+            m_host.window, path, FromUtf8(decoded), firstError,
             [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
                 return ApplyRepairedSource(repaired, diagnostic);
             },
             swsvg::OpenCheckOptions(context.strict));
         accepted = dialog.ShowModal() == wxID_OK;
     } catch (const std::exception& failure) {
-        ReportError(wxString::Format(_("The source editor could not be started:\n%s"), FromUtf8(failure.what())),
-                    _("Error Opening File"));
+        m_host.reportError(wxString::Format(_("The source editor could not be started:\n%s"), FromUtf8(failure.what())),
+                           _("Error Opening File"));
         return Result::Failed;
     }
     return accepted ? Result::Opened : Result::Cancelled;
 }
 
-bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
+bool DocumentController::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
 {
     diagnostic = swsvg::SvgSourceDiagnostic();
     OpenContext* context = m_openContext;
@@ -747,7 +746,7 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
         return failed();
     bool declined = false;
     std::unique_ptr<qvSvgDocument> document = PrepareDocumentForEditing(
-        ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined, false, true);
+        ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined, false, true, *m_roadSeams);
     if (!document) {
         if (declined)
             diagnostic = swsvg::SvgSourceDiagnostic();
@@ -785,7 +784,7 @@ bool MainFrame::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagno
     }
 }
 
-void MainFrame::ShowEmbeddedStylesInformation()
+void DocumentController::ShowEmbeddedStylesInformation()
 {
     const qvSvgDocument* document = ActiveDocument();
     if (!document || !document->HasEmbeddedStyles() || document->GetSpriteSession() ||
@@ -817,7 +816,7 @@ void MainFrame::ShowEmbeddedStylesInformation()
 
 // ---- The File commands ----------------------------------------------------------
 
-void MainFrame::OnFileOpen()
+void DocumentController::OnFileOpen()
 {
     wxString path = m_pendingOpenPath;
     m_pendingOpenPath.clear();
@@ -829,7 +828,7 @@ void MainFrame::OnFileOpen()
             return;
         }
     }
-    const wxString offered = OfferedRecoveryCopy(m_recovery.get());
+    const wxString offered = OfferedRecoveryCopy();
     const bool recoveryCopy = !offered.empty() && path == offered;
     if (!recoveryCopy) {
         DocumentFolders().open = FolderOf(path);
@@ -838,10 +837,11 @@ void MainFrame::OnFileOpen()
     if (OpenDocumentPathInteractively(path) != InteractiveDocumentOpenResult::Opened)
         return;
     EnableNewDocumentDialog();
-    DoAutoSave();
+    if (RecoveryController* recovery = m_host.recovery())
+        recovery->DoAutoSave();
 }
 
-void MainFrame::OnOpenNewWindow(wxCommandEvent&)
+void DocumentController::OnOpenNewWindow()
 {
     const wxString path = Services().ChooseOpenPath(_("Open SVG file"), DocumentFolders().open);
     if (path.empty())
@@ -851,8 +851,8 @@ void MainFrame::OnOpenNewWindow(wxCommandEvent&)
     const qvSvgDocument* document = ActiveDocument();
     if (document && !document->GetFilePath().empty() &&
         IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string())) {
-        SwitchToEditorWorkspace();
-        BringFrameToFront(this);
+        m_host.switchToEditor();
+        BringFrameToFront(m_host.window);
         return;
     }
     const std::string normalized = NormalizePathForCompare(path.utf8_string());
@@ -864,7 +864,7 @@ void MainFrame::OnOpenNewWindow(wxCommandEvent&)
         wxLogError(_("Failed to launch new instance: %s"), FormatQuotedCommandLine(arguments));
 }
 
-bool MainFrame::OpenDocument(const wxString& path)
+bool DocumentController::OpenDocument(const wxString& path)
 {
     const InteractiveDocumentOpenResult result = OpenDocumentPathInteractively(path);
     if (result == InteractiveDocumentOpenResult::Opened)
@@ -872,16 +872,14 @@ bool MainFrame::OpenDocument(const wxString& path)
     return result == InteractiveDocumentOpenResult::Opened || result == InteractiveDocumentOpenResult::AlreadyActive;
 }
 
-bool MainFrame::NewDocument() { return NewDocumentInteractive(); }
-
-bool MainFrame::NewDocumentInteractive()
+bool DocumentController::NewDocumentInteractive()
 {
     if (m_saveAllInProgress || m_documentOperationInProgress)
         return false;
     const Settings& settings = CurrentSettings();
     if (m_newIconWidth < 1 || m_newIconHeight < 1) {
-        m_newIconWidth = settings.defaultDocWidth > 0 ? settings.defaultDocWidth : m_options.defaultDocWidth;
-        m_newIconHeight = settings.defaultDocHeight > 0 ? settings.defaultDocHeight : m_options.defaultDocHeight;
+        m_newIconWidth = settings.defaultDocWidth > 0 ? settings.defaultDocWidth : m_host.defaultDocWidth;
+        m_newIconHeight = settings.defaultDocHeight > 0 ? settings.defaultDocHeight : m_host.defaultDocHeight;
     }
     NewIconChoice choice;
     choice.name = TakeDefaultDocumentName();
@@ -914,18 +912,19 @@ bool MainFrame::NewDocumentInteractive()
     m_workspaceState->generation = 0;
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->New(wxString(), choice.width, choice.height, choice.responsive, choice.embedStyles)) {
-        ReportError(_("Failed to create a new document."), wxString());
+        m_host.reportError(_("Failed to create a new document."), wxString());
         return false;
     }
     document->SetFileName(choice.name);
     document->MarkSaved();
     {
-        CanvasFreeze frozen(m_canvas);
-        if (Tool* tool = m_canvas->GetTool())
+        SvgCanvas* canvas = m_host.canvas();
+        CanvasFreeze frozen(canvas);
+        if (Tool* tool = canvas->GetTool())
             tool->Cancel();
         std::unique_ptr<qvSvgDocument> owned = std::move(document);
-        if (!m_canvas->SetDocument(owned)) {
-            ReportError(_("Failed to create a new document."), wxString());
+        if (!canvas->SetDocument(owned)) {
+            m_host.reportError(_("Failed to create a new document."), wxString());
             return false;
         }
         CloseInlineSvgSessionOwner("document_detached");
@@ -933,22 +932,25 @@ bool MainFrame::NewDocumentInteractive()
         ProveActiveSource();
     }
     ApplyDocumentTransition(DocumentTransitionReason::NewDocument, true);
-    UpdateStatusText();
-    UpdateControlBar();
-    RefreshSourceCodeWindow();
+    m_host.updateStatusText();
+    m_host.updateControlBar();
+    m_host.sourceWindow->Refresh();
     if (choice.embedStyles)
         m_roadSeams->ShowIconScope();
     return true;
 }
 
-bool MainFrame::CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error)
+bool DocumentController::CreateNewDocument(const wxString& name, int width, int height, bool discardChanges,
+                                           wxString* error)
 {
     auto fail = [error](const wxString& message) {
         if (error)
             *error = message;
         return false;
     };
-    qvSvgDocument* active = m_canvas ? m_canvas->GetDocument() : nullptr;
+    // The canvas's document object, also while it holds no loaded icon.
+    SvgCanvas* canvas = m_host.canvas();
+    qvSvgDocument* active = canvas ? canvas->GetDocument() : nullptr;
     if (!active)
         return fail(_("No active document."));
     if (!discardChanges && active->GetElementModel() && active->IsModified())
@@ -971,12 +973,12 @@ bool MainFrame::CreateNewDocument(const wxString& name, int width, int height, b
         attached->MarkSaved();
     }
     ApplyDocumentTransition(DocumentTransitionReason::NewDocument, true);
-    UpdateStatusText();
-    UpdateControlBar();
+    m_host.updateStatusText();
+    m_host.updateControlBar();
     return true;
 }
 
-bool MainFrame::SaveDocument()
+bool DocumentController::SaveDocument()
 {
     qvSvgDocument* document = ActiveDocument();
     if (!document)
@@ -985,19 +987,19 @@ bool MainFrame::SaveDocument()
     if (saved)
         NoteDocumentSaved();
     else
-        UpdateTitle();
+        m_host.updateTitle();
     return saved;
 }
 
-void MainFrame::OnFileSave()
+void DocumentController::OnFileSave()
 {
     qvSvgDocument* document = ActiveDocument();
-    if (!m_explorerMenus->IsContextTargetTheOpenDocument() || !document || !document->IsModified())
+    if (!m_host.contextTargetIsOpenDocument() || !document || !document->IsModified())
         return;
     SaveDocument();
 }
 
-bool MainFrame::SaveDocumentAs()
+bool DocumentController::SaveDocumentAs()
 {
     qvSvgDocument* document = ActiveDocument();
     if (!document)
@@ -1013,41 +1015,39 @@ bool MainFrame::SaveDocumentAs()
     if (saved)
         NoteDocumentSaved();
     else
-        UpdateTitle();
+        m_host.updateTitle();
     return saved;
 }
 
-void MainFrame::OnFileSaveAs() { SaveDocumentAs(); }
-
-void MainFrame::OnFileClose(wxCommandEvent&)
+void DocumentController::OnFileClose()
 {
-    if (!m_explorerMenus->IsContextTargetTheOpenDocument() || !ActiveDocument())
+    if (!m_host.contextTargetIsOpenDocument() || !ActiveDocument())
         return;
-    if (!AskToSave([this] { ShowEditorIfDocumentOpen(); }))
+    if (!AskToSave([this] { m_host.showEditorIfDocumentOpen(); }))
         return;
     IncrementTransitionCounter(m_workspaceState->transitionCounter);
     m_workspaceState->generation = 0;
-    if (Tool* tool = m_canvas->GetTool())
+    SvgCanvas* canvas = m_host.canvas();
+    if (Tool* tool = canvas->GetTool())
         tool->Cancel();
-    m_history->Clear();
-    m_canvas->CloseDocument();
-    m_history->Clear();
+    m_host.history().Clear();
+    canvas->CloseDocument();
+    m_host.history().Clear();
     ClearSelection();
-    if (m_layersList)
-        m_layersList->Clear();
+    m_host.clearLayers();
     {
-        CanvasFreeze frozen(m_canvas);
-        RefreshSelectionInfo();
-        m_canvas->UpdateVirtualSize();
-        m_canvas->Refresh();
+        CanvasFreeze frozen(canvas);
+        m_host.refreshSelectionInfo();
+        canvas->UpdateVirtualSize();
+        canvas->Refresh();
     }
-    UpdateControlBar();
-    RefreshSourceCodeWindow();
-    UpdateTitle();
-    UpdateStatusText();
+    m_host.updateControlBar();
+    m_host.sourceWindow->Refresh();
+    m_host.updateTitle();
+    m_host.updateStatusText();
 }
 
-bool MainFrame::SaveDocumentFromMcp(wxString* error)
+bool DocumentController::SaveDocumentFromMcp(wxString* error)
 {
     auto fail = [error](const wxString& message) {
         if (error)
@@ -1070,7 +1070,7 @@ bool MainFrame::SaveDocumentFromMcp(wxString* error)
     return true;
 }
 
-bool MainFrame::SaveDocumentAsFromMcp(const wxString& path, wxString* error)
+bool DocumentController::SaveDocumentAsFromMcp(const wxString& path, wxString* error)
 {
     auto fail = [error](const wxString& message) {
         if (error)
@@ -1094,65 +1094,85 @@ bool MainFrame::SaveDocumentAsFromMcp(const wxString& path, wxString* error)
     return true;
 }
 
-void MainFrame::OnCloseWindow(wxCloseEvent& event)
+void DocumentController::OnCloseWindow(wxCloseEvent& event)
 {
     // Unsaved changes are never dropped without asking; a close that cannot
     // be refused leaves the auto-save copy for the next start.
-    if (event.CanVeto() && !AskToSave([this] { ShowEditorIfDocumentOpen(); })) {
+    if (event.CanVeto() && !AskToSave([this] { m_host.showEditorIfDocumentOpen(); })) {
         event.Veto();
         return;
     }
     m_closeAccepted = event.CanVeto() || !ActiveDocument() || !ActiveDocument()->IsModified();
-    m_paneLayout->SaveEditorLayout();
+    m_host.saveEditorLayout();
     event.Skip();
 }
 
-int MainFrame::CanvasPaintCount() const { return m_canvasPaints; }
-
-bool MainFrame::CanToggleWorkspacePanes() const
+bool DocumentController::OpenRecoveryCopy(const wxString& path)
 {
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || !m_canvas || IsModalDialogShown())
+    // The copy goes through the open road like any file; the road knows it
+    // for a recovery copy and loads it as this editor wrote it.
+    const wxString source = ReadLeadingComment(path);
+    m_recoveryOpenPath = path;
+    const InteractiveDocumentOpenResult result = OpenDocumentPathInteractively(path, {}, {}, false, false);
+    m_recoveryOpenPath.clear();
+    qvSvgDocument* document = ActiveDocument();
+    if (result != InteractiveDocumentOpenResult::Opened || !document)
         return false;
-    bool inCanvas = false;
-    const wxWindow* sourceWindow = m_sourceWindow->PlainWindow();
-    for (const wxWindow* at = focus; at; at = at->GetParent()) {
-        if (sourceWindow && at == sourceWindow)
-            return false;
-        if (at == m_canvas)
-            inCanvas = true;
-    }
-    return inCanvas;
-}
-
-void MainFrame::OnCharHook(wxKeyEvent& event)
-{
-    // Shift+Tab toggles as well; Ctrl+Tab switches workspaces and Alt+Tab
-    // belongs to the desktop.
-    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
-        event.Skip();
-        return;
-    }
-    if (IsFocusModeActive())
-        RestoreWorkspacePanes();
+    // The work belongs to its source, not to the copy: the first save asks
+    // where it goes, starting at the source's folder and name.
+    const bool absoluteSource = source.StartsWith(wxS("/"));
+    const wxFileName sourceName(source);
+    document->SetFilePath(wxString());
+    document->SetDiskBaseline(DiskBaseline{});
+    document->SetFolder(absoluteSource ? sourceName.GetPath() : wxString());
+    if (!sourceName.GetFullName().empty())
+        document->SetFileName(sourceName.GetFullName());
     else
-        HideWorkspacePanes();
+        document->SetFileName(TakeDefaultDocumentName());
+    document->NoteChange();
+    EnableNewDocumentDialog();
+    m_host.updateTitle();
+    return true;
 }
 
-void MainFrame::BindDocumentEvents()
+void DocumentController::NoteDocumentSaved()
 {
-    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
-    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
-    Bind(wxEVT_MENU, &MainFrame::OnOpenNewWindow, this, kCommandOpenInNewWindow);
+    if (qvSvgDocument* document = ActiveDocument())
+        m_host.noteRecentFile(document->GetFilePath());
+    m_host.updateTitle();
+    m_host.sourceWindow->NoteSaved();
 }
 
-void UpdateSaveMenuLabel(MainFrame& frame, wxUpdateUIEvent& event)
+std::shared_ptr<void> DocumentController::ScopeDocumentOperation()
+{
+    m_documentOperationInProgress = true;
+    std::weak_ptr<bool> alive = m_alive;
+    return std::shared_ptr<void>(nullptr, [this, alive](void*) {
+        if (!alive.expired())
+            m_documentOperationInProgress = false;
+    });
+}
+
+void DocumentController::Bind()
+{
+    wxFrame& window = *m_host.window;
+    window.Bind(wxEVT_CLOSE_WINDOW, &DocumentController::OnCloseWindow, this);
+    window.Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOpenNewWindow(); }, kCommandOpenInNewWindow);
+    LoadLastFolders();
+    m_host.canvas()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        ++m_canvasPaints;
+        event.Skip();
+    });
+}
+
+void DocumentController::UpdateSaveMenuLabel(wxUpdateUIEvent& event) const
 {
     // The row's rule enables the item; this names what Save writes to.
-    const qvSvgDocument* document = frame.ActiveDocument();
+    const qvSvgDocument* document = ActiveDocument();
     const std::optional<swsvg::InlineSvgContext> binding = document ? document->GetInlineEditBinding() : std::nullopt;
     event.SetText(MakeSaveMenuLabel(binding));
-    if (wxMenuBar* bar = frame.GetMenuBar())
+    if (wxMenuBar* bar = m_host.window->GetMenuBar())
         if (wxMenuItem* item = bar->FindItem(kCommandSave))
             item->SetHelp(MakeSaveCommandHelp(binding));
 }

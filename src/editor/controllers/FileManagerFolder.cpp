@@ -1,4 +1,4 @@
-#include "editor/frame/FileManagerFolder.h"
+#include "editor/controllers/FileManagerFolder.h"
 
 #include <filesystem>
 #include <system_error>

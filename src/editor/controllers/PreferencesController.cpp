@@ -1,12 +1,14 @@
-// The Preferences command of the main window.
+#include "editor/controllers/PreferencesController.h"
+
 #include <cmath>
+#include <utility>
+
+#include <wx/defs.h>
+#include <wx/translation.h>
 
 #include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
-#include "editor/canvas/SvgCanvas.h"
-#include "editor/controlbar/ControlBar.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/frame/PreferencesSheetService.h"
+#include "editor/controllers/PreferencesSheetService.h"
 #include "svg/document/DocumentServices.h"
 
 namespace sw {
@@ -40,14 +42,16 @@ int AutoSaveIntervalFromSheet(double seconds)
     return static_cast<int>(whole);
 }
 
-void MainFrame::OnPreferences(wxCommandEvent& /*event*/)
+PreferencesController::PreferencesController(Host host) : m_host(std::move(host)) {}
+
+void PreferencesController::Show()
 {
     // The event filter has refused the command during shared-symbol editing
     // before it reaches this handler.
     PreferencesSheetService* service = CurrentPreferencesSheetService();
     PreferencesSheetService::Outcome outcome;
     if (service)
-        outcome = service->ShowSheet(this);
+        outcome = service->ShowSheet(m_host.window);
     const bool accepted = service && outcome.result == wxOK;
     if (accepted) {
         Settings settings = CurrentSettings();
@@ -61,14 +65,12 @@ void MainFrame::OnPreferences(wxCommandEvent& /*event*/)
         if (outcome.appearanceChanged)
             messages.MessageBox(_("Please restart the application to apply the interface settings."),
                                 wxOK | wxICON_INFORMATION, wxString(), {});
-        // The bar's face follows the new settings at once (the selection
-        // information shown or hidden), for the workspace in front.
-        if (m_controlBar)
-            m_controlBar->SetWorkspace(IsExplorerShown());
+        // The bar's face follows the new settings at once, for the
+        // workspace in front.
+        m_host.refreshControlBar();
     }
     // Grid, checkerboard, handles and helper colours show at once.
-    if (m_canvas)
-        m_canvas->Refresh(true);
+    m_host.refreshCanvas();
     if (accepted)
         CurrentEditorHost().RefreshDocumentViews();
 }

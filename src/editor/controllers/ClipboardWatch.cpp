@@ -1,10 +1,11 @@
-// The Explorer's paste commands follow the clipboard: the window listens for
-// the clipboard changing hands (GTK's owner-change signal, where other
-// systems send a clipboard-update message) and refreshes them once per turn
-// of the event loop.
-#include "editor/frame/MainFrame.h"
+#include "editor/controllers/ClipboardWatch.h"
+
+#include <cstdint>
+#include <memory>
 
 #include <dlfcn.h>
+
+#include <wx/window.h>
 
 namespace sw {
 
@@ -30,23 +31,23 @@ const ClipboardSignalApi& ClipboardSignals()
     return api;
 }
 
-void OnClipboardOwnerChange(void* /*clipboard*/, void* /*event*/, void* frame)
+void OnClipboardOwnerChange(void* /*clipboard*/, void* /*event*/, void* watch)
 {
-    static_cast<MainFrame*>(frame)->ScheduleExplorerClipboardUiRefresh();
+    static_cast<ClipboardWatch*>(watch)->ScheduleRefresh();
 }
 
 }  // namespace
 
-void MainFrame::StartExplorerClipboardMonitoring()
+ClipboardWatch::ClipboardWatch(wxWindow& window) : m_window(window)
 {
     const ClipboardSignalApi& api = ClipboardSignals();
-    if (!api.Usable() || !GetHandle())
+    if (!api.Usable() || !window.GetHandle())
         return;
     void* clipboard = api.Clipboard();
     if (!clipboard)
         return;
     auto handler = std::make_shared<unsigned long>(0);
-    m_clipboardListener.Acquire(
+    m_listener.Acquire(
         [=, this] {
             *handler = api.connect(clipboard, "owner-change", reinterpret_cast<void (*)()>(&OnClipboardOwnerChange),
                                    this, nullptr, 0);
@@ -55,15 +56,15 @@ void MainFrame::StartExplorerClipboardMonitoring()
         [=] { api.disconnect(clipboard, *handler); });
 }
 
-void MainFrame::ScheduleExplorerClipboardUiRefresh()
+void ClipboardWatch::ScheduleRefresh()
 {
-    if (m_clipboardRefreshQueued)
+    if (m_queued)
         return;
-    m_clipboardRefreshQueued = true;
-    CallAfter([this] {
-        m_clipboardRefreshQueued = false;
-        if (m_explorerClipboardRefresh)
-            m_explorerClipboardRefresh();
+    m_queued = true;
+    m_window.CallAfter([this] {
+        m_queued = false;
+        if (m_refresh)
+            m_refresh();
     });
 }
 

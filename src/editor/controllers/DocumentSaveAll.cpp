@@ -12,16 +12,16 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
-#include <wx/weakref.h>
 
 #include "common/runtime/DocumentWindowCoordinator.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/frame/MainFrame.h"
-#include "editor/frame/ProgramVersion.h"
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/TopLevelWindows.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/qvMessageBox.h"
@@ -52,8 +52,7 @@ constexpr int kSaveAllPollMs = 50;
 // Paces this window's own steps only; record times use the wall clock.
 std::int64_t SaveAllSteadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -61,17 +60,17 @@ std::int64_t SaveAllSteadyMs()
 // dialogs run inside the scope, and is then left alone.
 class SaveAllFlagScope {
 public:
-    SaveAllFlagScope(MainFrame* frame, bool& flag) : m_frame(frame), m_flag(flag) { m_flag = true; }
+    SaveAllFlagScope(const std::shared_ptr<bool>& alive, bool& flag) : m_alive(alive), m_flag(flag) { m_flag = true; }
     ~SaveAllFlagScope()
     {
-        if (m_frame)
+        if (!m_alive.expired())
             m_flag = false;
     }
     SaveAllFlagScope(const SaveAllFlagScope&) = delete;
     SaveAllFlagScope& operator=(const SaveAllFlagScope&) = delete;
 
 private:
-    wxWeakRef<MainFrame> m_frame;
+    std::weak_ptr<bool> m_alive;
     bool& m_flag;
 };
 
@@ -117,23 +116,27 @@ wxString SaveAllSummaryText(const SaveAllTally& tally)
 
 }  // namespace
 
-void MainFrame::BindSaveAllEvents()
+void DocumentController::BindSaveAll()
 {
-    Bind(wxEVT_MENU, &MainFrame::OnSaveAll, this, kCommandSaveAll);
-    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSaveAll, this, kCommandSaveAll);
+    m_host.window->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSaveAll(); }, kCommandSaveAll);
+    m_host.window->Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsSaveAllBlocked(true)); }, kCommandSaveAll);
 }
 
-bool MainFrame::IsSaveAllBlocked(bool includeCapture) const
+void DocumentController::StopSaveAllCoordination() { m_saveAll.reset(); }
+
+bool DocumentController::IsSaveAllBlocked(bool includeCapture) const
 {
     // The busy flags and the closing window are read here as well: the
     // window's guard does not read them yet.
     if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress ||
-        m_workspaceState->closed || !IsEnabled())
+        m_workspaceState->closed || !m_host.window->IsEnabled())
         return true;
-    return IsInteractionBlocked(!includeCapture);
+    return m_host.interactionBlocked(!includeCapture);
 }
 
-bool MainFrame::EnsureDocumentWindowCoordinator(bool force)
+bool DocumentController::EnsureDocumentWindowCoordinator(bool force)
 {
     if (!m_saveAll)
         m_saveAll.reset(new SaveAllState);
@@ -149,8 +152,7 @@ bool MainFrame::EnsureDocumentWindowCoordinator(bool force)
     if (!state.coordinator)
         state.coordinator = std::make_unique<DocumentWindowCoordinator>();
     std::string error;
-    const std::string version = FormatVersion(kProgramVersionMajor, kProgramVersionMinor).utf8_string();
-    if (state.coordinator->Start(swplatform::RunningProgramPath(), version, error)) {
+    if (state.coordinator->Start(swplatform::RunningProgramPath(), m_host.version, error)) {
         state.lastError.clear();
         return true;
     }
@@ -160,7 +162,7 @@ bool MainFrame::EnsureDocumentWindowCoordinator(bool force)
     return false;
 }
 
-void MainFrame::AdvanceDocumentWindowCoordinator()
+void DocumentController::AdvanceDocumentWindowCoordinator()
 {
     if (m_workspaceState->closed)
         return;
@@ -182,42 +184,40 @@ void MainFrame::AdvanceDocumentWindowCoordinator()
     // touching its document.
     SaveAllStatus outcome = SaveAllStatus::Busy;
     if (!IsSaveAllBlocked(false) && coordinator.IsRequestForThisWindow(request)) {
-        wxWeakRef<MainFrame> self(this);
+        std::weak_ptr<bool> self = m_alive;
         {
-            SaveAllFlagScope busy(this, m_documentOperationInProgress);
+            SaveAllFlagScope busy(m_alive, m_documentOperationInProgress);
             outcome = SaveActiveDocumentForSaveAll(true);
         }
-        if (!self || !m_saveAll || m_saveAll->coordinator.get() != &coordinator)
+        if (self.expired() || !m_saveAll || m_saveAll->coordinator.get() != &coordinator)
             return;
     }
     if (!coordinator.RespondToRequest(request, static_cast<int>(outcome), std::string(), error))
         wxLogDebug("Save All response not delivered: %s", wxString::FromUTF8(error));
 }
 
-SaveAllStatus MainFrame::SaveActiveDocumentForSaveAll(bool bringForward)
+SaveAllStatus DocumentController::SaveActiveDocumentForSaveAll(bool bringForward)
 {
     qvSvgDocument* document = ActiveDocument();
-    if (!m_canvas || !document || !document->GetElementModel() || !document->IsModified())
+    if (!m_host.canvas() || !document || !document->GetElementModel() || !document->IsModified())
         return SaveAllStatus::Unchanged;
     if (bringForward) {
-        ShowEditorIfDocumentOpen();
-        BringFrameToFront(this);
+        m_host.showEditorIfDocumentOpen();
+        BringFrameToFront(m_host.window);
     }
-    wxWeakRef<MainFrame> self(this);
+    std::weak_ptr<bool> self = m_alive;
     const bool saved = document->Save();
-    if (!self)
+    if (self.expired())
         return saved ? SaveAllStatus::Saved : SaveAllStatus::Failed;
     if (saved) {
         NoteDocumentSaved();
         return SaveAllStatus::Saved;
     }
-    UpdateTitle();
+    m_host.updateTitle();
     return document->WasSaveCancelled() ? SaveAllStatus::Cancelled : SaveAllStatus::Failed;
 }
 
-void MainFrame::OnUpdateSaveAll(wxUpdateUIEvent& event) { event.Enable(!IsSaveAllBlocked(true)); }
-
-void MainFrame::OnSaveAll(wxCommandEvent&)
+void DocumentController::OnSaveAll()
 {
     if (IsSaveAllBlocked(false))
         return;
@@ -239,22 +239,22 @@ void MainFrame::OnSaveAll(wxCommandEvent&)
     }
     const bool peers = std::any_of(windows.begin(), windows.end(),
                                    [&own](const DocumentWindowIdentity& window) { return !window.Equals(own); });
-    wxWeakRef<MainFrame> self(this);
-    SaveAllFlagScope busy(this, m_saveAllInProgress);
+    std::weak_ptr<bool> self = m_alive;
+    SaveAllFlagScope busy(m_alive, m_saveAllInProgress);
 
     if (!peers) {
         SaveAllStatus outcome = SaveAllStatus::Unchanged;
         qvSvgDocument* document = ActiveDocument();
         if (document && document->IsModified()) {
             if (document->Save()) {
-                if (!self)
+                if (self.expired())
                     return;
                 NoteDocumentSaved();
                 outcome = SaveAllStatus::Saved;
             } else {
-                if (!self)
+                if (self.expired())
                     return;
-                UpdateTitle();
+                m_host.updateTitle();
                 outcome = document->WasSaveCancelled() ? SaveAllStatus::Cancelled : SaveAllStatus::Failed;
             }
         }
@@ -265,7 +265,7 @@ void MainFrame::OnSaveAll(wxCommandEvent&)
                                  "processed. Save the other icons directly.");
             if (!error.empty())
                 message += wxS("\n\n") + wxString::FromUTF8(error);
-            qvMessageBox(message, wxOK | wxICON_WARNING, _("Save All"), wxString(), this);
+            qvMessageBox(message, wxOK | wxICON_WARNING, _("Save All"), wxString(), m_host.window);
         }
         return;
     }
@@ -276,7 +276,7 @@ void MainFrame::OnSaveAll(wxCommandEvent&)
         SaveAllStatus outcome = SaveAllStatus::Unchanged;
         if (windows[index].Equals(own)) {
             outcome = SaveActiveDocumentForSaveAll(true);
-            if (!self)
+            if (self.expired())
                 return;
         } else {
             DocumentWindowCoordinator& coordinator = *m_saveAll->coordinator;
@@ -303,7 +303,7 @@ void MainFrame::OnSaveAll(wxCommandEvent&)
                             _("Save All"),
                             _("Waiting for another Shapewright window.\nComplete any Save As or conflict dialog in "
                               "that window."),
-                            100, this, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+                            100, m_host.window, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
                     } else {
                         SaveAllYieldWithoutInput();
                     }
@@ -359,8 +359,8 @@ void MainFrame::OnSaveAll(wxCommandEvent&)
     const bool warn = tally.failed != 0 || tally.busy != 0 || tally.unavailable != 0 || tally.possiblyInProgress;
     if (!warn && !tally.cancelled)
         return;
-    qvMessageBox(SaveAllSummaryText(tally), wxOK | (warn ? wxICON_WARNING : wxICON_INFORMATION),
-                 _("Save All Results"), wxString(), this);
+    qvMessageBox(SaveAllSummaryText(tally), wxOK | (warn ? wxICON_WARNING : wxICON_INFORMATION), _("Save All Results"),
+                 wxString(), m_host.window);
 }
 
 }  // namespace sw

@@ -1,4 +1,4 @@
-#include "editor/frame/TopLevelWindows.h"
+#include "editor/controllers/TopLevelWindows.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>

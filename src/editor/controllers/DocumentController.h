@@ -1,0 +1,230 @@
+// The main window's document road: the unsaved-changes question, the one
+// checked sequence every interactive open runs, attaching a loaded document,
+// new icons, Save, Save As, Close, the MCP saves, Save All across the user's
+// editor windows, and a recovery copy opened as unsaved work. The engine
+// steps are the headless road's (editor/documents); this side holds the
+// window's state of it and asks the window through its host for the rest.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "editor/controllers/CentralWorkspace.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+class qvSvgDocument;
+class wxCloseEvent;
+class wxFrame;
+class wxUpdateUIEvent;
+
+namespace sw {
+
+class CommandHistory;
+class RecoveryController;
+class SourceWindowController;
+class SvgCanvas;
+// Save All's coordination; defined with the Save All command.
+struct SaveAllState;
+struct SaveAllStateDeleter {
+    void operator()(SaveAllState* state) const;
+};
+enum class SaveAllStatus : int;
+
+class DocumentController {
+public:
+    // What the road needs of the window it runs in.
+    struct Host {
+        wxFrame* window = nullptr;
+        std::function<SvgCanvas*()> canvas;
+        std::function<CommandHistory&()> history;
+        SourceWindowController* sourceWindow = nullptr;
+        std::function<RecoveryController*()> recovery;
+        // The program's version as Save All's peers compare it.
+        std::string version;
+        // The size of a new icon when the settings give none.
+        int defaultDocWidth = 32;
+        int defaultDocHeight = 32;
+        std::function<void()> syncWorkspacePage;
+        // Lays out the workspace pages and the window.
+        std::function<void()> layout;
+        std::function<void()> updateTitle;
+        std::function<void()> updateStatusText;
+        std::function<void()> updateControlBar;
+        std::function<void()> repaintCanvas;
+        std::function<void()> refreshSelectionInfo;
+        // Empties the layers list (its rows belong to the previous document).
+        std::function<void()> clearLayers;
+        std::function<void(const wxString& path)> noteRecentFile;
+        std::function<void()> showEditorIfDocumentOpen;
+        std::function<void()> switchToEditor;
+        std::function<bool(bool tolerateCapture)> interactionBlocked;
+        // Save and Close act only on the open document, not on an Explorer
+        // icon a context menu targets.
+        std::function<bool()> contextTargetIsOpenDocument;
+        // True once the window was first shown.
+        std::function<bool()> shownOnce;
+        std::function<void()> saveEditorLayout;
+        std::function<void(const wxString& message, const wxString& caption)> reportError;
+    };
+
+    DocumentController(std::shared_ptr<detail::CentralWorkspaceTransitionState> workspaceState, Host host);
+    ~DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    // Binds the window's close and Open in New Window, counts the canvas's
+    // paints and reads the last folders; called once the canvas exists.
+    void Bind();
+    // Binds Save All and its enabling.
+    void BindSaveAll();
+
+    qvSvgDocument* ActiveDocument() const;
+
+    // --- the File menu's commands; each reports through message boxes of
+    // the installed document services ---
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    // True when the file is open afterwards (also when it already was).
+    bool OpenDocument(const wxString& path);
+    // Open: the file given at start-up, or the one the user chooses.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileClose();
+    // The file the next Open takes without asking (the start-up file).
+    void SetPendingOpenPath(const wxString& path) { m_pendingOpenPath = path; }
+    // New Icon: the first one of a run without the dialog.
+    bool NewDocumentInteractive();
+    // Without dialogs (MCP, drops): false with the reason in `error`.
+    bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
+    bool SaveDocumentFromMcp(wxString* error);
+    bool SaveDocumentAsFromMcp(const wxString& path, wxString* error);
+    // The Save item's label and help follow where Save writes to; called
+    // before the row's rules.
+    void UpdateSaveMenuLabel(wxUpdateUIEvent& event) const;
+
+    // The one unsaved-changes question: true when the document may be
+    // replaced or closed (nothing to save, discarded, or saved).
+    bool AskToSave(const std::function<void()>& beforeQuestion = {});
+    InteractiveDirtyDocumentChoice AskSaveChangesChoice(const qvSvgDocument& document);
+    InteractiveDocumentSaveResult SaveDocumentAsForPrompt(qvSvgDocument& document);
+    // Every interactive open: already active, open elsewhere, read and
+    // check, replace question, caller guard, attach.
+    InteractiveDocumentOpenResult OpenDocumentPathInteractively(const wxString& path,
+                                                                const std::function<bool()>& callerGuard = {},
+                                                                const std::function<void()>& beforeQuestion = {},
+                                                                bool fromExplorer = false,
+                                                                bool detectLegacySprites = true);
+    // Takes the document in every case: the canvas shows it (true) or it is
+    // destroyed and the previous document stays (false).
+    bool AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive);
+    // The repair window's load action: the corrected text through the same
+    // open steps; false with the reason when it cannot be opened.
+    bool ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    void ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView);
+    // Opens a recovery copy as unsaved work named after its source; the
+    // document never saves back into the copy.
+    bool OpenRecoveryCopy(const wxString& path);
+    // After a successful save: recent files, title, the code window.
+    void NoteDocumentSaved();
+    // After Open of a file: the embedded styles note, unless turned off.
+    void ShowEmbeddedStylesInformation();
+
+    // The Explorer's mark on the open file and its icon navigation.
+    void RefreshExplorerDocumentMarker();
+    bool IsDocumentFromExplorer() const { return m_documentFromExplorer; }
+    // An open, Save All or document operation runs, the window is not on
+    // screen or a modal dialog is shown.
+    bool IsDocumentLifecycleBusy() const;
+    // A revert, reload or Save All replaces or writes the document: edits
+    // must wait.
+    bool IsDocumentOperationRunning() const { return m_documentOperationInProgress || m_saveAllInProgress; }
+    // A document operation (revert, reload, a Save All step) runs while the
+    // returned scope lives; document-editing commands are refused meanwhile.
+    [[nodiscard]] std::shared_ptr<void> ScopeDocumentOperation();
+    // Findings of the strict checks of the last interactive open.
+    const std::vector<swsvg::SvgSourceDiagnostic>& LastOpenFindings() const { return m_lastOpenFindings; }
+    // The paints of the canvas since Bind; tests count them.
+    int CanvasPaintCount() const { return m_canvasPaints; }
+    // The seams of later subsystems the road calls on.
+    void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
+    const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
+    // The window's close was agreed to (or nothing was left unsaved).
+    bool IsCloseAccepted() const { return m_closeAccepted; }
+
+    // The inline IDE session owner of the active document.
+    bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
+                                   wxString& message);
+    void AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error);
+    void CloseInlineSvgSessionOwner(const std::string& reason);
+    void ReleaseDetachedInlineSvgSessionOwner();
+    bool HoldsInlineSessionClaim() const { return m_inlineSessionClaim != nullptr; }
+
+    // The window timer's step: a viewport set-up still waiting is queued
+    // again, and another window's Save All request is answered.
+    void RetryPendingViewport();
+
+    // --- Save All across the user's editor windows ---
+    // True when the window takes part in the coordination after the call;
+    // unforced starts are tried at most every 5 s.
+    bool EnsureDocumentWindowCoordinator(bool force);
+    // The timer's step, at most every 500 ms: answers one request of
+    // another window.
+    void AdvanceDocumentWindowCoordinator();
+    // Saves the document for Save All, bringing the window forward first
+    // when asked and the document has unsaved changes.
+    SaveAllStatus SaveActiveDocumentForSaveAll(bool bringForward);
+    bool IsSaveAllInProgress() const { return m_saveAllInProgress; }
+    // Other windows stop seeing this one.
+    void StopSaveAllCoordination();
+
+private:
+    struct OpenContext;
+    std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
+    void FillOpenSteps(OpenContext& context);
+    void OnOpenNewWindow();
+    void OnCloseWindow(wxCloseEvent& event);
+    // Auto Save Icons: the active icon came from the Explorer and has unsaved
+    // changes that are no repaired source.
+    bool IsExplorerAutoSaveDue() const;
+    bool AutoSaveExplorerIconBeforeOpen();
+    void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
+    void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
+    void ResetViewsForNewDocument(const qvSvgDocument& document);
+    wxString OfferedRecoveryCopy() const;
+    void OnSaveAll();
+    bool IsSaveAllBlocked(bool includeCapture) const;
+
+    std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
+    Host m_host;
+    // Outlives the controller's lambdas queued on the window: they test it.
+    std::shared_ptr<bool> m_alive;
+    bool m_documentFromExplorer = false;
+    bool m_explorerIconNavigation = false;
+    bool m_interactiveOpenInProgress = false;
+    bool m_saveAllInProgress = false;
+    bool m_documentOperationInProgress = false;
+    bool m_closeAccepted = false;
+    std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
+    OpenContext* m_openContext = nullptr;
+    wxString m_pendingOpenPath;
+    // The recovery copy being opened through the road.
+    wxString m_recoveryOpenPath;
+    std::shared_ptr<DocumentRoadSeams> m_roadSeams;
+    DeferredEditorViewportRequest m_pendingViewportRequest;
+    float m_viewportZoomAtRequest = 0.f;
+    int m_newIconWidth = 0;
+    int m_newIconHeight = 0;
+    int m_canvasPaints = 0;
+    std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
+    std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+};
+
+}  // namespace sw
