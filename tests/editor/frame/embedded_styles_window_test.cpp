@@ -128,18 +128,15 @@ protected:
         real_input::Run({"xdotool", "click", "1"});
         Settle(10);
     }
-    // The file read by the document's own load, which binds its sheet, and
-    // attached to the window as an open does.
+    // The file through the window's own open, which binds its sheet.
     void Open(const fs::path& path)
     {
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), sw::MainFrameOptions());
         frame->SetSize(1000, 700);
         frame->Show();
         Settle(20);
-        auto document = std::make_unique<qvSvgDocument>();
-        const wxString name = wxString::FromUTF8(path.string());
-        ASSERT_TRUE(document->LoadFromUtf8(Read(path), name, true));
-        ASSERT_TRUE(frame->AttachLoadedDocument(std::move(document), name, false));
+        ASSERT_EQ(frame->OpenDocumentPathInteractively(wxString::FromUTF8(path.string())),
+                  swsvg::InteractiveDocumentOpenResult::Opened);
         ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
         Settle(20);
     }
