@@ -18,6 +18,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/TopLevelWindows.h"
@@ -53,6 +54,9 @@ public:
         if (ElementListPanel* list = m_frame->GetLayersList())
             list->Clear();
         m_frame->RefreshSelectionInfo();
+        // New and opened documents start with solid strokes.
+        if (m_frame->m_selectionEdit)
+            m_frame->m_selectionEdit->ResetDefaultStrokeDash();
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
@@ -284,22 +288,6 @@ void MainFrame::ShowZoomLevelDialog() { m_zoomTools->ShowZoomLevelDialog(); }
 
 void MainFrame::CenterCanvas(bool fit) { m_zoomTools->CenterCanvas(fit); }
 
-void MainFrame::OnEditSelectAll(wxCommandEvent& event)
-{
-    if (IsExplorerShown()) {
-        event.Skip();
-        return;
-    }
-    // In a text field Ctrl+A takes the field's text, as it does anywhere
-    // else.
-    if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
-        field->SelectAll();
-        return;
-    }
-    if (ActiveDocument())
-        m_canvas->SelectAll(false);
-}
-
 void MainFrame::OnGridCommand(wxCommandEvent&)
 {
     if (ActiveDocument())
@@ -320,37 +308,9 @@ void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
     SetStatusText(text, 0);
 }
 
-void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
-{
-    if (!ActiveDocument())
-        return;
-    if (event.GetId() == kCommandUndo)
-        GetCommandHistory().Undo();
-    else
-        GetCommandHistory().Redo();
-    if (qvSvgDocument* document = ActiveDocument(); document && document->GetElementModel())
-        document->GetElementModel()->updateLayout();
-    m_canvas->DocumentChanged();
-    RefreshSelectionInfo();
-    UpdateStatusText();
-    UpdateTitle();
-}
+void MainFrame::CycleLineCap() { m_selectionEdit->CycleLineCap(); }
 
-void MainFrame::CycleLineCap()
-{
-    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    options.lineCap = (options.lineCap + 1) % 3;
-    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linecap"));
-    SetStatusText(_("Line cap:") + wxS(" ") + swsvg::LineCapName(options.lineCap), 0);
-}
-
-void MainFrame::CycleLineJoin()
-{
-    swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    options.lineJoin = (options.lineJoin + 1) % 3;
-    swstyles::SyncDrawingDefaultsStyle(std::string("stroke-linejoin"));
-    SetStatusText(_("Line join:") + wxS(" ") + swsvg::LineJoinName(options.lineJoin), 0);
-}
+void MainFrame::CycleLineJoin() { m_selectionEdit->CycleLineJoin(); }
 
 void MainFrame::OnToolsTimer()
 {

@@ -1,0 +1,470 @@
+// Editing the selection from the main window: the swatches' no-change test,
+// the property edits from the bar and the C key, the fill rule of compound
+// paths (one step, rolled back when a command throws), undo and redo from the
+// menu and the bridge, Duplicate, and Delete, Rename and Select All.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include <wx/fileconf.h>
+
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/SimpleElementCommands.h"
+#include "commands/history/CommandHistory.h"
+#include "common/paint/ColorText.h"
+#include "editor/canvas/CanvasSelection.h"
+#include "editor/controlbar/ControlBar.h"
+#include "editor/controlbar/ControlBarEvents.h"
+#include "editor/controllers/SelectionEditController.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
+#include "frame_fixture.h"
+#include "frame_wx_app.h"
+#include "styles/library/DrawingDefaults.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "ui/support/RealInput.h"
+
+namespace {
+
+constexpr char kSelectionEditIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+    "<g id=\"g1\" fill=\"#00ff00\" opacity=\"0.5\"><rect id=\"r1\" x=\"1\" y=\"1\" width=\"4\" height=\"4\" fill=\"#ff0000\"/>"
+    "<rect id=\"r2\" x=\"6\" y=\"1\" width=\"4\" height=\"4\" fill=\"#FF0000\"/></g>"
+    "<rect id=\"r3\" x=\"11\" y=\"1\" width=\"4\" height=\"4\" fill=\"red\"/>"
+    "<rect id=\"r4\" x=\"16\" y=\"1\" width=\"4\" height=\"4\" fill=\"#f00\"/>"
+    "<rect id=\"sq\" x=\"21\" y=\"1\" width=\"4\" height=\"4\" stroke=\"#000000\" stroke-linecap=\"square\"/>"
+    "<g id=\"empty\"/>"
+    "<path id=\"c1\" d=\"M2 10H12V20H2Z M4 12H10V18H4Z\"/>"
+    "<path id=\"c2\" d=\"M20 10H30V20H20Z M22 12H28V18H22Z\"/>"
+    "<path id=\"s1\" d=\"M2 24H12V34H2Z\"/>"
+    "<path id=\"open\" d=\"M20 24L30 24L30 34L20 34\" fill=\"none\" stroke=\"#000000\"/>"
+    "</svg>";
+
+class SelectionEditTest : public frame_test::MainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
+        WriteIconFile("sw-selection-edit-", kSelectionEditIcon);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
+    }
+    void TearDown() override
+    {
+        sw::ReplaceCanvasSelection({});
+        sw::GetEditorSelection().selectedPointKeys.clear();
+        MainFrameFixture::TearDown();
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
+    }
+    wxlunasvg::SVGElement* ById(const char* id)
+    {
+        return frame->ActiveDocument()->GetElementModel()->getElementById(id).element();
+    }
+    std::string Attr(const char* id, const char* name) { return wxlunasvg::Element(ById(id)).getAttribute(name); }
+    void Select(std::initializer_list<const char*> ids)
+    {
+        std::vector<wxlunasvg::SVGElement*> elements;
+        for (const char* id : ids)
+            elements.push_back(ById(id));
+        frame->GetLayersList()->DeselectAll();
+        frame->GetLayersList()->SelectElements(elements);
+        frame->RefreshSelectionInfo();
+    }
+    std::size_t Steps() { return frame->GetCommandHistory().UndoCount(); }
+    // Opening spreads a style attribute into attributes; one written
+    // afterwards stays as it is.
+    void GiveC1AStyle() { ById("c1")->setAttribute("style", "fill:red;fill-rule:nonzero"); }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle(3);
+    }
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    bool Checked(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return event.GetSetChecked() && event.GetChecked();
+    }
+    void Keys(const char* keys)
+    {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        frame->GetCanvas()->SetFocus();
+        Settle(5);
+        real_input::Key(keys);
+        Settle(10);
+    }
+};
+
+TEST_F(SelectionEditTest, PaintEqualsOnlyForTheSameSixDigitColourEverywhere)
+{
+    const sw::Colour red(255, 0, 0);
+    const struct {
+        std::vector<const char*> ids;
+        sw::Colour colour;
+        bool equal;
+    } cases[] = {
+        {{"r1", "r2"}, red, true},                        // either letter case
+        {{"g1"}, red, true},                              // the group's shapes, not the group
+        {{"r1", "r3"}, red, false},                       // a colour name differs
+        {{"r1", "r4"}, red, false},                       // so does three-digit form
+        {{"r1"}, sw::Colour(255, 0, 0, 128), false},      // "#FF000080" is another text
+        {{"r1"}, sw::kNoPaintColour, false},              // reserved colours always apply
+        {{"r1"}, sw::kCurrentColorMarker, false},
+        {{"r1"}, sw::kGradientMarker, false},
+        {{"r1"}, sw::Colour(), false},                    // not a colour
+        {{}, red, false},                                 // nothing selected
+        {{"empty"}, red, false},                          // nothing compared
+    };
+    for (const auto& c : cases) {
+        std::vector<wxlunasvg::SVGElement*> elements;
+        for (const char* id : c.ids)
+            elements.push_back(ById(id));
+        EXPECT_EQ(sw::SelectionPaintEquals(elements, "fill", c.colour), c.equal)
+            << (c.ids.empty() ? "-" : c.ids.front()) << " " << int(c.colour.Alpha());
+    }
+}
+
+TEST_F(SelectionEditTest, SwatchRecordsAStepOnlyWhenSomethingChanges)
+{
+    sw::ControlBar* bar = frame->GetControlBar();
+    bar->SetPaintTarget(0);
+    Select({"r1", "r2"});
+    bar->ApplyPaintColour(0, wxColour(255, 0, 0));
+    EXPECT_EQ(Steps(), 0u);
+
+    Select({"r3", "r4"});
+    bar->ApplyPaintColour(0, wxColour(255, 0, 0));
+    EXPECT_EQ(Steps(), 1u);
+    EXPECT_NE(Attr("r3", "fill"), "red");
+
+    // "none" records a step even when the shapes already have none.
+    bar->ApplyPaintColour(0, wxColour(0, 0, 0, 0));
+    EXPECT_EQ(Steps(), 2u);
+    EXPECT_EQ(Attr("r3", "fill"), "none");
+    bar->ApplyPaintColour(0, wxColour(0, 0, 0, 0));
+    EXPECT_EQ(Steps(), 3u);
+
+    // A group's shapes change; the group keeps its own attributes.
+    const std::string groupFill = Attr("g1", "fill");
+    const std::string groupOpacity = Attr("g1", "opacity");
+    ASSERT_FALSE(groupOpacity.empty());
+    Select({"g1"});
+    bar->ApplyPaintColour(0, wxColour(0, 0, 255));
+    EXPECT_EQ(Steps(), 4u);
+    EXPECT_EQ(Attr("g1", "fill"), groupFill);
+    EXPECT_EQ(Attr("g1", "opacity"), groupOpacity);
+    EXPECT_TRUE(wxString::FromUTF8(Attr("r1", "fill")).IsSameAs(wxS("#0000ff"), false)) << Attr("r1", "fill");
+    EXPECT_TRUE(wxString::FromUTF8(Attr("r2", "fill")).IsSameAs(wxS("#0000ff"), false)) << Attr("r2", "fill");
+}
+
+TEST_F(SelectionEditTest, StrokeWidthZeroRemovesTheStrokeAndAWidthAddsBlack)
+{
+    Select({"sq"});
+    frame->GetControlBar()->ApplyStrokeWidth(0.0);
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().strokeColour, sw::kNoPaintColour);
+    EXPECT_EQ(Attr("sq", "stroke"), "");
+    EXPECT_EQ(Attr("sq", "stroke-width"), "");
+
+    Select({"r3"});
+    frame->GetControlBar()->ApplyStrokeWidth(2.0);
+    EXPECT_TRUE(wxString::FromUTF8(Attr("r3", "stroke")).IsSameAs(wxS("#000000"), false)) << Attr("r3", "stroke");
+    EXPECT_EQ(Attr("r3", "stroke-width"), "2");
+}
+
+TEST_F(SelectionEditTest, KeyCCyclesTheCapFromTheSelectedShape)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    Select({"sq"});
+    const char* expected[] = {"Butt", "Round", "Square"};
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_NO_FATAL_FAILURE(Keys("c"));
+        EXPECT_EQ(swstyles::CurrentDrawingOptions().lineCap, press) << press;
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString(" Line cap: ") + expected[press]);
+    }
+    EXPECT_EQ(Attr("sq", "stroke-linecap"), "square");
+    EXPECT_EQ(Steps(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Keys("j"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Line join: Round"));
+    EXPECT_EQ(Attr("sq", "stroke-linejoin"), "round");
+}
+
+TEST_F(SelectionEditTest, EvenOddOnCompoundPathsIsOneStepAndLeavesSimplePathsAlone)
+{
+    GiveC1AStyle();
+    Select({"c1", "c2", "s1"});
+    EXPECT_TRUE(Enabled(sw::kCommandFillRuleEvenOdd));
+    EXPECT_TRUE(Checked(sw::kCommandFillRuleNonZero));
+    EXPECT_FALSE(Checked(sw::kCommandFillRuleEvenOdd));
+    Command(sw::kCommandFillRuleEvenOdd);
+    EXPECT_EQ(Steps(), 1u);
+    EXPECT_EQ(Attr("c1", "style"), "fill:red");
+    EXPECT_EQ(Attr("c1", "fill-rule"), "evenodd");
+    EXPECT_EQ(Attr("c2", "fill-rule"), "evenodd");
+    EXPECT_EQ(Attr("s1", "fill-rule"), "");
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().fillRule, 1);
+    EXPECT_TRUE(Checked(sw::kCommandFillRuleEvenOdd));
+    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    Command(sw::kCommandUndo);
+    EXPECT_EQ(Attr("c1", "style"), "fill:red;fill-rule:nonzero");
+    EXPECT_EQ(Attr("c2", "fill-rule"), "");
+
+    // Simple paths only: the items are off and nothing is recorded.
+    Select({"s1"});
+    EXPECT_FALSE(Enabled(sw::kCommandFillRuleEvenOdd));
+    EXPECT_FALSE(frame->SelectionEdit().ApplyFillRuleToSelection(wxS("evenodd")));
+    EXPECT_EQ(Attr("s1", "fill-rule"), "");
+    EXPECT_FALSE(frame->SelectionEdit().ApplyFillRuleToSelection(wxS("sideways")));
+}
+
+TEST_F(SelectionEditTest, UndoRedoDuplicateAndTheLinks)
+{
+    sw::ControlBar* bar = frame->GetControlBar();
+    EXPECT_FALSE(Enabled(sw::kCommandUndo));
+    EXPECT_FALSE(Enabled(sw::kCommandRedo));
+    wxString message;
+    EXPECT_FALSE(frame->UndoFromMcp(&message));
+    EXPECT_EQ(message, wxS("Nothing to undo."));
+    EXPECT_FALSE(frame->RedoFromMcp(nullptr));
+
+    Select({"r3"});
+    bar->SetPaintTarget(0);
+    bar->ApplyPaintColour(0, wxColour(0, 0, 255));
+    EXPECT_TRUE(Enabled(sw::kCommandUndo));
+    EXPECT_TRUE(frame->UndoFromMcp(&message));
+    EXPECT_EQ(Attr("r3", "fill"), "red");
+    EXPECT_TRUE(Enabled(sw::kCommandRedo));
+    Command(sw::kCommandRedo);
+    EXPECT_NE(Attr("r3", "fill"), "red");
+    Command(sw::kCommandUndo);
+    EXPECT_EQ(Attr("r3", "fill"), "red");
+    message.clear();
+    EXPECT_TRUE(frame->RedoFromMcp(&message));
+    EXPECT_FALSE(frame->RedoFromMcp(&message));
+    EXPECT_EQ(message, wxS("Nothing to redo."));
+
+    // A duplicate lies exactly on its original.
+    Select({"r4"});
+    EXPECT_TRUE(Enabled(sw::kCommandDuplicate));
+    const std::size_t before = Steps();
+    Command(sw::kCommandDuplicate);
+    EXPECT_EQ(Steps(), before + 1);
+    int copies = 0;
+    for (wxlunasvg::SVGNode* node = frame->ActiveDocument()->GetElementModel()->rootElement()->firstChild(); node;
+         node = node->nextSibling()) {
+        if (!node->isElement() || node == ById("r4"))
+            continue;
+        const wxlunasvg::Element element(static_cast<wxlunasvg::SVGElement*>(node));
+        if (element.getAttribute("fill") == "#f00") {
+            ++copies;
+            EXPECT_EQ(element.getAttribute("x"), "16");
+            EXPECT_EQ(element.getAttribute("y"), "1");
+        }
+    }
+    EXPECT_EQ(copies, 1);
+    sw::ReplaceCanvasSelection({});
+    frame->RefreshSelectionInfo();
+    EXPECT_FALSE(Enabled(sw::kCommandDuplicate));
+
+    std::vector<wxString> opened;
+    frame->SelectionEdit().SetWebAddressOpener([&](const wxString& address) { opened.push_back(address); });
+    Command(sw::kCommandFindIcons);
+    Command(sw::kCommandBuyIcons);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], frame->SelectionEdit().FindIconsAddress());
+    EXPECT_EQ(opened[1], frame->SelectionEdit().BuyIconsAddress());
+    EXPECT_TRUE(opened[0].StartsWith(wxS("https://")));
+}
+
+TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
+{
+    Select({"r3"});
+    frame->GetControlBar()->SetPaintTarget(0);
+    frame->GetControlBar()->ApplyPaintColour(0, wxColour(0, 0, 255));
+    ASSERT_EQ(Steps(), 1u);
+    // The fixture's file holds the change; Close asks nothing of a saved one.
+    frame->ActiveDocument()->MarkSaved();
+    Command(sw::kCommandClose);
+    ASSERT_EQ(frame->ActiveDocument(), nullptr);
+    const int paints = frame->CanvasPaintCount();
+    sw::CommandHistory& history = frame->GetCommandHistory();
+    const std::size_t steps = history.UndoCount();
+    wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
+    frame->SelectionEdit().OnEditUndo(undo);
+    Settle(5);
+    EXPECT_EQ(history.UndoCount(), steps);
+    EXPECT_EQ(frame->CanvasPaintCount(), paints);
+}
+
+TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
+{
+    // Select All takes the top-level elements.
+    Command(sw::kCommandSelectAll);
+    const std::vector<wxlunasvg::SVGElement*> all = frame->GetSelection();
+    EXPECT_NE(std::find(all.begin(), all.end(), ById("g1")), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), ById("s1")), all.end());
+
+    // Rename opens the in-place editor on the first selected row.
+    Select({"r3"});
+    EXPECT_TRUE(Enabled(sw::kCommandRename));
+    Command(sw::kCommandRename);
+    Settle(5);
+    EXPECT_TRUE(frame->GetLayersList()->IsRenaming());
+    frame->GetLayersList()->EndRename();
+    Settle(5);
+
+    // Delete removes the selection as one step.
+    Select({"r3"});
+    EXPECT_TRUE(Enabled(sw::kCommandClear));
+    Command(sw::kCommandClear);
+    EXPECT_EQ(ById("r3"), nullptr);
+    Command(sw::kCommandUndo);
+    EXPECT_NE(ById("r3"), nullptr);
+    sw::ReplaceCanvasSelection({});
+    frame->RefreshSelectionInfo();
+    EXPECT_FALSE(Enabled(sw::kCommandClear));
+}
+
+TEST_F(SelectionEditTest, DelWithPointsSelectedRemovesThePoints)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    Command(sw::kToolDirectSelection);
+    wxlunasvg::SVGElement* path = ById("open");
+    sw::ReplaceCanvasSelection({path});
+    frame->RefreshSelectionInfo();
+    sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(path->serial(), 1, 0)};
+    const std::string before = Attr("open", "d");
+    ASSERT_NO_FATAL_FAILURE(Keys("Delete"));
+    ASSERT_NE(ById("open"), nullptr) << "the path went, not its point";
+    EXPECT_NE(Attr("open", "d"), before);
+    EXPECT_TRUE(sw::GetEditorSelection().selectedPointKeys.empty());
+    EXPECT_EQ(Steps(), 1u);
+    wx_gui_test::KeepWindowShot(frame, wxS("selection-edit-delete-point"));
+}
+
+// The window as a fake: the history is real; Submit can be made to throw.
+class FakeSelectionEditHost : public sw::SelectionEditHost {
+public:
+    sw::CommandHistory history;
+    qvSvgDocument* document = nullptr;
+    std::vector<wxlunasvg::SVGElement*> selection;
+    int submits = 0;
+    int throwOnSubmit = 0;
+    int refreshes = 0;
+    wxConfigBase* store = nullptr;
+
+    qvSvgDocument* ActiveDocument() const override { return document; }
+    std::vector<wxlunasvg::SVGElement*> Selection() const override { return selection; }
+    void ExtendSelectionWithDescendants() override {}
+    void Submit(std::unique_ptr<sw::Command> command) override
+    {
+        if (++submits == throwOnSubmit)
+            throw std::runtime_error("refused");
+        history.Submit(std::move(command));
+    }
+    void Undo() override { history.Undo(); }
+    void Redo() override { history.Redo(); }
+    bool CanUndo() const override { return history.CanUndo(); }
+    bool CanRedo() const override { return history.CanRedo(); }
+    bool HasOpenTransaction() const override { return history.HasOpenTransaction(); }
+    bool BeginTransaction(const std::string& name, const std::string& label) override
+    {
+        return history.BeginTransaction(name, label);
+    }
+    bool CommitTransaction(const std::string& name) override { return history.CommitTransaction(name); }
+    bool RollbackTransaction(const std::string& name) override { return history.RollbackTransaction(name); }
+    void RepaintCanvas() override { ++refreshes; }
+    void PopulateLayers() override { ++refreshes; }
+    void UpdateStatusText() override { ++refreshes; }
+    void RefreshSelectionInfo() override { ++refreshes; }
+    void UpdateTitle() override {}
+    void SetStatusMessage(const wxString&) override { ++refreshes; }
+    sw::ControlBar* GetControlBar() const override { return nullptr; }
+    wxConfigBase* SettingsStore() const override { return store; }
+    bool IsExplorerPageActive() const override { return false; }
+    int ActiveToolId() const override { return 0; }
+    void BeginLayerRename() override {}
+    void SelectAllElements() override {}
+    void OpenWebAddress(const wxString&) override {}
+    wxWindow* DialogParent() const override { return nullptr; }
+    void RefreshLayersNow() override {}
+    void QueueCommand(int) override {}
+    bool HasLayersList() const override { return false; }
+    bool IsLockedForEditing(const wxlunasvg::SVGElement*) const override { return false; }
+};
+
+TEST_F(SelectionEditTest, AThrowInsideSetFillRuleRollsTheTransactionBack)
+{
+    GiveC1AStyle();
+    FakeSelectionEditHost host;
+    host.document = frame->ActiveDocument();
+    host.selection = {ById("c1"), ById("c2")};
+    host.throwOnSubmit = 2;
+    sw::SelectionEditController edit(host);
+    EXPECT_THROW(edit.ApplyFillRuleToSelection(wxS("evenodd")), std::runtime_error);
+    EXPECT_FALSE(host.history.HasOpenTransaction());
+    EXPECT_EQ(host.history.UndoCount(), 0u);
+    // The first path's change went with the rollback.
+    EXPECT_EQ(Attr("c1", "style"), "fill:red;fill-rule:nonzero");
+    EXPECT_EQ(Attr("c1", "fill-rule"), "");
+
+    // A later edit is a step of its own again.
+    host.throwOnSubmit = 0;
+    EXPECT_TRUE(edit.ApplyFillRuleToSelection(wxS("evenodd")));
+    EXPECT_EQ(host.history.UndoCount(), 1u);
+    EXPECT_FALSE(host.history.HasOpenTransaction());
+}
+
+TEST_F(SelectionEditTest, BridgeUndoOnAnEmptyStackRefreshesNothingAndRulesAreStored)
+{
+    FakeSelectionEditHost host;
+    host.document = frame->ActiveDocument();
+    const std::filesystem::path storeFile = std::filesystem::temp_directory_path() / "sw-selection-edit-store.conf";
+    std::filesystem::remove(storeFile);
+    wxFileConfig store(wxS("sw-test"), wxEmptyString, wxString::FromUTF8(storeFile.string()), wxEmptyString,
+                       wxCONFIG_USE_LOCAL_FILE);
+    host.store = &store;
+    sw::SelectionEditController edit(host);
+    wxString message;
+    EXPECT_FALSE(edit.UndoFromMcp(&message));
+    EXPECT_EQ(message, wxS("Nothing to undo."));
+    EXPECT_EQ(host.refreshes, 0);
+
+    host.selection = {ById("s1")};
+    edit.SetDefaultCompoundFillRule(wxS(" EvenOdd "));
+    EXPECT_EQ(store.Read(wxS("Options/DefaultCompoundFillRule"), wxString()), wxS("evenodd"));
+    EXPECT_FALSE(edit.ApplyFillRuleToSelection(wxS("evenodd")));
+    EXPECT_EQ(host.history.UndoCount(), 0u);
+    edit.SetDefaultCompoundFillRule(wxS("bogus"));
+    EXPECT_EQ(store.Read(wxS("Options/DefaultCompoundFillRule"), wxString()), wxS("evenodd"));
+
+    std::filesystem::remove(storeFile);
+}
+
+TEST_F(SelectionEditTest, ANewDocumentClearsTheDefaultDash)
+{
+    swstyles::CurrentDrawingOptions().dashArray = "4 2";
+    swstyles::CurrentDrawingOptions().dashOffset = "1";
+    wxString error;
+    ASSERT_TRUE(frame->CreateNewDocument(wxS("fresh"), 24, 24, true, &error)) << error;
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().dashArray, "");
+    EXPECT_EQ(swstyles::CurrentDrawingOptions().dashOffset, "");
+    EXPECT_EQ(frame->GetControlBar()->GetDashPreset(), 0);
+}
+
+}  // namespace
