@@ -181,8 +181,8 @@ void SelectionEditController::OnPathMakeCompoundPath(wxCommandEvent&)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     }
     const std::string rule = swstyles::CurrentDrawingOptions().fillRule == 1 ? "evenodd" : "nonzero";
-    // The style guard runs as the command is made and may throw; the scope
-    // then rolls the conversion back.
+    // The style guard may throw; the scope then rolls the conversion back.
+    GuardStructuralEditStyles(tree, "compound", m_host.Selection());
     auto command = std::make_unique<MakeCompoundPathCommand>(tree, m_host.Selection(), rule);
     if (!command->IsPrepared()) {
         transaction.Rollback();
@@ -201,6 +201,7 @@ void SelectionEditController::OnPathReleaseCompoundPath(wxCommandEvent&)
     wxlunasvg::Document* tree = ElementTree();
     if (!tree || !SelectionHasCompoundPath())
         return;
+    GuardStructuralEditStyles(tree, "release", m_host.Selection());
     m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
 }
 

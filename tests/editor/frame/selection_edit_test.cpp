@@ -18,15 +18,20 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controlbar/ControlBarEvents.h"
+#include "commands/RotateCommands.h"
+#include "commands/TreeIndex.h"
 #include "editor/controllers/SelectionEditController.h"
+#include "editor/dialogs/TransformDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "styles/library/DrawingDefaults.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/ThemedEntries.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -465,6 +470,289 @@ TEST_F(SelectionEditTest, ANewDocumentClearsTheDefaultDash)
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashArray, "");
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashOffset, "");
     EXPECT_EQ(frame->GetControlBar()->GetDashPreset(), 0);
+}
+
+// Message boxes land in a list instead of on screen.
+class RecordingServices : public swsvg::DocumentServices {
+public:
+    std::vector<std::pair<wxString, wxString>>* shown;
+    explicit RecordingServices(std::vector<std::pair<wxString, wxString>>* log) : shown(log) {}
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
+    {
+        shown->emplace_back(message, caption);
+        return wxOK;
+    }
+    wxString ChooseSavePath(const wxString&, const wxString&, const wxString&) override { return {}; }
+};
+
+constexpr char kArrangeIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
+    "<rect id=\"a\" x=\"2\" y=\"2\" width=\"4\" height=\"4\"/>"
+    "<rect id=\"b\" x=\"10\" y=\"2\" width=\"6\" height=\"2\"/>"
+    "<rect id=\"c\" x=\"30\" y=\"2\" width=\"3\" height=\"4\"/>"
+    "<rect id=\"mid\" x=\"18\" y=\"13\" width=\"4\" height=\"4\"/>"
+    "<line id=\"v\" x1=\"5\" y1=\"20\" x2=\"5\" y2=\"30\" stroke=\"#000000\"/>"
+    "<path id=\"t1\" d=\"M20 20L30 20L30 24Z\"/>"
+    "<path id=\"t2\" d=\"M20 20L30 20L30 24Z\"/>"
+    "<g id=\"outer\"><g id=\"inner\"><path id=\"deep\" d=\"M1 1H3V3Z\"/></g>"
+    "<path id=\"p\" d=\"M5 5H8V8Z\"/></g>"
+    "<circle id=\"o\" cx=\"35\" cy=\"25\" r=\"3\"/>"
+    "</svg>";
+
+class SelectionArrangeTest : public SelectionEditTest {
+protected:
+    std::vector<std::pair<wxString, wxString>> messages;
+
+    void SetUp() override
+    {
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
+        sw::CurrentTransformDialogMemory() = sw::TransformDialogMemory{};
+        sw::ScaleDialog::SetRememberedUnits(sw::kScaleUnitsPercent);
+        WriteIconFile("sw-selection-arrange-", kArrangeIcon);
+        swsvg::InstallDocumentServices(std::make_unique<RecordingServices>(&messages));
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
+    }
+    void TearDown() override
+    {
+        frame->SelectionEdit().SetDialogRunner({});
+        SelectionEditTest::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+        sw::ScaleDialog::SetRememberedUnits(sw::kScaleUnitsPercent);
+    }
+    wxlunasvg::Box Box(const char* id) { return wxlunasvg::Element(ById(id)).computeBoundingBox(); }
+};
+
+TEST_F(SelectionArrangeTest, AlignCenterAndDistribute)
+{
+    // One element aligns within the document.
+    Select({"a"});
+    Command(sw::kCommandAlignRight);
+    EXPECT_FLOAT_EQ(Box("a").x + Box("a").w, 40.f);
+    EXPECT_EQ(Steps(), 1u);
+
+    // Equal areas (6 x 2 and 3 x 4): the larger width + height, "b" with 8
+    // against 7, is the one the other is centred on.
+    Select({"c", "b"});
+    EXPECT_TRUE(Enabled(sw::kCommandCenterOnLargest));
+    Command(sw::kCommandCenterOnLargest);
+    EXPECT_FLOAT_EQ(Box("c").x + Box("c").w / 2, 13.f);
+    EXPECT_FLOAT_EQ(Box("c").y + Box("c").h / 2, 3.f);
+    EXPECT_FLOAT_EQ(Box("b").x, 10.f);
+
+    // A selection already in the middle records nothing.
+    Select({"mid"});
+    const std::size_t steps = Steps();
+    Command(sw::kCommandCenterBoth);
+    EXPECT_EQ(Steps(), steps);
+
+    // Three: the outer two stay, the middle one goes halfway.
+    Select({"a", "mid", "c"});
+    EXPECT_TRUE(Enabled(sw::kCommandDistributeHorizontally));
+    const float left = Box("a").x + Box("a").w / 2;
+    const float right = Box("c").x + Box("c").w / 2;
+    Command(sw::kCommandDistributeHorizontally);
+    EXPECT_FLOAT_EQ(Box("mid").x + Box("mid").w / 2, (left + right) / 2);
+    Select({"a", "mid"});
+    EXPECT_FALSE(Enabled(sw::kCommandDistributeHorizontally));
+    EXPECT_TRUE(Enabled(sw::kCommandBringUp));
+    sw::ReplaceCanvasSelection({});
+    frame->RefreshSelectionInfo();
+    EXPECT_FALSE(Enabled(sw::kCommandAlignLeft));
+}
+
+TEST_F(SelectionArrangeTest, DialogsStartFromTheirRememberedValues)
+{
+    std::vector<double> shown;
+    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+        if (auto* scale = dynamic_cast<sw::ScaleDialog*>(&dialog)) {
+            shown = {scale->GetWidthField()->GetValue(), scale->GetHeightField()->GetValue()};
+            scale->GetWidthField()->SetValue(200);
+            scale->GetHeightField()->SetValue(50);
+        } else if (auto* matrix = dynamic_cast<sw::MatrixDialog*>(&dialog)) {
+            shown.clear();
+            for (int i = 0; i < 6; ++i)
+                shown.push_back(matrix->GetField(i)->GetValue());
+        }
+        return static_cast<int>(wxID_OK);
+    });
+    Select({"a"});
+    Command(sw::kCommandElementScale);
+    EXPECT_EQ(shown, (std::vector<double>{100, 100}));
+    // 200 % and 50 % about the centre of (2, 2, 6, 6).
+    EXPECT_FLOAT_EQ(Box("a").x, 0.f);
+    EXPECT_FLOAT_EQ(Box("a").w, 8.f);
+    EXPECT_FLOAT_EQ(Box("a").y, 3.f);
+    EXPECT_FLOAT_EQ(Box("a").h, 2.f);
+    Command(sw::kCommandElementScale);
+    EXPECT_EQ(shown, (std::vector<double>{200, 50}));
+
+    Select({"t1"});
+    Command(sw::kCommandElementMatrix);
+    EXPECT_EQ(shown, (std::vector<double>{1, 0, 0, 1, 0, 0}));
+
+    // Pixels, a selection of width 0: the width stays at 100 %.
+    sw::ScaleDialog::SetRememberedUnits(sw::kScaleUnitsPixels);
+    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+        if (auto* scale = dynamic_cast<sw::ScaleDialog*>(&dialog)) {
+            EXPECT_EQ(scale->GetUnits(), sw::kScaleUnitsPixels);
+            scale->GetHeightField()->SetValue(20);
+        }
+        return static_cast<int>(wxID_OK);
+    });
+    Select({"v"});
+    Command(sw::kCommandElementScale);
+    EXPECT_DOUBLE_EQ(sw::CurrentTransformDialogMemory().widthPercent, 100.0);
+    EXPECT_DOUBLE_EQ(sw::CurrentTransformDialogMemory().heightPercent, 200.0);
+
+    // Cancel changes nothing and keeps the remembered values.
+    frame->SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
+    const std::size_t steps = Steps();
+    Command(sw::kCommandElementScale);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_DOUBLE_EQ(sw::CurrentTransformDialogMemory().heightPercent, 200.0);
+}
+
+TEST_F(SelectionArrangeTest, RotateTurnsTheOtherWayAndConvertsShapesFirst)
+{
+    frame->SelectionEdit().SetDialogRunner([](wxDialog& dialog) {
+        if (auto* rotate = dynamic_cast<sw::RotateDialog*>(&dialog))
+            rotate->GetAngleField()->SetValue(90);
+        return static_cast<int>(wxID_OK);
+    });
+    Select({"t1"});
+    Command(sw::kCommandElementRotate);
+    EXPECT_EQ(Steps(), 1u);
+    // The same path turned by -90 directly.
+    frame->GetCommandHistory().Submit(std::make_unique<sw::RotateCommand>(
+        std::vector<wxlunasvg::SVGElement*>{ById("t2")}, -90.0));
+    EXPECT_EQ(Attr("t1", "d"), Attr("t2", "d"));
+    EXPECT_NE(Attr("t1", "d"), "M20 20L30 20L30 24Z");
+
+    // A rectangle: the conversion and the rotation are two steps.
+    Select({"b"});
+    const std::size_t before = Steps();
+    Command(sw::kCommandElementRotate);
+    EXPECT_EQ(Steps(), before + 2);
+    EXPECT_EQ(ById("b")->id(), wxlunasvg::ElementID::Path);
+    Command(sw::kCommandUndo);
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(ById("b")->id(), wxlunasvg::ElementID::Path);
+    Command(sw::kCommandUndo);
+    EXPECT_EQ(ById("b")->id(), wxlunasvg::ElementID::Rect);
+}
+
+TEST_F(SelectionArrangeTest, GroupingRefusalsAndUngroup)
+{
+    Select({"a", "p"});
+    Command(sw::kCommandGroup);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, wxS("Can't group elements that are from different groups."));
+    EXPECT_EQ(messages[0].second, wxS("Grouping Elements"));
+    frame->GetLayersList()->DeselectAll();
+    sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
+    Command(sw::kCommandGroup);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].first, wxS("Can't group the root element."));
+    EXPECT_EQ(Steps(), 0u);
+
+    // A path inside a group dissolves that group.
+    Select({"p"});
+    EXPECT_TRUE(Enabled(sw::kCommandUngroup));
+    EXPECT_EQ(frame->SelectionEdit().CollectUngroupTargets(),
+              std::vector<wxlunasvg::SVGElement*>{ById("outer")});
+    // Nested selected groups: the outer one only.
+    Select({"outer", "inner"});
+    EXPECT_EQ(frame->SelectionEdit().CollectUngroupTargets(),
+              std::vector<wxlunasvg::SVGElement*>{ById("outer")});
+    Command(sw::kCommandUngroup);
+    EXPECT_EQ(ById("outer"), nullptr);
+    EXPECT_NE(ById("inner"), nullptr);
+    EXPECT_EQ(Steps(), 1u);
+}
+
+TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
+{
+    Select({"a", "t1"});
+    EXPECT_TRUE(Enabled(sw::kCommandMakeCompoundPath));
+    Command(sw::kCommandMakeCompoundPath);
+    EXPECT_EQ(Steps(), 1u);
+    // The last selected (the bottom-most) takes the data.
+    EXPECT_EQ(ById("t1"), nullptr);
+    ASSERT_NE(ById("a"), nullptr);
+    EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Path);
+    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    Settle(5);
+    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    Command(sw::kCommandUndo);
+    ASSERT_NE(ById("a"), nullptr);
+    EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
+    EXPECT_NE(ById("t1"), nullptr);
+
+    // A transaction already open: refused, nothing changes.
+    Select({"a", "t1"});
+    ASSERT_TRUE(frame->GetCommandHistory().BeginTransaction("ui.test.1", "Test"));
+    Command(sw::kCommandMakeCompoundPath);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().first, wxS("Unable to preserve the selected path transforms in a compound path."));
+    EXPECT_EQ(messages.back().second, wxS("Compound Path"));
+    EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
+    frame->GetCommandHistory().RollbackTransaction("ui.test.1");
+
+    // Convert To Path of a circle leaves the Path Editor in use.
+    Command(sw::kToolSelection);
+    Select({"o"});
+    EXPECT_TRUE(Enabled(sw::kCommandConvertToPath));
+    Command(sw::kCommandConvertToPath);
+    Settle(5);
+    EXPECT_EQ(ById("o")->id(), wxlunasvg::ElementID::Path);
+    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    Select({"t1"});
+    EXPECT_FALSE(Enabled(sw::kCommandConvertToPath));
+}
+
+// Refuses every compound path, as a style sheet that needs the paths apart
+// would.
+class RefuseCompound : public sw::StructuralEditCheck {
+public:
+    bool CheckStructuralEdit(qvSvgDocument&, const std::string& editName,
+                             const std::vector<wxlunasvg::SVGElement*>&, sw::Diagnostic& diagnostic) override
+    {
+        if (editName != "compound")
+            return true;
+        diagnostic.message = "The style sheet needs these paths apart.";
+        return false;
+    }
+};
+
+TEST_F(SelectionArrangeTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen)
+{
+    auto previous = sw::InstallStructuralEditCheck(std::make_unique<RefuseCompound>());
+    Select({"a", "t1"});
+    wxCommandEvent event(wxEVT_MENU, sw::kCommandMakeCompoundPath);
+    EXPECT_ANY_THROW(frame->SelectionEdit().OnPathMakeCompoundPath(event));
+    sw::InstallStructuralEditCheck(std::move(previous));
+    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    EXPECT_EQ(Steps(), 0u);
+    ASSERT_NE(ById("a"), nullptr);
+    EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
+    // The next edit is a step of its own.
+    Select({"a"});
+    Command(sw::kCommandAlignLeft);
+    EXPECT_EQ(Steps(), 1u);
+}
+
+TEST_F(SelectionArrangeTest, KeysGroupUndoAndRedo)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    Select({"a", "b"});
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+g"));
+    ASSERT_EQ(Steps(), 1u);
+    EXPECT_EQ(ById("a")->parentElement()->id(), wxlunasvg::ElementID::G);
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+z"));
+    EXPECT_EQ(ById("a")->parentElement(), frame->ActiveDocument()->GetElementModel()->rootElement());
+    ASSERT_NO_FATAL_FAILURE(Keys("shift+ctrl+z"));
+    EXPECT_EQ(ById("a")->parentElement()->id(), wxlunasvg::ElementID::G);
 }
 
 }  // namespace
