@@ -43,6 +43,9 @@ bool Ungroupable(ActionState& state, int) { return state.CanUngroup(); }
 bool ShapeSelected(ActionState& state, int) { return state.HasShapeSelected(); }
 bool Combinable(ActionState& state, int) { return state.CanCombinePaths(); }
 bool CompoundSelected(ActionState& state, int) { return state.HasCompoundPathSelected(); }
+bool Outlinable(ActionState& state, int) { return state.CanOutlineStroke(); }
+bool Simplifiable(ActionState& state, int) { return state.CanSimplifyPaths(); }
+bool Roundable(ActionState& state, int) { return state.CanRoundCorners(); }
 bool FillRuleChecked(ActionState& state, int id) { return state.IsFillRuleChecked(id); }
 
 std::vector<EditorAction> MakeActions()
@@ -223,12 +226,12 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandReleaseCompoundPath, .name = "path.release_compound", .label = "Re&lease Compound Path",
          .accelerator = "Shift-Ctrl-Q", .traits = kEdit | kEditor, .enable = &CompoundSelected},
         {.id = kCommandOutlineStroke, .name = "path.outline_stroke", .label = "Outline Stroke",
-         .accelerator = "Ctrl-J", .traits = kEdit | kEditor},
-        {.id = kCommandSimplifyPath, .name = "path.simplify", .label = "Simplify Path...", .traits = kEdit | kEditor},
+         .accelerator = "Ctrl-J", .traits = kEdit | kEditor, .enable = &Outlinable},
+        {.id = kCommandSimplifyPath, .name = "path.simplify", .label = "Simplify Path...", .traits = kEdit | kEditor, .enable = &Simplifiable},
         {.id = kCommandOffsetPath, .name = "path.offset", .label = "Offset Path...", .accelerator = "Ctrl-K",
-         .traits = kEdit | kEditor},
+         .traits = kEdit | kEditor, .enable = &Simplifiable},
         {.id = kCommandRoundCorners, .name = "path.round_corners", .label = "Round Corners...",
-         .accelerator = "Ctrl-Alt-R", .traits = kEdit | kEditor},
+         .accelerator = "Ctrl-Alt-R", .traits = kEdit | kEditor, .enable = &Roundable},
         {.id = kCommandPathUnion, .name = "path.union", .label = "Union Path", .accelerator = "Ctrl-U",
          .traits = kEdit | kEditor, .enable = &Combinable},
         {.id = kCommandPathSubtract, .name = "path.subtract", .label = "Substract Path", .accelerator = "Ctrl-I",

@@ -77,6 +77,10 @@ public:
     virtual bool HasShapeSelected() const = 0;
     virtual bool CanCombinePaths() const = 0;
     virtual bool HasCompoundPathSelected() const = 0;
+    // Outline Stroke, Simplify and Offset, Round Corners may run.
+    virtual bool CanOutlineStroke() const = 0;
+    virtual bool CanSimplifyPaths() const = 0;
+    virtual bool CanRoundCorners() const = 0;
     // How many elements the editor selection holds.
     virtual std::size_t SelectedElementCount() const = 0;
     virtual bool IsFillRuleChecked(int id) const = 0;

@@ -81,6 +81,11 @@ public:
     virtual bool HasLayersList() const = 0;
     // Locked in the layers list, itself or below.
     virtual bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const = 0;
+    // With the Pen in use, its path in progress is finished first.
+    virtual void FinishPenPathForCommand() = 0;
+    // Ctrl is held on the keyboard now and the command came from the user,
+    // not from the bridge.
+    virtual bool IsControlKeyHeldForCommand() const = 0;
 };
 
 // The no-change test of the fill and stroke swatches: every non-group element
@@ -187,6 +192,23 @@ public:
     bool CanCombinePaths() const;
     bool HasCompoundPathSelected() const;
 
+    // --- path operations (SelectionEditPathOps.cpp) ---
+    void OnPathOutlineStroke(wxCommandEvent& event);
+    void OnPathSimplify(wxCommandEvent& event);
+    void OnPathOffset(wxCommandEvent& event);
+    void OnPathRoundCorners(wxCommandEvent& event);
+    // Union, Subtract, Intersect and Exclude by id.
+    void OnPathBoolean(wxCommandEvent& event);
+    void CombinePaths(int id);
+    bool CanOutlineStroke() const;
+    // A path selected and no group.
+    bool CanSimplifyPaths() const;
+    // A selected anchor is a corner that can be rounded.
+    bool CanRoundCorners() const;
+    static double RememberedRoundRadius();
+    // The Simplify, Offset and Round Corners values as at start-up.
+    static void ResetPathDialogMemory();
+
     // Shows the editing dialogs in place of ShowModal; tests set it to fill
     // in the fields and answer.
     void SetDialogRunner(std::function<int(wxDialog&)> runner) { m_runDialog = std::move(runner); }
@@ -207,6 +229,8 @@ private:
     void RefreshAfterTransform(bool populate);
     void CenterSelection(bool horizontal, bool vertical);
     wxlunasvg::Document* ElementTree() const;
+    void RefreshAfterPathEdit();
+    void RewritePaths(bool offset);
     void QueuePathEditor();
 
     // Steps 3 to 6 of every property edit: descendants, snapshots, the

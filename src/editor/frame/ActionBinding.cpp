@@ -77,6 +77,12 @@ bool ActionBinding::CanCombinePaths() const { return m_frame.SelectionEdit().Can
 
 bool ActionBinding::HasCompoundPathSelected() const { return m_frame.SelectionEdit().HasCompoundPathSelected(); }
 
+bool ActionBinding::CanOutlineStroke() const { return m_frame.SelectionEdit().CanOutlineStroke(); }
+
+bool ActionBinding::CanSimplifyPaths() const { return m_frame.SelectionEdit().CanSimplifyPaths(); }
+
+bool ActionBinding::CanRoundCorners() const { return m_frame.SelectionEdit().CanRoundCorners(); }
+
 bool ActionBinding::IsFillRuleChecked(int id) const
 {
     return m_frame.SelectionEdit().IsFillRuleItemChecked(id == kCommandFillRuleEvenOdd ? 1 : 0);

@@ -39,6 +39,9 @@ public:
     bool HasShapeSelected() const override;
     bool CanCombinePaths() const override;
     bool HasCompoundPathSelected() const override;
+    bool CanOutlineStroke() const override;
+    bool CanSimplifyPaths() const override;
+    bool CanRoundCorners() const override;
     bool IsFillRuleChecked(int id) const override;
 
 private:

@@ -527,6 +527,8 @@ public:
     // the reason when there is nothing to undo or redo.
     bool UndoFromMcp(wxString* message = nullptr);
     bool RedoFromMcp(wxString* message = nullptr);
+    // A command sent through ProcessCommandEventSafely (the bridge) runs.
+    bool IsBridgeDispatchRunning() const { return m_guardedDispatchDepth != 0; }
 
 private:
     std::shared_ptr<MainFrameSelectionEditHost> m_selectionEditHost;

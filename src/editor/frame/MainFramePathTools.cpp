@@ -8,6 +8,7 @@
 #include <wx/confbase.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
+#include <wx/kbdstate.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -181,6 +182,15 @@ public:
         wxQueueEvent(&m_frame, event);
     }
     bool HasLayersList() const override { return m_frame.GetLayersList() != nullptr; }
+    void FinishPenPathForCommand() override
+    {
+        if (m_frame.GetActiveToolId() == kToolPen)
+            m_frame.FinishPenPath();
+    }
+    bool IsControlKeyHeldForCommand() const override
+    {
+        return !m_frame.IsBridgeDispatchRunning() && wxGetKeyState(WXK_CONTROL);
+    }
     bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
     {
         const ElementListPanel* list = m_frame.GetLayersList();
@@ -240,6 +250,12 @@ void MainFrame::BindPathToolsEvents()
     bind(kCommandConvertToPath, &SelectionEditController::OnPathConvertToPath);
     bind(kCommandMakeCompoundPath, &SelectionEditController::OnPathMakeCompoundPath);
     bind(kCommandReleaseCompoundPath, &SelectionEditController::OnPathReleaseCompoundPath);
+    bind(kCommandOutlineStroke, &SelectionEditController::OnPathOutlineStroke);
+    bind(kCommandSimplifyPath, &SelectionEditController::OnPathSimplify);
+    bind(kCommandOffsetPath, &SelectionEditController::OnPathOffset);
+    bind(kCommandRoundCorners, &SelectionEditController::OnPathRoundCorners);
+    for (int id = kCommandPathUnion; id <= kCommandPathExclude; ++id)
+        bind(id, &SelectionEditController::OnPathBoolean);
 }
 
 bool MainFrame::UndoFromMcp(wxString* message)

@@ -82,7 +82,6 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"Icon size, properties and fit", {{6039, 6042}}},
         {"Colour, palette and automatic gradient commands", {{6043, 6049}, {6126, 6126}, {6128, 6130}}},
         {"Clean-up, icon versions and badges", {{6050, 6056}}},
-        {"Path operations", {{6087, 6094}}},
         {"Panes and view commands", {{6095, 6095}, {6099, 6101}, {6103, 6103}, {6105, 6106}}},
         {"Help, updates and folders", {{6107, 6112}, {6114, 6114}, {13019, 13019}, {13028, 13028}, {13038, 13038},
                                        {13040, 13040}}},

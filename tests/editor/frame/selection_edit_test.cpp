@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <wx/fileconf.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -21,6 +23,7 @@
 #include "commands/RotateCommands.h"
 #include "commands/TreeIndex.h"
 #include "editor/controllers/SelectionEditController.h"
+#include "editor/dialogs/PathDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
@@ -411,6 +414,8 @@ public:
     void QueueCommand(int) override {}
     bool HasLayersList() const override { return false; }
     bool IsLockedForEditing(const wxlunasvg::SVGElement*) const override { return false; }
+    void FinishPenPathForCommand() override {}
+    bool IsControlKeyHeldForCommand() const override { return false; }
 };
 
 TEST_F(SelectionEditTest, AThrowInsideSetFillRuleRollsTheTransactionBack)
@@ -753,6 +758,276 @@ TEST_F(SelectionArrangeTest, KeysGroupUndoAndRedo)
     EXPECT_EQ(ById("a")->parentElement(), frame->ActiveDocument()->GetElementModel()->rootElement());
     ASSERT_NO_FATAL_FAILURE(Keys("shift+ctrl+z"));
     EXPECT_EQ(ById("a")->parentElement()->id(), wxlunasvg::ElementID::G);
+}
+
+constexpr char kPathOpsIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"60\" viewBox=\"0 0 60 60\">"
+    "<path id=\"sq\" d=\"M0 0L10 0L10 10L0 10Z\" fill=\"#3366cc\"/>"
+    "<path id=\"line\" d=\"M0 20L10 20L20 20\" fill=\"none\" stroke=\"#000000\"/>"
+    "<path id=\"smooth\" d=\"M0 30C0 25 10 25 10 30C10 35 20 35 20 30\" fill=\"none\" stroke=\"#000000\"/>"
+    "<path id=\"b1\" d=\"M30 30H50V50H30Z\" fill=\"#cc3333\" stroke=\"#000000\"/>"
+    "<path id=\"b2\" d=\"M40 40H58V58H40Z\" fill=\"#33cc33\" stroke=\"#000000\"/>"
+    "<path id=\"b3\" d=\"M35 45H45V55H35Z\" fill=\"#3333cc\" stroke=\"#000000\"/>"
+    "<rect id=\"r\" x=\"32\" y=\"2\" width=\"10\" height=\"10\" fill=\"#999999\"/>"
+    "<g id=\"grp\"><path id=\"inside\" d=\"M36 6H48V14H36Z\"/></g>"
+    "</svg>";
+
+class SelectionPathOpsTest : public SelectionEditTest {
+protected:
+    std::vector<std::pair<wxString, wxString>> messages;
+
+    void SetUp() override
+    {
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
+        sw::SelectionEditController::ResetPathDialogMemory();
+        WriteIconFile("sw-selection-path-ops-", kPathOpsIcon);
+        swsvg::InstallDocumentServices(std::make_unique<RecordingServices>(&messages));
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
+    }
+    void TearDown() override
+    {
+        frame->SelectionEdit().SetDialogRunner({});
+        SelectionEditTest::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+        sw::SelectionEditController::ResetPathDialogMemory();
+    }
+    // The Path Editor on `id` with the anchors `indices` of its first
+    // subpath selected.
+    void SelectAnchors(const char* id, std::initializer_list<int> indices)
+    {
+        if (frame->GetActiveToolId() != sw::kToolDirectSelection)
+            Command(sw::kToolDirectSelection);
+        wxlunasvg::SVGElement* path = ById(id);
+        sw::ReplaceCanvasSelection({path});
+        frame->RefreshSelectionInfo();
+        auto& keys = sw::GetEditorSelection().selectedPointKeys;
+        keys.clear();
+        for (const int index : indices)
+            keys.push_back(sw::MakePathPointKey(path->serial(), index, 0));
+    }
+    // Answers the Round Corners dialog with `text`, keeping what it showed.
+    void AnswerRadius(const wxString& text, wxString* shown = nullptr)
+    {
+        frame->SelectionEdit().SetDialogRunner([text, shown](wxDialog& dialog) {
+            auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
+            if (!entry)
+                return static_cast<int>(wxID_CANCEL);
+            if (shown)
+                *shown = entry->GetValue();
+            entry->SetValue(text);
+            return static_cast<int>(wxID_OK);
+        });
+    }
+    std::vector<sw::PathPoint> Points(const char* id)
+    {
+        sw::EditablePath path;
+        path.LoadFromElement(wxlunasvg::Element(ById(id)));
+        return path.points;
+    }
+};
+
+TEST_F(SelectionPathOpsTest, RoundCornersOnARightAngle)
+{
+    const std::size_t before = Points("sq").size();
+    SelectAnchors("sq", {1});
+    EXPECT_TRUE(Enabled(sw::kCommandRoundCorners));
+    wxString shown;
+    AnswerRadius(wxS("2"), &shown);
+    Command(sw::kCommandRoundCorners);
+    EXPECT_EQ(shown, wxS("2.00"));
+    EXPECT_EQ(Steps(), 1u);
+    const std::vector<sw::PathPoint> points = Points("sq");
+    ASSERT_EQ(points.size(), before + 3);
+    // T1 and T2 two units from the corner (10, 0) along each edge.
+    EXPECT_NEAR(points[1].x, 8.f, 1e-3);
+    EXPECT_NEAR(points[1].y, 0.f, 1e-3);
+    EXPECT_NEAR(points[4].x, 10.f, 1e-3);
+    EXPECT_NEAR(points[4].y, 2.f, 1e-3);
+    EXPECT_TRUE(sw::GetEditorSelection().selectedPointKeys.empty());
+    EXPECT_DOUBLE_EQ(sw::SelectionEditController::RememberedRoundRadius(), 2.0);
+}
+
+TEST_F(SelectionPathOpsTest, RoundCornersLimitsAndRefusals)
+{
+    // Too large: 99 % of the room of 10.
+    SelectAnchors("sq", {1});
+    AnswerRadius(wxS("40"));
+    Command(sw::kCommandRoundCorners);
+    std::vector<sw::PathPoint> points = Points("sq");
+    ASSERT_GE(points.size(), 5u);
+    EXPECT_NEAR(points[1].x, 0.1f, 1e-3);
+    EXPECT_NEAR(points[4].y, 9.9f, 1e-3);
+
+    // Texts that are no positive number: nothing, the radius stays.
+    for (const wxString text : {wxS("abc"), wxS("0"), wxS("-1"), wxS("")}) {
+        SelectAnchors("sq", {2});
+        const std::size_t steps = Steps();
+        const std::string d = Attr("sq", "d");
+        AnswerRadius(text);
+        Command(sw::kCommandRoundCorners);
+        EXPECT_EQ(Steps(), steps) << text;
+        EXPECT_EQ(Attr("sq", "d"), d) << text;
+        EXPECT_DOUBLE_EQ(sw::SelectionEditController::RememberedRoundRadius(), 40.0) << text;
+    }
+
+    // Straight through: the directions are opposite, the tangent distance
+    // practically zero, nothing is recorded.
+    SelectAnchors("line", {1});
+    const std::size_t steps = Steps();
+    const std::string straight = Attr("line", "d");
+    AnswerRadius(wxS("2"));
+    Command(sw::kCommandRoundCorners);
+    EXPECT_EQ(Attr("line", "d"), straight);
+    EXPECT_EQ(Steps(), steps);
+
+    // A smooth anchor and the open ends are no corners.
+    const struct {
+        const char* id;
+        int index;
+    } refused[] = {{"smooth", 3}, {"line", 0}, {"line", 2}};
+    for (const auto& r : refused) {
+        SelectAnchors(r.id, {r.index});
+        EXPECT_FALSE(Enabled(sw::kCommandRoundCorners)) << r.id << " " << r.index;
+        const std::string d = Attr(r.id, "d");
+        AnswerRadius(wxS("2"));
+        Command(sw::kCommandRoundCorners);
+        EXPECT_EQ(Attr(r.id, "d"), d) << r.id;
+    }
+}
+
+TEST_F(SelectionPathOpsTest, BooleansKeepTheRightElement)
+{
+    // Subtract keeps the bottom-most (the last selected) with its id.
+    Select({"b1", "b2", "b3"});
+    EXPECT_TRUE(Enabled(sw::kCommandPathSubtract));
+    const std::string fill = Attr("b1", "fill");
+    Command(sw::kCommandPathSubtract);
+    EXPECT_EQ(Steps(), 1u);
+    ASSERT_NE(ById("b1"), nullptr);
+    EXPECT_EQ(ById("b2"), nullptr);
+    EXPECT_EQ(ById("b3"), nullptr);
+    EXPECT_EQ(Attr("b1", "fill"), fill);
+    Command(sw::kCommandUndo);
+
+    // Union keeps the topmost.
+    Command(sw::kToolSelection);
+    Select({"b1", "b2", "b3"});
+    Command(sw::kCommandPathUnion);
+    ASSERT_NE(ById("b3"), nullptr);
+    EXPECT_EQ(ById("b1"), nullptr);
+    EXPECT_EQ(ById("b2"), nullptr);
+    Settle(5);
+    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    wx_gui_test::KeepWindowShot(frame, wxS("selection-edit-after-union"));
+}
+
+TEST_F(SelectionPathOpsTest, BooleanRefusalsAndShapes)
+{
+    Select({"b1", "inside"});
+    Command(sw::kCommandPathUnion);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, wxS("Can't make union of path elements that are from different groups."));
+    EXPECT_EQ(messages[0].second, wxS("Union Paths"));
+    EXPECT_EQ(Steps(), 0u);
+
+    // A rectangle is converted first: two steps.
+    Select({"r", "b1"});
+    Command(sw::kCommandPathUnion);
+    EXPECT_EQ(Steps(), 2u);
+    Settle(5);
+    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+
+    // Simplify and Offset want a path; Outline Stroke no group.
+    Command(sw::kToolSelection);
+    Select({"r"});
+    Command(sw::kCommandUndo);
+    Command(sw::kCommandUndo);
+    Select({"r"});
+    EXPECT_FALSE(Enabled(sw::kCommandSimplifyPath));
+    EXPECT_FALSE(Enabled(sw::kCommandOffsetPath));
+    EXPECT_TRUE(Enabled(sw::kCommandOutlineStroke));
+    Select({"grp"});
+    EXPECT_FALSE(Enabled(sw::kCommandOutlineStroke));
+    EXPECT_FALSE(Enabled(sw::kCommandPathUnion));
+}
+
+TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
+{
+    std::vector<double> shown;
+    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+        if (auto* simplify = dynamic_cast<sw::SimplifyPathDialog*>(&dialog))
+            shown.push_back(simplify->GetValueField()->GetValue());
+        if (auto* offset = dynamic_cast<sw::OffsetPathDialog*>(&dialog)) {
+            shown.push_back(offset->GetValueField()->GetValue());
+            offset->GetValueField()->SetValue(2.0);
+        }
+        return static_cast<int>(wxID_OK);
+    });
+    Select({"b1"});
+    Command(sw::kCommandSimplifyPath);
+    Command(sw::kCommandOffsetPath);
+    Command(sw::kCommandOffsetPath);
+    EXPECT_EQ(shown, (std::vector<double>{0.1, 1.0, 2.0}));
+    EXPECT_EQ(Steps(), 3u);
+}
+
+TEST_F(SelectionPathOpsTest, CtrlOutlinesOnlyForTheUsersOwnCommand)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_TRUE(real_input::Activate(frame));
+    // The bridge's union while Ctrl is down: the union alone.
+    Select({"b1", "b2"});
+    real_input::Run({"xdotool", "keydown", "ctrl"});
+    real_input::Pump(100);
+    wxCommandEvent bridge(wxEVT_MENU, sw::kCommandPathUnion);
+    bridge.SetEventObject(frame);
+    sw::MainFrame::ProcessCommandEventSafely(frame, bridge);
+    const std::size_t bridgeSteps = Steps();
+    // The same from the window itself with Ctrl down outlines first.
+    Command(sw::kCommandUndo);
+    Command(sw::kToolSelection);
+    Select({"b1", "b2"});
+    wxCommandEvent own(wxEVT_MENU, sw::kCommandPathUnion);
+    own.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(own);
+    real_input::Run({"xdotool", "keyup", "ctrl"});
+    real_input::Pump(100);
+    EXPECT_EQ(bridgeSteps, 1u);
+    EXPECT_EQ(Steps(), 2u);
+}
+
+TEST_F(SelectionPathOpsTest, CtrlAltRShowsTheDialogAndRounds)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    SelectAnchors("sq", {1});
+    const std::size_t before = Points("sq").size();
+    wxString caption;
+    wxTimer driver;
+    bool answered = false;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (answered)
+            return;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* entry = dynamic_cast<wxTextEntryDialog*>(window); entry && entry->IsShown()) {
+                answered = true;
+                caption = entry->GetTitle();
+                wx_gui_test::KeepWindowShot(entry, wxS("selection-edit-round-corners-dialog"));
+                real_input::Run({"xdotool", "key", "ctrl+a"});
+                real_input::Run({"xdotool", "type", "3"});
+                real_input::Run({"xdotool", "key", "Return"});
+            }
+    });
+    driver.Start(100);
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+alt+r"));
+    real_input::PumpUntil([&] { return answered && Steps() == 1u; }, 8000);
+    driver.Stop();
+    EXPECT_EQ(caption, wxS("Round Corners"));
+    EXPECT_EQ(Points("sq").size(), before + 3);
+    EXPECT_DOUBLE_EQ(sw::SelectionEditController::RememberedRoundRadius(), 3.0);
+    Settle(10);
+    wx_gui_test::KeepWindowShot(frame, wxS("selection-edit-after-round-corners"));
 }
 
 }  // namespace
