@@ -229,6 +229,7 @@ private:
     void RefreshAfterTransform(bool populate);
     void CenterSelection(bool horizontal, bool vertical);
     wxlunasvg::Document* ElementTree() const;
+    std::vector<wxlunasvg::SVGElement*> FindUngroupGroups(const std::vector<wxlunasvg::SVGElement*>& selection) const;
     void RefreshAfterPathEdit();
     void RewritePaths(bool offset);
     void QueuePathEditor();
@@ -241,27 +242,34 @@ private:
     void PostEditRefresh(bool selectionInfo);
     void AfterHistoryMove();
 
-    // The menu's update passes ask about the compound paths of the selection
-    // several times a pass; they are found again only when the selection,
+    // Every update pass asks the enabling rules about the selection many
+    // times, and a large one is costly to walk (path data is parsed to count
+    // subpaths): the answers are worked out again only when the selection,
     // the document or its edit stamp changed.
-    struct FillRuleState {
+    struct SelectionFacts {
         const qvSvgDocument* document = nullptr;
         std::uint64_t generation = 0;
         std::uint64_t editStamp = 0;
         std::vector<wxlunasvg::SVGElement*> selection;
+        // Compound paths among the selection and below its groups.
         bool any = false;
         // A selected path has two or more subpaths.
         bool anyCompound = false;
         // 0 all non-zero, 1 all even-odd, -1 mixed.
         int rule = -1;
+        bool anyGroup = false;
+        bool anyShape = false;
+        bool anyPath = false;
+        // The groups Ungroup would dissolve, before the lock test.
+        std::vector<wxlunasvg::SVGElement*> ungroup;
     };
-    const FillRuleState& CurrentFillRuleState() const;
+    const SelectionFacts& CurrentFacts() const;
 
     SelectionEditHost& m_host;
     std::function<void(const wxString&)> m_openWebAddress;
     std::function<int(wxDialog&)> m_runDialog;
-    mutable FillRuleState m_fillRuleState;
-    mutable bool m_fillRuleStateValid = false;
+    mutable SelectionFacts m_facts;
+    mutable bool m_factsValid = false;
 };
 
 }  // namespace sw

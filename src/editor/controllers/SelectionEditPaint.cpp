@@ -402,40 +402,11 @@ bool SelectionEditController::ApplyFillRuleToSelection(const wxString& rule)
     return submitted;
 }
 
-const SelectionEditController::FillRuleState& SelectionEditController::CurrentFillRuleState() const
-{
-    std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
-    const qvSvgDocument* document = m_host.ActiveDocument();
-    const std::uint64_t generation = document ? document->GetDocumentGeneration() : 0;
-    const std::uint64_t stamp = document ? document->GetEditStamp() : 0;
-    FillRuleState& state = m_fillRuleState;
-    if (m_fillRuleStateValid && state.document == document && state.generation == generation &&
-        state.editStamp == stamp && state.selection == selection)
-        return state;
-    state = FillRuleState{document, generation, stamp, std::move(selection), false, false, -1};
-    m_fillRuleStateValid = true;
-    if (state.selection.empty())
-        return state;
-    state.anyCompound = SelectionHasCompoundPath();
-    const std::vector<wxlunasvg::SVGElement*> targets = CollectFillRuleTargets(state.selection);
-    state.any = !targets.empty();
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const int rule = IsEvenOddRule(GetElementFillRule(wxlunasvg::Element(targets[i]))) ? 1 : 0;
-        if (i == 0)
-            state.rule = rule;
-        else if (rule != state.rule) {
-            state.rule = -1;
-            break;
-        }
-    }
-    return state;
-}
-
-bool SelectionEditController::IsFillRuleItemEnabled() const { return CurrentFillRuleState().any; }
+bool SelectionEditController::IsFillRuleItemEnabled() const { return CurrentFacts().any; }
 
 bool SelectionEditController::IsFillRuleItemChecked(int rule) const
 {
-    const FillRuleState& state = CurrentFillRuleState();
+    const SelectionFacts& state = CurrentFacts();
     return state.any && state.rule == rule;
 }
 

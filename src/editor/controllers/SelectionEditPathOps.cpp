@@ -105,19 +105,14 @@ void SelectionEditController::RefreshAfterPathEdit()
 
 bool SelectionEditController::CanOutlineStroke() const
 {
-    const std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
-    return !selection.empty() && !HoldsGroup(selection);
+    const SelectionFacts& facts = CurrentFacts();
+    return !facts.selection.empty() && !facts.anyGroup;
 }
 
 bool SelectionEditController::CanSimplifyPaths() const
 {
-    const std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
-    if (HoldsGroup(selection))
-        return false;
-    for (const wxlunasvg::SVGElement* element : selection)
-        if (element->id() == wxlunasvg::ElementID::Path)
-            return true;
-    return false;
+    const SelectionFacts& facts = CurrentFacts();
+    return facts.anyPath && !facts.anyGroup;
 }
 
 bool SelectionEditController::CanRoundCorners() const

@@ -13,12 +13,14 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/SelectionEditTransaction.h"
+#include "editor/controllers/SelectionSummary.h"
 #include "editor/controllers/UiTransactionIds.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/ValueText.h"
 
 namespace sw {
 
@@ -80,10 +82,11 @@ void SelectionEditController::OnElementGroup(wxCommandEvent&)
     m_host.Submit(std::make_unique<GroupCommand>(tree, std::move(selection)));
 }
 
-std::vector<wxlunasvg::SVGElement*> SelectionEditController::CollectUngroupTargets() const
+std::vector<wxlunasvg::SVGElement*> SelectionEditController::FindUngroupGroups(
+    const std::vector<wxlunasvg::SVGElement*>& selection) const
 {
     wxlunasvg::Document* tree = ElementTree();
-    if (!tree || !m_host.HasLayersList() || m_host.IsExplorerPageActive())
+    if (!tree)
         return {};
     const DocumentTreeIndex index = IndexDocumentTree(tree);
     auto live = [&](const wxlunasvg::SVGElement* element) {
@@ -91,13 +94,15 @@ std::vector<wxlunasvg::SVGElement*> SelectionEditController::CollectUngroupTarge
                index.reachable.count(element) && index.rendered.count(element);
     };
     std::unordered_set<const wxlunasvg::SVGElement*> found;
-    for (wxlunasvg::SVGElement* element : m_host.Selection()) {
+    for (wxlunasvg::SVGElement* element : selection) {
         if (live(element))
             found.insert(element);
         else if (element->parentElement() && live(element->parentElement()))
             found.insert(element->parentElement());
     }
     std::vector<wxlunasvg::SVGElement*> groups;
+    if (found.empty())
+        return groups;
     for (wxlunasvg::SVGElement* element : index.order) {
         if (!found.count(element))
             continue;
@@ -107,6 +112,14 @@ std::vector<wxlunasvg::SVGElement*> SelectionEditController::CollectUngroupTarge
         if (!nested)
             groups.push_back(element);
     }
+    return groups;
+}
+
+std::vector<wxlunasvg::SVGElement*> SelectionEditController::CollectUngroupTargets() const
+{
+    if (!ElementTree() || !m_host.HasLayersList() || m_host.IsExplorerPageActive())
+        return {};
+    std::vector<wxlunasvg::SVGElement*> groups = CurrentFacts().ungroup;
     for (const wxlunasvg::SVGElement* group : groups)
         if (m_host.IsLockedForEditing(group))
             return {};
@@ -122,23 +135,12 @@ void SelectionEditController::OnElementUngroup(wxCommandEvent&)
     m_host.Submit(std::make_unique<UngroupCommand>(ElementTree(), &groups, &selection));
 }
 
-bool SelectionEditController::SelectionHoldsShape() const
-{
-    for (const wxlunasvg::SVGElement* element : m_host.Selection())
-        if (IsShape(element))
-            return true;
-    return false;
-}
+bool SelectionEditController::SelectionHoldsShape() const { return CurrentFacts().anyShape; }
 
 bool SelectionEditController::CanCombinePaths() const
 {
-    const std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
-    if (selection.size() < 2)
-        return false;
-    for (const wxlunasvg::SVGElement* element : selection)
-        if (element->id() == wxlunasvg::ElementID::G)
-            return false;
-    return true;
+    const SelectionFacts& facts = CurrentFacts();
+    return facts.selection.size() >= 2 && !facts.anyGroup;
 }
 
 void SelectionEditController::OnPathConvertToPath(wxCommandEvent&)
@@ -205,6 +207,45 @@ void SelectionEditController::OnPathReleaseCompoundPath(wxCommandEvent&)
     m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
 }
 
-bool SelectionEditController::HasCompoundPathSelected() const { return CurrentFillRuleState().anyCompound; }
+bool SelectionEditController::HasCompoundPathSelected() const { return CurrentFacts().anyCompound; }
+
+const SelectionEditController::SelectionFacts& SelectionEditController::CurrentFacts() const
+{
+    std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
+    const qvSvgDocument* document = m_host.ActiveDocument();
+    const std::uint64_t generation = document ? document->GetDocumentGeneration() : 0;
+    const std::uint64_t stamp = document ? document->GetEditStamp() : 0;
+    SelectionFacts& facts = m_facts;
+    if (m_factsValid && facts.document == document && facts.generation == generation && facts.editStamp == stamp &&
+        facts.selection == selection)
+        return facts;
+    facts = SelectionFacts{};
+    facts.document = document;
+    facts.generation = generation;
+    facts.editStamp = stamp;
+    facts.selection = std::move(selection);
+    m_factsValid = true;
+    if (facts.selection.empty())
+        return facts;
+    for (const wxlunasvg::SVGElement* element : facts.selection) {
+        facts.anyGroup = facts.anyGroup || element->id() == wxlunasvg::ElementID::G;
+        facts.anyShape = facts.anyShape || IsShape(element);
+        facts.anyPath = facts.anyPath || element->id() == wxlunasvg::ElementID::Path;
+    }
+    facts.anyCompound = SelectionHasCompoundPath();
+    const std::vector<wxlunasvg::SVGElement*> targets = CollectFillRuleTargets(facts.selection);
+    facts.any = !targets.empty();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const int rule = swsvg::IsEvenOddRule(swsvg::GetElementFillRule(wxlunasvg::Element(targets[i]))) ? 1 : 0;
+        if (i == 0) {
+            facts.rule = rule;
+        } else if (rule != facts.rule) {
+            facts.rule = -1;
+            break;
+        }
+    }
+    facts.ungroup = FindUngroupGroups(facts.selection);
+    return facts;
+}
 
 }  // namespace sw

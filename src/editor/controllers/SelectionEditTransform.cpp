@@ -378,6 +378,6 @@ void SelectionEditController::OnElementArrange(wxCommandEvent& event)
     Arrange(event.GetId() - kCommandBringToTop + 1);
 }
 
-std::size_t SelectionEditController::SelectionSize() const { return m_host.Selection().size(); }
+std::size_t SelectionEditController::SelectionSize() const { return CurrentFacts().selection.size(); }
 
 }  // namespace sw
