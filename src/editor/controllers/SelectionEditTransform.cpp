@@ -20,6 +20,7 @@
 #include "editor/dialogs/TransformDialogs.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
