@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <wx/fileconf.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
 
@@ -346,6 +347,33 @@ TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
     sw::ReplaceCanvasSelection({});
     frame->RefreshSelectionInfo();
     EXPECT_FALSE(Enabled(sw::kCommandClear));
+}
+
+TEST_F(SelectionEditTest, DelInTheRenameBoxEditsTheNameNotTheIcon)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    Select({"r3"});
+    ASSERT_TRUE(real_input::Activate(frame));
+    // The canvas takes the keyboard once the window is active; the rename
+    // box comes after that.
+    Settle(40);
+    Command(sw::kCommandRename);
+    Settle(10);
+    ASSERT_TRUE(frame->GetLayersList()->IsRenaming());
+    wxTextCtrl* box = frame->GetLayersList()->RenameBox();
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    box->SetValue(wxS("abc"));
+    box->SetInsertionPoint(0);
+    Settle(5);
+    real_input::Key("Delete");
+    Settle(10);
+    EXPECT_NE(ById("r3"), nullptr);
+    EXPECT_EQ(Steps(), 0u);
+    EXPECT_EQ(box->GetValue(), wxS("bc"));
+    frame->GetLayersList()->EndRename();
+    Settle(5);
 }
 
 TEST_F(SelectionEditTest, DelWithPointsSelectedRemovesThePoints)
