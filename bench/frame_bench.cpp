@@ -1,4 +1,5 @@
-// The main window's refresh costs on a large icon with everything selected:
+// The main window's refresh costs on a large icon of compound paths with
+// everything selected:
 // RefreshSelectionInfo (control bar summary, styles menu) and one update pass
 // of the menu bar and the tool palette (the command table's update rules).
 // Each figure is the fastest of several runs.
@@ -42,15 +43,18 @@ public:
     }
 };
 
-// The root and rectangles up to the element limit.
+// The root and paths up to the element limit, each with two subpaths, so
+// that the Path menu's rules (fill rule, compound paths) have paths to read.
 std::string LargeIcon(int elements)
 {
     // An icon-sized canvas: a large one would bring the size question.
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
                       "viewBox=\"0 0 256 256\">";
     for (int i = 1; i < elements; ++i) {
-        svg += "<rect x=\"" + std::to_string(i % 200) + "\" y=\"" + std::to_string(i / 200 * 2) +
-               "\" width=\"1\" height=\"1\" fill=\"#336699\" stroke=\"#000\" stroke-dasharray=\"2 1\"/>";
+        const std::string x = std::to_string(i % 200);
+        const std::string y = std::to_string(i / 200 * 2);
+        svg += "<path d=\"M" + x + " " + y + "h1v1h-1z m0.25 0.25h0.5v0.5h-0.5z\" fill=\"#336699\" "
+               "stroke=\"#000\" stroke-dasharray=\"2 1\"/>";
     }
     svg += "</svg>";
     return svg;

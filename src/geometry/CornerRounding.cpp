@@ -551,4 +551,103 @@ PathPoint* HitTestPathPoint(std::vector<EditablePath>& paths, swgfx::Point point
     return result;
 }
 
+namespace {
+
+// The unit vector from `from` to `to`; zero when they are closer than 1e-6.
+swgfx::Point UnitToward(swgfx::Point from, swgfx::Point to)
+{
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 1e-6))
+        return {0.f, 0.f};
+    return {static_cast<float>(dx / length), static_cast<float>(dy / length)};
+}
+
+// A handle counts as a direction only when it does not lie on its anchor.
+const PathPoint* DistinctHandle(const PathPoint* handle, const PathPoint& anchor)
+{
+    return handle && !(handle->x == anchor.x && handle->y == anchor.y) ? handle : nullptr;
+}
+
+}  // namespace
+
+bool MeasureEditablePathCorner(const EditablePath& path, int anchorIndex, swgfx::Point& corner,
+                               swgfx::Point& previousDirection, swgfx::Point& nextDirection, float& room)
+{
+    const int count = static_cast<int>(path.points.size());
+    if (anchorIndex < 0 || anchorIndex >= count)
+        return false;
+    const PathPoint& anchor = path.points[static_cast<std::size_t>(anchorIndex)];
+    if (!anchor.IsAnchor() || !anchor.IsCorner())
+        return false;
+    auto isAnchor = [&](int i) { return path.points[static_cast<std::size_t>(i)].IsAnchor(); };
+    int previous = -1;
+    for (int i = anchorIndex - 1; i >= 0 && previous < 0; --i)
+        if (isAnchor(i))
+            previous = i;
+    if (previous < 0 && path.closed)
+        for (int i = count - 1; i > anchorIndex && previous < 0; --i)
+            if (isAnchor(i))
+                previous = i;
+    int next = -1;
+    for (int i = anchorIndex + 1; i < count && next < 0; ++i)
+        if (isAnchor(i))
+            next = i;
+    if (next < 0 && path.closed && anchorIndex >= 1)
+        for (int i = 0; i < anchorIndex && next < 0; ++i)
+            if (isAnchor(i))
+                next = i;
+    if (previous < 0 || next < 0)
+        return false;
+    const PathPoint& before = path.points[static_cast<std::size_t>(previous)];
+    const PathPoint& after = path.points[static_cast<std::size_t>(next)];
+    corner = {anchor.x, anchor.y};
+    const PathPoint* incoming = DistinctHandle(anchor.inHandle, anchor);
+    const PathPoint* outgoing = DistinctHandle(anchor.outHandle, anchor);
+    previousDirection = UnitToward(corner, incoming ? swgfx::Point{incoming->x, incoming->y}
+                                                    : swgfx::Point{before.x, before.y});
+    nextDirection =
+        UnitToward(corner, outgoing ? swgfx::Point{outgoing->x, outgoing->y} : swgfx::Point{after.x, after.y});
+    if (std::hypot(previousDirection.x, previousDirection.y) <= 1e-6f ||
+        std::hypot(nextDirection.x, nextDirection.y) <= 1e-6f)
+        return false;
+    const float previousRoom =
+        (before.x - corner.x) * previousDirection.x + (before.y - corner.y) * previousDirection.y;
+    const float nextRoom = (after.x - corner.x) * nextDirection.x + (after.y - corner.y) * nextDirection.y;
+    if (previousRoom <= 1e-4f || nextRoom <= 1e-4f)
+        return false;
+    room = std::min(previousRoom, nextRoom);
+    return true;
+}
+
+bool RoundEditablePathCorner(EditablePath& path, int anchorIndex, float tangentDistance)
+{
+    swgfx::Point corner, previousDirection, nextDirection;
+    float room = 0.f;
+    if (!MeasureEditablePathCorner(path, anchorIndex, corner, previousDirection, nextDirection, room))
+        return false;
+    const float distance = std::min(tangentDistance, 0.99f * room);
+    if (!(distance > 0.001f))
+        return false;
+    swgfx::Point t1, t2, c1, c2;
+    if (!ComputeCornerFillet(corner, previousDirection, nextDirection, distance, t1, t2, c1, c2))
+        return false;
+    PathPoint& anchor = path.points[static_cast<std::size_t>(anchorIndex)];
+    if (PathPoint* incoming = anchor.inHandle) {
+        incoming->x += t1.x - corner.x;
+        incoming->y += t1.y - corner.y;
+    }
+    if (PathPoint* outgoing = anchor.outHandle) {
+        outgoing->x += t2.x - corner.x;
+        outgoing->y += t2.y - corner.y;
+    }
+    anchor.x = t1.x;
+    anchor.y = t1.y;
+    const PathPoint added[] = {PathPoint(c1.x, c1.y, PathPoint::kControl), PathPoint(c2.x, c2.y, PathPoint::kControl),
+                               PathPoint(t2.x, t2.y, PathPoint::kAnchor)};
+    path.points.insert(path.points.begin() + anchorIndex + 1, std::begin(added), std::end(added));
+    return true;
+}
+
 }  // namespace sw

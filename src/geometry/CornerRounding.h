@@ -80,6 +80,21 @@ bool RoundCorner(EditablePath& path, int anchorIndex, float tangentLength);
 bool CollapseRoundedCorners(EditablePath& path, const std::vector<CornerWidget>& widgets,
                             std::vector<PathPointKey>& selectedKeys);
 
+// Round Corners of the Path menu: the sharp corner at an anchor as the two
+// unit directions away from it (toward its handles, or its neighbouring
+// anchors where a handle is missing or lies on it) and the room on the
+// shorter side (the neighbouring anchor projected on that side's direction).
+// False for a handle, a smooth anchor, an anchor without a neighbour on
+// either side, or a side without direction or room.
+bool MeasureEditablePathCorner(const EditablePath& path, int anchorIndex, swgfx::Point& corner,
+                               swgfx::Point& previousDirection, swgfx::Point& nextDirection, float& room);
+// Replaces the corner by a fillet whose tangent points lie `tangentDistance`
+// from it, at most 99 % of the room: the anchor moves to the first tangent
+// point (its handles by the same offsets as their tangent points), and a
+// control, a control and an anchor at the second tangent point follow it.
+// The caller links the path again. False when nothing was changed.
+bool RoundEditablePathCorner(EditablePath& path, int anchorIndex, float tangentDistance);
+
 // Decides which of the edited paths the hit tests consider; none means all.
 using EditablePathFilter = std::function<bool(const EditablePath&)>;
 

@@ -5,6 +5,7 @@
 // built from these rows, so a command is described once.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,27 @@ public:
     virtual bool IsExplorerLayoutActive() const = 0;
     // The Preview, Colors and Layers panes by their command, and Focus Mode.
     virtual bool IsPaneShown(int id) const = 0;
+    // The history has a step to undo, to redo.
+    virtual bool CanUndo() const = 0;
+    virtual bool CanRedo() const = 0;
+    // The Editor is shown with elements selected.
+    virtual bool HasEditorSelection() const = 0;
+    // The selection holds compound paths; all of them have the rule of the
+    // Fill Rule item `id`.
+    virtual bool HasFillRuleTargets() const = 0;
+    // Ungroup has groups to dissolve; a basic shape is selected; two or more
+    // elements without a group; a compound path is selected.
+    virtual bool CanUngroup() const = 0;
+    virtual bool HasShapeSelected() const = 0;
+    virtual bool CanCombinePaths() const = 0;
+    virtual bool HasCompoundPathSelected() const = 0;
+    // Outline Stroke, Simplify and Offset, Round Corners may run.
+    virtual bool CanOutlineStroke() const = 0;
+    virtual bool CanSimplifyPaths() const = 0;
+    virtual bool CanRoundCorners() const = 0;
+    // How many elements the editor selection holds.
+    virtual std::size_t SelectedElementCount() const = 0;
+    virtual bool IsFillRuleChecked(int id) const = 0;
 };
 
 using ActionRule = bool (*)(ActionState& state, int id);

@@ -1,7 +1,6 @@
-// The control bar's controller: builds the bar and docks it, pushes the
-// selection's values (or, with none, the drawing options) into it, and turns
-// the bar's events into drawing options and undoable commands on the
-// selection.
+// The control bar's controller: builds the bar and docks it and pushes the
+// selection's values (or, with none, the drawing options) into it. The bar's
+// value events are the selection editing controller's.
 #pragma once
 
 #include <memory>
@@ -57,16 +56,6 @@ public:
     void Update();
 
 private:
-    void OnPaint(const wxString& text, bool stroke);
-    void OnStrokeWidth(wxCommandEvent& event);
-    void OnOpacity(wxCommandEvent& event);
-    void OnLineCap(wxCommandEvent& event);
-    void OnLineJoin(wxCommandEvent& event);
-    void OnStrokeDash(StrokeDashEvent& event);
-    void OnFillRule(wxCommandEvent& event);
-    void OnPosSize(PosSizeEvent& event);
-    void Submit(std::unique_ptr<Command> command);
-
     ControlBarWindow& m_window;
     ControlBar* m_bar = nullptr;
     std::shared_ptr<ControlBarHost> m_host;

@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -56,6 +57,35 @@ bool ActionBinding::IsPaneShown(int id) const
     default:
         return false;
     }
+}
+
+bool ActionBinding::CanUndo() const { return m_frame.SelectionEdit().IsUndoEnabled(); }
+
+bool ActionBinding::CanRedo() const { return m_frame.SelectionEdit().IsRedoEnabled(); }
+
+bool ActionBinding::HasEditorSelection() const { return m_frame.SelectionEdit().IsCopyEnabled(); }
+
+bool ActionBinding::HasFillRuleTargets() const { return m_frame.SelectionEdit().IsFillRuleItemEnabled(); }
+
+std::size_t ActionBinding::SelectedElementCount() const { return m_frame.SelectionEdit().SelectionSize(); }
+
+bool ActionBinding::CanUngroup() const { return !m_frame.SelectionEdit().CollectUngroupTargets().empty(); }
+
+bool ActionBinding::HasShapeSelected() const { return m_frame.SelectionEdit().SelectionHoldsShape(); }
+
+bool ActionBinding::CanCombinePaths() const { return m_frame.SelectionEdit().CanCombinePaths(); }
+
+bool ActionBinding::HasCompoundPathSelected() const { return m_frame.SelectionEdit().HasCompoundPathSelected(); }
+
+bool ActionBinding::CanOutlineStroke() const { return m_frame.SelectionEdit().CanOutlineStroke(); }
+
+bool ActionBinding::CanSimplifyPaths() const { return m_frame.SelectionEdit().CanSimplifyPaths(); }
+
+bool ActionBinding::CanRoundCorners() const { return m_frame.SelectionEdit().CanRoundCorners(); }
+
+bool ActionBinding::IsFillRuleChecked(int id) const
+{
+    return m_frame.SelectionEdit().IsFillRuleItemChecked(id == kCommandFillRuleEvenOdd ? 1 : 0);
 }
 
 }  // namespace sw

@@ -30,6 +30,19 @@ public:
     bool IsSharedSpriteEditing() const override;
     bool IsExplorerLayoutActive() const override;
     bool IsPaneShown(int id) const override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    bool HasEditorSelection() const override;
+    bool HasFillRuleTargets() const override;
+    std::size_t SelectedElementCount() const override;
+    bool CanUngroup() const override;
+    bool HasShapeSelected() const override;
+    bool CanCombinePaths() const override;
+    bool HasCompoundPathSelected() const override;
+    bool CanOutlineStroke() const override;
+    bool CanSimplifyPaths() const override;
+    bool CanRoundCorners() const override;
+    bool IsFillRuleChecked(int id) const override;
 
 private:
     MainFrame& m_frame;

@@ -63,6 +63,8 @@ class Command;
 class RecoveryController;
 class WorkspaceController;
 class DocumentController;
+class SelectionEditController;
+class MainFrameSelectionEditHost;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -250,7 +252,6 @@ private:
     // The layers list (MainFrameLayers.cpp).
     ElementListPanel* CreateLayersList();
     void OnElementListSelectionChanged(wxCommandEvent& event);
-    void OnRenameCommand(wxCommandEvent& event);
     ElementListPanel* m_layersList = nullptr;
     // The "Colors" tab of the colour pane.
     ColorsPanel* CreateColorsPanel();
@@ -324,10 +325,8 @@ public:
 
 private:
     void OnToolCommand(wxCommandEvent& event);
-    void OnEditSelectAll(wxCommandEvent& event);
     void OnGridCommand(wxCommandEvent& event);
     void OnPixelAlignCommand(wxCommandEvent& event);
-    void OnUndoRedoCommand(wxCommandEvent& event);
     void OnToolsTimer();
     // Shared pointers, so that the window's destructor (elsewhere) needs
     // neither type complete.
@@ -383,8 +382,19 @@ public:
     // capture, a document, two selected endpoints that can be joined.
     bool CanConnectSelectedPoints();
     void OnPathConnectSelectedPoints(wxCommandEvent& event);
+    // Paint, stroke, fill rule, undo and redo, duplicate, delete, rename and
+    // select all on the selection (SelectionEditController).
+    SelectionEditController& SelectionEdit() { return *m_selectionEdit; }
+    // The bridge's undo and redo of the main window's history: false with
+    // the reason when there is nothing to undo or redo.
+    bool UndoFromMcp(wxString* message = nullptr);
+    bool RedoFromMcp(wxString* message = nullptr);
+    // A command sent through ProcessCommandEventSafely (the bridge) runs.
+    bool IsBridgeDispatchRunning() const { return m_guardedDispatchDepth != 0; }
 
 private:
+    std::shared_ptr<MainFrameSelectionEditHost> m_selectionEditHost;
+    std::shared_ptr<SelectionEditController> m_selectionEdit;
     // --- end of path tools ---
 
 

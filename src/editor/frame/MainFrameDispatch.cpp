@@ -245,8 +245,6 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
                     }),
             command(kCommandExit, kCommandExit, [](MainFrame& f, Menu&) { f.Close(); }),
             // Edit.
-            command(kCommandUndo, kCommandRedo, [](MainFrame& f, Menu& e) { f.OnUndoRedoCommand(e); }),
-            command(kCommandSelectAll, kCommandSelectAll, [](MainFrame& f, Menu& e) { f.OnEditSelectAll(e); }),
             command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
             command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.OnPixelAlignCommand(e); }),

@@ -83,7 +83,6 @@ ElementListPanel* MainFrame::CreateLayersList()
     ClearSelection();
     m_layersList = new ElementListPanel(this, std::make_shared<MainFrameSidePanelHost>(*this));
     m_layersList->Bind(EVT_ELEMENT_LIST_SELECTION_CHANGED, &MainFrame::OnElementListSelectionChanged, this);
-    Bind(wxEVT_MENU, &MainFrame::OnRenameCommand, this, kCommandRename);
     return m_layersList;
 }
 
@@ -98,15 +97,6 @@ void MainFrame::OnElementListSelectionChanged(wxCommandEvent&)
     RefreshSelectionInfo();
     RepaintCanvas();
     RefreshSelectionInfo();
-}
-
-void MainFrame::OnRenameCommand(wxCommandEvent& event)
-{
-    if (IsExplorerShown() || !m_layersList || GetSelectedElements().empty()) {
-        event.Skip();
-        return;
-    }
-    m_layersList->BeginRename(-1);
 }
 
 std::vector<wxlunasvg::SVGElement*> MainFrame::GetSelection() const

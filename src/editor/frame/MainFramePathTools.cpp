@@ -1,10 +1,14 @@
 // The main window's side of the pen (finishing its path before another tool
-// or action, following an undo of its steps) and Connect Selected Points.
+// or action, following an undo of its steps), Connect Selected Points, and
+// the window as the selection editing controller sees it.
 #include <algorithm>
 #include <memory>
 #include <optional>
 
+#include <wx/confbase.h>
 #include <wx/intl.h>
+#include <wx/utils.h>
+#include <wx/kbdstate.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -12,9 +16,13 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/SelectionEditController.h"
+#include "editor/panels/ElementListPanel.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/tools/PenTool.h"
 #include "svg/document/DocumentServices.h"
+#include "ui/InterfaceWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 
@@ -107,9 +115,159 @@ std::optional<EndpointConnectionRequest> SelectedEndpointRequest()
 
 }  // namespace
 
+// The window as the selection editing controller sees it.
+class MainFrameSelectionEditHost : public SelectionEditHost {
+public:
+    MainFrameSelectionEditHost(MainFrame& frame, wxConfigBase* store) : m_frame(frame), m_store(store) {}
+    qvSvgDocument* ActiveDocument() const override { return m_frame.ActiveDocument(); }
+    std::vector<wxlunasvg::SVGElement*> Selection() const override { return m_frame.GetSelection(); }
+    void ExtendSelectionWithDescendants() override { sw::ExtendSelectionWithDescendants(); }
+    void Submit(std::unique_ptr<Command> command) override { m_frame.GetCommandHistory().Submit(std::move(command)); }
+    void Undo() override { m_frame.GetCommandHistory().Undo(); }
+    void Redo() override { m_frame.GetCommandHistory().Redo(); }
+    bool CanUndo() const override { return m_frame.GetCommandHistory().CanUndo(); }
+    bool CanRedo() const override { return m_frame.GetCommandHistory().CanRedo(); }
+    bool HasOpenTransaction() const override { return m_frame.GetCommandHistory().HasOpenTransaction(); }
+    bool BeginTransaction(const std::string& name, const std::string& label) override
+    {
+        return m_frame.GetCommandHistory().BeginTransaction(name, label);
+    }
+    bool CommitTransaction(const std::string& name) override
+    {
+        return m_frame.GetCommandHistory().CommitTransaction(name);
+    }
+    bool RollbackTransaction(const std::string& name) override
+    {
+        return m_frame.GetCommandHistory().RollbackTransaction(name);
+    }
+    void RepaintCanvas() override
+    {
+        if (SvgCanvas* canvas = m_frame.GetCanvas())
+            canvas->DocumentChanged();
+    }
+    void PopulateLayers() override
+    {
+        qvSvgDocument* document = m_frame.ActiveDocument();
+        if (ElementListPanel* list = m_frame.GetLayersList(); list && document)
+            list->Populate(document->GetElementModel());
+    }
+    void UpdateStatusText() override { m_frame.UpdateStatusText(); }
+    void RefreshSelectionInfo() override { m_frame.RefreshSelectionInfo(); }
+    void UpdateTitle() override { m_frame.UpdateTitle(); }
+    void SetStatusMessage(const wxString& text) override
+    {
+        if (m_frame.GetStatusBar())
+            m_frame.SetStatusText(text, 0);
+    }
+    ControlBar* GetControlBar() const override { return m_frame.GetControlBar(); }
+    wxConfigBase* SettingsStore() const override { return m_store; }
+    bool IsExplorerPageActive() const override { return m_frame.IsExplorerShown(); }
+    int ActiveToolId() const override { return m_frame.GetActiveToolId(); }
+    void BeginLayerRename() override
+    {
+        if (ElementListPanel* list = m_frame.GetLayersList())
+            list->BeginRename(-1);
+    }
+    void SelectAllElements() override
+    {
+        if (SvgCanvas* canvas = m_frame.GetCanvas())
+            canvas->SelectAll(true);
+    }
+    void OpenWebAddress(const wxString& address) override { wxLaunchDefaultBrowser(address); }
+    wxWindow* DialogParent() const override { return &m_frame; }
+    void QueueCommand(int id) override
+    {
+        auto* event = new wxCommandEvent(wxEVT_MENU, id);
+        event->SetEventObject(&m_frame);
+        wxQueueEvent(&m_frame, event);
+    }
+    bool HasLayersList() const override { return m_frame.GetLayersList() != nullptr; }
+    void FinishPenPathForCommand() override
+    {
+        if (m_frame.GetActiveToolId() == kToolPen)
+            m_frame.FinishPenPath();
+    }
+    bool IsControlKeyHeldForCommand() const override
+    {
+        return !m_frame.IsBridgeDispatchRunning() && wxGetKeyState(WXK_CONTROL);
+    }
+    bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
+    {
+        const ElementListPanel* list = m_frame.GetLayersList();
+        return list && list->IsLockedForEditing(element);
+    }
+    void RefreshLayersNow() override
+    {
+        if (ElementListPanel* list = m_frame.GetLayersList()) {
+            list->Refresh();
+            list->Update();
+        }
+    }
+
+private:
+    MainFrame& m_frame;
+    wxConfigBase* m_store;
+};
+
 void MainFrame::BindPathToolsEvents()
 {
     Bind(wxEVT_MENU, &MainFrame::OnPathConnectSelectedPoints, this, kCommandConnectSelectedPoints);
+    m_selectionEditHost = std::make_shared<MainFrameSelectionEditHost>(*this, m_options.settingsStore);
+    m_selectionEdit = std::make_shared<SelectionEditController>(*m_selectionEditHost);
+    if (m_controlBar)
+        m_selectionEdit->AttachControlBar(*m_controlBar);
+    SelectionEditController& edit = *m_selectionEdit;
+    auto bind = [this, &edit](int id, void (SelectionEditController::*handler)(wxCommandEvent&)) {
+        Bind(wxEVT_MENU, handler, &edit, id);
+    };
+    bind(kCommandUndo, &SelectionEditController::OnEditUndo);
+    bind(kCommandRedo, &SelectionEditController::OnEditRedo);
+    bind(kCommandDuplicate, &SelectionEditController::OnEditDuplicate);
+    bind(kCommandClear, &SelectionEditController::OnEditClear);
+    bind(kCommandRename, &SelectionEditController::OnEditRename);
+    bind(kCommandSelectAll, &SelectionEditController::OnEditSelectAll);
+    bind(kCommandFindIcons, &SelectionEditController::OnIconFindIcons);
+    bind(kCommandBuyIcons, &SelectionEditController::OnIconBuyIcons);
+    bind(kCommandFillRuleNonZero, &SelectionEditController::OnPathFillRuleNonZero);
+    bind(kCommandFillRuleEvenOdd, &SelectionEditController::OnPathFillRuleEvenOdd);
+    bind(kCommandElementMove, &SelectionEditController::OnElementMove);
+    bind(kCommandElementScale, &SelectionEditController::OnElementScale);
+    bind(kCommandElementRotate, &SelectionEditController::OnElementRotate);
+    bind(kCommandElementReflect, &SelectionEditController::OnElementReflect);
+    bind(kCommandElementMatrix, &SelectionEditController::OnElementMatrix);
+    bind(kCommandCenterHorizontally, &SelectionEditController::OnElementCenterHorizontally);
+    bind(kCommandCenterVertically, &SelectionEditController::OnElementCenterVertically);
+    bind(kCommandCenterBoth, &SelectionEditController::OnElementCenterBoth);
+    bind(kCommandCenterOnLargest, &SelectionEditController::OnElementCenterOnLargest);
+    for (int id = kCommandAlignLeft; id <= kCommandAlignBottom; ++id)
+        bind(id, &SelectionEditController::OnElementAlign);
+    bind(kCommandDistributeHorizontally, &SelectionEditController::OnElementDistribute);
+    bind(kCommandDistributeVertically, &SelectionEditController::OnElementDistribute);
+    for (int id = kCommandBringToTop; id <= kCommandSendToBottom; ++id)
+        bind(id, &SelectionEditController::OnElementArrange);
+    bind(kCommandGroup, &SelectionEditController::OnElementGroup);
+    bind(kCommandUngroup, &SelectionEditController::OnElementUngroup);
+    bind(kCommandConvertToPath, &SelectionEditController::OnPathConvertToPath);
+    bind(kCommandMakeCompoundPath, &SelectionEditController::OnPathMakeCompoundPath);
+    bind(kCommandReleaseCompoundPath, &SelectionEditController::OnPathReleaseCompoundPath);
+    bind(kCommandOutlineStroke, &SelectionEditController::OnPathOutlineStroke);
+    bind(kCommandSimplifyPath, &SelectionEditController::OnPathSimplify);
+    bind(kCommandOffsetPath, &SelectionEditController::OnPathOffset);
+    bind(kCommandRoundCorners, &SelectionEditController::OnPathRoundCorners);
+    for (int id = kCommandPathUnion; id <= kCommandPathExclude; ++id)
+        bind(id, &SelectionEditController::OnPathBoolean);
+}
+
+bool MainFrame::UndoFromMcp(wxString* message)
+{
+    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
+    return (frame ? frame : this)->m_selectionEdit->UndoFromMcp(message);
+}
+
+bool MainFrame::RedoFromMcp(wxString* message)
+{
+    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
+    return (frame ? frame : this)->m_selectionEdit->RedoFromMcp(message);
 }
 
 void MainFrame::FinishPenPath()

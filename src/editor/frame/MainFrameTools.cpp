@@ -18,8 +18,8 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/LineStyleKeys.h"
 #include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/TopLevelWindows.h"
@@ -53,6 +53,9 @@ public:
         if (ElementListPanel* list = m_frame->GetLayersList())
             list->Clear();
         m_frame->RefreshSelectionInfo();
+        // New and opened documents start with solid strokes.
+        if (m_frame->m_selectionEdit)
+            m_frame->m_selectionEdit->ResetDefaultStrokeDash();
     }
     int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
     void RestorePreviousTool() override { m_frame->RestorePreviousTool(); }
@@ -64,8 +67,8 @@ public:
     void SetFocusedEditingView(wxWindow* view) override { m_frame->m_focusedEditingView = view; }
     void HideWorkspacePanes() override { m_frame->HideWorkspacePanes(); }
     void RestoreWorkspacePanes() override { m_frame->RestoreWorkspacePanes(); }
-    void CycleLineCap() override { m_frame->SetStatusText(sw::CycleLineCap(), 0); }
-    void CycleLineJoin() override { m_frame->SetStatusText(sw::CycleLineJoin(), 0); }
+    void CycleLineCap() override { m_frame->SelectionEdit().CycleLineCap(); }
+    void CycleLineJoin() override { m_frame->SelectionEdit().CycleLineJoin(); }
     void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
     void QueueStylesAvailabilityRefresh() override { m_frame->QueueStylesAvailabilityRefresh(); }
     void UpdateStatusText() override { m_frame->UpdateStatusText(); }
@@ -284,22 +287,6 @@ void MainFrame::ShowZoomLevelDialog() { m_zoomTools->ShowZoomLevelDialog(); }
 
 void MainFrame::CenterCanvas(bool fit) { m_zoomTools->CenterCanvas(fit); }
 
-void MainFrame::OnEditSelectAll(wxCommandEvent& event)
-{
-    if (IsExplorerShown()) {
-        event.Skip();
-        return;
-    }
-    // In a text field Ctrl+A takes the field's text, as it does anywhere
-    // else.
-    if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
-        field->SelectAll();
-        return;
-    }
-    if (ActiveDocument())
-        m_canvas->SelectAll(false);
-}
-
 void MainFrame::OnGridCommand(wxCommandEvent&)
 {
     if (ActiveDocument())
@@ -318,22 +305,6 @@ void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
         [this](std::unique_ptr<Command> command) { GetCommandHistory().Submit(std::move(command)); });
     m_canvas->DocumentChanged();
     SetStatusText(text, 0);
-}
-
-void MainFrame::OnUndoRedoCommand(wxCommandEvent& event)
-{
-    if (!ActiveDocument())
-        return;
-    if (event.GetId() == kCommandUndo)
-        GetCommandHistory().Undo();
-    else
-        GetCommandHistory().Redo();
-    if (qvSvgDocument* document = ActiveDocument(); document && document->GetElementModel())
-        document->GetElementModel()->updateLayout();
-    m_canvas->DocumentChanged();
-    RefreshSelectionInfo();
-    UpdateStatusText();
-    UpdateTitle();
 }
 
 void MainFrame::OnToolsTimer()

@@ -8,9 +8,15 @@
 
 #include <wx/uiaction.h>
 
+#include "commands/SimpleElementCommands.h"
+#include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -90,6 +96,13 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
         {'G', wxMOD_NONE, sw::kCommandGrid, 0},
         {WXK_NUMPAD_ADD, wxMOD_NONE, sw::kCommandZoomIn, 0},
     };
+    // Undo and Redo are enabled only with a step to move over, and GTK drops
+    // the key of a disabled item: one step on each stack.
+    wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
+    for (const char* value : {"1", "2"})
+        frame->GetCommandHistory().Submit(std::make_unique<sw::PatchAttributesCommand>(
+            tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", value, false}}));
+    frame->GetCommandHistory().Undo();
     for (const bool explorer : {false, true}) {
         if (explorer)
             frame->SwitchToExplorerWorkspace();

@@ -14,9 +14,9 @@
 
 #include "editor/documents/AutoSave.h"
 #include "editor/frame/ClipboardFiles.h"
-#include "editor/frame/FillRuleChanges.h"
+#include "editor/controllers/FillRuleChanges.h"
 #include "editor/controllers/ScopedRegistration.h"
-#include "editor/frame/UiTransactionIds.h"
+#include "editor/controllers/UiTransactionIds.h"
 #include "editor/frame/UpdateInformation.h"
 #include "frame_wx_app.h"
 

@@ -21,8 +21,11 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include "commands/SimpleElementCommands.h"
+#include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "ui/InterfaceState.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "ui/InterfacePalette.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -30,6 +33,9 @@
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -134,9 +140,11 @@ TEST_F(WorkspaceKeysTest, F4AndF5SwitchWorkspacesAndCtrlRFollowsThem)
     Press('R', wxMOD_CONTROL);
     EXPECT_EQ(reached[6015], 1) << "refresh in the Explorer";
     EXPECT_EQ(reached[6018], 1);
-    // Ctrl+Shift+R renames in the Explorer and leaves Snap to Grid alone.
+    // Ctrl+Shift+R is the Explorer's Rename and leaves Snap to Grid alone;
+    // the Explorer's renaming is not built yet, so its item is disabled and
+    // the key does nothing.
     Press('R', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_EQ(reached[6037], 1);
+    EXPECT_FALSE(Enabled(6037));
     EXPECT_EQ(reached[6103], 0);
     // Ctrl+Z does nothing here, and the tools are disabled.
     Press('Z', wxMOD_CONTROL);
@@ -152,7 +160,7 @@ TEST_F(WorkspaceKeysTest, F4AndF5SwitchWorkspacesAndCtrlRFollowsThem)
     Press('R', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(reached[6103], 1) << "Snap to Grid in the Editor";
     EXPECT_NE(frame->GetMenuBar()->FindItem(sw::kCommandSnapToGrid)->IsChecked(), snapped);
-    EXPECT_EQ(reached[6037], 1);
+    EXPECT_EQ(reached[6037], 0);
 }
 
 TEST_F(WorkspaceKeysTest, SpriteRulesRefuseCommandsWithAStatusMessage)
@@ -176,6 +184,10 @@ TEST_F(WorkspaceKeysTest, SpriteRulesRefuseCommandsWithAStatusMessage)
     rules->readOnly = true;
     frame->SetStatusText(wxString(), 0);
     EXPECT_FALSE(Enabled(sw::kCommandAnalyzeCleanUp));
+    // Undo stays with the history, read-only entry or not: one step to undo.
+    wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
+    frame->GetCommandHistory().Submit(std::make_unique<sw::PatchAttributesCommand>(
+        tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", "1", false}}));
     EXPECT_TRUE(Enabled(sw::kCommandUndo));
     Press(WXK_F5, wxMOD_CONTROL);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
@@ -202,6 +214,8 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent&) { ++duplicates; }, sw::kCommandDuplicate);
 
+    // Duplicate is enabled, and its key taken, only with something selected.
+    sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
     field->SetFocus();
     Settle();
     ASSERT_EQ(wxWindow::FindFocus(), field);
@@ -216,6 +230,7 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     Settle();
     EXPECT_EQ(duplicates, 2);
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas()) << "the menu command returns it to the canvas";
+    sw::ReplaceCanvasSelection({});
 }
 
 TEST_F(WorkspaceKeysTest, LayoutSettingsAndScaledFurniture)

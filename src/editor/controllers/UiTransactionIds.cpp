@@ -1,4 +1,4 @@
-#include "editor/frame/UiTransactionIds.h"
+#include "editor/controllers/UiTransactionIds.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "editor/frame/FillRuleChanges.h"
+#include "editor/controllers/FillRuleChanges.h"
 
 #include <algorithm>
 #include <cctype>
