@@ -14,7 +14,6 @@
 #include "commands/EditorSelection.h"
 #include "commands/OutlineCommands.h"
 #include "commands/PathPointCommands.h"
-#include "commands/TreeIndex.h"
 #include "common/text/NumberText.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/SelectionEditController.h"
@@ -136,10 +135,8 @@ void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
     if (SelectionHoldsShape())
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     if (SelectionHasCompoundPath()) {
-        GuardStructuralEditStyles(tree, "release", m_host.Selection());
         m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
     }
-    GuardStructuralEditStyles(tree, "outline", m_host.Selection());
     m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
     RefreshAfterPathEdit();
 }
@@ -292,25 +289,20 @@ void SelectionEditController::CombinePaths(int id)
     // Ctrl held on the keyboard outlines strokes first; a command the bridge
     // sent never does, whatever keys the user happens to hold.
     if (m_host.IsControlKeyHeldForCommand()) {
-        GuardStructuralEditStyles(tree, "outline", m_host.Selection());
         m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
     }
     const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
     switch (id) {
     case kCommandPathUnion:
-        GuardStructuralEditStyles(tree, "union", targets);
         m_host.Submit(std::make_unique<PathUnionCommand>(tree, targets));
         break;
     case kCommandPathSubtract:
-        GuardStructuralEditStyles(tree, "difference", targets);
         m_host.Submit(std::make_unique<PathDifferenceCommand>(tree, targets));
         break;
     case kCommandPathIntersect:
-        GuardStructuralEditStyles(tree, "intersection", targets);
         m_host.Submit(std::make_unique<PathIntersectionCommand>(tree, targets));
         break;
     default:
-        GuardStructuralEditStyles(tree, "exclusion", targets);
         m_host.Submit(std::make_unique<PathExclusionCommand>(tree, targets));
         break;
     }

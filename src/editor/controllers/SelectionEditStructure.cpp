@@ -183,8 +183,8 @@ void SelectionEditController::OnPathMakeCompoundPath(wxCommandEvent&)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     }
     const std::string rule = swstyles::CurrentDrawingOptions().fillRule == 1 ? "evenodd" : "nonzero";
-    // The style guard may throw; the scope then rolls the conversion back.
-    GuardStructuralEditStyles(tree, "compound", m_host.Selection());
+    // The command's style guard may throw; the scope then rolls the
+    // conversion back.
     auto command = std::make_unique<MakeCompoundPathCommand>(tree, m_host.Selection(), rule);
     if (!command->IsPrepared()) {
         transaction.Rollback();
@@ -203,7 +203,6 @@ void SelectionEditController::OnPathReleaseCompoundPath(wxCommandEvent&)
     wxlunasvg::Document* tree = ElementTree();
     if (!tree || !SelectionHasCompoundPath())
         return;
-    GuardStructuralEditStyles(tree, "release", m_host.Selection());
     m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
 }
 

@@ -23,6 +23,7 @@
 #include "editor/controlbar/ControlBarEvents.h"
 #include "commands/RotateCommands.h"
 #include "commands/TreeIndex.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"
@@ -30,7 +31,9 @@
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "styles/embedded/StyleReaders.h"
 #include "styles/library/DrawingDefaults.h"
+#include "svg/sanitize/SvgImport.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -310,14 +313,14 @@ TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
     frame->ActiveDocument()->MarkSaved();
     Command(sw::kCommandClose);
     ASSERT_EQ(frame->ActiveDocument(), nullptr);
-    const int paints = frame->CanvasPaintCount();
+    const int paints = frame->Documents().CanvasPaintCount();
     sw::CommandHistory& history = frame->GetCommandHistory();
     const std::size_t steps = history.UndoCount();
     wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
     frame->SelectionEdit().OnEditUndo(undo);
     Settle(5);
     EXPECT_EQ(history.UndoCount(), steps);
-    EXPECT_EQ(frame->CanvasPaintCount(), paints);
+    EXPECT_EQ(frame->Documents().CanvasPaintCount(), paints);
 }
 
 TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
@@ -500,7 +503,7 @@ TEST_F(SelectionEditTest, ANewDocumentClearsTheDefaultDash)
     swstyles::CurrentDrawingOptions().dashArray = "4 2";
     swstyles::CurrentDrawingOptions().dashOffset = "1";
     wxString error;
-    ASSERT_TRUE(frame->CreateNewDocument(wxS("fresh"), 24, 24, true, &error)) << error;
+    ASSERT_TRUE(frame->Documents().CreateNewDocument(wxS("fresh"), 24, 24, true, &error)) << error;
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashArray, "");
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashOffset, "");
     EXPECT_EQ(frame->GetControlBar()->GetDashPreset(), 0);
@@ -744,33 +747,46 @@ TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
     EXPECT_FALSE(Enabled(sw::kCommandConvertToPath));
 }
 
-// Refuses every compound path, as a style sheet that needs the paths apart
-// would.
-class RefuseCompound : public sw::StructuralEditCheck {
-public:
-    bool CheckStructuralEdit(qvSvgDocument&, const std::string& editName,
-                             const std::vector<wxlunasvg::SVGElement*>&, sw::Diagnostic& diagnostic) override
+// An icon whose square is bound to a class of its own style sheet: joining
+// it into a compound path would drop the binding, so the style guard
+// refuses after the square was already converted to a path.
+constexpr char kStyledCompoundIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
+    "<style>.tint{fill:#1E90FF}</style>"
+    "<rect id=\"a\" class=\"tint\" x=\"2\" y=\"2\" width=\"4\" height=\"4\"/>"
+    "<rect id=\"b\" x=\"10\" y=\"2\" width=\"6\" height=\"2\"/>"
+    "<path id=\"t1\" d=\"M20 20L30 20L30 24Z\"/>"
+    "</svg>";
+
+class StyledCompoundTest : public SelectionEditTest {
+protected:
+    void SetUp() override
     {
-        if (editName != "compound")
-            return true;
-        diagnostic.message = "The style sheet needs these paths apart.";
-        return false;
+        swsvg::InstallDocumentServices(std::make_unique<sw::GuiDocumentServices>());
+        swsvgstyles::InstallEmbeddedStyleReaders();
+        WriteIconFile("sw-selection-styled-", kStyledCompoundIcon);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
+    }
+    void TearDown() override
+    {
+        SelectionEditTest::TearDown();
+        swsvg::SetEmbeddedStyleReader(nullptr);
+        swsvg::InstallDocumentServices(nullptr);
     }
 };
 
-TEST_F(SelectionArrangeTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen)
+TEST_F(StyledCompoundTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen)
 {
-    auto previous = sw::InstallStructuralEditCheck(std::make_unique<RefuseCompound>());
+    ASSERT_TRUE(frame->ActiveDocument()->HasEmbeddedStyles()) << "the icon opens with its sheet bound";
     Select({"a", "t1"});
     wxCommandEvent event(wxEVT_MENU, sw::kCommandMakeCompoundPath);
-    EXPECT_ANY_THROW(frame->SelectionEdit().OnPathMakeCompoundPath(event));
-    sw::InstallStructuralEditCheck(std::move(previous));
+    EXPECT_THROW(frame->SelectionEdit().OnPathMakeCompoundPath(event), swsvg::PreservationError);
     EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
     EXPECT_EQ(Steps(), 0u);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
     // The next edit is a step of its own.
-    Select({"a"});
+    Select({"b"});
     Command(sw::kCommandAlignLeft);
     EXPECT_EQ(Steps(), 1u);
 }
