@@ -43,6 +43,13 @@ public:
         messages.push_back(message);
         return wxID_OK;
     }
+    // The information about the icon's styles after the open: OK.
+    int MessageBoxWithCheck(const wxString& message, long, const wxString&, const std::vector<wxString>&,
+                            const wxString&, bool&) override
+    {
+        messages.push_back(message);
+        return wxID_NO;
+    }
 };
 
 constexpr char kStyledIcon[] =
@@ -139,6 +146,10 @@ protected:
                   swsvg::InteractiveDocumentOpenResult::Opened);
         ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
         Settle(20);
+        // The open tells once where the icon's styles are.
+        ASSERT_EQ(services->messages.size(), 1u);
+        EXPECT_NE(services->messages.front().Find(wxS("embedded styles")), wxNOT_FOUND);
+        services->messages.clear();
     }
 };
 

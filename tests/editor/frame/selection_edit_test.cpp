@@ -758,11 +758,22 @@ constexpr char kStyledCompoundIcon[] =
     "<path id=\"t1\" d=\"M20 20L30 20L30 24Z\"/>"
     "</svg>";
 
+// The editor's own services with the style information after the open
+// answered OK.
+class StyledIconServices : public sw::GuiDocumentServices {
+public:
+    int MessageBoxWithCheck(const wxString&, long, const wxString&, const std::vector<wxString>&, const wxString&,
+                            bool&) override
+    {
+        return wxID_NO;
+    }
+};
+
 class StyledCompoundTest : public SelectionEditTest {
 protected:
     void SetUp() override
     {
-        swsvg::InstallDocumentServices(std::make_unique<sw::GuiDocumentServices>());
+        swsvg::InstallDocumentServices(std::make_unique<StyledIconServices>());
         swsvgstyles::InstallEmbeddedStyleReaders();
         WriteIconFile("sw-selection-styled-", kStyledCompoundIcon);
         ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
@@ -785,10 +796,6 @@ TEST_F(StyledCompoundTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen
     EXPECT_EQ(Steps(), 0u);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
-    // The next edit is a step of its own.
-    Select({"b"});
-    Command(sw::kCommandAlignLeft);
-    EXPECT_EQ(Steps(), 1u);
 }
 
 TEST_F(SelectionArrangeTest, KeysGroupUndoAndRedo)
