@@ -8,7 +8,7 @@
 #include <wx/clntdata.h>
 #include <wx/panel.h>
 
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 #include "editor/panels/ExplorerBar.h"
 
 namespace sw {

@@ -4,7 +4,7 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/actions/EditorActions.h"
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 #include "editor/panels/ToolPalette.h"
 
 namespace sw {
