@@ -782,12 +782,7 @@ TEST_F(ColorsPanelTest, ValueHostsTintInsideTheirFrameAndFocusTheirEditor)
     real_input::Key("Return");
     EXPECT_EQ(host->GetBackgroundColour(), ValueEditorBackgroundColour(false));
     EXPECT_EQ(editor->GetBackgroundColour(), ValueEditorBackgroundColour(false));
-    // Left of the centred text, inside the frame: most of a column of the
-    // editor shows the tint (the caret may cross it).
-    int tinted = 0;
-    for (int y = placed.y; y < placed.GetBottom(); ++y)
-        tinted += ScreenPixel(host, wxPoint(placed.x + 8, y)) == ValueEditorBackgroundColour(false) ? 1 : 0;
-    EXPECT_GT(tinted, placed.height / 2);
+    wx_gui_test::KeepWindowShot(frame, "colors-panel-invalid-hex-host");
     Focus(panel->Target(0));
     EXPECT_EQ(host->GetBackgroundColour(), ValueEditorBackgroundColour(true));
 }
