@@ -471,7 +471,6 @@ void MainFrame::BuildPanes()
             // The colour field needs room to be pointed into.
             const int height = m_colorsPanel->UsableHeight();
             best.y = std::max(best.y, height);
-            minimum.y = std::max(minimum.y, height);
             floating.y = std::max(floating.y, height);
         }
         m_aui.AddPane(panel, wxAuiPaneInfo()
@@ -502,7 +501,6 @@ void MainFrame::RestoreLayout()
     // bring back a sliver of a colour field.
     if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_colorsPanel) {
         const int height = m_colorsPanel->UsableHeight();
-        colours.MinSize(wxSize(colours.min_size.x, std::max(colours.min_size.y, height)));
         colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, height)));
     }
     // The settings decide what is shown, whatever the layout says.
