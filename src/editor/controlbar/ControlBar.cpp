@@ -20,7 +20,7 @@
 #include "ui/InterfaceFonts.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ColourMenu.h"
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 #include "editor/controlbar/StrokeDashCustomDialog.h"
 #include "editor/controlbar/StrokeGlyphs.h"
 #include "editor/dialogs/GradientEditorDialog.h"

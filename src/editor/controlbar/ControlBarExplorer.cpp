@@ -8,8 +8,8 @@
 #include <wx/clntdata.h>
 #include <wx/panel.h>
 
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
 #include "editor/panels/ExplorerBar.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 
 namespace sw {
 

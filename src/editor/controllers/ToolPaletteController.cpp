@@ -4,8 +4,8 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/actions/EditorActions.h"
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
 #include "editor/panels/ToolPalette.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 
 namespace sw {
 

@@ -489,6 +489,13 @@ void MainFrame::BuildPanes()
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
         }
+        wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
+        if (panel == m_colorsPanel) {
+            // The colour field needs room to be pointed into.
+            const int height = m_colorsPanel->UsableHeight();
+            best.y = std::max(best.y, height);
+            floating.y = std::max(floating.y, height);
+        }
         m_aui.AddPane(panel, wxAuiPaneInfo()
                                  .Name(wxString::FromUTF8(pane.name))
                                  .Caption(pane.caption)
@@ -496,9 +503,9 @@ void MainFrame::BuildPanes()
                                  .Layer(1)
                                  .Row(0)
                                  .Position(pane.position)
-                                 .BestSize(pane.best)
-                                 .MinSize(pane.minimum)
-                                 .FloatingSize(pane.floating)
+                                 .BestSize(best)
+                                 .MinSize(minimum)
+                                 .FloatingSize(floating)
                                  .CloseButton(true)
                                  .MaximizeButton(false)
                                  .Resizable(true)
@@ -513,6 +520,12 @@ void MainFrame::RestoreLayout()
     // sizes made for other pixels.
     if (!m_resolutionChanged)
         m_paneLayout->LoadStored();
+    // A layout stored before the colour pane had its usable height would
+    // bring back a sliver of a colour field.
+    if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_colorsPanel) {
+        const int height = m_colorsPanel->UsableHeight();
+        colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, height)));
+    }
     // The settings decide what is shown, whatever the layout says.
     const Settings& settings = CurrentSettings();
     const struct {

@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 
 #include "commands/EditorSelection.h"
+#include "editor/panels/ColorsValueEditorHost.h"
+#include "editor/panels/EyedropperToolBarArt.h"
 #include "editor/panels/SidePanelHost.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
@@ -128,6 +130,14 @@ ColorsPanel::~ColorsPanel()
     SavePersistentState();
 }
 
+int ColorsPanel::UsableHeight() const
+{
+    constexpr int kUsableFieldHeight = 96;
+    // From the sizer's minimum, not the best size: the pickers' best size is
+    // whatever size they have now.
+    return GetSizer()->GetMinSize().y - m_field->GetMinSize().y + ScaleForDpi(kUsableFieldHeight);
+}
+
 void ColorsPanel::AdoptColour(const ColorPanelRgb& colour)
 {
     m_state.current = colour;
@@ -153,12 +163,13 @@ wxWindow* ColorsPanel::AddChannelPage(const wxString& text, const wxString (&nam
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             row->AddSpacer(ScaleForDpi(4));
-        auto* editor = new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_PROCESS_ENTER | wxTE_CENTRE, wxDefaultValidator, names[i]);
+        auto* host = new ColorsValueEditorHost(page);
+        wxTextCtrl* editor = host->Editor();
+        editor->SetName(names[i]);
         editor->SetMaxLength(3);
-        editor->SetMinSize(wxSize(0, height));
-        editor->SetMaxSize(wxSize(-1, height));
-        row->Add(editor, 1, wxEXPAND);
+        host->SetMinSize(wxSize(0, height));
+        host->SetMaxSize(wxSize(-1, height));
+        row->Add(host, 1, wxEXPAND);
         editors.push_back(editor);
     }
     page->SetSizer(row);
@@ -231,11 +242,12 @@ void ColorsPanel::BuildUI()
     auto* hexPage = new wxPanel(m_valueBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTAB_TRAVERSAL | wxBORDER_NONE, wxASCII_STR("panel"));
     hexPage->SetBackgroundColour(ThemePanelBackgroundColour());
-    m_hexEditor = new wxTextCtrl(hexPage, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER | wxTE_CENTRE, wxDefaultValidator, _("HEX color value"));
+    auto* hexHost = new ColorsValueEditorHost(hexPage);
+    m_hexEditor = hexHost->Editor();
+    m_hexEditor->SetName(_("HEX color value"));
     m_hexEditor->SetMaxLength(9);
     auto* hexRow = new wxBoxSizer(wxHORIZONTAL);
-    hexRow->Add(m_hexEditor, 1, wxEXPAND);
+    hexRow->Add(hexHost, 1, wxEXPAND);
     hexPage->SetSizer(hexRow);
     hexPage->SetMinSize(wxSize(-1, fieldHeight));
     hexPage->SetMaxSize(wxSize(-1, fieldHeight));
@@ -249,6 +261,9 @@ void ColorsPanel::BuildUI()
     valueRow->Add(m_modeChoice, 0, wxALIGN_CENTER_VERTICAL);
     valueRow->AddSpacer(gap4);
     valueRow->Add(m_valueBook, 1, wxALIGN_CENTER_VERTICAL);
+    valueRow->AddSpacer(gap4);
+    BuildEyedropperBar();
+    valueRow->Add(m_eyedropperBar, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(valueRow, 0, wxEXPAND | wxLEFT | wxRIGHT, gap5);
     sizer->AddSpacer(gap6);
 
@@ -325,6 +340,11 @@ void SetValueEditorsValid(const std::vector<wxTextCtrl*>& editors, bool valid)
 {
     const wxColour background = ValueEditorBackgroundColour(valid);
     for (wxTextCtrl* editor : editors) {
+        // The host's frame shows its background around the text, so both
+        // take the look.
+        wxWindow* host = editor->GetParent();
+        host->SetBackgroundColour(background);
+        host->Refresh();
         editor->SetBackgroundColour(background);
         editor->SetForegroundColour(ThemeTextColour());
         editor->Refresh();

@@ -17,8 +17,10 @@
 
 #include "commands/SelectionColour.h"
 #include "common/paint/ColorPanelColours.h"
+#include "editor/sampler/ScreenColorSampler.h"
 
 class qvThemedChoice;
+class wxAuiToolBar;
 class wxSimplebook;
 class wxStaticText;
 class wxTextCtrl;
@@ -29,6 +31,7 @@ class Document;
 
 namespace sw {
 
+class EyedropperAccessible;
 class SidePanelHost;
 
 enum class ColorPanelApplyChannel { Fill = 0, Stroke = 1 };
@@ -55,6 +58,24 @@ int RoundPanelNumber(double value);
 
 // "#RRGGBB" as the panel writes and stores colours.
 wxString FormatPanelHex(const ColorPanelRgb& rgb);
+
+// The eyedropper icon: a 24 x 24 pipette stroked in currentColor.
+extern const char* const kEyedropperIconSvg;
+// The eyedropper's screen cursor drawn from the icon: the pipette stroked
+// 4 wide in white under itself stroked 2 wide in black, so it shows on any
+// background.
+std::string BuildEyedropperCursorSvg(const std::string& icon);
+
+// How the panel samples the screen and tells the user about a failed pick;
+// tests put their own in place. sample runs modally for the owner window and
+// returns the sampler's result.
+struct EyedropperServices {
+    std::function<ScreenColorSampleResult(wxWindow* owner, const wxCursor& cursor)> sample;
+    std::function<void(wxWindow* parent, const wxString& message, const wxString& caption)> inform;
+};
+// Installs services (an empty member keeps the real one) and returns the
+// previous ones.
+EyedropperServices SetEyedropperServices(EyedropperServices services);
 
 class ColorsPanel : public wxPanel {
 public:
@@ -186,6 +207,13 @@ public:
     void BeginPickerDrag();
     void CommitPickerDrag(ColorPanelApplyChannel channel);
     void CancelPickerDrag();
+    // Samples one screen pixel and applies it: left click to the fill,
+    // right click to the stroke; Escape cancels silently.
+    void PickScreenColor();
+
+    // The height at which the panel shows a colour field large enough to
+    // point into; its sizer alone allows the field a few pixels.
+    int UsableHeight() const;
 
     SidePanelHost* Host() const { return m_host; }
     const ColorsPanelState& State() const { return m_state; }
@@ -200,6 +228,9 @@ public:
     const std::vector<wxTextCtrl*>& RgbEditors() const { return m_rgbEditors; }
     const std::vector<wxTextCtrl*>& HslEditors() const { return m_hslEditors; }
     bool IsDragActive() const { return m_dragSnapshot.has_value(); }
+    bool IsEyedropperRunning() const { return m_eyedropperRunning; }
+    wxAuiToolBar* EyedropperBar() const { return m_eyedropperBar; }
+    const EyedropperAccessible& EyedropperAnswers() const { return *m_eyedropperAnswers; }
     // Repaints caused by following the selection (a repeated sync must cause
     // none).
     int SyncRepaints() const { return m_syncRepaints; }
@@ -208,6 +239,7 @@ private:
     void BuildUI();
     wxWindow* AddChannelPage(const wxString& text, const wxString (&names)[3], std::vector<wxTextCtrl*>& editors,
                              int height);
+    void BuildEyedropperBar();
     void LoadPersistentState();
     void SavePersistentState() const;
     void UpdateValueFields();
@@ -245,6 +277,8 @@ private:
     std::vector<wxTextCtrl*> m_hslEditors;
     RecentControl* m_recent = nullptr;
     std::vector<PaintTargetControl*> m_targets;
+    wxAuiToolBar* m_eyedropperBar = nullptr;
+    std::unique_ptr<EyedropperAccessible> m_eyedropperAnswers;
 };
 
 }  // namespace sw

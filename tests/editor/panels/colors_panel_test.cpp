@@ -5,27 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "commands/EditorSelection.h"
 #include "editor/panels/ColorsPanel.h"
+#include "editor/panels/ColorsValueEditorHost.h"
+#include "editor/panels/EyedropperToolBarArt.h"
 #include "editor/panels/SidePanelHost.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PanelColours.h"
+#include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
@@ -694,6 +701,413 @@ TEST_F(ColorsPanelTest, DarkAppearanceHighlightsAndShot)
     real_input::MoveTo(white, wxPoint(2, white->GetClientSize().y / 2));
     EXPECT_TRUE(SameRgb(ScreenPixel(white, wxPoint(1, white->GetClientSize().y / 2)), 46, 88, 143));
     wx_gui_test::KeepWindowShot(frame, "colors-panel-dark");
+}
+
+TEST(ColorsValueEditorHostLayout, CentresTheEditorRoundingTheOddPixelDown)
+{
+    struct Case {
+        const char* name;
+        int width, height, dip, editorHeight;
+        wxRect expected;
+    };
+    const Case cases[] = {
+        {"30 high around 21", 100, 30, 1, 21, wxRect(1, 5, 98, 21)},
+        {"31 high leaves the odd pixel below", 100, 31, 1, 21, wxRect(1, 5, 98, 21)},
+        {"1 high: no margin, editor 1", 100, 1, 1, 21, wxRect(1, 0, 98, 1)},
+        {"editor taller than the room", 50, 10, 1, 21, wxRect(1, 1, 48, 8)},
+        {"negative size counts as nothing", -5, -7, 1, 21, wxRect(1, 0, 0, 0)},
+        {"twice the pixels", 100, 30, 2, 21, wxRect(2, 5, 96, 21)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceValueEditor(c.width, c.height, c.dip, c.editorHeight), c.expected) << c.name;
+}
+
+TEST(EyedropperCursor, DrawsTheIconWhiteAndWideUnderItselfBlack)
+{
+    const std::string cursor = BuildEyedropperCursorSvg(kEyedropperIconSvg);
+    EXPECT_EQ(cursor.find("currentColor"), std::string::npos);
+    const std::size_t white = cursor.find("stroke=\"#ffffff\" stroke-width=\"4\"");
+    const std::size_t black = cursor.find("stroke=\"#000000\" stroke-width=\"2\"");
+    ASSERT_NE(white, std::string::npos) << cursor;
+    ASSERT_NE(black, std::string::npos) << cursor;
+    EXPECT_LT(white, black) << "the black pipette is drawn over the white one";
+    EXPECT_EQ(cursor.rfind("<svg", 0), 0u);
+    EXPECT_EQ(cursor.find("<svg", 1), std::string::npos) << "one document, not two";
+    EXPECT_EQ(cursor.substr(cursor.size() - 6), "</svg>");
+    const HiDpiCursor made(wxString::FromUTF8(cursor), 24, 3, 21);
+    EXPECT_TRUE(made.IsOk());
+}
+
+TEST_F(ColorsPanelTest, ValueHostsTintInsideTheirFrameAndFocusTheirEditor)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is not available";
+    Make();
+    wxTextCtrl* editor = panel->HexEditor();
+    auto* host = dynamic_cast<ColorsValueEditorHost*>(editor->GetParent());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(editor->GetName(), "HEX color value");
+    EXPECT_EQ(panel->RgbEditors()[2]->GetName(), "Blue 0 to 255");
+    EXPECT_EQ(panel->HslEditors()[0]->GetName(), "Hue 0 to 359");
+    const wxRect placed = editor->GetRect();
+    EXPECT_GE(placed.y, 0);
+    EXPECT_LE(placed.GetBottom(), host->GetClientSize().y - 1);
+
+    // A click on the frame, beside the text, focuses the editor, and the
+    // whole text is selected once the click has been handled.
+    Focus(panel->Target(1));
+    const unsigned before = host->FocusGeneration();
+    real_input::Click(host, wxPoint(0, host->GetClientSize().y / 2));
+    real_input::Pump(100);
+    EXPECT_EQ(wxWindow::FindFocus(), editor);
+    EXPECT_GT(host->FocusGeneration(), before);
+    long from = -1, to = -1;
+    editor->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, editor->GetLastPosition());
+
+    // Away and back before the queued selection runs: only the last arrival
+    // selects, and nothing goes wrong with the stale one.
+    editor->SetSelection(1, 1);
+    panel->Target(1)->SetFocus();
+    editor->SetFocus();
+    real_input::Pump(100);
+    editor->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, editor->GetLastPosition());
+
+    // An invalid entry tints the inside of the native frame, not only the
+    // text control.
+    real_input::Type("12345");
+    real_input::Key("Return");
+    EXPECT_EQ(host->GetBackgroundColour(), ValueEditorBackgroundColour(false));
+    EXPECT_EQ(editor->GetBackgroundColour(), ValueEditorBackgroundColour(false));
+    wx_gui_test::KeepWindowShot(frame, "colors-panel-invalid-hex-host");
+    Focus(panel->Target(0));
+    EXPECT_EQ(host->GetBackgroundColour(), ValueEditorBackgroundColour(true));
+}
+
+// Replaces the panel's sampling and messages for one test.
+class StubEyedropper {
+public:
+    std::vector<wxString> messages;
+    int runs = 0;
+    std::function<ScreenColorSampleResult()> next;
+
+    StubEyedropper()
+    {
+        m_previous = SetEyedropperServices(
+            {[this](wxWindow* owner, const wxCursor& cursor) {
+                 ++runs;
+                 EXPECT_NE(owner, nullptr);
+                 EXPECT_TRUE(cursor.IsOk());
+                 return next ? next() : ScreenColorSampleResult{};
+             },
+             [this](wxWindow*, const wxString& message, const wxString& caption) {
+                 EXPECT_EQ(caption, "Screen eyedropper");
+                 messages.push_back(message);
+             }});
+    }
+    ~StubEyedropper() { SetEyedropperServices(m_previous); }
+
+private:
+    EyedropperServices m_previous;
+};
+
+ScreenColorSampleResult Picked(int r, int g, int b, int button)
+{
+    ScreenColorSampleResult result;
+    result.status = ScreenColorSampleResult::Picked;
+    result.red = static_cast<std::uint8_t>(r);
+    result.green = static_cast<std::uint8_t>(g);
+    result.blue = static_cast<std::uint8_t>(b);
+    result.button = button;
+    return result;
+}
+
+TEST_F(ColorsPanelTest, EyedropperOutcomes)
+{
+    StubEyedropper stub;
+    Make();
+    LoadSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+            "<rect id=\"a\" width=\"4\" height=\"4\" fill=\"#ff0000\"/><rect id=\"b\" width=\"4\" height=\"4\"/></svg>");
+    panel->ApplyColor(Rgb(0, 0, 255), ColorPanelApplyChannel::Fill);
+    host.paints.clear();
+    const std::vector<ColorPanelRgb> recent = panel->State().recent;
+
+    // A left pick is the fill, a right pick the stroke; the panel shows the
+    // colour, stores it as the working colour, leaves the recent colours and
+    // puts the keyboard focus on the eyedropper.
+    stub.next = [] { return Picked(0x12, 0xAB, 0x3C, 0); };
+    panel->PickScreenColor();
+    ASSERT_EQ(host.paints.size(), 1u);
+    EXPECT_EQ(host.paints[0].target, 0);
+    EXPECT_TRUE(SameRgb(host.paints[0].colour, 0x12, 0xAB, 0x3C));
+    EXPECT_EQ(host.paints[0].colour.Alpha(), 255);
+    EXPECT_EQ(panel->State().current, Rgb(0x12, 0xAB, 0x3C));
+    EXPECT_EQ(panel->WorkingColour(), Rgb(0x12, 0xAB, 0x3C));
+    EXPECT_EQ(panel->HexEditor()->GetValue(), "#12AB3C");
+    EXPECT_EQ(panel->State().recent, recent);
+    EXPECT_FALSE(panel->IsEyedropperRunning());
+    real_input::Pump(60);
+    EXPECT_EQ(wxWindow::FindFocus(), panel->EyedropperBar());
+
+    // A grey keeps the hue; the right button goes to the stroke.
+    const double hue = panel->State().hue;
+    stub.next = [] { return Picked(128, 128, 128, 1); };
+    panel->PickScreenColor();
+    ASSERT_EQ(host.paints.size(), 2u);
+    EXPECT_EQ(host.paints[1].target, 1);
+    EXPECT_DOUBLE_EQ(panel->State().hue, hue);
+
+    // Escape: nothing at all.
+    stub.next = [] { return ScreenColorSampleResult{}; };
+    panel->PickScreenColor();
+    EXPECT_EQ(host.paints.size(), 2u);
+    EXPECT_TRUE(stub.messages.empty());
+
+    // A failed capture names the system error and changes nothing.
+    stub.next = [] {
+        ScreenColorSampleResult failed;
+        failed.status = ScreenColorSampleResult::Failed;
+        failed.error = kSamplerErrorNotSupported;
+        return failed;
+    };
+    panel->PickScreenColor();
+    ASSERT_EQ(stub.messages.size(), 1u);
+    EXPECT_EQ(stub.messages[0],
+              "The screen color could not be captured (system error 50). No color was changed.");
+    EXPECT_EQ(panel->State().current, Rgb(128, 128, 128));
+    EXPECT_EQ(host.paints.size(), 2u);
+
+    // The selection changed while sampling: nothing applied, colour kept.
+    stub.next = [this] {
+        sw::GetSelectedElements() = {ById("a")};
+        return Picked(9, 9, 200, 0);
+    };
+    panel->PickScreenColor();
+    ASSERT_EQ(stub.messages.size(), 2u);
+    EXPECT_EQ(stub.messages[1], "The editing target changed while sampling. No color was applied. Please try again.");
+    EXPECT_EQ(panel->State().current, Rgb(128, 128, 128));
+    EXPECT_EQ(host.paints.size(), 2u);
+
+    // A second start while sampling is ignored, and so is the selection.
+    int nested = 0;
+    stub.next = [&] {
+        EXPECT_TRUE(panel->IsEyedropperRunning());
+        const int before = stub.runs;
+        panel->PickScreenColor();
+        nested = stub.runs - before;
+        Sync({"a"});
+        EXPECT_EQ(panel->State().current, Rgb(128, 128, 128)) << "no following while sampling";
+        return ScreenColorSampleResult{};
+    };
+    panel->PickScreenColor();
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(panel->IsEyedropperRunning());
+}
+
+TEST_F(ColorsPanelTest, PanelClosedWhileSamplingIsLeftAlone)
+{
+    StubEyedropper stub;
+    Make();
+    stub.next = [this] {
+        frame->Destroy();
+        real_input::Pump(60);
+        frame = nullptr;
+        return Picked(1, 2, 3, 0);
+    };
+    wxFrame* owner = frame;
+    ColorsPanel* gone = panel;
+    ASSERT_NE(owner, nullptr);
+    gone->PickScreenColor();
+    EXPECT_TRUE(host.paints.empty());
+    EXPECT_TRUE(stub.messages.empty());
+}
+
+TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is not available";
+    StubEyedropper stub;
+    Make();
+    wxAuiToolBar* bar = panel->EyedropperBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName(), "Screen eyedropper");
+    EXPECT_EQ(bar->GetToolTipText(), "Pick a screen color: left-click for Fill, right-click for Stroke, Escape to cancel");
+    EXPECT_EQ(bar->GetToolCount(), 1u);
+    EXPECT_EQ(bar->GetMinSize(), bar->GetMaxSize());
+
+    real_input::Click(bar, wxPoint(bar->GetClientSize().x / 2, bar->GetClientSize().y / 2));
+    real_input::Pump(100);
+    EXPECT_EQ(stub.runs, 1);
+
+    // From the keyboard: Return, space and keypad Enter start it, other
+    // keys do not.
+    bar->SetFocus();
+    real_input::Pump(60);
+    ASSERT_EQ(wxWindow::FindFocus(), bar);
+    for (const char* key : {"Return", "space", "KP_Enter"})
+        real_input::Key(key);
+    EXPECT_EQ(stub.runs, 4);
+    real_input::Key("a");
+    EXPECT_EQ(stub.runs, 4);
+
+    // Its art draws the focus as a dotted rectangle 2 pixels inside the
+    // button, only while the bar has the keyboard focus; the rest of the
+    // button is the same either way.
+    real_input::MoveTo(panel->Target(1), wxPoint(2, 2));  // no hover shade
+    const wxRect button = bar->GetToolRect(bar->GetId());
+    const wxRect ring = wxRect(button).Deflate(bar->FromDIP(2));
+    wxAuiToolBarItem* item = bar->FindTool(bar->GetId());
+    ASSERT_NE(item, nullptr);
+    const auto drawn = [&] {
+        wxBitmap bitmap(button.GetRight() + 1, button.GetBottom() + 1, 24);
+        wxMemoryDC memory(bitmap);
+        EyedropperToolBarArt art;
+        art.DrawPlainBackground(memory, bar, wxRect(wxPoint(0, 0), bitmap.GetSize()));
+        art.DrawButton(memory, bar, *item, button);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    bar->SetFocus();
+    real_input::Pump(60);
+    ASSERT_EQ(wxWindow::FindFocus(), bar);
+    const wxImage focused = drawn();
+    wx_gui_test::KeepWindowShot(frame, "colors-panel-eyedropper-focused");
+    panel->HexEditor()->SetFocus();
+    real_input::Pump(60);
+    ASSERT_NE(wxWindow::FindFocus(), bar);
+    const wxImage unfocused = drawn();
+    int onRing = 0, offRing = 0;
+    for (int y = 0; y < focused.GetHeight(); ++y)
+        for (int x = 0; x < focused.GetWidth(); ++x) {
+            if (focused.GetRed(x, y) == unfocused.GetRed(x, y) && focused.GetGreen(x, y) == unfocused.GetGreen(x, y) &&
+                focused.GetBlue(x, y) == unfocused.GetBlue(x, y))
+                continue;
+            const bool edge = (x == ring.x || x == ring.GetRight() || y == ring.y || y == ring.GetBottom()) &&
+                              ring.Contains(x, y);
+            if (!edge)
+                ++offRing;
+            else if (std::abs(focused.GetRed(x, y) - ThemeTextColour().Red()) <= 24)  // the pen, softened
+                ++onRing;
+        }
+    EXPECT_GT(onRing, 8);
+    EXPECT_EQ(offRing, 0);
+    // The plain background is the bar's own colour, the panel's.
+    EXPECT_EQ(wxColour(unfocused.GetRed(0, 0), unfocused.GetGreen(0, 0), unfocused.GetBlue(0, 0)),
+              ThemePanelBackgroundColour());
+
+    // What an accessibility client is told.
+    const EyedropperAccessible& answers = panel->EyedropperAnswers();
+    wxString text;
+    EXPECT_EQ(answers.GetName(0, &text), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(text, "Screen eyedropper");
+    EXPECT_EQ(answers.GetDefaultAction(0, &text), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(text, "Screen eyedropper");
+    EXPECT_EQ(answers.GetName(1, &text), EyedropperAccessible::Answer::InvalidArgument);
+    EXPECT_EQ(answers.GetName(0, nullptr), EyedropperAccessible::Answer::InvalidArgument);
+    EXPECT_EQ(answers.GetHelpText(0, &text), EyedropperAccessible::Answer::Ok);
+    EXPECT_TRUE(text.empty()) << "no help provider is installed";
+    int children = -1;
+    EXPECT_EQ(answers.GetChildCount(&children), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(children, 0);
+    EyedropperAccessible::Role role{};
+    EXPECT_EQ(answers.GetRole(0, &role), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(role, EyedropperAccessible::Role::PushButton);
+    std::uint32_t state = 0;
+    EXPECT_EQ(answers.GetState(0, &state), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(state, EyedropperAccessible::kStateFocusable);
+    bar->SetFocus();
+    real_input::Pump(30);
+    answers.GetState(0, &state);
+    EXPECT_EQ(state, EyedropperAccessible::kStateFocusable | EyedropperAccessible::kStateFocused);
+
+    // The default action is queued: it starts the eyedropper only after the
+    // call returned, and never on a hidden or disabled bar.
+    EXPECT_EQ(answers.DoDefaultAction(0), EyedropperAccessible::Answer::Ok);
+    EXPECT_EQ(stub.runs, 4);
+    real_input::Pump(60);
+    EXPECT_EQ(stub.runs, 5);
+    EXPECT_EQ(answers.DoDefaultAction(2), EyedropperAccessible::Answer::InvalidArgument);
+    bar->Disable();
+    EXPECT_EQ(answers.DoDefaultAction(0), EyedropperAccessible::Answer::False);
+    answers.GetState(0, &state);
+    EXPECT_TRUE(state & EyedropperAccessible::kStateUnavailable);
+    bar->Enable();
+    bar->Hide();
+    EXPECT_EQ(answers.DoDefaultAction(0), EyedropperAccessible::Answer::False);
+    answers.GetState(0, &state);
+    EXPECT_TRUE(state & EyedropperAccessible::kStateInvisible);
+    EXPECT_TRUE(state & EyedropperAccessible::kStateOffscreen);
+    real_input::Pump(60);
+    EXPECT_EQ(stub.runs, 5);
+}
+
+// The real sampler over windows of known colours, clicked with the real
+// mouse: the picked colour reaches the fill or the stroke.
+TEST_F(ColorsPanelTest, EyedropperPicksFromTheScreenWithTheRealMouse)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is not available";
+    Make();
+    auto* board = new wxFrame(nullptr, wxID_ANY, "Board", wxPoint(320, 40), wxSize(200, 120));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxPanel(board);
+    left->SetBackgroundColour(wxColour(0x12, 0xAB, 0x3C));
+    auto* right = new wxPanel(board);
+    right->SetBackgroundColour(wxColour(0xC0, 0xFF, 0xEE));
+    sizer->Add(left, 1, wxEXPAND);
+    sizer->Add(right, 1, wxEXPAND);
+    board->SetSizer(sizer);
+    board->Show();
+    board->Layout();
+    real_input::Pump(200);
+    wx_gui_test::FlushWindowPaints(board);
+
+    struct Case {
+        const char* name;
+        wxWindow* over;
+        const char* button;
+        int target;
+        wxColour expected;
+    };
+    const Case cases[] = {
+        {"left click applies the fill", left, "1", 0, wxColour(0x12, 0xAB, 0x3C)},
+        {"right click applies the stroke", right, "3", 1, wxColour(0xC0, 0xFF, 0xEE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.paints.clear();
+        wxTimer script;
+        script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            real_input::MoveTo(c.over, wxPoint(c.over->GetClientSize().x / 2, c.over->GetClientSize().y / 2));
+            real_input::Run({"xdotool", "click", c.button});
+        });
+        wxTimer watchdog;  // a run that never ends fails instead of hanging
+        watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { real_input::Run({"xdotool", "key", "Escape"}); });
+        script.StartOnce(400);
+        watchdog.StartOnce(6000);
+        panel->PickScreenColor();
+        script.Stop();
+        watchdog.Stop();
+        ASSERT_EQ(host.paints.size(), 1u);
+        EXPECT_EQ(host.paints[0].target, c.target);
+        EXPECT_TRUE(SameRgb(host.paints[0].colour, c.expected.Red(), c.expected.Green(), c.expected.Blue()))
+            << host.paints[0].colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        EXPECT_EQ(panel->State().current,
+                  Rgb(c.expected.Red(), c.expected.Green(), c.expected.Blue()));
+    }
+
+    // Escape while sampling: silent, nothing applied.
+    host.paints.clear();
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { real_input::Run({"xdotool", "key", "Escape"}); });
+    escape.StartOnce(400);
+    panel->PickScreenColor();
+    EXPECT_TRUE(host.paints.empty());
+    board->Destroy();
+    real_input::Pump(60);
 }
 
 }  // namespace

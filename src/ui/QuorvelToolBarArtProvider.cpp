@@ -1,4 +1,4 @@
-#include "editor/controlbar/QuorvelToolBarArtProvider.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/dc.h>
