@@ -281,7 +281,7 @@ def interruptions(program, folder, work, guarded):
             if name != "keep.txt":
                 os.remove(os.path.join(out, name))
         child = subprocess.Popen(job, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(whole * (0.05 + point * 0.1))
+        time.sleep(whole * (0.05 + point * 0.15))
         child.send_signal(signal.SIGINT)
         stdout, _ = child.communicate()
         left = sorted(os.listdir(out))
@@ -350,8 +350,8 @@ def optimize_set(program, folder, work, label, guarded):
     for _, text in outliers[:10]:
         print("  outlier: " + text)
     check(not wrong, f"optimize {label}: copies draw differently from their sources")
-    rounded = run(program, job + ["--output-dir", out + "-rounded", "--round-coordinates", "--decimal-places", "2",
-                                  "--dry-run"], 0, guarded, f"optimize {label} rounded")
+    rounded = run(program, job[:-1] + [out + "-rounded", "--round-coordinates", "--decimal-places", "2",
+                                       "--dry-run"], 0, guarded, f"optimize {label} rounded")
     if label == "lucide":
         check("cli.optimize.rounded_coordinates" in codes(rounded), "optimize rounded: no rounding warning")
 
