@@ -2,11 +2,17 @@
 // process, toolkit start included, for "--version" and for
 // "command list --format json" (which builds every operation's schema).
 //
-// Usage: cli_bench [--check <folder>] [path/to/ShapewrightCli] [runs]
+// Usage: cli_bench [--check <folder>] [--export <folder>] [path/to/ShapewrightCli] [runs]
 // Default program: ShapewrightCli beside this benchmark; default 20 runs.
 // Last line: "version V ms, list L ms" (medians); with --check it adds
 // "check N files, F files/s" for "check --input-dir <folder> --recursive
 // --format json" (its median run; N from the result's reviewed count).
+// With --export it copies the first 1,000 SVG files of the folder (by name)
+// and adds "export O outputs: dry D s, full F s, C cores busy; rsvg-convert
+// one core S s, all cores A s": "export --type png --sizes 16,32,48" as a
+// dry run and for real, the dry run's processor time over its wall time, and
+// rsvg-convert making the same O PNG files one after another and on every
+// core.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +23,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/ProcessSpawn.h"
@@ -87,12 +95,123 @@ long CountReviewed(const std::string& program, const std::vector<std::string>& a
     return at == std::string::npos ? -1 : std::atol(out.c_str() + at + key.size());
 }
 
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double ChildrenCpuSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs every command on up to `parallel` children at once; false when one
+// could not start or failed.
+bool RunAll(const std::vector<std::vector<std::string>>& commands, unsigned parallel)
+{
+    std::size_t next = 0;
+    unsigned running = 0;
+    bool ok = true;
+    while (next < commands.size() || running > 0) {
+        while (running < parallel && next < commands.size()) {
+            const pid_t pid = swtest::SpawnProgram(commands[next++], {{STDERR_FILENO, "/dev/null", O_WRONLY}},
+                                                   nullptr, true);
+            if (pid < 0)
+                return false;
+            ++running;
+        }
+        int status = 0;
+        if (::waitpid(-1, &status, 0) < 0)
+            return false;
+        --running;
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
+}
+
+// The export figures, or an empty text after reporting why there are none.
+std::string MeasureExport(const std::string& program, const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> svgs;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            svgs.push_back(entry.path());
+    std::sort(svgs.begin(), svgs.end());
+    if (svgs.size() > 1000)
+        svgs.resize(1000);
+    char pattern[] = "/tmp/sw-cli-bench-XXXXXX";
+    if (svgs.empty() || !::mkdtemp(pattern)) {
+        std::fprintf(stderr, "cli_bench: no SVG files in %s\n", folder.c_str());
+        return {};
+    }
+    const fs::path work = pattern;
+    const fs::path inputs = work / "in";
+    fs::create_directories(inputs);
+    for (const fs::path& svg : svgs)
+        fs::copy_file(svg, inputs / svg.filename());
+    const std::vector<std::int32_t> sizes = {16, 32, 48};
+    std::vector<std::string> job = {"export", "--input-dir", inputs.string(), "--output-dir", (work / "out").string(),
+                                    "--type", "png", "--sizes", "16,32,48", "--format", "json"};
+    std::vector<std::string> dry = job;
+    dry.push_back("--dry-run");
+
+    const double cpuBefore = ChildrenCpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    const bool dryOk = TimeOneRun(program, dry) >= 0;
+    const double dryWall = Seconds(start);
+    const double busy = (ChildrenCpuSeconds() - cpuBefore) / dryWall;
+    start = std::chrono::steady_clock::now();
+    const bool fullOk = TimeOneRun(program, job) >= 0;
+    const double fullWall = Seconds(start);
+
+    std::vector<std::vector<std::string>> renders;
+    fs::create_directories(work / "rsvg");
+    for (const fs::path& svg : svgs)
+        for (const std::int32_t size : sizes) {
+            const std::string side = std::to_string(size);
+            renders.push_back({"rsvg-convert", "-w", side, "-h", side, (inputs / svg.filename()).string(), "-o",
+                               (work / "rsvg" / (svg.stem().string() + "-" + side + ".png")).string()});
+        }
+    start = std::chrono::steady_clock::now();
+    const bool oneOk = RunAll(renders, 1);
+    const double oneCore = Seconds(start);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    start = std::chrono::steady_clock::now();
+    const bool allOk = RunAll(renders, cores);
+    const double allCores = Seconds(start);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    if (!dryOk || !fullOk || !oneOk || !allOk) {
+        std::fprintf(stderr, "cli_bench: an export or rsvg-convert run failed\n");
+        return {};
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "export %zu outputs: dry %.2f s, full %.2f s, %.1f cores busy; rsvg-convert one core %.2f s, all "
+                  "cores %.2f s",
+                  renders.size(), dryWall, fullWall, busy, oneCore, allCores);
+    return line;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string checkFolder;
     if (args.size() >= 2 && args[0] == "--check") {
         checkFolder = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    std::string exportFolder;
+    if (args.size() >= 2 && args[0] == "--export") {
+        exportFolder = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
     const std::filesystem::path self = swplatform::RunningProgramPath();
@@ -109,8 +228,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%d runs each of %s\n", runs, program.c_str());
+    std::string exported;
+    if (!exportFolder.empty()) {
+        exported = MeasureExport(program, exportFolder);
+        if (exported.empty())
+            return 1;
+        exported = ", " + exported;
+    }
     if (checkFolder.empty()) {
-        std::printf("version %.1f ms, list %.1f ms\n", version, list);
+        std::printf("version %.1f ms, list %.1f ms%s\n", version, list, exported.c_str());
         return 0;
     }
     // A check of a folder exits 1 when some file fails; the time counts all the same.
@@ -128,7 +254,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cli_bench: a check run failed\n");
         return 1;
     }
-    std::printf("version %.1f ms, list %.1f ms, check %ld files, %.0f files/s\n", version, list, files,
-                files * 1000.0 / ms);
+    std::printf("version %.1f ms, list %.1f ms, check %ld files, %.0f files/s%s\n", version, list, files,
+                files * 1000.0 / ms, exported.c_str());
     return 0;
 }

@@ -305,6 +305,12 @@ function(sw_add_test_programs)
     add_test(NAME cli/xmllint-agreement COMMAND "${SW_SYSTEM_PYTHON}"
       "${PROJECT_SOURCE_DIR}/tests/cli/tools/compare_check_with_xmllint.py" $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/xmllint-agreement PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+    # export, optimize and make-versions on real icon sets, checked with
+    # pngcheck, rsvg-convert, icotool, xmllint and sha256sum; skipped (77)
+    # without a fetched set.
+    add_test(NAME cli/write-roads COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
+      $<TARGET_FILE:ShapewrightCli>)
+    set_tests_properties(cli/write-roads PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -15,7 +15,7 @@
 
 #include "cli/catalog/CommandLineParser.h"
 #include "cli/run/ExecutionHooks.h"
-#include "cli/run/ResultEnvelope.h"
+#include "cli/result/ResultEnvelope.h"
 #include "cli/run/Run.h"
 #include "platform/ProcessMemory.h"
 

@@ -82,5 +82,11 @@ struct InputReview {
 
 // The review of `inspect` (`check` false) or `check` (`check` true).
 InputReview ReviewInput(const InputFile& input, bool check, const std::function<bool()>& cancelRequested);
+// The review of the operation named by its command words: `check` runs the
+// semantic checks; a writing operation refuses sprites, `make-versions`
+// preflights the geometry, and `export` and `check` fail on the raster gate
+// and budget where `inspect` only warns and adds the inspection block.
+InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
+                        const std::function<bool()>& cancelRequested);
 
 }  // namespace swcli

@@ -303,6 +303,15 @@ void Inspect(const wxXmlNode* root, nlohmann::json& item)
 
 InputReview ReviewInput(const InputFile& input, bool check, const std::function<bool()>& cancelRequested)
 {
+    return ReviewInput(input, std::string(check ? "check" : "inspect"), cancelRequested);
+}
+
+InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
+                        const std::function<bool()>& cancelRequested)
+{
+    const bool check = commandWords == "check";
+    const bool inspect = commandWords == "inspect";
+    const bool writes = !check && !inspect;
     InputReview review;
     review.item = {{"path", ToGenericUtf8(input.path)},
                    {"relativePath", ToGenericUtf8(input.relativePath)},
@@ -334,28 +343,47 @@ InputReview ReviewInput(const InputFile& input, bool check, const std::function<
             valid = false;
         } else if (kind == swsprite::Source::LoadResult::Loaded) {
             AddSpriteInventory(sprite, review.item);
-            // Both commands read the sprite as a container only.
-            note("cli.sprite.limited_inspection",
-                 "Container inventory only. Use sprite inspect/export with an explicit entry ID for an individual "
-                 "icon.",
-                 true, true);
+            if (writes) {
+                note("cli.sprite.operation_not_available",
+                     "This single-icon command does not support SVG sprite input. No assets were written. Use sprite "
+                     "commands with an explicit entry ID and output destination.",
+                     false);
+                valid = false;
+            } else {
+                // Both reading commands see the sprite as a container only.
+                note("cli.sprite.limited_inspection",
+                     "Container inventory only. Use sprite inspect/export with an explicit entry ID for an "
+                     "individual icon.",
+                     true, true);
+            }
         }
     }
-    if (valid && kind == swsprite::Source::LoadResult::NotSprite) {
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite && commandWords == "make-versions") {
+        Diagnostic preflight;
+        if (!GeometrySourcePreflight(source.utf8, preflight, commandWords)) {
+            preflight.path = input.path;
+            ReviewNote added;
+            added.diagnostic = std::move(preflight);
+            review.notes.push_back(std::move(added));
+            valid = false;
+        }
+    }
+    const bool gated = check || inspect || commandWords == "export";
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite && gated) {
         // One parse, the gate's, serves the gate, the budget and the
         // inspection.
         std::string accepted;
         std::string message;
         wxXmlDocument tree;
         if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree)) {
-            note("cli.svg.unsupported_resource", message, !check);
-            valid = !check;
+            note("cli.svg.unsupported_resource", message, inspect);
+            valid = inspect;
         } else {
             if (!RenderBudget(tree.GetRoot(), message)) {
-                note("cli.svg.render_budget", message, !check);
-                valid = !check;
+                note("cli.svg.render_budget", message, inspect);
+                valid = inspect;
             }
-            if (!check)
+            if (inspect)
                 Inspect(tree.GetRoot(), review.item);
         }
     }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "batch/engine/export/ExportRecords.h"
+
 namespace swcli {
 
 struct ReportReservation;  // the reserved --report destination, with the report writer
@@ -17,6 +19,9 @@ struct ExecutionHooks {
     std::function<void()> afterInputsResolved;
     // Asked before the report is written; false leaves it unwritten.
     std::function<bool(const ReportReservation&)> beforeReportWrite;
+    // Handed unchanged to the export engine of a writing operation: its
+    // failure points and progress.
+    sw::IconExplorerExportHooks exportHooks;
 
     bool Cancelled() const { return cancelRequested && cancelRequested(); }
 };

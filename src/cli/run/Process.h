@@ -11,10 +11,10 @@ namespace swcli {
 
 inline constexpr const char* kOperationUnavailableCode = "cli.operation_unavailable";
 
-// inspect and check review their inputs; every other operation answers
-// "cli.operation_unavailable" with exit code 10, after a clean parse, and
-// reads and writes nothing. The input stage and the operations replace this
-// branch by branch as they arrive.
+// inspect and check review their inputs; export, optimize and make-versions
+// also write their outputs as one export job; any of them may leave a
+// report. Every other operation answers "cli.operation_unavailable" with
+// exit code 10, after a clean parse, and reads and writes nothing.
 void Process(const CommandLine& line, const ExecutionHooks& hooks, nlohmann::json& envelope);
 
 }  // namespace swcli

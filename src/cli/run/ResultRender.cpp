@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/catalog/CommandDescribe.h"
-#include "cli/run/ResultEnvelope.h"
+#include "cli/result/ResultEnvelope.h"
 
 namespace swcli {
 

@@ -7,7 +7,7 @@
 #include "cli/catalog/CommandLineParser.h"
 #include "cli/catalog/HelpText.h"
 #include "cli/run/Process.h"
-#include "cli/run/ResultEnvelope.h"
+#include "cli/result/ResultEnvelope.h"
 #include "cli/run/ResultRender.h"
 
 namespace swcli {

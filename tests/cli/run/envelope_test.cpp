@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/run/ResultEnvelope.h"
+#include "cli/result/ResultEnvelope.h"
 #include "cli/run/ResultRender.h"
 
 namespace {

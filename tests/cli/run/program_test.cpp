@@ -119,10 +119,11 @@ TEST(CliProgram, UsageErrorsAsText)
 TEST(CliProgram, OperationsAnswerNotAvailableAfterACleanParse)
 {
     const auto result =
-        RunCli({"optimize", "--input", "/nonexistent/a.svg", "--output-dir", "/nonexistent/out", "--format", "json"});
+        RunCli({"transform", "fit", "--input", "/nonexistent/a.svg", "--output-dir", "/nonexistent/out", "--format",
+                "json"});
     EXPECT_EQ(result.exitCode, 10);
     const json envelope = OneJsonLine(result);
-    EXPECT_EQ(envelope["command"], "optimize");
+    EXPECT_EQ(envelope["command"], "transform fit");
     EXPECT_EQ(envelope["status"], "failed");
     EXPECT_EQ(envelope["diagnostics"][0]["code"], "cli.operation_unavailable");
     EXPECT_EQ(envelope["diagnostics"][0]["message"],

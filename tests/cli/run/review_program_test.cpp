@@ -140,8 +140,11 @@ TEST_F(ReviewProgram, Utf16MasksAndReferenceBudget)
     result = Run({"inspect", "--input", gated.string()}, 0);
     EXPECT_FALSE(result["inputs"][0].contains("elements"));
 
-
-    Run({"check", "--input", masked.string(), "--report", (root / "r.json").string()}, 10);
+    // A failed check still leaves its report, holding the printed result.
+    result = Run({"check", "--input", masked.string(), "--report", (root / "r.json").string()}, 1);
+    EXPECT_EQ(result["report"]["written"], true);
+    std::ifstream saved(root / "r.json");
+    EXPECT_EQ(json::parse(saved), result);
 }
 
 // A symbol sprite is listed as a container by both commands, with a warning

@@ -1,4 +1,4 @@
-#include "cli/run/ResultEnvelope.h"
+#include "cli/result/ResultEnvelope.h"
 
 #include "cli/catalog/CommandDescribe.h"
 

@@ -1,0 +1,243 @@
+#include "cli/commit/CommitPhase.h"
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+#include "cli/commit/CopyHooks.h"
+#include "cli/output/OutputDestinations.h"
+#include "cli/result/ResultEnvelope.h"
+
+namespace swcli {
+
+namespace {
+
+using Format = sw::IconExplorerExportFormat;
+using Outcome = sw::IconExplorerExportOutcome;
+
+SourceSnapshot FromPlan(const sw::IconExplorerExportFileSnapshot& snapshot)
+{
+    SourceSnapshot converted;
+    converted.captured = snapshot.exists;
+    if (snapshot.exists) {
+        converted.volumeSerialNumber = snapshot.volumeSerial;
+        converted.fileIndex = snapshot.fileIndex;
+        converted.lastWriteTime = snapshot.lastWriteTime;
+        converted.byteSize = snapshot.size;
+        converted.sha256 = snapshot.sha256;
+    }
+    return converted;
+}
+
+const sw::IconExplorerExportInput* FindByKey(const std::vector<sw::IconExplorerExportInput>& list,
+                                             const std::string& key)
+{
+    for (const sw::IconExplorerExportInput& entry : list)
+        if (PathMatchKey(entry.path) == key)
+            return &entry;
+    return nullptr;
+}
+
+// The plan froze the very files the job read: same count, and for every
+// input and protected file the first frozen entry of its path agrees.
+bool PlanAgrees(const sw::IconExplorerExportPlan& plan, const InputSet& inputs)
+{
+    if (plan.inputs.size() != inputs.files.size())
+        return false;
+    for (const InputFile& input : inputs.files) {
+        const sw::IconExplorerExportInput* frozen = FindByKey(plan.inputs, PathMatchKey(input.path));
+        if (!frozen || !SameSnapshot(FromPlan(frozen->snapshot), input.snapshot))
+            return false;
+    }
+    for (const ProtectedInput& file : inputs.protectedInputs) {
+        const sw::IconExplorerExportInput* frozen = FindByKey(plan.protectedInputs, PathMatchKey(file.path));
+        if (!frozen || !SameSnapshot(FromPlan(frozen->snapshot), file.snapshot))
+            return false;
+    }
+    return true;
+}
+
+void Increment(nlohmann::json& envelope, const char* count, std::int64_t by = 1)
+{
+    nlohmann::json& value = envelope["counts"][count];
+    value = value.get<std::int64_t>() + by;
+}
+
+const char* VersionName(Format format)
+{
+    switch (format) {
+    case Format::SvgHot:
+        return "hot";
+    case Format::SvgDisabled:
+        return "disabled";
+    case Format::SvgDark:
+        return "dark";
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t ExitCodeOf(const nlohmann::json& envelope) { return envelope.value("exitCode", 0); }
+
+}  // namespace
+
+std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnostic)
+{
+    const std::string& code = diagnostic.code;
+    if (code == "explorer.export.cancelled")
+        return 8;
+    if (diagnostic.cause == "service_failure" || code == "explorer.export.service_failed")
+        return 10;
+    if (code == "explorer.export.output_exists" || code == "explorer.export.output_collision" ||
+        code == "explorer.export.source_changed" || code == "explorer.export.output_changed")
+        return 7;
+    if (code == "explorer.export.invalid_options")
+        return 2;
+    if (code == "explorer.export.stage_failed" || code == "explorer.export.commit_failed" ||
+        code == "explorer.export.rollback_failed" || code == "explorer.export.invalid_path" ||
+        code == "explorer.export.output_limit")
+        return 11;
+    if (code == "explorer.export.input_limit")
+        return 3;
+    return 1;
+}
+
+void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope)
+{
+    for (const sw::IconExplorerExportDiagnostic& diagnostic : diagnostics) {
+        AddDiagnostic(envelope, Diagnostic{diagnostic.code, diagnostic.message, diagnostic.severity, diagnostic.path,
+                                           ExportErrorExitCode(diagnostic)});
+        nlohmann::json& list = envelope["diagnostics"];
+        if (!list.empty() && list.size() < kMaxListedDiagnostics) {
+            list.back()["phase"] = diagnostic.phase;
+            list.back()["cause"] = diagnostic.cause;
+        }
+    }
+}
+
+void CommitOutputs(const CommandLine& line, const CommitServices& services, const InputSet& inputs,
+                   const sw::IconExplorerExportRequest& request, nlohmann::json& envelope)
+{
+    std::atomic<bool> cancelled{false};
+    const CopyHookContext context{line, services.cancelRequested, cancelled};
+    sw::IconExplorerBatchExport engine(
+        [&context](const std::filesystem::path& source, const std::string& bytes, Format format,
+                   const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& output,
+                   std::string& message) {
+            return RenderCopies(context, source, bytes, format, sizes, colour, output, message);
+        },
+        services.exportHooks,
+        [&context](const std::filesystem::path& source, const std::string& bytes, Format format, std::string& output,
+                   std::string& message, sw::IconExplorerExportTransformDetails& details) {
+            return TransformCopies(context, source, bytes, format, output, message, details);
+        });
+    const unsigned cores = std::thread::hardware_concurrency();
+    engine.SetRenderWorkers(services.renderWorkers != 0 ? services.renderWorkers : (cores == 0 ? 1 : cores));
+    const auto cancelRequested = [&services] { return services.cancelRequested && services.cancelRequested(); };
+
+    const sw::IconExplorerExportPlan plan = engine.Plan(request, cancelRequested);
+    AddExportDiagnostics(plan.diagnostics, envelope);
+
+    std::set<std::string> failedInputs;
+    for (const sw::IconExplorerExportDiagnostic& diagnostic : plan.diagnostics) {
+        if (diagnostic.severity != "error")
+            continue;
+        const std::string key = PathMatchKey(diagnostic.path);
+        for (const InputFile& input : inputs.files)
+            if (!diagnostic.path.empty() && PathMatchKey(input.path) == key)
+                failedInputs.insert(key);
+    }
+    envelope["counts"]["failed"] = failedInputs.size();
+
+    if ((cancelled.load() || cancelRequested()) && NormalizeExitCode(ExitCodeOf(envelope)) < 8)
+        AddDiagnosticCode(envelope, "cli.cancelled", "Source rendering was cancelled; no assets were committed.", 8,
+                          {}, "error");
+
+    envelope["counts"]["planned"] = plan.outputs.size();
+    for (const sw::IconExplorerExportTransformReport& report : plan.transformReports)
+        if (report.state == sw::IconExplorerBatchItemState::unchanged)
+            Increment(envelope, "unchanged");
+    if (line.command == "make-versions") {
+        for (std::size_t source = 0; source < plan.inputs.size(); ++source) {
+            std::size_t count = 0;
+            bool same = true;
+            for (const sw::IconExplorerExportOutput& output : plan.outputs) {
+                if (output.inputIndex != source)
+                    continue;
+                ++count;
+                same = same && output.sha256 == plan.inputs[source].snapshot.sha256;
+            }
+            if (count != 0 && same && count == line.versions.size())
+                Increment(envelope, "unchanged");
+        }
+    }
+
+    const bool planned = plan.outcome == Outcome::planned;
+    const bool agrees = PlanAgrees(plan, inputs);
+    if (planned && !agrees)
+        AddDiagnosticCode(envelope, "cli.input.changed",
+                          "An input changed after the initial source snapshot; no outputs were written.", 7, {},
+                          "error");
+    const bool commit = planned && agrees && ExitCodeOf(envelope) == 0 && !line.dryRun;
+    if (!planned && ExitCodeOf(envelope) == 0)
+        envelope["exitCode"] = 1;
+
+    std::unordered_set<std::string> committed;
+    if (commit) {
+        const sw::IconExplorerExportApplyResult result =
+            engine.Apply(plan, plan.id, request.context, cancelRequested);
+        AddExportDiagnostics(result.diagnostics, envelope);
+        if (cancelled.load() && NormalizeExitCode(ExitCodeOf(envelope)) < 8)
+            AddDiagnosticCode(envelope, "cli.cancelled",
+                              "Source rendering was cancelled; inspect the reported asset and recovery outcomes.", 8, {},
+                              "error");
+        envelope["status"] = sw::ExportOutcomeName(result.outcome);
+        if (result.outcome == Outcome::cancelled && ExitCodeOf(envelope) == 0)
+            envelope["exitCode"] = 8;
+        if (result.outcome == Outcome::failed_with_recovery)
+            envelope["exitCode"] = 11;
+        if (result.outcome != Outcome::completed && ExitCodeOf(envelope) == 0)
+            envelope["exitCode"] = 11;
+        if (!result.recoveryFolder.empty() || !result.unrecoveredPaths.empty()) {
+            nlohmann::json unrecovered = nlohmann::json::array();
+            for (const std::filesystem::path& path : result.unrecoveredPaths)
+                unrecovered.push_back(DisplayPath(path));
+            envelope["recovery"] = {{"folder", DisplayPath(result.recoveryFolder)},
+                                    {"unrecoveredPaths", std::move(unrecovered)}};
+        }
+        for (const std::filesystem::path& path : result.committedPaths)
+            committed.insert(PathMatchKey(path));
+    }
+
+    const bool listPlanned = !commit && line.dryRun && agrees && ExitCodeOf(envelope) == 0;
+    const std::string type = line.command == "export" ? line.assetType : std::string("svg");
+    for (const sw::IconExplorerExportOutput& output : plan.outputs) {
+        std::string status = "not_written";
+        const bool written = commit && committed.count(PathMatchKey(output.path)) != 0;
+        if (written)
+            status = "written";
+        else if (listPlanned)
+            status = "planned";
+        nlohmann::json item = {{"path", DisplayPath(output.path)},
+                               {"type", type},
+                               {"sizes", output.sizes},
+                               {"byteSize", output.byteSize},
+                               {"sha256", output.sha256},
+                               {"status", status}};
+        if (output.inputIndex < plan.inputs.size())
+            item["source"] = DisplayPath(plan.inputs[output.inputIndex].path);
+        if (const char* version = VersionName(output.format))
+            item["version"] = version;
+        envelope["outputs"].push_back(std::move(item));
+        if (written) {
+            Increment(envelope, output.destinationSnapshot.exists ? "replaced" : "created");
+            Increment(envelope, "written");
+        }
+    }
+    if (line.dryRun && ExitCodeOf(envelope) == 0)
+        envelope["status"] = "planned";
+}
+
+}  // namespace swcli

@@ -1,0 +1,34 @@
+// The commit phase of a writing operation: the export engine plans the job
+// from the request, the plan must have frozen exactly the inputs the job
+// snapshotted, then it is committed whole (unless this is a dry run or
+// something failed) and every planned output is listed in the envelope.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/engine/export/ExportEngine.h"
+#include "cli/catalog/CommandLine.h"
+#include "cli/inputs/ReadInputs.h"
+
+namespace swcli {
+
+// Maps one engine finding to the exit code it asks for.
+std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnostic);
+// Adds the engine's findings in order, each with its phase and cause.
+void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope);
+
+struct CommitServices {
+    std::function<bool()> cancelRequested;
+    sw::IconExplorerExportHooks exportHooks;
+    // Engine workers that render outputs ahead; 0 means one per core.
+    unsigned renderWorkers = 0;
+};
+
+void CommitOutputs(const CommandLine& line, const CommitServices& services, const InputSet& inputs,
+                   const sw::IconExplorerExportRequest& request, nlohmann::json& envelope);
+
+}  // namespace swcli

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The writing roads of ShapewrightCli (export, optimize, make-versions, the
+# report and interruption) on lucide-static, @mdi/svg and Adwaita's scalable
+# icons, checked from outside. Exits 77 (skipped) without lucide-static.
+#   tests/cli/write_roads.sh <ShapewrightCli>
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+program=${1:?usage: write_roads.sh <ShapewrightCli>}
+icons="$root/.cache/icons"
+lucide="$icons/lucide-static/node_modules/lucide-static/icons"
+mdi="$icons/@mdi/svg/node_modules/@mdi/svg/svg"
+adwaita=/usr/share/icons/Adwaita/scalable
+[[ -d "$lucide" ]] || { echo "skipped: no lucide-static (run scripts/fetch-icons.sh lucide-static)"; exit 77; }
+[[ -d "$mdi" ]] || mdi=""
+[[ -d "$adwaita" ]] || adwaita=""
+# The system interpreter: the set-up script gives it the schema validator.
+python=/usr/bin/python3
+[[ -x "$python" ]] || python=python3
+exec "$python" "$root/tests/cli/tools/write_roads.py" "$program" "$lucide" "$mdi" "$adwaita"
