@@ -1,7 +1,6 @@
 // The load-time look at the source beside the element tree, and the checks
 // every style request makes on the elements it reads or changes.
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swstyles {
 namespace {
@@ -300,9 +300,8 @@ void InspectSourceAppearance(const wxlunasvg::Document& document, const std::str
         return;
     rootColor = root->getAttribute(wxlunasvg::PropertyID::Color);
     wxLogNull quiet;
-    wxMemoryInputStream stream(source.data(), source.size());
     wxXmlDocument xml;
-    if (source.empty() || !xml.Load(stream, "UTF-8") || !xml.GetRoot()) {
+    if (source.empty() || !swsvg::LoadXmlTreeInOnePass(source, xml, false) || !xml.GetRoot()) {
         Record(unsupported, root, "The original SVG appearance cannot be inspected safely for style capture.");
         return;
     }

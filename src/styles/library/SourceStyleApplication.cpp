@@ -2,7 +2,6 @@
 #include "styles/library/SourceStyleApplication.h"
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
 #include "svg/validation/SourceValidation.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swstyles {
 namespace {
@@ -113,8 +113,7 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
         return SourceFail(diagnostic, "styles.invalid_svg", SourceUtf8(checked.diagnostic.message));
 
     const std::string& parsed = prepared.empty() ? source : prepared;
-    wxMemoryInputStream stream(parsed.data(), parsed.size());
-    if (!m_xml.Load(stream, "UTF-8") || !m_xml.GetRoot() || !swsvg::BindElementRecords(m_xml.GetRoot(), m_records))
+    if (!swsvg::LoadXmlTreeInOnePass(parsed, m_xml, false) || !m_xml.GetRoot() || !swsvg::BindElementRecords(m_xml.GetRoot(), m_records))
         return SourceFail(diagnostic, "styles.unmapped_source", "The SVG XML and source offsets do not agree.");
     const wxXmlNode* root = m_xml.GetRoot();
     wxString rootNamespace;
