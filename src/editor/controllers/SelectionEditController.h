@@ -32,6 +32,10 @@ class ControlBar;
 class PosSizeEvent;
 class StrokeDashEvent;
 
+// Circle, ellipse, line, polygon, polyline or rect: the shapes Convert To
+// Path turns into paths.
+bool IsBasicShapeElement(const wxlunasvg::SVGElement* element);
+
 class SelectionEditHost {
 public:
     virtual ~SelectionEditHost() = default;

@@ -30,21 +30,6 @@ namespace sw {
 
 namespace {
 
-bool IsShapeKind(const wxlunasvg::SVGElement* element)
-{
-    switch (element->id()) {
-    case wxlunasvg::ElementID::Circle:
-    case wxlunasvg::ElementID::Ellipse:
-    case wxlunasvg::ElementID::Line:
-    case wxlunasvg::ElementID::Polygon:
-    case wxlunasvg::ElementID::Polyline:
-    case wxlunasvg::ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool HoldsGroup(const std::vector<wxlunasvg::SVGElement*>& elements)
 {
     for (const wxlunasvg::SVGElement* element : elements)
@@ -283,7 +268,7 @@ void SelectionEditController::CombinePaths(int id)
     }
     bool shapes = false;
     for (const wxlunasvg::SVGElement* element : selection)
-        shapes = shapes || IsShapeKind(element);
+        shapes = shapes || IsBasicShapeElement(element);
     if (shapes)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     // Ctrl held on the keyboard outlines strokes first; a command the bridge

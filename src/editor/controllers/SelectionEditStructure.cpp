@@ -24,9 +24,7 @@
 
 namespace sw {
 
-namespace {
-
-bool IsShape(const wxlunasvg::SVGElement* element)
+bool IsBasicShapeElement(const wxlunasvg::SVGElement* element)
 {
     switch (element->id()) {
     case wxlunasvg::ElementID::Circle:
@@ -40,6 +38,8 @@ bool IsShape(const wxlunasvg::SVGElement* element)
         return false;
     }
 }
+
+namespace {
 
 void Warn(const wxString& message, const wxString& caption)
 {
@@ -228,7 +228,7 @@ const SelectionEditController::SelectionFacts& SelectionEditController::CurrentF
         return facts;
     for (const wxlunasvg::SVGElement* element : facts.selection) {
         facts.anyGroup = facts.anyGroup || element->id() == wxlunasvg::ElementID::G;
-        facts.anyShape = facts.anyShape || IsShape(element);
+        facts.anyShape = facts.anyShape || IsBasicShapeElement(element);
         facts.anyPath = facts.anyPath || element->id() == wxlunasvg::ElementID::Path;
     }
     facts.anyCompound = SelectionHasCompoundPath();

@@ -29,35 +29,12 @@ namespace sw {
 
 namespace {
 
-bool IsBasicShape(const wxlunasvg::SVGElement* element)
-{
-    switch (element->id()) {
-    case wxlunasvg::ElementID::Circle:
-    case wxlunasvg::ElementID::Ellipse:
-    case wxlunasvg::ElementID::Line:
-    case wxlunasvg::ElementID::Polygon:
-    case wxlunasvg::ElementID::Polyline:
-    case wxlunasvg::ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool HoldsBasicShape(const std::vector<wxlunasvg::SVGElement*>& elements)
 {
     for (const wxlunasvg::SVGElement* element : elements)
-        if (IsBasicShape(element))
+        if (IsBasicShapeElement(element))
             return true;
     return false;
-}
-
-std::vector<ElementAttributeSnapshot> Snapshots(const std::vector<wxlunasvg::SVGElement*>& targets)
-{
-    std::vector<ElementAttributeSnapshot> before(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        before[i].Capture(targets[i]);
-    return before;
 }
 
 AlignReference ReferenceOf(float left, float top, float right, float bottom)
@@ -117,7 +94,7 @@ void SelectionEditController::OnElementMove(wxCommandEvent&)
     const float dx = static_cast<float>(dialog.GetHorizontalField()->GetValue());
     const float dy = static_cast<float>(dialog.GetVerticalField()->GetValue());
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     m_host.Submit(std::make_unique<MoveCommand>(std::move(targets), std::move(before), dx, dy));
     RefreshAfterTransform(false);
 }
@@ -156,7 +133,7 @@ void SelectionEditController::OnElementScale(wxCommandEvent&)
     memory.keepAspectRatio = dialog.GetKeepAspectRatio()->GetValue();
     memory.scaleStrokes = dialog.GetScaleStrokes()->GetValue();
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     const double cx = x + w / 2.0;
     const double cy = y + h / 2.0;
@@ -186,7 +163,7 @@ void SelectionEditController::OnElementRotate(wxCommandEvent&)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(document->GetElementModel(), m_host.Selection()));
     memory.rotateAngle = dialog.GetAngleField()->GetValue();
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     m_host.Submit(std::make_unique<RotateCommand>(std::move(targets), std::move(before), std::move(boxes),
                                                   -memory.rotateAngle));
@@ -206,7 +183,7 @@ void SelectionEditController::OnElementReflect(wxCommandEvent&)
         return;
     memory.reflectVertical = !dialog.GetHorizontalButton()->GetValue();
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     m_host.Submit(std::make_unique<ReflectCommand>(std::move(targets), std::move(before), std::move(boxes),
                                                    memory.reflectVertical));
@@ -230,7 +207,7 @@ void SelectionEditController::OnElementMatrix(wxCommandEvent&)
     if (HoldsBasicShape(m_host.Selection()))
         m_host.Submit(std::make_unique<ConvertToPathCommand>(document->GetElementModel(), m_host.Selection()));
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     const auto& m = memory.matrix;
     m_host.Submit(std::make_unique<MatrixTransformCommand>(std::move(targets), std::move(before), std::move(boxes),
@@ -252,7 +229,7 @@ bool SelectionEditController::CollectCenterTargets(std::vector<wxlunasvg::SVGEle
             targets.push_back(element.element());
     if (targets.empty())
         return false;
-    before = Snapshots(targets);
+    before = CaptureBeforeStates(targets);
     const std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     box = boxes.front();
     for (const GeometryBox& each : boxes) {
@@ -297,7 +274,7 @@ void SelectionEditController::OnElementCenterOnLargest(wxCommandEvent&)
     const std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
     if (!m_host.ActiveDocument() || selection.size() < 2)
         return;
-    std::vector<ElementAttributeSnapshot> before = Snapshots(selection);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(selection);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(selection);
     double bestArea = -1, bestExtent = -1;
     std::size_t best = 0;
@@ -326,7 +303,7 @@ void SelectionEditController::AlignSelection(int mode)
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
     if (targets.empty())
         return;
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     AlignReference reference;
     if (targets.size() == 1) {
@@ -347,7 +324,7 @@ void SelectionEditController::DistributeSelection(int mode)
     std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
     if (!m_host.ActiveDocument() || targets.size() < 3)
         return;
-    std::vector<ElementAttributeSnapshot> before = Snapshots(targets);
+    std::vector<ElementAttributeSnapshot> before = CaptureBeforeStates(targets);
     std::vector<GeometryBox> boxes = MeasureGeometryBoxes(targets);
     m_host.Submit(std::make_unique<DistributeCommand>(std::move(targets), std::move(before), std::move(boxes),
                                                       mode == 1));

@@ -117,12 +117,7 @@ bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& n
     DiskBaseline baseline;
     if (!ReadOpenedSourceFile(file.Descriptor(), baseline, &message, limit))
         return false;
-    snapshot.exists = true;
-    snapshot.volumeSerial = baseline.volumeSerial;
-    snapshot.fileIndex = baseline.fileIndex;
-    snapshot.lastWriteTime = baseline.lastWriteTime;
-    snapshot.size = baseline.bytes.size();
-    snapshot.sha256 = Sha256Hex(baseline.bytes);
+    snapshot = SnapshotOf(baseline);
     return true;
 }
 

@@ -155,6 +155,18 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
     return true;
 }
 
+IconExplorerExportFileSnapshot SnapshotOf(const DiskBaseline& baseline)
+{
+    IconExplorerExportFileSnapshot snapshot;
+    snapshot.exists = true;
+    snapshot.volumeSerial = baseline.volumeSerial;
+    snapshot.fileIndex = baseline.fileIndex;
+    snapshot.lastWriteTime = baseline.lastWriteTime;
+    snapshot.size = baseline.bytes.size();
+    snapshot.sha256 = Sha256Hex(baseline.bytes);
+    return snapshot;
+}
+
 bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFileSnapshot& snapshot,
                          std::string* bytes, std::string& message, bool allowMissing, std::uint64_t byteLimit)
 {
@@ -168,12 +180,7 @@ bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFi
     std::string error;
     if (!ReadSourceFileSnapshot(path, baseline, &error, byteLimit))
         return Fail(message, error);
-    snapshot.exists = true;
-    snapshot.volumeSerial = baseline.volumeSerial;
-    snapshot.fileIndex = baseline.fileIndex;
-    snapshot.lastWriteTime = baseline.lastWriteTime;
-    snapshot.size = baseline.bytes.size();
-    snapshot.sha256 = Sha256Hex(baseline.bytes);
+    snapshot = SnapshotOf(baseline);
     if (bytes)
         *bytes = std::move(baseline.bytes);
     return true;

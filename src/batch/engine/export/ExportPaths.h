@@ -17,6 +17,8 @@
 
 namespace sw {
 
+struct DiskBaseline;
+
 // The path as UTF-8 with forward slashes.
 std::string ToGenericUtf8(const std::filesystem::path& path);
 // The comparison key of a path. POSIX names differ by letter case, so the key
@@ -33,6 +35,9 @@ bool IsPortableSvgBasename(const std::string& name);
 
 bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, std::string& message);
 
+// The snapshot of a file read with its disk state: identity, write time,
+// size and SHA-256 of the bytes read.
+IconExplorerExportFileSnapshot SnapshotOf(const DiskBaseline& baseline);
 bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFileSnapshot& snapshot,
                          std::string* bytes, std::string& message, bool allowMissing, std::uint64_t byteLimit);
 
