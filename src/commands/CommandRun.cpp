@@ -15,6 +15,7 @@
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
 #include "common/text/TextConversion.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -334,6 +335,10 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
 // not change was proven writable already.
 void CheckActiveSource(qvSvgDocument& document)
 {
+    // A step that played its record put back copies of elements; they take
+    // over their originals' style bindings before the text is checked.
+    if (document.HasEmbeddedStyles())
+        swsvg::CurrentDocumentServices().RebindRestoredElements(document);
     if (HasAnySpriteSession(document)) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);

@@ -85,6 +85,11 @@ void EmbeddedStyleDocumentServices::SyncStyleBindings(qvSvgDocument& document)
     swsvgstyles::SyncStyleBindings(document);
 }
 
+void EmbeddedStyleDocumentServices::RebindRestoredElements(qvSvgDocument& document)
+{
+    swsvgstyles::RebindRestoredElements(document);
+}
+
 bool EmbeddedStyleDocumentServices::WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles,
                                                     std::string& text, swsvg::StyleDiagnostic& diagnostic,
                                                     const std::vector<std::uint32_t>* selection, int precision)

@@ -17,6 +17,7 @@ public:
     void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                 wxlunasvg::SVGElement* replacement) override;
     void SyncStyleBindings(qvSvgDocument& document) override;
+    void RebindRestoredElements(qvSvgDocument& document) override;
     bool WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles, std::string& text,
                          swsvg::StyleDiagnostic& diagnostic, const std::vector<std::uint32_t>* selection,
                          int precision) override;

@@ -1,6 +1,9 @@
 #include "styles/embedded/ImportMapping.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <wx/xml/xml.h>
 
@@ -161,6 +164,39 @@ void SyncStyleBindings(qvSvgDocument& document)
     }
     for (auto it = styles->bindings.begin(); it != styles->bindings.end();)
         it = present.count(it->first) == 0 ? styles->bindings.erase(it) : std::next(it);
+}
+
+void RebindRestoredElements(qvSvgDocument& document)
+{
+    const auto styles = ModelOf(document);
+    const wxlunasvg::Document* model = document.GetElementModel();
+    if (!styles || !model || styles->bindings.empty())
+        return;
+    const std::vector<SVGElement*> elements = CollectElements(*model);
+    const auto serialOf = [](const SVGElement* element) { return static_cast<std::uint32_t>(element->serial()); };
+    std::vector<SVGElement*> unbound;
+    for (SVGElement* element : elements) {
+        const auto found = styles->bindings.find(element);
+        if (found == styles->bindings.end() || found->second.serial != serialOf(element))
+            unbound.push_back(element);
+    }
+    if (unbound.empty())
+        return;
+    const std::unordered_set<const SVGElement*> present(elements.begin(), elements.end());
+    std::unordered_map<std::uint32_t, const SVGElement*> absentBySerial;
+    for (const auto& [element, binding] : styles->bindings)
+        if (present.count(element) == 0)
+            absentBySerial.emplace(binding.serial, element);
+    for (SVGElement* element : unbound) {
+        const auto absent = absentBySerial.find(serialOf(element));
+        if (absent == absentBySerial.end())
+            continue;
+        auto moved = styles->bindings.extract(absent->second);
+        absentBySerial.erase(absent);
+        styles->bindings.erase(element);
+        moved.key() = element;
+        styles->bindings.insert(std::move(moved));
+    }
 }
 
 bool IsDocumentBlank(const qvSvgDocument& document)

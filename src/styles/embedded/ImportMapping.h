@@ -14,6 +14,11 @@ namespace swsvgstyles {
 // is attached to the wrong artwork; the document then keeps its model.
 bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diagnostic& diagnostic);
 void SyncStyleBindings(qvSvgDocument& document);
+// Elements of the tree without a binding of their own take over the binding
+// of an element no longer in the tree with the same serial: the history
+// puts back copies that keep their originals' serials. Bindings of elements
+// out of the tree stay, for a later undo may bring them back.
+void RebindRestoredElements(qvSvgDocument& document);
 bool IsDocumentBlank(const qvSvgDocument& document);
 bool HasStyleRules(const qvSvgDocument& document);
 bool HasStyleSheet(const qvSvgDocument& document);

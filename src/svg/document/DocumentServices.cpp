@@ -78,6 +78,8 @@ void DocumentServices::TransferPreservedStyle(qvSvgDocument&, wxlunasvg::SVGElem
 
 void DocumentServices::SyncStyleBindings(qvSvgDocument&) {}
 
+void DocumentServices::RebindRestoredElements(qvSvgDocument&) {}
+
 bool DocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument&, std::unique_ptr<sw::Command>& command,
                                                            StyleDiagnostic& diagnostic, std::function<void()>)
 {

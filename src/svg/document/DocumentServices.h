@@ -108,6 +108,10 @@ public:
     virtual void TransferPreservedStyle(qvSvgDocument& document, wxlunasvg::SVGElement* replaced,
                                         wxlunasvg::SVGElement* replacement);
     virtual void SyncStyleBindings(qvSvgDocument& document);
+    // After a step put back copies of elements (an undo or redo that plays
+    // its record), the copies take over the style bindings of the elements
+    // they stand for, found by serial.
+    virtual void RebindRestoredElements(qvSvgDocument& document);
     virtual bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<sw::Command>& command,
                                                      StyleDiagnostic& diagnostic, std::function<void()> callback);
     // With an empty style model this is the plain element writer.

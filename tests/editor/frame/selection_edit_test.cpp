@@ -796,6 +796,30 @@ TEST_F(StyledCompoundTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen
     EXPECT_EQ(Steps(), 0u);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
+    // The next edit is a step of its own, and the square keeps its class.
+    Select({"b"});
+    Command(sw::kCommandAlignLeft);
+    EXPECT_EQ(Steps(), 1u);
+    EXPECT_NE(frame->ActiveDocument()->GetSvgTextUtf8().find("class=\"tint\""), std::string::npos);
+}
+
+TEST_F(StyledCompoundTest, ConvertedShapesKeepTheirClassThroughUndoAndRedo)
+{
+    const std::string before = frame->ActiveDocument()->GetSvgTextUtf8();
+    Select({"a"});
+    Command(sw::kCommandConvertToPath);
+    ASSERT_EQ(Steps(), 1u);
+    const std::string converted = frame->ActiveDocument()->GetSvgTextUtf8();
+    EXPECT_NE(converted.find("class=\"tint\""), std::string::npos) << converted;
+    frame->GetCommandHistory().Undo();
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgTextUtf8(), before);
+    frame->GetCommandHistory().Redo();
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgTextUtf8(), converted);
+    // Later edits still find every styled shape's binding.
+    frame->GetCommandHistory().Undo();
+    Select({"b"});
+    Command(sw::kCommandAlignRight);
+    EXPECT_EQ(Steps(), 1u);
 }
 
 TEST_F(SelectionArrangeTest, KeysGroupUndoAndRedo)
