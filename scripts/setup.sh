@@ -24,13 +24,15 @@ SUDO=
 if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
 
 # Number fields are read the same under a desktop locale with a decimal
-# comma; the dialog tests check that under German when it is installed.
+# comma; the dialog tests check that under German when it is installed and
+# run the case in the C locale otherwise, so a machine that cannot generate
+# it still sets up.
 ensure_test_locales() {
   if command -v localedef >/dev/null 2>&1 && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+      echo "setup: de_DE.UTF-8 could not be generated; the German number case runs in the C locale" >&2
   fi
 }
-trap ensure_test_locales EXIT
 
 missing=()
 # The npm client fetches real icon sets for tests and benchmarks; a machine
@@ -44,6 +46,7 @@ done
 
 if ((${#missing[@]} == 0)); then
   echo "setup: all packages present"
+  ensure_test_locales
   exit 0
 fi
 
@@ -51,3 +54,4 @@ export DEBIAN_FRONTEND=noninteractive
 echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locales
