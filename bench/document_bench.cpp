@@ -225,6 +225,16 @@ struct Totals {
     int roundtripChecked = 0;
     int roundtripDifferent = 0;
     double load = 0, text = 0, save = 0;
+
+    // The counts and times of one generated document run on its own.
+    void AddRun(const Totals& one)
+    {
+        files += one.files;
+        failed += one.failed;
+        load += one.load;
+        text += one.text;
+        save += one.save;
+    }
 };
 
 void RunOne(const std::string& name, const std::string& bytes, const fs::path* outFile, bool roundtrip, Totals& totals,
@@ -369,11 +379,7 @@ int main(int argc, char** argv)
                 std::error_code ignored;
                 fs::remove_all(scratch, ignored);
             }
-            totals.files += one.files;
-            totals.failed += one.failed;
-            totals.load += one.load;
-            totals.text += one.text;
-            totals.save += one.save;
+            totals.AddRun(one);
         }
     }
     if (styled) {
@@ -391,11 +397,7 @@ int main(int argc, char** argv)
             std::error_code ignored;
             fs::remove_all(scratch, ignored);
         }
-        totals.files += one.files;
-        totals.failed += one.failed;
-        totals.load += one.load;
-        totals.text += one.text;
-        totals.save += one.save;
+        totals.AddRun(one);
         swsvg::InstallDocumentServices(nullptr);
     }
     const double total = Seconds(Clock::now() - start);
