@@ -65,6 +65,7 @@ class WorkspaceController;
 class DocumentController;
 class SelectionEditController;
 class MainFrameSelectionEditHost;
+class StylesPanelInterface;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -133,6 +134,8 @@ public:
     void RefreshSelectionInfo();
     // The layers list (docked as "Layers"); it lives as long as the window.
     ElementListPanel* GetLayersList() const { return m_layersList; }
+    // The Styles panel; null when the application installed none.
+    StylesPanelInterface* StylesPanel() const { return m_stylesPanel; }
     bool IsDarkAppearance() const { return m_options.darkAppearance; }
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
@@ -256,6 +259,8 @@ private:
     // The "Colors" tab of the colour pane.
     ColorsPanel* CreateColorsPanel();
     ColorsPanel* m_colorsPanel = nullptr;
+    // The Styles panel, when the application installed one.
+    StylesPanelInterface* m_stylesPanel = nullptr;
 
     // The rest of the window.
     void BuildStatusBar();
