@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The writing roads of ShapewrightCli (export, optimize, make-versions, the
-# report and interruption) on lucide-static, @mdi/svg and Adwaita's scalable
-# icons, checked from outside. Exits 77 (skipped) without lucide-static.
+# transforms, styles, palettes and sprite operations, the report and
+# interruption) on lucide-static, @mdi/svg, Adwaita's scalable icons and the
+# sprites the fetched sets ship, checked from outside. Exits 77 (skipped) without lucide-static.
 #   tests/cli/write_roads.sh <ShapewrightCli>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,4 +17,8 @@ adwaita=/usr/share/icons/Adwaita/scalable
 # The system interpreter: the set-up script gives it the schema validator.
 python=/usr/bin/python3
 [[ -x "$python" ]] || python=python3
-exec "$python" "$root/tests/cli/tools/write_roads.py" "$program" "$lucide" "$mdi" "$adwaita"
+sprites=()
+for sprite in "$icons"/*/node_modules/*/sprite.svg "$icons"/*/node_modules/@*/*/sprite.svg; do
+  [[ -f "$sprite" ]] && sprites+=("$sprite")
+done
+exec "$python" "$root/tests/cli/tools/write_roads.py" "$program" "$lucide" "$mdi" "$adwaita" "${sprites[@]}"

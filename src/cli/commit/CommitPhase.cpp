@@ -104,6 +104,16 @@ std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnos
     return 1;
 }
 
+bool MatchesPlannedSnapshot(const sw::IconExplorerExportPlan& plan, const std::filesystem::path& path,
+                            const SourceSnapshot& current)
+{
+    const std::string key = PathMatchKey(path);
+    const sw::IconExplorerExportInput* frozen = FindByKey(plan.protectedInputs, key);
+    if (!frozen)
+        frozen = FindByKey(plan.inputs, key);
+    return frozen && SameSnapshot(FromPlan(frozen->snapshot), current);
+}
+
 void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope)
 {
     for (const sw::IconExplorerExportDiagnostic& diagnostic : diagnostics) {
@@ -121,7 +131,8 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
                    const sw::IconExplorerExportRequest& request, nlohmann::json& envelope)
 {
     std::atomic<bool> cancelled{false};
-    const CopyHookContext context{line, services.cancelRequested, cancelled};
+    const CopyHookContext context{line, services.cancelRequested, cancelled, services.auxiliary, services.style,
+                                  services.palette};
     sw::IconExplorerBatchExport engine(
         [&context](const std::filesystem::path& source, const std::string& bytes, Format format,
                    const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& output,

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "cli/catalog/CommandLine.h"
+#include "cli/commit/CopyHooks.h"
 #include "cli/inputs/ReadInputs.h"
 
 namespace swcli {
@@ -21,11 +23,20 @@ std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnos
 // Adds the engine's findings in order, each with its phase and cause.
 void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope);
 
+// True when the plan froze `path` (as a protected input, else as a source)
+// with exactly the snapshot `current`.
+bool MatchesPlannedSnapshot(const sw::IconExplorerExportPlan& plan, const std::filesystem::path& path,
+                            const SourceSnapshot& current);
+
 struct CommitServices {
     std::function<bool()> cancelRequested;
     sw::IconExplorerExportHooks exportHooks;
     // Engine workers that render outputs ahead; 0 means one per core.
     unsigned renderWorkers = 0;
+    // What the transform hook reads besides each copy (see CopyHookContext).
+    const std::string* auxiliary = nullptr;
+    const swstyles::ElementStyle* style = nullptr;
+    const std::vector<sw::Colour>* palette = nullptr;
 };
 
 void CommitOutputs(const CommandLine& line, const CommitServices& services, const InputSet& inputs,

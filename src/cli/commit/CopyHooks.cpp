@@ -2,9 +2,16 @@
 
 #include <wx/colour.h>
 
+#include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorTransform.h"
+#include "batch/transform/PaintOperations.h"
+#include "cli/output/OutputDestinations.h"
+#include "cli/output/SpriteEdit.h"
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
+#include "geometry/operations/GeometryOperations.h"
+#include "geometry/operations/ResizeCanvas.h"
+#include "styles/library/SourceStyleApplication.h"
 #include "svg/optimize/BatchOptimizer.h"
 
 namespace swcli {
@@ -59,6 +66,172 @@ bool Optimize(const CopyHookContext& context, const std::filesystem::path& sourc
             "explicit_rounding", "warning"));
     output = result.status == swsvg::SvgBatchOptimizeStatus::Optimized ? std::move(result.text) : frozen;
     return true;
+}
+
+bool SpriteEdit(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
+                std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details)
+{
+    const std::string none;
+    const bool ok = RunSpriteEdit(context.line, frozen, context.auxiliary ? *context.auxiliary : none,
+                                  context.cancelRequested, output, message);
+    if (!ok) {
+        details.state = State::unsupported;
+        details.diagnostics.push_back(
+            TransformFinding("cli.sprite.operation_failed", message, source, "cli.sprite.operation_failed", "error"));
+        return false;
+    }
+    details.state = output == frozen ? State::unchanged : State::changed;
+    return true;
+}
+
+// The bounded re-validation and geometry preflight of a frozen copy that a
+// path-parsing service is about to read. False with the refusal recorded.
+bool PreflightCopy(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
+                   std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details)
+{
+    Diagnostic diagnostic;
+    SourceCheckResult checked;
+    if (CheckSource(frozen, source, false, context.cancelRequested, checked)) {
+        GeometrySourcePreflight(checked.utf8, diagnostic, context.line.command);
+    } else {
+        if (context.cancelRequested && context.cancelRequested())
+            context.cancelled.store(true);
+        diagnostic = Diagnostic{"cli.geometry.preflight_failed",
+                                "The source failed bounded SVG validation before transformation.", "error", source, 1};
+    }
+    if (diagnostic.code.empty())
+        return true;
+    output = frozen;
+    message = diagnostic.message;
+    details.state = State::unsupported;
+    details.diagnostics.push_back(TransformFinding(diagnostic.code, diagnostic.message, source, diagnostic.code, "error"));
+    return false;
+}
+
+// "#RRGGBB" as the parser stores it; anything else stays opaque black.
+sw::Colour OpaqueColour(const std::string& text)
+{
+    sw::Colour colour(0, 0, 0, 255);
+    sw::Colour parsed;
+    if (sw::ParseColourString(text, parsed))
+        colour = sw::Colour(parsed.Red(), parsed.Green(), parsed.Blue(), 255);
+    return colour;
+}
+
+sw::IconExplorerBatchColorTarget ColorTargetOf(std::int32_t target)
+{
+    return static_cast<sw::IconExplorerBatchColorTarget>(target);
+}
+
+// One transforming service on the frozen copy; its result code and its
+// diagnostics become the engine's details.
+bool TransformFile(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
+                   std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details)
+{
+    const CommandLine& line = context.line;
+    const std::string& words = line.command;
+    const wxString path = wxString::FromUTF8(ToGenericUtf8(source));
+    std::vector<sw::IconExplorerBatchDiagnostic> found;
+    output = frozen;
+    int status = 3;
+
+    if (words == "style apply") {
+        swstyles::Diagnostic error;
+        std::uint64_t count = 0;
+        const bool applied = context.style != nullptr &&
+                             swstyles::MapStyleEditToSource(*context.style, static_cast<std::uint32_t>(line.styleMode),
+                                                            line.ids, frozen, output, error, count);
+        if (!applied) {
+            output = frozen;
+            details.state = State::unsupported;
+            details.diagnostics.push_back(TransformFinding(
+                error.code.empty() ? std::string("cli.style.apply_failed") : error.code,
+                error.message.empty() ? std::string("The style could not be applied safely.") : error.message, source,
+                error.code, "error"));
+            message = details.diagnostics.back().message;
+            return false;
+        }
+        details.state = output == frozen ? State::unchanged : State::changed;
+        return true;
+    }
+    if (words == "palette apply") {
+        bool changed = false;
+        bool unparseable = false;
+        std::string serviceMessage;
+        static const std::vector<sw::Colour> kNoColours;
+        if (sw::TransformSvgIconColors(frozen, 8, 0, 0, output, changed, serviceMessage, &unparseable,
+                                       context.palette ? *context.palette : kNoColours)) {
+            if (!changed)
+                output = frozen;
+            details.state = changed ? State::changed : State::unchanged;
+            return true;
+        }
+        output = frozen;
+        details.state = unparseable ? State::failed : State::unsupported;
+        details.diagnostics.push_back(TransformFinding("cli.palette.transform_failed", serviceMessage, source,
+                                                       "cli.palette.transform_failed", "error"));
+        message = serviceMessage;
+        return false;
+    }
+
+    if (words.rfind("transform ", 0) == 0) {
+        status = static_cast<int>(sw::ApplyGeometryOperation(line.geometry, path, frozen, output, found));
+    } else if (words == "outline-strokes") {
+        const sw::IconExplorerBatchOutlineOptions outline;
+        status = static_cast<int>(sw::ApplyPaintOperation(&outline, nullptr, path, frozen, output, found));
+    } else if (words == "auto-gradient") {
+        status = static_cast<int>(sw::ApplyPaintOperation(nullptr, &line.autoGradient, path, frozen, output, found));
+    } else if (words == "resize") {
+        status = static_cast<int>(sw::ResizeSvgCanvas(line.resize, path, frozen, output, found));
+    } else if (words == "stroke") {
+        sw::StrokeChangeOptions stroke;
+        stroke.widthEnabled = line.stroke.width.has_value();
+        stroke.width = line.stroke.width.value_or(0);
+        stroke.capEnabled = line.stroke.cap.has_value();
+        stroke.cap = line.stroke.cap.value_or("");
+        stroke.joinEnabled = line.stroke.join.has_value();
+        stroke.join = line.stroke.join.value_or("");
+        stroke.colorEnabled = line.stroke.color.has_value();
+        stroke.color = line.stroke.color.value_or("");
+        stroke.targetIds = line.ids;
+        status = static_cast<int>(sw::ApplyStrokeOperation(stroke, path, frozen, output, found));
+    } else if (words == "color current-color" ||
+               (words == "color replace" && line.colorTo == "currentColor" && line.colorFrom != "currentColor")) {
+        sw::IconExplorerBatchCurrentColorOptions options;
+        options.target = ColorTargetOf(line.colorTarget);
+        if (!line.colorFrom.empty()) {
+            options.colorScope = 1;
+            options.sourceColor = OpaqueColour(line.colorFrom);
+        }
+        status = static_cast<int>(sw::ConvertToCurrentColor(options, path, frozen, output, found, &line.ids));
+    } else if (words == "color replace") {
+        sw::IconExplorerBatchReplaceColorsOptions options;
+        options.target = ColorTargetOf(line.colorTarget);
+        options.sourceIsCurrentColor = line.colorFrom == "currentColor";
+        if (!options.sourceIsCurrentColor)
+            options.sourceColor = OpaqueColour(line.colorFrom);
+        const bool toCurrentColor = line.colorTo == "currentColor";
+        if (!toCurrentColor)
+            options.replacementColor = OpaqueColour(line.colorTo);
+        status = static_cast<int>(sw::ReplaceSvgColors(options, path, frozen, output, found, &line.ids));
+        if (toCurrentColor) {
+            // currentColor to currentColor: the service only checks the copy;
+            // nothing it could write would differ from the source.
+            output = frozen;
+            if (status == 0)
+                status = 1;
+        }
+    }
+
+    const bool ok = MapStatus(status, details);
+    for (const sw::IconExplorerBatchDiagnostic& diagnostic : found)
+        details.diagnostics.push_back(sw::ToExportDiagnostic(diagnostic));
+    if (!ok) {
+        output = frozen;
+        message = details.diagnostics.empty() ? std::string("The SVG cannot be transformed safely.")
+                                              : details.diagnostics.back().message;
+    }
+    return ok;
 }
 
 }  // namespace
@@ -116,11 +289,12 @@ bool TransformCopies(const CopyHookContext& context, const std::filesystem::path
         message = "The SVG transformation was cancelled.";
         return false;
     }
-    // No whole-file transformation is served by this build: the operations
-    // that would ask for one are refused before they reach the engine.
-    details.state = State::failed;
-    message = "The SVG cannot be transformed safely.";
-    return false;
+    if (context.line.command.rfind("sprite ", 0) == 0)
+        return SpriteEdit(context, source, frozen, output, message, details);
+    if (NeedsGeometryPreflight(context.line.command) &&
+        !PreflightCopy(context, source, frozen, output, message, details))
+        return false;
+    return TransformFile(context, source, frozen, output, message, details);
 }
 
 }  // namespace swcli

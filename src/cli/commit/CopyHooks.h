@@ -14,6 +14,11 @@
 
 #include "batch/engine/export/ExportEngine.h"
 #include "cli/catalog/CommandLine.h"
+#include "common/paint/ColorText.h"
+
+namespace swstyles {
+class ElementStyle;
+}
 
 namespace swcli {
 
@@ -22,6 +27,12 @@ struct CopyHookContext {
     const std::function<bool()>& cancelRequested;
     // Raised when a hook saw the cancellation; read by the commit phase.
     std::atomic<bool>& cancelled;
+    // The --svg-file or --resource-file bytes of a sprite edit, or null.
+    const std::string* auxiliary = nullptr;
+    // The style that style apply puts on each copy, or null.
+    const swstyles::ElementStyle* style = nullptr;
+    // The colours of the palette that palette apply matches against.
+    const std::vector<sw::Colour>* palette = nullptr;
 };
 
 bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,

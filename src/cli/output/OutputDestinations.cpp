@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "batch/engine/export/ExportPaths.h"
+#include "cli/output/TransformDescriptor.h"
 #include "cli/result/ResultEnvelope.h"
 #include "common/text/Sha256.h"
 
@@ -197,6 +198,15 @@ bool ResolveOutputs(const CommandLine& line, const InputSet& inputs, sw::IconExp
             options.versions.push_back(sw::IconExplorerExportVersion{version.exportFormat, version.suffix});
     } else if (line.command == "export") {
         (png ? options.pngSizes : options.icoSizes) = line.sizes;
+    } else {
+        // Every other writing operation transforms whole files; its
+        // parameters, with the named file it read, go into the plan's
+        // fingerprint. A sprite edit takes the sprite as one document.
+        const auto block = [&envelope](const char* name) {
+            return envelope.contains(name) ? envelope[name] : nlohmann::json(nullptr);
+        };
+        options.fileTransform = BuildTransformResult(line, block("library"), block("palette"));
+        options.wholeDocumentTransform = line.command.rfind("sprite ", 0) == 0;
     }
     sw::IconExplorerExportGrants grants;
     grants.protectedPaths = inputs.sourcePaths;

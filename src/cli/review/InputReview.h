@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,27 @@ void Inspect(const wxXmlNode* root, nlohmann::json& item);
 // input that loaded as a symbol sprite.
 void AddSpriteInventory(const swsprite::Source& sprite, nlohmann::json& item);
 
+// The index of the first icon whose public id equals `id` byte for byte;
+// false with the message when none does (an empty id never matches).
+bool FindSpriteEntry(const swsprite::Source& sprite, const std::string& id, std::size_t& index,
+                     std::string& message);
+
+// One member per structural change the sprite (and, with an entry, that
+// icon) would accept: "add" and "sort", and for an entry also "duplicate",
+// "rename", "change_id", "remove", "move_left" and "move_right".
+nlohmann::json SpriteManagementCapabilities(const swsprite::Source& sprite, std::optional<std::size_t> entry);
+
+// The shared gradients, then the shared class styles, each with the public
+// ids of the icons that use it.
+nlohmann::json SpriteResources(const swsprite::Source& sprite);
+
+// What the review of one operation's input needs of its command line.
+struct ReviewRequest {
+    std::string words;
+    bool geometryPreflight = false;  // the operation's services parse path data
+    std::string entryId;             // --entry-id of a sprite command
+};
+
 struct InputReview {
     nlohmann::json item;  // the entry of "inputs"
     std::vector<ReviewNote> notes;
@@ -87,6 +109,11 @@ InputReview ReviewInput(const InputFile& input, bool check, const std::function<
 // preflights the geometry, and `export` and `check` fail on the raster gate
 // and budget where `inspect` only warns and adds the inspection block.
 InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
+                        const std::function<bool()>& cancelRequested);
+// The same for any operation: a sprite command reviews the sprite's
+// structure (capabilities, the selected icon, its shared resources) and
+// refuses the kind of input it cannot take.
+InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
                         const std::function<bool()>& cancelRequested);
 
 }  // namespace swcli

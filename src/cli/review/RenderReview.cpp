@@ -309,8 +309,16 @@ InputReview ReviewInput(const InputFile& input, bool check, const std::function<
 InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
                         const std::function<bool()>& cancelRequested)
 {
+    return ReviewInput(input, ReviewRequest{commandWords, commandWords == "make-versions", {}}, cancelRequested);
+}
+
+InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
+                        const std::function<bool()>& cancelRequested)
+{
+    const std::string& commandWords = request.words;
     const bool check = commandWords == "check";
     const bool inspect = commandWords == "inspect";
+    const bool spriteCommand = commandWords.rfind("sprite ", 0) == 0;
     const bool writes = !check && !inspect;
     InputReview review;
     review.item = {{"path", ToGenericUtf8(input.path)},
@@ -343,7 +351,43 @@ InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
             valid = false;
         } else if (kind == swsprite::Source::LoadResult::Loaded) {
             AddSpriteInventory(sprite, review.item);
-            if (writes) {
+            if (spriteCommand) {
+                nlohmann::json capabilities = SpriteManagementCapabilities(sprite, std::nullopt);
+                bool canManage = false;
+                for (const auto& [name, capability] : capabilities.items())
+                    canManage = canManage || capability.at("allowed").get<bool>();
+                review.item["managementCapabilities"] = std::move(capabilities);
+                review.item["canManage"] = canManage;
+                if (commandWords == "sprite create") {
+                    note("cli.sprite.standalone_required", "sprite create requires a standalone SVG input.", false);
+                    valid = false;
+                }
+                if (!request.entryId.empty()) {
+                    std::size_t index = 0;
+                    std::string message;
+                    if (!FindSpriteEntry(sprite, request.entryId, index, message)) {
+                        note("cli.sprite.entry_not_found", message, false);
+                        valid = false;
+                    } else {
+                        nlohmann::json entry = review.item["entries"][index];
+                        entry["index"] = index;
+                        entry["managementCapabilities"] = SpriteManagementCapabilities(sprite, index);
+                        if (commandWords == "sprite inspect") {
+                            wxString projection;
+                            wxString reason;
+                            const bool available = sprite.BuildEntrySource(index, projection, &reason);
+                            entry["projectionAvailable"] = available;
+                            if (available)
+                                entry["projectionByteSize"] = projection.utf8_string().size();
+                            else
+                                entry["projectionReason"] = reason.utf8_string();
+                        }
+                        review.item["entry"] = std::move(entry);
+                    }
+                }
+                if (commandWords == "sprite resources")
+                    review.item["resources"] = SpriteResources(sprite);
+            } else if (writes) {
                 note("cli.sprite.operation_not_available",
                      "This single-icon command does not support SVG sprite input. No assets were written. Use sprite "
                      "commands with an explicit entry ID and output destination.",
@@ -358,7 +402,12 @@ InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
             }
         }
     }
-    if (valid && kind == swsprite::Source::LoadResult::NotSprite && commandWords == "make-versions") {
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite && spriteCommand &&
+        commandWords != "sprite create") {
+        note("cli.sprite.required", "This command requires an SVG sprite document.", false);
+        valid = false;
+    }
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite && request.geometryPreflight) {
         Diagnostic preflight;
         if (!GeometrySourcePreflight(source.utf8, preflight, commandWords)) {
             preflight.path = input.path;

@@ -11,10 +11,11 @@ namespace swcli {
 
 inline constexpr const char* kOperationUnavailableCode = "cli.operation_unavailable";
 
-// inspect and check review their inputs; export, optimize and make-versions
-// also write their outputs as one export job; any of them may leave a
-// report. Every other operation answers "cli.operation_unavailable" with
-// exit code 10, after a clean parse, and reads and writes nothing.
+// Named files (style library, palette, sprite auxiliary file) and the inputs
+// are read once; reading operations review the inputs, writing ones also
+// write their outputs as one export job; any of them may leave a report.
+// sprite export answers "cli.operation_unavailable" (exit code 10) while no
+// sprite export service is installed.
 void Process(const CommandLine& line, const ExecutionHooks& hooks, nlohmann::json& envelope);
 
 }  // namespace swcli

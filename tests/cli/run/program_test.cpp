@@ -116,22 +116,25 @@ TEST(CliProgram, UsageErrorsAsText)
     EXPECT_EQ(result.out, "transform rotate: failed; reviewed 0, planned 0, written 0, warnings 0\n");
 }
 
-TEST(CliProgram, OperationsAnswerNotAvailableAfterACleanParse)
+TEST(CliProgram, SpriteExportAnswersNotAvailableAfterACleanParse)
 {
-    const auto result =
-        RunCli({"transform", "fit", "--input", "/nonexistent/a.svg", "--output-dir", "/nonexistent/out", "--format",
-                "json"});
+    // The program installs no sprite export service.
+    const auto result = RunCli(
+        {"sprite", "export", "--input", "/nonexistent/s.svg", "--all", "--output-dir", "d", "--dry-run", "--format",
+         "json"});
     EXPECT_EQ(result.exitCode, 10);
     const json envelope = OneJsonLine(result);
-    EXPECT_EQ(envelope["command"], "transform fit");
+    EXPECT_EQ(envelope["command"], "sprite export");
     EXPECT_EQ(envelope["status"], "failed");
+    ASSERT_EQ(envelope["diagnostics"].size(), 1u);
     EXPECT_EQ(envelope["diagnostics"][0]["code"], "cli.operation_unavailable");
     EXPECT_EQ(envelope["diagnostics"][0]["message"],
               "This operation is not available in this build of ShapewrightCli.");
-    EXPECT_EQ(
-        RunCli({"sprite", "export", "--input", "s.svg", "--all", "--output-dir", "d", "--dry-run", "--format=json"})
-            .exitCode,
-        10);
+    // Every other operation runs: a missing input is the input stage's.
+    const auto fit = RunCli({"transform", "fit", "--input", "/nonexistent/a.svg", "--output-dir", "/nonexistent/out",
+                             "--format", "json"});
+    EXPECT_EQ(fit.exitCode, 3);
+    EXPECT_EQ(OneJsonLine(fit)["diagnostics"][0]["code"].get<std::string>().rfind("cli.input.", 0), 0u);
 }
 
 TEST(CliProgram, HelpTexts)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The writing roads of ShapewrightCli on real icon sets, checked from outside.
 
-Usage: write_roads.py <ShapewrightCli> <lucide folder> <mdi folder> <adwaita folder>
-(an empty argument leaves that set out). Every stdout line must validate
+Usage: write_roads.py <ShapewrightCli> <lucide folder> <mdi folder> <adwaita folder> [sprite files...]
+(an empty argument leaves that set out; the sprite files are those the
+fetched sets ship). Every stdout line must validate
 against the result schema that "command describe" publishes; after every run
 the inputs must still match their sha256sum manifest. PNG outputs are checked
 with pngcheck and against rsvg-convert renderings of their sources; icons with
@@ -16,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 import zlib
 from multiprocessing import Pool
 
@@ -37,12 +39,22 @@ def check(condition, message):
     return condition
 
 
-def schema_for(program, command):
-    if command not in SCHEMAS:
-        out = subprocess.run([program, "command", "describe", command, "--format", "json"], capture_output=True,
+def command_words(arguments):
+    """The operation's words: the leading arguments that are no option."""
+    words = []
+    for argument in arguments[:2]:
+        if argument.startswith("-"):
+            break
+        words.append(argument)
+    return tuple(words)
+
+
+def schema_for(program, words):
+    if words not in SCHEMAS:
+        out = subprocess.run([program, "command", "describe", *words, "--format", "json"], capture_output=True,
                              check=True).stdout
-        SCHEMAS[command] = json.loads(out)["descriptor"]["resultSchema"]
-    return SCHEMAS[command]
+        SCHEMAS[words] = json.loads(out)["descriptor"]["resultSchema"]
+    return SCHEMAS[words]
 
 
 class Inputs:
@@ -64,7 +76,7 @@ class Inputs:
 
 def run(program, arguments, expected, guarded=(), label=""):
     """Runs one JSON command; the result line validates and inputs hold."""
-    command = arguments[0]
+    command = command_words(arguments)
     done = subprocess.run([program] + arguments + ["--format", "json"], capture_output=True)
     lines = done.stdout.decode("utf-8").splitlines()
     if not check(len(lines) == 1, f"{label}: one stdout line, got {len(lines)}: {done.stderr[:300]!r}"):
@@ -439,8 +451,334 @@ def versions_and_refusals(program, lucide, mdi, work, guarded):
         check(not os.path.exists(out), "report over an input: outputs written")
 
 
+def xmllint_all(paths, label):
+    for start in range(0, len(paths), 400):
+        done = subprocess.run(["xmllint", "--noout"] + paths[start:start + 400], capture_output=True, text=True)
+        check(done.returncode == 0, f"{label}: xmllint refused {done.stderr[:300]}")
+
+
+def files_below(folder):
+    return [os.path.join(d, f) for d, _, names in os.walk(folder) for f in names] if os.path.isdir(folder) else []
+
+
+def transforms(program, lucide, work, guarded):
+    """Each transforming operation over the whole set: every copy written and
+    well-formed, or none written with each refusal named."""
+    n = sum(1 for f in os.listdir(lucide) if f.endswith(".svg"))
+    jobs = [
+        ["transform", "center"], ["transform", "fit", "--margin", "1"], ["transform", "rotate", "--angle", "90"],
+        ["transform", "flip", "--axis", "horizontal"], ["color", "replace", "--from", "#000000", "--to", "#FF8000"],
+        ["color", "current-color"], ["stroke", "--width", "1"], ["outline-strokes"],
+        ["resize", "--width", "48", "--height", "32"], ["auto-gradient"],
+    ]
+    for number, words in enumerate(jobs):
+        label = " ".join(words[:2] if not words[1].startswith("-") else words[:1])
+        out = os.path.join(work, "t%d" % number)
+        result = run(program, words + ["--input-dir", lucide, "--output-dir", out], None, guarded, label)
+        if not result:
+            continue
+        written = files_below(out)
+        if result["exitCode"] == 0:
+            check(result["counts"]["written"] == n and len(written) == n, f"{label}: {len(written)} of {n} written")
+            listed_outputs_match_files(result, label)
+            xmllint_all(written, label)
+        else:
+            errors = [d for d in result["diagnostics"] if d["severity"] == "error"]
+            check(not written, f"{label}: a refused job wrote {len(written)} files")
+            check(errors and all(d["code"] and d["code"] != "cli.operation_unavailable" for d in errors),
+                  f"{label}: refusals without a service code")
+        print(f"{label}: exit {result['exitCode']}, written {len(written)} of {n}, "
+              f"codes {sorted(set(codes(result)))[:5]}")
+        if words[0] == "resize" and result["exitCode"] == 0:
+            boxes = [o["path"] for o in result["outputs"]]
+            check(all('viewBox="0 0 48 32"' in open(p, encoding="utf-8").read() for p in boxes),
+                  "resize: a copy without viewBox 0 0 48 32")
+
+    # Two horizontal flips draw the source again (every eighth icon).
+    once, twice = os.path.join(work, "flip1"), os.path.join(work, "flip2")
+    run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", lucide, "--output-dir", once], 0,
+        guarded, "flip once")
+    run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", once, "--output-dir", twice], 0,
+        guarded, "flip twice")
+    differing = 0
+    names = sorted(f for f in os.listdir(lucide) if f.endswith(".svg"))[::8]
+    for name in names:
+        pictures = []
+        for source in (os.path.join(lucide, name), os.path.join(twice, name)):
+            done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", source], capture_output=True)
+            pictures.append(png_rgba(done.stdout)[2] if done.returncode == 0 else None)
+        differing += pictures[0] != pictures[1]
+    check(differing == 0, f"flip twice: {differing} of {len(names)} icons render differently")
+    print(f"flip twice: {len(names)} icons rendered pixel-identical to their sources")
+
+    huge = os.path.join(work, "huge-outline")
+    os.makedirs(huge)
+    with open(os.path.join(huge, "x.svg"), "w") as handle:
+        handle.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path stroke="#000" d="M0 0'
+                     + " l1 1" * 62000 + '"/></svg>')
+    result = run(program, ["outline-strokes", "--input-dir", huge, "--output-dir", os.path.join(work, "ho")], 1, (),
+                 "outline-strokes huge path")
+    check(any(c.startswith("cli.outline.") for c in codes(result)), f"outline huge: {codes(result)}")
+    first = os.path.join(lucide, sorted(os.listdir(lucide))[0])
+    same = os.path.join(work, "same.svg")
+    run(program, ["color", "replace", "--from", "currentColor", "--to", "currentColor", "--input", first, "--output",
+                  same], 0, guarded, "color replace currentColor")
+    check(subprocess.run(["cmp", "-s", same, first]).returncode == 0, "currentColor to currentColor changed bytes")
+
+
+def named_files(program, lucide, work, guarded):
+    """Style library and palette: read once, reported with their digests."""
+    folder = os.path.join(work, "named")
+    os.makedirs(folder)
+    library = os.path.join(folder, "brand.qvstyle")
+    with open(library, "w") as handle:
+        handle.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                     '<qv:StyleLibrary xmlns:qv="urn:quorvel:shapewright:styles:1" '
+                     'xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" '
+                     'xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" Version="1" Id="brand" '
+                     'Name="Brand">\n'
+                     '  <qv:ElementStyle x:Key="ink" Name="Ink" StrokeThickness="1.5">\n'
+                     '    <qv:ElementStyle.Stroke><SolidColorBrush Color="#FF336699"/></qv:ElementStyle.Stroke>\n'
+                     '  </qv:ElementStyle>\n'
+                     '  <qv:ElementStyle x:Key="pale" Name="Pale" Opacity="0.5"/>\n'
+                     '</qv:StyleLibrary>\n')
+    mine = Inputs(folder, work)
+    listed = run(program, ["style", "list", "--library", library], None, guarded + [mine], "style list")
+    if listed.get("exitCode") != 0:
+        print(f"style list: the hand-written library was refused: {codes(listed)}; style checks skipped")
+        return
+    check(listed["styles"] == [{"key": "ink", "name": "Ink"}, {"key": "pale", "name": "Pale"}],
+          f"style list: {listed.get('styles')}")
+    check(listed["library"]["sha256"] == sha256(library), "style list: library digest")
+    inspected = run(program, ["style", "inspect", "--library", library, "--style-key", "ink"], 0, [mine],
+                    "style inspect")
+    check(set(inspected["style"]) == {"key", "name", "fill", "stroke", "properties", "authoredColor"},
+          f"style inspect: members {sorted(inspected['style'])}")
+    result = run(program, ["style", "inspect", "--library", library, "--style-key", "Ink"], 1, [mine],
+                 "style key case")
+    check(codes(result) == ["cli.style.not_found"], f"style key case: {codes(result)}")
+    out = os.path.join(work, "styled")
+    n = sum(1 for f in os.listdir(lucide) if f.endswith(".svg"))
+    result = run(program, ["style", "apply", "--library", library, "--style-key", "ink", "--input-dir", lucide,
+                           "--output-dir", out], None, guarded + [mine], "style apply")
+    written = files_below(out)
+    if result.get("exitCode") == 0:
+        xmllint_all(written, "style apply")
+        check(len(written) == n, f"style apply: {len(written)} of {n}")
+        restyled = run(program, ["style", "apply", "--library", library, "--style-key", "ink", "--input-dir", out,
+                                 "--output-dir", out + "-again"], 0, [mine], "style apply again")
+        check(restyled["counts"]["unchanged"] == n, f"style apply again: {restyled['counts']}")
+    else:
+        check(not written, "style apply: a refused job wrote files")
+    big = os.path.join(work, "big.qvpal")
+    with open(big, "wb") as handle:
+        handle.write(b" " * 4194305)
+    result = run(program, ["palette", "apply", "--library", big, "--input", os.path.join(lucide, sorted(os.listdir(lucide))[0]),
+                           "--output-dir", os.path.join(work, "pal")], 3, guarded, "palette over 4 MiB")
+    check(codes(result) == ["cli.input.auxiliary_unavailable"], f"big palette: {codes(result)}")
+
+
+def symbols_in(path):
+    root = ElementTree.parse(path).getroot()
+    return [e for e in root.iter() if e.tag.endswith("}symbol") or e.tag == "symbol"]
+
+
+def sprites(program, lucide, sprite_files, work, guarded):
+    """Reading the shipped sprites, chained edits from one icon, refusals, and
+    an interrupted rename of a 16 MiB sprite."""
+    for path in sprite_files:
+        listed = run(program, ["sprite", "list", "--input", path], 0, guarded, "sprite list " + path)
+        if not listed:
+            continue
+        item = listed["inputs"][0]
+        check(item.get("type") == "svg-sprite", f"sprite list {path}: type {item.get('type')}")
+        check(item["entryCount"] == len(item["entries"]) == len(symbols_in(path)),
+              f"sprite list {path}: {item['entryCount']} entries")
+        check("managementCapabilities" in item and "canManage" in item, f"sprite list {path}: no capabilities")
+        first = item["entries"][0]["id"] if item["entries"] else ""
+        if first:
+            entry = run(program, ["sprite", "inspect", "--input", path, "--entry-id", first], 0, guarded,
+                        "sprite inspect")["inputs"][0]["entry"]
+            check(entry["index"] == 0 and ("projectionByteSize" in entry or "projectionReason" in entry),
+                  f"sprite inspect {path}: {sorted(entry)}")
+        print(f"sprite list {os.path.basename(path)}: {item['entryCount']} entries")
+
+    chain = os.path.join(work, "chain")
+    os.makedirs(chain)
+    names = sorted(f for f in os.listdir(lucide) if f.endswith(".svg"))
+    # The sprite engine keeps an icon whose elements carry classes that no
+    # style sheet declares out of a sprite, and every lucide root carries
+    # "lucide lucide-<name>": the chain starts from copies without it.
+    icon, other = os.path.join(chain, "icon.svg"), os.path.join(chain, "other.svg")
+    for name, copy in ((names[0], icon), (names[1], other)):
+        with open(os.path.join(lucide, name), encoding="utf-8") as handle:
+            text = handle.read()
+        start = text.index("<svg")
+        head = text[start:text.index(">", start)]
+        cut = head.find('class="')
+        if cut >= 0:
+            head = head[:cut] + head[head.index('"', cut + 7) + 1:]
+        with open(copy, "w", encoding="utf-8") as handle:
+            handle.write(text[:start] + head + text[text.index(">", start):])
+    steps = [
+        (["sprite", "create", "--new-id", "a"], ["a"]),
+        (["sprite", "add", "--svg-file", other], None),
+        (["sprite", "add", "--svg-file", icon], None),
+        (["sprite", "add"], None),
+        (["sprite", "duplicate", "--entry-id", "a"], None),
+        (["sprite", "rename", "--entry-id", "a", "--new-id", "zeta", "--name", "Z\u00e9ta"], None),
+        (["sprite", "reorder", "--entry-id", "zeta", "--position", "0"], None),
+        (["sprite", "remove", "--entry-id", "zeta"], None),
+        (["sprite", "sort"], None),
+    ]
+    source = icon
+    ids = []
+    for number, (words, expected) in enumerate(steps):
+        target = os.path.join(chain, "%d.svg" % number)
+        result = run(program, words + ["--input", source, "--output", target], 0, guarded, " ".join(words[:2]))
+        if not check(os.path.exists(target), f"{' '.join(words)}: nothing written"):
+            return
+        xmllint_all([target], " ".join(words))
+        with open(target, "rb") as handle:
+            head = handle.read(100)
+        check(not head.startswith(b"<?xml") or b"UTF-8" in head.split(b"?>")[0], f"{words}: declaration {head!r}")
+        if "--svg-file" in words:
+            aux = result.get("spriteAuxiliary", {})
+            check(set(aux) == {"path", "sha256", "byteSize"} and aux["sha256"] == sha256(words[-1]),
+                  f"{words}: spriteAuxiliary {aux}")
+        before = ids
+        ids = [e["id"] for e in run(program, ["sprite", "list", "--input", target], 0, (), "list")["inputs"][0]
+               ["entries"]]
+        if expected is not None:
+            check(ids == expected, f"{words}: ids {ids}")
+        if words[1] == "add":
+            check(ids[:-1] == before and len(ids) == len(before) + 1, f"{words}: ids {before} -> {ids}")
+        if words[1] == "reorder":
+            check(ids[0] == "zeta" and sorted(ids) == sorted(before), f"reorder: {before} -> {ids}")
+        if words[1] == "remove":
+            check(ids == [i for i in before if i != "zeta"], f"remove: {before} -> {ids}")
+        if words[1] == "sort":
+            check(sorted(ids) == sorted(before) and len(ids) >= 2, f"sort: {before} -> {ids}")
+        source = target
+
+    # The one-icon sprite offers neither a sort nor a move.
+    single = run(program, ["sprite", "inspect", "--entry-id", "a", "--input", os.path.join(chain, "0.svg")], 0,
+                 guarded, "one-icon sprite")["inputs"][0]
+    check(single["managementCapabilities"]["sort"] == {
+        "allowed": False, "reason": "At least two icons are required to sort the sprite.", "users": []},
+        f"one-icon sort: {single['managementCapabilities']['sort']}")
+    for move in ("move_left", "move_right"):
+        check(single["entry"]["managementCapabilities"][move]["reason"] ==
+              "The icon is already at this end of the sprite.", f"one-icon {move}")
+
+    # A sprite declared ISO-8859-1 comes back declared UTF-8.
+    latin = os.path.join(chain, "latin1.svg")
+    with open(os.path.join(chain, "5.svg"), "rb") as handle:
+        text = handle.read().decode("utf-8")
+    with open(latin, "wb") as handle:
+        handle.write(text.replace('encoding="UTF-8"', 'encoding="ISO-8859-1"').encode("iso-8859-1"))
+    out = os.path.join(chain, "latin-out.svg")
+    run(program, ["sprite", "duplicate", "--entry-id", "zeta", "--input", latin, "--output", out], 0, guarded,
+        "duplicate of an ISO-8859-1 sprite")
+    with open(out, "rb") as handle:
+        written = handle.read()
+    check(b'encoding="UTF-8"' in written.split(b"?>")[0] and "Z\u00e9ta".encode() in written,
+          "ISO-8859-1 sprite: output not declared and written as UTF-8")
+
+    fixture = os.path.join(work, "shared.svg")
+    with open(fixture, "w") as handle:
+        handle.write('<svg xmlns="http://www.w3.org/2000/svg" data-quorvel-sprite="1"><style>.ink { fill: red; }'
+                     '</style><defs><linearGradient id="sg"><stop offset="0" stop-color="red"/></linearGradient>'
+                     '</defs><symbol id="a" viewBox="0 0 24 24"><path class="ink" fill="url(#sg)" d="M0 0L9 9"/>'
+                     '</symbol><symbol id="b" viewBox="0 0 24 24"><path class="ink" fill="url(#sg)" d="M1 1L9 9"/>'
+                     '</symbol></svg>')
+    resources = run(program, ["sprite", "resources", "--input", fixture], 0, (), "sprite resources")
+    rows = resources["inputs"][0]["resources"]
+    check([(r["kind"], r["id"], r["entryIds"]) for r in rows] == [("gradient", "sg", ["a", "b"]),
+                                                                   ("style", "ink", ["a", "b"])],
+          f"sprite resources: {rows}")
+    gradient = os.path.join(work, "g.xml")
+    with open(gradient, "w") as handle:
+        handle.write('<linearGradient id="sg"><stop offset="1" stop-color="blue"/></linearGradient>')
+    style = os.path.join(work, "ink.css")
+    with open(style, "w") as handle:
+        handle.write("fill: green")
+    for words, resource in ((["sprite", "resource-update", "--resource-id", "sg", "--resource-file", gradient], "sg"),
+                            (["sprite", "resource-update", "--resource-type", "style", "--resource-id", "ink",
+                              "--resource-file", style], "ink")):
+        target = os.path.join(work, "updated-%s.svg" % resource)
+        result = run(program, words + ["--input", fixture, "--output", target], 0, (), "resource-update " + resource)
+        xmllint_all([target], "resource-update")
+        check(result.get("spriteAuxiliary", {}).get("byteSize") == os.path.getsize(words[-1]),
+              "resource-update: spriteAuxiliary")
+
+    refused = os.path.join(work, "refused.svg")
+    bad = os.path.join(work, "bad.svg")
+    with open(bad, "w") as handle:
+        handle.write("<svg")
+    referenced = os.path.join(work, "referenced.svg")
+    with open(referenced, "w") as handle:
+        handle.write('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+                     'data-quorvel-sprite="1"><symbol id="dot" viewBox="0 0 24 24"><circle r="4"/></symbol>'
+                     '<symbol id="pair" viewBox="0 0 24 24"><use xlink:href="#dot"/></symbol></svg>')
+    padded = os.path.join(work, "padded.svg")
+    with open(icon, "rb") as handle:
+        body = handle.read()
+    with open(padded, "wb") as handle:
+        handle.write(body + b" " * (70000 - len(body)))
+    cases = [
+        (["sprite", "create", "--input", fixture], 1, "cli.sprite.standalone_required", None),
+        (["sprite", "duplicate", "--entry-id", "a", "--input", icon], 1, "cli.sprite.required", None),
+        (["sprite", "add", "--svg-file", bad, "--input", fixture], 1, None,
+         "The imported SVG failed bounded validation."),
+        (["sprite", "remove", "--entry-id", "dot", "--input", referenced], 1, None, "This icon is referenced by "),
+        (["sprite", "resource-update", "--resource-id", "sg", "--resource-file", padded, "--input", fixture], 3,
+         "cli.input.auxiliary_unavailable", None),
+    ]
+    for arguments, expected, code, message in cases:
+        result = run(program, arguments + ["--output", refused], expected, guarded, " ".join(arguments[:2]))
+        check(not os.path.exists(refused), f"{arguments[:2]}: wrote its output")
+        if code:
+            check(code in codes(result), f"{arguments[:2]}: {codes(result)}")
+        if message:
+            check(any(d["message"].startswith(message) for d in result.get("diagnostics", [])),
+                  f"{arguments[:2]}: {[d['message'][:80] for d in result.get('diagnostics', [])]}")
+    run(program, ["sprite", "add", "--svg-file", padded, "--input", fixture, "--output", refused], 0, (),
+        "add of a 70,000-byte file")
+    os.remove(refused)
+    result = run(program, ["sprite", "export", "--all", "--input", fixture, "--output-dir",
+                           os.path.join(work, "d")], 10, (), "sprite export")
+    check(codes(result) == ["cli.operation_unavailable"], f"sprite export: {codes(result)}")
+
+    # A 16 MiB sprite renamed, interrupted: exit 8 and nothing written.
+    large = os.path.join(work, "large.svg")
+    with open(large, "w") as handle:
+        handle.write('<svg xmlns="http://www.w3.org/2000/svg" data-quorvel-sprite="1">\n')
+        size, number = 0, 0
+        while size < 16 * 1024 * 1024 - 2000:
+            line = (f'<symbol id="i{number}" viewBox="0 0 24 24"><title>Icon {number}</title>'
+                    f'<path d="M{number % 20} 2h4v4h-4z M2 {number % 17}l6 6"/></symbol>\n')
+            handle.write(line)
+            size += len(line)
+            number += 1
+        handle.write("</svg>\n")
+    out = os.path.join(work, "renamed.svg")
+    child = subprocess.Popen([program, "sprite", "rename", "--entry-id", "i5", "--new-id", "renamed", "--input",
+                              large, "--output", out, "--format", "json"], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    time.sleep(0.5)
+    child.send_signal(signal.SIGINT)
+    stdout, _ = child.communicate()
+    check(child.returncode == 8, f"interrupted rename: exit {child.returncode}")
+    check(not os.path.exists(out) and not any(".sw-" in f for f in os.listdir(work)),
+          "interrupted rename: something was written")
+    if stdout:
+        jsonschema.validate(json.loads(stdout), schema_for(program, ("sprite", "rename")))
+
+
 def main():
     program, lucide, mdi, adwaita = (sys.argv[1:] + ["", "", "", ""])[:4]
+    sprite_files = [path for path in sys.argv[5:] if path]
     for tool in ("pngcheck", "rsvg-convert", "icotool", "xmllint", "sha256sum", "cmp"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed")
@@ -457,6 +795,10 @@ def main():
             adwaita_inputs = Inputs(adwaita, work)
             optimize_set(program, adwaita, work, "adwaita", guarded + [adwaita_inputs])
         versions_and_refusals(program, lucide, mdi if mdi and os.path.isdir(mdi) else "", work, guarded)
+        transforms(program, lucide, work, guarded)
+        named_files(program, lucide, work, guarded)
+        sprites(program, lucide, sprite_files, work, guarded + [Inputs(os.path.dirname(p), work)
+                                                               for p in sprite_files])
     print(f"write roads: {len(FAILURES)} failures")
     return 1 if FAILURES else 0
 
