@@ -2,7 +2,7 @@
 // process, toolkit start included, for "--version" and for
 // "command list --format json" (which builds every operation's schema).
 //
-// Usage: cli_bench [--check <folder>] [--export <folder>] [path/to/ShapewrightCli] [runs]
+// Usage: cli_bench [--check <folder>] [--export <folder>] [--sprite] [path/to/ShapewrightCli] [runs]
 // Default program: ShapewrightCli beside this benchmark; default 20 runs.
 // Last line: "version V ms, list L ms" (medians); with --check it adds
 // "check N files, F files/s" for "check --input-dir <folder> --recursive
@@ -13,6 +13,11 @@
 // dry run and for real, the dry run's processor time over its wall time, and
 // rsvg-convert making the same O PNG files one after another and on every
 // core.
+// With --sprite it writes the generated 16 MiB sprite that sprite_bench
+// --large loads and adds "sprite list L s, rename R s": "sprite list" on it
+// and "sprite rename" of one icon to a new file; the line before the summary
+// splits the rename into its review (the list run), planning (a dry run less
+// the review) and apply shares.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +35,7 @@
 
 #include "platform/ProcessSpawn.h"
 #include "platform/support/Programs.h"
+#include "support/GeneratedIcons.h"
 
 extern char** environ;
 
@@ -199,6 +205,53 @@ std::string MeasureExport(const std::string& program, const std::filesystem::pat
     return line;
 }
 
+// The sprite figures, or an empty text after reporting why there are none.
+std::string MeasureSprite(const std::string& program)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/sw-cli-sprite-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::fprintf(stderr, "cli_bench: no temporary folder\n");
+        return {};
+    }
+    const fs::path work = pattern;
+    const fs::path sprite = work / "large.svg";
+    {
+        const std::string text = GeneratedLargeSprite();
+        FILE* out = std::fopen(sprite.c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        if (!written) {
+            std::fprintf(stderr, "cli_bench: cannot write %s\n", sprite.c_str());
+            return {};
+        }
+    }
+    const std::vector<std::string> list = {"sprite", "list", "--input", sprite.string(), "--format", "json"};
+    // The new id is as long as the old one: the sprite fills the 16 MiB
+    // limit, which a longer id would pass.
+    const std::vector<std::string> rename = {"sprite", "rename", "--entry-id", "s5", "--new-id", "r5",
+                                             "--input", sprite.string(), "--output", (work / "renamed.svg").string(),
+                                             "--format", "json"};
+    std::vector<std::string> dry = rename;
+    dry.push_back("--dry-run");
+    const double listMs = TimeOneRun(program, list);
+    const double dryMs = TimeOneRun(program, dry);
+    const double renameMs = TimeOneRun(program, rename);
+    const bool renamed = fs::exists(work / "renamed.svg");
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    if (listMs < 0 || dryMs < 0 || renameMs < 0 || !renamed) {
+        std::fprintf(stderr, "cli_bench: a sprite run failed\n");
+        return {};
+    }
+    std::printf("sprite rename shares: review %.2f s, planning %.2f s, apply %.2f s\n", listMs / 1000,
+                std::max(0.0, dryMs - listMs) / 1000, std::max(0.0, renameMs - dryMs) / 1000);
+    char line[128];
+    std::snprintf(line, sizeof line, "sprite list %.2f s, rename %.2f s", listMs / 1000, renameMs / 1000);
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,6 +266,11 @@ int main(int argc, char** argv)
     if (args.size() >= 2 && args[0] == "--export") {
         exportFolder = args[1];
         args.erase(args.begin(), args.begin() + 2);
+    }
+    bool sprite = false;
+    if (!args.empty() && args[0] == "--sprite") {
+        sprite = true;
+        args.erase(args.begin());
     }
     const std::filesystem::path self = swplatform::RunningProgramPath();
     std::string program = !args.empty() ? args[0] : (self.parent_path() / "ShapewrightCli").string();
@@ -234,6 +292,12 @@ int main(int argc, char** argv)
         if (exported.empty())
             return 1;
         exported = ", " + exported;
+    }
+    if (sprite) {
+        const std::string measured = MeasureSprite(program);
+        if (measured.empty())
+            return 1;
+        exported += ", " + measured;
     }
     if (checkFolder.empty()) {
         std::printf("version %.1f ms, list %.1f ms%s\n", version, list, exported.c_str());

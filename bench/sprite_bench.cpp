@@ -27,6 +27,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
+#include "support/GeneratedIcons.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -44,39 +45,9 @@ double ThreadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-std::string Pad(std::string text, std::size_t size, const std::string& close)
-{
-    if (text.size() + close.size() < size)
-        text.append(size - text.size() - close.size(), ' ');
-    return text + close;
-}
-
 std::string LargeSprite()
 {
-    std::string out =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" data-quorvel-sprite=\"1\">\n"
-        "<style>";
-    for (int i = 0; i < 200; ++i)
-        out += ".c" + std::to_string(i) + "{fill:#" + std::to_string(100 + i % 800) + "}";
-    out += "</style>\n<defs>";
-    for (int i = 0; i < 100; ++i)
-        out += "<linearGradient id=\"g" + std::to_string(i) + "\" x2=\"1\"><stop offset=\"0\" stop-color=\"red\"/>"
-               "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient>";
-    out += "</defs>\n";
-    // Symbols of 9 elements each: symbol, title, seven paths.
-    const std::size_t symbols = (100000 - 2 - 300 - 1) / 9;
-    const std::size_t perSymbol = (kLimit - out.size() - 16) / symbols;
-    for (std::size_t s = 0; s < symbols; ++s) {
-        std::string symbol = "<symbol id=\"s" + std::to_string(s) + "\" viewBox=\"0 0 24 24\"><title>Icon " +
-                             std::to_string(s) + "</title>";
-        // The first path paints with a shared gradient.
-        for (int p = 0; p < 7; ++p)
-            symbol += "<path class=\"c" + std::to_string((s + p) % 200) + "\"" +
-                      (p == 0 ? " fill=\"url(#g" + std::to_string(s % 100) + ")\"" : std::string()) + " d=\"M" +
-                      std::to_string(p) + " 0L24 24\"/>";
-        out += Pad(symbol, perSymbol, "</symbol>\n");
-    }
-    return Pad(out, kLimit, "</svg>");
+    return GeneratedLargeSprite();
 }
 
 std::string PlainIcon(bool withDefs)

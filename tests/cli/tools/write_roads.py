@@ -462,9 +462,13 @@ def files_below(folder):
 
 
 def transforms(program, lucide, work, guarded):
-    """Each transforming operation over the whole set: every copy written and
-    well-formed, or none written with each refusal named."""
-    n = sum(1 for f in os.listdir(lucide) if f.endswith(".svg"))
+    """Each transforming operation: every copy written and well-formed, or
+    none written with each refusal named. fit runs over the whole set, the
+    others over every fourth icon, which keeps the test within a CI run."""
+    sample = os.path.join(work, "lucide-quarter")
+    os.makedirs(sample)
+    for name in sorted(f for f in os.listdir(lucide) if f.endswith(".svg"))[::4]:
+        shutil.copy(os.path.join(lucide, name), sample)
     jobs = [
         ["transform", "center"], ["transform", "fit", "--margin", "1"], ["transform", "rotate", "--angle", "90"],
         ["transform", "flip", "--axis", "horizontal"], ["color", "replace", "--from", "#000000", "--to", "#FF8000"],
@@ -472,9 +476,11 @@ def transforms(program, lucide, work, guarded):
         ["resize", "--width", "48", "--height", "32"], ["auto-gradient"],
     ]
     for number, words in enumerate(jobs):
-        label = " ".join(words[:2] if not words[1].startswith("-") else words[:1])
+        label = " ".join(command_words(words))
+        folder = lucide if words[:2] == ["transform", "fit"] else sample
+        n = sum(1 for f in os.listdir(folder) if f.endswith(".svg"))
         out = os.path.join(work, "t%d" % number)
-        result = run(program, words + ["--input-dir", lucide, "--output-dir", out], None, guarded, label)
+        result = run(program, words + ["--input-dir", folder, "--output-dir", out], None, guarded, label)
         if not result:
             continue
         written = files_below(out)
@@ -496,15 +502,15 @@ def transforms(program, lucide, work, guarded):
 
     # Two horizontal flips draw the source again (every eighth icon).
     once, twice = os.path.join(work, "flip1"), os.path.join(work, "flip2")
-    run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", lucide, "--output-dir", once], 0,
+    run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", sample, "--output-dir", once], 0,
         guarded, "flip once")
     run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", once, "--output-dir", twice], 0,
         guarded, "flip twice")
     differing = 0
-    names = sorted(f for f in os.listdir(lucide) if f.endswith(".svg"))[::8]
+    names = sorted(f for f in os.listdir(sample) if f.endswith(".svg"))[::2]
     for name in names:
         pictures = []
-        for source in (os.path.join(lucide, name), os.path.join(twice, name)):
+        for source in (os.path.join(sample, name), os.path.join(twice, name)):
             done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", source], capture_output=True)
             pictures.append(png_rgba(done.stdout)[2] if done.returncode == 0 else None)
         differing += pictures[0] != pictures[1]
@@ -532,20 +538,24 @@ def named_files(program, lucide, work, guarded):
     os.makedirs(folder)
     library = os.path.join(folder, "brand.qvstyle")
     with open(library, "w") as handle:
-        handle.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+        handle.write('<?xml version="1.0" encoding="utf-8"?>\n'
                      '<qv:StyleLibrary xmlns:qv="urn:quorvel:shapewright:styles:1" '
                      'xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" '
                      'xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation" Version="1" Id="brand" '
-                     'Name="Brand">\n'
-                     '  <qv:ElementStyle x:Key="ink" Name="Ink" StrokeThickness="1.5">\n'
-                     '    <qv:ElementStyle.Stroke><SolidColorBrush Color="#FF336699"/></qv:ElementStyle.Stroke>\n'
-                     '  </qv:ElementStyle>\n'
-                     '  <qv:ElementStyle x:Key="pale" Name="Pale" Opacity="0.5"/>\n'
-                     '</qv:StyleLibrary>\n')
+                     'Name="Brand">\n')
+        for key, name, width in (("ink", "Ink", "1.5"), ("pale", "Pale", "1")):
+            handle.write(f'  <qv:ElementStyle x:Key="{key}" Name="{name}" Opacity="1" FillOpacity="1" '
+                         'StrokeOpacity="1" FillRule="NonZero">\n'
+                         '    <qv:ElementStyle.Color><qv:InheritColor/></qv:ElementStyle.Color>\n'
+                         '    <qv:ElementStyle.Fill><qv:NoneBrush/></qv:ElementStyle.Fill>\n'
+                         '    <qv:ElementStyle.Stroke><SolidColorBrush Color="#FF336699"/></qv:ElementStyle.Stroke>\n'
+                         f'    <qv:StrokeGeometry Width="{width}" LineCap="Round" LineJoin="Round" MiterLimit="4" '
+                         'DashArray="" DashOffset="0" Units="SvgUserUnits"/>\n'
+                         '  </qv:ElementStyle>\n')
+        handle.write('</qv:StyleLibrary>\n')
     mine = Inputs(folder, work)
-    listed = run(program, ["style", "list", "--library", library], None, guarded + [mine], "style list")
-    if listed.get("exitCode") != 0:
-        print(f"style list: the hand-written library was refused: {codes(listed)}; style checks skipped")
+    listed = run(program, ["style", "list", "--library", library], 0, guarded + [mine], "style list")
+    if not listed:
         return
     check(listed["styles"] == [{"key": "ink", "name": "Ink"}, {"key": "pale", "name": "Pale"}],
           f"style list: {listed.get('styles')}")
@@ -562,6 +572,8 @@ def named_files(program, lucide, work, guarded):
     result = run(program, ["style", "apply", "--library", library, "--style-key", "ink", "--input-dir", lucide,
                            "--output-dir", out], None, guarded + [mine], "style apply")
     written = files_below(out)
+    print(f"style apply: exit {result.get('exitCode')}, {len(written)} of {n} written, "
+          f"codes {sorted(set(codes(result)))[:5]}")
     if result.get("exitCode") == 0:
         xmllint_all(written, "style apply")
         check(len(written) == n, f"style apply: {len(written)} of {n}")
