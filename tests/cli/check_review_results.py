@@ -157,10 +157,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0):
+def bytes_read(pid):
+    with open(f"/proc/{pid}/io") as f:
+        for line in f:
+            if line.startswith("rchar:"):
+                return int(line.split()[1])
+    return 0
+
+
+def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read=0):
     """Starts a run, interrupts it once its handler is in place (and, when
-    asked, once it has spent `after_cpu` seconds working), and gives its
-    result."""
+    asked, once it has read `after_read` bytes and then spent `after_cpu`
+    more seconds working), and gives its result. Counting the work from the
+    end of the read keeps a slow read on a busy machine from moving the
+    interrupt into an earlier stage."""
     before = sorted(os.walk(cwd))
     process = subprocess.Popen([PROGRAM] + arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=ENVIRONMENT, cwd=cwd)
@@ -168,8 +178,15 @@ def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0):
         process.kill()
         process.communicate()
         return None
-    while after_cpu and process.poll() is None and cpu_seconds(process.pid) < after_cpu:
-        time.sleep(0.005)
+    start = 0.0
+    try:
+        while after_read and process.poll() is None and bytes_read(process.pid) < after_read:
+            time.sleep(0.002)
+        start = cpu_seconds(process.pid) if after_read else 0.0
+        while after_cpu and process.poll() is None and cpu_seconds(process.pid) < start + after_cpu:
+            time.sleep(0.005)
+    except FileNotFoundError:
+        pass
     process.send_signal(signal.SIGINT)
     out, err = process.communicate(timeout=600)
     completed = subprocess.CompletedProcess(process.args, process.returncode, out, err)
@@ -235,7 +252,8 @@ def main():
         count = (16 * 1024 * 1024 - len(OPEN) - 6) // len(element)
         write(big, OPEN + element * count + "</svg>")
         envelope = interrupted_run("SIGINT during a 16 MiB check",
-                                   ["check", "--input", big, "--format", "json"], validators, quiet, after_cpu=0.4)
+                                   ["check", "--input", big, "--format", "json"], validators, quiet, after_cpu=0.4,
+                                   after_read=os.path.getsize(big))
         if envelope:
             check([d["code"] for d in envelope["diagnostics"]] == ["svg.source.cancelled"],
                   f"SIGINT during a 16 MiB check: {envelope['diagnostics']}")
