@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         wxYield();
     }
     std::fprintf(stderr, "frame_bench: %zu elements selected, fastest of %d runs\n", selected, runs);
-    std::printf("%d elements, refresh %.1f ms, update %.1f ms, tick %.0f \u00b5s\n", kElements, refreshMs, updateMs,
+    std::printf("%d elements, refresh %.1f ms, update %.1f ms, tick %.1f \u00b5s\n", kElements, refreshMs, updateMs,
                 tickUs);
     wxEntryCleanup();
     return 0;

@@ -25,6 +25,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/PaneCommands.h"
+#include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
@@ -347,6 +348,35 @@ TEST_F(WindowCommandsTest, CloseIsRefusedWhileTheDocumentIsBusyOrTheQuestionIsCa
     real_input::PumpUntil([&] { return !frame; });
     EXPECT_FALSE(frame);
     m_frame = frame.get();
+}
+
+// A request that waits for its answer in a nested event loop, as the update
+// check's does.
+class WaitingRequest : public sw::WebRequestService {
+public:
+    wxString GetText(const wxString&, const wxString&) override { return wxString(); }
+    bool IsRequestRunning() const override { return running; }
+    bool running = true;
+};
+
+TEST_F(WindowCommandsTest, NoCloseWhileAWebRequestWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    auto request = std::make_unique<WaitingRequest>();
+    WaitingRequest* waiting = request.get();
+    std::unique_ptr<sw::WebRequestService> previous = sw::InstallWebRequestService(std::move(request));
+    m_boxes->answer = wxNO;
+    for (const bool force : {false, true}) {
+        EXPECT_FALSE(m_frame->Close(force) && m_frame->IsClosing()) << force;
+        EXPECT_FALSE(m_frame->IsClosing()) << force;
+    }
+    EXPECT_TRUE(m_boxes->shown.empty()) << "not even asked";
+    waiting->running = false;
+    m_frame->Close();
+    EXPECT_TRUE(m_frame->IsClosing());
+    sw::InstallWebRequestService(std::move(previous));
+    real_input::Pump(100);
+    m_frame = nullptr;
 }
 
 TEST(MainWindowTimer, RunsItsStepsInOrderOnceAtATimeAndSkipsTheSessionStepsWhileClosing)
