@@ -21,6 +21,7 @@
 #include <wx/menu.h>
 
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/MainWindowTimer.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     constexpr int kElements = 20000;
     double refreshMs = 0;
     double updateMs = 0;
+    double tickUs = 0;
     std::size_t selected = 0;
     {
         swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
@@ -115,13 +117,18 @@ int main(int argc, char** argv)
             if (wxAuiToolBar* palette = frame->GetToolPalette())
                 palette->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
         });
+        // The first tick after a document came saves its recovery copy; the
+        // ones after it are the idle ticks every 100 ms.
+        frame->WindowTimer().Tick();
+        tickUs = 1000.0 * FastestMs(std::max(runs, 20), [&] { frame->WindowTimer().Tick(); });
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();
         frame->Destroy();
         wxYield();
     }
     std::fprintf(stderr, "frame_bench: %zu elements selected, fastest of %d runs\n", selected, runs);
-    std::printf("%d elements, refresh %.1f ms, update %.1f ms\n", kElements, refreshMs, updateMs);
+    std::printf("%d elements, refresh %.1f ms, update %.1f ms, tick %.1f \u00b5s\n", kElements, refreshMs, updateMs,
+                tickUs);
     wxEntryCleanup();
     return 0;
 }

@@ -104,8 +104,25 @@ wxString MakeProxyAuthorizationValue()
     return wxString::FromUTF8(swplatform::BasicAuthorizationValue(user, ProxyPassword(user)));
 }
 
+namespace {
+
+int g_runningTransfers = 0;
+
+// Counts a waiting transfer for as long as it lives.
+struct RunningTransfer {
+    RunningTransfer() { ++g_runningTransfers; }
+    ~RunningTransfer() { --g_runningTransfers; }
+    RunningTransfer(const RunningTransfer&) = delete;
+    RunningTransfer& operator=(const RunningTransfer&) = delete;
+};
+
+}  // namespace
+
+bool IsHttpTransferRunning() { return g_runningTransfers > 0; }
+
 wxString HttpGet(const wxString& host, const wxString& path)
 {
+    const RunningTransfer running;
     TransferState& state = CurrentTransferState();
     state.transferDone = false;
     state.transferKind = 1;
@@ -132,6 +149,7 @@ wxString HttpGet(const wxString& host, const wxString& path)
 bool DownloadToFileWithProgress(const wxString& host, const wxString& path, const wxString& target,
                                 const wxString& title, const wxString& message)
 {
+    const RunningTransfer running;
     TransferState& state = CurrentTransferState();
     state.transferDone = false;
     state.transferKind = 2;

@@ -14,6 +14,8 @@
 
 #include <wx/string.h>
 
+#include "editor/controllers/WebRequestService.h"
+
 class qvProgressDialog;
 
 namespace swplatform {
@@ -65,5 +67,15 @@ wxString HttpGet(const wxString& host, const wxString& path);
 // title shows no window (and cannot be cancelled).
 bool DownloadToFileWithProgress(const wxString& host, const wxString& path, const wxString& target,
                                 const wxString& title, const wxString& message);
+
+// True while HttpGet or DownloadToFileWithProgress waits for its transfer.
+bool IsHttpTransferRunning();
+
+// The main window's web requests through HttpGet.
+class HttpWebRequestService : public WebRequestService {
+public:
+    wxString GetText(const wxString& host, const wxString& path) override { return HttpGet(host, path); }
+    bool IsRequestRunning() const override { return IsHttpTransferRunning(); }
+};
 
 }  // namespace sw

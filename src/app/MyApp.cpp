@@ -10,6 +10,7 @@
 
 #include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
+#include "app/HttpDownloads.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -128,6 +129,7 @@ bool MyApp::OnInit()
     // engine as the open road.
     swsvgstyles::InstallEmbeddedStyleReaders();
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
+    InstallWebRequestService(std::make_unique<HttpWebRequestService>());
     // The drawing defaults capture from and apply to the open icon only.
     static swstyles::LibraryDrawingServices drawingStyles([](const void* document) {
         const qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
@@ -219,6 +221,7 @@ int MyApp::OnExit()
     DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
     InstallPreferencesSheetService(nullptr);
+    InstallWebRequestService(nullptr);
     swstyles::SetStyleLibraryServices(nullptr);
     ReleaseInterfaceLanguage();
     return wxApp::OnExit();

@@ -1094,17 +1094,14 @@ bool DocumentController::SaveDocumentAsFromMcp(const wxString& path, wxString* e
     return true;
 }
 
-void DocumentController::OnCloseWindow(wxCloseEvent& event)
+bool DocumentController::ConfirmWindowClose()
 {
-    // Unsaved changes are never dropped without asking; a close that cannot
-    // be refused leaves the auto-save copy for the next start.
-    if (event.CanVeto() && !AskToSave([this] { m_host.showEditorIfDocumentOpen(); })) {
-        event.Veto();
-        return;
-    }
-    m_closeAccepted = event.CanVeto() || !ActiveDocument() || !ActiveDocument()->IsModified();
+    // Unsaved changes are never dropped without asking.
+    if (!AskToSave([this] { m_host.showEditorIfDocumentOpen(); }))
+        return false;
+    m_closeAccepted = true;
     m_host.saveEditorLayout();
-    event.Skip();
+    return true;
 }
 
 bool DocumentController::OpenRecoveryCopy(const wxString& path)
@@ -1156,7 +1153,6 @@ std::shared_ptr<void> DocumentController::ScopeDocumentOperation()
 void DocumentController::Bind()
 {
     wxFrame& window = *m_host.window;
-    window.Bind(wxEVT_CLOSE_WINDOW, &DocumentController::OnCloseWindow, this);
     window.Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnOpenNewWindow(); }, kCommandOpenInNewWindow);
     LoadLastFolders();

@@ -80,7 +80,7 @@ public:
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
 
-    // Binds the window's close and Open in New Window, counts the canvas's
+    // Binds Open in New Window, counts the canvas's
     // paints and reads the last folders; called once the canvas exists.
     void Bind();
     // Binds Save All and its enabling.
@@ -158,6 +158,9 @@ public:
     const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
     // The window's close was agreed to (or nothing was left unsaved).
     bool IsCloseAccepted() const { return m_closeAccepted; }
+    // The window's close: asks about unsaved changes; true when the window
+    // may go (nothing to save, saved, or dropped by the user's choice).
+    bool ConfirmWindowClose();
 
     // The inline IDE session owner of the active document.
     bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
@@ -190,7 +193,6 @@ private:
     std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
     void FillOpenSteps(OpenContext& context);
     void OnOpenNewWindow();
-    void OnCloseWindow(wxCloseEvent& event);
     // Auto Save Icons: the active icon came from the Explorer and has unsaved
     // changes that are no repaired source.
     bool IsExplorerAutoSaveDue() const;

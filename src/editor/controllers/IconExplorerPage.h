@@ -26,9 +26,13 @@ public:
 
     // An empty action detaches the caller.
     void SetContextMenuAction(ContextMenuAction action) { m_contextMenuAction = std::move(action); }
+    // The page draws in the dark look; its browser takes it when it comes.
+    void SetDarkTheme(bool dark) { m_darkTheme = dark; }
+    bool IsDarkTheme() const { return m_darkTheme; }
 
 private:
     ContextMenuAction m_contextMenuAction;
+    bool m_darkTheme = false;
 };
 
 }  // namespace sw

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <wx/aui/framemanager.h>
+#include <wx/window.h>
 
 #include "editor/controllers/LayoutSettings.h"
 
@@ -118,24 +119,94 @@ void PaneLayoutController::EnterFocusMode()
     if (m_focusModeActive)
         return;
     m_beforeFocusMode = Capture();
-    Visibility hidden = m_beforeFocusMode;
+    bool anyHidden = false;
     // Every pane but the canvas.
-    for (std::size_t i = 1; i < hidden.size(); ++i)
-        hidden[i] = false;
-    Apply(hidden);
+    for (std::size_t i = 1; i < m_beforeFocusMode.size(); ++i) {
+        if (!m_beforeFocusMode[i])
+            continue;
+        m_aui.GetPane(wxString::FromUTF8(PaneNames()[i])).Hide();
+        anyHidden = true;
+    }
+    if (anyHidden)
+        m_aui.Update();
+    wxWindow* source = m_sourceWindow ? m_sourceWindow() : nullptr;
+    m_sourceWindowBeforeFocusMode = source && source->IsShown();
+    if (m_sourceWindowBeforeFocusMode)
+        source->Hide();
     m_focusModeActive = true;
-    m_aui.Update();
+    NoteFocusModeChanged();
 }
 
 void PaneLayoutController::LeaveFocusMode()
 {
     if (!m_focusModeActive)
         return;
+    bool anyPane = false;
+    for (std::size_t i = 1; i < m_beforeFocusMode.size(); ++i) {
+        wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(PaneNames()[i]));
+        if (!pane.IsOk())
+            continue;
+        pane.Show(m_beforeFocusMode[i]);
+        anyPane = true;
+    }
+    if (anyPane)
+        m_aui.Update();
+    // The window may have been closed meanwhile; only one still there comes
+    // back.
+    wxWindow* source = m_sourceWindow ? m_sourceWindow() : nullptr;
+    if (m_sourceWindowBeforeFocusMode && source && !source->IsShown())
+        source->Show();
     m_focusModeActive = false;
-    Visibility visible = Capture();
-    for (std::size_t i = 1; i < visible.size(); ++i)
-        visible[i] = m_beforeFocusMode[i];
-    Apply(visible);
+    m_beforeFocusMode = Visibility{};
+    m_sourceWindowBeforeFocusMode = false;
+    NoteFocusModeChanged();
+}
+
+void PaneLayoutController::LeaveFocusModeForClose()
+{
+    if (!m_explorerLayoutActive) {
+        LeaveFocusMode();
+        return;
+    }
+    if (!m_focusModeActive)
+        return;
+    m_editorVisibility = m_focusAdjustedVisibility;
+    m_focusModeActive = false;
+    m_beforeFocusMode = Visibility{};
+    m_sourceWindowBeforeFocusMode = false;
+    NoteFocusModeChanged();
+    SaveEditorLayout();
+}
+
+void PaneLayoutController::NoteFocusModeChanged()
+{
+    if (m_focusModeChanged)
+        m_focusModeChanged();
+}
+
+void PaneLayoutController::ShowPane(const wxString& name, bool show)
+{
+    wxAuiPaneInfo& pane = m_aui.GetPane(name);
+    if (!pane.IsOk() || !pane.window)
+        return;
+    std::size_t index = PaneNames().size();
+    const std::string utf8 = name.utf8_string();
+    for (std::size_t i = 0; i < PaneNames().size(); ++i)
+        if (utf8 == PaneNames()[i])
+            index = i;
+    const bool editorPane = index == kPaneToolBar || index == kPaneColorPalettes || index == kPaneIconPreview ||
+                            index == kPaneLayers;
+    if (m_explorerLayoutActive && editorPane) {
+        if (m_focusModeActive)
+            m_beforeFocusMode[index] = show;
+        m_focusAdjustedVisibility[index] = show;
+        if (!m_focusModeActive)
+            m_editorVisibility[index] = show;
+        pane.Hide();
+        SaveEditorLayout();
+        return;
+    }
+    pane.Show(show);
     m_aui.Update();
 }
 

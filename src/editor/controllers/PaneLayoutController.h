@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 class wxAuiManager;
 class wxConfigBase;
+class wxString;
+class wxWindow;
 
 namespace sw {
 
@@ -18,6 +21,7 @@ public:
 
     PaneLayoutController(wxAuiManager& aui, wxConfigBase* store) : m_aui(aui), m_store(store) {}
 
+    wxAuiManager& Manager() { return m_aui; }
     // The six named panes in their fixed order.
     static const std::array<const char*, 6>& PaneNames();
     Visibility Capture() const;
@@ -32,10 +36,24 @@ public:
     bool ApplyWorkspace(bool explorer, const Visibility* beforeFocusMode);
     bool IsExplorerLayoutActive() const { return m_explorerLayoutActive; }
     // Focus Mode: hiding remembers which of the tool, control, colour,
-    // preview and layers panes were shown and leaves only the canvas;
-    // restoring shows them again. Each is nothing when already so.
+    // preview and layers panes and the source code window were shown and
+    // leaves only the canvas; restoring shows exactly those again. Each is
+    // nothing when already so.
     void EnterFocusMode();
     void LeaveFocusMode();
+    // Closing the window: Focus Mode ends. Under the Explorer's layout only
+    // the remembered Editor states change (they become what Focus Mode hid)
+    // and the Editor layout is stored; the Explorer's panes stay as they are.
+    void LeaveFocusModeForClose();
+    // The source code window Focus Mode hides with the panes (null: none).
+    void SetSourceWindow(std::function<wxWindow*()> window) { m_sourceWindow = std::move(window); }
+    // Called after Focus Mode was entered or left (the control bar and the
+    // canvas's centring follow it).
+    void SetFocusModeChanged(std::function<void()> changed) { m_focusModeChanged = std::move(changed); }
+    // Shows or hides one named pane; an unknown name does nothing. Under the
+    // Explorer's layout an Editor pane stays hidden: the wish is kept for the
+    // Editor's return (and for the end of Focus Mode) and stored.
+    void ShowPane(const wxString& name, bool show);
     bool IsFocusModeActive() const { return m_focusModeActive; }
     // What Focus Mode hid, for ApplyWorkspace; null outside Focus Mode.
     const Visibility* BeforeFocusMode() const { return m_focusModeActive ? &m_beforeFocusMode : nullptr; }
@@ -54,8 +72,13 @@ private:
     Visibility m_editorVisibility{};
     Visibility m_focusAdjustedVisibility{};
     std::string m_editorPerspective;
+    void NoteFocusModeChanged();
+
     bool m_focusModeActive = false;
     Visibility m_beforeFocusMode{};
+    bool m_sourceWindowBeforeFocusMode = false;
+    std::function<wxWindow*()> m_sourceWindow;
+    std::function<void()> m_focusModeChanged;
 };
 
 }  // namespace sw

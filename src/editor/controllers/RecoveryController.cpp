@@ -1,11 +1,11 @@
 #include "editor/controllers/RecoveryController.h"
 
 #include <wx/event.h>
-#include <wx/time.h>
 #include <wx/translation.h>
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/MainWindowTimer.h"
 #include "editor/documents/RecoverySession.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
@@ -17,21 +17,17 @@ namespace sw {
 RecoveryController::RecoveryController(wxEvtHandler& window, Host host)
     : m_host(std::move(host)),
       m_session(std::make_unique<RecoverySession>(swplatform::UserDataFolder(), swplatform::CurrentProcessId(),
-                                                  wxGetLocalTimeMillis().GetValue()))
+                                                  MainWindowTimer::SteadyMilliseconds()))
 {
-    m_timer.SetOwner(&window);
-    window.Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { AutoSaveTick(wxGetLocalTimeMillis()); }, m_timer.GetId());
     window.Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OfferRecovery(); }, kCommandRecoverUnsavedWork);
-    m_timer.Start(100);
     if (!m_session->Offered().empty()) {
         wxCommandEvent event(wxEVT_MENU, kCommandRecoverUnsavedWork);
         wxQueueEvent(&window, event.Clone());
     }
 }
 
-RecoveryController::~RecoveryController() { m_timer.Stop(); }
+RecoveryController::~RecoveryController() = default;
 
 void RecoveryController::DoAutoSave() { m_session->Save(m_host.activeDocument()); }
 

@@ -1,5 +1,5 @@
-// Crash recovery beside the main window: the timer that keeps this editor's
-// recovery copy current, and the question that offers the copy of an editor
+// Crash recovery beside the main window: the auto-save step that keeps this
+// editor's recovery copy current, and the question that offers the copy of an editor
 // that quit unexpectedly. What is written and deleted is the recovery
 // session's (editor/documents); opening a copy is the document road's.
 #pragma once
@@ -9,7 +9,6 @@
 
 #include <wx/longlong.h>
 #include <wx/string.h>
-#include <wx/timer.h>
 
 class qvSvgDocument;
 class wxEvtHandler;
@@ -26,15 +25,16 @@ public:
         std::function<bool(const wxString& path)> openCopy;
     };
 
-    // Finds a copy to offer, starts the timer and, when there is a copy,
-    // queues the Recover Unsaved Work command on `window`.
+    // Finds a copy to offer and, when there is one, queues the Recover
+    // Unsaved Work command on `window`. The auto-save interval starts now.
     RecoveryController(wxEvtHandler& window, Host host);
     ~RecoveryController();
 
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
     void DoAutoSave();
-    // The timer's step at `nowMs` (milliseconds of wxGetLocalTimeMillis);
-    // true when it ran DoAutoSave.
+    // The main window timer's auto-save step at `nowMs` (milliseconds of
+    // MainWindowTimer::SteadyMilliseconds, which setting the system clock
+    // back does not stall); true when it ran DoAutoSave.
     bool AutoSaveTick(wxLongLong nowMs);
     // Recover unsaved work: asks about the offered copy and opens it on Yes.
     void OfferRecovery();
@@ -49,8 +49,6 @@ public:
 private:
     Host m_host;
     std::unique_ptr<RecoverySession> m_session;
-    // After the session, so that it stops before the copy goes.
-    wxTimer m_timer;
 };
 
 }  // namespace sw

@@ -89,7 +89,8 @@ void WorkspaceController::SwitchToEditor()
 
 void WorkspaceController::OnCommand(wxCommandEvent& event)
 {
-    if (m_state->closed || m_host.modalDialogShown())
+    if (m_state->closed || m_host.modalDialogShown() ||
+        (m_host.explorerDocumentRequestRunning && m_host.explorerDocumentRequestRunning()))
         return;
     switch (event.GetId()) {
     case kCommandShowEditor:

@@ -31,6 +31,8 @@ public:
         std::function<void()> updateTitle;
         std::function<bool()> explorerShown;
         std::function<bool()> modalDialogShown;
+        // An Explorer request opens or creates a document; empty: none can.
+        std::function<bool()> explorerDocumentRequestRunning;
         // The folder the Explorer shows first; empty uses the icons folder.
         wxString firstFolder;
     };

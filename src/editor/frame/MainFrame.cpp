@@ -37,6 +37,12 @@
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/HelpCommands.h"
+#include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/PaneCommands.h"
+#include "editor/controllers/UpdateCheck.h"
+#include "editor/controllers/WhatsNew.h"
+#include "editor/controllers/WindowCloseController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
@@ -46,6 +52,8 @@
 #include "editor/controllers/IconExplorerPage.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
+#include "ui/QuorvelDockArtProvider.h"
+#include "ui/ThemedItemControls.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -256,12 +264,13 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     m_aui.SetManagedWindow(this);
     m_paneLayout = std::make_unique<PaneLayoutController>(m_aui, m_options.settingsStore);
+    m_aui.SetArtProvider(new QuorvelDockArtProvider);
     wxAuiDockArt* art = m_aui.GetArtProvider();
     art->SetMetric(wxAUI_DOCKART_CAPTION_SIZE, ScaleForDpi(24));
     art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_NONE);
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
     art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
-    ApplyInterfaceThemeColours();
+    ApplyInterfaceTheme();
     m_menus = std::make_unique<WorkspaceMenus>(*this, m_options.settingsStore);
     m_menus->Build();
     m_menus->ApplyAccelerators(false);
@@ -297,7 +306,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ZoomBoxController::Host{[this] { return m_canvas; },
                                 [this](const wxString& text) { return m_zoomTools->ApplyZoomText(text); },
                                 [this](const wxString& text) { SetStatusText(text, 0); }});
-    ApplyInterfaceThemeColours();
+    ApplyInterfaceTheme();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
@@ -367,6 +376,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         *this, RecoveryController::Host{[this] { return ActiveDocument(); },
                                         [this](const wxString& path) { return m_documents->OpenRecoveryCopy(path); }});
     m_documents->BindSaveAll();
+    BuildWindowCommands();
 }
 
 IconExplorerPage* MainFrame::GetExplorerPage() const
@@ -384,6 +394,7 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 
 MainFrame::~MainFrame()
 {
+    m_timer.reset();
     // Before the window goes: unsaved work whose close was never agreed to
     // keeps its auto-save copy.
     const bool closeAccepted = m_documents->IsCloseAccepted();
@@ -406,8 +417,10 @@ MainFrame::~MainFrame()
     m_aui.UnInit();
 }
 
-void MainFrame::ApplyInterfaceThemeColours()
+void MainFrame::ApplyInterfaceTheme()
 {
+    // The appearance is fixed for the run: a change in the preferences
+    // applies at the next start.
     const int appearance = m_options.darkAppearance ? 2 : 1;
     SetInterfacePaletteForAppearance(appearance);
     if (wxAuiDockArt* art = m_aui.GetArtProvider()) {
@@ -424,6 +437,13 @@ void MainFrame::ApplyInterfaceThemeColours()
         status->SetForegroundColour(MutedTextColour());
         status->Refresh();
     }
+    if (qvThemedComboBox* zoom = GetZoomChoice()) {
+        zoom->SetForegroundColour(MutedTextColour());
+        zoom->SetBackgroundColour(LightWindowColour());
+        zoom->Refresh();
+    }
+    if (IconExplorerPage* page = GetExplorerPage())
+        page->SetDarkTheme(appearance == 2);
 }
 
 void MainFrame::BuildStatusBar()

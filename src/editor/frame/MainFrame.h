@@ -66,6 +66,12 @@ class DocumentController;
 class SelectionEditController;
 class MainFrameSelectionEditHost;
 class StylesPanelInterface;
+class PaneCommandController;
+class WindowCloseController;
+class MainWindowTimer;
+class HelpCommandController;
+class UpdateCheckController;
+class WhatsNewController;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -222,6 +228,12 @@ public:
     // preview and layers panes were shown; restoring shows them again.
     void HideWorkspacePanes() { m_paneLayout->EnterFocusMode(); }
     void RestoreWorkspacePanes() { m_paneLayout->LeaveFocusMode(); }
+    // Shows or hides one docking pane by its name; see PaneLayoutController.
+    void ShowPaneByName(const wxString& name, bool show);
+    // The one periodic timer of the window.
+    MainWindowTimer& WindowTimer() { return *m_timer; }
+    // The close request was agreed to; the window is going.
+    bool IsClosing() const;
     // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
     // the source code window) and no modal dialog is shown.
     bool CanToggleWorkspacePanes() const;
@@ -266,7 +278,9 @@ private:
     void BuildStatusBar();
     void BuildPanes();
     void RestoreLayout();
-    void ApplyInterfaceThemeColours();
+    // The interface palette for the appearance, pushed into the docking
+    // art, the status bar, the zoom box and the Explorer page.
+    void ApplyInterfaceTheme();
     void BindCommandTable();
     void OnFirstShow(wxShowEvent& event);
     void ReportError(const wxString& message, const wxString& caption);
@@ -330,9 +344,7 @@ public:
 
 private:
     void OnToolCommand(wxCommandEvent& event);
-    void OnGridCommand(wxCommandEvent& event);
     void OnPixelAlignCommand(wxCommandEvent& event);
-    void OnToolsTimer();
     // Shared pointers, so that the window's destructor (elsewhere) needs
     // neither type complete.
     std::shared_ptr<CommandHistory> m_history;
@@ -343,7 +355,6 @@ private:
     bool m_stylesRefreshPending = false;
     int m_stylesRefreshes = 0;
     wxWeakRef<wxWindow> m_focusedEditingView;
-    wxTimer m_toolsTimer;
     friend class MainFrameCanvasHost;
     friend class MainFrameZoomToolHost;
     // --- end of canvas tools ---
@@ -437,6 +448,17 @@ private:
     wxWeakRef<wxWindow> m_stylesPane;
 
     std::unique_ptr<RecoveryController> m_recovery;
+
+    // --- panes, closing, the timer, help, updates and What's New
+    // (MainFrameWindowCommands.cpp) ---
+    void BuildWindowCommands();
+    std::unique_ptr<PaneCommandController> m_paneCommands;
+    std::unique_ptr<WindowCloseController> m_close;
+    std::unique_ptr<HelpCommandController> m_help;
+    std::unique_ptr<UpdateCheckController> m_updates;
+    std::unique_ptr<WhatsNewController> m_whatsNew;
+    // Last: its ticks reach everything above.
+    std::unique_ptr<MainWindowTimer> m_timer;
 };
 
 // Message boxes and the file chooser of the save road, shown over the main

@@ -241,9 +241,11 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
                     [](MainFrame& f, Menu& e) {
                         const wxString path = f.m_menus->RecentFile(e.GetId());
                         if (!path.empty())
-                            f.m_documents->OpenDocumentPathInteractively(path);
+                            f.m_documents->OpenDocumentPathInteractively(path, {}, {}, false, true);
                     }),
-            command(kCommandExit, kCommandExit, [](MainFrame& f, Menu&) { f.Close(); }),
+            // A close that cannot be vetoed; the close request still asks
+            // about unsaved work and may keep the window.
+            command(kCommandExit, kCommandExit, [](MainFrame& f, Menu&) { f.Close(true); }),
             // Edit.
             command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
@@ -258,7 +260,6 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             command(kCommandSetZoomLevel, kCommandSetZoomLevel, [](MainFrame& f, Menu&) { f.ShowZoomLevelDialog(); }),
             // View.
             command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.Workspaces().OnCommand(e); }),
-            command(kCommandGrid, kCommandGrid, [](MainFrame& f, Menu& e) { f.OnGridCommand(e); }),
             command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu&) { f.m_sourceWindow->Toggle(); }),
 
             updater(kCommandSave, kCommandSave,

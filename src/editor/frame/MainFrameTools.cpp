@@ -130,14 +130,6 @@ void MainFrame::BindToolsEvents()
     m_canvasHost = std::make_shared<MainFrameCanvasHost>(this);
     m_canvas->SetHost(m_canvasHost.get());
     m_canvas->SetTool(MakeToolForId(kToolSelection, m_canvas));
-    m_toolsTimer.SetOwner(this, wxID_ANY);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
-        if (&event.GetTimer() == &m_toolsTimer)
-            OnToolsTimer();
-        else
-            event.Skip();
-    });
-    m_toolsTimer.Start(100);
 }
 
 CommandHistory& MainFrame::GetCommandHistory() { return *m_history; }
@@ -287,16 +279,6 @@ void MainFrame::ShowZoomLevelDialog() { m_zoomTools->ShowZoomLevelDialog(); }
 
 void MainFrame::CenterCanvas(bool fit) { m_zoomTools->CenterCanvas(fit); }
 
-void MainFrame::OnGridCommand(wxCommandEvent&)
-{
-    if (ActiveDocument())
-        m_canvas->SetGridVisible(!m_canvas->IsGridVisible());
-    // GTK turned the check over on its own when the item was chosen; the
-    // canvas decides.
-    if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindItem(kCommandGrid))
-        bar->Check(kCommandGrid, m_canvas->IsGridVisible());
-}
-
 void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
 {
     if (!ActiveDocument())
@@ -305,18 +287,6 @@ void MainFrame::OnPixelAlignCommand(wxCommandEvent&)
         [this](std::unique_ptr<Command> command) { GetCommandHistory().Submit(std::move(command)); });
     m_canvas->DocumentChanged();
     SetStatusText(text, 0);
-}
-
-void MainFrame::OnToolsTimer()
-{
-    // The inline owner check, the Save All step and the viewport
-    // re-schedule ride on this timer until the window's own 100 ms timer
-    // takes them.
-    if (!m_workspaceState->closed)
-        m_documents->ReleaseDetachedInlineSvgSessionOwner();
-    m_documents->AdvanceDocumentWindowCoordinator();
-    m_documents->RetryPendingViewport();
-    m_canvas->UpdateInfoMessagePopup();
 }
 
 }  // namespace sw

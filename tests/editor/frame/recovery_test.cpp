@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "editor/documents/AutoSave.h"
+#include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
@@ -217,7 +218,7 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
         EXPECT_EQ(sw::AutoSaveIntervalSeconds(c.setting), c.seconds) << c.setting;
 
     StartFrame(false);
-    const wxLongLong start = wxGetLocalTimeMillis();
+    const wxLongLong start = sw::MainWindowTimer::SteadyMilliseconds();
     EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1000));
     ASSERT_TRUE(m_frame->NewDocument());
     EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";

@@ -511,14 +511,15 @@ TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt
     EXPECT_TRUE(frame->IsFocusModeActive());
 
     // Opening a menu leaves Focus Mode alone; a pane command from the menu
-    // leaves it first.
+    // leaves it first (every pane comes back), then toggles its own pane.
     wxCommandEvent zoom(wxEVT_MENU, sw::kCommandZoomIn);
     frame->ProcessEvent(zoom);
     EXPECT_TRUE(frame->IsFocusModeActive());
     wxCommandEvent layersCommand(wxEVT_MENU, sw::kCommandLayersPanel);
     frame->ProcessEvent(layersCommand);
     EXPECT_FALSE(frame->IsFocusModeActive());
-    EXPECT_TRUE(panes.GetPane(wxS("Layers")).IsShown());
+    EXPECT_TRUE(panes.GetPane(wxS("ColorPalettes")).IsShown());
+    EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
 }
 
 }  // namespace

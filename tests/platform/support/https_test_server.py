@@ -8,6 +8,7 @@ Usage: https_test_server.py CERT KEY PROXY_LOG [--proxy-407]
 Paths:
   /svg/N          an SVG document of exactly N bytes
   /status/N       status N with a short body
+  /text/T/...     the percent-decoded text T as a plain body, whatever follows
   /redirect?to=U  302 to the percent-encoded address U
   /headers        the request headers, one per line
   /slow           a body announced as 4 MB, sent 4 KiB every 20 ms
@@ -54,6 +55,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if parts[0] == 'svg':
                 self.send_body(200, svg_of_size(int(parts[1])))
+            elif parts[0] == 'text':
+                self.send_body(200, urllib.parse.unquote(parts[1]).encode('utf-8'), 'text/plain')
             elif parts[0] == 'status':
                 self.send_body(int(parts[1]), b'status body\n', 'text/plain')
             elif parts[0] == 'redirect':
