@@ -3,6 +3,7 @@
 // value events are the selection editing controller's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,9 +44,23 @@ public:
     virtual wxConfigBase* SettingsStore() const = 0;
 };
 
+// The window's side given as callbacks, for a window that keeps no
+// ControlBarWindow of its own.
+struct ControlBarWindowParts {
+    std::function<std::vector<wxlunasvg::SVGElement*>()> selection;
+    std::function<bool(double& left, double& top, double& right, double& bottom)> selectionBounds;
+    std::function<qvSvgDocument*()> activeDocument;
+    std::function<bool()> sourceCodeWindowOpen;
+    std::function<void(std::unique_ptr<Command>)> submit;
+    std::function<void()> repaintCanvas;
+    std::function<void()> updateStatusText;
+    wxConfigBase* settingsStore = nullptr;
+};
+
 class ControlBarController {
 public:
     explicit ControlBarController(ControlBarWindow& window);
+    explicit ControlBarController(ControlBarWindowParts parts);
     ~ControlBarController();
 
     // Makes the bar above the canvas and docks it in the "ControlBar" pane.
@@ -56,6 +71,7 @@ public:
     void Update();
 
 private:
+    std::unique_ptr<ControlBarWindow> m_ownWindow;
     ControlBarWindow& m_window;
     ControlBar* m_bar = nullptr;
     std::shared_ptr<ControlBarHost> m_host;
