@@ -6,6 +6,7 @@
 
 #include "commands/EditorSelection.h"
 #include "commands/PixelAlignSelectionCommand.h"
+#include "commands/ToolIds.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -19,6 +20,11 @@
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {
+
+// The commands tell the tools apart by their own numbers, which the action
+// table's tool rows must carry.
+static_assert(kToolDirectSelection == kDirectSelectionToolId, "the direct-selection tool's id differs");
+static_assert(kToolPen == kPenToolId, "the pen tool's id differs");
 
 // The canvas reaches the window through this.
 class CanvasToolsController::CanvasSide : public CanvasHost {
