@@ -13,6 +13,7 @@
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
+#include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
@@ -83,6 +84,20 @@ ControlBarController::ControlBarController(ControlBarWindowParts parts)
 }
 
 ControlBarController::~ControlBarController() = default;
+
+wxWindow* ControlBarController::BarWindow() const { return m_bar; }
+
+void ControlBarController::SetWorkspace(bool explorer)
+{
+    if (m_bar)
+        m_bar->SetWorkspace(explorer);
+}
+
+void ControlBarController::InstallColourMenu()
+{
+    if (m_bar)
+        m_bar->SetColourMenu(MakeControlBarColourMenu());
+}
 
 ControlBar* ControlBarController::Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking)
 {

@@ -66,6 +66,13 @@ public:
     // Makes the bar above the canvas and docks it in the "ControlBar" pane.
     ControlBar* Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking);
     ControlBar* Bar() const { return m_bar; }
+    // The bar as a window; null before Build.
+    wxWindow* BarWindow() const;
+    // The bar shows the Explorer's controls or the Editor's; nothing
+    // without a bar.
+    void SetWorkspace(bool explorer);
+    // Gives the bar its colour menu.
+    void InstallColourMenu();
     // Pushes the selection's values (or, with none, the drawing options)
     // into the bar and refreshes it.
     void Update();

@@ -26,8 +26,6 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controlbar/ColourMenuForBar.h"
-#include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/ClipboardWatch.h"
@@ -192,11 +190,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         parts.updateStatusText = [this] { UpdateStatusText(); };
         parts.settingsStore = m_options.settingsStore;
         m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
-        ControlBar* bar = m_controlBarController->Build(this, m_canvas, m_aui);
-        SetCommandFocusPanes(bar, m_layers->ListWindow(), m_focus->StylesPane());
+        m_controlBarController->Build(this, m_canvas, m_aui);
+        SetCommandFocusPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
         UpdateControlBar();
-        if (bar)
-            bar->SetColourMenu(MakeControlBarColourMenu());
+        m_controlBarController->InstallColourMenu();
     }
     // The document commands reach the window through this; the default host
     // takes over when the window goes.
@@ -317,8 +314,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_preferences = std::make_unique<PreferencesController>(PreferencesController::Host{
         this,
         [this] {
-            if (ControlBar* bar = GetControlBar())
-                bar->SetWorkspace(IsExplorerShown());
+            if (m_controlBarController)
+                m_controlBarController->SetWorkspace(IsExplorerShown());
         },
         [this] {
             if (m_canvas)

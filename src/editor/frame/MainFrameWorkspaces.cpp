@@ -14,7 +14,6 @@
 #include <wx/toplevel.h>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfaceWindows.h"
@@ -54,8 +53,8 @@ void MainFrame::ApplyWorkspaceUi()
     const bool focusHidden = explorer ? (focus && m_canvas && IsInsideWindow(focus, m_canvas))
                                       : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
     m_menus->ApplyWorkspace(explorer);
-    if (ControlBar* bar = GetControlBar())
-        bar->SetWorkspace(explorer);
+    if (m_controlBarController)
+        m_controlBarController->SetWorkspace(explorer);
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
         m_explorerPreview->Clear();
