@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "commands/ToolIds.h"
 #include "commands/core/Command.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "common/paint/ColorText.h"
@@ -33,8 +34,6 @@ struct DrawingContext {
     int lineJoin = 0;
     bool newDrawingAsPath = true;
 };
-
-inline constexpr int kPenToolId = 6003;
 
 class AddElementCommand : public sw::Command {
 public:

@@ -9,13 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "commands/ToolIds.h"
 #include "geometry/PathEditor.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {
-
-// The main window's tool number of the direct-selection tool.
-inline constexpr int kDirectSelectionToolId = 6002;
 
 struct EditorSelection {
     // The selected elements, in layers-list row order.

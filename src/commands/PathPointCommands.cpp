@@ -104,7 +104,7 @@ void ModifyPathCommand::AfterRecordedUndo()
 {
     // The pen draws on from the path as it now stands.
     EditorHost& host = CurrentEditorHost();
-    if (m_firstSerial == 0 || host.ActiveToolId() != kPenToolIdForPaths)
+    if (m_firstSerial == 0 || host.ActiveToolId() != kPenToolId)
         return;
     qvSvgDocument* document = host.ActiveDocument();
     wxlunasvg::SVGElement* target =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/ElementTree.h"
+#include "commands/ToolIds.h"
 #include "commands/core/Command.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 
@@ -19,8 +20,6 @@ class SVGNode;
 namespace sw {
 
 class EditablePath;
-
-inline constexpr int kPenToolIdForPaths = 6003;
 
 // Whether deleting the marked points would leave the path without anchors.
 bool IsPathFullyMarked(const EditablePath* path);

@@ -13,6 +13,7 @@
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
+#include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
@@ -46,9 +47,57 @@ wxColour ControlBarWxColour(const Colour& c) { return wxColour(c.Red(), c.Green(
 
 }  // namespace
 
+namespace {
+
+class PartsControlBarWindow : public ControlBarWindow {
+public:
+    explicit PartsControlBarWindow(ControlBarWindowParts parts) : m_parts(std::move(parts)) {}
+    const std::vector<wxlunasvg::SVGElement*>& Selection() const override
+    {
+        m_selection = m_parts.selection();
+        return m_selection;
+    }
+    bool SelectionBounds(double& left, double& top, double& right, double& bottom) const override
+    {
+        return m_parts.selectionBounds(left, top, right, bottom);
+    }
+    qvSvgDocument* ActiveDocument() const override { return m_parts.activeDocument(); }
+    bool IsSourceCodeWindowOpen() const override { return m_parts.sourceCodeWindowOpen(); }
+    void SubmitCommand(std::unique_ptr<Command> command) override { m_parts.submit(std::move(command)); }
+    void RepaintCanvas() override { m_parts.repaintCanvas(); }
+    void UpdateStatusText() override { m_parts.updateStatusText(); }
+    wxConfigBase* SettingsStore() const override { return m_parts.settingsStore; }
+
+private:
+    ControlBarWindowParts m_parts;
+    // The editor selection as the bar last read it.
+    mutable std::vector<wxlunasvg::SVGElement*> m_selection;
+};
+
+}  // namespace
+
 ControlBarController::ControlBarController(ControlBarWindow& window) : m_window(window) {}
 
+ControlBarController::ControlBarController(ControlBarWindowParts parts)
+    : m_ownWindow(std::make_unique<PartsControlBarWindow>(std::move(parts))), m_window(*m_ownWindow)
+{
+}
+
 ControlBarController::~ControlBarController() = default;
+
+wxWindow* ControlBarController::BarWindow() const { return m_bar; }
+
+void ControlBarController::SetWorkspace(bool explorer)
+{
+    if (m_bar)
+        m_bar->SetWorkspace(explorer);
+}
+
+void ControlBarController::InstallColourMenu()
+{
+    if (m_bar)
+        m_bar->SetColourMenu(MakeControlBarColourMenu());
+}
 
 ControlBar* ControlBarController::Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking)
 {

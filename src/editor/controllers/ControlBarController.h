@@ -3,6 +3,7 @@
 // value events are the selection editing controller's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,19 +44,41 @@ public:
     virtual wxConfigBase* SettingsStore() const = 0;
 };
 
+// The window's side given as callbacks, for a window that keeps no
+// ControlBarWindow of its own.
+struct ControlBarWindowParts {
+    std::function<std::vector<wxlunasvg::SVGElement*>()> selection;
+    std::function<bool(double& left, double& top, double& right, double& bottom)> selectionBounds;
+    std::function<qvSvgDocument*()> activeDocument;
+    std::function<bool()> sourceCodeWindowOpen;
+    std::function<void(std::unique_ptr<Command>)> submit;
+    std::function<void()> repaintCanvas;
+    std::function<void()> updateStatusText;
+    wxConfigBase* settingsStore = nullptr;
+};
+
 class ControlBarController {
 public:
     explicit ControlBarController(ControlBarWindow& window);
+    explicit ControlBarController(ControlBarWindowParts parts);
     ~ControlBarController();
 
     // Makes the bar above the canvas and docks it in the "ControlBar" pane.
     ControlBar* Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking);
     ControlBar* Bar() const { return m_bar; }
+    // The bar as a window; null before Build.
+    wxWindow* BarWindow() const;
+    // The bar shows the Explorer's controls or the Editor's; nothing
+    // without a bar.
+    void SetWorkspace(bool explorer);
+    // Gives the bar its colour menu.
+    void InstallColourMenu();
     // Pushes the selection's values (or, with none, the drawing options)
     // into the bar and refreshes it.
     void Update();
 
 private:
+    std::unique_ptr<ControlBarWindow> m_ownWindow;
     ControlBarWindow& m_window;
     ControlBar* m_bar = nullptr;
     std::shared_ptr<ControlBarHost> m_host;

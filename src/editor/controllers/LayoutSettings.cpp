@@ -2,6 +2,9 @@
 
 #include <wx/config.h>
 
+#include "common/settings/Settings.h"
+#include "editor/actions/ActionIds.h"
+
 namespace sw {
 
 MainUiLayoutConfigAccess MainUiLayoutConfig(wxConfigBase* store)
@@ -22,6 +25,27 @@ MainUiLayoutConfigAccess MainUiLayoutConfig(wxConfigBase* store)
             store->DeleteEntry(wxString::FromUTF8(key), false);
     };
     return access;
+}
+
+SidePaneSettings CurrentSidePaneSettings()
+{
+    const Settings& settings = CurrentSettings();
+    return SidePaneSettings{settings.showColorPalettesPanel, settings.showPreviewPanel, settings.showLayersPanel};
+}
+
+bool IsSidePaneShownBySettings(int id)
+{
+    const SidePaneSettings panes = CurrentSidePaneSettings();
+    switch (id) {
+    case kCommandPreviewPanel:
+        return panes.showPreviewPanel;
+    case kCommandColorsPanel:
+        return panes.showColorPalettesPanel;
+    case kCommandLayersPanel:
+        return panes.showLayersPanel;
+    default:
+        return false;
+    }
 }
 
 }  // namespace sw

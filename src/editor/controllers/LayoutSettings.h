@@ -20,4 +20,15 @@ MainUiLayoutConfigAccess MainUiLayoutConfig(wxConfigBase* store);
 
 inline constexpr const char* kMainLayoutKey = "UI/perspective_v2";
 
+// The side panes the user's settings show, whatever a stored layout says.
+struct SidePaneSettings {
+    bool showColorPalettesPanel = true;
+    bool showPreviewPanel = true;
+    bool showLayersPanel = true;
+};
+SidePaneSettings CurrentSidePaneSettings();
+// The settings show the pane of the View menu's command `id`; false for any
+// other command.
+bool IsSidePaneShownBySettings(int id);
+
 }  // namespace sw

@@ -2,8 +2,8 @@
 
 #include <wx/event.h>
 
-#include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/LayoutSettings.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
@@ -44,19 +44,7 @@ bool ActionBinding::IsExplorerLayoutActive() const { return m_frame.IsExplorerLa
 
 bool ActionBinding::IsPaneShown(int id) const
 {
-    const Settings& settings = CurrentSettings();
-    switch (id) {
-    case kCommandPreviewPanel:
-        return settings.showPreviewPanel;
-    case kCommandColorsPanel:
-        return settings.showColorPalettesPanel;
-    case kCommandLayersPanel:
-        return settings.showLayersPanel;
-    case kCommandFocusMode:
-        return m_frame.IsFocusModeActive();
-    default:
-        return false;
-    }
+    return id == kCommandFocusMode ? m_frame.IsFocusModeActive() : IsSidePaneShownBySettings(id);
 }
 
 bool ActionBinding::CanUndo() const { return m_frame.SelectionEdit().IsUndoEnabled(); }

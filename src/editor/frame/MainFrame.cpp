@@ -2,6 +2,7 @@
 #include "editor/controllers/TopLevelWindows.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
 #include <wx/dcclient.h>
@@ -18,7 +19,6 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
-#include "common/settings/Settings.h"
 #include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
@@ -26,11 +26,13 @@
 #include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controlbar/ControlBar.h"
-#include "editor/panels/ColorsPanel.h"
-#include "editor/panels/ElementListPanel.h"
-#include "commands/history/CommandHistory.h"
+#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/LayersController.h"
+#include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/WindowEditorHost.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/ZoomBoxController.h"
@@ -55,155 +57,12 @@
 #include "ui/QuorvelDockArtProvider.h"
 #include "ui/ThemedItemControls.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 namespace sw {
-
-namespace {
-
-// The document commands reach the window through this; it lives as long as
-// the window and is replaced by the default host when the window goes.
-class MainFrameEditorHost : public EditorHost {
-public:
-    explicit MainFrameEditorHost(MainFrame* frame) : m_frame(frame) {}
-    qvSvgDocument* ActiveDocument() override { return m_frame->ActiveDocument(); }
-    void UpdateStatusText() override { m_frame->UpdateStatusText(); }
-    void UpdateTitle() override { m_frame->UpdateTitle(); }
-
-    // The layers list owns the selection and the locks.
-    bool HasLayersList() const override { return List() != nullptr; }
-    void PopulateLayers(wxlunasvg::Document* document) override
-    {
-        if (ElementListPanel* list = List())
-            list->Populate(document);
-    }
-    void ClearLayerSelection() override
-    {
-        if (ElementListPanel* list = List())
-            list->DeselectAll();
-    }
-    int SelectElementId(std::uint32_t serial) override { return List() ? List()->SelectElementId(serial) : -1; }
-    void SelectElementIds(const std::vector<std::uint32_t>& serials) override
-    {
-        if (ElementListPanel* list = List())
-            list->SelectElementIds(serials);
-    }
-    bool CollectSelection() override { return List() && List()->CollectSelection(); }
-    bool IsElementLocked(const wxlunasvg::SVGElement* element) const override
-    {
-        return List() && List()->IsElementLocked(element);
-    }
-    bool HasLockedDescendant(const wxlunasvg::SVGElement* element) const override
-    {
-        return List() && List()->HasLockedDescendant(element);
-    }
-    bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
-    {
-        return List() && List()->IsLockedForEditing(element);
-    }
-    void NoteChangedElements(const std::vector<std::uint32_t>& serials) override
-    {
-        if (ElementListPanel* list = List())
-            list->NoteChangedElements(serials);
-    }
-    int LayerRowCount() const override
-    {
-        const ElementListPanel* list = List();
-        return list ? static_cast<int>(std::min<std::size_t>(list->GetItemCount(), list->RowCount())) : 0;
-    }
-    wxlunasvg::SVGElement* LayerRowElement(int row) const override
-    {
-        const ElementListPanel* list = List();
-        return list && row >= 0 && row < list->RowCount() ? list->Row(row).element : nullptr;
-    }
-    bool IsLayerRowSelected(int row) const override
-    {
-        return row >= 0 && row < LayerRowCount() && List()->IsSelected(static_cast<std::size_t>(row));
-    }
-    void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
-    {
-        if (ElementListPanel* list = List())
-            list->SelectElements(elements);
-    }
-    bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& serials, std::string& error) override
-    {
-        ElementListPanel* list = List();
-        if (!list)
-            return EditorHost::SelectElementsByOrdinals(serials, error);
-        for (const std::uint32_t serial : serials) {
-            bool found = false;
-            for (int row = 0; row < list->RowCount() && !found; ++row)
-                found = list->Row(row).element->serial() == static_cast<int>(serial);
-            if (!found) {
-                error = "Element " + std::to_string(serial) + " has no row in the layers list.";
-                return false;
-            }
-        }
-        list->DeselectAll();
-        sw::ClearSelection();
-        list->SelectElementIds(serials);
-        list->NotifySelectionChanged();
-        return true;
-    }
-    void ClearSelection() override
-    {
-        sw::ClearSelection();
-        if (ElementListPanel* list = List())
-            list->DeselectAll();
-    }
-    void SetSelectedPathPoints(const std::vector<std::int64_t>& keys) override
-    {
-        GetEditorSelection().selectedPointKeys.assign(keys.begin(), keys.end());
-    }
-    void CancelTool() override
-    {
-        if (SvgCanvas* canvas = m_frame->GetCanvas())
-            if (Tool* tool = canvas->GetTool())
-                tool->Cancel();
-    }
-    void RefreshSelectionInfo() override { m_frame->RefreshSelectionInfo(); }
-    void UpdateControlBar() override { m_frame->UpdateControlBar(); }
-    void RefreshControlBar() override { m_frame->UpdateControlBar(); }
-    void RefreshDocumentViews() override
-    {
-        m_frame->RepaintCanvas();
-        m_frame->SourceWindow().Refresh();
-    }
-    void RepaintCanvas() override { m_frame->RepaintCanvas(); }
-    int ActiveToolId() const override { return m_frame->GetActiveToolId(); }
-    void SetPenWorkingPath(const EditablePath* path) override { m_frame->PenWorkingPathChanged(path); }
-    void ZoomToFit() override
-    {
-        m_frame->GetCanvas()->UpdateLayout(true);
-        m_frame->RepaintCanvas();
-    }
-    void UpdateVirtualSize() override { m_frame->GetCanvas()->UpdateVirtualSize(); }
-    void CenterOnPoint(double x, double y) override
-    {
-        m_frame->GetCanvas()->CenterOnPoint({static_cast<float>(x), static_cast<float>(y)});
-    }
-    float CanvasMargin() const override { return m_frame->GetCanvas()->GetMargin(); }
-    void SetCanvasMargin(float margin) override { m_frame->GetCanvas()->SetMargin(margin); }
-    int CanvasZoom() const override { return static_cast<int>(m_frame->GetCanvas()->GetZoom()); }
-    void CanvasScrollPosition(int& x, int& y) const override { m_frame->GetCanvas()->GetViewStart(&x, &y); }
-    // Through the installed document services, which tests script.
-    int qvMessageBox(const std::string& message, const std::string& caption, long style) override
-    {
-        return swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(message), style,
-                                                           wxString::FromUTF8(caption), {});
-    }
-
-private:
-    ElementListPanel* List() const { return m_frame->GetLayersList(); }
-
-    MainFrame* m_frame;
-};
-
-}  // namespace
 
 namespace {
 
@@ -245,6 +104,51 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             return document ? document->GetElementModel() : nullptr;
         }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
+    m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{
+        this, [this]() -> wxWindow* { return m_canvas; }, [this] { return IsExplorerShown(); },
+        [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); },
+        [this] { return ActiveDocument(); }});
+    {
+        LayersController::Host host;
+        host.window = this;
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.canvas = [this] { return m_canvas; };
+        host.toolPalette = [this]() -> wxWindow* { return GetToolPalette(); };
+        host.activeToolId = [this] { return GetActiveToolId(); };
+        host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+        host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+        host.repaintCanvas = [this] { RepaintCanvas(); };
+        host.returnFocusAfterPanelClick = [this](wxWindow* panel) { ReturnCanvasFocusAfterPanelClick(panel); };
+        host.controlBar = [this] { return GetControlBar(); };
+        host.darkAppearance = m_options.darkAppearance;
+        m_layers = std::make_unique<LayersController>(std::move(host));
+    }
+    {
+        CanvasToolsController::Host host;
+        host.window = this;
+        host.workspaceState = m_workspaceState;
+        host.layers = m_layers.get();
+        host.canvas = [this] { return m_canvas; };
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.toolPalette = [this] { return GetToolPalette(); };
+        host.pathTools = [this] { return m_pathTools.get(); };
+        host.explorerShown = [this] { return IsExplorerShown(); };
+        host.documentOperationRunning = [this] { return m_documents->IsDocumentOperationRunning(); };
+        host.menuReplacements = [this] { return WorkspaceMenuReplacements(); };
+        host.canToggleWorkspacePanes = [this] { return CanToggleWorkspacePanes(); };
+        host.workspacePanesHidden = [this] { return IsFocusModeActive(); };
+        host.hideWorkspacePanes = [this] { HideWorkspacePanes(); };
+        host.restoreWorkspacePanes = [this] { RestoreWorkspacePanes(); };
+        host.stylesPane = [this] { return m_focus->StylesPane(); };
+        host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+        host.updateStatusText = [this] { UpdateStatusText(); };
+        host.updateTitle = [this] { UpdateTitle(); };
+        host.setStatusMessage = [this](const wxString& text) {
+            if (GetStatusBar())
+                SetStatusText(text, 0);
+        };
+        m_tools = std::make_unique<CanvasToolsController>(std::move(host));
+    }
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
     MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
@@ -276,10 +180,45 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_menus->ApplyAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
     BuildPanes();
-    BuildToolPalette();
-    BuildControlBar();
-    InstallControlBarColourMenu();
-    InstallEditorHost(std::make_unique<MainFrameEditorHost>(this));
+    // The layout that "restore the interface" brings back includes the
+    // palette.
+    if (m_toolPalette->Build()) {
+        m_defaultLayout = m_aui.SavePerspective();
+        m_aui.Update();
+    }
+    {
+        ControlBarWindowParts parts;
+        parts.selection = [this] { return GetSelection(); };
+        parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
+            return SelectionBounds(left, top, right, bottom);
+        };
+        parts.activeDocument = [this] { return ActiveDocument(); };
+        parts.sourceCodeWindowOpen = [this] { return GetSourceCodeWindow() != nullptr; };
+        parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+        parts.repaintCanvas = [this] { RepaintCanvas(); };
+        parts.updateStatusText = [this] { UpdateStatusText(); };
+        parts.settingsStore = m_options.settingsStore;
+        m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
+        m_controlBarController->Build(this, m_canvas, m_aui);
+        SetCommandFocusPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
+        UpdateControlBar();
+        m_controlBarController->InstallColourMenu();
+    }
+    // The document commands reach the window through this; the default host
+    // takes over when the window goes.
+    WindowEditorHostParts editorHost;
+    editorHost.layers = m_layers.get();
+    editorHost.activeDocument = [this] { return ActiveDocument(); };
+    editorHost.canvas = [this] { return m_canvas; };
+    editorHost.activeToolId = [this] { return GetActiveToolId(); };
+    editorHost.updateStatusText = [this] { UpdateStatusText(); };
+    editorHost.updateTitle = [this] { UpdateTitle(); };
+    editorHost.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+    editorHost.updateControlBar = [this] { UpdateControlBar(); };
+    editorHost.repaintCanvas = [this] { RepaintCanvas(); };
+    editorHost.refreshSourceWindow = [this] { m_sourceWindow->Refresh(); };
+    editorHost.penWorkingPathChanged = [this](const EditablePath* path) { m_pathTools->PenWorkingPathChanged(path); };
+    InstallEditorHost(MakeWindowEditorHost(std::move(editorHost)));
     // Dialogs, message boxes, themed controls and helpers of the lower
     // layers find the window, its palette and its canvas's pop-up here.
     SetInterfaceMainWindow(this);
@@ -304,24 +243,45 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_zoomBox = std::make_unique<ZoomBoxController>(
         *GetStatusBar(),
         ZoomBoxController::Host{[this] { return m_canvas; },
-                                [this](const wxString& text) { return m_zoomTools->ApplyZoomText(text); },
+                                [this](const wxString& text) { return m_tools->Zoom().ApplyZoomText(text); },
                                 [this](const wxString& text) { SetStatusText(text, 0); }});
     ApplyInterfaceTheme();
     RestoreLayout();
     Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
-        QueueCanvasFocusAtRest();
+        m_focus->QueueAtRest();
         event.Skip();
     });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         if (event.GetActive())
-            QueueCanvasFocusAtRest();
+            m_focus->QueueAtRest();
         event.Skip();
     });
     m_documents->Bind();
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     BindToolsEvents();
-    BindPathToolsEvents();
+    {
+        PathToolsController::Host host;
+        host.window = this;
+        host.settingsStore = m_options.settingsStore;
+        host.layers = m_layers.get();
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.canvas = [this] { return m_canvas; };
+        host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+        host.controlBar = [this] { return GetControlBar(); };
+        host.activeToolId = [this] { return GetActiveToolId(); };
+        host.explorerShown = [this] { return IsExplorerShown(); };
+        host.bridgeDispatchRunning = [this] { return m_guardedDispatchDepth != 0; };
+        host.updateStatusText = [this] { UpdateStatusText(); };
+        host.updateTitle = [this] { UpdateTitle(); };
+        host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+        host.setStatusMessage = [this](const wxString& text) {
+            if (GetStatusBar())
+                SetStatusText(text, 0);
+        };
+        m_pathTools = std::make_unique<PathToolsController>(std::move(host));
+        m_pathTools->Bind();
+    }
     BindCommandTable();
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
@@ -363,8 +323,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_preferences = std::make_unique<PreferencesController>(PreferencesController::Host{
         this,
         [this] {
-            if (m_controlBar)
-                m_controlBar->SetWorkspace(IsExplorerShown());
+            if (m_controlBarController)
+                m_controlBarController->SetWorkspace(IsExplorerShown());
         },
         [this] {
             if (m_canvas)
@@ -481,7 +441,7 @@ void MainFrame::BuildPanes()
     m_aui.AddPane(m_book, wxAuiPaneInfo().Name(wxS("Canvas")).CenterPane());
 
     const int m = ScaleForDpi(230);
-    const Settings& settings = CurrentSettings();
+    const SidePaneSettings settings = CurrentSidePaneSettings();
     const struct {
         const char* name;
         wxString caption;
@@ -502,17 +462,17 @@ void MainFrame::BuildPanes()
     for (const auto& pane : panes) {
         wxWindow* panel = nullptr;
         if (std::string_view(pane.name) == "Layers") {
-            panel = CreateLayersList();
+            panel = m_layers->CreateList();
         } else if (std::string_view(pane.name) == "ColorPalettes") {
-            panel = CreateColorsPanel();
+            panel = m_layers->CreateColours();
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
         }
         wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
-        if (panel == m_colorsPanel) {
+        if (panel && panel == m_layers->ColoursWindow()) {
             // The colour field needs room to be pointed into.
-            const int height = m_colorsPanel->UsableHeight();
+            const int height = m_layers->ColoursUsableHeight();
             best.y = std::max(best.y, height);
             floating.y = std::max(floating.y, height);
         }
@@ -542,12 +502,12 @@ void MainFrame::RestoreLayout()
         m_paneLayout->LoadStored();
     // A layout stored before the colour pane had its usable height would
     // bring back a sliver of a colour field.
-    if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_colorsPanel) {
-        const int height = m_colorsPanel->UsableHeight();
+    if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_layers->ColoursWindow()) {
+        const int height = m_layers->ColoursUsableHeight();
         colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, height)));
     }
     // The settings decide what is shown, whatever the layout says.
-    const Settings& settings = CurrentSettings();
+    const SidePaneSettings settings = CurrentSidePaneSettings();
     const struct {
         const char* name;
         wxString caption;
@@ -569,7 +529,7 @@ void MainFrame::OnFirstShow(wxShowEvent& event)
         m_shownOnce = true;
         m_aui.Update();
         m_documents->RetryPendingViewport();
-        QueueCanvasFocusAtRest();
+        m_focus->QueueAtRest();
     }
     event.Skip();
 }
@@ -596,10 +556,7 @@ void MainFrame::MakeDocumentController()
     host.updateControlBar = [this] { UpdateControlBar(); };
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
-    host.clearLayers = [this] {
-        if (m_layersList)
-            m_layersList->Clear();
-    };
+    host.clearLayers = [this] { m_layers->Clear(); };
     host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
     host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
@@ -607,7 +564,9 @@ void MainFrame::MakeDocumentController()
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
     host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
-    host.reportError = [this](const wxString& message, const wxString& caption) { ReportError(message, caption); };
+    host.reportError = [](const wxString& message, const wxString& caption) {
+        swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
+    };
     m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
 }
 
@@ -643,11 +602,6 @@ qvSvgDocument* MainFrame::ActiveDocument() const
     return m_canvas && m_canvas->HasDocument() ? m_canvas->GetDocument() : nullptr;
 }
 
-void MainFrame::ReportError(const wxString& message, const wxString& caption)
-{
-    swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
-}
-
 void MainFrame::UpdateStatusText()
 {
     if (!GetStatusBar())
@@ -664,36 +618,11 @@ void MainFrame::UpdateStatusText()
     SetStatusText(texts.message, 0);
 }
 
-bool MainFrame::SelectionBounds(double& left, double& top, double& right, double& bottom) const
-{
-    bool any = false;
-    left = top = right = bottom = 0;
-    for (wxlunasvg::SVGElement* element : GetSelection()) {
-        const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
-        if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
-            !std::isfinite(box.h))
-            continue;
-        if (!any) {
-            left = box.x, top = box.y, right = box.x + box.w, bottom = box.y + box.h;
-            any = true;
-        } else {
-            left = std::min<double>(left, box.x), top = std::min<double>(top, box.y);
-            right = std::max<double>(right, box.x + box.w), bottom = std::max<double>(bottom, box.y + box.h);
-        }
-    }
-    return any;
-}
-
 void MainFrame::RefreshSelectionInfo()
 {
     RefreshEmbeddedStylesMenu();
     UpdateControlBar();
-    if (m_colorsPanel) {
-        qvSvgDocument* document = ActiveDocument();
-        m_colorsPanel->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
-                                                 document ? GetSelectedElements()
-                                                          : std::vector<wxlunasvg::Element>());
-    }
+    m_layers->SynchroniseColours();
 }
 
 void MainFrame::UpdateTitle()

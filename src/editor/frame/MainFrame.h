@@ -19,7 +19,14 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "editor/controllers/CanvasFocusController.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/LayersController.h"
+#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/CentralWorkspace.h"
 #include "editor/actions/ActionIds.h"
@@ -49,8 +56,6 @@ class ColorsPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 class CommandHistory;
-class MainFrameCanvasHost;
-class MainFrameZoomToolHost;
 class ZoomToolController;
 struct floatPoint;
 class ActionBinding;
@@ -58,13 +63,11 @@ class SourceWindowController;
 class ToolPaletteController;
 class ControlBar;
 class ControlBarController;
-class MainFrameControlBarWindow;
 class Command;
 class RecoveryController;
 class WorkspaceController;
 class DocumentController;
 class SelectionEditController;
-class MainFrameSelectionEditHost;
 class StylesPanelInterface;
 class PaneCommandController;
 class WindowCloseController;
@@ -136,23 +139,24 @@ public:
 
     // The selected elements of the editor selection, which the layers list
     // publishes, in its row order.
-    std::vector<wxlunasvg::SVGElement*> GetSelection() const;
+    std::vector<wxlunasvg::SVGElement*> GetSelection() const { return m_layers->Selection(); }
     void RefreshSelectionInfo();
     // The layers list (docked as "Layers"); it lives as long as the window.
-    ElementListPanel* GetLayersList() const { return m_layersList; }
+    ElementListPanel* GetLayersList() const { return m_layers->List(); }
     // The Styles panel; null when the application installed none.
     StylesPanelInterface* StylesPanel() const { return m_stylesPanel; }
     bool IsDarkAppearance() const { return m_options.darkAppearance; }
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
-    bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
+    bool SelectionBounds(double& left, double& top, double& right, double& bottom) const
+    {
+        return m_layers->SelectionBounds(left, top, right, bottom);
+    }
 
 
     // --- menus: the bar, its workspace variants, the window's keys and the
     // recent files belong to WorkspaceMenus ---
-    void ApplyWorkspaceMenuContext(bool explorer) { m_menus->ApplyWorkspace(explorer); }
-    void ApplyWorkspaceAccelerators(bool explorer) { m_menus->ApplyAccelerators(explorer); }
-    // The entries the last ApplyWorkspaceAccelerators installed.
+    // The entries the menus last installed for the workspace.
     const std::vector<wxAcceleratorEntry>& WorkspaceAccelerators() const { return m_menus->Accelerators(); }
     qvFriendlyFileHistory& FileHistory() { return m_menus->FileHistory(); }
     // Puts a file at the top of the recent files and stores the list.
@@ -169,7 +173,6 @@ public:
     void SwitchToExplorerWorkspace();
     bool IsExplorerShown() const;
     bool IsExplorerLayoutActive() const { return m_paneLayout->IsExplorerLayoutActive(); }
-    bool AreExplorerCommandsDisabled() const { return m_explorerCommandsDisabled; }
     const std::shared_ptr<detail::CentralWorkspaceTransitionState>& CentralWorkspaceState() const
     {
         return m_workspaceState;
@@ -182,11 +185,7 @@ public:
     // After a click in the layers list or the styles panel the keyboard
     // focus goes back to the canvas once the click is over, unless the user
     // has moved on.
-    void ReturnCanvasFocusAfterPanelClick(wxWindow* panel);
-    // The canvas takes the keyboard once the window is first shown, a menu
-    // closed or the window became active again (a dialog closed), unless a
-    // text field holds it; so keys reach the canvas without a click first.
-    void QueueCanvasFocusAtRest();
+    void ReturnCanvasFocusAfterPanelClick(wxWindow* panel) { m_focus->ReturnAfterPanelClick(panel); }
     // The Explorer's previewed file and the preview pane's pictures.
     ExplorerPreviewController& ExplorerPreview() { return *m_explorerPreview; }
     wxAuiManager& DockingManager() { return m_aui; }
@@ -211,8 +210,6 @@ public:
     static const std::vector<CommandEntry>& CommandTable();
     // The row serving `id` for `kind`; null when the table has none.
     static const CommandEntry* FindCommandEntry(wxEventType kind, int id);
-    // Enabled exactly while the canvas holds a loaded document.
-    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     // The window was resized: the zoom box follows its field and the canvas
     // is centred again once the layout settled (Auto Center Canvas).
     void OnSize(wxSizeEvent& event);
@@ -248,7 +245,10 @@ public:
     void BringDocumentWindowForward();
     // The panes whose focus a canvas command hands back to the canvas; they
     // join as the control bar, layers list and styles panel are built.
-    void SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
+    void SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel)
+    {
+        m_focus->SetPanes(controlBar, layersList, stylesPanel);
+    }
 
     // The source code window (F3).
     SourceCodeDialog* GetSourceCodeWindow() const;
@@ -264,13 +264,8 @@ private:
     void MakeDocumentController();
     void OnCharHook(wxKeyEvent& event);
 
-    // The layers list (MainFrameLayers.cpp).
-    ElementListPanel* CreateLayersList();
-    void OnElementListSelectionChanged(wxCommandEvent& event);
-    ElementListPanel* m_layersList = nullptr;
-    // The "Colors" tab of the colour pane.
-    ColorsPanel* CreateColorsPanel();
-    ColorsPanel* m_colorsPanel = nullptr;
+    // The layers list and the colour pane.
+    std::unique_ptr<LayersController> m_layers;
     // The Styles panel, when the application installed one.
     StylesPanelInterface* m_stylesPanel = nullptr;
 
@@ -283,7 +278,6 @@ private:
     void ApplyInterfaceTheme();
     void BindCommandTable();
     void OnFirstShow(wxShowEvent& event);
-    void ReportError(const wxString& message, const wxString& caption);
     void TearDownWorkspaces();
     void SyncWorkspacePage();
     void ApplyWorkspaceUi();
@@ -296,121 +290,102 @@ public:
 private:
     std::unique_ptr<ExplorerMenuController> m_explorerMenus;
 
-    // --- canvas tools: tool commands, zoom area, pixel align, undo and redo,
-    // and the timer that lets info messages expire (MainFrameTools.cpp) ---
+    // --- canvas tools: the history, tool commands, zoom and the insertion
+    // gate run in CanvasToolsController; the grid and the timer that lets
+    // info messages expire stay here (MainFrameTools.cpp) ---
 public:
     void BindToolsEvents();
-    int GetActiveToolId() const { return m_activeToolId; }
+    int GetActiveToolId() const { return m_tools->ActiveToolId(); }
     // The canvas or layers list that last had the user's attention; null
     // when neither has or it is gone.
-    wxWindow* GetFocusedEditingView() const { return m_focusedEditingView.get(); }
+    wxWindow* GetFocusedEditingView() const { return m_tools->FocusedEditingView(); }
     // Marks the tool as active: ends a zoom-area mode for any other tool,
     // turns the palette's buttons, and when the Path Editor is left cancels
     // its operation and refreshes the selection summary.
-    void SetActiveToolId(int id);
+    void SetActiveToolId(int id) { m_tools->SetActiveToolId(id); }
     // The zoom tool (Num /): remembers the tool before it and arms the
     // canvas's zoom rectangle; RestorePreviousTool goes back to that tool.
-    void ActivateZoomTool();
-    void RestorePreviousTool();
+    void ActivateZoomTool() { m_tools->Zoom().ActivateZoomTool(); }
+    void RestorePreviousTool() { m_tools->Zoom().RestorePreviousTool(); }
     // Clamped to the zoom steps (1 for a value that is not a number), kept
     // in place at the anchor (document units) or at the view centre.
-    void SetCanvasZoom(float zoom, const floatPoint* anchor = nullptr);
+    void SetCanvasZoom(float zoom, const floatPoint* anchor = nullptr) { m_tools->Zoom().SetCanvasZoom(zoom, anchor); }
     // Set Zoom Level (Num *): asks until the text is a zoom or cancelled.
-    void ShowZoomLevelDialog();
+    void ShowZoomLevelDialog() { m_tools->Zoom().ShowZoomLevelDialog(); }
     // Fits first when asked, then centres the document.
-    void CenterCanvas(bool fit);
-    ZoomToolController& ZoomTools() { return *m_zoomTools; }
+    void CenterCanvas(bool fit) { m_tools->Zoom().CenterCanvas(fit); }
+    ZoomToolController& ZoomTools() { return m_tools->Zoom(); }
     // After a selection gesture: the styles panel re-evaluates which style
     // actions are available, once per turn of the event loop however often
     // this is called before it.
-    void QueueStylesAvailabilityRefresh();
-    int StylesAvailabilityRefreshCount() const { return m_stylesRefreshes; }
+    void QueueStylesAvailabilityRefresh() { m_tools->QueueStylesAvailabilityRefresh(); }
+    int StylesAvailabilityRefreshCount() const { return m_tools->StylesAvailabilityRefreshCount(); }
     // The insertion gate: new artwork may go into the open document now
     // (a document with elements in the Editor, no document operation or
     // modal dialog, the active entry of its sprite).
-    bool CanInsertIntoEditor() const;
+    bool CanInsertIntoEditor() const { return m_tools->CanInsertIntoEditor(); }
     // Empty when the gate is shut; otherwise a check that later answers
     // whether the insertion may still go into the same document: false once
     // the window went, the workspaces were switched, the document was
     // replaced or reloaded, a modal dialog is up or its sprite changed.
-    std::function<bool()> CaptureEditorInsertionGuard();
+    std::function<bool()> CaptureEditorInsertionGuard() { return m_tools->CaptureEditorInsertionGuard(); }
     // Selects the elements with these serials in the layers list; false with
     // the reason in `message` (selection untouched) when the list is missing
     // or a serial has no row.
-    bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr);
+    bool SelectElementsByOrdinals(const std::vector<int>& ordinals, wxString* message = nullptr)
+    {
+        return m_layers->SelectByOrdinals(ordinals, message);
+    }
     // The zoom box in the status bar.
     qvThemedComboBox* GetZoomChoice() const;
-    CommandHistory& GetCommandHistory();
+    CommandHistory& GetCommandHistory() { return m_tools->History(); }
 
 private:
-    void OnToolCommand(wxCommandEvent& event);
-    void OnPixelAlignCommand(wxCommandEvent& event);
-    // Shared pointers, so that the window's destructor (elsewhere) needs
-    // neither type complete.
-    std::shared_ptr<CommandHistory> m_history;
-    std::shared_ptr<MainFrameCanvasHost> m_canvasHost;
-    int m_activeToolId = kToolSelection;
-    std::shared_ptr<MainFrameZoomToolHost> m_zoomToolHost;
-    std::shared_ptr<ZoomToolController> m_zoomTools;
-    bool m_stylesRefreshPending = false;
-    int m_stylesRefreshes = 0;
-    wxWeakRef<wxWindow> m_focusedEditingView;
-    friend class MainFrameCanvasHost;
-    friend class MainFrameZoomToolHost;
+    std::unique_ptr<CanvasToolsController> m_tools;
     // --- end of canvas tools ---
 
     // --- tool palette: the vertical palette docked in the "ToolBar" pane,
-    // made by ToolPaletteController (MainFrameToolPalette.cpp) ---
+    // made by ToolPaletteController ---
 public:
-    void BuildToolPalette();
-    wxAuiToolBar* GetToolPalette() const;
-    // Gives the control bar its colour menu.
-    void InstallControlBarColourMenu();
+    wxAuiToolBar* GetToolPalette() const { return m_toolPalette->Palette(); }
 
 private:
     std::unique_ptr<ToolPaletteController> m_toolPalette;
     // --- end of tool palette ---
 
     // --- control bar: built, filled and listened to by ControlBarController
-    // (MainFrameControlBar.cpp) ---
+    // ---
 public:
-    void BuildControlBar();
-    ControlBar* GetControlBar() const { return m_controlBar; }
+    ControlBar* GetControlBar() const { return m_controlBarController ? m_controlBarController->Bar() : nullptr; }
     // Pushes the selection's values (or, with none, the drawing options)
     // into the bar and refreshes it.
-    void UpdateControlBar();
+    void UpdateControlBar()
+    {
+        if (m_controlBarController)
+            m_controlBarController->Update();
+    }
 
 private:
-    ControlBar* m_controlBar = nullptr;
-    std::shared_ptr<MainFrameControlBarWindow> m_controlBarWindow;
-    std::shared_ptr<ControlBarController> m_controlBarController;
+    std::unique_ptr<ControlBarController> m_controlBarController;
     // --- end of control bar ---
-    // --- path tools: the pen's hooks and joining endpoints
-    // (MainFramePathTools.cpp) ---
+    // --- path tools: the pen's hooks, joining endpoints and the selection
+    // edits (PathToolsController) ---
 public:
-    void BindPathToolsEvents();
     // Ends the pen's path in progress when the pen is the current tool.
-    void FinishPenPath();
-    // An undo of one of the pen's steps: the pen goes on from `path` (none:
-    // the path is gone).
-    void PenWorkingPathChanged(const EditablePath* path);
+    void FinishPenPath() { m_pathTools->FinishPenPath(); }
     // Connect Selected Points may run: the direct-selection tool, no
     // capture, a document, two selected endpoints that can be joined.
-    bool CanConnectSelectedPoints();
-    void OnPathConnectSelectedPoints(wxCommandEvent& event);
+    bool CanConnectSelectedPoints() { return m_pathTools->CanConnectSelectedPoints(); }
     // Paint, stroke, fill rule, undo and redo, duplicate, delete, rename and
     // select all on the selection (SelectionEditController).
-    SelectionEditController& SelectionEdit() { return *m_selectionEdit; }
+    SelectionEditController& SelectionEdit() { return m_pathTools->SelectionEdit(); }
     // The bridge's undo and redo of the main window's history: false with
     // the reason when there is nothing to undo or redo.
     bool UndoFromMcp(wxString* message = nullptr);
     bool RedoFromMcp(wxString* message = nullptr);
-    // A command sent through ProcessCommandEventSafely (the bridge) runs.
-    bool IsBridgeDispatchRunning() const { return m_guardedDispatchDepth != 0; }
 
 private:
-    std::shared_ptr<MainFrameSelectionEditHost> m_selectionEditHost;
-    std::shared_ptr<SelectionEditController> m_selectionEdit;
+    std::unique_ptr<PathToolsController> m_pathTools;
     // --- end of path tools ---
 
 
@@ -421,7 +396,6 @@ private:
     int m_screenPpi = 96;
     bool m_resolutionChanged = false;
     bool m_shownOnce = false;
-    bool m_canvasFocusAtRestQueued = false;
     std::unique_ptr<ZoomBoxController> m_zoomBox;
     wxString m_defaultLayout;
 
@@ -443,9 +417,7 @@ private:
     std::unique_ptr<ActionBinding> m_actions;
     int m_guardedDispatchDepth = 0;
     std::shared_ptr<FrameSpriteRules> m_spriteRules;
-    wxWeakRef<wxWindow> m_controlBarPane;
-    wxWeakRef<wxWindow> m_layersListPane;
-    wxWeakRef<wxWindow> m_stylesPane;
+    std::unique_ptr<CanvasFocusController> m_focus;
 
     std::unique_ptr<RecoveryController> m_recovery;
 

@@ -13,25 +13,21 @@
 
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
-#include "editor/frame/CanvasCommandFocus.h"
+#include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "ui/InterfaceWindows.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {
-
-void MainFrame::SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel)
-{
-    m_controlBarPane = controlBar;
-    m_layersListPane = layersList;
-    m_stylesPane = stylesPanel;
-}
 
 bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
 {
@@ -161,8 +157,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
                 break;
         }
     }
-    const CanvasCommandFocusTargets targets{this, m_canvas, m_controlBarPane.get(), m_layersListPane.get(),
-                                            m_stylesPane.get()};
+    const CanvasCommandFocusTargets targets = m_focus->Targets();
     if (prepare && (IsExplorerShown() || IsInteractionBlocked(true) || !targets.IsFocusInCommandArea(focus) ||
                     !wxTheApp || !wxTheApp->IsActive() || !ActiveDocument()))
         prepare = false;
@@ -170,8 +165,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     wxWeakRef<MainFrame> self(this);
     const bool handled = wxFrame::ProcessEvent(event);
     if (handled && self && prepare) {
-        QueueCanvasCommandFocus(CanvasCommandFocusTargets{this, m_canvas, m_controlBarPane.get(),
-                                                          m_layersListPane.get(), m_stylesPane.get()},
+        QueueCanvasCommandFocus(m_focus->Targets(),
                                 [self, document] {
                                     return self && self->m_canvas && self->m_guardedDispatchDepth == 0 &&
                                            !self->IsExplorerShown() && !self->IsInteractionBlocked(false) &&
@@ -249,14 +243,14 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             // Edit.
             command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
-            command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.OnPixelAlignCommand(e); }),
+            command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.m_tools->OnPixelAlignCommand(e); }),
             // Tools and zoom.
-            command(kToolSelection, kToolText, [](MainFrame& f, Menu& e) { f.OnToolCommand(e); }),
+            command(kToolSelection, kToolText, [](MainFrame& f, Menu& e) { f.m_tools->OnToolCommand(e); }),
             command(kToolZoom, kToolZoom, [](MainFrame& f, Menu&) { f.ActivateZoomTool(); }),
-            command(kCommandZoomIn, kCommandZoomIn, [](MainFrame& f, Menu&) { f.m_zoomTools->StepZoom(+1); }),
-            command(kCommandZoomOut, kCommandZoomOut, [](MainFrame& f, Menu&) { f.m_zoomTools->StepZoom(-1); }),
+            command(kCommandZoomIn, kCommandZoomIn, [](MainFrame& f, Menu&) { f.m_tools->Zoom().StepZoom(+1); }),
+            command(kCommandZoomOut, kCommandZoomOut, [](MainFrame& f, Menu&) { f.m_tools->Zoom().StepZoom(-1); }),
             command(kCommandCenterCanvas, kCommandCenterCanvas, [](MainFrame& f, Menu&) { f.CenterCanvas(true); }),
-            command(kCommandAutoCenter, kCommandAutoCenter, [](MainFrame& f, Menu&) { f.m_zoomTools->ToggleAutoCenter(); }),
+            command(kCommandAutoCenter, kCommandAutoCenter, [](MainFrame& f, Menu&) { f.m_tools->Zoom().ToggleAutoCenter(); }),
             command(kCommandSetZoomLevel, kCommandSetZoomLevel, [](MainFrame& f, Menu&) { f.ShowZoomLevelDialog(); }),
             // View.
             command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.Workspaces().OnCommand(e); }),
@@ -277,7 +271,7 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             updater(kCommandAutoCenter, kCommandAutoCenter,
                     [](MainFrame& f, Update& e) {
                         e.Enable(true);
-                        e.Check(f.m_zoomTools->IsAutoCenterOn());
+                        e.Check(f.m_tools->Zoom().IsAutoCenterOn());
                     }),
             updater(kCommandElementLibrary, kCommandAddFromLibrary,
                     [](MainFrame& f, Update& e) {
@@ -285,7 +279,12 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
                     }),
         };
         for (const auto& [first, last] : kNeedsDocumentRanges)
-            rows.push_back(updater(first, last, [](MainFrame& f, Update& e) { f.OnUpdateNeedsDocument(e); }));
+            rows.push_back(updater(first, last, [](MainFrame& f, Update& e) {
+                // Enabled exactly while the canvas holds a loaded document;
+                // a tool's check mark still follows the tool in use.
+                ApplyRowRules(f, e);
+                e.Enable(f.ActiveDocument() != nullptr);
+            }));
         // Every other ruled command of the action table; the filter answers
         // the panes and Preferences before any handler sees them.
         for (const EditorAction& action : EditorActions()) {
@@ -332,16 +331,9 @@ void MainFrame::OnSize(wxSizeEvent& event)
 {
     if (m_zoomBox)
         m_zoomBox->Position();
-    if (m_zoomTools)
-        m_zoomTools->ScheduleAutoCenterAfterLayout();
+    if (m_tools)
+        m_tools->Zoom().ScheduleAutoCenterAfterLayout();
     event.Skip();
-}
-
-void MainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event)
-{
-    // A tool's check mark still follows the tool in use.
-    ApplyRowRules(*this, event);
-    event.Enable(ActiveDocument() != nullptr);
 }
 
 void MainFrame::ApplyActionRules(wxUpdateUIEvent& event)
@@ -365,6 +357,18 @@ bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& even
         }
     } restore{self};
     return frame->ProcessEvent(event);
+}
+
+bool MainFrame::UndoFromMcp(wxString* message)
+{
+    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
+    return (frame ? frame : this)->m_pathTools->SelectionEdit().UndoFromMcp(message);
+}
+
+bool MainFrame::RedoFromMcp(wxString* message)
+{
+    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
+    return (frame ? frame : this)->m_pathTools->SelectionEdit().RedoFromMcp(message);
 }
 
 void MainFrame::BringDocumentWindowForward()

@@ -8,6 +8,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/HelpCommands.h"
 #include "editor/controllers/MainWindowTimer.h"
@@ -55,7 +56,7 @@ void MainFrame::BuildWindowCommands()
     m_paneLayout->SetSourceWindow([this] { return m_sourceWindow->PlainWindow(); });
     m_paneLayout->SetFocusModeChanged([this] {
         UpdateControlBar();
-        if (m_zoomTools && m_zoomTools->IsAutoCenterOn())
+        if (m_tools && m_tools->Zoom().IsAutoCenterOn())
             CenterCanvas(true);
     });
 

@@ -3,7 +3,7 @@
 // and the window's teardown.
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/panels/ElementListPanel.h"
+#include "editor/controllers/LayersController.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,12 +14,8 @@
 #include <wx/toplevel.h>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controlbar/ControlBar.h"
-#include "editor/frame/CanvasCommandFocus.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/model/StructureElements.h"
-#include "svg/model/wxlunasvg.h"
 #include "ui/InterfaceWindows.h"
 
 namespace sw {
@@ -47,8 +43,7 @@ void MainFrame::SyncWorkspacePage()
     if (m_paneLayout->ApplyWorkspace(explorer, m_paneLayout->BeforeFocusMode()) && m_shownOnce)
         m_aui.Update();
     ApplyWorkspaceUi();
-    if (m_layersList)
-        m_layersList->SetSuspended(explorer);
+    m_layers->SetSuspended(explorer);
 }
 
 void MainFrame::ApplyWorkspaceUi()
@@ -57,9 +52,9 @@ void MainFrame::ApplyWorkspaceUi()
     wxWindow* focus = wxWindow::FindFocus();
     const bool focusHidden = explorer ? (focus && m_canvas && IsInsideWindow(focus, m_canvas))
                                       : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
-    ApplyWorkspaceMenuContext(explorer);
-    if (m_controlBar)
-        m_controlBar->SetWorkspace(explorer);
+    m_menus->ApplyWorkspace(explorer);
+    if (m_controlBarController)
+        m_controlBarController->SetWorkspace(explorer);
     m_explorerCommandsDisabled = explorer;
     if (!explorer) {
         m_explorerPreview->Clear();
@@ -90,62 +85,6 @@ void MainFrame::ShowEditorIfDocumentOpen()
     Layout();
     RepaintCanvas();
     Update();
-}
-
-void MainFrame::QueueCanvasFocusAtRest()
-{
-    if (m_canvasFocusAtRestQueued)
-        return;
-    m_canvasFocusAtRestQueued = true;
-    // After the event that brought the window to rest: the toolkit puts the
-    // focus back where it was when a menu or dialog closes, and this decides
-    // afterwards.
-    CallAfter([this] {
-        m_canvasFocusAtRestQueued = false;
-        if (!m_canvas || IsBeingDeleted() || IsExplorerShown() || !m_canvas->IsShownOnScreen() ||
-            !m_canvas->IsEnabled() || wxWindow::GetCapture())
-            return;
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus == m_canvas)
-            return;
-        // Typing in a field goes on, and another window keeps what it has.
-        for (wxWindow* at = focus; at; at = at->GetParent()) {
-            if (IsTextEntryWindow(at))
-                return;
-            if (at->IsTopLevel()) {
-                if (at != this)
-                    return;
-                break;
-            }
-        }
-        m_canvas->SetFocus();
-    });
-}
-
-void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
-{
-    qvSvgDocument* document = ActiveDocument();
-    if (!panel || !document || !document->GetElementModel() || IsExplorerShown())
-        return;
-    wxWeakRef<MainFrame> self(this);
-    wxWeakRef<wxWindow> clicked(panel);
-    const wxlunasvg::Document* model = document->GetElementModel();
-    CallAfter([self, clicked, document, model] {
-        if (!self || !clicked || !self->m_canvas || self->IsExplorerShown() || self->IsInteractionBlocked(false))
-            return;
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus != clicked.get() || !self->m_canvas->IsShown() || !self->m_canvas->IsEnabled())
-            return;
-        const bool inPane = IsInsideWindow(clicked.get(), self->m_layersListPane.get()) ||
-                            IsInsideWindow(clicked.get(), self->m_stylesPane.get());
-        if (!inPane || self->ActiveDocument() != document || document->GetElementModel() != model)
-            return;
-        wxWindow* top = wxGetTopLevelParent(clicked.get());
-        auto* topFrame = dynamic_cast<wxTopLevelWindow*>(top);
-        if (!self->IsActive() && !(topFrame && topFrame->IsActive()))
-            return;
-        self->m_canvas->SetFocus();
-    });
 }
 
 void MainFrame::TearDownWorkspaces()

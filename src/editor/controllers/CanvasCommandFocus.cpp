@@ -1,4 +1,4 @@
-#include "editor/frame/CanvasCommandFocus.h"
+#include "editor/controllers/CanvasCommandFocus.h"
 
 #include <memory>
 

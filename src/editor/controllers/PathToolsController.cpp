@@ -1,28 +1,27 @@
-// The main window's side of the pen (finishing its path before another tool
-// or action, following an undo of its steps), Connect Selected Points, and
-// the window as the selection editing controller sees it.
-#include <algorithm>
-#include <memory>
-#include <optional>
+#include "editor/controllers/PathToolsController.h"
 
-#include <wx/confbase.h>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <wx/intl.h>
-#include <wx/utils.h>
 #include <wx/kbdstate.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/PathPointCommands.h"
 #include "commands/history/CommandHistory.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/LayersController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/panels/ElementListPanel.h"
-#include "editor/frame/MainFrame.h"
 #include "editor/tools/PenTool.h"
 #include "svg/document/DocumentServices.h"
-#include "ui/InterfaceWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 
@@ -116,109 +115,109 @@ std::optional<EndpointConnectionRequest> SelectedEndpointRequest()
 }  // namespace
 
 // The window as the selection editing controller sees it.
-class MainFrameSelectionEditHost : public SelectionEditHost {
+class PathToolsController::EditHost : public SelectionEditHost {
 public:
-    MainFrameSelectionEditHost(MainFrame& frame, wxConfigBase* store) : m_frame(frame), m_store(store) {}
-    qvSvgDocument* ActiveDocument() const override { return m_frame.ActiveDocument(); }
-    std::vector<wxlunasvg::SVGElement*> Selection() const override { return m_frame.GetSelection(); }
+    explicit EditHost(PathToolsController& tools) : m_tools(tools), m_host(tools.m_host) {}
+    qvSvgDocument* ActiveDocument() const override { return m_host.activeDocument(); }
+    std::vector<wxlunasvg::SVGElement*> Selection() const override { return m_host.layers->Selection(); }
     void ExtendSelectionWithDescendants() override { sw::ExtendSelectionWithDescendants(); }
-    void Submit(std::unique_ptr<Command> command) override { m_frame.GetCommandHistory().Submit(std::move(command)); }
-    void Undo() override { m_frame.GetCommandHistory().Undo(); }
-    void Redo() override { m_frame.GetCommandHistory().Redo(); }
-    bool CanUndo() const override { return m_frame.GetCommandHistory().CanUndo(); }
-    bool CanRedo() const override { return m_frame.GetCommandHistory().CanRedo(); }
-    bool HasOpenTransaction() const override { return m_frame.GetCommandHistory().HasOpenTransaction(); }
+    void Submit(std::unique_ptr<Command> command) override { m_host.history().Submit(std::move(command)); }
+    void Undo() override { m_host.history().Undo(); }
+    void Redo() override { m_host.history().Redo(); }
+    bool CanUndo() const override { return m_host.history().CanUndo(); }
+    bool CanRedo() const override { return m_host.history().CanRedo(); }
+    bool HasOpenTransaction() const override { return m_host.history().HasOpenTransaction(); }
     bool BeginTransaction(const std::string& name, const std::string& label) override
     {
-        return m_frame.GetCommandHistory().BeginTransaction(name, label);
+        return m_host.history().BeginTransaction(name, label);
     }
-    bool CommitTransaction(const std::string& name) override
-    {
-        return m_frame.GetCommandHistory().CommitTransaction(name);
-    }
+    bool CommitTransaction(const std::string& name) override { return m_host.history().CommitTransaction(name); }
     bool RollbackTransaction(const std::string& name) override
     {
-        return m_frame.GetCommandHistory().RollbackTransaction(name);
+        return m_host.history().RollbackTransaction(name);
     }
     void RepaintCanvas() override
     {
-        if (SvgCanvas* canvas = m_frame.GetCanvas())
+        if (SvgCanvas* canvas = m_host.canvas())
             canvas->DocumentChanged();
     }
     void PopulateLayers() override
     {
-        qvSvgDocument* document = m_frame.ActiveDocument();
-        if (ElementListPanel* list = m_frame.GetLayersList(); list && document)
+        qvSvgDocument* document = m_host.activeDocument();
+        if (ElementListPanel* list = m_host.layers->List(); list && document)
             list->Populate(document->GetElementModel());
     }
-    void UpdateStatusText() override { m_frame.UpdateStatusText(); }
-    void RefreshSelectionInfo() override { m_frame.RefreshSelectionInfo(); }
-    void UpdateTitle() override { m_frame.UpdateTitle(); }
-    void SetStatusMessage(const wxString& text) override
-    {
-        if (m_frame.GetStatusBar())
-            m_frame.SetStatusText(text, 0);
-    }
-    ControlBar* GetControlBar() const override { return m_frame.GetControlBar(); }
-    wxConfigBase* SettingsStore() const override { return m_store; }
-    bool IsExplorerPageActive() const override { return m_frame.IsExplorerShown(); }
-    int ActiveToolId() const override { return m_frame.GetActiveToolId(); }
+    void UpdateStatusText() override { m_host.updateStatusText(); }
+    void RefreshSelectionInfo() override { m_host.refreshSelectionInfo(); }
+    void UpdateTitle() override { m_host.updateTitle(); }
+    void SetStatusMessage(const wxString& text) override { m_host.setStatusMessage(text); }
+    ControlBar* GetControlBar() const override { return m_host.controlBar(); }
+    wxConfigBase* SettingsStore() const override { return m_host.settingsStore; }
+    bool IsExplorerPageActive() const override { return m_host.explorerShown(); }
+    int ActiveToolId() const override { return m_host.activeToolId(); }
     void BeginLayerRename() override
     {
-        if (ElementListPanel* list = m_frame.GetLayersList())
+        if (ElementListPanel* list = m_host.layers->List())
             list->BeginRename(-1);
     }
     void SelectAllElements() override
     {
-        if (SvgCanvas* canvas = m_frame.GetCanvas())
+        if (SvgCanvas* canvas = m_host.canvas())
             canvas->SelectAll(true);
     }
     void OpenWebAddress(const wxString& address) override { wxLaunchDefaultBrowser(address); }
-    wxWindow* DialogParent() const override { return &m_frame; }
+    wxWindow* DialogParent() const override { return m_host.window; }
     void QueueCommand(int id) override
     {
         auto* event = new wxCommandEvent(wxEVT_MENU, id);
-        event->SetEventObject(&m_frame);
-        wxQueueEvent(&m_frame, event);
+        event->SetEventObject(m_host.window);
+        wxQueueEvent(m_host.window, event);
     }
-    bool HasLayersList() const override { return m_frame.GetLayersList() != nullptr; }
+    bool HasLayersList() const override { return m_host.layers->List() != nullptr; }
     void FinishPenPathForCommand() override
     {
-        if (m_frame.GetActiveToolId() == kToolPen)
-            m_frame.FinishPenPath();
+        if (m_host.activeToolId() == kToolPen)
+            m_tools.FinishPenPath();
     }
     bool IsControlKeyHeldForCommand() const override
     {
-        return !m_frame.IsBridgeDispatchRunning() && wxGetKeyState(WXK_CONTROL);
+        return !m_host.bridgeDispatchRunning() && wxGetKeyState(WXK_CONTROL);
     }
     bool IsLockedForEditing(const wxlunasvg::SVGElement* element) const override
     {
-        const ElementListPanel* list = m_frame.GetLayersList();
+        const ElementListPanel* list = m_host.layers->List();
         return list && list->IsLockedForEditing(element);
     }
     void RefreshLayersNow() override
     {
-        if (ElementListPanel* list = m_frame.GetLayersList()) {
+        if (ElementListPanel* list = m_host.layers->List()) {
             list->Refresh();
             list->Update();
         }
     }
 
 private:
-    MainFrame& m_frame;
-    wxConfigBase* m_store;
+    PathToolsController& m_tools;
+    const Host& m_host;
 };
 
-void MainFrame::BindPathToolsEvents()
+PathToolsController::PathToolsController(Host host) : m_host(std::move(host))
 {
-    Bind(wxEVT_MENU, &MainFrame::OnPathConnectSelectedPoints, this, kCommandConnectSelectedPoints);
-    m_selectionEditHost = std::make_shared<MainFrameSelectionEditHost>(*this, m_options.settingsStore);
-    m_selectionEdit = std::make_shared<SelectionEditController>(*m_selectionEditHost);
-    if (m_controlBar)
-        m_selectionEdit->AttachControlBar(*m_controlBar);
+    m_editHost = std::make_unique<EditHost>(*this);
+    m_selectionEdit = std::make_unique<SelectionEditController>(*m_editHost);
+}
+
+PathToolsController::~PathToolsController() = default;
+
+void PathToolsController::Bind()
+{
+    wxWindow& window = *m_host.window;
+    window.Bind(wxEVT_MENU, &PathToolsController::OnConnectSelectedPoints, this, kCommandConnectSelectedPoints);
+    if (ControlBar* bar = m_host.controlBar())
+        m_selectionEdit->AttachControlBar(*bar);
     SelectionEditController& edit = *m_selectionEdit;
-    auto bind = [this, &edit](int id, void (SelectionEditController::*handler)(wxCommandEvent&)) {
-        Bind(wxEVT_MENU, handler, &edit, id);
+    auto bind = [&window, &edit](int id, void (SelectionEditController::*handler)(wxCommandEvent&)) {
+        window.Bind(wxEVT_MENU, handler, &edit, id);
     };
     bind(kCommandUndo, &SelectionEditController::OnEditUndo);
     bind(kCommandRedo, &SelectionEditController::OnEditRedo);
@@ -258,49 +257,38 @@ void MainFrame::BindPathToolsEvents()
         bind(id, &SelectionEditController::OnPathBoolean);
 }
 
-bool MainFrame::UndoFromMcp(wxString* message)
+void PathToolsController::FinishPenPath()
 {
-    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
-    return (frame ? frame : this)->m_selectionEdit->UndoFromMcp(message);
-}
-
-bool MainFrame::RedoFromMcp(wxString* message)
-{
-    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
-    return (frame ? frame : this)->m_selectionEdit->RedoFromMcp(message);
-}
-
-void MainFrame::FinishPenPath()
-{
-    if (auto* pen = dynamic_cast<PenTool*>(m_canvas->GetTool()))
+    if (auto* pen = dynamic_cast<PenTool*>(m_host.canvas()->GetTool()))
         pen->FinishPath();
 }
 
-void MainFrame::PenWorkingPathChanged(const EditablePath* path)
+void PathToolsController::PenWorkingPathChanged(const EditablePath* path)
 {
-    auto* pen = dynamic_cast<PenTool*>(m_canvas->GetTool());
+    auto* pen = dynamic_cast<PenTool*>(m_host.canvas()->GetTool());
     if (!pen)
         return;
     pen->ResyncAfterUndo(path ? *path : EditablePath());
 }
 
-bool MainFrame::CanConnectSelectedPoints()
+bool PathToolsController::CanConnectSelectedPoints()
 {
-    if (IsExplorerShown() || !m_canvas)
+    SvgCanvas* canvas = m_host.canvas();
+    if (m_host.explorerShown() || !canvas)
         return false;
     // Ctrl held for the shortcut may have put a temporary tool in place.
-    int tool = GetActiveToolId();
-    if (m_canvas->TemporaryToolId() != 0 && tool == m_canvas->TemporaryToolId())
-        tool = m_canvas->ToolReplacedByTemporary();
-    if (tool != kToolDirectSelection || m_canvas->HasCapture())
+    int tool = m_host.activeToolId();
+    if (canvas->TemporaryToolId() != 0 && tool == canvas->TemporaryToolId())
+        tool = canvas->ToolReplacedByTemporary();
+    if (tool != kToolDirectSelection || canvas->HasCapture())
         return false;
-    qvSvgDocument* document = ActiveDocument();
+    qvSvgDocument* document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return false;
     return SelectedEndpointRequest().has_value();
 }
 
-void MainFrame::OnPathConnectSelectedPoints(wxCommandEvent&)
+void PathToolsController::OnConnectSelectedPoints(wxCommandEvent&)
 {
     if (!CanConnectSelectedPoints())
         return;
@@ -310,16 +298,16 @@ void MainFrame::OnPathConnectSelectedPoints(wxCommandEvent&)
     ElementSerials before;
     for (wxlunasvg::SVGElement* element : CanvasSelectedElements())
         before.push_back(static_cast<std::uint32_t>(element->serial()));
-    auto command = std::make_unique<ConnectPathPointsCommand>(ActiveDocument()->GetElementModel(), *request, before,
-                                                              GetEditorSelection().selectedPointKeys);
+    auto command = std::make_unique<ConnectPathPointsCommand>(m_host.activeDocument()->GetElementModel(), *request,
+                                                              before, GetEditorSelection().selectedPointKeys);
     if (!command->IsValid()) {
         swsvg::CurrentDocumentServices().MessageBox(
             _("Unable to connect the selected points without changing the path positions."), wxOK | wxICON_WARNING,
             _("Connect Selected Points"), {});
         return;
     }
-    GetCommandHistory().Submit(std::move(command));
-    UpdateTitle();
+    m_host.history().Submit(std::move(command));
+    m_host.updateTitle();
 }
 
 }  // namespace sw

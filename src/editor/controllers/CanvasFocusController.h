@@ -1,0 +1,59 @@
+// Where the keyboard focus goes back to the canvas: once the window is at
+// rest (first shown, a menu closed, active again), after a click in the
+// layers list or the styles panel, and after a canvas command from a pane.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "editor/controllers/CanvasCommandFocus.h"
+
+class qvSvgDocument;
+class wxTopLevelWindow;
+
+namespace sw {
+
+class CanvasFocusController {
+public:
+    struct Host {
+        wxTopLevelWindow* window = nullptr;
+        std::function<wxWindow*()> canvas;
+        std::function<bool()> explorerShown;
+        // A modal dialog, or another window holding the mouse (tolerated
+        // when asked).
+        std::function<bool(bool tolerateCapture)> interactionBlocked;
+        std::function<qvSvgDocument*()> activeDocument;
+    };
+
+    explicit CanvasFocusController(Host host);
+    CanvasFocusController(const CanvasFocusController&) = delete;
+    CanvasFocusController& operator=(const CanvasFocusController&) = delete;
+
+    // The panes whose focus a canvas command hands back to the canvas; they
+    // join as the control bar, layers list and styles panel are built.
+    void SetPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
+    wxWindow* StylesPane() const { return m_stylesPane.get(); }
+    CanvasCommandFocusTargets Targets() const;
+
+    // The canvas takes the keyboard once the window came to rest, unless a
+    // text field or another window holds it.
+    void QueueAtRest();
+    // After a click in the layers list or the styles panel the focus goes
+    // back to the canvas once the click is over, unless the user has moved
+    // on.
+    void ReturnAfterPanelClick(wxWindow* panel);
+
+private:
+    Host m_host;
+    bool m_atRestQueued = false;
+    wxWeakRef<wxWindow> m_controlBarPane;
+    wxWeakRef<wxWindow> m_layersListPane;
+    wxWeakRef<wxWindow> m_stylesPane;
+    // Expires with the controller, for the calls queued after an event.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+}  // namespace sw

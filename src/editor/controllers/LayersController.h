@@ -1,0 +1,90 @@
+// The layers list and the colour pane beside it: the panels, the window as
+// they see it, and what the rest of the window asks of the list (its rows
+// are the editor selection and its locks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class qvSvgDocument;
+class wxCommandEvent;
+class wxWindow;
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class ColorsPanel;
+class Command;
+class ControlBar;
+class ElementListPanel;
+class SvgCanvas;
+
+class LayersController {
+public:
+    struct Host {
+        // Parent of the panels; the styles pane's command is sent to it.
+        wxWindow* window = nullptr;
+        std::function<qvSvgDocument*()> activeDocument;
+        std::function<SvgCanvas*()> canvas;
+        std::function<wxWindow*()> toolPalette;
+        std::function<int()> activeToolId;
+        // One undo step; the window's title follows.
+        std::function<void(std::unique_ptr<Command>)> submit;
+        std::function<void()> refreshSelectionInfo;
+        std::function<void()> repaintCanvas;
+        std::function<void(wxWindow*)> returnFocusAfterPanelClick;
+        std::function<ControlBar*()> controlBar;
+        bool darkAppearance = false;
+    };
+
+    explicit LayersController(Host host);
+    LayersController(const LayersController&) = delete;
+    LayersController& operator=(const LayersController&) = delete;
+
+    // The "Layers" pane's list. The editor selection is the list's, so it
+    // starts empty rather than with elements of a window that went before.
+    wxWindow* CreateList();
+    // The "Colors" tab of the colour pane.
+    wxWindow* CreateColours();
+    ElementListPanel* List() const { return m_list; }
+    ColorsPanel* Colours() const { return m_colours; }
+    // The same panels as windows; null before they are made.
+    wxWindow* ListWindow() const;
+    wxWindow* ColoursWindow() const;
+    // The colour field needs room to be pointed into: at least this tall
+    // (0 without the pane).
+    int ColoursUsableHeight() const;
+
+    // The selected elements, which the list publishes, in its row order.
+    std::vector<wxlunasvg::SVGElement*> Selection() const;
+    // The union of the selected elements' boxes; false (and zeros) when no
+    // selected element has a finite box.
+    bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
+    // The colour pane shows the selection's colour.
+    void SynchroniseColours();
+    // Rows and locks name elements of the document that went.
+    void Clear();
+    // The list sleeps while the Explorer is in front.
+    void SetSuspended(bool suspended);
+    // The editor selection is read again from the list's rows.
+    void CollectSelection();
+    // Selects the elements with these serials; false with the reason in
+    // `message` (selection untouched) when the list is missing or a serial
+    // has no row.
+    bool SelectByOrdinals(const std::vector<int>& ordinals, wxString* message);
+
+private:
+    void OnSelectionChanged(wxCommandEvent& event);
+
+    Host m_host;
+    ElementListPanel* m_list = nullptr;
+    ColorsPanel* m_colours = nullptr;
+};
+
+}  // namespace sw
