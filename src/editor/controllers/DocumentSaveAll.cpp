@@ -133,7 +133,7 @@ bool DocumentController::IsSaveAllBlocked(bool includeCapture) const
     if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress ||
         m_workspaceState->closed || !m_host.window->IsEnabled())
         return true;
-    return m_host.interactionBlocked(!includeCapture);
+    return m_host.interactionBlocked(includeCapture);
 }
 
 bool DocumentController::EnsureDocumentWindowCoordinator(bool force)

@@ -32,6 +32,8 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
@@ -41,6 +43,7 @@
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/SelectionSummary.h"
+#include "editor/tools/PenTool.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/ProgramVersion.h"
 #include "editor/controllers/IconExplorerPage.h"
@@ -238,6 +241,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
+    m_guard = std::make_unique<InteractionGuard>(InteractionGuard::Host{
+        this, [this] { return m_workspaceState->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
+        [this] {
+            const auto* pen = m_canvas ? dynamic_cast<const PenTool*>(m_canvas->GetTool()) : nullptr;
+            return pen && pen->IsDrawing();
+        }});
     MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);
@@ -310,6 +319,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         event.Skip();
     });
     m_documents->Bind();
+    BuildDocumentOperations();
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     BindToolsEvents();
     BindPathToolsEvents();
@@ -583,11 +593,19 @@ void MainFrame::MakeDocumentController()
     host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
     host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
-    host.interactionBlocked = [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); };
+    host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
     host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
     host.reportError = [this](const wxString& message, const wxString& caption) { ReportError(message, caption); };
+    host.windowActive = [this] {
+        const wxWindow* at = wxWindow::FindFocus();
+        while (at && at != this && !at->IsTopLevel())
+            at = at->GetParent();
+        return at == this;
+    };
+    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
     m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
 }
 

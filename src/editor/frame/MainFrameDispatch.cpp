@@ -13,6 +13,7 @@
 
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/SourceWindowController.h"
@@ -33,12 +34,9 @@ void MainFrame::SetCommandFocusPanes(wxWindow* controlBar, wxWindow* layersList,
     m_stylesPane = stylesPanel;
 }
 
-bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
+bool MainFrame::IsInteractionBlocked(bool includeMouseCapture, const wxWindow* handler) const
 {
-    if (IsModalDialogShown())
-        return true;
-    wxWindow* capture = wxWindow::GetCapture();
-    return capture && !tolerateCapture;
+    return m_guard->IsBlocked(includeMouseCapture, handler);
 }
 
 bool MainFrame::CanToggleWorkspacePanes() const
@@ -163,7 +161,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
     }
     const CanvasCommandFocusTargets targets{this, m_canvas, m_controlBarPane.get(), m_layersListPane.get(),
                                             m_stylesPane.get()};
-    if (prepare && (IsExplorerShown() || IsInteractionBlocked(true) || !targets.IsFocusInCommandArea(focus) ||
+    if (prepare && (IsExplorerShown() || IsInteractionBlocked(false) || !targets.IsFocusInCommandArea(focus) ||
                     !wxTheApp || !wxTheApp->IsActive() || !ActiveDocument()))
         prepare = false;
     const qvSvgDocument* document = ActiveDocument();
@@ -174,7 +172,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
                                                           m_layersListPane.get(), m_stylesPane.get()},
                                 [self, document] {
                                     return self && self->m_canvas && self->m_guardedDispatchDepth == 0 &&
-                                           !self->IsExplorerShown() && !self->IsInteractionBlocked(false) &&
+                                           !self->IsExplorerShown() && !self->IsInteractionBlocked(true) &&
                                            self->ActiveDocument() == document;
                                 });
     }

@@ -315,6 +315,7 @@ void MainFrame::OnToolsTimer()
     if (!m_workspaceState->closed)
         m_documents->ReleaseDetachedInlineSvgSessionOwner();
     m_documents->AdvanceDocumentWindowCoordinator();
+    m_documents->CheckDocumentChangedOnDisk();
     m_documents->RetryPendingViewport();
     m_canvas->UpdateInfoMessagePopup();
 }

@@ -131,7 +131,7 @@ void MainFrame::ReturnCanvasFocusAfterPanelClick(wxWindow* panel)
     wxWeakRef<wxWindow> clicked(panel);
     const wxlunasvg::Document* model = document->GetElementModel();
     CallAfter([self, clicked, document, model] {
-        if (!self || !clicked || !self->m_canvas || self->IsExplorerShown() || self->IsInteractionBlocked(false))
+        if (!self || !clicked || !self->m_canvas || self->IsExplorerShown() || self->IsInteractionBlocked(true))
             return;
         wxWindow* focus = wxWindow::FindFocus();
         if (focus != clicked.get() || !self->m_canvas->IsShown() || !self->m_canvas->IsEnabled())
