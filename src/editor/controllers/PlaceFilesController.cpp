@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/weakref.h>
+#include <wx/wupdlock.h>
 
 #include "commands/ElementTree.h"
 #include "commands/InsertSvgFileCommand.h"
@@ -254,6 +255,8 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         files.push_back({path, std::move(text), PlacedElementIdBase(wxFileName(path).GetName(), i + 1)});
     }
 
+    // One paint after the whole placement, not one per file.
+    wxWindowUpdateLocker frozen(m_host.window);
     CommandHistory& history = m_host.history();
     std::string owned;
     if (!history.HasOpenTransaction()) {

@@ -13,6 +13,7 @@
 
 #include <wx/log.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
@@ -27,6 +28,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 
 namespace guarded_documents_test {
@@ -622,6 +624,87 @@ TEST_F(GuardedDocumentsTest, SpritePlacementReadsAreBoundedBeforeAnythingIsRead)
     EXPECT_EQ(sources[1].name, "t2");
     EXPECT_EQ(sw::ReadPlacedSvgSources({Write("empty.svg", "")}, sources, error), false);
     EXPECT_EQ(error, "The selected SVG files are unreadable or exceed the 16 MiB insertion limit.");
+}
+
+}  // namespace guarded_documents_test
+
+namespace guarded_documents_test {
+
+// The two disk questions as the user meets them: real boxes raised by the
+// window's timer, shot and answered with the keyboard.
+class DiskQuestionsOnScreen : public GuardedDocumentsTest {
+protected:
+    struct Seen {
+        std::vector<wxString> titles;
+        std::vector<wxString> messages;
+    };
+    // Shoots and answers (Return: the default button) every modal box.
+    class Answerer : public wxTimer {
+    public:
+        Answerer(Seen& seen, std::vector<wxString> shots) : m_seen(seen), m_shots(std::move(shots)) { Start(50); }
+        void Notify() override
+        {
+            if (m_busy)
+                return;
+            m_busy = true;
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* box = dynamic_cast<qvMessageBoxDialog*>(window);
+                if (!box || !box->IsShown() || !box->IsModal())
+                    continue;
+                const std::size_t index = m_seen.titles.size();
+                m_seen.titles.push_back(box->GetHeadingText());
+                m_seen.messages.push_back(box->GetMessageText());
+                real_input::Pump(250);
+                if (index < m_shots.size())
+                    wx_gui_test::KeepWindowShot(box, m_shots[index]);
+                real_input::Activate(box);
+                real_input::Key("Return");
+                if (box->IsShown() && box->IsModal())
+                    box->EndModal(wxID_CANCEL);
+                break;
+            }
+            m_busy = false;
+        }
+
+    private:
+        Seen& m_seen;
+        std::vector<wxString> m_shots;
+        bool m_busy = false;
+    };
+};
+
+TEST_F(DiskQuestionsOnScreen, ChangedThenUnavailableAskedOnceEach)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is not available";
+    swsvg::InstallDocumentServices(std::make_unique<sw::GuiDocumentServices>());
+    ASSERT_TRUE(real_input::Activate(frame));
+    frame->GetCanvas()->SetFocus();
+    real_input::Pump(100);
+    Seen seen;
+    Answerer answerer(seen, {wxS("disk-file-changed-question"), wxS("disk-file-unavailable-question")});
+
+    // The same bytes with another write time, as `touch -d` leaves them.
+    const std::string path = iconPath.utf8_string();
+    real_input::Run({"touch", "-d", "2020-01-02 03:04:05", path});
+    ASSERT_TRUE(real_input::PumpUntil([&] { return seen.titles.size() == 1; }, 8000));
+    EXPECT_EQ(seen.titles[0], "File Changed on Disk");
+    EXPECT_TRUE(seen.messages[0].StartsWith("This file was changed or replaced outside Shapewright."));
+    // Keep Editing, the default: the same state is not asked again.
+    real_input::Pump(2600);
+    EXPECT_EQ(seen.titles.size(), 1u);
+    EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), iconPath) << "nothing reloaded";
+
+    // The user comes back to the editor.
+    ASSERT_TRUE(real_input::Activate(frame));
+    frame->GetCanvas()->SetFocus();
+    real_input::Run({"mv", path, path + ".away"});
+    ASSERT_TRUE(real_input::PumpUntil([&] { return seen.titles.size() == 2; }, 8000));
+    EXPECT_EQ(seen.titles[1], "File Unavailable on Disk");
+    EXPECT_TRUE(seen.messages[1].StartsWith("The file was deleted or moved outside Shapewright."));
+    real_input::Pump(2600);
+    EXPECT_EQ(seen.titles.size(), 2u);
+    EXPECT_FALSE(frame->Documents().IsDocumentOperationRunning());
 }
 
 }  // namespace guarded_documents_test
