@@ -708,3 +708,109 @@ TEST_F(DiskQuestionsOnScreen, ChangedThenUnavailableAskedOnceEach)
 }
 
 }  // namespace guarded_documents_test
+
+namespace guarded_documents_test {
+
+// The guard under real input: an open menu of the window, a drag on the
+// canvas, a path being drawn with the pen.
+class GuardUnderRealInput : public GuardedDocumentsTest {
+protected:
+    void SetUp() override
+    {
+        GuardedDocumentsTest::SetUp();
+        if (!real_input::Available())
+            GTEST_SKIP() << "xdotool is not available";
+        ASSERT_TRUE(real_input::Activate(frame));
+        frame->GetCanvas()->SetFocus();
+        real_input::Pump(100);
+    }
+    // Samples `probe` every 20 ms while `act` runs.
+    template <typename Probe>
+    void WhileActing(const std::function<void()>& act, Probe probe)
+    {
+        wxTimer sampler;
+        sampler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { probe(); });
+        sampler.Start(20);
+        act();
+        sampler.Stop();
+    }
+    wxPoint CanvasCentre() const
+    {
+        const wxSize size = frame->GetCanvas()->GetClientSize();
+        return wxPoint(size.x / 2, size.y / 2);
+    }
+};
+
+TEST_F(GuardUnderRealInput, AMenuCommandPassesWhileTheMenuIsOpen)
+{
+    Edit();
+    std::ofstream(iconPath.utf8_string(), std::ios::binary) << Icon("viewBox=\"0 0 20 20\"");
+    boxes->answers["Revert to Saved"] = wxYES;
+    bool sawOpenMenu = false;
+    bool blockedWhileOpen = false;
+    WhileActing(
+        [&] {
+            real_input::Key("alt+f", 300);
+            real_input::Key("r", 150);
+            real_input::Key("r", 150);
+            real_input::Key("Return", 400);
+        },
+        [&] {
+            if (frame->Guard().IsMenuOpen()) {
+                sawOpenMenu = true;
+                blockedWhileOpen = blockedWhileOpen || frame->IsInteractionBlocked(true, nullptr) ||
+                                   !frame->Documents().CanRevertToSaved();
+            }
+        });
+    real_input::Pump(200);
+    EXPECT_TRUE(sawOpenMenu);
+    EXPECT_FALSE(blockedWhileOpen);
+    ASSERT_FALSE(boxes->boxes.empty()) << "Revert to Saved ran from the menu";
+    EXPECT_EQ(boxes->boxes[0].caption, "Revert to Saved");
+    EXPECT_FLOAT_EQ(Document()->GetWidth(), 20.f);
+    EXPECT_FALSE(frame->Guard().IsMenuOpen());
+}
+
+TEST_F(GuardUnderRealInput, DuringACanvasDragOnlyTheCanvasPasses)
+{
+    wxWindow* canvas = frame->GetCanvas();
+    bool captured = false;
+    bool canvasPassed = true;
+    bool othersBlocked = true;
+    bool deferredPassed = true;
+    const wxPoint from = CanvasCentre() - wxPoint(150, 150);
+    WhileActing([&] { real_input::Drag(canvas, from, CanvasCentre() + wxPoint(60, 60), 10); },
+                [&] {
+                    if (wxWindow::GetCapture() != canvas)
+                        return;
+                    captured = true;
+                    canvasPassed = canvasPassed && !frame->IsInteractionBlocked(true, canvas);
+                    othersBlocked = othersBlocked && frame->IsInteractionBlocked(true, nullptr) &&
+                                    frame->IsInteractionBlocked(true, frame);
+                    deferredPassed = deferredPassed && !frame->IsInteractionBlocked(false, nullptr);
+                });
+    EXPECT_TRUE(captured) << "the drag held the mouse";
+    EXPECT_TRUE(canvasPassed);
+    EXPECT_TRUE(othersBlocked);
+    EXPECT_TRUE(deferredPassed);
+    EXPECT_FALSE(frame->IsInteractionBlocked(true, nullptr)) << "after the drag";
+}
+
+TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
+{
+    wxWindow* canvas = frame->GetCanvas();
+    real_input::Key("p", 200);
+    ASSERT_EQ(frame->GetActiveToolId(), sw::kToolPen);
+    real_input::Click(canvas, CanvasCentre());
+    real_input::Click(canvas, CanvasCentre() + wxPoint(40, 10));
+    EXPECT_TRUE(frame->IsInteractionBlocked(false, nullptr));
+    EXPECT_TRUE(frame->IsInteractionBlocked(true, canvas));
+    Edit();
+    EXPECT_FALSE(frame->Documents().CanRevertToSaved());
+    frame->FinishPenPath();
+    real_input::Pump(100);
+    EXPECT_FALSE(frame->IsInteractionBlocked(false, nullptr));
+    EXPECT_TRUE(frame->Documents().CanRevertToSaved());
+}
+
+}  // namespace guarded_documents_test
