@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -811,6 +812,33 @@ TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
     real_input::Pump(100);
     EXPECT_FALSE(frame->IsInteractionBlocked(false, nullptr));
     EXPECT_TRUE(frame->Documents().CanRevertToSaved());
+}
+
+}  // namespace guarded_documents_test
+
+namespace guarded_documents_test {
+
+TEST_F(GuardUnderRealInput, PlaceFilesByItsKeysPlacesEachChosenFileAsOneStep)
+{
+    // The keys reach the command through the window; the file choice is
+    // the test's (the toolkit's own chooser runs a loop of its own).
+    const wxString first = Write("first.svg", Icon("viewBox=\"0 0 24 24\"", "<circle cx=\"12\" cy=\"12\" r=\"4\"/>"));
+    const wxString second = Write("second.svg", Icon());
+    int chooserCalls = 0;
+    frame->PlaceFiles().SetFileChooser([&](wxString& chosenFolder) {
+        ++chooserCalls;
+        chosenFolder = wxString::FromUTF8(folder.string());
+        return std::vector<wxString>{first, second};
+    });
+    frame->GetCommandHistory().Clear();
+    wxlunasvg::Document* model = Document()->GetElementModel();
+    const int childrenBefore = model->rootElement()->childCount();
+    real_input::Key("shift+ctrl+p", 300);
+    real_input::PumpUntil([&] { return frame->GetCommandHistory().UndoCount() == 2; }, 5000);
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 2u);
+    EXPECT_EQ(model->rootElement()->childCount(), childrenBefore + 2);
+    wx_gui_test::KeepWindowShot(frame, wxS("place-files-placed"));
 }
 
 }  // namespace guarded_documents_test
