@@ -1,5 +1,6 @@
 #include "editor/controllers/PlaceFilesController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>

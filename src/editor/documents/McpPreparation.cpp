@@ -6,6 +6,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/SourceDiagnostics.h"
 
 namespace sw {
 

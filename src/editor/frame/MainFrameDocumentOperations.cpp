@@ -1,7 +1,11 @@
 // The window's guarded document operations that live in controllers of
 // their own: Place Files and the start-up tasks.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <wx/translation.h>
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/PlaceFilesController.h"
