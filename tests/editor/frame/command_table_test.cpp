@@ -77,7 +77,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"About box (help commands)", {{5014, 5014}}},
         {"Icon Explorer browser and batch commands",
          {{6014, 6016}, {6135, 6139}, {12022, 12037}, {13000, 13018}, {13020, 13020}, {13022, 13024}}},
-        {"Placing files and traced bitmaps", {{6022, 6023}}},
+        {"Traced bitmaps", {{6023, 6023}}},
         {"Single-file and multiple-bitmap exports", {{6024, 6027}}},
         {"Clipboard", {{6033, 6036}}},
         {"Icon size, properties and fit", {{6039, 6042}}},
@@ -86,10 +86,9 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"Panes and view commands", {{6095, 6095}, {6099, 6101}, {6103, 6103}, {6105, 6106}}},
         {"Help, updates and folders", {{6107, 6112}, {6114, 6114}, {13019, 13019}, {13028, 13028}, {13038, 13038},
                                        {13040, 13040}}},
-        {"Start-up tasks", {{6123, 6124}}},
+        {"Start-up open", {{6124, 6124}}},
         {"Element Library", {{6132, 6133}}},
         {"Styles panel and library", {{13021, 13021}, {13027, 13027}, {13030, 13037}}},
-        {"Revert to saved", {{13026, 13026}}},
         {"Sprite workspace", {{13039, 13039}}},
     };
     return waiting;
