@@ -25,6 +25,7 @@
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
+#include "editor/controllers/StartupTasks.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
 #include "styles/embedded/ClassStyles.h"
@@ -192,8 +193,10 @@ bool MyApp::OnInit()
     DoRegisterShapewrightProtocol();
     if (state.request.hasDeepLink)
         HandleURL(state.request.deepLink);
-    // After the start-up command: packs unpack once the window is up.
-    frame->CallAfter([] { InstallSampleIcons(); });
+    // After the start-up command: packs, What's New and the update check
+    // once the window is up.
+    SetSampleIconInstaller([] { InstallSampleIcons(); });
+    wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, kCommandStartupTasks));
     return true;
 }
 

@@ -71,7 +71,7 @@ void CanvasFocusController::ReturnAfterPanelClick(wxWindow* panel)
         if (!window || alive.expired() || !clicked)
             return;
         wxWindow* canvas = m_host.canvas();
-        if (!canvas || m_host.explorerShown() || m_host.interactionBlocked(false))
+        if (!canvas || m_host.explorerShown() || m_host.interactionBlocked(true))
             return;
         wxWindow* focus = wxWindow::FindFocus();
         if (focus != clicked.get() || !canvas->IsShown() || !canvas->IsEnabled())

@@ -22,9 +22,9 @@ public:
         wxTopLevelWindow* window = nullptr;
         std::function<wxWindow*()> canvas;
         std::function<bool()> explorerShown;
-        // A modal dialog, or another window holding the mouse (tolerated
-        // when asked).
-        std::function<bool(bool tolerateCapture)> interactionBlocked;
+        // The window's command guard (a modal dialog, a busy document, and
+        // another window holding the mouse when asked).
+        std::function<bool(bool includeMouseCapture)> interactionBlocked;
         std::function<qvSvgDocument*()> activeDocument;
     };
 

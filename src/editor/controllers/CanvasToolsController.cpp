@@ -16,6 +16,7 @@
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/controllers/ZoomToolController.h"
+#include "editor/tools/PenTool.h"
 #include "editor/tools/ToolFactory.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -136,6 +137,13 @@ void CanvasToolsController::Submit(std::unique_ptr<Command> command)
 {
     m_history->Submit(std::move(command));
     m_host.updateTitle();
+}
+
+bool CanvasToolsController::IsPenDrawing() const
+{
+    SvgCanvas* canvas = m_host.canvas ? m_host.canvas() : nullptr;
+    const auto* pen = canvas ? dynamic_cast<const PenTool*>(canvas->GetTool()) : nullptr;
+    return pen && pen->IsDrawing();
 }
 
 void CanvasToolsController::FinishPenPath()

@@ -98,6 +98,9 @@ public:
     // whether the insertion may still go into the same document.
     std::function<bool()> CaptureEditorInsertionGuard();
 
+    // The pen is the canvas's tool and has a path in progress.
+    bool IsPenDrawing() const;
+
 private:
     class CanvasSide;
     class ZoomSide;

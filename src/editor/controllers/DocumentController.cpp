@@ -199,7 +199,7 @@ bool DocumentController::IsDocumentLifecycleBusy() const
         return true;
     if (!m_host.window->IsShownOnScreen())
         return true;
-    return m_host.interactionBlocked(true);
+    return m_host.interactionBlocked(false);
 }
 
 void DocumentController::ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView)
@@ -1155,6 +1155,10 @@ void DocumentController::Bind()
     wxFrame& window = *m_host.window;
     window.Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnOpenNewWindow(); }, kCommandOpenInNewWindow);
+    window.Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RevertToSaved(false); }, kCommandRevert);
+    window.Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanRevertToSaved()); }, kCommandRevert);
     LoadLastFolders();
     m_host.canvas()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         ++m_canvasPaints;

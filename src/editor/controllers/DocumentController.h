@@ -6,6 +6,7 @@
 // window's state of it and asks the window through its host for the rest.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include <wx/string.h>
 
+#include "common/files/SourceFile.h"
 #include "editor/controllers/CentralWorkspace.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
@@ -65,7 +67,7 @@ public:
         std::function<void(const wxString& path)> noteRecentFile;
         std::function<void()> showEditorIfDocumentOpen;
         std::function<void()> switchToEditor;
-        std::function<bool(bool tolerateCapture)> interactionBlocked;
+        std::function<bool(bool includeMouseCapture)> interactionBlocked;
         // Save and Close act only on the open document, not on an Explorer
         // icon a context menu targets.
         std::function<bool()> contextTargetIsOpenDocument;
@@ -73,6 +75,12 @@ public:
         std::function<bool()> shownOnce;
         std::function<void()> saveEditorLayout;
         std::function<void(const wxString& message, const wxString& caption)> reportError;
+        // The keyboard focus is inside the window.
+        std::function<bool()> windowActive;
+        // The Icon Explorer page is the shown workspace.
+        std::function<bool()> explorerPageActive;
+        // Runs the window's update handlers, recursively.
+        std::function<void()> updateWindowUi;
     };
 
     DocumentController(std::shared_ptr<detail::CentralWorkspaceTransitionState> workspaceState, Host host);
@@ -146,6 +154,8 @@ public:
     // A revert, reload or Save All replaces or writes the document: edits
     // must wait.
     bool IsDocumentOperationRunning() const { return m_documentOperationInProgress || m_saveAllInProgress; }
+    // The same, or an interactive open: the window's interaction is blocked.
+    bool IsAnyOperationRunning() const { return IsDocumentOperationRunning() || m_interactiveOpenInProgress; }
     // A document operation (revert, reload, a Save All step) runs while the
     // returned scope lives; document-editing commands are refused meanwhile.
     [[nodiscard]] std::shared_ptr<void> ScopeDocumentOperation();
@@ -173,6 +183,38 @@ public:
     // The window timer's step: a viewport set-up still waiting is queued
     // again, and another window's Save All request is answered.
     void RetryPendingViewport();
+
+    // --- the bridge's document tools (DocumentMcp.cpp): no dialog, false
+    // with an English message in `error` ---
+    // A new empty symbol sprite, untitled "Sprite.svg" and modified.
+    bool CreateSpriteDocumentFromMcp(bool force, wxString* error);
+    // Opens the file with the open's checks; status-1 canvases are fitted,
+    // status-2 ones only with `allowResize`.
+    bool OpenDocumentFromMcp(const wxString& path, bool force, bool allowResize, wxString* error);
+    // Replaces the icon by the text: untitled, unmodified, named after the
+    // root's id.
+    bool ReplaceDocumentSvgFromMcp(const wxString& svg, wxString* error);
+    // The strict check of SVG text, while strict checking is on.
+    bool ValidateSvgTextForEditor(const wxString& svg, wxString* error);
+
+    // --- Revert to Saved and the watch of the file on disk
+    // (DocumentRevert.cpp) ---
+    // Reloads the saved file after the open's checks, only when it did not
+    // change again meanwhile; `force` also reloads a document without
+    // unsaved changes. True when the file was reloaded.
+    bool RevertToSaved(bool force);
+    // Revert to Saved may be chosen: a loaded document with a path and
+    // unsaved changes, interaction not blocked.
+    bool CanRevertToSaved() const;
+    // The window timer's step: at most every 2 s, while the window is in
+    // front with the editor page, compares the file with its baseline and
+    // asks once per disk state what to do.
+    void CheckDocumentChangedOnDisk();
+    // The next step of the watch looks at once, not after the 2 s pause.
+    void RequestDiskCheck() { m_diskWatch.nextCheckMs = 0; }
+    // Called between Revert's two reads of the file; tests rewrite the file
+    // there. Empty removes it.
+    static void SetRevertSecondReadHookForTesting(std::function<void()> hook);
 
     // --- Save All across the user's editor windows ---
     // True when the window takes part in the coordination after the call;
@@ -227,6 +269,17 @@ private:
     int m_canvasPaints = 0;
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
     std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+    // The watch of the active document's file: what it tracks and the disk
+    // state the user was last asked about.
+    struct DiskWatch {
+        std::int64_t nextCheckMs = 0;
+        const qvSvgDocument* tracked = nullptr;
+        wxString path;
+        DiskBaseline baseline;
+        std::optional<DiskStateCheck> notified;
+    };
+    DiskWatch m_diskWatch;
+    void AskAboutDiskState(const DiskStateCheck& state, const wxString& path);
 };
 
 }  // namespace sw

@@ -128,12 +128,9 @@ void DocumentController::StopSaveAllCoordination() { m_saveAll.reset(); }
 
 bool DocumentController::IsSaveAllBlocked(bool includeCapture) const
 {
-    // The busy flags and the closing window are read here as well: the
-    // window's guard does not read them yet.
-    if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress ||
-        m_workspaceState->closed || !m_host.window->IsEnabled())
-        return true;
-    return m_host.interactionBlocked(!includeCapture);
+    // The window's guard reads the busy flags, the closing window and its
+    // enabled state.
+    return m_host.interactionBlocked(includeCapture);
 }
 
 bool DocumentController::EnsureDocumentWindowCoordinator(bool force)

@@ -114,6 +114,26 @@ std::vector<wxlunasvg::SVGElement*> LayersController::Selection() const
     return elements;
 }
 
+std::vector<std::uint32_t> LayersController::SelectionSerials() const
+{
+    std::vector<std::uint32_t> serials;
+    for (const wxlunasvg::SVGElement* element : Selection())
+        serials.push_back(static_cast<std::uint32_t>(element->serial()));
+    return serials;
+}
+
+wxlunasvg::SVGElement* LayersController::RowElementBySerial(std::uint32_t serial) const
+{
+    if (!m_list)
+        return nullptr;
+    for (int row = 0; row < m_list->RowCount(); ++row) {
+        wxlunasvg::SVGElement* element = m_list->Row(row).element;
+        if (element && element->serial() == static_cast<int>(serial))
+            return element;
+    }
+    return nullptr;
+}
+
 bool LayersController::SelectionBounds(double& left, double& top, double& right, double& bottom) const
 {
     bool any = false;

@@ -63,6 +63,10 @@ public:
 
     // The selected elements, which the list publishes, in its row order.
     std::vector<wxlunasvg::SVGElement*> Selection() const;
+    // The element of the list's row with this serial; null when no row has it.
+    wxlunasvg::SVGElement* RowElementBySerial(std::uint32_t serial) const;
+    // The serials of the selected elements, in row order.
+    std::vector<std::uint32_t> SelectionSerials() const;
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/translation.h>
 
+#include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/dialogs/ProgressDialogs.h"
@@ -101,7 +102,7 @@ void UpdateCheckController::CheckForUpdates()
     const UpdateVersion version = ParseUpdateVersionFile(text);
     const bool available = version.Number() > m_host.programVersion;
     if (automatic) {
-        if (m_host.autoApply()) {
+        if (m_host.autoApply ? m_host.autoApply() : CurrentSettings().updateAutoApplication) {
             if (available) {
                 m_installRequested = true;
                 wxCommandEvent event(wxEVT_MENU, kCommandDownloadUpdate);

@@ -42,7 +42,8 @@ public:
         std::function<bool()> askToSave;
         // The running program's version as major * 100 + minor.
         int programVersion = 0;
-        // Whether found updates are applied without asking.
+        // Whether found updates are applied without asking; unset, the
+        // preferences decide.
         std::function<bool()> autoApply;
     };
 

@@ -34,6 +34,8 @@
 #include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/WindowEditorHost.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
@@ -106,7 +108,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
     m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{
         this, [this]() -> wxWindow* { return m_canvas; }, [this] { return IsExplorerShown(); },
-        [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); },
+        [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); },
         [this] { return ActiveDocument(); }});
     {
         LayersController::Host host;
@@ -150,6 +152,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_tools = std::make_unique<CanvasToolsController>(std::move(host));
     }
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
+    m_guard = std::make_unique<InteractionGuard>(InteractionGuard::Host{
+        this, [this] { return m_workspaceState->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
+        [this] { return m_tools && m_tools->IsPenDrawing(); }});
     MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);
@@ -258,6 +263,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         event.Skip();
     });
     m_documents->Bind();
+    BuildDocumentOperations();
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     BindToolsEvents();
     {
@@ -560,13 +566,21 @@ void MainFrame::MakeDocumentController()
     host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
     host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
-    host.interactionBlocked = [this](bool tolerateCapture) { return IsInteractionBlocked(tolerateCapture); };
+    host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
     host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
     host.reportError = [](const wxString& message, const wxString& caption) {
         swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
     };
+    host.windowActive = [this] {
+        const wxWindow* at = wxWindow::FindFocus();
+        while (at && at != this && !at->IsTopLevel())
+            at = at->GetParent();
+        return at == this;
+    };
+    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
     m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
 }
 

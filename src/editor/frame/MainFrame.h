@@ -75,6 +75,8 @@ class MainWindowTimer;
 class HelpCommandController;
 class UpdateCheckController;
 class WhatsNewController;
+class InteractionGuard;
+class PlaceFilesController;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -234,9 +236,14 @@ public:
     // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
     // the source code window) and no modal dialog is shown.
     bool CanToggleWorkspacePanes() const;
-    // True while a command must not run: a modal dialog is shown, or another
-    // window holds the mouse (tolerated when tolerateCapture is set).
-    bool IsInteractionBlocked(bool tolerateCapture = false) const;
+    // True while a command must not run (InteractionGuard): user input and
+    // menu updates include the mouse capture, naming the window that handles
+    // the event when it may hold the capture itself; deferred and periodic
+    // work passes false.
+    bool IsInteractionBlocked(bool includeMouseCapture = true, const wxWindow* handler = nullptr) const;
+    InteractionGuard& Guard() { return *m_guard; }
+    // Place Files and the bridge's placement (MainFrameDocumentOperations.cpp).
+    PlaceFilesController& PlaceFiles() { return *m_placeFiles; }
     // The Explorer's paste commands follow the clipboard through it.
     ClipboardWatch& Clipboard() { return *m_clipboard; }
 
@@ -260,6 +267,9 @@ public:
 private:
     std::unique_ptr<SourceWindowController> m_sourceWindow;
 
+    std::unique_ptr<InteractionGuard> m_guard;
+    std::unique_ptr<PlaceFilesController> m_placeFiles;
+    void BuildDocumentOperations();
     std::unique_ptr<DocumentController> m_documents;
     void MakeDocumentController();
     void OnCharHook(wxKeyEvent& event);

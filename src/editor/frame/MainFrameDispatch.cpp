@@ -14,6 +14,7 @@
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/ZoomBoxController.h"
@@ -29,12 +30,9 @@
 
 namespace sw {
 
-bool MainFrame::IsInteractionBlocked(bool tolerateCapture) const
+bool MainFrame::IsInteractionBlocked(bool includeMouseCapture, const wxWindow* handler) const
 {
-    if (IsModalDialogShown())
-        return true;
-    wxWindow* capture = wxWindow::GetCapture();
-    return capture && !tolerateCapture;
+    return m_guard->IsBlocked(includeMouseCapture, handler);
 }
 
 bool MainFrame::CanToggleWorkspacePanes() const
@@ -158,7 +156,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
         }
     }
     const CanvasCommandFocusTargets targets = m_focus->Targets();
-    if (prepare && (IsExplorerShown() || IsInteractionBlocked(true) || !targets.IsFocusInCommandArea(focus) ||
+    if (prepare && (IsExplorerShown() || IsInteractionBlocked(false) || !targets.IsFocusInCommandArea(focus) ||
                     !wxTheApp || !wxTheApp->IsActive() || !ActiveDocument()))
         prepare = false;
     const qvSvgDocument* document = ActiveDocument();
@@ -168,7 +166,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
         QueueCanvasCommandFocus(m_focus->Targets(),
                                 [self, document] {
                                     return self && self->m_canvas && self->m_guardedDispatchDepth == 0 &&
-                                           !self->IsExplorerShown() && !self->IsInteractionBlocked(false) &&
+                                           !self->IsExplorerShown() && !self->IsInteractionBlocked(true) &&
                                            self->ActiveDocument() == document;
                                 });
     }

@@ -6,7 +6,6 @@
 
 #include <wx/config.h>
 
-#include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
@@ -129,7 +128,6 @@ void MainFrame::BuildWindowCommands()
     updates.message = &Message;
     updates.askToSave = [this] { return m_documents->AskToSave(); };
     updates.programVersion = kProgramVersionMajor * 100 + kProgramVersionMinor;
-    updates.autoApply = [] { return CurrentSettings().updateAutoApplication; };
     m_updates = std::make_unique<UpdateCheckController>(std::move(updates));
     m_updates->Bind();
 
@@ -143,8 +141,7 @@ void MainFrame::BuildWindowCommands()
     // The Explorer's auto-scroll and drag navigation come with its browser.
     steps.detachInlineSession = [this] { m_documents->ReleaseDetachedInlineSvgSessionOwner(); };
     steps.saveAllStep = [this] { m_documents->AdvanceDocumentWindowCoordinator(); };
-    // The disk check of open documents goes here when it lands.
-    steps.checkDocumentsOnDisk = {};
+    steps.checkDocumentsOnDisk = [this] { m_documents->CheckDocumentChangedOnDisk(); };
     steps.deferredViewport = [this] { m_documents->RetryPendingViewport(); };
     steps.autoSave = [this](std::int64_t nowMs) {
         if (m_recovery)

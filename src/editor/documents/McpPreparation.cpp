@@ -1,0 +1,72 @@
+#include "editor/documents/McpPreparation.h"
+
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "common/text/TextConversion.h"
+#include "svg/sanitize/SvgImport.h"
+#include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+namespace sw {
+
+std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path,
+                                                     bool allowResize, const DocumentRoadSeams& seams,
+                                                     wxString& error)
+{
+    // The parsers' warnings must not reach the toolkit's log (a box at the
+    // next idle time) while an agent's request runs.
+    wxLogNull quiet;
+    swsvg::PixelSize canvasSize;
+    swsvg::EmbeddedStyleRecord styles;
+    swsvg::SvgSourceDiagnostic failure;
+    std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, nullptr, nullptr);
+    if (text.empty()) {
+        error = _("Unable to open file: ") +
+                (failure.message.empty() ? wxString(_("invalid or unsupported SVG.")) : failure.message);
+        if (failure.line > 0)
+            error += wxString::Format(_(" (line %d, column %d)"), failure.line, failure.column);
+        return nullptr;
+    }
+    const bool keptStyles = seams.KeepsEmbeddedStyles(styles);
+    swsvg::SvgCanvasInfo info;
+    if (!swsvg::ReadSvgCanvasInfoUtf8(text, info)) {
+        error = _("Unable to open file: invalid SVG canvas.");
+        return nullptr;
+    }
+    bool resized = false;
+    if (info.mode != 0) {
+        if (keptStyles) {
+            error = _("Embedded style bindings cannot be preserved while rescaling this icon. Open it interactively "
+                      "to review the source or create an explicit flattened copy.");
+            return nullptr;
+        }
+        if (info.mode == 2 && !allowResize) {
+            error = _("SVG canvas is too large for safe editing.");
+            return nullptr;
+        }
+        wxString normalized;
+        swsvg::PixelSize size;
+        if (!swsvg::NormalizeSvgCanvas(FromUtf8(text), info, normalized, &size) || normalized.empty()) {
+            error = _("Failed to resize SVG canvas safely.");
+            return nullptr;
+        }
+        text = ToUtf8(normalized);
+        resized = true;
+    }
+    swsvg::StyleImportSource importSource;
+    if (keptStyles) {
+        importSource.source = std::move(styles.text);
+        importSource.hasStyleSheet = true;
+    }
+    auto document = std::make_unique<qvSvgDocument>();
+    if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
+        error = _("Unable to load SVG content into document.");
+        return nullptr;
+    }
+    if (resized)
+        document->SetResizedOnOpen(true);
+    return document;
+}
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+// The bridge's preparation of checked SVG bytes into a document that is not
+// yet attached: sanitising, the canvas rules without questions (a canvas
+// mapped onto its declared size is fitted; one that must be scaled down
+// only when the caller allows it) and loading. Failures are the tool's
+// English messages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+#include "editor/documents/DocumentRoadSeams.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+// None with the message in `error`. A fitted canvas marks the document
+// resized on open.
+std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path,
+                                                     bool allowResize, const DocumentRoadSeams& seams,
+                                                     wxString& error);
+
+}  // namespace sw
