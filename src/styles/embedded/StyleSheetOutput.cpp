@@ -3,6 +3,7 @@
 #include <wx/xml/xml.h>
 
 #include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/Reconciliation.h"
 
 namespace swsvgstyles {
 
@@ -71,11 +72,20 @@ bool ValueReferencesId(std::string_view value, std::string_view id)
 bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles, std::string& text,
                      Diagnostic& diagnostic, const std::vector<std::uint32_t>* subset, int precision)
 {
-    // An automatic sheet is brought up to date by its reconciliation before
-    // it is written; until that exists a model is written as it stands, with
-    // the live check on.
+    // An automatic sheet is written as its reconciliation derives it; the
+    // derived model describes every element completely, so it is projected
+    // as it stands. Writing changes neither the document nor its model.
+    std::shared_ptr<DocumentStyles> derived;
+    if (styles.automatic && (styles.sheetEnabled || !styles.rules.empty())) {
+        std::vector<ElementAttributes> unused;
+        bool changed = false;
+        if (!ReconcileDocumentStyles(document, styles, derived, unused, changed, diagnostic, nullptr))
+            return false;
+        if (!changed)
+            derived.reset();
+    }
     wxXmlDocument xml;
-    if (!ProjectStyledXml(document, styles, xml, diagnostic, subset, precision, true, true))
+    if (!ProjectStyledXml(document, derived ? *derived : styles, xml, diagnostic, subset, precision, !derived, true))
         return false;
     text = WriteStyledXml(xml);
     if (text.empty())

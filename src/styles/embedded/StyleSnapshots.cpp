@@ -98,6 +98,8 @@ public:
             m_inner->undo();
     }
     void refresh() override { m_inner->refresh(); }
+    void AfterRecordedUndo() override { m_inner->AfterRecordedUndo(); }
+    void AfterRecordedRedo() override { m_inner->AfterRecordedRedo(); }
 
 private:
     // Declared first so that it goes last: the check (and the snapshot it

@@ -11,6 +11,7 @@
 
 #include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
+#include "support/InstalledEngine.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -38,7 +39,7 @@ const std::string kRichArtwork =
 std::string SaveOf(const std::string& text, bool engine, bool* opened = nullptr)
 {
     if (engine) {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+        swsvg::InstallDocumentServices(std::make_unique<style_test::AuthoredStylesEngine>());
         swsvgstyles::InstallEmbeddedStyleReaders();
     }
     qvSvgDocument document;
