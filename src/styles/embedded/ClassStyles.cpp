@@ -271,8 +271,16 @@ void CaptureProjectedValues(const SVGElement& element, StyleBinding& binding)
     }
 }
 
+bool MatchesRecordedValues(const SVGElement& element, const StyleBinding& binding)
+{
+    return RecordedValuesMatch(element, binding);
+}
+
 StyleBinding RefreshBinding(const StyleBinding& binding, const SVGElement& element, bool isRoot)
 {
+    // The usual element is as it was projected: nothing to compare one by one.
+    if (RecordedValuesMatch(element, binding))
+        return binding;
     StyleBinding result = binding;
     const auto recorded = [&](const char* name) { return binding.recordedValues.find(name); };
     if (auto found = recorded("class");

@@ -105,6 +105,20 @@ struct StyleBinding {
 // Held by shared ownership (the document, the commands that swap models);
 // the registry keeps only weak references.
 struct DocumentStyles : public swsvg::EmbeddedStyles {
+    // The element-model change count at which this very model was last found
+    // canonical for its document by a write; 0 when never. A copy or an
+    // assignment starts unproven, since it may be edited before it is used.
+    struct CanonicalMark {
+        std::uint64_t changeCount = 0;
+        CanonicalMark() = default;
+        CanonicalMark(const CanonicalMark&) {}
+        CanonicalMark& operator=(const CanonicalMark&)
+        {
+            changeCount = 0;
+            return *this;
+        }
+    };
+
     std::vector<Rule> rules;
     std::unordered_map<const wxlunasvg::SVGElement*, StyleBinding> bindings;
     std::uint64_t revision = 0;
@@ -112,6 +126,7 @@ struct DocumentStyles : public swsvg::EmbeddedStyles {
     bool automatic = false;
     std::set<std::string> automaticRuleIds;
     std::set<std::string> boundRuleIds;
+    mutable CanonicalMark canonical;
 };
 
 // One reading of an SVG source.

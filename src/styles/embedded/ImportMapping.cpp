@@ -157,6 +157,7 @@ void SyncStyleBindings(qvSvgDocument& document)
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!styles || !model)
         return;
+    styles->canonical = {};
     const std::vector<SVGElement*> elements = CollectElements(*model);
     const std::unordered_set<const SVGElement*> present(elements.begin(), elements.end());
     for (SVGElement* element : elements) {
@@ -184,6 +185,7 @@ void RebindRestoredElements(qvSvgDocument& document)
     }
     if (unbound.empty())
         return;
+    styles->canonical = {};
     const std::unordered_set<const SVGElement*> present(elements.begin(), elements.end());
     std::unordered_map<std::uint32_t, const SVGElement*> absentBySerial;
     for (const auto& [element, binding] : styles->bindings)

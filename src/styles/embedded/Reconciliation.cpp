@@ -397,7 +397,8 @@ private:
             bool edited = false;
             const auto current = m_current.bindings.find(element);
             if (current != m_current.bindings.end() &&
-                current->second.serial == static_cast<std::uint32_t>(element->serial())) {
+                current->second.serial == static_cast<std::uint32_t>(element->serial()) &&
+                !MatchesRecordedValues(*element, current->second)) {
                 for (const std::string& property : PresentationProperties()) {
                     if (isRoot && property == "color" && rootColor.empty())
                         continue;

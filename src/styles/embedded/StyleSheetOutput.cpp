@@ -4,6 +4,7 @@
 
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/Reconciliation.h"
+#include "svg/model/Element.h"
 
 namespace swsvgstyles {
 
@@ -75,8 +76,14 @@ bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles
     // An automatic sheet is written as its reconciliation derives it; the
     // derived model describes every element completely, so it is projected
     // as it stands. Writing changes neither the document nor its model.
+    // A model a write found canonical stays so while no element tree of the
+    // process changed: writing makes and drops trees of its own, so the count
+    // is taken when the write is done.
     std::shared_ptr<DocumentStyles> derived;
-    if (styles.automatic && (styles.sheetEnabled || !styles.rules.empty())) {
+    const bool automatic = styles.automatic && (styles.sheetEnabled || !styles.rules.empty());
+    const bool provenCanonical =
+        styles.canonical.changeCount != 0 && styles.canonical.changeCount == wxlunasvg::modelChangeCount();
+    if (automatic && !provenCanonical) {
         std::vector<ElementAttributes> unused;
         bool changed = false;
         if (!ReconcileDocumentStyles(document, styles, derived, unused, changed, diagnostic, nullptr))
@@ -90,6 +97,8 @@ bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles
     text = WriteStyledXml(xml);
     if (text.empty())
         return diagnostic.Fail("svg.styles.serialization", "The embedded styles could not be serialized.");
+    if (automatic && !derived)
+        styles.canonical.changeCount = wxlunasvg::modelChangeCount();
     diagnostic.Clear();
     return true;
 }
