@@ -18,8 +18,9 @@
 // worst are over every submit, undo and redo, the listed edits included.
 //
 // --styled installs the embedded-style engine and runs on an icon of N
-// elements (default 1,000) whose 50 class rules each style a share of its
-// paths; the load makes the sheet automatic. Each of 20 rounds times a move
+// elements (default 1,000) whose 50 one-declaration class rules each style a
+// share of its paths (at 10,000 elements within the matching budget); the
+// load makes the sheet automatic. Each of 20 rounds times a move
 // (the sheet stays as it is) and a new fill on one path (a rule is made and
 // the change proved by rendering), each submitted, undone and redone; one
 // line per edit kind with its median and worst, then the same summary line.
@@ -280,8 +281,7 @@ std::string GenerateStyledIcon(int elements)
                        "viewBox=\"0 0 1000 1000\">\n<style>";
     char piece[160];
     for (int r = 0; r < kStyledRules; ++r) {
-        std::snprintf(piece, sizeof piece, ".s%d{fill:#%02X%02X%02X;stroke:#000;stroke-width:%d}", r, 40 + r * 4,
-                      200 - r * 3, 90 + r, 1 + r % 3);
+        std::snprintf(piece, sizeof piece, ".s%d{fill:#%02X%02X%02X}", r, 40 + r * 4, 200 - r * 3, 90 + r);
         text += piece;
     }
     text += "</style>\n";
