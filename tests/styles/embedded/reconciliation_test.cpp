@@ -129,7 +129,8 @@ TEST(Reconciliation, BoundsAndSourceManagedCascadesAreRefused)
         EXPECT_EQ(derived.ok, std::string(c.code).empty());
         EXPECT_EQ(derived.diagnostic.code, c.code);
         EXPECT_EQ(derived.diagnostic.message, c.message);
-        if (!derived.ok)
+        if (!derived.ok) {
             EXPECT_FALSE(derived.styles);
+        }
     }
 }

@@ -97,8 +97,9 @@ TEST(EmbeddedStyleRoundTrip, StyledIconsSaveInTheFixedFormAndAgainToTheSameBytes
         // The sheet is the root's first child, also in front of the title.
         const std::size_t firstChild = first.find('<', first.find('>', first.find("<svg")) + 1);
         EXPECT_EQ(firstChild, first.find("<style")) << first;
-        if (c.body.find("<title>") != std::string::npos)
+        if (c.body.find("<title>") != std::string::npos) {
             EXPECT_GT(first.find("<title>t</title>"), first.find("<style")) << first;
+        }
         EXPECT_EQ(SaveOf(first, true), first) << "saved again unchanged";
     }
 }
