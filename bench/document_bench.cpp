@@ -13,7 +13,7 @@
 // huge path, a huge title, a huge embedded image, 200,000 attributes, nested
 // entities, a PNG that claims 2 GiB) through LoadFromData and prints the time
 // and outcome of each, then one line for them all. --styled installs the
-// embedded-style engine and loads and saves a generated icon of 10,000
+// embedded-style engine (for the folder's icons too) and loads and saves a generated icon of 10,000
 // elements with 100 one-declaration class rules (the whole matching budget). Failures are listed with
 // their messages; the last line is the summary.
 #include <algorithm>
@@ -341,6 +341,10 @@ int main(int argc, char** argv)
     const std::vector<fs::path> files = hasFolder ? sw_bench::SvgFilesBelow(folder, ec, fs::directory_options::skip_permission_denied)
                                                   : std::vector<fs::path>();
 
+    // With --styled the folder's icons open as the editor opens them too,
+    // their style sheets bound and made automatic.
+    if (styled)
+        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
     Totals totals;
     const auto start = Clock::now();
     for (const fs::path& file : files) {
@@ -383,7 +387,6 @@ int main(int argc, char** argv)
         }
     }
     if (styled) {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
         const std::string text = GeneratedStyledDocument();
         Totals one;
         const fs::path scratch = fs::temp_directory_path() / ("document_bench-styled-" + std::to_string(getpid()));

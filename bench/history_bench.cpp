@@ -1,6 +1,6 @@
 // Submit, undo and redo through the command history on a large icon.
 //
-//   history_bench [--elements N]
+//   history_bench [--elements N] [--styled]
 //
 // Generates an icon of N elements (default 20,000, about 3 MiB: shapes in
 // groups, gradients in defs), makes it the active document of a host without
@@ -16,6 +16,14 @@
 // "N elements, C commands, median M ms, worst W ms, peak P MiB (change sets
 // S MiB)", S the bytes the history's change sets hold at the end; median and
 // worst are over every submit, undo and redo, the listed edits included.
+//
+// --styled installs the embedded-style engine and runs on an icon of N
+// elements (default 1,000) whose 50 one-declaration class rules each style a
+// share of its paths (at 10,000 elements within the matching budget); the
+// load makes the sheet automatic. Each of 20 rounds times a move
+// (the sheet stays as it is) and a new fill on one path (a rule is made and
+// the change proved by rendering), each submitted, undone and redone; one
+// line per edit kind with its median and worst, then the same summary line.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +52,8 @@
 #include "commands/StrokeStyleCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColourAdjustment.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -261,24 +271,120 @@ const TimedEdit kEdits[] = {
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+constexpr int kStyledRules = 50;
+constexpr int kStyledRounds = 20;
+
+// The root and N - 1 paths, each of one of the 50 classes of the sheet.
+std::string GenerateStyledIcon(int elements)
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
+                       "viewBox=\"0 0 1000 1000\">\n<style>";
+    char piece[160];
+    for (int r = 0; r < kStyledRules; ++r) {
+        std::snprintf(piece, sizeof piece, ".s%d{fill:#%02X%02X%02X}", r, 40 + r * 4, 200 - r * 3, 90 + r);
+        text += piece;
+    }
+    text += "</style>\n";
+    for (int i = 0; i < elements - 1; ++i) {
+        std::snprintf(piece, sizeof piece, "<path class=\"s%d\" d=\"M%d %dh12v8h-12z\"/>\n", i % kStyledRules,
+                      (i * 37) % 980, (i * 53) % 980);
+        text += piece;
+    }
+    return text + "</svg>\n";
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+int RunStyled(int elements)
+{
+    swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+    qvSvgDocument document;
+    const Clock::time_point loadStart = Clock::now();
+    if (!document.LoadFromUtf8(GenerateStyledIcon(elements), wxString(), true)) {
+        std::fprintf(stderr, "history_bench: the generated styled icon does not load\n");
+        return 1;
+    }
+    std::printf("styled load: %.1f ms\n", Milliseconds(Clock::now() - loadStart));
+    auto host = std::make_unique<BenchHost>();
+    host->document = &document;
+    sw::InstallEditorHost(std::move(host));
+    sw::CommandHistory history;
+    std::vector<double> all;
+    std::vector<double> moves;
+    std::vector<double> fills;
+    long commands = 0;
+    auto timed = [&](std::vector<double>& kind, const std::function<void()>& step) {
+        const Clock::time_point start = Clock::now();
+        step();
+        const double ms = Milliseconds(Clock::now() - start);
+        kind.push_back(ms);
+        all.push_back(ms);
+    };
+    try {
+        sw::CheckActiveSourceBeforeStep();
+        const auto paths = ElementsOfKind(document, wxlunasvg::ElementID::Path);
+        for (int round = 0; round < kStyledRounds; ++round) {
+            SVGElement* moved = paths.at(static_cast<std::size_t>(round * 7) % paths.size());
+            const float dx = round % 2 == 0 ? 3.f : -3.f;
+            timed(moves, [&] {
+                history.Submit(std::make_unique<sw::MoveCommand>(std::vector<SVGElement*>{moved}, dx, 0.f));
+            });
+            timed(moves, [&] { history.Undo(); });
+            timed(moves, [&] { history.Redo(); });
+            std::vector<SVGElement*> target{paths.at(static_cast<std::size_t>(round * 11 + 3) % paths.size())};
+            sw::PaintBeforeStates before = sw::CaptureBeforeStates(target);
+            const sw::Colour colour(static_cast<unsigned char>(round * 9), 0x22, static_cast<unsigned char>(200 - round));
+            timed(fills, [&] {
+                history.Submit(std::make_unique<sw::SetFillColorCommand>(std::move(target), std::move(before), colour));
+            });
+            timed(fills, [&] { history.Undo(); });
+            timed(fills, [&] { history.Redo(); });
+            commands += 2;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "history_bench: %s\n", error.what());
+        return 1;
+    }
+    std::printf("move: median %.2f ms, worst %.1f ms\n", Median(moves), *std::max_element(moves.begin(), moves.end()));
+    std::printf("fill making a rule: median %.2f ms, worst %.1f ms\n", Median(fills),
+                *std::max_element(fills.begin(), fills.end()));
+    std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB (change sets %.1f MiB)\n",
+                elements, commands, Median(all), *std::max_element(all.begin(), all.end()), sw_bench::PeakMemoryMiB(),
+                static_cast<double>(history.ChangeSetBytes()) / (1024.0 * 1024.0));
+    sw::InstallEditorHost(nullptr);
+    swsvg::InstallDocumentServices(nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int elements = 20000;
+    int elements = 0;
+    bool styled = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--elements" && i + 1 < argc) {
             elements = std::atoi(argv[++i]);
+        } else if (arg == "--styled") {
+            styled = true;
         } else {
-            std::fprintf(stderr, "usage: history_bench [--elements N]\n");
+            std::fprintf(stderr, "usage: history_bench [--elements N] [--styled]\n");
             return 2;
         }
     }
+    if (elements == 0)
+        elements = styled ? 1000 : 20000;
     if (elements < 50) {
         std::fprintf(stderr, "history_bench: --elements must be at least 50\n");
         return 2;
     }
+    if (styled)
+        return RunStyled(elements);
 
     const std::string text = GenerateIcon(elements);
     qvSvgDocument document;

@@ -95,8 +95,19 @@ void AutomaticStyleCommand::undo()
 
 void AutomaticStyleCommand::AfterRecordedUndo()
 {
+    // The reconciliation came last, so it goes back first.
+    if (m_reconciliation)
+        m_reconciliation->AfterRecordedUndo();
     if (m_inner)
         m_inner->AfterRecordedUndo();
+}
+
+void AutomaticStyleCommand::AfterRecordedRedo()
+{
+    if (m_inner)
+        m_inner->AfterRecordedRedo();
+    if (m_reconciliation)
+        m_reconciliation->AfterRecordedRedo();
 }
 
 void AutomaticStyleCommand::refresh()

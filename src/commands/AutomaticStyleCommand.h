@@ -34,6 +34,7 @@ public:
     void undo() override;
     void refresh() override;
     void AfterRecordedUndo() override;
+    void AfterRecordedRedo() override;
 
     Command* Inner() const { return m_inner.get(); }
 

@@ -17,6 +17,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/TreeIndex.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
+#include "styles/embedded/support/InstalledEngine.h"
 #include "support/StructureCommandTestSupport.h"
 #include "svg/document/DocumentServices.h"
 
@@ -25,12 +26,10 @@ using wxlunasvg::SVGElement;
 
 namespace {
 
+// The guard protects authored sheets: loaded as written, not made
+// canonical (where every shape would carry a class).
 struct InstalledEngine {
-    InstalledEngine()
-    {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
-    }
-    ~InstalledEngine() { swsvg::InstallDocumentServices(nullptr); }
+    style_test::InstalledEngine engine{style_test::Reconciling::AuthoredOnly};
 };
 
 constexpr char kDiscards[] = "This operation would discard embedded style bindings. Review the SVG source or work on "

@@ -18,6 +18,9 @@ public:
     // recorded, instead of calling undo(): state the command keeps outside
     // the document (a tool's working path) follows the undo here.
     virtual void AfterRecordedUndo() {}
+    // The same after the history redid this step by playing its record
+    // forward, instead of calling execute().
+    virtual void AfterRecordedRedo() {}
 
     // Executes the command as one step of the history: the active document
     // must be writable before it runs, and an edit after which it no longer

@@ -118,6 +118,7 @@ void RecordedCommand::execute()
             NoteChanges(before, m_changes.PlayedElements(), false);
             PutCircles(true);
             LayOut();
+            m_command->AfterRecordedRedo();
             m_ownRefresh = false;
         } else {
             m_command->execute();

@@ -19,6 +19,7 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
+#include "styles/embedded/ImportMapping.h"
 #include "ui/FirstShow.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
@@ -355,7 +356,8 @@ IconExplorerPage* MainFrame::GetExplorerPage() const
 void MainFrame::RefreshEmbeddedStylesMenu()
 {
     const qvSvgDocument* document = ActiveDocument();
-    m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && document->HasEmbeddedStyles());
+    // A removed sheet leaves an empty style model behind: the icon has no sheet.
+    m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document));
 }
 
 MainFrame::~MainFrame()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include <wx/xml/xml.h>
 
@@ -186,18 +187,100 @@ std::vector<wxXmlNode*> CollectXmlElements(wxXmlNode* node)
     return elements;
 }
 
+namespace {
+
+// What a binding records of its element, in the order of the binding's map,
+// with the ids looked up once: every binding of a large icon is captured and
+// compared at each load, sync and write.
+struct RecordedName {
+    std::string name;
+    PropertyID id = PropertyID::Unknown;
+};
+
+const std::vector<RecordedName>& RecordedNames()
+{
+    static const std::vector<RecordedName> list = [] {
+        std::set<std::string> names(PresentationProperties().begin(), PresentationProperties().end());
+        names.insert("class");
+        names.insert("style");
+        std::vector<RecordedName> result;
+        for (const std::string& name : names)
+            result.push_back({name, wxlunasvg::propertyIdFromName(name)});
+        return result;
+    }();
+    return list;
+}
+
+const std::string* OwnValueOf(const SVGElement& element, PropertyID id)
+{
+    const wxlunasvg::AttributeEntry* entry = id == PropertyID::Unknown ? nullptr : element.findAttribute(id);
+    return !entry || IsAttributeBlank(entry->value) ? nullptr : &entry->value;
+}
+
+bool HasRecordedNames(const StyleBinding& binding)
+{
+    const std::vector<RecordedName>& names = RecordedNames();
+    if (binding.recordedValues.size() != names.size())
+        return false;
+    std::size_t i = 0;
+    for (const auto& entry : binding.recordedValues)
+        if (entry.first != names[i++].name)
+            return false;
+    return true;
+}
+
+// True when the element's own class, style and presentation values are the
+// ones the binding recorded (root colour included).
+bool RecordedValuesMatch(const SVGElement& element, const StyleBinding& binding)
+{
+    if (!HasRecordedNames(binding))
+        return false;
+    const std::vector<RecordedName>& names = RecordedNames();
+    std::size_t i = 0;
+    for (const auto& [name, value] : binding.recordedValues) {
+        const std::string* own = OwnValueOf(element, names[i++].id);
+        if (own ? !value || *value != *own : value.has_value())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CaptureProjectedValues(const SVGElement& element, StyleBinding& binding)
 {
     binding.serial = static_cast<std::uint32_t>(element.serial());
-    binding.recordedValues.clear();
-    for (const std::string& name : PresentationProperties())
-        binding.recordedValues[name] = ElementOwnValue(element, name);
-    binding.recordedValues["class"] = ElementOwnValue(element, "class");
-    binding.recordedValues["style"] = ElementOwnValue(element, "style");
+    auto& values = binding.recordedValues;
+    const std::vector<RecordedName>& names = RecordedNames();
+    if (!HasRecordedNames(binding)) {
+        static const std::vector<RecordedValues::Entry> blank = [&names] {
+            std::vector<RecordedValues::Entry> list;
+            for (const RecordedName& entry : names)
+                list.emplace_back(entry.name, std::nullopt);
+            return list;
+        }();
+        values.Assign(blank);
+    }
+    std::size_t i = 0;
+    for (auto& [name, value] : values) {
+        const std::string* own = OwnValueOf(element, names[i++].id);
+        if (own)
+            value = *own;
+        else
+            value.reset();
+    }
+}
+
+bool MatchesRecordedValues(const SVGElement& element, const StyleBinding& binding)
+{
+    return RecordedValuesMatch(element, binding);
 }
 
 StyleBinding RefreshBinding(const StyleBinding& binding, const SVGElement& element, bool isRoot)
 {
+    // The usual element is as it was projected: nothing to compare one by one.
+    if (RecordedValuesMatch(element, binding))
+        return binding;
     StyleBinding result = binding;
     const auto recorded = [&](const char* name) { return binding.recordedValues.find(name); };
     if (auto found = recorded("class");
@@ -226,8 +309,14 @@ StyleBinding RefreshBinding(const StyleBinding& binding, const SVGElement& eleme
 
 void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding)
 {
-    for (const std::string& name : PresentationProperties())
-        node.DeleteAttribute(sw::FromUtf8(name));
+    static const std::vector<wxString> names = [] {
+        std::vector<wxString> list;
+        for (const std::string& name : PresentationProperties())
+            list.push_back(sw::FromUtf8(name));
+        return list;
+    }();
+    for (const wxString& name : names)
+        node.DeleteAttribute(name);
     node.DeleteAttribute("class");
     node.DeleteAttribute("style");
     SetXmlAttribute(node, "class", binding.classText);
@@ -380,7 +469,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
             continue;
         }
         const StyleBinding& stored = found->second;
-        if (!refresh) {
+        if (!refresh || RecordedValuesMatch(element, stored)) {
             ApplyBindingToXml(*node, stored);
             continue;
         }

@@ -40,6 +40,9 @@ void SetDeclaration(std::vector<Declaration>& declarations, std::string_view nam
 // Throws SvgNumericError past kMaxStyledElements.
 std::vector<wxXmlNode*> CollectXmlElements(wxXmlNode* node);
 void CaptureProjectedValues(const wxlunasvg::SVGElement& element, StyleBinding& binding);
+// True when the element's own class, style and presentation values are all
+// the ones the binding recorded.
+bool MatchesRecordedValues(const wxlunasvg::SVGElement& element, const StyleBinding& binding);
 // Throws PreservationError when a changed inline style cannot be read.
 StyleBinding RefreshBinding(const StyleBinding& binding, const wxlunasvg::SVGElement& element, bool isRoot);
 void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding);

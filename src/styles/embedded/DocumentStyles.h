@@ -5,14 +5,17 @@
 // Source texts are UTF-8.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "styles/embedded/EmbeddedCss.h"
@@ -29,6 +32,65 @@ class SVGElement;
 
 namespace swsvgstyles {
 
+// What was last projected onto an element, by name in name order (absent
+// values included). A flat list: every binding of an icon holds one, and a
+// list is built and copied with one allocation where a tree needs one per
+// name.
+class RecordedValues {
+public:
+    using Entry = std::pair<std::string, std::optional<std::string>>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
+
+    const_iterator find(std::string_view name) const
+    {
+        const std::size_t at = LowerBound(name);
+        return at < m_entries.size() && m_entries[at].first == name ? m_entries.begin() + at : m_entries.end();
+    }
+    iterator find(std::string_view name)
+    {
+        const std::size_t at = LowerBound(name);
+        return at < m_entries.size() && m_entries[at].first == name ? m_entries.begin() + at : m_entries.end();
+    }
+    // Throws std::out_of_range for a name not recorded.
+    const std::optional<std::string>& at(std::string_view name) const
+    {
+        const auto found = find(name);
+        if (found == m_entries.end())
+            throw std::out_of_range("No value was recorded for this name.");
+        return found->second;
+    }
+    std::optional<std::string>& operator[](std::string_view name)
+    {
+        const std::size_t at = LowerBound(name);
+        if (at < m_entries.size() && m_entries[at].first == name)
+            return m_entries[at].second;
+        return m_entries.emplace(m_entries.begin() + at, std::string(name), std::nullopt)->second;
+    }
+    // Replaces the whole list; `entries` must be in name order.
+    void Assign(std::vector<Entry> entries) { m_entries = std::move(entries); }
+    bool operator==(const RecordedValues&) const = default;
+
+private:
+    std::size_t LowerBound(std::string_view name) const
+    {
+        return static_cast<std::size_t>(
+            std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                             [](const Entry& entry, std::string_view key) { return entry.first < key; }) -
+            m_entries.begin());
+    }
+
+    std::vector<Entry> m_entries;
+};
+
 // How one element was styled in its source, and what was last projected
 // onto it.
 struct StyleBinding {
@@ -36,13 +98,27 @@ struct StyleBinding {
     std::string classText;
     std::vector<Declaration> declarations;
     std::map<std::string, std::string> preservedAttributes;
-    std::map<std::string, std::optional<std::string>> recordedValues;
+    RecordedValues recordedValues;
 };
 
 // The style model of one icon. A plain value: a copy duplicates everything.
 // Held by shared ownership (the document, the commands that swap models);
 // the registry keeps only weak references.
 struct DocumentStyles : public swsvg::EmbeddedStyles {
+    // The element-model change count at which this very model was last found
+    // canonical for its document by a write; 0 when never. A copy or an
+    // assignment starts unproven, since it may be edited before it is used.
+    struct CanonicalMark {
+        std::uint64_t changeCount = 0;
+        CanonicalMark() = default;
+        CanonicalMark(const CanonicalMark&) {}
+        CanonicalMark& operator=(const CanonicalMark&)
+        {
+            changeCount = 0;
+            return *this;
+        }
+    };
+
     std::vector<Rule> rules;
     std::unordered_map<const wxlunasvg::SVGElement*, StyleBinding> bindings;
     std::uint64_t revision = 0;
@@ -50,6 +126,7 @@ struct DocumentStyles : public swsvg::EmbeddedStyles {
     bool automatic = false;
     std::set<std::string> automaticRuleIds;
     std::set<std::string> boundRuleIds;
+    mutable CanonicalMark canonical;
 };
 
 // One reading of an SVG source.

@@ -1,8 +1,10 @@
 #include "styles/embedded/EmbeddedStyleServices.h"
 
 #include <limits>
+#include <utility>
 
 #include "styles/embedded/ImportMapping.h"
+#include "styles/embedded/Reconciliation.h"
 #include "styles/embedded/StructureGuard.h"
 #include "styles/embedded/StyleSheetOutput.h"
 #include "svg/document/qvSvgDocument.h"
@@ -88,6 +90,17 @@ void EmbeddedStyleDocumentServices::SyncStyleBindings(qvSvgDocument& document)
 void EmbeddedStyleDocumentServices::RebindRestoredElements(qvSvgDocument& document)
 {
     swsvgstyles::RebindRestoredElements(document);
+}
+
+bool EmbeddedStyleDocumentServices::PrepareCanonicalStyleReconciliation(qvSvgDocument& document,
+                                                                        std::unique_ptr<sw::Command>& command,
+                                                                        swsvg::StyleDiagnostic& diagnostic,
+                                                                        std::function<void()> callback)
+{
+    Diagnostic own;
+    const bool ok = swsvgstyles::PrepareCanonicalStyleReconciliation(document, command, own, std::move(callback));
+    CopyOut(own, diagnostic);
+    return ok;
 }
 
 bool EmbeddedStyleDocumentServices::WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles,

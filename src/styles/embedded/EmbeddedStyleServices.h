@@ -18,6 +18,9 @@ public:
                                 wxlunasvg::SVGElement* replacement) override;
     void SyncStyleBindings(qvSvgDocument& document) override;
     void RebindRestoredElements(qvSvgDocument& document) override;
+    bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_ptr<sw::Command>& command,
+                                             swsvg::StyleDiagnostic& diagnostic,
+                                             std::function<void()> callback) override;
     bool WriteStyleSheet(const qvSvgDocument& document, const swsvg::EmbeddedStyles& styles, std::string& text,
                          swsvg::StyleDiagnostic& diagnostic, const std::vector<std::uint32_t>* selection,
                          int precision) override;

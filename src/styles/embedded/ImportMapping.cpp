@@ -120,6 +120,8 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
                 element->setAttribute(wxlunasvg::kSpecificityProgram, id, value);
         }
     }
+    const std::unordered_set<std::string> presentation(PresentationProperties().begin(),
+                                                       PresentationProperties().end());
     for (std::size_t i = 0; i < elements.size(); ++i) {
         SVGElement* element = elements[i];
         if (!IsClassCapableElement(element->id()))
@@ -129,10 +131,10 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
         binding.classText = sw::ToUtf8(partner.GetAttribute("class"));
         if (!ParseDeclarations(sw::ToUtf8(partner.GetAttribute("style")), binding.declarations, diagnostic))
             return false;
-        for (const std::string& name : PresentationProperties()) {
-            wxString value;
-            if (partner.GetAttribute(sw::FromUtf8(name), &value))
-                binding.preservedAttributes[name] = sw::ToUtf8(value);
+        for (const wxXmlAttribute* attribute = partner.GetAttributes(); attribute; attribute = attribute->GetNext()) {
+            std::string name = sw::ToUtf8(attribute->GetName());
+            if (presentation.count(name) != 0)
+                binding.preservedAttributes.emplace(std::move(name), sw::ToUtf8(attribute->GetValue()));
         }
         TrimPresentationAttributes(*element);
         CaptureProjectedValues(*element, binding);
@@ -155,6 +157,7 @@ void SyncStyleBindings(qvSvgDocument& document)
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!styles || !model)
         return;
+    styles->canonical = {};
     const std::vector<SVGElement*> elements = CollectElements(*model);
     const std::unordered_set<const SVGElement*> present(elements.begin(), elements.end());
     for (SVGElement* element : elements) {
@@ -182,6 +185,7 @@ void RebindRestoredElements(qvSvgDocument& document)
     }
     if (unbound.empty())
         return;
+    styles->canonical = {};
     const std::unordered_set<const SVGElement*> present(elements.begin(), elements.end());
     std::unordered_map<std::uint32_t, const SVGElement*> absentBySerial;
     for (const auto& [element, binding] : styles->bindings)

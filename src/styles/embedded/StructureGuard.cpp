@@ -40,6 +40,7 @@ void TransferPreservedStyle(qvSvgDocument& document, const SVGElement* source, c
         return;
     StyleBinding moved = RefreshBinding(*binding, *source, false);
     moved.serial = static_cast<std::uint32_t>(replacement->serial());
+    styles->canonical = {};
     styles->bindings[replacement] = std::move(moved);
 }
 

@@ -33,6 +33,10 @@ public:
 
     void execute() override { Swap(true); }
     void undo() override { Swap(false); }
+    // A played record has put the element attributes back already; the
+    // style model and the root colour live outside the element tree.
+    void AfterRecordedUndo() override { SwapOutsideTree(false); }
+    void AfterRecordedRedo() override { SwapOutsideTree(true); }
     void refresh() override
     {
         if (m_refresh)
@@ -46,6 +50,13 @@ private:
             return;
         for (auto& [element, list] : m_attributes)
             ExchangeAttributeList(*element, list);
+        SwapOutsideTree(applied);
+    }
+
+    void SwapOutsideTree(bool applied)
+    {
+        if (applied == m_applied)
+            return;
         m_document.ExchangeEmbeddedStyles(m_styles);
         m_applied = applied;
         if (m_presentation)

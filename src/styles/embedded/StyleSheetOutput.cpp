@@ -3,6 +3,8 @@
 #include <wx/xml/xml.h>
 
 #include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/Reconciliation.h"
+#include "svg/model/Element.h"
 
 namespace swsvgstyles {
 
@@ -71,15 +73,32 @@ bool ValueReferencesId(std::string_view value, std::string_view id)
 bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles, std::string& text,
                      Diagnostic& diagnostic, const std::vector<std::uint32_t>* subset, int precision)
 {
-    // An automatic sheet is brought up to date by its reconciliation before
-    // it is written; until that exists a model is written as it stands, with
-    // the live check on.
+    // An automatic sheet is written as its reconciliation derives it; the
+    // derived model describes every element completely, so it is projected
+    // as it stands. Writing changes neither the document nor its model.
+    // A model a write found canonical stays so while no element tree of the
+    // process changed: writing makes and drops trees of its own, so the count
+    // is taken when the write is done.
+    std::shared_ptr<DocumentStyles> derived;
+    const bool automatic = styles.automatic && (styles.sheetEnabled || !styles.rules.empty());
+    const bool provenCanonical =
+        styles.canonical.changeCount != 0 && styles.canonical.changeCount == wxlunasvg::modelChangeCount();
+    if (automatic && !provenCanonical) {
+        std::vector<ElementAttributes> unused;
+        bool changed = false;
+        if (!ReconcileDocumentStyles(document, styles, derived, unused, changed, diagnostic, nullptr))
+            return false;
+        if (!changed)
+            derived.reset();
+    }
     wxXmlDocument xml;
-    if (!ProjectStyledXml(document, styles, xml, diagnostic, subset, precision, true, true))
+    if (!ProjectStyledXml(document, derived ? *derived : styles, xml, diagnostic, subset, precision, !derived, true))
         return false;
     text = WriteStyledXml(xml);
     if (text.empty())
         return diagnostic.Fail("svg.styles.serialization", "The embedded styles could not be serialized.");
+    if (automatic && !derived)
+        styles.canonical.changeCount = wxlunasvg::modelChangeCount();
     diagnostic.Clear();
     return true;
 }

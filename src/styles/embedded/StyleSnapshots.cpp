@@ -98,6 +98,8 @@ public:
             m_inner->undo();
     }
     void refresh() override { m_inner->refresh(); }
+    void AfterRecordedUndo() override { m_inner->AfterRecordedUndo(); }
+    void AfterRecordedRedo() override { m_inner->AfterRecordedRedo(); }
 
 private:
     // Declared first so that it goes last: the check (and the snapshot it
@@ -153,8 +155,10 @@ bool CheckStyleCopyBudget(const qvSvgDocument& document, const std::vector<SVGEl
         for (const auto& [name, value] : binding.preservedAttributes)
             if (!budget.Add(name) || !budget.Add(value))
                 return fail();
+        // The snapshot's names are the fixed presentation property names,
+        // the same for every binding: only the recorded values are copies.
         for (const auto& [name, value] : binding.recordedValues)
-            if (!budget.Add(name) || (value && !budget.Add(*value)))
+            if (value && !budget.Add(*value))
                 return fail();
     }
     diagnostic.Clear();

@@ -585,6 +585,30 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
     return sw::FromUtf8(text);
 }
 
+namespace {
+
+// The end of a <style> element that is the first child after `at` (white
+// space before it allowed), or npos when the first child is something else.
+std::size_t LeadingStyleElementEnd(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    if (text.compare(at, 6, "<style") != 0 || at + 6 >= text.size())
+        return std::string_view::npos;
+    const char next = text[at + 6];
+    if (next != ' ' && next != '>' && next != '/' && next != '\t' && next != '\r' && next != '\n')
+        return std::string_view::npos;
+    const std::size_t close = text.find('>', at + 6);
+    if (close == std::string_view::npos)
+        return std::string_view::npos;
+    if (text[close - 1] == '/')
+        return close + 1;
+    const std::size_t endTag = text.find("</style>", close);
+    return endTag == std::string_view::npos ? std::string_view::npos : endTag + 8;
+}
+
+}  // namespace
+
 void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact)
@@ -618,9 +642,14 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
         after += lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
     if (!description.empty())
         after += lead + std::string("<desc>") + sw::ToUtf8(EscapeXmlText(description)) + "</desc>";
+    // An embedded style sheet stays the root's first child: the title and
+    // description follow it.
+    const std::size_t sheetEnd = after.empty() ? std::string::npos : LeadingStyleElementEnd(text, end);
+    if (sheetEnd != std::string::npos)
+        text.insert(sheetEnd, after);
     // In place: the text is the whole document, and a copy per pass is what
     // made large documents slow.
-    text.replace(start, end - start, tag + after);
+    text.replace(start, end - start, sheetEnd != std::string::npos ? tag : tag + after);
 }
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)

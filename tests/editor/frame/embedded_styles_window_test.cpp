@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include <wx/utils.h>
@@ -22,7 +23,9 @@
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "editor/actions/ActionIds.h"
 #include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/RemoveStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/support/RealInput.h"
@@ -58,7 +61,7 @@ constexpr char kStyledIcon[] =
     ".unused{}</style>"
     "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"#f80\"/></linearGradient></defs>"
     "<rect id=\"plate\" class=\"frame\" x=\"1\" y=\"1\" width=\"22\" height=\"22\" fill=\"none\"/>"
-    "<circle id=\"dot\" class=\"accent\" cx=\"12\" cy=\"12\" r=\"5\" style=\"opacity:0.9\"/>"
+    "<circle id=\"dot\" class=\"accent\" cx=\"12\" cy=\"12\" r=\"5\"/>"
     "<path class=\"sheen\" d=\"M3 20h4v2h-4z\" fill=\"url(#g1)\"/></svg>";
 
 class EmbeddedStylesWindowTest : public ::testing::Test {
@@ -188,7 +191,10 @@ TEST_F(EmbeddedStylesWindowTest, NudgeUndoAndSaveKeepTheSheetByteForByte)
     EXPECT_NE(nudged.find("<style type=\"text/css\">"), std::string::npos) << nudged;
     EXPECT_NE(nudged.find("class=\"accent\""), std::string::npos) << nudged;
     EXPECT_NE(nudged.find("class=\"frame\""), std::string::npos) << nudged;
-    EXPECT_NE(nudged.find("opacity: 0.9;"), std::string::npos) << nudged;
+    // The open made the sheet automatic: the plate's own fill joined its
+    // class's rule, and the unclassed look of the sheen got a rule of its own.
+    EXPECT_NE(nudged.find(".frame { fill: none; stroke: #333; stroke-width: 2; }"), std::string::npos) << nudged;
+    EXPECT_NE(nudged.find("class=\"sheen Style1\""), std::string::npos) << nudged;
 
     // Ctrl+Z and a save give back the first bytes.
     Key("ctrl+z");
@@ -238,6 +244,37 @@ TEST_F(EmbeddedStylesWindowTest, JoiningAClassedPathIntoAnotherIsRefused)
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
     sw::ReplaceCanvasSelection({});
     sw::GetEditorSelection().selectedPointKeys.clear();
+}
+
+}  // namespace embedded_styles_window_test
+
+namespace embedded_styles_window_test {
+
+TEST_F(EmbeddedStylesWindowTest, StylesMenuFollowsTheSheetNotTheModel)
+{
+    const fs::path source = folder / "menu.svg";
+    std::ofstream(source, std::ios::binary)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+           "<style>.a{fill:#f00}</style><rect id=\"r\" class=\"a\" width=\"8\" height=\"8\"/></svg>";
+    ASSERT_NO_FATAL_FAILURE(Open(source));
+    qvSvgDocument* document = frame->ActiveDocument();
+    frame->RefreshEmbeddedStylesMenu();
+    ASSERT_TRUE(frame->StylesMenu());
+    EXPECT_TRUE(frame->StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
+
+    // Removing the sheet leaves an empty style model on the document.
+    std::unique_ptr<sw::Command> removal;
+    std::size_t count = 0;
+    swsvgstyles::Diagnostic diagnostic;
+    ASSERT_TRUE(swsvgstyles::PrepareRemoveEmbeddedStyles(*document, removal, count, diagnostic, {}, {}, {}))
+        << diagnostic.message;
+    ASSERT_TRUE(removal);
+    frame->GetCommandHistory().Submit(std::move(removal));
+    ASSERT_TRUE(document->GetEmbeddedStyles());
+    frame->RefreshEmbeddedStylesMenu();
+    EXPECT_FALSE(frame->StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
+    EXPECT_FALSE(frame->StylesMenu()->FindChildItem(sw::kCommandNewEmbeddedStyle));
+    wx_gui_test::KeepWindowShot(frame, wxS("styles-menu-after-removal"));
 }
 
 }  // namespace embedded_styles_window_test

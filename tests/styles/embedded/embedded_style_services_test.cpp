@@ -12,6 +12,7 @@
 
 using namespace swsvgstyles;
 using style_test::InstalledEngine;
+using style_test::Reconciling;
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST(EmbeddedStyleServices, StyledIconOpensBindsAndSavesUnchanged)
 
 TEST(EmbeddedStyleServices, CanvasEditsMoveInlineOrStopTheSave)
 {
-    InstalledEngine engine;
+    // A sheet that is not automatic is written with the live check.
+    InstalledEngine engine(Reconciling::AuthoredOnly);
     qvSvgDocument document;
     ASSERT_TRUE(document.LoadFromUtf8(kStyledIcon, wxString(), false));
     wxlunasvg::SVGElement* path = nullptr;

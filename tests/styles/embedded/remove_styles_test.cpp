@@ -12,6 +12,7 @@
 
 using namespace swsvgstyles;
 using style_test::InstalledEngine;
+using style_test::Reconciling;
 
 namespace {
 
@@ -40,7 +41,7 @@ Removal Prepare(qvSvgDocument& document, const std::function<bool(const wxlunasv
 
 TEST(RemoveEmbeddedStyles, RulesMoveIntoStyleAttributesAndUndoPutsBackTheSheet)
 {
-    InstalledEngine engine;
+    InstalledEngine engine(Reconciling::AuthoredOnly);
     struct RemovalCase {
         const char* what;
         std::string body;
@@ -90,7 +91,7 @@ TEST(RemoveEmbeddedStyles, RulesMoveIntoStyleAttributesAndUndoPutsBackTheSheet)
 
 TEST(RemoveEmbeddedStyles, RefusalsChangeNothing)
 {
-    InstalledEngine engine;
+    InstalledEngine engine(Reconciling::AuthoredOnly);
     const std::string group = "<style>.a{fill:#f00}</style><g id='g' class='a'><path id='pp' d='M0 0h8v8z'/></g>";
     struct RefusalCase {
         const char* what;
@@ -137,7 +138,7 @@ TEST(RemoveEmbeddedStyles, RefusalsChangeNothing)
 
 TEST(RemoveEmbeddedStyles, AnIconSavedAfterPreparingIsNotChanged)
 {
-    InstalledEngine engine;
+    InstalledEngine engine(Reconciling::AuthoredOnly);
     qvSvgDocument document;
     ASSERT_TRUE(document.LoadFromUtf8(Icon("<style>.a{fill:#f00}</style><rect class='a' width='4' height='4'/>"),
                                       wxString(), false));

@@ -11,6 +11,7 @@
 
 #include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
+#include "support/InstalledEngine.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -38,7 +39,7 @@ const std::string kRichArtwork =
 std::string SaveOf(const std::string& text, bool engine, bool* opened = nullptr)
 {
     if (engine) {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+        swsvg::InstallDocumentServices(std::make_unique<style_test::AuthoredStylesEngine>());
         swsvgstyles::InstallEmbeddedStyleReaders();
     }
     qvSvgDocument document;
@@ -83,7 +84,7 @@ TEST(EmbeddedStyleRoundTrip, StyledIconsSaveInTheFixedFormAndAgainToTheSameBytes
          "fill=\"none\"/><polygon class=\"f s\" points=\"6,6 8,8 6,8\"/><path class=\"f\" d=\"M10 10h4v4z\" "
          "fill-rule=\"evenodd\"/>",
          {"<circle", "class=\"f s\"", "fill-rule=\"evenodd\"", ".s { stroke: #000 !important; }"}},
-        {"an enabled empty sheet", "<style type=\"text/css\"/><rect width=\"2\" height=\"2\"/>",
+        {"an enabled empty sheet after the title", "<title>t</title><style type=\"text/css\"/><rect width=\"2\" height=\"2\"/>",
          {"<style type=\"text/css\"/>"}},
     };
     for (const StyledCase& c : cases) {
@@ -93,12 +94,12 @@ TEST(EmbeddedStyleRoundTrip, StyledIconsSaveInTheFixedFormAndAgainToTheSameBytes
         ASSERT_TRUE(opened);
         for (const std::string& kept : c.kept)
             EXPECT_NE(first.find(kept), std::string::npos) << kept << "\n" << first;
-        // The sheet is the root's first child; the document's title, which
-        // the root pass writes back in front of everything, may precede it.
-        std::size_t firstChild = first.find('<', first.find('>', first.find("<svg")) + 1);
-        if (first.compare(firstChild, 7, "<title>") == 0)
-            firstChild = first.find('<', first.find("</title>") + 1);
+        // The sheet is the root's first child, also in front of the title.
+        const std::size_t firstChild = first.find('<', first.find('>', first.find("<svg")) + 1);
         EXPECT_EQ(firstChild, first.find("<style")) << first;
+        if (c.body.find("<title>") != std::string::npos) {
+            EXPECT_GT(first.find("<title>t</title>"), first.find("<style")) << first;
+        }
         EXPECT_EQ(SaveOf(first, true), first) << "saved again unchanged";
     }
 }

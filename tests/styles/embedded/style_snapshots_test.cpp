@@ -81,7 +81,7 @@ TEST(StyleSnapshots, CopyBudgetCountsModelAndElementsAndStopsAtItsBound)
     EXPECT_EQ(diagnostic.code, "svg.styles.remove_limit");
     EXPECT_EQ(diagnostic.message, "The live source data exceeds the bounded 8 MiB style-removal copy budget.");
     path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D,
-                       "M0 0" + std::string(kStyleCopyBudgetBytes - 32 - 4 - 4096, ' '));
+                       "M0 0" + std::string(kStyleCopyBudgetBytes - 32 - 4 - 1024, ' '));
     EXPECT_TRUE(CheckStyleCopyBudget(icon.document, {path}, diagnostic));
     EXPECT_FALSE(CheckStyleCopyBudget(icon.document, elements, diagnostic)) << "with the rect's texts it is over";
     path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, "M0 0h4");

@@ -11,6 +11,7 @@
 
 using namespace swsvgstyles;
 using style_test::InstalledEngine;
+using style_test::Reconciling;
 using Kind = EditRequest::Kind;
 
 namespace {
@@ -19,7 +20,8 @@ struct EditedIcon {
     InstalledEngine engine;
     qvSvgDocument document;
 
-    explicit EditedIcon(const std::string& body)
+    explicit EditedIcon(const std::string& body, Reconciling reconciling = Reconciling::Automatic)
+        : engine(reconciling)
     {
         EXPECT_TRUE(document.LoadFromUtf8(
             "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>" + body + "</svg>", wxString(), false));
@@ -123,8 +125,10 @@ TEST(StylesheetEdit, LockedArtworkAndLostAppearanceAreRefused)
     {
         // The element's fill comes from a, the later of two important rules;
         // without a, b's important fill wins over the detached inline value.
+        // An automatic sheet never holds such a cascade: it stays authored.
         EditedIcon icon("<style>.b{fill:#00f!important}.a{fill:#f00!important}</style>"
-                        "<rect id='r' class='b a' width='4' height='4'/>");
+                        "<rect id='r' class='b a' width='4' height='4'/>",
+                        Reconciling::AuthoredOnly);
         Edit edit = Prepare(icon, {Kind::Detach, icon.RuleOf("a"), "", {}, {icon.ById("r")}, false});
         EXPECT_FALSE(edit.ok);
         EXPECT_FALSE(edit.command);

@@ -1,0 +1,256 @@
+// Icons with an automatic style sheet through the history: every submitted
+// edit re-derives the sheet in the same step, undo and redo replay it, and an
+// edit the sheet cannot take is rolled back whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HistoryTestSupport.h"
+#include "commands/AddElementCommand.h"
+#include "commands/AutomaticStyleCommand.h"
+#include "commands/history/CommandHistory.h"
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
+#include "svg/document/DocumentServices.h"
+
+using historytest::RecordingHost;
+using historytest::WhatOf;
+using wxlunasvg::ElementID;
+using wxlunasvg::PropertyID;
+
+namespace {
+
+// The engine installed and a document active in a recording host.
+class AutoStyledIcon {
+public:
+    // A new blank icon with an enabled empty sheet, or `svg` loaded.
+    explicit AutoStyledIcon(const char* svg = nullptr)
+    {
+        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+        loaded = svg ? document.LoadFromUtf8(svg, wxString(), false) : document.New("icon", 24, 24, false, true);
+        auto owned = std::make_unique<RecordingHost>();
+        owned->document = &document;
+        sw::InstallEditorHost(std::move(owned));
+        sw::ForgetProvenSource();
+    }
+    ~AutoStyledIcon()
+    {
+        sw::InstallEditorHost(nullptr);
+        sw::ForgetProvenSource();
+        swsvg::InstallDocumentServices(nullptr);
+    }
+
+    wxlunasvg::SVGElement* Element(const char* id) const
+    {
+        return document.GetElementModel()->getElementById(id).element();
+    }
+    std::shared_ptr<swsvgstyles::DocumentStyles> Styles() const
+    {
+        return std::dynamic_pointer_cast<swsvgstyles::DocumentStyles>(document.GetEmbeddedStyles());
+    }
+    std::string Text() const { return document.GetSvgTextUtf8(); }
+
+    // A rectangle drawn with `fill`, as the rectangle tool adds it.
+    wxlunasvg::SVGElement* Draw(float x, const std::string& fill)
+    {
+        sw::ElementAttributeSnapshot spec;
+        spec.x = x, spec.y = 1, spec.width = 4, spec.height = 4;
+        spec.ApplyDrawingDefaults();
+        spec.fill = fill;
+        auto command = std::make_unique<sw::AddElementCommand>(ElementID::Rect, spec, document.GetElementModel(),
+                                                               nullptr);
+        sw::AddElementCommand* added = command.get();
+        history.Submit(std::move(command));
+        return added->Element();
+    }
+
+    qvSvgDocument document;
+    sw::CommandHistory history;
+    bool loaded = false;
+};
+
+// Writes one attribute (or takes it off with an empty value).
+class WriteOrRemove : public sw::Command {
+public:
+    WriteOrRemove(wxlunasvg::SVGElement* element, PropertyID id, std::string value)
+        : m_element(element), m_id(id), m_value(std::move(value)), m_before(element->getAttribute(id)),
+          m_had(element->hasAttribute(id))
+    {
+    }
+    void execute() override { Write(m_value, !m_value.empty()); }
+    void undo() override { Write(m_before, m_had); }
+    void refresh() override {}
+
+private:
+    void Write(const std::string& value, bool present)
+    {
+        if (present)
+            m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_id, value);
+        else
+            m_element->removeAttribute(m_id);
+    }
+    wxlunasvg::SVGElement* m_element;
+    PropertyID m_id;
+    std::string m_value;
+    std::string m_before;
+    bool m_had;
+};
+
+// Appends a text element to the root, as a paste of text content would.
+class AppendTextElement : public sw::Command {
+public:
+    explicit AppendTextElement(qvSvgDocument& document) : m_document(document) {}
+    void execute() override
+    {
+        auto loaded = wxlunasvg::Document::loadFromData(std::string(
+            "<svg xmlns='http://www.w3.org/2000/svg'><text x='1' y='9'>Hi</text></svg>"));
+        auto* root = m_document.GetElementModel()->rootElement();
+        m_added = root->appendChild(loaded->rootElement()->firstChildElement()->clone(true));
+    }
+    void undo() override
+    {
+        if (m_added)
+            m_document.GetElementModel()->rootElement()->removeChild(m_added);
+        m_added = nullptr;
+    }
+    void refresh() override {}
+
+private:
+    qvSvgDocument& m_document;
+    wxlunasvg::SVGNode* m_added = nullptr;
+};
+
+// Loads the same source again, as a source-editing command does.
+class ReloadSource : public sw::Command {
+public:
+    ReloadSource(qvSvgDocument& document, std::string text) : m_document(document), m_text(std::move(text)) {}
+    void execute() override { ASSERT_TRUE(m_document.LoadFromUtf8(m_text, wxString(), false)); }
+    void undo() override {}
+    void refresh() override {}
+
+private:
+    qvSvgDocument& m_document;
+    std::string m_text;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(HistoryAutomaticStyles, DrawnShapesShareOneRulePerLookAndUndoRedoReplayTheSheet)
+{
+    AutoStyledIcon icon;
+    ASSERT_TRUE(icon.loaded);
+    wxlunasvg::SVGElement* first = icon.Draw(1, "#f00");
+    EXPECT_EQ(first->getAttribute(PropertyID::Class), "Style1");
+    const std::string one = icon.Text();
+    EXPECT_NE(one.find(".Style1 { fill: #f00;"), std::string::npos) << one;
+    EXPECT_EQ(Occurrences(one, "fill=\""), 0u) << "the rect's appearance lives in the rule\n" << one;
+    EXPECT_TRUE(icon.Styles()->automatic);
+
+    wxlunasvg::SVGElement* second = icon.Draw(6, "#f00");
+    EXPECT_EQ(second->getAttribute(PropertyID::Class), "Style1");
+    wxlunasvg::SVGElement* third = icon.Draw(11, "#00f");
+    EXPECT_EQ(third->getAttribute(PropertyID::Class), "Style2");
+    const std::string three = icon.Text();
+    EXPECT_EQ(Occurrences(three, ".Style1 {"), 1u) << three;
+    EXPECT_NE(three.find(".Style2 { fill: #00f;"), std::string::npos) << three;
+
+    icon.history.Undo();
+    const std::string undone = icon.Text();
+    EXPECT_EQ(undone.find("Style2"), std::string::npos) << undone;
+    EXPECT_EQ(icon.Styles()->rules.size(), 1u);
+    icon.history.Redo();
+    EXPECT_EQ(icon.Text(), three);
+    EXPECT_EQ(third->getAttribute(PropertyID::Class), "Style2");
+
+    // A changed fill moves the shape to the rule of its new look; the rule
+    // nobody uses any more goes.
+    icon.history.Submit(std::make_unique<WriteOrRemove>(third, PropertyID::Fill, "#f00"));
+    EXPECT_EQ(third->getAttribute(PropertyID::Class), "Style1");
+    EXPECT_EQ(icon.Text().find("Style2"), std::string::npos) << icon.Text();
+    icon.history.Undo();
+    EXPECT_EQ(icon.Text(), three);
+}
+
+TEST(HistoryAutomaticStyles, GeneratedNamesSkipTokensTheArtworkAlreadyUses)
+{
+    AutoStyledIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><style type='text/css'/>"
+                        "<rect id='r' class='Style1' width='4' height='4' fill='#0a0'/></svg>");
+    ASSERT_TRUE(icon.loaded);
+    // The load made the sheet canonical: the token stays, the rule is new.
+    EXPECT_EQ(icon.Element("r")->getAttribute(PropertyID::Class), "Style1 Style2");
+    wxlunasvg::SVGElement* rect = icon.Draw(6, "#00f");
+    EXPECT_EQ(rect->getAttribute(PropertyID::Class), "Style3");
+    const std::string text = icon.Text();
+    EXPECT_EQ(text.find(".Style1"), std::string::npos) << text;
+    EXPECT_NE(text.find(".Style2 { fill: #0a0; }"), std::string::npos) << text;
+}
+
+TEST(HistoryAutomaticStyles, EditsTheSheetCannotTakeAreRolledBackWhole)
+{
+    const char* styled = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><style>.a{fill:red}</style>"
+                         "<rect id='r' class='a' width='4' height='4'/></svg>";
+    struct EditCase {
+        const char* what;
+        std::function<std::unique_ptr<sw::Command>(AutoStyledIcon&)> make;
+        const char* refusal;
+    };
+    const EditCase cases[] = {
+        {"font-size",
+         [](AutoStyledIcon& icon) {
+             return std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Font_Size, "7");
+         },
+         "This edited source-managed property cannot be reconciled safely: font-size. Review the SVG source."},
+        {"clip-path",
+         [](AutoStyledIcon& icon) {
+             return std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Clip_Path, "url(#x)");
+         },
+         "This edited source-managed property cannot be reconciled safely: clip-path. Review the SVG source."},
+        {"pasted text", [](AutoStyledIcon& icon) { return std::make_unique<AppendTextElement>(icon.document); },
+         "This new content cannot be preserved safely with automatic embedded styles. Review the SVG source "
+         "instead."},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoStyledIcon icon(styled);
+        ASSERT_TRUE(icon.loaded);
+        const std::string before = icon.Text();
+        EXPECT_EQ(WhatOf([&] { icon.history.Submit(c.make(icon)); }), c.refusal);
+        EXPECT_EQ(icon.Text(), before);
+        EXPECT_FALSE(icon.history.CanUndo());
+    }
+}
+
+TEST(HistoryAutomaticStyles, StepsOfAReplacedDocumentAreNotReplayed)
+{
+    const char* styled = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><style>.a{fill:red}</style>"
+                         "<rect id='r' class='a' width='4' height='4'/></svg>";
+    AutoStyledIcon icon(styled);
+    ASSERT_TRUE(icon.loaded);
+    icon.history.Submit(std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Width, "6"));
+    icon.history.Submit(std::make_unique<ReloadSource>(icon.document, icon.Text()));
+    icon.history.Undo();  // the reload itself changes nothing to undo
+    EXPECT_EQ(WhatOf([&] { icon.history.Undo(); }), sw::kReplacedDocumentOnUndo);
+}
+
+TEST(HistoryAutomaticStyles, WithoutASheetOnlyTheEditRuns)
+{
+    AutoStyledIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                    "<rect id='r' width='4' height='4' fill='red'/></svg>");
+    ASSERT_TRUE(icon.loaded);
+    const std::string before = icon.Text();
+    icon.history.Submit(std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Font_Size, "7"));
+    EXPECT_FALSE(icon.document.GetEmbeddedStyles());
+    icon.history.Undo();
+    EXPECT_EQ(icon.Text(), before);
+}
