@@ -131,6 +131,7 @@ TEST(BitmapSetExportTest, WritesTheFamily)
     wxImage jpeg(dir.file("b@2x.jpg"), wxBITMAP_TYPE_JPEG);
     ASSERT_TRUE(jpeg.IsOk());
     EXPECT_FALSE(jpeg.HasAlpha());
+    EXPECT_EQ(FirstJpegQuantStep(ReadBytes(dir.file("b@2x.jpg"))), 3);
 
     if (HasTool("icotool")) {
         bool ok = false;

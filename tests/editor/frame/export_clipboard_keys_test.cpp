@@ -20,6 +20,7 @@
 #include "editor/dialogs/ExportBitmapDialog.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/source/SourceCodeDialog.h"
+#include "common/raster/support/bitmaps_test_support.h"
 #include "frame_fixture.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
@@ -196,6 +197,22 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     EXPECT_DOUBLE_EQ(shownPercent, 50);
     EXPECT_DOUBLE_EQ(exports.RememberedBitmapPercent(), 25);
 
+    // A JPEG before any family export uses the stored quality, 90 when
+    // never set: its first luminance step is the standard 16 scaled by
+    // (200 - 2 * 90) / 100, rounded: 3.
+    int format = 4;
+    exports.runDialog = [&](wxDialog& dialog) {
+        auto& bitmap = static_cast<sw::ExportBitmapDialog&>(dialog);
+        bitmap.GetFormatChoice()->SetSelection(format);
+        bitmap.GetWidthField()->SetValue(32);
+        bitmap.GetHeightField()->SetValue(24);
+        return wxID_OK;
+    };
+    chosen = wxString::FromUTF8((folder / "q.jpg").string());
+    Key("ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "q.jpg"); }));
+    EXPECT_EQ(bitmaps_test::FirstJpegQuantStep(Read(folder / "q.jpg")), 3);
+
     // The family: PNG at 1x and 2x into a folder the dialog gives back.
     const fs::path family = folder / "family";
     exports.runDialog = [&](wxDialog& dialog) {
@@ -214,7 +231,7 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     wxImage twice(wxString::FromUTF8((family / "export-keys-ExportKeysWithScriptedChoosers@2x.png").string()),
                   wxBITMAP_TYPE_PNG);
     EXPECT_EQ(twice.GetWidth(), 128);
-    EXPECT_EQ(chooserCalls, 3);
+    EXPECT_EQ(chooserCalls, 4);
 }
 
 TEST_F(ExportClipboardKeysTest, SourceWindowShowsTheCodeTabs)
