@@ -12,7 +12,7 @@ PACKAGES=(
   adwaita-icon-theme
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool openbox x11-utils dbus xserver-xorg-video-dummy
+  xvfb xauth xdotool xclip openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
   python3-jsonschema

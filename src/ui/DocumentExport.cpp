@@ -121,9 +121,11 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
         encoded = EncodeGifForDocument(image, bytes, message);
         break;
     case kBitmapJpeg:
+        // Flattening replaces the image's data, and its options with it: the
+        // quality is set on the flat image.
+        encoded = FlattenImageOnColour(image, options.backgroundColour);
         image.SetOption(wxIMAGE_OPTION_QUALITY, options.jpegQuality);
-        encoded =
-            FlattenImageOnColour(image, options.backgroundColour) && EncodeImageBytes(image, wxBITMAP_TYPE_JPEG, bytes);
+        encoded = encoded && EncodeImageBytes(image, wxBITMAP_TYPE_JPEG, bytes);
         break;
     case kBitmapPcx:
         encoded =

@@ -22,7 +22,7 @@ class Document;
 namespace sw {
 
 // Bitmap format codes of the system's bitmap type list.
-enum BitmapExportFormat : std::int32_t {
+enum BitmapExportCode : std::int32_t {
     kBitmapPng = 0,
     kBitmapBmp32 = 1,
     kBitmapBmp24 = 2,

@@ -80,6 +80,20 @@ TEST(RenderSvgToPngFile, EveryFormatOpensWithItsAlphaRule)
     }
 }
 
+TEST(RenderSvgToPngFile, JpegKeepsItsQualityThroughFlattening)
+{
+    const auto document = HalfIcon();
+    TempDir dir;
+    for (const auto& [quality, step] : std::vector<std::pair<int, int>>{{90, 3}, {50, 16}, {100, 1}}) {
+        SCOPED_TRACE(quality);
+        BitmapExportOptions options = Options(kBitmapJpeg, 16, 16);
+        options.jpegQuality = quality;
+        wxString message;
+        ASSERT_TRUE(RenderSvgToPngFile(document.get(), options, Path(dir, "q.jpg"), message)) << message;
+        EXPECT_EQ(FirstJpegQuantStep(ReadBytes(dir.file("q.jpg"))), step);
+    }
+}
+
 TEST(RenderSvgToPngFile, PnmLayoutAndBmp24Key)
 {
     const auto document = HalfIcon();

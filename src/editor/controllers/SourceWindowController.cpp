@@ -11,7 +11,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
-#include "svg/export/SwiftUIShapeExporter.h"
+#include "svg/export/CodeTemplates.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -52,7 +52,9 @@ wxString WithoutOneTrailingLineFeed(wxString text)
     return text;
 }
 
-wxString SourceIconName(const qvSvgDocument& document)
+}  // namespace
+
+wxString CodeIconName(const qvSvgDocument& document)
 {
     wxString name = document.GetRootId();
     if (name.empty())
@@ -62,16 +64,33 @@ wxString SourceIconName(const qvSvgDocument& document)
     return name;
 }
 
-}  // namespace
+wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString& iconName)
+{
+    if (format == SourceCodeFormat::Cpp)
+        return FromUtf8(swsvg::MakeCppSource(ToUtf8(cleanSvg), ToUtf8(iconName)));
+    cleanSvg.Replace(wxS("\r\n"), wxString());
+    cleanSvg.Replace(wxS("\n"), wxString());
+    const std::string svg = ToUtf8(cleanSvg);
+    const std::string name = ToUtf8(iconName);
+    switch (format) {
+    case SourceCodeFormat::SvgSymbol:
+        return FromUtf8(swsvg::ConvertSvgToSymbol(svg, name));
+    case SourceCodeFormat::VueTs:
+        return FromUtf8(swsvg::MakeVueTsSource(svg, name));
+    case SourceCodeFormat::ReactTs:
+        return FromUtf8(swsvg::MakeReactTsSource(svg, name));
+    default:
+        return wxString();
+    }
+}
 
 SourceWindowController::SourceWindowController(wxWindow* parent, ActiveDocument activeDocument)
     : m_parent(parent), m_activeDocument(std::move(activeDocument))
 {
 }
 
-wxString SourceWindowController::Text(SourceCodeFormat format) const
+wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format, bool xamlComment)
 {
-    const qvSvgDocument* document = m_activeDocument();
     if (!document || !document->GetElementModel() || !document->GetElementModel()->rootElement())
         return wxString();
     const int precision = CurrentSettings().decimalPrecisionMinify;
@@ -87,11 +106,11 @@ wxString SourceWindowController::Text(SourceCodeFormat format) const
         }
         case SourceCodeFormat::Xaml:
             return WithoutOneTrailingLineFeed(
-                FromUtf8(swsvg::GetXamlCanvasText(DocumentXamlSource(*document), nullptr, false, precision)));
+                FromUtf8(swsvg::GetXamlCanvasText(DocumentXamlSource(*document), nullptr, xamlComment, precision)));
         case SourceCodeFormat::WpfGeometry: {
             wxString text = WithoutOneTrailingLineFeed(
                 FromUtf8(swsvg::GetXamlDrawingImageText(DocumentXamlSource(*document), precision)));
-            wxString name = SourceIconName(*document);
+            wxString name = CodeIconName(*document);
             name.Replace(wxS(" "), wxS("_"));
             text.Replace(wxS("icon_name"), name);
             return text;
@@ -103,16 +122,26 @@ wxString SourceWindowController::Text(SourceCodeFormat format) const
             return FromUtf8(exporter.Export(wxlunasvg::Element(document->GetElementModel()->rootElement())));
         }
         case SourceCodeFormat::SwiftUi:
-            return FromUtf8(swsvg::SwiftUIShapeExporter::Export(document->GetElementModel(), precision));
+            return FromUtf8(swsvg::GetSwiftUIShapeText(document->GetElementModel(), precision));
+        case SourceCodeFormat::SvgSymbol:
+        case SourceCodeFormat::VueTs:
+        case SourceCodeFormat::ReactTs:
+        case SourceCodeFormat::Cpp:
+            return TemplateText(format, document->GetCleanSvgText(), CodeIconName(*document));
         default:
-            // The sprite source, the symbol and the component templates have
-            // no writer in this editor yet.
+            // Format 0 is the sprite's own source: no sprite session is
+            // open in this editor yet, so the tab stays empty.
             return wxString();
         }
     } catch (const std::exception&) {
         // A document that cannot be written in a format shows an empty tab.
         return wxString();
     }
+}
+
+wxString SourceWindowController::Text(SourceCodeFormat format) const
+{
+    return DocumentCodeText(m_activeDocument(), format);
 }
 
 void SourceWindowController::Toggle()

@@ -16,6 +16,18 @@ namespace sw {
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 
+// The symbol, Vue, React and C++ texts of the cleaned SVG text: the C++
+// sample keeps its line breaks, the others take it on one line.
+wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString& iconName);
+
+// Formats 4 to 8 name the icon by the root's id, else the file name, else
+// "icon".
+wxString CodeIconName(const qvSvgDocument& document);
+// The text of a tab for this document (format 0, the sprite source, is
+// empty: no sprite session exists here); the XAML text carries its
+// generator comment only when asked. Empty without a root element.
+wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format, bool xamlComment = false);
+
 class SourceWindowController {
 public:
     using ActiveDocument = std::function<qvSvgDocument*()>;

@@ -25,7 +25,59 @@ std::unique_ptr<InsertionSourceRules>& InstalledInsertionRules()
     return rules;
 }
 
+bool IsNameChar(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == ':' || c == '.';
+}
+
 }  // namespace
+
+bool RootCarriesSpriteMarker(const wxString& text)
+{
+    const wxString marker = wxString::FromUTF8(kSpriteMarkerAttribute);
+    std::size_t at = 0;
+    while ((at = text.find('<', at)) != wxString::npos) {
+        if (text.compare(at, 4, wxS("<!--")) == 0) {
+            const std::size_t end = text.find(wxS("-->"), at + 4);
+            if (end == wxString::npos)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        if (at + 1 < text.size() && (text[at + 1] == '?' || text[at + 1] == '!')) {
+            const std::size_t end = text.find('>', at + 1);
+            if (end == wxString::npos)
+                return false;
+            at = end + 1;
+            continue;
+        }
+        // The root's start tag: look for the marker as a whole attribute
+        // name, outside quoted values.
+        wxUniChar quote = 0;
+        for (std::size_t i = at + 1; i < text.size(); ++i) {
+            const wxUniChar c = text[i];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+                continue;
+            }
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                return false;
+            else if (text.compare(i, marker.size(), marker) == 0 && !IsNameChar(text[i - 1]) &&
+                     (i + marker.size() >= text.size() || !IsNameChar(text[i + marker.size()])))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool InsertionSourceRules::IsSpriteSource(const wxString& text) const { return RootCarriesSpriteMarker(text); }
+
+const InsertionSourceRules& CurrentInsertionSourceRules() { return *InstalledInsertionRules(); }
 
 void InstallInsertionSourceRules(std::unique_ptr<InsertionSourceRules> rules)
 {

@@ -14,16 +14,23 @@ class wxWindow;
 namespace sw {
 
 // What the insertion needs to know about a source before the sprite engine
-// and the style engine are built: the defaults say no sprite and no
-// embedded styles.
+// and the style engine are built: by default a sprite is a text whose root
+// start tag carries the sprite marker, and nothing has embedded styles.
 class InsertionSourceRules {
 public:
     virtual ~InsertionSourceRules() = default;
-    virtual bool IsSpriteSource(const wxString& /*text*/) const { return false; }
+    virtual bool IsSpriteSource(const wxString& text) const;
     virtual bool HasEmbeddedStyles(const std::string& /*sanitisedStyleSource*/) const { return false; }
 };
 // Null puts the defaults back.
 void InstallInsertionSourceRules(std::unique_ptr<InsertionSourceRules> rules);
+const InsertionSourceRules& CurrentInsertionSourceRules();
+
+// The attribute that marks an SVG text as a sprite of icons.
+inline constexpr const char* kSpriteMarkerAttribute = "data-quorvel-sprite";
+// The first element start tag (after the prolog, comments and doctype)
+// carries the sprite marker attribute. A marker elsewhere does not count.
+bool RootCarriesSpriteMarker(const wxString& text);
 
 // The text with every "class" attribute removed, indented by 2; empty when
 // it does not parse or has no root.

@@ -50,6 +50,8 @@
 #include "editor/controllers/WindowCloseController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ExportController.h"
+#include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
@@ -156,6 +158,18 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_guard = std::make_unique<InteractionGuard>(InteractionGuard::Host{
         this, [this] { return m_workspaceState->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
         [this] { return m_tools && m_tools->IsPenDrawing(); }});
+    m_exports = std::make_unique<ExportController>(
+        ExportController::Host{[this] { return ActiveDocument(); }, this, options.settingsStore});
+    m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
+        [this] { return ActiveDocument(); }, [this] { return GetSelection(); }, [this] { return IsExplorerShown(); },
+        [this] { return CaptureEditorInsertionGuard(); }, [this] { return CanInsertIntoEditor(); },
+        [this](std::unique_ptr<Command> command) { GetCommandHistory().Submit(std::move(command)); },
+        [this] {
+            RepaintCanvas();
+            RefreshSelectionInfo();
+            UpdateStatusText();
+        },
+        [] { return static_cast<SpriteInsertionTarget*>(nullptr); }, this});
     MakeDocumentController();
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);

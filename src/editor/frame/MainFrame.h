@@ -60,6 +60,8 @@ class ZoomToolController;
 struct floatPoint;
 class ActionBinding;
 class SourceWindowController;
+class ExportController;
+class ClipboardController;
 class ToolPaletteController;
 class ControlBar;
 class ControlBarController;
@@ -263,9 +265,13 @@ public:
     // Writes, refreshes or deletes this editor's recovery copy; never throws.
     void DoAutoSave();
     RecoveryController& Recovery() { return *m_recovery; }
+    ExportController& Exports() { return *m_exports; }
+    ClipboardController& ClipboardCommands() { return *m_clipboardCommands; }
 
 private:
     std::unique_ptr<SourceWindowController> m_sourceWindow;
+    std::unique_ptr<ExportController> m_exports;
+    std::unique_ptr<ClipboardController> m_clipboardCommands;
 
     std::unique_ptr<InteractionGuard> m_guard;
     std::unique_ptr<PlaceFilesController> m_placeFiles;

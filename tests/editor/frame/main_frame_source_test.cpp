@@ -238,7 +238,10 @@ TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
         {sw::SourceCodeFormat::VectorDrawable, "<vector", false},
         {sw::SourceCodeFormat::SwiftUi, "Path", false},
         {sw::SourceCodeFormat::SvgSprite, "", false},
-        {sw::SourceCodeFormat::VueTs, "", false},
+        {sw::SourceCodeFormat::SvgSymbol, "<symbol id=\"my icon\" viewBox=\"0 0 24 24\">", true},
+        {sw::SourceCodeFormat::VueTs, "name: 'my_icon'", false},
+        {sw::SourceCodeFormat::ReactTs, "export function my_icon(", false},
+        {sw::SourceCodeFormat::Cpp, "static const std::string kSvg = R\"SVG(", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));

@@ -57,6 +57,17 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// The first entry of a JPEG file's first quantisation table, or -1. The
+// encoder scales the standard luminance table's 16 by (200 - 2q) / 100 for a
+// quality q of 50 and above: 3 at 90, 8 at the library's default of 75.
+inline int FirstJpegQuantStep(const std::string& jpeg)
+{
+    const std::size_t marker = jpeg.find("\xFF\xDB");
+    if (marker == std::string::npos || jpeg.size() <= marker + 5)
+        return -1;
+    return static_cast<unsigned char>(jpeg[marker + 5]);
+}
+
 // Runs a fixed command line built from paths the test made itself; gives its
 // standard output, or nullopt-like empty text with `ok` false on failure.
 inline std::string RunTool(const TempDir& dir, const std::string& command, bool& ok)

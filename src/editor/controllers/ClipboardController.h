@@ -1,0 +1,113 @@
+// Cut, Copy, Copy Minified and Paste on the editor page: the selection goes
+// to the clipboard as SVG source text, and text on the clipboard comes back
+// as artwork (a fragment wrapped in an svg root of the icon's size, a
+// styled drawing flattened once the user agrees, a sprite refused). The
+// clipboard is the toolkit's; what is put there is flushed so that it
+// outlives the program.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class qvSvgDocument;
+class wxCommandEvent;
+class wxUpdateUIEvent;
+class wxWindow;
+namespace wxlunasvg {
+class SVGElement;
+}
+
+namespace sw {
+
+class Command;
+
+// The largest clipboard text any paste takes, in characters; checked before
+// the text is examined.
+inline constexpr std::size_t kMaxClipboardSvgChars = std::size_t(16) * 1024 * 1024;
+
+// One drawing handed to a sprite entry.
+struct SpriteArtworkItem {
+    wxString svg;
+    // Base of the id of the group that wraps the drawing.
+    std::string name;
+    // False: a drawing that fits the entry's canvas keeps its size and place.
+    bool alwaysFit = false;
+    bool wrapInGroup = true;
+};
+
+// The open sprite's side of an insertion into its active entry. No sprite
+// workspace exists in this editor yet; the host answers none.
+class SpriteInsertionTarget {
+public:
+    virtual ~SpriteInsertionTarget() = default;
+    // Keeps the canvas's zoom and scroll for the active entry.
+    virtual void SaveEntryView() {}
+    // Prepares the insertion; false with the reason in `message`. `prepared`
+    // tells whether there is a change to commit.
+    virtual bool PrepareInsertion(const std::vector<SpriteArtworkItem>& items, wxString* message,
+                                  bool& prepared) = 0;
+    // Commits the prepared change as one undo step.
+    virtual bool CommitPreparedInsertion(const std::vector<int>& selectionBefore) = 0;
+};
+
+class ClipboardController {
+public:
+    struct Host {
+        std::function<qvSvgDocument*()> activeDocument;
+        // The editor selection in layers-list order.
+        std::function<std::vector<wxlunasvg::SVGElement*>()> selection;
+        std::function<bool()> isExplorerPageActive;
+        // Empty when nothing may be inserted now; otherwise a check that
+        // the same document is still open for insertion.
+        std::function<std::function<bool()>()> insertionGuard;
+        std::function<bool()> canInsertIntoEditor;
+        // Runs the command as one undo step (throws what it throws).
+        std::function<void(std::unique_ptr<Command>)> submit;
+        // The views after an edit.
+        std::function<void()> refreshViews;
+        // Null while no sprite is open.
+        std::function<SpriteInsertionTarget*()> spriteTarget;
+        wxWindow* window = nullptr;
+    };
+
+    // Binds Cut, Copy, Copy Minified, Paste and the enabling of Cut, Copy
+    // Minified and Paste on `host.window`.
+    explicit ClipboardController(Host host);
+
+    void OnEditCut(wxCommandEvent& event);
+    void OnEditCopy(wxCommandEvent& event);
+    void OnEditCopyMinified(wxCommandEvent& event);
+    void OnEditPaste(wxCommandEvent& event);
+    void OnUpdateEditCut(wxUpdateUIEvent& event);
+    void OnUpdateEditPaste(wxUpdateUIEvent& event);
+
+    // The selection's SVG on the clipboard; true only when the clipboard
+    // took it and the same document is still open for insertion.
+    bool CopySelectionSvgToClipboard(bool minified);
+    // Inserts drawings into the open sprite's active entry.
+    bool InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
+                                  wxString* message);
+    // Pastes a text as the paste command does with the clipboard's.
+    void PasteText(const wxString& text);
+
+    // Replaceable by tests: the clipboard's text in and out, the canvas
+    // pop-up, the message boxes and the question about flattening.
+    std::function<bool(const wxString& text)> putClipboardText;
+    std::function<wxString()> readClipboardText;
+    std::function<bool()> clipboardHasText;
+    std::function<void(const wxString& text)> showInfo;
+    std::function<void(const wxString& message, const wxString& caption, long style)> showMessage;
+    std::function<bool()> confirmFlattened;
+
+private:
+    std::vector<int> SelectionSerials() const;
+
+    Host m_host;
+};
+
+}  // namespace sw

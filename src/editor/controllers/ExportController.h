@@ -1,0 +1,87 @@
+// The File menu's exports of the open icon (minified SVG, XAML, one bitmap,
+// a family of bitmaps with ICO and ICNS) and the bridge's export entries.
+// Every file is written whole to a temporary file beside the target and
+// moved over it, so a failed export leaves an existing file as it was.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "common/raster/BitmapSetExport.h"
+
+class qvSvgDocument;
+class wxCommandEvent;
+class wxConfigBase;
+class wxDialog;
+class wxUpdateUIEvent;
+class wxWindow;
+
+namespace sw {
+
+// Writes the text as UTF-8 without byte-order mark or line-end conversion,
+// atomically. False with "Unable to open file for writing." when the folder
+// cannot take the file, "Failed while writing file." otherwise.
+bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message);
+
+// The POSIX reading of the bridge's path rule: an absolute path starts with
+// "/"; "~/" and relative paths are refused with this text.
+wxString BridgeAbsolutePathMessage();
+
+// The multi-bitmap export's stored choices, read from and written to the
+// settings store under Options/Export/.
+void LoadMultiBitmapExportSettings(wxConfigBase* store);
+void StoreMultiBitmapExportSettings(wxConfigBase* store);
+// The dialog's shared values as the bitmap-set engine takes them.
+BitmapSetChoice CurrentBitmapSetChoice();
+
+class ExportController {
+public:
+    struct Host {
+        std::function<qvSvgDocument*()> activeDocument;
+        // Parent of the dialogs and boxes.
+        wxWindow* window = nullptr;
+        // Null keeps the stored choices for the run only.
+        wxConfigBase* store = nullptr;
+    };
+
+    // Binds the four export commands and their enabling on `host.window`.
+    explicit ExportController(Host host);
+
+    void OnFileExportMinified(wxCommandEvent& event);
+    void OnFileExportXaml(wxCommandEvent& event);
+    void OnFileExportBitmap(wxCommandEvent& event);
+    void OnFileExportMultipleBitmaps(wxCommandEvent& event);
+    void OnUpdateFileExport(wxUpdateUIEvent& event);
+
+    static bool IsExportableDocument(const qvSvgDocument* document);
+
+    // The bridge's entries; false with the reason in `message`.
+    bool ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message);
+    bool ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
+                               wxString* message);
+
+    // The last bitmap format index and percentage of this run.
+    int RememberedBitmapFormat() const { return m_bitmapFormat; }
+    double RememberedBitmapPercent() const { return m_bitmapPercent; }
+
+    // Replaceable by tests: the save-file chooser (empty when cancelled),
+    // how a modal dialog is shown, and the canvas pop-up.
+    std::function<wxString(const wxString& title, const wxString& folder, const wxString& name,
+                           const wxString& filter)>
+        chooseSavePath;
+    std::function<int(wxDialog& dialog)> runDialog;
+    std::function<void(const wxString& text)> showInfo;
+
+private:
+    void ExportText(bool xaml);
+
+    Host m_host;
+    int m_bitmapFormat = 0;
+    double m_bitmapPercent = 100;
+};
+
+}  // namespace sw

@@ -1,0 +1,270 @@
+// Cut, Copy, Copy Minified and Paste through real keys, with xclip as the
+// other program on the clipboard; the minified and bitmap exports through
+// their keys with scripted choosers; the source window's symbol and C++
+// tabs. Screenshots: the two tabs and a pasted fragment.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/aui/auibook.h>
+#include <wx/image.h>
+#include <wx/stc/stc.h>
+
+#include "editor/controllers/ExportController.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/dialogs/ExportBitmapDialog.h"
+#include "editor/dialogs/MultiBitmapExportDialog.h"
+#include "editor/source/SourceCodeDialog.h"
+#include "common/raster/support/bitmaps_test_support.h"
+#include "frame_fixture.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/support/RealInput.h"
+
+extern char** environ;
+
+namespace export_clipboard_keys_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"my icon\" width=\"64\" height=\"48\" viewBox=\"0 0 64 48\">\n"
+    "  <defs><linearGradient id=\"a\"><stop offset=\"0\" stop-color=\"#e33\"/><stop offset=\"1\" "
+    "stop-color=\"#36e\"/></linearGradient></defs>\n"
+    "  <path id=\"shape\" fill=\"url(#a)\" d=\"M4 4h40v30H4z\"/>\n"
+    "</svg>\n";
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A shell line run beside the window while its events are handled: the
+// window must answer xclip's requests for the clipboard it owns.
+bool RunWhilePumping(const std::string& line, int ms = 8000)
+{
+    const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    const bool ended = real_input::PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ExportClipboardKeysTest : public frame_test::MainFrameFixture {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        if (!real_input::Available() || std::system("command -v xclip >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs xdotool, xclip and the virtual display";
+        folder = fs::temp_directory_path() / ("sw-export-keys-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteIconFile("export-keys-", kIcon);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    }
+    void TearDown() override
+    {
+        if (frame && frame->ActiveDocument())
+            frame->ActiveDocument()->MarkSaved();
+        MainFrameFixture::TearDown();
+        fs::remove_all(folder);
+    }
+    void Key(const char* keys)
+    {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        frame->GetCanvas()->SetFocus();
+        Settle(5);
+        real_input::Key(keys, 300);
+    }
+    std::string ClipboardNow()
+    {
+        const fs::path out = folder / "clipboard.txt";
+        fs::remove(out);
+        EXPECT_TRUE(RunWhilePumping("xclip -o -selection clipboard > '" + out.string() + "'"));
+        return Read(out);
+    }
+    void OfferOnClipboard(const std::string& text)
+    {
+        const fs::path in = folder / "offer.txt";
+        std::ofstream(in, std::ios::binary) << text;
+        // xclip stays behind as the clipboard's owner until another takes it.
+        ASSERT_TRUE(RunWhilePumping("xclip -selection clipboard -i '" + in.string() + "' >/dev/null 2>&1"));
+        Settle(20);
+    }
+    wxString Svg() const { return frame->ActiveDocument()->GetSvgText(nullptr, false); }
+};
+
+TEST_F(ExportClipboardKeysTest, CopyCutAndPasteThroughTheClipboard)
+{
+    Key("ctrl+a");
+    ASSERT_FALSE(frame->GetSelection().empty());
+    Key("ctrl+c");
+    const std::string copied = ClipboardNow();
+    EXPECT_NE(copied.find("<svg"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("id=\"shape\""), std::string::npos) << copied;
+    EXPECT_NE(copied.find('\n'), std::string::npos) << "Copy indents";
+
+    Key("shift+ctrl+c");
+    const std::string minified = ClipboardNow();
+    EXPECT_NE(minified.find("id=\"shape\""), std::string::npos) << minified;
+    EXPECT_EQ(minified.find('\n'), std::string::npos) << minified;
+
+    Key("ctrl+x");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Svg().Contains(wxS("id=\"shape\"")); }));
+    EXPECT_NE(ClipboardNow().find("id=\"shape\""), std::string::npos);
+
+    // A fragment another program put there goes in wrapped, at the icon's
+    // size.
+    OfferOnClipboard("<path d=\"M10 10h30v20H10z\" fill=\"#1a9\"/>");
+    Key("ctrl+v");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Svg().Contains(wxS("#1a9")) || Svg().Contains(wxS("#11aa99")); }))
+        << Svg();
+    frame->GetCanvas()->Refresh();
+    Settle(20);
+    wx_gui_test::KeepWindowShot(frame, wxS("pasted-fragment"));
+
+    // Prose pastes nothing.
+    const wxString before = Svg();
+    OfferOnClipboard("a few plain words");
+    Key("ctrl+v");
+    Settle(30);
+    EXPECT_EQ(Svg(), before);
+}
+
+TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
+{
+    sw::ExportController& exports = frame->Exports();
+    wxString chosen;
+    int chooserCalls = 0;
+    exports.chooseSavePath = [&](const wxString&, const wxString&, const wxString&, const wxString&) {
+        ++chooserCalls;
+        return chosen;
+    };
+    chosen = wxString::FromUTF8((folder / "min.svg").string());
+    Key("shift+ctrl+m");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "min.svg"); })) << "no minified file";
+    const std::string minified = Read(folder / "min.svg");
+    EXPECT_EQ(minified.find('\n'), std::string::npos);
+    EXPECT_EQ(minified.find('\r'), std::string::npos);
+    EXPECT_NE(minified.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(minified.find("<svg"), std::string::npos);
+
+    // 50 % of 64 x 48; the next opening shows 50 % again.
+    double shownPercent = -1;
+    double width = 32;
+    double height = 24;
+    exports.runDialog = [&](wxDialog& dialog) {
+        auto& bitmap = static_cast<sw::ExportBitmapDialog&>(dialog);
+        shownPercent = bitmap.GetPercentField()->GetValue();
+        bitmap.GetFormatChoice()->SetSelection(0);
+        bitmap.GetWidthField()->SetValue(width);
+        bitmap.GetHeightField()->SetValue(height);
+        return wxID_OK;
+    };
+    chosen = wxString::FromUTF8((folder / "half.png").string());
+    Key("ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "half.png"); }));
+    EXPECT_EQ(shownPercent, 100);
+    wxImage half(wxString::FromUTF8((folder / "half.png").string()), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(half.IsOk());
+    EXPECT_EQ(half.GetWidth(), 32);
+    EXPECT_EQ(half.GetHeight(), 24);
+    EXPECT_DOUBLE_EQ(exports.RememberedBitmapPercent(), 50);
+
+    // The size fields take whole pixels; the next opening starts at 50 %.
+    width = 16;
+    height = 12;
+    chosen = wxString::FromUTF8((folder / "quarter.png").string());
+    Key("ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "quarter.png"); }));
+    EXPECT_DOUBLE_EQ(shownPercent, 50);
+    EXPECT_DOUBLE_EQ(exports.RememberedBitmapPercent(), 25);
+
+    // A JPEG before any family export uses the stored quality, 90 when
+    // never set: its first luminance step is the standard 16 scaled by
+    // (200 - 2 * 90) / 100, rounded: 3.
+    int format = 4;
+    exports.runDialog = [&](wxDialog& dialog) {
+        auto& bitmap = static_cast<sw::ExportBitmapDialog&>(dialog);
+        bitmap.GetFormatChoice()->SetSelection(format);
+        bitmap.GetWidthField()->SetValue(32);
+        bitmap.GetHeightField()->SetValue(24);
+        return wxID_OK;
+    };
+    chosen = wxString::FromUTF8((folder / "q.jpg").string());
+    Key("ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "q.jpg"); }));
+    EXPECT_EQ(bitmaps_test::FirstJpegQuantStep(Read(folder / "q.jpg")), 3);
+
+    // The family: PNG at 1x and 2x into a folder the dialog gives back.
+    const fs::path family = folder / "family";
+    exports.runDialog = [&](wxDialog& dialog) {
+        auto& multi = static_cast<qvDlgExportToBitmap&>(dialog);
+        multi.SetPath(wxString::FromUTF8(family.string()));
+        sw::MultiBitmapExportOptionSet& options = sw::MultiBitmapExportOptions();
+        options.fill(false);
+        options[sw::kExportOptionFirstFormat] = true;
+        options[sw::kExportOptionFirstScale] = true;
+        options[sw::kExportOptionFirstScale + 3] = true;
+        return wxID_OK;
+    };
+    Key("shift+ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(family / "export-keys-ExportKeysWithScriptedChoosers@2x.png"); }))
+        << "no family written";
+    wxImage twice(wxString::FromUTF8((family / "export-keys-ExportKeysWithScriptedChoosers@2x.png").string()),
+                  wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(twice.GetWidth(), 128);
+    EXPECT_EQ(chooserCalls, 4);
+}
+
+TEST_F(ExportClipboardKeysTest, SourceWindowShowsTheCodeTabs)
+{
+    Key("F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->GetSourceCodeWindow() != nullptr; }));
+    sw::SourceCodeDialog* window = frame->GetSourceCodeWindow();
+    wxAuiNotebook* notebook = window->Notebook();
+    for (const auto& [format, shot, expected] :
+         {std::tuple{sw::SourceCodeFormat::SvgSymbol, "svg-symbol-tab", "<symbol"},
+          std::tuple{sw::SourceCodeFormat::Cpp, "cpp-tab", "static const std::string kSvg"}}) {
+        int tab = -1;
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (window->FormatOfTab(static_cast<int>(i)) == static_cast<int>(format))
+                tab = static_cast<int>(i);
+        ASSERT_GE(tab, 0);
+        notebook->SetSelection(static_cast<std::size_t>(tab));
+        window->GenerateCurrentTab();
+        Settle(20);
+        auto* view = dynamic_cast<wxStyledTextCtrl*>(notebook->GetPage(static_cast<std::size_t>(tab)));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->GetText().Contains(wxString::FromUTF8(expected))) << view->GetText();
+        window->Refresh();
+        Settle(20);
+        wx_gui_test::KeepWindowShot(window, wxString::FromUTF8(shot));
+    }
+    int symbolTab = -1;
+    for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+        if (window->FormatOfTab(static_cast<int>(i)) == static_cast<int>(sw::SourceCodeFormat::SvgSymbol))
+            symbolTab = static_cast<int>(i);
+    auto* symbol = dynamic_cast<wxStyledTextCtrl*>(notebook->GetPage(static_cast<std::size_t>(symbolTab)));
+    EXPECT_TRUE(symbol->GetText().Contains(wxS("id=\"my icon\"")));
+    Key("F3");
+}
+
+}  // namespace export_clipboard_keys_test
