@@ -1,5 +1,6 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/frame/StylesPanelInterface.h"
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
@@ -8,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/persist/toplevel.h>
 #include <wx/simplebook.h>
@@ -485,12 +487,22 @@ void MainFrame::BuildPanes()
             panel = CreateLayersList();
         } else if (std::string_view(pane.name) == "ColorPalettes") {
             panel = CreateColorsPanel();
+            // The Styles tab shares the pane until the palettes pane holds it.
+            if (const StylesPanelFactory& styles = InstalledStylesPanelFactory()) {
+                auto* tabs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, pane.best, 0, wxS("ColorPalettesPane"));
+                panel->Reparent(tabs);
+                tabs->AddPage(panel, _("Colors"), true);
+                const StylesPanelParts parts = styles(tabs, *this);
+                tabs->AddPage(parts.window, _("Styles"));
+                m_stylesPanel = parts.panel;
+                panel = tabs;
+            }
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
         }
         wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
-        if (panel == m_colorsPanel) {
+        if (std::string_view(pane.name) == "ColorPalettes") {
             // The colour field needs room to be pointed into.
             const int height = m_colorsPanel->UsableHeight();
             best.y = std::max(best.y, height);
