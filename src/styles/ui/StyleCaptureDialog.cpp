@@ -173,6 +173,8 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
     m_list->EnableCheckBoxes(true);
     m_list->SetBackgroundColour(sw::ThemePanelBackgroundColour());
     m_list->SetTextColour(sw::ThemeTextColour());
+    // The header's text follows the list's foreground, not its item colour.
+    m_list->SetForegroundColour(sw::ThemeTextColour());
     m_list->SetMinSize(dialog.FromDIP(wxSize(250, 80)));
     m_list->SetHelpText(_("Check new styles to add them. Select a row to edit its name or read its diagnostics. "
                           "Already-present styles cannot be changed here."));

@@ -503,6 +503,9 @@ StyleChoiceField MakeStyleChoiceField(wxWindow* parent, const wxString& name, co
     sw::ApplyThemedComboItemHeight(choice);
     choice->SetForegroundColour(sw::ThemeTextColour());
     choice->SetBackgroundColour(sw::ThemePanelBackgroundColour());
+    // Wide enough for the longest option, which the themed choice does not
+    // measure itself.
+    choice->SetMinSize(wxSize(parent->FromDIP(150), -1));
     StyleChoiceField field;
     field.control = choice;
     field.items = choice;

@@ -333,6 +333,7 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
     sw::ApplyThemedComboItemHeight(page.kindChoice);
     page.kindChoice->SetForegroundColour(sw::ThemeTextColour());
     page.kindChoice->SetBackgroundColour(sw::ThemePanelBackgroundColour());
+    page.kindChoice->SetMinSize(wxSize(dip(180), -1));
     const std::pair<swstyles::PaintKind, wxString> kinds[] = {
         {swstyles::PaintKind::None, _("None")},
         {swstyles::PaintKind::Solid, _("Solid color (RGBA)")},
@@ -374,6 +375,7 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
     page.units = MakeStyleChoiceField(gradient, prefix + wxS(".gradient.units"), paint.units,
                                       {{"objectBoundingBox", _("Object bounding box (relative)")},
                                        {"userSpaceOnUse", _("User space (SVG units)")}});
+    page.units.control->SetMinSize(wxSize(dip(240), -1));
     AddStyleFieldRow(gradientGrid, gradient, _("Gradient units:"), page.units.control);
     page.spread = MakeStyleChoiceField(gradient, prefix + wxS(".gradient.spread"), paint.spread,
                                        {{"pad", _("Pad")}, {"reflect", _("Reflect")}, {"repeat", _("Repeat")}});
@@ -419,6 +421,8 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
                                    prefix + wxS(".gradient.stops"));
     page.stopList->SetBackgroundColour(sw::ThemePanelBackgroundColour());
     page.stopList->SetTextColour(sw::ThemeTextColour());
+    // The header's text follows the list's foreground, not its item colour.
+    page.stopList->SetForegroundColour(sw::ThemeTextColour());
     page.stopList->AppendColumn(_("Offset"), wxLIST_FORMAT_LEFT, dip(90));
     page.stopList->AppendColumn(_("Color"), wxLIST_FORMAT_LEFT, dip(160));
     page.stopList->AppendColumn(_("Opacity"), wxLIST_FORMAT_LEFT, dip(80));

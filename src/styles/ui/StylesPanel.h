@@ -175,6 +175,7 @@ private:
     void OnGalleryLeave(wxMouseEvent& event);
     void OnGalleryCaptureLost(wxMouseCaptureLostEvent& event);
     void OnScopeSwitchKey(wxKeyEvent& event);
+    void OnFrameClose(wxCloseEvent& event);
 
     sw::MainFrame* m_frame;
     swstyles::StyleLibraryStore m_store;

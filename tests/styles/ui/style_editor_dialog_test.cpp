@@ -3,6 +3,7 @@
 // promise, and invalid values keep the dialog open with the reason shown.
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -65,7 +66,15 @@ TEST_F(StyleEditor, AnUntouchedSaveReturnsTheStyleUnchanged)
     ASSERT_TRUE(swstyles::ValidateElementStyle(stored, diagnostic)) << diagnostic.message;
     StyleEditorDialog dialog(frame, stored);
     const int result = modal_test::RunModal(dialog, [](wxDialog& shown) {
-        modal_test::KeepDialogShot(&shown, wxS("style-editor-general"));
+        auto* pages = Find<wxAuiNotebook>(shown, "style.categories");
+        ASSERT_NE(pages, nullptr);
+        ASSERT_EQ(pages->GetPageCount(), 4u);
+        const wxString names[] = {wxS("general"), wxS("fill"), wxS("stroke"), wxS("geometry")};
+        for (std::size_t i = 0; i < 4; ++i) {
+            pages->SetSelection(i);
+            modal_test::KeepDialogShot(&shown, wxS("style-editor-") + names[i]);
+        }
+        pages->SetSelection(0);
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
     });
     EXPECT_EQ(result, wxID_OK);
