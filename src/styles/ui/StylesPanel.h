@@ -21,6 +21,7 @@
 
 #include "editor/frame/StylesPanelInterface.h"
 #include "styles/library/LibraryStore.h"
+#include "styles/library/StyleCapture.h"
 #include "styles/ui/StylesInteraction.h"
 
 class wxAuiToolBar;

@@ -4,6 +4,7 @@
 #include "styles_panel_fixture.h"
 #include "ui/support/ModalDriver.h"
 
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 namespace {

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include <wx/frame.h>
+#include <wx/ctrlsub.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include "styles/library/LibraryStore.h"
 #include "styles/ui/StyleCaptureDialog.h"
