@@ -179,10 +179,11 @@ int RunGallery(int argc, char** argv)
     frame->Show();
     // Grow the window until the gallery itself is 300 by 800.
     wxSize size(400, 1000);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8 && panel->Gallery()->GetClientSize() != wxSize(300, 800); ++i) {
         frame->SetClientSize(size);
         frame->Layout();
-        wxYield();
+        for (int settle = 0; settle < 5; ++settle)
+            wxYield();
         const wxSize gallery = panel->Gallery()->GetClientSize();
         size += wxSize(300 - gallery.x, 800 - gallery.y);
     }
