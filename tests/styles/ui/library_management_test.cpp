@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/bookctrl.h>
 #include <wx/menu.h>
 
+#include "styles/embedded/StyleReaders.h"
+#include "svg/document/DocumentServices.h"
 #include "styles_panel_fixture.h"
 #include "ui/ThemedItemControls.h"
 
@@ -251,6 +254,112 @@ TEST_F(LibraryManagement, ChoosingALibraryRemembersIt)
     panel->ManageLibrary(Action::RefreshLibraries);
     EXPECT_EQ(panel->LoadedLibrary()->library.id, "lib-a");
     EXPECT_EQ(panel->RememberedActiveId(), "lib-b");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace styles_test;
+using swstylesui::Action;
+
+// The editor's own document services (the style engine among them), with
+// boxes answered at once (the notice after opening a styled icon: No).
+class QuietDocumentServices : public sw::GuiDocumentServices {
+public:
+    int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return wxID_OK; }
+    int MessageBoxWithCheck(const wxString&, long, const wxString&, const std::vector<wxString>&, const wxString&,
+                            bool&) override
+    {
+        return wxID_NO;
+    }
+};
+
+class PanelScopes : public StylesPanelFixture {
+protected:
+    void TearDown() override
+    {
+        StylesPanelFixture::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+    }
+};
+
+TEST_F(PanelScopes, ThisIconOnlyWithEmbeddedStyles)
+{
+    struct Case {
+        const char* svg;
+        bool embedded;
+    } cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect id=\"r1\" width=\"5\" "
+         "height=\"5\"/></svg>",
+         false},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><style>.a{fill:#FF0000}</style>"
+         "<rect id=\"r1\" class=\"a\" width=\"5\" height=\"5\"/></svg>",
+         true},
+    };
+    // As the program does at start-up: the open road reads style sheets.
+    swsvgstyles::InstallEmbeddedStyleReaders();
+    swsvg::InstallDocumentServices(std::make_unique<QuietDocumentServices>());
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Open(c.svg));
+        ASSERT_EQ(frame->ActiveDocument()->HasEmbeddedStyles(), c.embedded) << c.svg;
+        EXPECT_EQ(panel->UpdateIconScopeAvailability(), c.embedded);
+        auto* scope = wxWindow::FindWindowByName(wxS("styles.scope"), panel);
+        auto* book = dynamic_cast<wxBookCtrlBase*>(wxWindow::FindWindowByName(wxS("styles.scopes"), panel));
+        ASSERT_NE(scope, nullptr);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(scope->IsShown(), c.embedded);
+        panel->ShowIconScope();
+        EXPECT_EQ(book->GetSelection(), c.embedded ? 1 : 0);
+        panel->ShowLibrariesScope();
+        EXPECT_EQ(book->GetSelection(), 0);
+        // The Embed/Remove tool follows the icon.
+        wxAuiToolBarItem* tool = panel->ToolBar()->FindTool(panel->ActionId(Action::EmbedOrRemoveStyles));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetLabel(),
+                  c.embedded ? wxS("Remove Embedded Styles...") : wxS("Embed Styles in Icon..."));
+        EXPECT_EQ(panel->CanRemoveEmbeddedStyles(nullptr), c.embedded);
+        EXPECT_EQ(panel->CanEmbedStyles(nullptr), !c.embedded);
+        MainFrameFixture::TearDown();
+        frame = nullptr;
+    }
+}
+
+TEST_F(PanelScopes, AnUnchangedReloadKeepsTheSelectionAndAChangedOneKeepsItByKey)
+{
+    WriteLibrary("lib-a", "Lib", Styles({"A", "B", "C"}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    panel->SelectGalleryItem(1, false);
+    panel->ReloadLibraries(false);
+    EXPECT_EQ(panel->SelectedIndex(), 1);
+
+    // Another editor put a style in front; the selection follows its key.
+    swstyles::StoredLibrary stored;
+    swstyles::Diagnostic diagnostic;
+    ASSERT_TRUE(swstyles::LoadLibrary(panel->Store(), "lib-a", stored, diagnostic));
+    swstyles::StyleLibrary changed = stored.library;
+    changed.styles.insert(changed.styles.begin(), SolidStyle("k0", "Zero", "#FFFFFF"));
+    swstyles::StoredLibrary saved;
+    ASSERT_TRUE(swstyles::SaveLibrary(panel->Store(), changed, stored.baseline, saved, diagnostic));
+    panel->ReloadLibraries(true);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Zero", "A", "B", "C"}));
+    EXPECT_EQ(panel->SelectedIndex(), 2);
+    EXPECT_TRUE(boxes.empty());
+
+    // The panel's copy is now stale: its next write is a conflict, kept
+    // pending, and choosing another library is refused meanwhile.
+    ASSERT_TRUE(swstyles::LoadLibrary(panel->Store(), "lib-a", stored, diagnostic));
+    changed = stored.library;
+    changed.name = "Elsewhere";
+    ASSERT_TRUE(swstyles::SaveLibrary(panel->Store(), changed, stored.baseline, saved, diagnostic));
+    promptAnswers.push_back(wxS("Mine"));
+    panel->ManageLibrary(Action::RenameStyle);
+    ASSERT_TRUE(panel->PendingLibrary().has_value());
+    boxes.clear();
+    panel->SelectLibrary(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.StartsWith(wxS("Save the pending library changes first.")));
+    EXPECT_TRUE(panel->PendingLibrary().has_value());
 }
 
 }  // namespace
