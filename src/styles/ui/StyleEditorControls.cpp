@@ -21,6 +21,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/PaintSwatches.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/ThemedItemText.h"
 
 namespace swstylesui {
 
@@ -397,6 +398,10 @@ void StyleIconChoice::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fla
 {
     wxColour background = GetBackgroundColour();
     wxColour text = GetForegroundColour();
+    if (sw::IsHighContrastActive()) {
+        background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    }
     if ((flags & wxODCB_PAINTING_SELECTED) && IsEnabled()) {
         background = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
         text = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
