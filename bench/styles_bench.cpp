@@ -2,6 +2,7 @@
 //
 //   styles_bench [scratch folder]
 //   styles_bench --apply <folder of SVG files> [output folder]
+//   styles_bench --gallery [scratch folder]      (on a display: xvfb-run -a)
 //
 // Fills a fresh "Styles" folder inside the scratch folder (default: a new
 // folder under the system's temporary folder, removed afterwards) with 1,024
@@ -15,6 +16,12 @@
 // place to the text of every .svg file of the folder, then to a generated
 // source of 16 MiB; the changed texts go to the output folder when one is
 // given, so that outside tools can check them.
+//
+// With --gallery, the Styles tab shows one library of 1,024 styles in a
+// 300 x 800 gallery: its first paint (every visible preview rendered), a
+// repaint from the cached previews, one page scrolled, and the capture
+// dialog built over 1,024 captured appearances. The library stays in the
+// scratch folder when one is given.
 #include <chrono>
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +33,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
 #include "platform/FileIo.h"
+#include "styles/ui/StyleCaptureDialog.h"
+#include "styles/ui/StylesPanel.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/LibraryStore.h"
 #include "styles/library/SourceStyleApplication.h"
@@ -114,6 +130,97 @@ std::string LargeSource()
     return text + "</svg>\n";
 }
 
+class GalleryBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+int RunGallery(int argc, char** argv)
+{
+    const bool keep = argc > 2;
+    const fs::path scratch = keep ? fs::absolute(argv[2])
+                                  : fs::temp_directory_path() /
+                                        ("sw-styles-gallery-bench-" + std::to_string(swplatform::CurrentProcessId()));
+    const StyleLibraryStore store(scratch / "Styles");
+    std::error_code ignored;
+    fs::remove_all(store.Folder(), ignored);
+    StyleLibrary library{"gallery", "Gallery", {}};
+    swstyles::IconStyleCaptureResult capture;
+    for (int i = 0; i < 1024; ++i) {
+        ElementStyle style = SampleStyle(i % 10, 0, 0);
+        style.key = "style-" + std::to_string(i);
+        style.name = "Style " + std::to_string(i);
+        style.fill.kind = PaintKind::Solid;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06X", (static_cast<unsigned>(i) * 2654435u) & 0xFFFFFFu);
+        style.fill.color = colour;
+        library.styles.push_back(style);
+        capture.styles.push_back({style, 1, {}});
+    }
+    Diagnostic d;
+    StoredLibrary stored;
+    if (!CreateLibrary(store, library, stored, d))
+        return Fail("create", d), 1;
+
+    wxApp::SetInstance(new GalleryBenchApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "no display: run under xvfb-run -a\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("styles bench"));
+    swstylesui::StylesPanelOptions options;
+    options.stylesFolder = store.Folder();
+    auto* panel = new swstylesui::StylesPanel(frame, nullptr, std::move(options));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    // Grow the window until the gallery itself is 300 by 800.
+    wxSize size(400, 1000);
+    for (int i = 0; i < 8 && panel->Gallery()->GetClientSize() != wxSize(300, 800); ++i) {
+        frame->SetClientSize(size);
+        frame->Layout();
+        for (int settle = 0; settle < 5; ++settle)
+            wxYield();
+        const wxSize gallery = panel->Gallery()->GetClientSize();
+        size += wxSize(300 - gallery.x, 800 - gallery.y);
+    }
+    wxYield();
+    const auto paint = [&] {
+        panel->Gallery()->Refresh(false);
+        panel->Gallery()->Update();
+    };
+    panel->RefreshGallery();
+    auto start = Clock::now();
+    paint();
+    const long long first = Milliseconds(start);
+    start = Clock::now();
+    paint();
+    const long long repaint = Milliseconds(start);
+    start = Clock::now();
+    panel->Gallery()->Scroll(0, panel->Gallery()->GetClientSize().y / panel->FromDIP(8));
+    paint();
+    const long long scroll = Milliseconds(start);
+    start = Clock::now();
+    {
+        swstylesui::StyleCaptureDialog dialog(frame, capture, store, {}, std::string());
+    }
+    const long long captured = Milliseconds(start);
+    std::fprintf(stdout, "gallery %d x %d, %zu styles, %zu previews cached\n", panel->Gallery()->GetClientSize().x,
+                 panel->Gallery()->GetClientSize().y, library.styles.size(), panel->PreviewCacheSize());
+    frame->Destroy();
+    wxYield();
+    if (!keep)
+        fs::remove_all(scratch, ignored);
+    std::printf("gallery first %lld ms, repaint %lld ms, scroll %lld ms, capture %lld ms\n", first, repaint, scroll,
+                captured);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
+
 int RunApply(int argc, char** argv)
 {
     if (argc < 3) {
@@ -179,6 +286,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--apply")
         return RunApply(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--gallery")
+        return RunGallery(argc, argv);
     const bool keep = argc > 1;
     const fs::path scratch = keep ? fs::absolute(argv[1])
                                   : fs::temp_directory_path() / ("sw-styles-bench-" + std::to_string(swplatform::CurrentProcessId()));

@@ -327,6 +327,11 @@ function(sw_add_programs)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
+    # The starter style libraries ship beside the program.
+    add_custom_command(TARGET Shapewright POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/StyleLibraries"
+        "$<TARGET_FILE_DIR:Shapewright>/StyleLibraries"
+      VERBATIM)
   endif()
   # The command-line program links no ui/ library and opens no display. The
   # lower-case name its help tells scripts to use is a link beside it.

@@ -31,6 +31,7 @@
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
+#include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
 
@@ -147,6 +148,14 @@ bool MyApp::OnInit()
     if (state.request.hasDeepLink)
         SetLaunchedForDeepLink(true);
 
+    // The Styles tab: the starter libraries ship beside the program.
+    InstallStylesPanelFactory([config = state.settingsStore.get()](wxWindow* parent, MainFrame& frame) {
+        swstylesui::StylesPanelOptions styles;
+        styles.config = config;
+        styles.starterFolders = {std::filesystem::path((ProgramFolder() + wxS("/StyleLibraries")).utf8_string())};
+        auto* panel = new swstylesui::StylesPanel(parent, &frame, std::move(styles));
+        return StylesPanelParts{panel, panel};
+    });
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
     options.defaultDocWidth = CurrentSettings().defaultDocWidth;
@@ -226,6 +235,7 @@ int MyApp::OnExit()
     InstallPreferencesSheetService(nullptr);
     InstallWebRequestService(nullptr);
     swstyles::SetStyleLibraryServices(nullptr);
+    InstallStylesPanelFactory(nullptr);
     ReleaseInterfaceLanguage();
     return wxApp::OnExit();
 }

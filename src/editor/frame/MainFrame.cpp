@@ -1,5 +1,6 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/frame/StylesPanelInterface.h"
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -9,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/persist/toplevel.h>
 #include <wx/simplebook.h>
