@@ -27,7 +27,9 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/panels/ColorPalettesPane.h"
 #include "editor/panels/ColorsPanel.h"
+#include "editor/panels/PixelPreviewPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/ClipboardWatch.h"
@@ -485,14 +487,16 @@ void MainFrame::BuildPanes()
             panel = CreateLayersList();
         } else if (std::string_view(pane.name) == "ColorPalettes") {
             panel = CreateColorsPanel();
+        } else if (std::string_view(pane.name) == "IconPreview") {
+            panel = CreatePreviewPanel();
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());
         }
         wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
-        if (panel == m_colorsPanel) {
+        if (panel == m_palettesPane) {
             // The colour field needs room to be pointed into.
-            const int height = m_colorsPanel->UsableHeight();
+            const int height = m_colorsPanel->UsableHeight() + ScaleForDpi(24);
             best.y = std::max(best.y, height);
             floating.y = std::max(floating.y, height);
         }
@@ -674,6 +678,8 @@ void MainFrame::RefreshSelectionInfo()
                                                  document ? GetSelectedElements()
                                                           : std::vector<wxlunasvg::Element>());
     }
+    if (m_previewPanel)
+        m_previewPanel->UpdatePreview();
 }
 
 void MainFrame::UpdateTitle()

@@ -46,6 +46,8 @@ class SvgCanvas;
 class EditablePath;
 class ElementListPanel;
 class ColorsPanel;
+class ColorPalettesPane;
+class PixelPreviewPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 class CommandHistory;
@@ -256,9 +258,13 @@ private:
     ElementListPanel* CreateLayersList();
     void OnElementListSelectionChanged(wxCommandEvent& event);
     ElementListPanel* m_layersList = nullptr;
-    // The "Colors" tab of the colour pane.
-    ColorsPanel* CreateColorsPanel();
+    // The colour pane (Palettes, Colors, Styles) and its "Colors" tab.
+    wxWindow* CreateColorsPanel();
     ColorsPanel* m_colorsPanel = nullptr;
+    ColorPalettesPane* m_palettesPane = nullptr;
+    // The pixel preview pane.
+    wxWindow* CreatePreviewPanel();
+    PixelPreviewPanel* m_previewPanel = nullptr;
     // The Styles panel, when the application installed one.
     StylesPanelInterface* m_stylesPanel = nullptr;
 

@@ -11,8 +11,13 @@
 #include "editor/canvas/Tool.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ColorPalettesPane.h"
+#include "editor/panels/ColorPalettesPanel.h"
 #include "editor/panels/ColorsPanel.h"
+#include "editor/panels/PixelPreviewPanel.h"
+#include "editor/panels/PreviewDragFile.h"
 #include "editor/panels/ElementListPanel.h"
+#include "editor/frame/StylesPanelInterface.h"
 #include "editor/panels/SidePanelHost.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -86,10 +91,37 @@ ElementListPanel* MainFrame::CreateLayersList()
     return m_layersList;
 }
 
-ColorsPanel* MainFrame::CreateColorsPanel()
+wxWindow* MainFrame::CreateColorsPanel()
 {
-    m_colorsPanel = new ColorsPanel(this, std::make_shared<MainFrameSidePanelHost>(*this));
-    return m_colorsPanel;
+    PreparePalettesFolder();
+    m_palettesPane = new ColorPalettesPane(this, std::make_shared<MainFrameSidePanelHost>(*this),
+                                           [this](wxWindow* parent) -> wxWindow* {
+                                               const StylesPanelFactory& factory = InstalledStylesPanelFactory();
+                                               if (!factory)
+                                                   return nullptr;
+                                               const StylesPanelParts parts = factory(parent, *this);
+                                               m_stylesPanel = parts.panel;
+                                               return parts.window;
+                                           });
+    m_colorsPanel = m_palettesPane->GetColorsPanel();
+    return m_palettesPane;
+}
+
+wxWindow* MainFrame::CreatePreviewPanel()
+{
+    PreviewSources sources;
+    sources.pixels = [this] { return m_explorerPreview->RenderBitmap(); };
+    sources.vector = [this](int width, int height) { return m_explorerPreview->RenderBitmapAtSize(width, height); };
+    sources.document = [this](std::string& fileName, std::string& text) {
+        const qvSvgDocument* document = ActiveDocument();
+        if (!document || !document->GetElementModel())
+            return false;
+        fileName = document->GetFileName().utf8_string();
+        text = PreviewDragText(*document);
+        return true;
+    };
+    m_previewPanel = new PixelPreviewPanel(this, std::move(sources));
+    return m_previewPanel;
 }
 
 void MainFrame::OnElementListSelectionChanged(wxCommandEvent&)

@@ -6,8 +6,11 @@
 #include <system_error>
 
 #include "common/files/TemporaryFiles.h"
+#include "common/settings/Settings.h"
+#include "common/text/XmlIndentation.h"
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/UserFolders.h"
+#include "svg/document/qvSvgDocument.h"
 
 namespace sw {
 
@@ -29,6 +32,14 @@ constexpr int kMaxNameTries = 10000;
 constexpr std::string_view kShortWrite = "Runtime file write did not complete.";
 
 }  // namespace
+
+std::string PreviewDragText(const qvSvgDocument& document)
+{
+    wxString text = document.GetSvgText();
+    if (CurrentSettings().svgCodeIndent)
+        text = FormatXmlIndented(text);
+    return text.utf8_string();
+}
 
 std::string DragFileBaseName(const std::string& documentFileName)
 {

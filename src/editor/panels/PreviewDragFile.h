@@ -5,7 +5,13 @@
 
 #include <string>
 
+class qvSvgDocument;
+
 namespace sw {
+
+// The document's SVG text as it would be saved, indented when the settings
+// ask for indented SVG code.
+std::string PreviewDragText(const qvSvgDocument& document);
 
 // The file name's stem with * ? \ / : " < > | as "_"; "Icon" when empty.
 std::string DragFileBaseName(const std::string& documentFileName);
