@@ -111,6 +111,29 @@ void SetRememberedPaletteName(const std::string& name)
     SetCurrentSettings(settings);
 }
 
+namespace {
+
+std::function<void()>& PaletteListObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+}  // namespace
+
+void NotifyPaletteListChanged()
+{
+    if (PaletteListObserver())
+        PaletteListObserver()();
+}
+
+std::function<void()> SetPaletteListObserver(std::function<void()> observer)
+{
+    std::function<void()> previous = std::move(PaletteListObserver());
+    PaletteListObserver() = std::move(observer);
+    return previous;
+}
+
 std::string PaletteColourName(const sw::Colour& colour)
 {
     char text[8];

@@ -3,6 +3,7 @@
 // order the palette commands sort by.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ int FindSelectedColorPaletteIndex();
 
 // Sets the remembered UI/SelectedColorPalette in the current settings.
 void SetRememberedPaletteName(const std::string& name);
+
+// Whoever changed the loaded palette list outside the palettes pane says so
+// here; the pane's panel (the one observer) then shows the list again.
+void NotifyPaletteListChanged();
+// Installs the observer (empty removes it); returns the previous one.
+std::function<void()> SetPaletteListObserver(std::function<void()> observer);
 
 // "#RRGGBB" in upper case; the alpha is left out.
 std::string PaletteColourName(const sw::Colour& colour);

@@ -143,6 +143,15 @@ ColorPalettesPanel::ColorPalettesPanel(wxWindow* parent, std::shared_ptr<SidePan
     Bind(wxEVT_MENU, &ColorPalettesPanel::OnAddIconColors, this, kAddIconColorsItem);
     Bind(wxEVT_MENU, &ColorPalettesPanel::OnLoadPalette, this, kLoadPaletteItem);
     Bind(wxEVT_MENU, &ColorPalettesPanel::OnSavePalette, this, kSavePaletteItem);
+    SetPaletteListObserver([this] {
+        RefreshPalettes();
+        UpdateTools();
+    });
+}
+
+ColorPalettesPanel::~ColorPalettesPanel()
+{
+    SetPaletteListObserver({});
 }
 
 void ColorPalettesPanel::BuildUi()
@@ -164,6 +173,7 @@ void ColorPalettesPanel::BuildUi()
     row->AddSpacer(ScaleForDpi(4));
     m_toolBar = new wxAuiToolBar(header, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(120), ScaleForDpi(22)),
                                  wxAUI_TB_HORIZONTAL | wxAUI_TB_PLAIN_BACKGROUND);
+    m_toolBar->SetBackgroundColour(ThemePanelBackgroundColour());
     m_toolBar->SetArtProvider(new QuorvelToolBarArtProvider);
     m_toolBar->SetToolPacking(0);
     m_toolBar->SetToolSeparation(0);

@@ -59,6 +59,7 @@ PaletteDialogs SetPaletteDialogs(PaletteDialogs dialogs);
 class ColorPalettesPanel : public wxPanel {
 public:
     ColorPalettesPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host);
+    ~ColorPalettesPanel() override;
 
     void BuildUi();
     void RefreshPalettes();

@@ -55,6 +55,39 @@ wxString ZoomText(int percent)
     return wxString::Format("%d%%", percent);
 }
 
+// Enlarged pixels: each target pixel takes the source pixel under its centre,
+// so a whole-number zoom gives equal blocks (the toolkit's own nearest
+// sampling drifts by a pixel at ratios like 3).
+wxImage ScaleNearest(const wxImage& source, int width, int height)
+{
+    const int w0 = source.GetWidth();
+    const int h0 = source.GetHeight();
+    if (width <= w0 && height <= h0)
+        return source.Scale(width, height, wxIMAGE_QUALITY_NEAREST);
+    wxImage scaled(width, height, false);
+    const bool alpha = source.HasAlpha();
+    if (alpha)
+        scaled.SetAlpha();
+    const unsigned char* from = source.GetData();
+    const unsigned char* fromAlpha = alpha ? source.GetAlpha() : nullptr;
+    unsigned char* to = scaled.GetData();
+    unsigned char* toAlpha = alpha ? scaled.GetAlpha() : nullptr;
+    for (int y = 0; y < height; ++y) {
+        const int sy = std::min(h0 - 1, static_cast<int>((2LL * y + 1) * h0 / (2LL * height)));
+        for (int x = 0; x < width; ++x) {
+            const int sx = std::min(w0 - 1, static_cast<int>((2LL * x + 1) * w0 / (2LL * width)));
+            const std::size_t s = static_cast<std::size_t>(sy) * w0 + sx;
+            const std::size_t t = static_cast<std::size_t>(y) * width + x;
+            to[3 * t] = from[3 * s];
+            to[3 * t + 1] = from[3 * s + 1];
+            to[3 * t + 2] = from[3 * s + 2];
+            if (alpha)
+                toAlpha[t] = fromAlpha[s];
+        }
+    }
+    return scaled;
+}
+
 }  // namespace
 
 int ParsePreviewZoom(const wxString& text)
@@ -81,7 +114,9 @@ wxBitmap ScalePreviewBitmap(const wxBitmap& source, int scalePercent, bool vecto
             return rendered;
     }
     const wxImage image = source.ConvertToImage();
-    return wxBitmap(image.Scale(width, height, vectorMode ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NEAREST));
+    if (!vectorMode)
+        return wxBitmap(ScaleNearest(image, width, height));
+    return wxBitmap(image.Scale(width, height, wxIMAGE_QUALITY_HIGH));
 }
 
 std::function<void(wxWindow*, const wxString&)>& PixelPreviewPanel::DragRunner()
@@ -135,6 +170,7 @@ void PixelPreviewPanel::BuildUi()
     row->Add(m_zoom, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, ScaleForDpi(3));
     m_toolBar = new wxAuiToolBar(header, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(50), ScaleForDpi(22)),
                                  wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL);
+    m_toolBar->SetBackgroundColour(ThemePanelBackgroundColour());
     m_toolBar->SetArtProvider(new QuorvelToolBarArtProvider);
     const struct {
         int id;
