@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 
 #include "common/settings/Settings.h"
 #include "editor/panels/PreviewDragFile.h"
@@ -150,7 +151,9 @@ void PixelPreviewPanel::BuildUi()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* header = new wxPanel(this, wxID_ANY);
     header->SetBackgroundColour(ThemePanelBackgroundColour());
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // A narrow pane moves the tools under the switch rather than cutting
+    // them off.
+    auto* row = new wxWrapSizer(wxHORIZONTAL, 0);
     const wxString left = _("Pixel");
     const wxString right = _("Vector");
     const int width = GetTextWidth(left, this, GetThemedUiFont()) + GetTextWidth(right, this, GetThemedUiFont()) +
