@@ -158,6 +158,7 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.thumbnailSize = (size == 64 || size == 96 || size == 128 || size == 192 || size == 256) ? size : 128;
     s.previewPanelDarkBackground = AppSettingsReadBool(store, wxS("UI/PreviewPanelDarkBackground"), false);
     s.previewPanelScalePercent = static_cast<int>(AppSettingsReadLong(store, wxS("UI/PreviewPanelScalePercent"), 100));
+    s.previewPanelPixelMode = AppSettingsReadBool(store, wxS("UI/PreviewPanelPixelMode"), true);
     s.showPreviewPanel = AppSettingsReadBool(store, wxS("UI/ShowPreviewPanel"), true);
     s.showLayersPanel = AppSettingsReadBool(store, wxS("UI/ShowLayersPanel"), true);
     s.showColorPalettesPanel = AppSettingsReadBool(store, wxS("UI/ShowColorPalettesPanel"), true);
@@ -201,6 +202,7 @@ void SaveSettings(wxConfigBase& store, const Settings& s)
     store.Write(wxS("UI/IconExplorerThumbnailBackground"), static_cast<long>(s.thumbnailBackground));
     store.Write(wxS("UI/IconExplorerThumbnailSize"), static_cast<long>(s.thumbnailSize));
     store.Write(wxS("UI/PreviewPanelScalePercent"), static_cast<long>(s.previewPanelScalePercent));
+    store.Write(wxS("UI/PreviewPanelPixelMode"), s.previewPanelPixelMode);
     store.Write(wxS("UI/ShowLayersPanel"), s.showLayersPanel);
     store.Write(wxS("UI/ShowColorPalettesPanel"), s.showColorPalettesPanel);
     store.Write(wxS("UI/AutoCenterCanvas"), s.autoCenterCanvas);

@@ -21,6 +21,7 @@
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/EditorHost.h"
+#include "common/files/TemporaryFiles.h"
 #include "common/paint/PaintColors.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
@@ -228,6 +229,7 @@ int MyApp::OnExit()
         state.installedStore.reset();
         state.settingsStore.reset();
     }
+    DeleteTemporaryFiles();
     StopEditorMessageService();
     StopMcpSidecar();
     DeepLink::CancelPending();

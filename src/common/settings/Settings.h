@@ -112,6 +112,9 @@ struct Settings {
     bool previewPanelDarkBackground = false;
     // UI/PreviewPanelScalePercent, default 100.
     int previewPanelScalePercent = 100;
+    // UI/PreviewPanelPixelMode, default true: the preview's mode switch, and
+    // true means Vector (the name is the stored key's).
+    bool previewPanelPixelMode = true;
     // UI/ShowLayersPanel, UI/ShowColorPalettesPanel, UI/ShowPreviewPanel,
     // default true.
     bool showLayersPanel = true;

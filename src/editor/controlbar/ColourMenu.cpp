@@ -231,14 +231,4 @@ bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* s
            !selectedPalette->filePath.empty();
 }
 
-int FindSelectedColorPaletteIndex()
-{
-    const wxString wanted = wxString::FromUTF8(CurrentSettings().selectedColorPalette);
-    const std::vector<ColorPalette>& palettes = LoadedColorPalettes();
-    for (std::size_t i = 0; i < palettes.size(); ++i)
-        if (wxString::FromUTF8(palettes[i].name).IsSameAs(wanted, false))
-            return static_cast<int>(i);
-    return -1;
-}
-
 }  // namespace sw

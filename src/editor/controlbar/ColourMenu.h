@@ -80,8 +80,4 @@ std::optional<sw::Colour> ColourForMenuEntry(int id, const std::vector<sw::Colou
 // palette with a file.
 bool CanAddColourToPalette(const sw::Colour& optionColour, const ColorPalette* selectedPalette);
 
-// The index in LoadedColorPalettes() of the first palette whose name equals
-// the setting UI/SelectedColorPalette ignoring case, or -1.
-int FindSelectedColorPaletteIndex();
-
 }  // namespace sw

@@ -11,6 +11,7 @@
 #include "commands/PaintCommands.h"
 #include "commands/ResizeCommands.h"
 #include "commands/StrokeStyleCommands.h"
+#include "common/palette/PaletteFiles.h"
 #include "common/paint/ColorText.h"
 #include "common/paint/GradientData.h"
 #include "editor/controlbar/ColourMenuForBar.h"
@@ -32,6 +33,7 @@ class WindowControlBarHost : public ControlBarHost {
 public:
     explicit WindowControlBarHost(ControlBarWindow& window) : m_window(window) {}
     bool HasSelection() const override { return !m_window.Selection().empty(); }
+    void PalettesChanged() override { NotifyPaletteListChanged(); }
     bool IsSourceCodeWindowOpen() const override { return m_window.IsSourceCodeWindowOpen(); }
     std::vector<Colour> IconColours() const override
     {

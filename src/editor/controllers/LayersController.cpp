@@ -12,7 +12,11 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/panels/ColorPalettesPane.h"
+#include "editor/panels/ColorPalettesPanel.h"
 #include "editor/panels/ColorsPanel.h"
+#include "editor/panels/PixelPreviewPanel.h"
+#include "editor/panels/PreviewDragFile.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
 #include "svg/document/qvSvgDocument.h"
@@ -86,17 +90,41 @@ wxWindow* LayersController::CreateList()
     return m_list;
 }
 
-wxWindow* LayersController::CreateColours()
+wxWindow* LayersController::CreateColours(std::function<wxWindow*(wxWindow* parent)> stylesPage)
 {
-    m_colours = new ColorsPanel(m_host.window, std::make_shared<WindowSidePanelHost>(m_host));
-    return m_colours;
+    PreparePalettesFolder();
+    m_colourPane =
+        new ColorPalettesPane(m_host.window, std::make_shared<WindowSidePanelHost>(m_host), std::move(stylesPage));
+    m_colours = m_colourPane->GetColorsPanel();
+    return m_colourPane;
+}
+
+wxWindow* LayersController::CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize)
+{
+    PreviewSources sources;
+    sources.pixels = std::move(pixels);
+    sources.vector = std::move(atSize);
+    sources.document = [this](std::string& fileName, std::string& text) {
+        const qvSvgDocument* document = m_host.activeDocument();
+        if (!document || !document->GetElementModel())
+            return false;
+        fileName = document->GetFileName().utf8_string();
+        text = PreviewDragText(*document);
+        return true;
+    };
+    m_preview = new PixelPreviewPanel(m_host.window, std::move(sources));
+    return m_preview;
 }
 
 wxWindow* LayersController::ListWindow() const { return m_list; }
 
-wxWindow* LayersController::ColoursWindow() const { return m_colours; }
+wxWindow* LayersController::ColoursWindow() const { return m_colourPane; }
 
-int LayersController::ColoursUsableHeight() const { return m_colours ? m_colours->UsableHeight() : 0; }
+int LayersController::ColoursUsableHeight() const
+{
+    // The tab bar sits above the colour field.
+    return m_colours ? m_colours->UsableHeight() + m_colours->FromDIP(24) : 0;
+}
 
 void LayersController::OnSelectionChanged(wxCommandEvent&)
 {
@@ -156,11 +184,13 @@ bool LayersController::SelectionBounds(double& left, double& top, double& right,
 
 void LayersController::SynchroniseColours()
 {
-    if (!m_colours)
-        return;
-    qvSvgDocument* document = m_host.activeDocument();
-    m_colours->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
-                                         document ? GetSelectedElements() : std::vector<wxlunasvg::Element>());
+    if (m_colours) {
+        qvSvgDocument* document = m_host.activeDocument();
+        m_colours->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
+                                             document ? GetSelectedElements() : std::vector<wxlunasvg::Element>());
+    }
+    if (m_preview)
+        m_preview->UpdatePreview();
 }
 
 void LayersController::Clear()

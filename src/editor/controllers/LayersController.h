@@ -1,4 +1,5 @@
-// The layers list and the colour pane beside it: the panels, the window as
+// The layers list and the panes beside it (colours with palettes and
+// styles, the pixel preview): the panels, the window as
 // they see it, and what the rest of the window asks of the list (its rows
 // are the editor selection and its locks).
 #pragma once
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/string.h>
 
 class qvSvgDocument;
@@ -20,6 +22,8 @@ class SVGElement;
 namespace sw {
 
 class ColorsPanel;
+class ColorPalettesPane;
+class PixelPreviewPanel;
 class Command;
 class ControlBar;
 class ElementListPanel;
@@ -50,8 +54,12 @@ public:
     // The "Layers" pane's list. The editor selection is the list's, so it
     // starts empty rather than with elements of a window that went before.
     wxWindow* CreateList();
-    // The "Colors" tab of the colour pane.
-    wxWindow* CreateColours();
+    // The colour pane: Palettes, Colors and Styles, whose page the factory
+    // makes (null: a placeholder page).
+    wxWindow* CreateColours(std::function<wxWindow*(wxWindow* parent)> stylesPage);
+    // The preview pane, fed with the icon at its own size and at a given
+    // size; its drag-out file is the open document's text.
+    wxWindow* CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize);
     ElementListPanel* List() const { return m_list; }
     ColorsPanel* Colours() const { return m_colours; }
     // The same panels as windows; null before they are made.
@@ -70,7 +78,8 @@ public:
     // The union of the selected elements' boxes; false (and zeros) when no
     // selected element has a finite box.
     bool SelectionBounds(double& left, double& top, double& right, double& bottom) const;
-    // The colour pane shows the selection's colour.
+    // The colour pane shows the selection's colour; the preview follows
+    // the icon.
     void SynchroniseColours();
     // Rows and locks name elements of the document that went.
     void Clear();
@@ -89,6 +98,8 @@ private:
     Host m_host;
     ElementListPanel* m_list = nullptr;
     ColorsPanel* m_colours = nullptr;
+    ColorPalettesPane* m_colourPane = nullptr;
+    PixelPreviewPanel* m_preview = nullptr;
 };
 
 }  // namespace sw

@@ -13,6 +13,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/UpdateCheck.h"
 #include "editor/documents/DocumentRoad.h"
 #include "platform/UserFolders.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 // An automatic check waits this long after the last one.
 constexpr std::time_t kUpdateCheckIntervalSeconds = 86400;
-
-bool g_automaticUpdateCheck = false;
 
 std::function<void()>& SampleIconInstaller()
 {
@@ -130,15 +129,6 @@ StartupTaskOutcome RunStartupTasks(const StartupTaskInputs& inputs)
     return outcome;
 }
 
-void MarkAutomaticUpdateCheck(bool automatic) { g_automaticUpdateCheck = automatic; }
-
-bool TakeAutomaticUpdateCheckMark()
-{
-    const bool automatic = g_automaticUpdateCheck;
-    g_automaticUpdateCheck = false;
-    return automatic;
-}
-
 void SetSampleIconInstaller(std::function<void()> installer) { SampleIconInstaller() = std::move(installer); }
 
 void BindStartupTasks(wxWindow& window)
@@ -159,7 +149,8 @@ void BindStartupTasks(wxWindow& window)
             if (outcome.showWhatsNew)
                 wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, kCommandWhatsNew));
             if (outcome.checkForUpdates) {
-                MarkAutomaticUpdateCheck(true);
+                // Start-up's check stays silent when the server cannot be reached.
+                UpdateCheckController::SetAutomaticCheck(true);
                 wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, kCommandCheckForUpdates));
             }
         },

@@ -48,11 +48,6 @@ StartupTaskOutcome RunStartupTasks(const StartupTaskInputs& inputs);
 bool ParseSettingDateTime(const std::string& text, std::time_t& time);
 std::string FormatSettingDateTime(std::time_t time);
 
-// The update check about to run was started by start-up, not the user; the
-// check takes the mark.
-void MarkAutomaticUpdateCheck(bool automatic);
-bool TakeAutomaticUpdateCheckMark();
-
 // Copies the sample icon packs; installed by the application at start-up
 // (none: nothing to install).
 void SetSampleIconInstaller(std::function<void()> installer);

@@ -165,7 +165,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
         [this] { return ActiveDocument(); }, [this] { return GetSelection(); }, [this] { return IsExplorerShown(); },
         [this] { return CaptureEditorInsertionGuard(); }, [this] { return CanInsertIntoEditor(); },
-        [this](std::unique_ptr<Command> command) { GetCommandHistory().Submit(std::move(command)); },
+        [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); },
         [this] {
             RepaintCanvas();
             RefreshSelectionInfo();
@@ -488,7 +488,19 @@ void MainFrame::BuildPanes()
         if (std::string_view(pane.name) == "Layers") {
             panel = m_layers->CreateList();
         } else if (std::string_view(pane.name) == "ColorPalettes") {
-            panel = m_layers->CreateColours();
+            panel = m_layers->CreateColours([this](wxWindow* parent) -> wxWindow* {
+                const StylesPanelFactory& factory = InstalledStylesPanelFactory();
+                if (!factory)
+                    return nullptr;
+                const StylesPanelParts parts = factory(parent, *this);
+                m_stylesPanel = parts.panel;
+                return parts.window;
+            });
+        } else if (std::string_view(pane.name) == "IconPreview") {
+            panel = m_layers->CreatePreview([this] { return m_explorerPreview->RenderBitmap(); },
+                                            [this](int width, int height) {
+                                                return m_explorerPreview->RenderBitmapAtSize(width, height);
+                                            });
         } else {
             panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
             panel->SetBackgroundColour(LightPaneColour());

@@ -53,6 +53,8 @@ class SvgCanvas;
 class EditablePath;
 class ElementListPanel;
 class ColorsPanel;
+class ColorPalettesPane;
+class PixelPreviewPanel;
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 class CommandHistory;

@@ -19,6 +19,7 @@
 
 #include "common/paint/PaintColors.h"
 #include "common/palette/ColorPalette.h"
+#include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controlbar/ColourMenuForBar.h"

@@ -133,11 +133,4 @@ TEST(SettingDateTime, ReadsWhatItWritesAndNothingElse)
         EXPECT_FALSE(sw::ParseSettingDateTime(bad, time)) << bad;
 }
 
-TEST(AutomaticUpdateCheckMark, IsTakenOnce)
-{
-    sw::MarkAutomaticUpdateCheck(true);
-    EXPECT_TRUE(sw::TakeAutomaticUpdateCheckMark());
-    EXPECT_FALSE(sw::TakeAutomaticUpdateCheckMark());
-}
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ColorPalettesPane.h"
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
@@ -49,6 +50,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 860));
         panel = FindColorsPanel(frame);
         ASSERT_NE(panel, nullptr);
+        // The pane opens on its Palettes tab; these tests work the Colors tab.
+        auto* pane = dynamic_cast<sw::ColorPalettesPane*>(panel->GetParent()->GetParent());
+        ASSERT_NE(pane, nullptr);
+        pane->SelectPage(1, false);
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }

@@ -107,11 +107,14 @@ protected:
         EXPECT_TRUE(document->LoadFromData(wxString::FromUTF8(kRecoveryIcon), path, true));
         return document;
     }
+    // The files of the data folder; its folders (the palettes folder the
+    // window makes, for one) are no recovery's business.
     std::vector<std::string> DataFiles() const
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_data))
-            names.push_back(entry.path().filename().string());
+            if (!entry.is_directory())
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -1,0 +1,643 @@
+#include "editor/panels/ElementLibraryPopup.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/srchctrl.h>
+#include <wx/stattext.h>
+#include <wx/wrapsizer.h>
+
+#include "ui/InterfaceFonts.h"
+#include "ui/InterfacePalette.h"
+#include "ui/InterfaceState.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedIndicators.h"
+
+namespace sw {
+
+namespace {
+
+constexpr int kPopupWidth = 430;
+constexpr int kPopupHeight = 540;
+
+const char* const kFolderIconSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g fill=\"none\" stroke=\"currentColor\" "
+    "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-miterlimit=\"10\"><path "
+    "d=\"M21,9v8c0,1.7,-1.3,3,-3,3H5c-1.7,0,-3,-1.3,-3,-3V6c0,-1.7,1.3,-3,3,-3h4.2c.5,0,1.1,.2,1.4,.6l1.9,1.8c.4,.4,"
+    ".9,.6,1.4,.6H18C19.7,6,21,7.3,21,9zM2.4,8h7c.4,0,.8,-.1,1.1,-.3l2,-1.3c.3,-.2,.7,-.3,1.1,-.3H15\"/></g></svg>";
+const char* const kCloseIconSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"none\" stroke=\"currentColor\" "
+    "stroke-width=\"2.2\" stroke-linecap=\"round\" d=\"M6 6L18 18M18 6L6 18\"/></svg>";
+
+bool Dark()
+{
+    return EffectiveAppearance() == kAppearanceDark;
+}
+
+wxString InkSvg(wxString svg)
+{
+    const wxString ink = Dark() ? wxS("#ffffff") : wxS("#000000");
+    svg.Replace(wxS("currentColor"), ink);
+    svg.Replace(wxS("currentcolor"), ink);
+    return svg;
+}
+
+std::map<std::string, wxBitmap>& PreviewCache()
+{
+    static std::map<std::string, wxBitmap> cache;
+    return cache;
+}
+
+std::size_t& RenderCount()
+{
+    static std::size_t count = 0;
+    return count;
+}
+
+void AddPaletteMessage(wxWindow* page, wxSizer* sizer, const wxString& text, const wxFont& font)
+{
+    if (!page || !sizer)
+        return;
+    auto* label = new wxStaticText(page, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+    if (font.IsOk())
+        label->SetFont(font);
+    label->Wrap(std::max(1, page->GetClientSize().x - ScaleForDpi(28)));
+    label->SetBackgroundColour(ThemePanelBackgroundColour());
+    label->SetForegroundColour(ThemeTextColour());
+    sizer->Add(label, 0, wxALL, ScaleForDpi(14));
+}
+
+void FitPage(wxScrolledWindow* page)
+{
+    page->Layout();
+    page->FitInside();
+    page->Refresh();
+}
+
+}  // namespace
+
+void ApplyPaletteBackground(wxWindow* window)
+{
+    if (!window)
+        return;
+    window->SetBackgroundColour(ThemePanelBackgroundColour());
+    window->SetBackgroundStyle(wxBG_STYLE_ERASE);
+    window->Bind(wxEVT_ERASE_BACKGROUND, [window](wxEraseEvent& event) {
+        wxDC* dc = event.GetDC();
+        if (!dc)
+            return;
+        dc->SetPen(*wxTRANSPARENT_PEN);
+        dc->SetBrush(wxBrush(ThemePanelBackgroundColour()));
+        dc->DrawRectangle(wxRect(window->GetClientSize()));
+    });
+}
+
+void SetPaletteSearchHint(wxSearchCtrl* search, const wxString& hint)
+{
+    if (search)
+        search->SetDescriptiveText(hint);
+}
+
+wxBitmap GetElementPreviewBitmap(const SwPredefinedElement& element, int variant)
+{
+    const std::string& path =
+        variant == 1 && element.hasLineVariant && !element.linePath.empty() ? element.linePath : element.filledPath;
+    const std::string key = path + (Dark() ? "|dark" : "|light");
+    const auto found = PreviewCache().find(key);
+    if (found != PreviewCache().end())
+        return found->second;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().empty())
+        return wxBitmap();
+    ++RenderCount();
+    const wxBitmap bitmap = RenderSvgToBitmap(InkSvg(wxString::FromUTF8(text.str())), 48, 48, 0);
+    PreviewCache()[key] = bitmap;
+    return bitmap;
+}
+
+std::size_t ElementPreviewRenderCount()
+{
+    return RenderCount();
+}
+
+PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, const wxString& toolTip,
+                                     std::function<void()> action)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(24), ScaleForDpi(24)),
+              wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
+      m_icon(iconSvg), m_action(std::move(action))
+{
+    const wxSize size(ScaleForDpi(24), ScaleForDpi(24));
+    SetMinSize(size);
+    SetMaxSize(size);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    SetToolTip(toolTip);
+    SetName(toolTip);
+    SetLabel(toolTip);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxRect rect(GetClientSize());
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
+        dc.DrawRectangle(rect);
+        if (m_hovered) {
+            dc.SetBrush(wxBrush(Dark() ? wxColour(58, 63, 72) : wxColour(222, 230, 242)));
+            dc.DrawRoundedRectangle(wxRect(rect).Deflate(ScaleForDpi(1)), ScaleForDpi(4));
+        }
+        const int side = ScaleForDpi(16);
+        const wxBitmap icon = RenderSvgToBitmap(InkSvg(m_icon), side, side, 0);
+        if (icon.IsOk())
+            dc.DrawBitmap(icon, (rect.width - side) / 2, (rect.height - side) / 2, true);
+    });
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        m_hovered = true;
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        m_hovered = false;
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        if (m_action)
+            m_action();
+        else
+            event.Skip();
+    });
+}
+
+InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette* palette, wxWindow* parent,
+                                                     const SwPredefinedElement& element, int variant,
+                                                     const wxBitmap& preview)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(64), ScaleForDpi(58)),
+              wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
+      m_palette(palette), m_element(element), m_variant(variant), m_preview(preview)
+{
+    const wxSize size(ScaleForDpi(64), ScaleForDpi(58));
+    SetMinSize(size);
+    SetMaxSize(size);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    const wxString name = wxString::FromUTF8(element.name);
+    SetName(name);
+    SetLabel(name);
+    wxString tip = name + "\n" + wxString::FromUTF8(element.fileName);
+    if (variant == 1)
+        tip += "\n" + (element.hasLineVariant ? _("Line variant") : _("Line uses filled SVG fallback"));
+    SetToolTip(tip);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxRect rect(GetClientSize());
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
+        dc.DrawRectangle(rect);
+        if (m_hovered) {
+            dc.SetBrush(wxBrush(Dark() ? wxColour(58, 63, 72) : wxColour(190, 218, 255)));
+            dc.DrawRoundedRectangle(wxRect(rect).Deflate(ScaleForDpi(2)), ScaleForDpi(5));
+        }
+        if (m_preview.IsOk()) {
+            const int side = std::min(rect.height - ScaleForDpi(10), rect.width - ScaleForDpi(12));
+            wxBitmap picture = m_preview;
+            if (side > 0 && (picture.GetWidth() != side || picture.GetHeight() != side))
+                picture = wxBitmap(picture.ConvertToImage().Scale(side, side, wxIMAGE_QUALITY_HIGH));
+            dc.DrawBitmap(picture, (rect.width - picture.GetWidth()) / 2, (rect.height - picture.GetHeight()) / 2,
+                          true);
+        } else {
+            wxFont font = GetFont();
+            font.SetPixelSize(wxSize(0, ScaleForDpi(26)));
+            dc.SetFont(font);
+            dc.SetTextForeground(ThemeTextColour());
+            const wxSize extent = dc.GetTextExtent(wxS("?"));
+            dc.DrawText(wxS("?"), (rect.width - extent.x) / 2, (rect.height - extent.y) / 2);
+        }
+    });
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        m_hovered = true;
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        m_hovered = false;
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        m_palette->OnTileClicked(m_element, event.ShiftDown());
+    });
+}
+
+bool& InsertVectorElementPalette::LineChoice()
+{
+    static bool line = false;
+    return line;
+}
+
+InsertVectorElementPalette::InsertVectorElementPalette(wxWindow* parent, std::shared_ptr<ElementLibraryOwner> owner)
+    : wxPopupTransientWindow(parent, wxBORDER_SIMPLE | wxCLIP_CHILDREN | wxPU_CONTAINS_CONTROLS),
+      m_owner(std::move(owner))
+{
+    ApplyPaletteBackground(this);
+    SetName(wxS("Element Library"));
+    SetLabel(_("Element Library"));
+    BuildUi();
+}
+
+InsertVectorElementPalette::~InsertVectorElementPalette()
+{
+    *m_alive = false;
+}
+
+void InsertVectorElementPalette::BuildUi()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    auto* title = new wxStaticText(this, wxID_ANY, _("Element Library"), wxDefaultPosition, wxDefaultSize,
+                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, wxS("staticText"));
+    if (m_owner && m_owner->HeadingFont().IsOk())
+        title->SetFont(m_owner->HeadingFont());
+    title->SetMinSize(wxSize(0, -1));
+    title->SetBackgroundColour(ThemePanelBackgroundColour());
+    title->SetForegroundColour(ThemeTextColour());
+    header->Add(title, 1, wxALIGN_CENTER_VERTICAL);
+    const wxString filled = _("Filled");
+    const wxString line = _("Line");
+    const int width =
+        GetTextWidth(filled, this, GetThemedUiFont()) + GetTextWidth(line, this, GetThemedUiFont()) + ScaleForDpi(48);
+    m_lineFlag = LineChoice();
+    m_switch = new qvToggleButton(this, wxID_ANY, filled, line, wxSize(width, ScaleForDpi(20)));
+    m_switch->SetOn(m_lineFlag);
+    m_switch->BindFlag(&m_lineFlag);
+    m_switch->SetBackgroundColour(ThemePanelBackgroundColour());
+    m_switch->Bind(wxEVT_BUTTON, &InsertVectorElementPalette::OnLineSwitch, this);
+    header->Add(m_switch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(4));
+    header->Add(new PaletteIconButton(this, wxString::FromUTF8(kFolderIconSvg), _("Open Element Library in Explorer"),
+                                      [this] { OpenLibraryFolder(); }),
+                0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
+    header->Add(new PaletteIconButton(this, wxString::FromUTF8(kCloseIconSvg), _("Close"), [this] { Dismiss(); }), 0,
+                wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
+    sizer->Add(header, 0, wxEXPAND | wxALL, ScaleForDpi(10));
+
+    m_search = new wxSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
+                                wxDefaultValidator, wxS("searchCtrl"));
+    m_search->SetName(wxS("Search elements"));
+    m_search->SetBackgroundColour(ThemeBorderColour());
+    m_search->SetForegroundColour(ThemeTextColour());
+    SetPaletteSearchHint(m_search, _("Search by name or filename"));
+    m_search->SetMinSize(wxSize(0, m_search->GetBestSize().y));
+    m_search->ShowCancelButton(false);
+    m_search->Bind(wxEVT_TEXT, &InsertVectorElementPalette::OnSearchText, this);
+    m_search->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { ClearSearch(); });
+    m_search->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+    sizer->Add(m_search, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(10));
+
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN, wxS("notebook"));
+    m_notebook->SetMinSize(wxSize(1, 1));
+    ApplyPaletteBackground(m_notebook);
+    m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        if (!m_rebuilding)
+            CallAfter([this] { LoadSelectedPage(); });
+        event.Skip();
+    });
+    sizer->Add(m_notebook, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(10));
+
+    m_footer = new wxStaticText(this, wxID_ANY, _("Shift-click inserts without closing the palette."),
+                                wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+    if (m_owner && m_owner->InterfaceFont().IsOk())
+        m_footer->SetFont(m_owner->InterfaceFont());
+    m_footer->SetBackgroundColour(ThemePanelBackgroundColour());
+    m_footer->SetForegroundColour(ThemeTextColour());
+    m_footer->SetMinSize(wxSize(0, -1));
+    sizer->Add(m_footer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(10));
+
+    SetSizer(sizer);
+    SetMinSize(wxSize(1, 1));
+    SetSize(wxSize(ScaleForDpi(kPopupWidth), ScaleForDpi(kPopupHeight)));
+    Bind(wxEVT_CHAR_HOOK, &InsertVectorElementPalette::OnCharHook, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        UpdateFooterWrap();
+        event.Skip();
+    });
+    m_lineFlag = LineChoice();
+    m_switch->SetOn(m_lineFlag);
+    m_switch->Refresh();
+}
+
+void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& displayPoint)
+{
+    m_guard = m_owner ? m_owner->CaptureInsertionGuard() : std::function<bool()>();
+    if (!m_guard)
+        return;
+    int index = wxDisplay::GetFromPoint(displayPoint);
+    if (index == wxNOT_FOUND && GetParent())
+        index = wxDisplay::GetFromWindow(GetParent());
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const int width = std::max(1, std::min(area.width, std::max(ScaleForDpi(kPopupWidth), GetSizer()->GetMinSize().x)));
+    const int height = std::max(1, std::min(area.height, ScaleForDpi(kPopupHeight)));
+    const auto clampInto = [](int value, int start, int room) {
+        return room < 1 ? start : std::clamp(value, start, start + room);
+    };
+    const int x = clampInto(anchor.x, area.x, area.width - width);
+    const int y = clampInto(anchor.y, area.y, area.height - height);
+    SetMaxSize(area.GetSize());
+    SetSize(x, y, width, height);
+    UpdateFooterWrap();
+    Layout();
+    Popup(m_search);
+    m_search->SetFocus();
+    m_search->SelectAll();
+}
+
+void InsertVectorElementPalette::OnDismiss()
+{
+    m_guard = nullptr;
+}
+
+void InsertVectorElementPalette::RebuildPages()
+{
+    if (!m_notebook)
+        return;
+    wxString remembered;
+    const int selected = m_notebook->GetSelection();
+    if (selected != wxNOT_FOUND && selected < static_cast<int>(m_pages.size())) {
+        remembered = m_notebook->GetPageText(static_cast<std::size_t>(selected));
+        remembered.Replace(wxS("&&"), wxS("&"));
+    }
+    m_rebuilding = true;
+    m_notebook->DeleteAllPages();
+    m_pages.clear();
+    m_pageSizers.clear();
+    const std::vector<PredefinedElementGroup>& groups = GetPredefinedElementGroups(false);
+    const auto makePage = [this] {
+        auto* page = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxVSCROLL | wxHSCROLL | wxCLIP_CHILDREN, wxS("panel"));
+        page->SetScrollRate(8, 8);
+        ApplyPaletteBackground(page);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        page->SetSizer(sizer);
+        return std::make_pair(page, sizer);
+    };
+    if (groups.empty()) {
+        auto [page, sizer] = makePage();
+        m_notebook->AddPage(page, _("Element Library"), true);
+        AddPaletteMessage(page, sizer,
+                          wxString::Format(_("No elements found. Add SVG files to:\n%s"),
+                                           wxString::FromUTF8(GetElementLibraryFolder())),
+                          m_owner ? m_owner->InterfaceFont() : wxFont());
+        FitPage(page);
+        m_rebuilding = false;
+        return;
+    }
+    std::size_t select = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        auto [page, sizer] = makePage();
+        m_pages.push_back(page);
+        m_pageSizers.push_back(sizer);
+        wxString text = wxString::FromUTF8(groups[i].name);
+        if (wxString::FromUTF8(groups[i].name) == remembered && !remembered.empty())
+            select = i;
+        text.Replace(wxS("&"), wxS("&&"));
+        m_notebook->AddPage(page, text, false);
+    }
+    m_notebook->SetSelection(select);
+    LoadSelectedPage();
+    m_rebuilding = false;
+}
+
+std::string InsertVectorElementPalette::SelectedKey() const
+{
+    const int s = m_notebook ? m_notebook->GetSelection() : wxNOT_FOUND;
+    const std::vector<PredefinedElementGroup>& groups = GetPredefinedElementGroups(false);
+    if (s == wxNOT_FOUND || s >= static_cast<int>(m_pages.size()) || s >= static_cast<int>(groups.size()))
+        return {};
+    return groups[static_cast<std::size_t>(s)].name + (LineChoice() ? "|line" : "|filled");
+}
+
+void InsertVectorElementPalette::LoadSelectedPage()
+{
+    const int s = m_notebook ? m_notebook->GetSelection() : wxNOT_FOUND;
+    const std::vector<PredefinedElementGroup>& groups = GetPredefinedElementGroups(false);
+    if (s == wxNOT_FOUND || s >= static_cast<int>(m_pages.size()) || s >= static_cast<int>(m_pageSizers.size()) ||
+        s >= static_cast<int>(groups.size())) {
+        if (!m_rebuilding)
+            RebuildPages();
+        return;
+    }
+    const auto i = static_cast<std::size_t>(s);
+    PopulatePage(groups[i], m_pages[i], m_pageSizers[i]);
+    FitPage(m_pages[i]);
+}
+
+void InsertVectorElementPalette::PopulatePage(const PredefinedElementGroup& group, wxScrolledWindow* page,
+                                              wxBoxSizer* sizer)
+{
+    if (!page || !sizer)
+        return;
+    sizer->Clear(true);
+    const int variant = LineChoice() ? 1 : 0;
+    if (m_notebook->GetCurrentPage() != page) {
+        FitPage(page);
+        return;
+    }
+    const std::string key = group.name + (variant == 1 ? "|line" : "|filled");
+    if (!m_loadedKeys.count(key)) {
+        // The first showing paints a placeholder before the tiles are built.
+        auto* placeholder =
+            new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
+        ApplyPaletteBackground(placeholder);
+        placeholder->SetMinSize(wxSize(1, 1));
+        sizer->Add(placeholder, 1, wxEXPAND);
+        FitPage(page);
+        if (!m_loadScheduled) {
+            m_loadScheduled = true;
+            ScheduleLoadSelectedPage();
+        }
+        return;
+    }
+    auto* wrap = new wxWrapSizer(wxHORIZONTAL);
+    sizer->Add(wrap, 0, wxEXPAND);
+    int tiles = 0;
+    for (const SwPredefinedElement& element : group.elements) {
+        if (!MatchesElementSearch(element.name, element.fileName, m_query.utf8_string()))
+            continue;
+        wrap->Add(new ElementTile(this, page, element, variant, GetElementPreviewBitmap(element, variant)), 0, wxALL,
+                  ScaleForDpi(4));
+        ++tiles;
+    }
+    if (tiles == 0)
+        AddPaletteMessage(page, sizer,
+                          m_query.empty() ? _("This folder does not contain SVG elements.")
+                                          : _("No matching elements in this tab."),
+                          m_owner ? m_owner->InterfaceFont() : wxFont());
+    FitPage(page);
+}
+
+void InsertVectorElementPalette::ScheduleLoadSelectedPage()
+{
+    std::weak_ptr<bool> alive = m_alive;
+    CallAfter([this, alive] {
+        if (alive.expired() || !*alive.lock())
+            return;
+        const int s = m_notebook->GetSelection();
+        if (s != wxNOT_FOUND && s < static_cast<int>(m_pages.size())) {
+            m_pages[static_cast<std::size_t>(s)]->Refresh();
+            m_pages[static_cast<std::size_t>(s)]->Update();
+        }
+        CallAfter([this, alive] {
+            if (alive.expired() || !*alive.lock())
+                return;
+            m_loadScheduled = false;
+            const std::string key = SelectedKey();
+            if (!key.empty())
+                m_loadedKeys.insert(key);
+            LoadSelectedPage();
+        });
+    });
+}
+
+void InsertVectorElementPalette::ResetPages()
+{
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        m_pageSizers[i]->Clear(true);
+        m_pages[i]->Scroll(0, 0);
+        FitPage(m_pages[i]);
+    }
+}
+
+void InsertVectorElementPalette::OnSearchText(wxCommandEvent&)
+{
+    m_query = m_search->GetValue();
+    m_search->ShowCancelButton(!m_query.empty());
+    ResetPages();
+    LoadSelectedPage();
+}
+
+void InsertVectorElementPalette::ClearSearch()
+{
+    if (!m_search)
+        return;
+    m_search->SetValue(wxString());
+    m_search->SetFocus();
+}
+
+void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        if (!m_query.empty())
+            ClearSearch();
+        else
+            Dismiss();
+        return;
+    }
+    event.Skip();
+}
+
+void InsertVectorElementPalette::OnLineSwitch(wxCommandEvent&)
+{
+    LineChoice() = m_lineFlag;
+    m_switch->SetOn(m_lineFlag);
+    m_switch->Refresh();
+    ResetPages();
+    LoadSelectedPage();
+}
+
+void InsertVectorElementPalette::OpenLibraryFolder()
+{
+    if (!m_owner)
+        return;
+    Dismiss();
+    std::weak_ptr<ElementLibraryOwner> owner = m_owner;
+    CallAfter([owner] {
+        if (const auto window = owner.lock())
+            window->ShowElementLibraryInExplorer();
+    });
+}
+
+void InsertVectorElementPalette::UpdateFooterWrap()
+{
+    if (!m_footer)
+        return;
+    const int width = std::max(1, GetClientSize().x - ScaleForDpi(20));
+    if (width == m_footerWrap)
+        return;
+    m_footerWrap = width;
+    m_footer->SetLabel(_("Shift-click inserts without closing the palette."));
+    m_footer->Wrap(width);
+}
+
+void InsertVectorElementPalette::OnTileClicked(const SwPredefinedElement& element, bool shift)
+{
+    if (!m_owner || !MatchesElementSearch(element.name, element.fileName, m_query.utf8_string()))
+        return;
+    if (!m_guard || !m_guard()) {
+        Dismiss();
+        return;
+    }
+    const std::function<bool()> guard = m_guard;
+    const std::string id = element.id;
+    const int variant = LineChoice() ? 1 : 0;
+    std::weak_ptr<ElementLibraryOwner> owner = m_owner;
+    std::weak_ptr<bool> alive = m_alive;
+    if (!shift)
+        Dismiss();
+    // Queued on the application, not the popup: the step must run even when
+    // the popup was closed by this click.
+    wxTheApp->CallAfter([guard, id, variant, shift, owner, alive, this] {
+        const auto window = owner.lock();
+        if (!window || !guard())
+            return;
+        bool inserted = false;
+        try {
+            inserted = window->InsertPredefinedElement(id, variant);
+        } catch (const std::exception& failure) {
+            window->ShowStatusText(wxString::FromUTF8(failure.what()));
+            return;
+        }
+        if (!inserted)
+            return;
+        if (shift && !alive.expired() && *alive.lock() && IsShown())
+            m_guard = window->CaptureInsertionGuard();
+        else
+            window->FocusCanvas();
+    });
+}
+
+std::vector<InsertVectorElementPalette::ElementTile*> InsertVectorElementPalette::SelectedTiles() const
+{
+    std::vector<ElementTile*> tiles;
+    wxWindow* page = m_notebook ? m_notebook->GetCurrentPage() : nullptr;
+    if (!page)
+        return tiles;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* tile = dynamic_cast<ElementTile*>(child))
+            tiles.push_back(tile);
+    return tiles;
+}
+
+wxString InsertVectorElementPalette::SelectedPageMessage() const
+{
+    wxWindow* page = m_notebook ? m_notebook->GetCurrentPage() : nullptr;
+    if (!page)
+        return wxString();
+    for (wxWindow* child : page->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            wxString label = text->GetLabel();
+            label.Replace(wxS("\n"), wxS(" "));
+            return label;
+        }
+    return wxString();
+}
+
+}  // namespace sw
