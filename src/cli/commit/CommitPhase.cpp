@@ -114,6 +114,27 @@ bool MatchesPlannedSnapshot(const sw::IconExplorerExportPlan& plan, const std::f
     return frozen && SameSnapshot(FromPlan(frozen->snapshot), current);
 }
 
+void RecordApplyOutcome(const sw::IconExplorerExportApplyResult& result, nlohmann::json& envelope,
+                        std::unordered_set<std::string>& committed)
+{
+    envelope["status"] = sw::ExportOutcomeName(result.outcome);
+    if (result.outcome == Outcome::cancelled && ExitCodeOf(envelope) == 0)
+        envelope["exitCode"] = 8;
+    if (result.outcome == Outcome::failed_with_recovery)
+        envelope["exitCode"] = 11;
+    if (result.outcome != Outcome::completed && ExitCodeOf(envelope) == 0)
+        envelope["exitCode"] = 11;
+    if (!result.recoveryFolder.empty() || !result.unrecoveredPaths.empty()) {
+        nlohmann::json unrecovered = nlohmann::json::array();
+        for (const std::filesystem::path& path : result.unrecoveredPaths)
+            unrecovered.push_back(DisplayPath(path));
+        envelope["recovery"] = {{"folder", DisplayPath(result.recoveryFolder)},
+                                {"unrecoveredPaths", std::move(unrecovered)}};
+    }
+    for (const std::filesystem::path& path : result.committedPaths)
+        committed.insert(PathMatchKey(path));
+}
+
 void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope)
 {
     for (const sw::IconExplorerExportDiagnostic& diagnostic : diagnostics) {
@@ -204,22 +225,7 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
             AddDiagnosticCode(envelope, "cli.cancelled",
                               "Source rendering was cancelled; inspect the reported asset and recovery outcomes.", 8, {},
                               "error");
-        envelope["status"] = sw::ExportOutcomeName(result.outcome);
-        if (result.outcome == Outcome::cancelled && ExitCodeOf(envelope) == 0)
-            envelope["exitCode"] = 8;
-        if (result.outcome == Outcome::failed_with_recovery)
-            envelope["exitCode"] = 11;
-        if (result.outcome != Outcome::completed && ExitCodeOf(envelope) == 0)
-            envelope["exitCode"] = 11;
-        if (!result.recoveryFolder.empty() || !result.unrecoveredPaths.empty()) {
-            nlohmann::json unrecovered = nlohmann::json::array();
-            for (const std::filesystem::path& path : result.unrecoveredPaths)
-                unrecovered.push_back(DisplayPath(path));
-            envelope["recovery"] = {{"folder", DisplayPath(result.recoveryFolder)},
-                                    {"unrecoveredPaths", std::move(unrecovered)}};
-        }
-        for (const std::filesystem::path& path : result.committedPaths)
-            committed.insert(PathMatchKey(path));
+        RecordApplyOutcome(result, envelope, committed);
     }
 
     const bool listPlanned = !commit && line.dryRun && agrees && ExitCodeOf(envelope) == 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,12 @@ namespace swcli {
 std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnostic);
 // Adds the engine's findings in order, each with its phase and cause.
 void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope);
+
+// Writes an apply's outcome into the envelope: status, the exit code a
+// cancelled or failed commit asks for, the recovery folder and the paths it
+// could not put back; adds the committed outputs' match keys.
+void RecordApplyOutcome(const sw::IconExplorerExportApplyResult& result, nlohmann::json& envelope,
+                        std::unordered_set<std::string>& committed);
 
 // True when the plan froze `path` (as a protected input, else as a source)
 // with exactly the snapshot `current`.

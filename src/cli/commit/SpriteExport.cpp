@@ -126,22 +126,7 @@ void RunSpriteCommand(const CommandLine& line, const InputSet& inputs, const Com
         const sw::IconExplorerExportApplyResult result =
             service->Apply(services.exportHooks, planned, request, services.cancelRequested);
         AddExportDiagnostics(result.diagnostics, envelope);
-        envelope["status"] = sw::ExportOutcomeName(result.outcome);
-        if (result.outcome == Outcome::cancelled && ExitCodeNow(envelope) == 0)
-            envelope["exitCode"] = 8;
-        if (result.outcome == Outcome::failed_with_recovery)
-            envelope["exitCode"] = 11;
-        if (result.outcome != Outcome::completed && ExitCodeNow(envelope) == 0)
-            envelope["exitCode"] = 11;
-        if (!result.recoveryFolder.empty() || !result.unrecoveredPaths.empty()) {
-            nlohmann::json unrecovered = nlohmann::json::array();
-            for (const std::filesystem::path& path : result.unrecoveredPaths)
-                unrecovered.push_back(DisplayPath(path));
-            envelope["recovery"] = {{"folder", DisplayPath(result.recoveryFolder)},
-                                    {"unrecoveredPaths", std::move(unrecovered)}};
-        }
-        for (const std::filesystem::path& path : result.committedPaths)
-            committed.insert(PathMatchKey(path));
+        RecordApplyOutcome(result, envelope, committed);
     } else if (!planOk && ExitCodeNow(envelope) == 0) {
         envelope["exitCode"] = planned.status == 3 ? 8 : 1;
     }

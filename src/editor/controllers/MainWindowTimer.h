@@ -48,6 +48,8 @@ public:
     // One tick, as the timer runs it.
     void Tick();
     bool IsRunning() const { return m_timer.IsRunning(); }
+    // No further ticks; the steps are still run by Tick.
+    void Stop() { m_timer.Stop(); }
     int Interval() const { return m_timer.GetInterval(); }
     int Id() const { return m_timer.GetId(); }
 

@@ -10,7 +10,6 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/persist/toplevel.h>
 #include <wx/simplebook.h>

@@ -58,42 +58,6 @@ const ToolIcon kToolIcons[] = {
     {Action::ShowLibraryMenu, &sw::SvgPanelMenu, "Style Library Menu", "Manage style libraries and styles"},
 };
 
-bool IsCapturableKind(wxlunasvg::ElementID id)
-{
-    using wxlunasvg::ElementID;
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsDefinitionKind(wxlunasvg::ElementID id)
-{
-    using wxlunasvg::ElementID;
-    switch (id) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Stop:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::pair<wxBitmapBundle, wxBitmapBundle> MakeToolIconPair(const wxString& svg, int size)
 {
     const wxString themed = ThemedToolSvg(svg);
@@ -509,10 +473,10 @@ bool StylesPanel::CanCreateStyleFromSelection() const
     if (selection.size() != 1)
         return false;
     const wxlunasvg::SVGElement* element = selection.front();
-    if (element->isVisibilityHidden() || !IsCapturableKind(element->id()))
+    if (element->isVisibilityHidden() || !wxlunasvg::isBasicShapeKind(element->id()))
         return false;
     for (const wxlunasvg::SVGElement* node = element; node; node = node->parentElement()) {
-        if (node->isDisplayNone() || IsDefinitionKind(node->id()) || IsStyleTargetLocked(m_frame, node))
+        if (node->isDisplayNone() || wxlunasvg::isHiddenKind(node->id()) || IsStyleTargetLocked(m_frame, node))
             return false;
     }
     return true;

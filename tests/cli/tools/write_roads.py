@@ -762,14 +762,16 @@ def sprites(program, lucide, sprite_files, work, guarded):
                            os.path.join(work, "d")], 10, (), "sprite export")
     check(codes(result) == ["cli.operation_unavailable"], f"sprite export: {codes(result)}")
 
-    # A 16 MiB sprite renamed, interrupted: exit 8 and nothing written.
+    # A sprite near the 16 MiB input limit renamed, interrupted: exit 8 and
+    # nothing written. Long path data keeps it under the source check's
+    # element limit, so the run is still reviewing when the signal comes.
     large = os.path.join(work, "large.svg")
     with open(large, "w") as handle:
         handle.write('<svg xmlns="http://www.w3.org/2000/svg" data-quorvel-sprite="1">\n')
         size, number = 0, 0
-        while size < 16 * 1024 * 1024 - 2000:
-            line = (f'<symbol id="i{number}" viewBox="0 0 24 24"><title>Icon {number}</title>'
-                    f'<path d="M{number % 20} 2h4v4h-4z M2 {number % 17}l6 6"/></symbol>\n')
+        while size < 15 * 1024 * 1024:
+            steps = "".join(f"l{(number + k) % 7} {k % 5}" for k in range(90))
+            line = f'<symbol id="i{number}" viewBox="0 0 24 24"><path d="M{number % 20} 2{steps}z"/></symbol>\n'
             handle.write(line)
             size += len(line)
             number += 1
@@ -778,7 +780,16 @@ def sprites(program, lucide, sprite_files, work, guarded):
     child = subprocess.Popen([program, "sprite", "rename", "--entry-id", "i5", "--new-id", "renamed", "--input",
                               large, "--output", out, "--format", "json"], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)
-    time.sleep(0.5)
+    # The handler first, so the signal reaches the program and not the
+    # default action on a busy machine.
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and child.poll() is None:
+        with open(f"/proc/{child.pid}/status") as status:
+            if any(line.startswith("SigCgt:") and int(line.split()[1], 16) & (1 << (signal.SIGINT - 1))
+                   for line in status):
+                break
+        time.sleep(0.001)
+    time.sleep(0.3)
     child.send_signal(signal.SIGINT)
     stdout, _ = child.communicate()
     check(child.returncode == 8, f"interrupted rename: exit {child.returncode}")

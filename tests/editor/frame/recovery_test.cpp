@@ -221,6 +221,9 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
         EXPECT_EQ(sw::AutoSaveIntervalSeconds(c.setting), c.seconds) << c.setting;
 
     StartFrame(false);
+    // The ticks below stand for the window's own, which would otherwise take
+    // the document switch first on a busy machine.
+    m_frame->WindowTimer().Stop();
     const wxLongLong start = sw::MainWindowTimer::SteadyMilliseconds();
     EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1000));
     ASSERT_TRUE(m_frame->NewDocument());

@@ -15,11 +15,11 @@
 #include <optional>
 
 #include <wx/fileconf.h>
-#include <wx/notebook.h>
 #include <wx/scrolwin.h>
 
 #include "commands/history/CommandHistory.h"
 #include "editor/frame/frame_fixture.h"
+#include "editor/panels/ColorPalettesPane.h"
 #include "editor/panels/ElementListPanel.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/ui/StylesPanel.h"
@@ -107,8 +107,11 @@ protected:
         }
         panel = dynamic_cast<swstylesui::StylesPanel*>(frame->StylesPanel());
         ASSERT_NE(panel, nullptr);
-        if (auto* tabs = dynamic_cast<wxNotebook*>(panel->GetParent()))
-            tabs->SetSelection(1);
+        for (wxWindow* at = panel->GetParent(); at; at = at->GetParent())
+            if (auto* pane = dynamic_cast<sw::ColorPalettesPane*>(at)) {
+                pane->SelectPage(2, false);
+                break;
+            }
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }
