@@ -19,6 +19,7 @@
 #include "styles/embedded/StyleSnapshots.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/NumericChecks.h"
 
