@@ -229,10 +229,6 @@ StylesPanel::StylesPanel(wxWindow* parent, sw::MainFrame* frame, StylesPanelOpti
         Bind(wxEVT_MENU, [this, bound](wxCommandEvent&) { ManageLibrary(bound); }, id);
     }
 
-    // Pending library changes live only in this panel; the window asks
-    // before they go with it.
-    if (m_frame)
-        m_frame->Bind(wxEVT_CLOSE_WINDOW, &StylesPanel::OnFrameClose, this);
     if (m_config) {
         std::vector<std::filesystem::path> sources = options.starterFolders;
         m_activeId = InstallStarterStyleLibraries(m_store, sources, *m_config);
@@ -242,21 +238,10 @@ StylesPanel::StylesPanel(wxWindow* parent, sw::MainFrame* frame, StylesPanelOpti
 
 StylesPanel::~StylesPanel()
 {
-    if (m_frame)
-        m_frame->Unbind(wxEVT_CLOSE_WINDOW, &StylesPanel::OnFrameClose, this);
     if (m_gallery && m_gallery->HasCapture())
         m_gallery->ReleaseMouse();
     for (const auto& [action, id] : m_actionIds)
         wxWindow::UnreserveControlId(id);
-}
-
-void StylesPanel::OnFrameClose(wxCloseEvent& event)
-{
-    if (event.CanVeto() && !ConfirmCloseWithPendingChanges()) {
-        event.Veto();
-        return;
-    }
-    event.Skip();
 }
 
 void StylesPanel::SetInteraction(StylesInteraction interaction)

@@ -176,7 +176,6 @@ private:
     void OnGalleryLeave(wxMouseEvent& event);
     void OnGalleryCaptureLost(wxMouseCaptureLostEvent& event);
     void OnScopeSwitchKey(wxKeyEvent& event);
-    void OnFrameClose(wxCloseEvent& event);
 
     sw::MainFrame* m_frame;
     swstyles::StyleLibraryStore m_store;
