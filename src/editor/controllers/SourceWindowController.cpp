@@ -188,7 +188,9 @@ void SourceWindowController::Refresh()
     if (document && document->GetElementModel()) {
         m_window->ShowSpriteSource(false);
         m_window->InvalidateOtherTabs();
-        if (!m_window->IsShown())
+        // Focus Mode hid it and brings it back when it ends; an edit in the
+        // meantime must not.
+        if (!m_window->IsShown() && !(m_focusModeActive && m_focusModeActive()))
             m_window->Show();
     } else {
         m_window->ShowSpriteSource(false);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -36,8 +37,11 @@ public:
     // Opens the window, or closes it when it is open; nothing without a
     // document that has an element model.
     void Toggle();
-    // Brings the open window in line with the document.
+    // Brings the open window in line with the document, and shows it again
+    // when it was hidden, except while Focus Mode keeps it hidden.
     void Refresh();
+    // Answers whether Focus Mode is on; unset, it never is.
+    void SetFocusModeQuery(std::function<bool()> focusModeActive) { m_focusModeActive = std::move(focusModeActive); }
     // After a save: the saved text may differ from what the window showed
     // (the save's own formatting), so its tabs are made again.
     void NoteSaved();
@@ -51,6 +55,7 @@ public:
 private:
     wxWindow* m_parent;
     ActiveDocument m_activeDocument;
+    std::function<bool()> m_focusModeActive;
     SourceCodeDialog* m_window = nullptr;
     wxPoint m_position{-1, -1};
 };

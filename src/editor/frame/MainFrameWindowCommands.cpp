@@ -53,6 +53,7 @@ void MainFrame::BuildWindowCommands()
 {
     wxConfigBase* store = m_options.settingsStore;
     m_paneLayout->SetSourceWindow([this] { return m_sourceWindow->PlainWindow(); });
+    m_sourceWindow->SetFocusModeQuery([this] { return IsFocusModeActive(); });
     m_paneLayout->SetFocusModeChanged([this] {
         UpdateControlBar();
         if (m_tools && m_tools->Zoom().IsAutoCenterOn())

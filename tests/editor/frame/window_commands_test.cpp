@@ -162,6 +162,13 @@ TEST_F(WindowCommandsTest, TabInTheCanvasHidesThePanesAndBringsBackExactlyThoseT
     EXPECT_FALSE(m_frame->GetSourceCodeWindow()->IsShown());
     EXPECT_TRUE(Shown("Canvas"));
     wx_gui_test::KeepWindowShot(m_frame, wxS("focus-mode-on"));
+    // An edit refreshes the source window; Focus Mode keeps it hidden all
+    // the same.
+    real_input::Key("ctrl+a", 200);
+    real_input::Key("Right", 300);
+    EXPECT_TRUE(m_frame->ActiveDocument()->IsModified()) << "the nudge was an edit";
+    EXPECT_TRUE(m_frame->IsFocusModeActive());
+    EXPECT_FALSE(m_frame->GetSourceCodeWindow()->IsShown());
 
     real_input::Key("Tab", 300);
     EXPECT_FALSE(m_frame->IsFocusModeActive());
