@@ -105,10 +105,11 @@ public:
     explicit AppendTextElement(qvSvgDocument& document) : m_document(document) {}
     void execute() override
     {
-        auto loaded = wxlunasvg::Document::loadFromData(std::string(
+        // The copy keeps pointing at its source document, which must outlive it.
+        m_source = wxlunasvg::Document::loadFromData(std::string(
             "<svg xmlns='http://www.w3.org/2000/svg'><text x='1' y='9'>Hi</text></svg>"));
         auto* root = m_document.GetElementModel()->rootElement();
-        m_added = root->appendChild(loaded->rootElement()->firstChildElement()->clone(true));
+        m_added = root->appendChild(m_source->rootElement()->firstChildElement()->clone(true));
     }
     void undo() override
     {
@@ -120,6 +121,7 @@ public:
 
 private:
     qvSvgDocument& m_document;
+    std::unique_ptr<wxlunasvg::Document> m_source;
     wxlunasvg::SVGNode* m_added = nullptr;
 };
 
