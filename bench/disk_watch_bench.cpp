@@ -19,6 +19,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "support/BenchSupport.h"
 #include "commands/history/CommandHistory.h"
 #include "common/files/DiskWatch.h"
 #include "editor/controllers/PlaceFilesController.h"
@@ -62,19 +63,6 @@ std::string SmallIcon(int i)
            "r=\"3\" fill=\"#c33\"/></svg>\n";
 }
 
-template <typename Step>
-double FastestMs(int runs, Step step)
-{
-    double best = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = i == 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bool unchanged = true;
-    const double checkMs = FastestMs(runs, [&] {
+    const double checkMs = sw_bench::FastestMs(runs, [&] {
         unchanged = unchanged && sw::CompareWithDisk(large, baseline).state == sw::DiskState::Unchanged;
     });
     if (!unchanged) {
@@ -132,7 +120,7 @@ int main(int argc, char** argv)
             return 1;
         }
         bool placed = true;
-        placeMs = FastestMs(runs, [&] {
+        placeMs = sw_bench::FastestMs(runs, [&] {
             wxString message;
             placed = placed && frame->PlaceFiles().PlaceFilesFromMcp(icons, false, std::nullopt, nullptr, &message);
             if (!message.empty())

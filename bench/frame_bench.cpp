@@ -20,6 +20,7 @@
 #include <wx/init.h>
 #include <wx/menu.h>
 
+#include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/frame/MainFrame.h"
@@ -61,19 +62,6 @@ std::string LargeIcon(int elements)
     return svg;
 }
 
-template <typename Step>
-double FastestMs(int runs, Step step)
-{
-    double best = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = i == 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,8 +98,8 @@ int main(int argc, char** argv)
             wxYield();
         frame->GetCanvas()->SelectAll(false);
         selected = frame->GetSelection().size();
-        refreshMs = FastestMs(runs, [&] { frame->RefreshSelectionInfo(); });
-        updateMs = FastestMs(runs, [&] {
+        refreshMs = sw_bench::FastestMs(runs, [&] { frame->RefreshSelectionInfo(); });
+        updateMs = sw_bench::FastestMs(runs, [&] {
             if (wxMenuBar* bar = frame->GetMenuBar())
                 bar->UpdateMenus();
             if (wxAuiToolBar* palette = frame->GetToolPalette())
@@ -120,7 +108,7 @@ int main(int argc, char** argv)
         // The first tick after a document came saves its recovery copy; the
         // ones after it are the idle ticks every 100 ms.
         frame->WindowTimer().Tick();
-        tickUs = 1000.0 * FastestMs(std::max(runs, 20), [&] { frame->WindowTimer().Tick(); });
+        tickUs = 1000.0 * sw_bench::FastestMs(std::max(runs, 20), [&] { frame->WindowTimer().Tick(); });
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();
         frame->Destroy();

@@ -1,8 +1,10 @@
 // What several benchmarks need around the work they time: the process's
-// peak memory and the list of icons they run over.
+// peak memory, the list of icons they run over, and the fastest of repeated
+// runs.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,20 @@ SvgFilesBelow(const std::filesystem::path& folder, std::error_code& error,
             files.push_back(it->path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The fastest of `runs` runs of `step`, in milliseconds.
+template <typename Step>
+double FastestMs(int runs, Step step)
+{
+    double best = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        best = i == 0 ? ms : std::min(best, ms);
+    }
+    return best;
 }
 
 }  // namespace sw_bench

@@ -10,6 +10,7 @@
 
 #include "common/paint/GradientData.h"
 #include "common/settings/Settings.h"
+#include "common/text/TagScan.h"
 #include "common/text/XmlText.h"
 #include "geometry/LivarotPathData.h"
 #include "graphics/Matrix.h"
@@ -534,20 +535,8 @@ std::string ExtractSvgInnerContent(const std::string& text)
     const std::size_t open = lower.find("<svg");
     if (open == std::string::npos)
         return {};
-    std::size_t i = open;
-    char quote = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        }
-    }
-    if (i >= text.size())
+    const std::size_t i = FindTagClose(text, open + 1);
+    if (i == std::string_view::npos)
         return {};
     const std::size_t close = lower.rfind("</svg");
     if (close == std::string::npos || close < i + 1)

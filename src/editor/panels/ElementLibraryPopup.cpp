@@ -84,6 +84,22 @@ void FitPage(wxScrolledWindow* page)
     page->Refresh();
 }
 
+// Keeps `hovered` in step with the pointer over `window`, repainting it on
+// each change.
+void TrackHover(wxWindow& window, bool& hovered)
+{
+    window.Bind(wxEVT_ENTER_WINDOW, [&window, &hovered](wxMouseEvent& event) {
+        hovered = true;
+        window.Refresh();
+        event.Skip();
+    });
+    window.Bind(wxEVT_LEAVE_WINDOW, [&window, &hovered](wxMouseEvent& event) {
+        hovered = false;
+        window.Refresh();
+        event.Skip();
+    });
+}
+
 }  // namespace
 
 void ApplyPaletteBackground(wxWindow* window)
@@ -161,16 +177,7 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
         if (icon.IsOk())
             dc.DrawBitmap(icon, (rect.width - side) / 2, (rect.height - side) / 2, true);
     });
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        m_hovered = true;
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        m_hovered = false;
-        Refresh();
-        event.Skip();
-    });
+    TrackHover(*this, m_hovered);
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         if (m_action)
             m_action();
@@ -224,16 +231,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
             dc.DrawText(wxS("?"), (rect.width - extent.x) / 2, (rect.height - extent.y) / 2);
         }
     });
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        m_hovered = true;
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        m_hovered = false;
-        Refresh();
-        event.Skip();
-    });
+    TrackHover(*this, m_hovered);
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         m_palette->OnTileClicked(m_element, event.ShiftDown());
     });
