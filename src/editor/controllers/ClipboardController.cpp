@@ -44,7 +44,9 @@ bool PutTextOnClipboard(const wxString& text)
 
 bool ClipboardOffersText()
 {
-    wxLogNull quiet;
+    // No wxLogNull here: the toolkit answers through a nested event loop,
+    // and muting the log for its length would swallow what the window's
+    // timer reports meanwhile. The query itself logs nothing.
     return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
 }
 
