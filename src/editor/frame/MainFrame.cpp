@@ -29,6 +29,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/LayersController.h"
@@ -305,6 +306,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_pathTools->Bind();
     }
     BindCommandTable();
+    MakeIconMenuController();
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
         *this, GetExplorerPage(),

@@ -116,6 +116,7 @@ class ClipboardWatch;
 class ZoomBoxController;
 class PreferencesController;
 class ExplorerMenuController;
+class IconMenuController;
 class IconExplorerPage;
 
 class MainFrame : public wxFrame {
@@ -436,6 +437,10 @@ private:
     int m_guardedDispatchDepth = 0;
     std::shared_ptr<FrameSpriteRules> m_spriteRules;
     std::unique_ptr<CanvasFocusController> m_focus;
+
+    // The Icon menu (MainFrameIconMenu.cpp).
+    void MakeIconMenuController();
+    std::unique_ptr<IconMenuController> m_iconMenu;
 
     std::unique_ptr<RecoveryController> m_recovery;
 
