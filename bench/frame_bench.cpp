@@ -23,6 +23,7 @@
 #include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
             wxYield();
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "frame_bench.svg";
         std::ofstream(file) << LargeIcon(kElements);
-        const bool opened = frame->OpenDocument(wxString::FromUTF8(file.string()));
+        const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(file.string()));
         std::filesystem::remove(file);
         if (!opened) {
             std::fprintf(stderr, "frame_bench: the icon did not open\n");
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
         updateMs = sw_bench::FastestMs(runs, [&] {
             if (wxMenuBar* bar = frame->GetMenuBar())
                 bar->UpdateMenus();
-            if (wxAuiToolBar* palette = frame->GetToolPalette())
+            if (wxAuiToolBar* palette = frame->ToolPalette().Palette())
                 palette->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
         });
         // The first tick after a document came saves its recovery copy; the

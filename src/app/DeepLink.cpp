@@ -15,6 +15,8 @@
 #include "common/text/NumberText.h"
 #include "editor/dialogs/ProgressDialogs.h"
 #include "editor/documents/DocumentRoad.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/RecoveryController.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
 #include "platform/HttpTransfer.h"
@@ -182,8 +184,8 @@ void OpenDownloadedDeepLink(std::uint64_t id)
     auto* frame = dynamic_cast<MainFrame*>(pending.frame.get());
     bool opened = false;
     const InteractiveDocumentOpenResult result =
-        frame ? frame->OpenDocumentPathInteractively(wxString::FromUTF8(pending.temporaryPath.string()), {}, {}, false,
-                                                     false)
+        frame ? frame->Documents().OpenDocumentPathInteractively(wxString::FromUTF8(pending.temporaryPath.string()), {},
+                                                                 {}, false, false)
               : InteractiveDocumentOpenResult::Failed;
     if (result == InteractiveDocumentOpenResult::Opened || result == InteractiveDocumentOpenResult::AlreadyActive) {
         if (qvSvgDocument* document = frame->ActiveDocument()) {
@@ -200,7 +202,7 @@ void OpenDownloadedDeepLink(std::uint64_t id)
             CurrentEditorHost().PopulateLayers(document->GetElementModel());
             frame->UpdateTitle();
             frame->UpdateStatusText();
-            frame->DoAutoSave();
+            frame->Recovery().DoAutoSave();
             opened = true;
         }
     }

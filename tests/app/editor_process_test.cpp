@@ -29,6 +29,7 @@
 #include "app/MyApp.h"
 #include "app_run.h"
 #include "common/runtime/EditorMessages.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
 #include "svg/document/qvSvgDocument.h"
@@ -372,7 +373,7 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - answers.svg*"));
 
     // SWDA from the Explorer: the window comes back to the Editor.
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     ASSERT_TRUE(frame->IsExplorerShown());
     EXPECT_EQ(ask(sw::kActivateDocumentTag, same), sw::kDocumentShownSaved);
     for (int i = 0; i < 20; ++i) {

@@ -150,7 +150,7 @@ void PaneCommandController::RestoreDefaultPositions()
 {
     MainUiLayoutConfig(m_host.store).remove(kMainLayoutKey);
     wxAuiManager& aui = m_host.layout->Manager();
-    const wxString layout = m_host.defaultLayout ? m_host.defaultLayout() : wxString();
+    const wxString layout = m_host.layout->DefaultLayout();
     if (!layout.empty()) {
         // The bars keep showing when the default layout was taken before
         // one of them joined.

@@ -36,8 +36,6 @@ public:
         // The Explorer page is in front; its preview follows its selection.
         std::function<bool()> explorerPageShown;
         std::function<void()> refreshExplorerPreview;
-        // The pane layout the window had when its panes were built.
-        std::function<wxString()> defaultLayout;
         // A message box (message, caption, style) that tests can answer.
         std::function<void(const wxString&, const wxString&, long)> message;
         // Starts a program by argument vector without waiting; false with the

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <wx/aui/framemanager.h>
+#include <wx/config.h>
 #include <wx/window.h>
 
 #include "editor/controllers/LayoutSettings.h"
@@ -55,8 +56,27 @@ void PaneLayoutController::Store(const std::string& perspective)
         MainUiLayoutConfig(m_store).write(kMainLayoutKey, perspective);
 }
 
+void PaneLayoutController::NoteScreenPpi(int ppi)
+{
+    m_screenPpi = ppi;
+    if (!m_store)
+        return;
+    const long stored = m_store->ReadLong(wxS("UI/ScreenPPI"), 0);
+    m_resolutionChanged = stored != ppi;
+    m_store->Write(wxS("UI/ScreenPPI"), static_cast<long>(ppi));
+}
+
+void PaneLayoutController::SetDefaultLayout(const wxString& perspective)
+{
+    m_defaultLayout = perspective.utf8_string();
+}
+
+wxString PaneLayoutController::DefaultLayout() const { return wxString::FromUTF8(m_defaultLayout); }
+
 void PaneLayoutController::LoadStored()
 {
+    if (m_resolutionChanged)
+        return;
     const std::optional<std::string> saved = MainUiLayoutConfig(m_store).read(kMainLayoutKey);
     if (saved && !saved->empty())
         m_aui.LoadPerspective(wxString::FromUTF8(*saved), false);

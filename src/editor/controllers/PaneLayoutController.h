@@ -27,8 +27,18 @@ public:
     Visibility Capture() const;
     void Apply(const Visibility& visible);
 
-    // Puts the stored Editor layout in place, when there is one.
+    // The screen's vertical pixels per inch, noted in the settings store; a
+    // layout stored at another resolution is not brought back (its pane
+    // sizes were made for other pixels).
+    void NoteScreenPpi(int ppi);
+    int ScreenPpi() const { return m_screenPpi; }
+    // Puts the stored Editor layout in place, when there is one and it was
+    // stored at this screen resolution.
     void LoadStored();
+    // The layout "restore the interface" brings back: the panes as the
+    // window first built them.
+    void SetDefaultLayout(const wxString& perspective);
+    wxString DefaultLayout() const;
     // Enters or leaves the Explorer's layout: the Editor's is remembered
     // (and stored) on the way in and comes back on the way out. While Focus
     // Mode hides panes, `beforeFocusMode` gives what it hid, so that the
@@ -68,6 +78,9 @@ private:
 
     wxAuiManager& m_aui;
     wxConfigBase* m_store;
+    int m_screenPpi = 96;
+    bool m_resolutionChanged = false;
+    std::string m_defaultLayout;
     bool m_explorerLayoutActive = false;
     Visibility m_editorVisibility{};
     Visibility m_focusAdjustedVisibility{};

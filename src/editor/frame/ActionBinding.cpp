@@ -5,6 +5,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/LayoutSettings.h"
 #include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -12,7 +13,7 @@ namespace sw {
 
 bool ActionBinding::Allows(const EditorAction& action) { return !action.enable || action.enable(*this, action.id); }
 
-int ActionBinding::ActiveToolId() const { return m_frame.GetActiveToolId(); }
+int ActionBinding::ActiveToolId() const { return m_frame.Tools().ActiveToolId(); }
 
 bool ActionBinding::HasElementModel() const
 {
@@ -30,9 +31,9 @@ bool ActionBinding::IsDocumentModified() const
 
 bool ActionBinding::IsGridShown() const { return m_frame.GetCanvas() && m_frame.GetCanvas()->IsGridVisible(); }
 
-bool ActionBinding::IsSourceWindowShown() const { return m_frame.GetSourceCodeWindow() != nullptr; }
+bool ActionBinding::IsSourceWindowShown() const { return m_frame.SourceWindow().Window() != nullptr; }
 
-bool ActionBinding::CanConnectSelectedPoints() { return m_frame.CanConnectSelectedPoints(); }
+bool ActionBinding::CanConnectSelectedPoints() { return m_frame.PathTools().CanConnectSelectedPoints(); }
 
 bool ActionBinding::IsSharedSpriteEditing() const
 {
@@ -40,40 +41,43 @@ bool ActionBinding::IsSharedSpriteEditing() const
     return rules && rules->IsSharedEditingActive();
 }
 
-bool ActionBinding::IsExplorerLayoutActive() const { return m_frame.IsExplorerLayoutActive(); }
+bool ActionBinding::IsExplorerLayoutActive() const { return m_frame.PaneLayout().IsExplorerLayoutActive(); }
 
 bool ActionBinding::IsPaneShown(int id) const
 {
-    return id == kCommandFocusMode ? m_frame.IsFocusModeActive() : IsSidePaneShownBySettings(id);
+    return id == kCommandFocusMode ? m_frame.PaneLayout().IsFocusModeActive() : IsSidePaneShownBySettings(id);
 }
 
-bool ActionBinding::CanUndo() const { return m_frame.SelectionEdit().IsUndoEnabled(); }
+bool ActionBinding::CanUndo() const { return m_frame.PathTools().SelectionEdit().IsUndoEnabled(); }
 
-bool ActionBinding::CanRedo() const { return m_frame.SelectionEdit().IsRedoEnabled(); }
+bool ActionBinding::CanRedo() const { return m_frame.PathTools().SelectionEdit().IsRedoEnabled(); }
 
-bool ActionBinding::HasEditorSelection() const { return m_frame.SelectionEdit().IsCopyEnabled(); }
+bool ActionBinding::HasEditorSelection() const { return m_frame.PathTools().SelectionEdit().IsCopyEnabled(); }
 
-bool ActionBinding::HasFillRuleTargets() const { return m_frame.SelectionEdit().IsFillRuleItemEnabled(); }
+bool ActionBinding::HasFillRuleTargets() const { return m_frame.PathTools().SelectionEdit().IsFillRuleItemEnabled(); }
 
-std::size_t ActionBinding::SelectedElementCount() const { return m_frame.SelectionEdit().SelectionSize(); }
+std::size_t ActionBinding::SelectedElementCount() const { return m_frame.PathTools().SelectionEdit().SelectionSize(); }
 
-bool ActionBinding::CanUngroup() const { return !m_frame.SelectionEdit().CollectUngroupTargets().empty(); }
+bool ActionBinding::CanUngroup() const { return !m_frame.PathTools().SelectionEdit().CollectUngroupTargets().empty(); }
 
-bool ActionBinding::HasShapeSelected() const { return m_frame.SelectionEdit().SelectionHoldsShape(); }
+bool ActionBinding::HasShapeSelected() const { return m_frame.PathTools().SelectionEdit().SelectionHoldsShape(); }
 
-bool ActionBinding::CanCombinePaths() const { return m_frame.SelectionEdit().CanCombinePaths(); }
+bool ActionBinding::CanCombinePaths() const { return m_frame.PathTools().SelectionEdit().CanCombinePaths(); }
 
-bool ActionBinding::HasCompoundPathSelected() const { return m_frame.SelectionEdit().HasCompoundPathSelected(); }
+bool ActionBinding::HasCompoundPathSelected() const
+{
+    return m_frame.PathTools().SelectionEdit().HasCompoundPathSelected();
+}
 
-bool ActionBinding::CanOutlineStroke() const { return m_frame.SelectionEdit().CanOutlineStroke(); }
+bool ActionBinding::CanOutlineStroke() const { return m_frame.PathTools().SelectionEdit().CanOutlineStroke(); }
 
-bool ActionBinding::CanSimplifyPaths() const { return m_frame.SelectionEdit().CanSimplifyPaths(); }
+bool ActionBinding::CanSimplifyPaths() const { return m_frame.PathTools().SelectionEdit().CanSimplifyPaths(); }
 
-bool ActionBinding::CanRoundCorners() const { return m_frame.SelectionEdit().CanRoundCorners(); }
+bool ActionBinding::CanRoundCorners() const { return m_frame.PathTools().SelectionEdit().CanRoundCorners(); }
 
 bool ActionBinding::IsFillRuleChecked(int id) const
 {
-    return m_frame.SelectionEdit().IsFillRuleItemChecked(id == kCommandFillRuleEvenOdd ? 1 : 0);
+    return m_frame.PathTools().SelectionEdit().IsFillRuleItemChecked(id == kCommandFillRuleEvenOdd ? 1 : 0);
 }
 
 }  // namespace sw

@@ -120,13 +120,13 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.window = this;
         host.activeDocument = [this] { return ActiveDocument(); };
         host.canvas = [this] { return m_canvas; };
-        host.toolPalette = [this]() -> wxWindow* { return GetToolPalette(); };
-        host.activeToolId = [this] { return GetActiveToolId(); };
+        host.toolPalette = [this]() -> wxWindow* { return m_toolPalette->Palette(); };
+        host.activeToolId = [this] { return m_tools->ActiveToolId(); };
         host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.returnFocusAfterPanelClick = [this](wxWindow* panel) { ReturnCanvasFocusAfterPanelClick(panel); };
-        host.controlBar = [this] { return GetControlBar(); };
+        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
         host.darkAppearance = m_options.darkAppearance;
         m_layers = std::make_unique<LayersController>(std::move(host));
     }
@@ -137,15 +137,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.layers = m_layers.get();
         host.canvas = [this] { return m_canvas; };
         host.activeDocument = [this] { return ActiveDocument(); };
-        host.toolPalette = [this] { return GetToolPalette(); };
+        host.toolPalette = [this] { return m_toolPalette->Palette(); };
         host.pathTools = [this] { return m_pathTools.get(); };
         host.explorerShown = [this] { return IsExplorerShown(); };
         host.documentOperationRunning = [this] { return m_documents->IsDocumentOperationRunning(); };
-        host.menuReplacements = [this] { return WorkspaceMenuReplacements(); };
+        host.menuReplacements = [this] { return m_menus->Replacements(); };
         host.canToggleWorkspacePanes = [this] { return CanToggleWorkspacePanes(); };
-        host.workspacePanesHidden = [this] { return IsFocusModeActive(); };
-        host.hideWorkspacePanes = [this] { HideWorkspacePanes(); };
-        host.restoreWorkspacePanes = [this] { RestoreWorkspacePanes(); };
+        host.workspacePanesHidden = [this] { return m_paneLayout->IsFocusModeActive(); };
+        host.hideWorkspacePanes = [this] { m_paneLayout->EnterFocusMode(); };
+        host.restoreWorkspacePanes = [this] { m_paneLayout->LeaveFocusMode(); };
         host.stylesPane = [this] { return m_focus->StylesPane(); };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.updateStatusText = [this] { UpdateStatusText(); };
@@ -164,7 +164,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ExportController::Host{[this] { return ActiveDocument(); }, this, options.settingsStore});
     m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
         [this] { return ActiveDocument(); }, [this] { return GetSelection(); }, [this] { return IsExplorerShown(); },
-        [this] { return CaptureEditorInsertionGuard(); }, [this] { return CanInsertIntoEditor(); },
+        [this] { return m_tools->CaptureEditorInsertionGuard(); }, [this] { return m_tools->CanInsertIntoEditor(); },
         [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); },
         [this] {
             RepaintCanvas();
@@ -173,23 +173,19 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         },
         [] { return static_cast<SpriteInsertionTarget*>(nullptr); }, this});
     MakeDocumentController();
+    m_paneLayout = std::make_unique<PaneLayoutController>(m_aui, m_options.settingsStore);
     m_aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
     ShowWithoutWaitingForTheFrame(*this);
     // The scale every fixed size below is multiplied by.
-    m_screenPpi = options.screenPpi;
-    if (m_screenPpi <= 0) {
+    int screenPpi = options.screenPpi;
+    if (screenPpi <= 0) {
         wxClientDC dc(this);
-        m_screenPpi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
+        screenPpi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
     }
-    SetDisplayScaleFactor(m_screenPpi / 96.0);
+    SetDisplayScaleFactor(screenPpi / 96.0);
     MakeDialogHeadingFont(this);
-    if (wxConfigBase* store = options.settingsStore) {
-        const long stored = store->ReadLong(wxS("UI/ScreenPPI"), 0);
-        m_resolutionChanged = stored != m_screenPpi;
-        store->Write(wxS("UI/ScreenPPI"), static_cast<long>(m_screenPpi));
-    }
+    m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
-    m_paneLayout = std::make_unique<PaneLayoutController>(m_aui, m_options.settingsStore);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);
     wxAuiDockArt* art = m_aui.GetArtProvider();
     art->SetMetric(wxAUI_DOCKART_CAPTION_SIZE, ScaleForDpi(24));
@@ -205,24 +201,24 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // The layout that "restore the interface" brings back includes the
     // palette.
     if (m_toolPalette->Build()) {
-        m_defaultLayout = m_aui.SavePerspective();
+        m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
         m_aui.Update();
     }
     {
         ControlBarWindowParts parts;
         parts.selection = [this] { return GetSelection(); };
         parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
-            return SelectionBounds(left, top, right, bottom);
+            return m_layers->SelectionBounds(left, top, right, bottom);
         };
         parts.activeDocument = [this] { return ActiveDocument(); };
-        parts.sourceCodeWindowOpen = [this] { return GetSourceCodeWindow() != nullptr; };
+        parts.sourceCodeWindowOpen = [this] { return m_sourceWindow->Window() != nullptr; };
         parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
         parts.repaintCanvas = [this] { RepaintCanvas(); };
         parts.updateStatusText = [this] { UpdateStatusText(); };
         parts.settingsStore = m_options.settingsStore;
         m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
         m_controlBarController->Build(this, m_canvas, m_aui);
-        SetCommandFocusPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
+        m_focus->SetPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
         UpdateControlBar();
         m_controlBarController->InstallColourMenu();
     }
@@ -232,7 +228,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     editorHost.layers = m_layers.get();
     editorHost.activeDocument = [this] { return ActiveDocument(); };
     editorHost.canvas = [this] { return m_canvas; };
-    editorHost.activeToolId = [this] { return GetActiveToolId(); };
+    editorHost.activeToolId = [this] { return m_tools->ActiveToolId(); };
     editorHost.updateStatusText = [this] { UpdateStatusText(); };
     editorHost.updateTitle = [this] { UpdateTitle(); };
     editorHost.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
@@ -261,7 +257,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     workspaceHost.modalDialogShown = [] { return IsModalDialogShown(); };
     workspaceHost.firstFolder = m_options.explorerFolder;
     m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
-    BuildStatusBar();
+    {
+        wxStatusBar* status = CreateStatusBar(3);
+        const int widths[] = {StatusFieldWidth(0), StatusFieldWidth(1), StatusFieldWidth(2)};
+        status->SetStatusWidths(3, widths);
+        status->SetMinHeight(ScaleForDpi(24));
+    }
     m_zoomBox = std::make_unique<ZoomBoxController>(
         *GetStatusBar(),
         ZoomBoxController::Host{[this] { return m_canvas; },
@@ -269,7 +270,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                 [this](const wxString& text) { SetStatusText(text, 0); }});
     ApplyInterfaceTheme();
     RestoreLayout();
-    Bind(wxEVT_SHOW, &MainFrame::OnFirstShow, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown() && !m_shownOnce) {
+            m_shownOnce = true;
+            m_aui.Update();
+            m_documents->RetryPendingViewport();
+            m_focus->QueueAtRest();
+        }
+        event.Skip();
+    });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
         m_focus->QueueAtRest();
         event.Skip();
@@ -281,8 +290,19 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     m_documents->Bind();
     BuildDocumentOperations();
-    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
-    BindToolsEvents();
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // Tab toggles Focus Mode, Shift+Tab as well; Ctrl+Tab switches
+        // workspaces and Alt+Tab belongs to the desktop.
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
+            event.Skip();
+            return;
+        }
+        if (m_paneLayout->IsFocusModeActive())
+            m_paneLayout->LeaveFocusMode();
+        else
+            m_paneLayout->EnterFocusMode();
+    });
+    m_tools->Attach();
     {
         PathToolsController::Host host;
         host.window = this;
@@ -291,8 +311,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.activeDocument = [this] { return ActiveDocument(); };
         host.canvas = [this] { return m_canvas; };
         host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
-        host.controlBar = [this] { return GetControlBar(); };
-        host.activeToolId = [this] { return GetActiveToolId(); };
+        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+        host.activeToolId = [this] { return m_tools->ActiveToolId(); };
         host.explorerShown = [this] { return IsExplorerShown(); };
         host.bridgeDispatchRunning = [this] { return m_guardedDispatchDepth != 0; };
         host.updateStatusText = [this] { UpdateStatusText(); };
@@ -355,7 +375,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                 m_canvas->Refresh(true);
         }});
     if (options.startInExplorer)
-        SwitchToExplorerWorkspace();
+        m_workspaces->SwitchToExplorer();
     m_recovery = std::make_unique<RecoveryController>(
         *this, RecoveryController::Host{[this] { return ActiveDocument(); },
                                         [this](const wxString& path) { return m_documents->OpenRecoveryCopy(path); }});
@@ -390,7 +410,11 @@ MainFrame::~MainFrame()
     m_documents->StopSaveAllCoordination();
     m_documents->CloseInlineSvgSessionOwner(closeAccepted ? "window_closed" : "owner_destroyed");
     m_clipboard->Stop();
-    TearDownWorkspaces();
+    // Workspace transitions still queued find their ticket stale.
+    IncrementTransitionCounter(m_workspaceState->transitionCounter);
+    m_workspaceState->generation = 0;
+    m_explorerPreview->Clear();
+    m_paneLayout->StoreAtClose();
     m_menus->Dispose();
     InstallEditorHost(nullptr);
     // The selected elements belong to this window's document.
@@ -429,14 +453,6 @@ void MainFrame::ApplyInterfaceTheme()
     }
     if (IconExplorerPage* page = GetExplorerPage())
         page->SetDarkTheme(appearance == 2);
-}
-
-void MainFrame::BuildStatusBar()
-{
-    wxStatusBar* status = CreateStatusBar(3);
-    const int widths[] = {StatusFieldWidth(0), StatusFieldWidth(1), StatusFieldWidth(2)};
-    status->SetStatusWidths(3, widths);
-    status->SetMinHeight(ScaleForDpi(24));
 }
 
 void MainFrame::BuildPanes()
@@ -528,15 +544,12 @@ void MainFrame::BuildPanes()
                                  .Resizable(true)
                                  .Show(pane.shown));
     }
-    m_defaultLayout = m_aui.SavePerspective();
+    m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
 }
 
 void MainFrame::RestoreLayout()
 {
-    // A layout saved at another screen resolution would bring back pane
-    // sizes made for other pixels.
-    if (!m_resolutionChanged)
-        m_paneLayout->LoadStored();
+    m_paneLayout->LoadStored();
     // A layout stored before the colour pane had its usable height would
     // bring back a sliver of a colour field.
     if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_layers->ColoursWindow()) {
@@ -558,17 +571,6 @@ void MainFrame::RestoreLayout()
             info.Caption(pane.caption).Show(pane.shown);
     }
     m_aui.Update();
-}
-
-void MainFrame::OnFirstShow(wxShowEvent& event)
-{
-    if (event.IsShown() && !m_shownOnce) {
-        m_shownOnce = true;
-        m_aui.Update();
-        m_documents->RetryPendingViewport();
-        m_focus->QueueAtRest();
-    }
-    event.Skip();
 }
 
 void MainFrame::MakeDocumentController()
@@ -594,9 +596,9 @@ void MainFrame::MakeDocumentController()
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.clearLayers = [this] { m_layers->Clear(); };
-    host.noteRecentFile = [this](const wxString& path) { NoteRecentFile(path); };
+    host.noteRecentFile = [this](const wxString& path) { m_menus->NoteRecentFile(path); };
     host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
-    host.switchToEditor = [this] { SwitchToEditorWorkspace(); };
+    host.switchToEditor = [this] { m_workspaces->SwitchToEditor(); };
     host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
@@ -615,32 +617,7 @@ void MainFrame::MakeDocumentController()
     m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
 }
 
-bool MainFrame::NewDocument() { return m_documents->NewDocumentInteractive(); }
-
-bool MainFrame::OpenDocument(const wxString& path) { return m_documents->OpenDocument(path); }
-
-bool MainFrame::SaveDocument() { return m_documents->SaveDocument(); }
-
-bool MainFrame::SaveDocumentAs() { return m_documents->SaveDocumentAs(); }
-
-swsvg::InteractiveDocumentOpenResult MainFrame::OpenDocumentPathInteractively(const wxString& path,
-                                                                       const std::function<bool()>& callerGuard,
-                                                                       const std::function<void()>& beforeQuestion,
-                                                                       bool fromExplorer, bool detectLegacySprites)
-{
-    return m_documents->OpenDocumentPathInteractively(path, callerGuard, beforeQuestion, fromExplorer,
-                                                      detectLegacySprites);
-}
-
-SourceCodeDialog* MainFrame::GetSourceCodeWindow() const { return m_sourceWindow->Window(); }
-
 qvThemedComboBox* MainFrame::GetZoomChoice() const { return m_zoomBox ? m_zoomBox->Box() : nullptr; }
-
-void MainFrame::DoAutoSave()
-{
-    if (m_recovery)
-        m_recovery->DoAutoSave();
-}
 
 qvSvgDocument* MainFrame::ActiveDocument() const
 {
@@ -661,6 +638,12 @@ void MainFrame::UpdateStatusText()
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);
+}
+
+void MainFrame::UpdateControlBar()
+{
+    if (m_controlBarController)
+        m_controlBarController->Update();
 }
 
 void MainFrame::RefreshSelectionInfo()

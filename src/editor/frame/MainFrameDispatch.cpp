@@ -12,21 +12,25 @@
 #include <vector>
 
 #include "editor/actions/EditorActions.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/InteractionGuard.h"
-#include "editor/controllers/PreferencesController.h"
-#include "editor/controllers/SelectionEditController.h"
-#include "editor/controllers/ZoomBoxController.h"
-#include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/WorkspaceController.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/CanvasFocusController.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
-#include "editor/controllers/CanvasFocusController.h"
-#include "editor/controllers/TopLevelWindows.h"
-#include "ui/InterfaceWindows.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/InterfaceWindows.h"
 
 namespace sw {
 
@@ -49,20 +53,6 @@ bool MainFrame::CanToggleWorkspacePanes() const
             inCanvas = true;
     }
     return inCanvas;
-}
-
-void MainFrame::OnCharHook(wxKeyEvent& event)
-{
-    // Shift+Tab toggles as well; Ctrl+Tab switches workspaces and Alt+Tab
-    // belongs to the desktop.
-    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
-        event.Skip();
-        return;
-    }
-    if (IsFocusModeActive())
-        RestoreWorkspacePanes();
-    else
-        HideWorkspacePanes();
 }
 
 bool MainFrame::ProcessEvent(wxEvent& event)
@@ -117,7 +107,7 @@ bool MainFrame::ProcessEvent(wxEvent& event)
             m_actions->Apply(*action, *update, true);
             return true;
         }
-        if (IsExplorerLayoutActive())
+        if (m_paneLayout->IsExplorerLayoutActive())
             return true;
     }
 
@@ -202,8 +192,6 @@ constexpr std::pair<int, int> kNeedsDocumentRanges[] = {
     {kCommandSetZoomLevel, kCommandSetZoomLevel},
 };
 
-void ApplyRowRules(MainFrame& frame, wxUpdateUIEvent& event) { frame.ApplyActionRules(event); }
-
 }  // namespace
 
 const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
@@ -219,13 +207,33 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
         auto updater = [update](int first, int last, void (*handler)(MainFrame&, Update&)) {
             return CommandEntry{update, first, last, nullptr, handler};
         };
+        // The enable and check rules of the command's row in the action
+        // table.
+        static void (*const rowRules)(MainFrame&, Update&) = [](MainFrame& f, Update& e) {
+            if (const EditorAction* action = FindAction(e.GetId()))
+                f.m_actions->Apply(*action, e, action->kind != ActionKind::Normal);
+        };
         std::vector<CommandEntry> rows = {
             CommandEntry{wxEVT_SIZE, wxID_ANY, wxID_ANY, nullptr, nullptr,
-                         [](MainFrame& f, wxSizeEvent& e) { f.OnSize(e); }},
+                         [](MainFrame& f, wxSizeEvent& e) {
+                             // The zoom box follows its field and the canvas is
+                             // centred again once the layout settled (Auto
+                             // Center Canvas).
+                             if (f.m_zoomBox)
+                                 f.m_zoomBox->Position();
+                             if (f.m_tools)
+                                 f.m_tools->Zoom().ScheduleAutoCenterAfterLayout();
+                             e.Skip();
+                         }},
             // File.
             command(kCommandNew, kCommandNew, [](MainFrame& f, Menu&) { f.m_documents->NewDocumentInteractive(); }),
             command(kCommandOpen, kCommandOpen, [](MainFrame& f, Menu&) { f.m_documents->OnFileOpen(); }),
-            command(kCommandShowRecents, kCommandShowRecents, [](MainFrame& f, Menu&) { f.ShowRecentFilesPopup(); }),
+            command(kCommandShowRecents, kCommandShowRecents,
+                    [](MainFrame& f, Menu&) {
+                        // The recent files as a pop-up in the middle of the canvas.
+                        if (f.m_canvas && f.ActiveDocument())
+                            ShowRecentFilesPopup(f, *f.m_canvas, f.m_menus->FileHistory());
+                    }),
             command(kCommandSave, kCommandSave, [](MainFrame& f, Menu&) { f.m_documents->OnFileSave(); }),
             command(kCommandSaveAs, kCommandSaveAs, [](MainFrame& f, Menu&) { f.m_documents->SaveDocumentAs(); }),
             command(kCommandClose, kCommandClose, [](MainFrame& f, Menu&) { f.m_documents->OnFileClose(); }),
@@ -241,28 +249,33 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             // Edit.
             command(kCommandPreferences, kCommandPreferences, [](MainFrame& f, Menu&) { f.m_preferences->Show(); }),
             // Element.
-            command(kCommandPixelAlign, kCommandPixelAlign, [](MainFrame& f, Menu& e) { f.m_tools->OnPixelAlignCommand(e); }),
+            command(kCommandPixelAlign, kCommandPixelAlign,
+                    [](MainFrame& f, Menu& e) { f.m_tools->OnPixelAlignCommand(e); }),
             // Tools and zoom.
             command(kToolSelection, kToolText, [](MainFrame& f, Menu& e) { f.m_tools->OnToolCommand(e); }),
-            command(kToolZoom, kToolZoom, [](MainFrame& f, Menu&) { f.ActivateZoomTool(); }),
+            command(kToolZoom, kToolZoom, [](MainFrame& f, Menu&) { f.m_tools->Zoom().ActivateZoomTool(); }),
             command(kCommandZoomIn, kCommandZoomIn, [](MainFrame& f, Menu&) { f.m_tools->Zoom().StepZoom(+1); }),
             command(kCommandZoomOut, kCommandZoomOut, [](MainFrame& f, Menu&) { f.m_tools->Zoom().StepZoom(-1); }),
-            command(kCommandCenterCanvas, kCommandCenterCanvas, [](MainFrame& f, Menu&) { f.CenterCanvas(true); }),
-            command(kCommandAutoCenter, kCommandAutoCenter, [](MainFrame& f, Menu&) { f.m_tools->Zoom().ToggleAutoCenter(); }),
-            command(kCommandSetZoomLevel, kCommandSetZoomLevel, [](MainFrame& f, Menu&) { f.ShowZoomLevelDialog(); }),
+            command(kCommandCenterCanvas, kCommandCenterCanvas,
+                    [](MainFrame& f, Menu&) { f.m_tools->Zoom().CenterCanvas(true); }),
+            command(kCommandAutoCenter, kCommandAutoCenter,
+                    [](MainFrame& f, Menu&) { f.m_tools->Zoom().ToggleAutoCenter(); }),
+            command(kCommandSetZoomLevel, kCommandSetZoomLevel,
+                    [](MainFrame& f, Menu&) { f.m_tools->Zoom().ShowZoomLevelDialog(); }),
             // View.
-            command(kCommandShowEditor, kCommandToggleWorkspace, [](MainFrame& f, Menu& e) { f.Workspaces().OnCommand(e); }),
+            command(kCommandShowEditor, kCommandToggleWorkspace,
+                    [](MainFrame& f, Menu& e) { f.m_workspaces->OnCommand(e); }),
             command(kCommandSourceCode, kCommandSourceCode, [](MainFrame& f, Menu&) { f.m_sourceWindow->Toggle(); }),
 
             updater(kCommandSave, kCommandSave,
                     [](MainFrame& f, Update& e) {
                         f.m_documents->UpdateSaveMenuLabel(e);
-                        ApplyRowRules(f, e);
+                        rowRules(f, e);
                     }),
             updater(kToolText, kToolText,
                     [](MainFrame& f, Update& e) {
-                        ApplyRowRules(f, e);
-                        e.Enable(f.CanInsertIntoEditor());
+                        rowRules(f, e);
+                        e.Enable(f.m_tools->CanInsertIntoEditor());
                     }),
             // The web links need nothing: always enabled.
             updater(kCommandFindIcons, kCommandBuyIcons, [](MainFrame&, Update&) {}),
@@ -273,14 +286,14 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
                     }),
             updater(kCommandElementLibrary, kCommandAddFromLibrary,
                     [](MainFrame& f, Update& e) {
-                        e.Enable(!f.m_explorerCommandsDisabled && f.CanInsertIntoEditor());
+                        e.Enable(!f.m_explorerCommandsDisabled && f.m_tools->CanInsertIntoEditor());
                     }),
         };
         for (const auto& [first, last] : kNeedsDocumentRanges)
             rows.push_back(updater(first, last, [](MainFrame& f, Update& e) {
                 // Enabled exactly while the canvas holds a loaded document;
                 // a tool's check mark still follows the tool in use.
-                ApplyRowRules(f, e);
+                rowRules(f, e);
                 e.Enable(f.ActiveDocument() != nullptr);
             }));
         // Every other ruled command of the action table; the filter answers
@@ -292,7 +305,7 @@ const std::vector<MainFrame::CommandEntry>& MainFrame::CommandTable()
             for (const CommandEntry& row : rows)
                 covered = covered || (row.kind == update && action.id >= row.first && action.id <= row.last);
             if (!covered)
-                rows.push_back(updater(action.id, action.id, &ApplyRowRules));
+                rows.push_back(updater(action.id, action.id, rowRules));
         }
         return rows;
     }();
@@ -325,21 +338,6 @@ void MainFrame::BindCommandTable()
     }
 }
 
-void MainFrame::OnSize(wxSizeEvent& event)
-{
-    if (m_zoomBox)
-        m_zoomBox->Position();
-    if (m_tools)
-        m_tools->Zoom().ScheduleAutoCenterAfterLayout();
-    event.Skip();
-}
-
-void MainFrame::ApplyActionRules(wxUpdateUIEvent& event)
-{
-    if (const EditorAction* action = FindAction(event.GetId()))
-        m_actions->Apply(*action, event, action->kind != ActionKind::Normal);
-}
-
 bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event)
 {
     if (!frame)
@@ -357,21 +355,9 @@ bool MainFrame::ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& even
     return frame->ProcessEvent(event);
 }
 
-bool MainFrame::UndoFromMcp(wxString* message)
-{
-    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
-    return (frame ? frame : this)->m_pathTools->SelectionEdit().UndoFromMcp(message);
-}
-
-bool MainFrame::RedoFromMcp(wxString* message)
-{
-    MainFrame* frame = dynamic_cast<MainFrame*>(InterfaceMainWindow());
-    return (frame ? frame : this)->m_pathTools->SelectionEdit().RedoFromMcp(message);
-}
-
 void MainFrame::BringDocumentWindowForward()
 {
-    SwitchToEditorWorkspace();
+    m_workspaces->SwitchToEditor();
     BringFrameToFront(this);
 }
 

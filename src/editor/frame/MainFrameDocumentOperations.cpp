@@ -21,8 +21,8 @@ void MainFrame::BuildDocumentOperations()
     host.window = this;
     host.document = [this] { return ActiveDocument(); };
     host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
-    host.canInsert = [this] { return CanInsertIntoEditor(); };
-    host.captureInsertionGuard = [this] { return CaptureEditorInsertionGuard(); };
+    host.canInsert = [this] { return m_tools->CanInsertIntoEditor(); };
+    host.captureInsertionGuard = [this] { return m_tools->CaptureEditorInsertionGuard(); };
     host.layerElement = [this](std::uint32_t serial) { return m_layers->RowElementBySerial(serial); };
     host.selectionSerials = [this] { return m_layers->SelectionSerials(); };
     // Until the sprite workspace brings its guarded insertion.

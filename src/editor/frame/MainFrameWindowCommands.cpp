@@ -45,19 +45,17 @@ int Message(const wxString& message, const wxString& caption, long style)
 
 }  // namespace
 
-void MainFrame::ShowPaneByName(const wxString& name, bool show) { m_paneLayout->ShowPane(name, show); }
-
 bool MainFrame::IsClosing() const { return m_close && m_close->IsClosing(); }
 
 void MainFrame::BuildWindowCommands()
 {
     wxConfigBase* store = m_options.settingsStore;
     m_paneLayout->SetSourceWindow([this] { return m_sourceWindow->PlainWindow(); });
-    m_sourceWindow->SetFocusModeQuery([this] { return IsFocusModeActive(); });
+    m_sourceWindow->SetFocusModeQuery([this] { return m_paneLayout->IsFocusModeActive(); });
     m_paneLayout->SetFocusModeChanged([this] {
         UpdateControlBar();
         if (m_tools && m_tools->Zoom().IsAutoCenterOn())
-            CenterCanvas(true);
+            m_tools->Zoom().CenterCanvas(true);
     });
 
     PaneCommandController::Host panes;
@@ -71,7 +69,6 @@ void MainFrame::BuildWindowCommands()
     // The Explorer's preview follows its selection once the browser lists
     // entries; until then there is nothing to refresh.
     panes.refreshExplorerPreview = {};
-    panes.defaultLayout = [this] { return m_defaultLayout; };
     panes.message = [](const wxString& message, const wxString& caption, long style) {
         Message(message, caption, style);
     };
@@ -100,7 +97,7 @@ void MainFrame::BuildWindowCommands()
             m_sourceWindow->Toggle();
         if (store) {
             wxConfigPathChanger group(store, wxS("/RecentFiles/"));
-            FileHistory().Save(*store);
+            m_menus->FileHistory().Save(*store);
         }
     };
     m_close = std::make_unique<WindowCloseController>(std::move(close));
@@ -114,7 +111,7 @@ void MainFrame::BuildWindowCommands()
     };
     help.showFolderInExplorer = [this](const wxString& folder) {
         m_workspaces->SetFolder(folder);
-        SwitchToExplorerWorkspace();
+        m_workspaces->SwitchToExplorer();
     };
     help.ideCommandsBlocked = [this] {
         return m_workspaceState->closed || m_documents->IsDocumentOperationRunning() || IsModalDialogShown();

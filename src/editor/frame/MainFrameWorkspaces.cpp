@@ -22,15 +22,6 @@ namespace sw {
 
 bool MainFrame::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
 
-CentralWorkspaceTransitionPlan MainFrame::PlanCentralWorkspaceTransition(int reason, int viewportMode)
-{
-    return sw::PlanCentralWorkspaceTransition(m_workspaceState, reason, viewportMode);
-}
-
-void MainFrame::SwitchToExplorerWorkspace() { m_workspaces->SwitchToExplorer(); }
-
-void MainFrame::SwitchToEditorWorkspace() { m_workspaces->SwitchToEditor(); }
-
 void MainFrame::SyncWorkspacePage()
 {
     const bool explorer = m_workspaceState->current != kWorkspaceEditor;
@@ -79,22 +70,12 @@ void MainFrame::ShowEditorIfDocumentOpen()
     qvSvgDocument* document = ActiveDocument();
     if (!document || !document->GetElementModel() || !document->IsModified())
         return;
-    SwitchToEditorWorkspace();
+    m_workspaces->SwitchToEditor();
     if (m_book)
         m_book->Layout();
     Layout();
     RepaintCanvas();
     Update();
-}
-
-void MainFrame::TearDownWorkspaces()
-{
-    detail::CentralWorkspaceTransitionState& state = *m_workspaceState;
-    IncrementTransitionCounter(state.transitionCounter);
-    state.generation = 0;
-    state.closed = true;
-    m_explorerPreview->Clear();
-    m_paneLayout->StoreAtClose();
 }
 
 }  // namespace sw

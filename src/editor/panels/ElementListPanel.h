@@ -198,6 +198,7 @@ private:
     void ResetDrag();
     void UnwatchRenameClicks();
 
+    void BindInput();
     void OnMouseDownLeft(wxMouseEvent& event);
     void OnMouseUpLeft(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
@@ -264,8 +265,6 @@ private:
     int m_renameRow = -1;
     bool m_renaming = false;
     std::vector<wxWeakRef<wxWindow>> m_renameWatched;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace sw

@@ -53,21 +53,26 @@ wxBitmap IconBitmap(wxString svg, bool dark)
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(ElementListPanel, wxVListBox)
-    EVT_LEFT_DOWN(ElementListPanel::OnMouseDownLeft)
-    EVT_LEFT_UP(ElementListPanel::OnMouseUpLeft)
-    EVT_MOTION(ElementListPanel::OnMouseMove)
-    EVT_LISTBOX(wxID_ANY, ElementListPanel::OnListSelection)
-    EVT_LEFT_DCLICK(ElementListPanel::OnMouseDoubleClickLeft)
-    EVT_SET_FOCUS(ElementListPanel::OnFocusChange)
-    EVT_KILL_FOCUS(ElementListPanel::OnFocusChange)
-    EVT_RIGHT_DOWN(ElementListPanel::OnMouseDownRight)
-    EVT_KEY_DOWN(ElementListPanel::OnKeyDown)
-    EVT_KEY_DOWN(ElementListPanel::OnArrowKey)
-    EVT_CHAR_HOOK(ElementListPanel::OnArrowKey)
-    EVT_KEY_UP(ElementListPanel::OnArrowKeyUp)
-    EVT_MOUSE_CAPTURE_LOST(ElementListPanel::OnCaptureLost)
-wxEND_EVENT_TABLE()
+void ElementListPanel::BindInput()
+{
+    // Bound before anything else binds to the list, so that handlers bound
+    // later (by the window or a test) still run first. Of two handlers for
+    // one event the later bound runs first: the arrow keys come after the
+    // list's own key handling.
+    Bind(wxEVT_LEFT_DOWN, &ElementListPanel::OnMouseDownLeft, this);
+    Bind(wxEVT_LEFT_UP, &ElementListPanel::OnMouseUpLeft, this);
+    Bind(wxEVT_MOTION, &ElementListPanel::OnMouseMove, this);
+    Bind(wxEVT_LISTBOX, &ElementListPanel::OnListSelection, this);
+    Bind(wxEVT_LEFT_DCLICK, &ElementListPanel::OnMouseDoubleClickLeft, this);
+    Bind(wxEVT_SET_FOCUS, &ElementListPanel::OnFocusChange, this);
+    Bind(wxEVT_KILL_FOCUS, &ElementListPanel::OnFocusChange, this);
+    Bind(wxEVT_RIGHT_DOWN, &ElementListPanel::OnMouseDownRight, this);
+    Bind(wxEVT_KEY_DOWN, &ElementListPanel::OnArrowKey, this);
+    Bind(wxEVT_KEY_DOWN, &ElementListPanel::OnKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &ElementListPanel::OnArrowKey, this);
+    Bind(wxEVT_KEY_UP, &ElementListPanel::OnArrowKeyUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &ElementListPanel::OnCaptureLost, this);
+}
 
 bool ElementListPanel::Dark() const { return m_host.IsDarkAppearance(); }
 

@@ -22,6 +22,7 @@
 #include "app/SettingsStore.h"
 #include "ui/ThemedEntries.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
 
@@ -256,9 +257,9 @@ TEST(PreferencesCommand, ControlBarFollowsTheSelectionInformationOption)
         auto* frame = new sw::MainFrame(wxS("Preferences test"), options);
         frame->Show();
         if (c.explorer)
-            frame->SwitchToExplorerWorkspace();
+            frame->Workspaces().SwitchToExplorer();
         sheet_test::Settle();
-        sw::ControlBar* bar = frame->GetControlBar();
+        sw::ControlBar* bar = frame->ControlBarControls().Bar();
         ASSERT_NE(bar, nullptr);
         wxStaticText* label = bar->GetSelectionLabel();
         ASSERT_EQ(label->IsShown(), c.before && !c.explorer) << "as started";
@@ -281,7 +282,7 @@ TEST(PreferencesCommand, ControlBarFollowsTheSelectionInformationOption)
         }
         if (c.explorer) {
             // Back in the Editor the accepted option holds there too.
-            frame->SwitchToEditorWorkspace();
+            frame->Workspaces().SwitchToEditor();
             sheet_test::Settle();
             EXPECT_EQ(label->IsShown(), c.ticked);
         }

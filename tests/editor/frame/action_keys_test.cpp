@@ -11,6 +11,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
@@ -105,7 +106,7 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
     frame->GetCommandHistory().Undo();
     for (const bool explorer : {false, true}) {
         if (explorer)
-            frame->SwitchToExplorerWorkspace();
+            frame->Workspaces().SwitchToExplorer();
         SettleKeys();
         ASSERT_EQ(frame->IsExplorerShown(), explorer);
         for (const auto& key : keys) {

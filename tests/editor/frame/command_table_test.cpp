@@ -24,6 +24,7 @@
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
@@ -165,8 +166,8 @@ TEST_F(CommandTableTest, RecentFileIdsOpenTheirEntries)
     }
     // The last noted file is entry 1 (5051), the first one entry 20 (5070).
     for (const fs::path& path : files)
-        frame->NoteRecentFile(wxString::FromUTF8(path.string()));
-    ASSERT_EQ(frame->FileHistory().GetCount(), 20u);
+        frame->Menus().NoteRecentFile(wxString::FromUTF8(path.string()));
+    ASSERT_EQ(frame->Menus().FileHistory().GetCount(), 20u);
     // Opening a file moves it to the top, so entry 1 is opened first.
     Command(sw::kCommandRecentFileFirst);
     EXPECT_EQ(frame->ActiveDocument()->GetFilePath().utf8_string(), files.back().string());
@@ -198,7 +199,7 @@ TEST_F(CommandTableTest, DocumentCommandsWaitForADocumentAndTheWebLinksDoNot)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
               wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file."));
 
-    ASSERT_TRUE(frame->OpenDocument(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(file.string())));
     Settle(10);
     for (const int id : {6001, 6008, 6009, 6010, 6011, 6131})
         EXPECT_TRUE(Enabled(id)) << id;
@@ -223,7 +224,7 @@ TEST_F(CommandTableTest, BusyDocumentOperationRefusesEditsSilently)
         Settle(3);
         EXPECT_EQ(frame->GetCommandHistory().UndoCount(), steps);
         EXPECT_FALSE(Enabled(sw::kCommandUndo));
-        EXPECT_FALSE(frame->CanInsertIntoEditor());
+        EXPECT_FALSE(frame->Tools().CanInsertIntoEditor());
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS("before"));
     }
     if (steps > 0) {
@@ -232,35 +233,35 @@ TEST_F(CommandTableTest, BusyDocumentOperationRefusesEditsSilently)
         Settle(3);
         EXPECT_EQ(frame->GetCommandHistory().UndoCount(), steps - 1);
     }
-    EXPECT_TRUE(frame->CanInsertIntoEditor());
+    EXPECT_TRUE(frame->Tools().CanInsertIntoEditor());
 }
 
 TEST_F(CommandTableTest, StylesRefreshRequestsCoalesce)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
-    const int before = frame->StylesAvailabilityRefreshCount();
-    frame->QueueStylesAvailabilityRefresh();
-    frame->QueueStylesAvailabilityRefresh();
-    frame->QueueStylesAvailabilityRefresh();
+    const int before = frame->Tools().StylesAvailabilityRefreshCount();
+    frame->Tools().QueueStylesAvailabilityRefresh();
+    frame->Tools().QueueStylesAvailabilityRefresh();
+    frame->Tools().QueueStylesAvailabilityRefresh();
     Settle(5);
-    EXPECT_EQ(frame->StylesAvailabilityRefreshCount(), before + 1);
-    frame->QueueStylesAvailabilityRefresh();
+    EXPECT_EQ(frame->Tools().StylesAvailabilityRefreshCount(), before + 1);
+    frame->Tools().QueueStylesAvailabilityRefresh();
     Settle(5);
-    EXPECT_EQ(frame->StylesAvailabilityRefreshCount(), before + 2);
+    EXPECT_EQ(frame->Tools().StylesAvailabilityRefreshCount(), before + 2);
 }
 
 TEST_F(CommandTableTest, ZoomStepsAtTheEndsAndTheUsersZoomWins)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     auto& state = *frame->CentralWorkspaceState();
-    frame->SetCanvasZoom(2000.f);
+    frame->Tools().Zoom().SetCanvasZoom(2000.f);
     const std::uint64_t counter = state.transitionCounter;
     state.generation = 7;
     Command(sw::kCommandZoomIn);
     EXPECT_EQ(frame->GetCanvas()->GetZoom(), 2000.f);
     EXPECT_EQ(state.transitionCounter, counter);
     EXPECT_EQ(state.generation, 7u) << "a refused step leaves the pending set-up alone";
-    frame->SetCanvasZoom(1.f);
+    frame->Tools().Zoom().SetCanvasZoom(1.f);
     state.generation = 7;
     Command(sw::kCommandZoomOut);
     EXPECT_EQ(frame->GetCanvas()->GetZoom(), 1.f);
@@ -273,9 +274,9 @@ TEST_F(CommandTableTest, ZoomStepsAtTheEndsAndTheUsersZoomWins)
     EXPECT_NE(state.transitionCounter, counter);
 
     // The applied factor and the step Zoom In goes on from.
-    frame->SetCanvasZoom(2.6f);
+    frame->Tools().Zoom().SetCanvasZoom(2.6f);
     EXPECT_EQ(sw::ZoomSteps()[static_cast<std::size_t>(sw::CurrentZoomStep())], 3.f);
-    frame->SetCanvasZoom(2.5f);
+    frame->Tools().Zoom().SetCanvasZoom(2.5f);
     EXPECT_EQ(frame->GetCanvas()->GetZoom(), 2.5f);
     EXPECT_EQ(sw::ZoomSteps()[static_cast<std::size_t>(sw::CurrentZoomStep())], 2.f);
     EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxS("250%"));
@@ -287,13 +288,13 @@ TEST_F(CommandTableTest, ZoomToolRemembersTheFirstToolAndLeavingThePathEditorCan
     Command(sw::kToolEllipse);
     Command(sw::kToolZoom);
     Command(sw::kToolZoom);
-    EXPECT_EQ(frame->ZoomTools().PreviousToolId(), sw::kToolEllipse);
-    frame->RestorePreviousTool();
+    EXPECT_EQ(frame->Tools().Zoom().PreviousToolId(), sw::kToolEllipse);
+    frame->Tools().Zoom().RestorePreviousTool();
     Settle(3);
-    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolEllipse);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolEllipse);
 
     // The palette follows the active tool.
-    wxAuiToolBar* palette = frame->GetToolPalette();
+    wxAuiToolBar* palette = frame->ToolPalette().Palette();
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->GetToolToggled(sw::kToolEllipse));
     EXPECT_FALSE(palette->GetToolToggled(sw::kToolSelection));
@@ -304,10 +305,10 @@ TEST_F(CommandTableTest, ZoomToolRemembersTheFirstToolAndLeavingThePathEditorCan
     auto* second = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
     second->Show();
     Settle(20);
-    EXPECT_EQ(second->ZoomTools().PreviousToolId(), 0);
-    second->RestorePreviousTool();
+    EXPECT_EQ(second->Tools().Zoom().PreviousToolId(), 0);
+    second->Tools().Zoom().RestorePreviousTool();
     Settle(3);
-    EXPECT_EQ(second->GetActiveToolId(), sw::kToolSelection);
+    EXPECT_EQ(second->Tools().ActiveToolId(), sw::kToolSelection);
     frame_test::DestroyUnasked(second);
     Settle(3);
 }
@@ -315,23 +316,23 @@ TEST_F(CommandTableTest, ZoomToolRemembersTheFirstToolAndLeavingThePathEditorCan
 TEST_F(CommandTableTest, TwoQuickResizesCentreOnce)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
-    if (!frame->ZoomTools().IsAutoCenterOn())
+    if (!frame->Tools().Zoom().IsAutoCenterOn())
         Command(sw::kCommandAutoCenter);
-    ASSERT_TRUE(frame->ZoomTools().IsAutoCenterOn());
-    const int before = frame->ZoomTools().AutoCentersRun();
-    frame->ZoomTools().ScheduleAutoCenterAfterLayout();
-    frame->ZoomTools().ScheduleAutoCenterAfterLayout();
+    ASSERT_TRUE(frame->Tools().Zoom().IsAutoCenterOn());
+    const int before = frame->Tools().Zoom().AutoCentersRun();
+    frame->Tools().Zoom().ScheduleAutoCenterAfterLayout();
+    frame->Tools().Zoom().ScheduleAutoCenterAfterLayout();
     Settle(10);
-    EXPECT_EQ(frame->ZoomTools().AutoCentersRun(), before + 1);
+    EXPECT_EQ(frame->Tools().Zoom().AutoCentersRun(), before + 1);
 
     // A zoom between the resize and the deferred call keeps the user's zoom.
-    frame->ZoomTools().ScheduleAutoCenterAfterLayout();
-    frame->SetCanvasZoom(7.f);
+    frame->Tools().Zoom().ScheduleAutoCenterAfterLayout();
+    frame->Tools().Zoom().SetCanvasZoom(7.f);
     Settle(10);
-    EXPECT_EQ(frame->ZoomTools().AutoCentersRun(), before + 1);
+    EXPECT_EQ(frame->Tools().Zoom().AutoCentersRun(), before + 1);
     EXPECT_EQ(frame->GetCanvas()->GetZoom(), 7.f);
     Command(sw::kCommandAutoCenter);
-    EXPECT_FALSE(frame->ZoomTools().IsAutoCenterOn());
+    EXPECT_FALSE(frame->Tools().Zoom().IsAutoCenterOn());
 }
 
 TEST_F(CommandTableTest, SetZoomLevelAsksAgainUntilTheTextIsAZoom)
@@ -340,13 +341,13 @@ TEST_F(CommandTableTest, SetZoomLevelAsksAgainUntilTheTextIsAZoom)
     std::vector<wxString> shown;
     int refusals = 0;
     std::vector<wxString> typed = {wxS("abc"), wxS("400%")};
-    frame->ZoomTools().SetZoomDialogRunner([&](wxWindow*, wxString& text) {
+    frame->Tools().Zoom().SetZoomDialogRunner([&](wxWindow*, wxString& text) {
         shown.push_back(text);
         text = typed[shown.size() - 1];
         return wxID_OK;
     });
-    frame->ZoomTools().SetRefusalNotice([&](wxWindow*) { ++refusals; });
-    frame->SetCanvasZoom(2.f);
+    frame->Tools().Zoom().SetRefusalNotice([&](wxWindow*) { ++refusals; });
+    frame->Tools().Zoom().SetCanvasZoom(2.f);
     Command(sw::kCommandSetZoomLevel);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], wxS("200%"));
@@ -356,7 +357,7 @@ TEST_F(CommandTableTest, SetZoomLevelAsksAgainUntilTheTextIsAZoom)
 
     // Cancel changes nothing.
     shown.clear();
-    frame->ZoomTools().SetZoomDialogRunner([&](wxWindow*, wxString& text) {
+    frame->Tools().Zoom().SetZoomDialogRunner([&](wxWindow*, wxString& text) {
         shown.push_back(text);
         text = wxS("800%");
         return wxID_CANCEL;
@@ -369,38 +370,38 @@ TEST_F(CommandTableTest, SetZoomLevelAsksAgainUntilTheTextIsAZoom)
 TEST_F(CommandTableTest, InsertionGuardAndOrdinals)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
-    ASSERT_TRUE(frame->CanInsertIntoEditor());
+    ASSERT_TRUE(frame->Tools().CanInsertIntoEditor());
     EXPECT_TRUE(Enabled(sw::kToolText));
 
     // An ordinary edit keeps the guard.
-    std::function<bool()> guard = frame->CaptureEditorInsertionGuard();
+    std::function<bool()> guard = frame->Tools().CaptureEditorInsertionGuard();
     ASSERT_TRUE(guard);
     frame->GetCanvas()->SelectAll(false);
     Command(sw::kCommandDuplicate);
     EXPECT_TRUE(guard());
 
     // A trip to the Explorer and back does not.
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     Settle(5);
-    EXPECT_FALSE(frame->CanInsertIntoEditor());
-    EXPECT_FALSE(frame->CaptureEditorInsertionGuard());
-    frame->SwitchToEditorWorkspace();
+    EXPECT_FALSE(frame->Tools().CanInsertIntoEditor());
+    EXPECT_FALSE(frame->Tools().CaptureEditorInsertionGuard());
+    frame->Workspaces().SwitchToEditor();
     Settle(5);
     EXPECT_FALSE(guard());
 
     Settle(5);
     wxString message;
-    EXPECT_TRUE(frame->SelectElementsByOrdinals({Serial("a")}, &message));
+    EXPECT_TRUE(frame->Layers().SelectByOrdinals({Serial("a")}, &message));
     ASSERT_EQ(frame->GetSelection().size(), 1u);
-    EXPECT_FALSE(frame->SelectElementsByOrdinals({Serial("b"), 999999}, &message));
+    EXPECT_FALSE(frame->Layers().SelectByOrdinals({Serial("b"), 999999}, &message));
     EXPECT_EQ(message, wxS("Ordinal(s) not found: 999999"));
     ASSERT_EQ(frame->GetSelection().size(), 1u) << "the selection stays";
     EXPECT_EQ(frame->GetSelection()[0], ById("a"));
-    EXPECT_TRUE(frame->SelectElementsByOrdinals({}, &message));
+    EXPECT_TRUE(frame->Layers().SelectByOrdinals({}, &message));
     EXPECT_TRUE(frame->GetSelection().empty());
 
     // Nor does a reload of the document.
-    guard = frame->CaptureEditorInsertionGuard();
+    guard = frame->Tools().CaptureEditorInsertionGuard();
     ASSERT_TRUE(guard);
     ASSERT_TRUE(frame->GetCanvas()->LoadSvgText(wxString::FromUTF8(kIcon), wxString::FromUTF8(file.string())));
     EXPECT_FALSE(guard());
@@ -412,7 +413,7 @@ TEST_F(CommandTableTest, AModalDialogTurnsInsertionOff)
     wxDialog dialog(frame, wxID_ANY, wxS("modal"));
     bool checked = false;
     dialog.CallAfter([&] {
-        EXPECT_FALSE(frame->CanInsertIntoEditor());
+        EXPECT_FALSE(frame->Tools().CanInsertIntoEditor());
         EXPECT_FALSE(Enabled(sw::kToolText));
         EXPECT_FALSE(Enabled(sw::kCommandElementLibrary));
         EXPECT_FALSE(Enabled(sw::kCommandAddFromLibrary));
@@ -421,7 +422,7 @@ TEST_F(CommandTableTest, AModalDialogTurnsInsertionOff)
     });
     dialog.ShowModal();
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(frame->CanInsertIntoEditor());
+    EXPECT_TRUE(frame->Tools().CanInsertIntoEditor());
 }
 
 // Real keys: Num +, Num -, Alt+C, Num * and the zoom box with Enter and
@@ -466,7 +467,7 @@ TEST_F(ZoomKeysTest, KeypadAndZoomBoxLightAndDark)
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ASSERT_NO_FATAL_FAILURE(OpenWith(dark));
-        frame->SetCanvasZoom(4.f);
+        frame->Tools().Zoom().SetCanvasZoom(4.f);
         const float start = frame->GetCanvas()->GetZoom();
         real_input::Key("KP_Add");
         EXPECT_TRUE(real_input::PumpUntil([&] { return frame->GetCanvas()->GetZoom() > start; })) << "Num +";
@@ -474,12 +475,12 @@ TEST_F(ZoomKeysTest, KeypadAndZoomBoxLightAndDark)
         real_input::Key("KP_Subtract");
         EXPECT_TRUE(real_input::PumpUntil([&] { return frame->GetCanvas()->GetZoom() < larger; })) << "Num -";
 
-        frame->SetCanvasZoom(1.f);
+        frame->Tools().Zoom().SetCanvasZoom(1.f);
         real_input::Key("alt+c");
         EXPECT_TRUE(real_input::PumpUntil([&] { return frame->GetCanvas()->GetZoom() > 1.f; })) << "Alt+C fits";
 
         int asked = 0;
-        frame->ZoomTools().SetZoomDialogRunner([&](wxWindow*, wxString&) {
+        frame->Tools().Zoom().SetZoomDialogRunner([&](wxWindow*, wxString&) {
             ++asked;
             return wxID_CANCEL;
         });
@@ -537,7 +538,7 @@ TEST_F(ZoomKeysTest, CtrlRThenEnterOpensTheFirstRecentFile)
     for (const char* name : {"alpha.svg", "beta.svg", "gamma.svg"}) {
         files.push_back(folder / name);
         std::ofstream(files.back()) << kIcon;
-        frame->NoteRecentFile(wxString::FromUTF8(files.back().string()));
+        frame->Menus().NoteRecentFile(wxString::FromUTF8(files.back().string()));
     }
     // While the pop-up's own loop runs: a picture, then Enter on the entry
     // that came highlighted.

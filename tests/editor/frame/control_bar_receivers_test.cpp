@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ControlBarReceiversTest, BarIsDockedAndShowsNothingSelected)
 {
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ControlBar")).IsShown());
     sw::CurrentEditorHost().ClearSelection();
@@ -63,7 +63,7 @@ TEST_F(ControlBarReceiversTest, BarIsDockedAndShowsNothingSelected)
 TEST_F(ControlBarReceiversTest, SelectionValuesReachTheBar)
 {
     SelectRect();
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     EXPECT_EQ(bar->GetSelectionText(), wxS("Rectangle"));
     EXPECT_EQ(bar->GetFillColour(), wxColour(255, 0, 0, 255));
     EXPECT_TRUE(bar->AreBoundsShown());
@@ -76,7 +76,7 @@ TEST_F(ControlBarReceiversTest, SelectionValuesReachTheBar)
 TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
 {
     SelectRect();
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     sw::CommandHistory& history = frame->GetCommandHistory();
 
     bar->ApplyStrokeWidth(1.2345);
@@ -120,7 +120,7 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
 TEST_F(ControlBarReceiversTest, ZeroWidthAlsoClearsTheStrokeOption)
 {
     SelectRect();
-    frame->GetControlBar()->ApplyStrokeWidth(0.0);
+    frame->ControlBarControls().Bar()->ApplyStrokeWidth(0.0);
     EXPECT_EQ(swstyles::CurrentDrawingOptions().strokeColour, sw::kNoPaintColour);
     // The element keeps no width of its own, which the refresh reads as the
     // default width.
@@ -144,7 +144,7 @@ TEST_F(ControlBarReceiversTest, FillRuleReceiverNormalisesTheRule)
         wxCommandEvent event(sw::EVT_CONTROLBAR_FILL_RULE);
         event.SetString(wxString(c.text));
         event.SetInt(c.integer);
-        frame->GetControlBar()->GetEventHandler()->ProcessEvent(event);
+        frame->ControlBarControls().Bar()->GetEventHandler()->ProcessEvent(event);
         EXPECT_EQ(swstyles::CurrentDrawingOptions().fillRule, c.evenOdd ? 1 : 0) << c.text;
         // The rule belongs to compound paths: a rectangle keeps none.
         EXPECT_EQ(Attr("fill-rule"), "") << c.text;
@@ -155,7 +155,7 @@ TEST_F(ControlBarReceiversTest, PositionWithoutSelectionDoesNothing)
 {
     sw::CurrentEditorHost().ClearSelection();
     frame->RefreshSelectionInfo();
-    frame->GetControlBar()->ApplySelectionBounds(10, 10, 5, 5);
+    frame->ControlBarControls().Bar()->ApplySelectionBounds(10, 10, 5, 5);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
     EXPECT_EQ(Attr("x"), "0");
 }

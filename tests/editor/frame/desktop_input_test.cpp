@@ -26,6 +26,8 @@
 #include "ui/support/ModalDriver.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/MainFrameCommands.h"
 #include "ui/support/RealInput.h"
@@ -210,8 +212,8 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
                    {"k", sw::kToolLine},            {"p", sw::kToolPen},       {"v", sw::kToolSelection}};
     for (const auto& letter : letters) {
         Key(letter.key);
-        EXPECT_TRUE(PumpUntil([&] { return frame->GetActiveToolId() == letter.tool; }))
-            << "letter " << letter.key << " gave tool " << frame->GetActiveToolId();
+        EXPECT_TRUE(PumpUntil([&] { return frame->Tools().ActiveToolId() == letter.tool; }))
+            << "letter " << letter.key << " gave tool " << frame->Tools().ActiveToolId();
     }
 
     const float zoom = Canvas()->GetZoom();
@@ -223,9 +225,8 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
 
     // F3 shows the source window, and the canvas keeps the keyboard.
     Key("F3");
-    EXPECT_TRUE(PumpUntil([&] {
-        return frame->GetSourceCodeWindow() && frame->GetSourceCodeWindow()->IsShown();
-    })) << "F3 shows the code";
+    EXPECT_TRUE(PumpUntil([&] { return frame->SourceWindow().Window() && frame->SourceWindow().Window()->IsShown(); }))
+        << "F3 shows the code";
 
     // Ctrl+O shows the open dialog; Escape closes it.
     bool dialogShown = false;
@@ -271,7 +272,7 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
 
     // The control bar's stroke width, typed and confirmed with Enter: the
     // selection takes it at once, and the keys go back to the canvas.
-    wxQvSpinCtrlDouble* stroke = frame->GetControlBar()->GetStrokeWidthSpin();
+    wxQvSpinCtrlDouble* stroke = frame->ControlBarControls().Bar()->GetStrokeWidthSpin();
     real_input::Click(stroke, wxPoint(stroke->GetClientSize().x / 3, stroke->GetClientSize().y / 2));
     Key("ctrl+a");
     real_input::Type("2");
@@ -280,7 +281,8 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
         return Element("box").getAttribute("stroke-width") + "|" + Element("box").getAttribute("style");
     };
     EXPECT_TRUE(PumpUntil([&] { return strokeWidth().find('2') != std::string::npos; }))
-        << "Enter applies the stroke width: " << strokeWidth() << " bar " << frame->GetControlBar()->GetStrokeWidth();
+        << "Enter applies the stroke width: " << strokeWidth() << " bar "
+        << frame->ControlBarControls().Bar()->GetStrokeWidth();
     ExpectNudges("after a pane command");
 }
 
@@ -288,7 +290,7 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
 {
     ASSERT_NO_FATAL_FAILURE(Start(Write("bar.svg")));
     ASSERT_NO_FATAL_FAILURE(SelectBox());
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     EXPECT_DOUBLE_EQ(bar->GetBoundsSpin(0)->GetValue(), 2.0);
     real_input::Drag(Canvas(), ClientOf(5.f, 5.f), ClientOf(9.f, 7.f));
     ASSERT_TRUE(PumpUntil([&] { return Number("box", "x") > 2.5; })) << "the drag moved the box";
@@ -297,14 +299,14 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
 
     // The rotation zone lies just outside the selection's corner.
     double left = 0, top = 0, right = 0, bottom = 0;
-    ASSERT_TRUE(frame->SelectionBounds(left, top, right, bottom));
+    ASSERT_TRUE(frame->Layers().SelectionBounds(left, top, right, bottom));
     const wxPoint corner = ClientOf(static_cast<float>(right), static_cast<float>(bottom)) + wxPoint(18, 18);
     const double widthBefore = right - left;
     real_input::Drag(Canvas(), corner, corner + wxPoint(-60, 40));
     ASSERT_TRUE(PumpUntil([&] {
-        return frame->SelectionBounds(left, top, right, bottom) && right - left > widthBefore + 0.5;
+        return frame->Layers().SelectionBounds(left, top, right, bottom) && right - left > widthBefore + 0.5;
     })) << "the drag rotated the box";
-    ASSERT_TRUE(frame->SelectionBounds(left, top, right, bottom));
+    ASSERT_TRUE(frame->Layers().SelectionBounds(left, top, right, bottom));
     EXPECT_NEAR(bar->GetBoundsSpin(0)->GetValue(), left, 0.01) << "X after the rotation";
     EXPECT_NEAR(bar->GetBoundsSpin(2)->GetValue(), right - left, 0.01) << "W after the rotation";
 
@@ -314,7 +316,7 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
         int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return wxNO; }
     };
     swsvg::InstallDocumentServices(std::make_unique<DiscardChanges>());
-    const bool opened = frame->OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
+    const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
     swsvg::InstallDocumentServices(nullptr);
     ASSERT_TRUE(opened);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().empty(); }));
@@ -329,7 +331,7 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         const fs::path icon = Write(dark ? "anchors-dark.svg" : "anchors.svg");
         ASSERT_NO_FATAL_FAILURE(Start(icon, dark));
         Key("a");
-        ASSERT_TRUE(PumpUntil([&] { return frame->GetActiveToolId() == sw::kToolDirectSelection; }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Tools().ActiveToolId() == sw::kToolDirectSelection; }));
         // A click on the path's outline picks it and shows its points.
         ClickAt(16.f, 12.f);
         ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
@@ -365,7 +367,7 @@ TEST_F(DesktopInputTest, OpenRecentListsEachFileOnce)
     store->Write(wxS("/RecentFiles/file1"), wxString::FromUTF8(files[0].string()));
     store->Write(wxS("/RecentFiles/file2"), wxString::FromUTF8(files[1].string()));
     ASSERT_NO_FATAL_FAILURE(Start(files[2]));
-    frame->NoteRecentFile(wxString::FromUTF8(files[2].string()));
+    frame->Menus().NoteRecentFile(wxString::FromUTF8(files[2].string()));
     wxMenu* file = TopMenu(wxS("File"));
     ASSERT_NE(file, nullptr);
     wxMenu* recent = nullptr;
@@ -406,7 +408,7 @@ TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
         SCOPED_TRACE(wxString::Format(wxS("%d px %s"), c.width, c.dark ? "dark" : "light").utf8_string());
         ASSERT_NO_FATAL_FAILURE(Start(Write(c.dark ? "wide-dark.svg" : "wide.svg"), c.dark, wxSize(c.width, 800)));
         ASSERT_NO_FATAL_FAILURE(SelectBox());
-        sw::ControlBar* bar = frame->GetControlBar();
+        sw::ControlBar* bar = frame->ControlBarControls().Bar();
         ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
         Pump(300);
         const wxRect area(wxPoint(0, 0), bar->GetClientSize());
@@ -437,7 +439,7 @@ TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
             EXPECT_TRUE(view->GetToolFitsByIndex(i)) << "view tool " << i << " is cut off";
         wx_gui_test::KeepWindowShot(frame, c.shot);
         if (c.dark && c.width == 1200)
-            wx_gui_test::KeepWindowShot(frame->GetToolPalette(), wxS("tool_palette_dark"));
+            wx_gui_test::KeepWindowShot(frame->ToolPalette().Palette(), wxS("tool_palette_dark"));
         frame->Destroy();
         frame = nullptr;
         Pump(200);

@@ -201,21 +201,21 @@ TEST_F(DocumentKeysTest, TabTogglesThePanesFromTheCanvas)
     frame->Show();
     ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
     Settle(20);
-    ASSERT_FALSE(frame->IsFocusModeActive());
+    ASSERT_FALSE(frame->PaneLayout().IsFocusModeActive());
 
     Key("Tab");
-    EXPECT_TRUE(WaitFor([&] { return frame->IsFocusModeActive(); }));
+    EXPECT_TRUE(WaitFor([&] { return frame->PaneLayout().IsFocusModeActive(); }));
     Settle(10);
     wx_gui_test::KeepWindowShot(frame, wxS("tab-hides-the-panes"));
     // Shift does not matter.
     Key("shift+Tab");
-    EXPECT_TRUE(WaitFor([&] { return !frame->IsFocusModeActive(); }));
+    EXPECT_TRUE(WaitFor([&] { return !frame->PaneLayout().IsFocusModeActive(); }));
     Settle(10);
     wx_gui_test::KeepWindowShot(frame, wxS("shift-tab-restores-the-panes"));
     // Ctrl+Tab is the workspace switch, never Focus Mode.
     Key("ctrl+Tab");
     Settle(30);
-    EXPECT_FALSE(frame->IsFocusModeActive());
+    EXPECT_FALSE(frame->PaneLayout().IsFocusModeActive());
 }
 
 }  // namespace document_keys_test

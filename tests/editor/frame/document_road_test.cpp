@@ -216,7 +216,7 @@ protected:
     }
     Result Open(const wxString& path)
     {
-        const Result result = frame->OpenDocumentPathInteractively(path);
+        const Result result = frame->Documents().OpenDocumentPathInteractively(path);
         Settle(5);
         return result;
     }
@@ -307,7 +307,7 @@ TEST_F(DocumentRoadTest, AnOpenFromWithinAnOpensBoxIsRefused)
     std::optional<Result> nested;
     services->onBox = [&](const Box& box) {
         if (box.caption == "Opening a Large SVG Image" && !nested)
-            nested = frame->OpenDocumentPathInteractively(other);
+            nested = frame->Documents().OpenDocumentPathInteractively(other);
     };
     EXPECT_EQ(Open(Write("large.svg", Svg("viewBox=\"0 0 600 600\""))), Result::Cancelled);
     EXPECT_EQ(nested, Result::Refused);
@@ -639,7 +639,7 @@ TEST_F(DocumentRoadTest, TheAttachPaintsTheCanvasOnce)
     const wxString path = Write("icon.svg", Svg("viewBox=\"0 0 24 24\""));
     Settle(20);
     const int before = frame->Documents().CanvasPaintCount();
-    ASSERT_EQ(frame->OpenDocumentPathInteractively(path), Result::Opened);
+    ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(path), Result::Opened);
     EXPECT_LE(frame->Documents().CanvasPaintCount() - before, 1) << "the views catch up while the canvas is frozen";
 }
 
@@ -693,7 +693,7 @@ TEST_F(DocumentRoadTest, LegacySpriteSheetsAreOfferedOnlyToPlainOpens)
         c.arrange();
         seams->sheetOffers = 0;
         const wxString path = Write((std::string(c.name).substr(0, 4) + ".svg").c_str(), Svg("viewBox=\"0 0 24 24\""));
-        EXPECT_EQ(frame->OpenDocumentPathInteractively(path, {}, {}, false, c.detect), Result::Opened);
+        EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(path, {}, {}, false, c.detect), Result::Opened);
         EXPECT_EQ(seams->sheetOffers, 0);
         EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), path);
         sw::SetLaunchedForDeepLink(false);
@@ -727,7 +727,7 @@ TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn
     const wxString first = Write("first.svg", Svg("viewBox=\"0 0 24 24\""));
     const wxString second = Write("second.svg", Svg("viewBox=\"0 0 24 24\""));
     auto openFromExplorer = [&](const wxString& path) {
-        const Result result = frame->OpenDocumentPathInteractively(path, {}, {}, true);
+        const Result result = frame->Documents().OpenDocumentPathInteractively(path, {}, {}, true);
         Settle(5);
         return result;
     };
@@ -776,7 +776,7 @@ TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn
             fs::remove(gone.utf8_string());
         return true;
     };
-    EXPECT_EQ(frame->OpenDocumentPathInteractively(gone, removeAfterLoad, {}, true), Result::Refused);
+    EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(gone, removeAfterLoad, {}, true), Result::Refused);
     Settle(5);
     ASSERT_FALSE(services->boxes.empty());
     EXPECT_EQ(services->boxes.back().caption, "Auto Save Icons");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "commands/EditorSelection.h"
@@ -20,6 +21,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/PathEditor.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -145,7 +147,7 @@ protected:
         frame->SetSize(1000, 700);
         frame->Show();
         Settle(20);
-        ASSERT_EQ(frame->OpenDocumentPathInteractively(wxString::FromUTF8(path.string())),
+        ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(wxString::FromUTF8(path.string())),
                   swsvg::InteractiveDocumentOpenResult::Opened);
         ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
         Settle(20);
@@ -220,13 +222,13 @@ TEST_F(EmbeddedStylesWindowTest, JoiningAClassedPathIntoAnotherIsRefused)
     ASSERT_NO_FATAL_FAILURE(Open(source));
     qvSvgDocument* document = frame->ActiveDocument();
     const std::string before = document->GetSvgTextUtf8();
-    frame->SetActiveToolId(6002);
+    frame->Tools().SetActiveToolId(6002);
     wxlunasvg::SVGElement* a = document->GetElementModel()->getElementById("a").element();
     wxlunasvg::SVGElement* b = document->GetElementModel()->getElementById("b").element();
     sw::ReplaceCanvasSelection({b, a});
     sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
                                                   sw::MakePathPointKey(b->serial(), 0, 0)};
-    ASSERT_TRUE(frame->CanConnectSelectedPoints());
+    ASSERT_TRUE(frame->PathTools().CanConnectSelectedPoints());
     // The refusal leaves the handler for the main loop, whose handler in the
     // application shows it; here it comes out of the event pumping.
     std::string refusal;
@@ -259,8 +261,8 @@ TEST_F(EmbeddedStylesWindowTest, StylesMenuFollowsTheSheetNotTheModel)
     ASSERT_NO_FATAL_FAILURE(Open(source));
     qvSvgDocument* document = frame->ActiveDocument();
     frame->RefreshEmbeddedStylesMenu();
-    ASSERT_TRUE(frame->StylesMenu());
-    EXPECT_TRUE(frame->StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
+    ASSERT_TRUE(frame->Menus().StylesMenu());
+    EXPECT_TRUE(frame->Menus().StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
 
     // Removing the sheet leaves an empty style model on the document.
     std::unique_ptr<sw::Command> removal;
@@ -272,8 +274,8 @@ TEST_F(EmbeddedStylesWindowTest, StylesMenuFollowsTheSheetNotTheModel)
     frame->GetCommandHistory().Submit(std::move(removal));
     ASSERT_TRUE(document->GetEmbeddedStyles());
     frame->RefreshEmbeddedStylesMenu();
-    EXPECT_FALSE(frame->StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
-    EXPECT_FALSE(frame->StylesMenu()->FindChildItem(sw::kCommandNewEmbeddedStyle));
+    EXPECT_FALSE(frame->Menus().StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));
+    EXPECT_FALSE(frame->Menus().StylesMenu()->FindChildItem(sw::kCommandNewEmbeddedStyle));
     wx_gui_test::KeepWindowShot(frame, wxS("styles-menu-after-removal"));
 }
 

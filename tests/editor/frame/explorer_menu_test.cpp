@@ -18,6 +18,7 @@
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ExplorerBar.h"
 #include "editor/panels/popup_keys.h"
@@ -241,7 +242,7 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
             PageCentre(), sw::ExplorerPreviewEntry{"icon", iconPath.string(), "icon.svg"}, 7);
         EXPECT_EQ(keys.Ticks(), 0);
     }
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     SettleExplorerMenu();
     ASSERT_TRUE(frame->IsExplorerShown());
 
@@ -315,7 +316,7 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
 TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
 {
     ASSERT_NE(frame->ActiveDocument(), nullptr);
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     SettleExplorerMenu();
     EXPECT_TRUE(frame->ExplorerContextMenus().IsContextTargetTheOpenDocument())
         << "no target: the commands act as usual";
@@ -360,7 +361,7 @@ TEST_F(ExplorerContextMenuFrame, CloseFromAStaleMenuLeavesTheDocumentOpen)
 
 TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusReachTheWindow)
 {
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     SettleExplorerMenu();
     std::vector<int> commands;
     frame->Bind(
@@ -374,7 +375,7 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
 
     // The control bar's Batch Processing tool offers the window's batch
     // commands; the first, in sorted order, is the badge overlays.
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     ASSERT_NE(bar, nullptr);
     wxAuiToolBar* shown = bar->explorerToolBars[bar->explorerVariant];
     ASSERT_TRUE(shown && shown->IsShownOnScreen());

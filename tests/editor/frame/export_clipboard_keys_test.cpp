@@ -237,8 +237,8 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
 TEST_F(ExportClipboardKeysTest, SourceWindowShowsTheCodeTabs)
 {
     Key("F3");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->GetSourceCodeWindow() != nullptr; }));
-    sw::SourceCodeDialog* window = frame->GetSourceCodeWindow();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->SourceWindow().Window() != nullptr; }));
+    sw::SourceCodeDialog* window = frame->SourceWindow().Window();
     wxAuiNotebook* notebook = window->Notebook();
     for (const auto& [format, shot, expected] :
          {std::tuple{sw::SourceCodeFormat::SvgSymbol, "svg-symbol-tab", "<symbol"},

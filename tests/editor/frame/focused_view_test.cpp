@@ -45,7 +45,7 @@ TEST(MainFrameFocusedView, TheCanvasTakesItOnFocusAndOnAPress)
     SettleFocus();
     canvas->SetFocus();
     SettleFocus();
-    EXPECT_EQ(frame->GetFocusedEditingView(), canvas);
+    EXPECT_EQ(frame->Tools().FocusedEditingView(), canvas);
 
     // A press on the canvas while the focus sits elsewhere.
     other->SetFocus();
@@ -55,7 +55,7 @@ TEST(MainFrameFocusedView, TheCanvasTakesItOnFocusAndOnAPress)
     SettleFocus(4);
     input.MouseClick();
     SettleFocus();
-    EXPECT_EQ(frame->GetFocusedEditingView(), canvas);
+    EXPECT_EQ(frame->Tools().FocusedEditingView(), canvas);
 
     frame->Destroy();
     SettleFocus(5);

@@ -27,6 +27,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace {
@@ -124,13 +125,13 @@ protected:
     // keys naming the last anchor of `a` and the first of `b`.
     void SelectEndsToJoin()
     {
-        frame->SetActiveToolId(6002);
+        frame->Tools().SetActiveToolId(6002);
         wxlunasvg::SVGElement* a = ById("a");
         wxlunasvg::SVGElement* b = ById("b");
         sw::ReplaceCanvasSelection({b, a});
         sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(a->serial(), 1, 0),
                                                       sw::MakePathPointKey(b->serial(), 0, 0)};
-        ASSERT_TRUE(frame->CanConnectSelectedPoints());
+        ASSERT_TRUE(frame->PathTools().CanConnectSelectedPoints());
     }
     sw::PenTool* Pen() { return dynamic_cast<sw::PenTool*>(frame->GetCanvas()->GetTool()); }
     std::string D(const wxlunasvg::SVGElement* element) { return element->getAttribute("d"); }
@@ -146,7 +147,7 @@ TEST_F(FramePathToolsTest, ALoneFirstAnchorGoesAgainOnEscapeOrToolSwitch)
         SCOPED_TRACE(c.name);
         Open("");
         Press('P');
-        ASSERT_EQ(frame->GetActiveToolId(), 6003);
+        ASSERT_EQ(frame->Tools().ActiveToolId(), 6003);
         Click(5, 5);
         ASSERT_EQ(Paths().size(), 1u);
         EXPECT_EQ(D(Paths().front()), "M5,5");
@@ -235,7 +236,7 @@ TEST_F(FramePathToolsTest, UndoWhileDrawingTakesBackOneAnchorAndDrawingGoesOn)
     Click(25, 5);
     ASSERT_EQ(Paths().size(), 1u);
     Press('Z', wxMOD_CONTROL);
-    ASSERT_EQ(frame->GetActiveToolId(), 6003);
+    ASSERT_EQ(frame->Tools().ActiveToolId(), 6003);
     ASSERT_NE(Pen(), nullptr);
     EXPECT_TRUE(Pen()->IsDrawing());
     EXPECT_EQ(D(Paths().front()), "M5,5L15,5");
@@ -269,7 +270,7 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     const std::function<int(sw::TextToolDialog&)> saved = runner;
     sw::RememberedTextToolEntries() = sw::TextToolMemory();
     Press('T');
-    ASSERT_EQ(frame->GetActiveToolId(), 6007);
+    ASSERT_EQ(frame->Tools().ActiveToolId(), 6007);
 
     runner = [](sw::TextToolDialog& dialog) {
         return modal_test::RunModal(dialog, [&](wxDialog&) {
@@ -297,7 +298,7 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     EXPECT_EQ(AllPaths(), 4);
     EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
     EXPECT_EQ(sw::RememberedTextToolEntries().text, wxS("ab cd"));
-    EXPECT_EQ(frame->GetActiveToolId(), 6001);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6001);
     const std::string svg = frame->ActiveDocument()->GetSvgText().utf8_string();
     EXPECT_EQ(svg.find("<text"), std::string::npos);
     runner = saved;
@@ -321,7 +322,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
 
     // Both ends of one subpath close it. Ctrl has stood in for the
     // direct-selection tool meanwhile.
-    frame->SetActiveToolId(6002);
+    frame->Tools().SetActiveToolId(6002);
     wxlunasvg::SVGElement* c = ById("c");
     sw::ReplaceCanvasSelection({c});
     sw::GetEditorSelection().selectedPointKeys = {sw::MakePathPointKey(c->serial(), 0, 0),

@@ -64,7 +64,7 @@ protected:
 TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
 {
     Press('M');
-    EXPECT_EQ(frame->GetActiveToolId(), 6004);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6004);
     const std::size_t before = frame->ActiveDocument()->GetElements().size();
     wxUIActionSimulator input;
     input.MouseMove(Screen(5, 10));
@@ -86,7 +86,7 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     Command(6030);
     EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
     Press('V');
-    EXPECT_EQ(frame->GetActiveToolId(), 6001);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6001);
 
     // A new icon leaves nothing to undo into it from the one that went (the
     // drawing is saved first, so that New does not stop at its question).
@@ -122,14 +122,14 @@ TEST_F(FrameToolsTest, PixelAlignReportsAndUndoesExactly)
 TEST_F(FrameToolsTest, ZoomToolReturnsToThePreviousTool)
 {
     Press('L');
-    EXPECT_EQ(frame->GetActiveToolId(), 6005);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6005);
     Press(WXK_NUMPAD_DIVIDE);
-    EXPECT_EQ(frame->GetActiveToolId(), 6008);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6008);
     EXPECT_TRUE(frame->GetCanvas()->IsZoomAreaActive());
     EXPECT_EQ(frame->GetCanvas()->GetHelpMessage(), wxS("Drag to select the area to zoom"));
     Press(WXK_ESCAPE);
     EXPECT_FALSE(frame->GetCanvas()->IsZoomAreaActive());
-    EXPECT_EQ(frame->GetActiveToolId(), 6005);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), 6005);
     EXPECT_TRUE(frame->GetCanvas()->GetHelpMessage().empty());
 }
 

@@ -23,6 +23,7 @@
 #include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/PlaceFilesController.h"
 #include "editor/documents/DocumentRoad.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -129,7 +130,7 @@ protected:
         frame->SetSize(1000, 700);
         frame->Show();
         Pump(20);
-        ASSERT_TRUE(frame->OpenDocument(iconPath));
+        ASSERT_TRUE(frame->Documents().OpenDocument(iconPath));
         Pump(10);
         boxes->boxes.clear();
     }
@@ -282,7 +283,7 @@ TEST_F(GuardedDocumentsTest, SavingEndsTheNoticeAndReloadTakesTheDiskVersion)
     // nothing more to ask.
     Edit();
     boxes->answers["SVG Save Conflict"] = wxNO;
-    ASSERT_TRUE(frame->SaveDocument());
+    ASSERT_TRUE(frame->Documents().SaveDocument());
     WatchStep();
     EXPECT_EQ(Captions(), (std::vector<wxString>{"File Changed on Disk", "SVG Save Conflict"}));
     // Reload from Disk replaces the icon without a further question.
@@ -311,7 +312,7 @@ TEST_F(GuardedDocumentsTest, AFileGoneOrBehindANonFolderIsUnavailable)
     fs::create_directories(nested);
     const wxString inner = wxString::FromUTF8((nested / "inner.svg").string());
     std::ofstream(inner.utf8_string()) << Icon();
-    ASSERT_TRUE(frame->OpenDocument(inner));
+    ASSERT_TRUE(frame->Documents().OpenDocument(inner));
     fs::remove_all(nested);
     std::ofstream(nested) << "not a folder";
     boxes->boxes.clear();
@@ -341,13 +342,13 @@ TEST_F(GuardedDocumentsTest, NothingIsAskedWhileTheExplorerOrAnotherWindowIsInFr
     WatchStep();
     EXPECT_EQ(Captions(), (std::vector<wxString>{"File Changed on Disk"}));
 
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     Pump(10);
     std::ofstream(iconPath.utf8_string(), std::ios::binary) << Icon("viewBox=\"0 0 40 40\"");
     frame->Documents().RequestDiskCheck();
     real_input::Pump(300);
     EXPECT_EQ(boxes->boxes.size(), 1u) << "Explorer page shown";
-    frame->SwitchToEditorWorkspace();
+    frame->Workspaces().SwitchToEditor();
     WatchStep();
     EXPECT_EQ(boxes->boxes.size(), 2u);
 }
@@ -801,14 +802,14 @@ TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
 {
     wxWindow* canvas = frame->GetCanvas();
     real_input::Key("p", 200);
-    ASSERT_EQ(frame->GetActiveToolId(), sw::kToolPen);
+    ASSERT_EQ(frame->Tools().ActiveToolId(), sw::kToolPen);
     real_input::Click(canvas, CanvasCentre());
     real_input::Click(canvas, CanvasCentre() + wxPoint(40, 10));
     EXPECT_TRUE(frame->IsInteractionBlocked(false, nullptr));
     EXPECT_TRUE(frame->IsInteractionBlocked(true, canvas));
     Edit();
     EXPECT_FALSE(frame->Documents().CanRevertToSaved());
-    frame->FinishPenPath();
+    frame->PathTools().FinishPenPath();
     real_input::Pump(100);
     EXPECT_FALSE(frame->IsInteractionBlocked(false, nullptr));
     EXPECT_TRUE(frame->Documents().CanRevertToSaved());

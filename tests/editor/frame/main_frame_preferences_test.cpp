@@ -12,6 +12,7 @@
 #include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/PreferencesSheetService.h"
 #include "frame_wx_app.h"
@@ -171,7 +172,7 @@ TEST_F(PreferencesCommandTest, RestartMessagesFollowWhatChanged)
 
 TEST_F(PreferencesCommandTest, OkRefreshesTheDocumentViewsAndCancelDoesNot)
 {
-    ASSERT_TRUE(frame->NewDocument());
+    ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
     auto host = std::make_unique<PreferencesCountingHost>(sw::InstallEditorHost(nullptr));
     PreferencesCountingHost* counting = host.get();
     sw::InstallEditorHost(std::move(host));
@@ -185,7 +186,7 @@ TEST_F(PreferencesCommandTest, OkRefreshesTheDocumentViewsAndCancelDoesNot)
 
 TEST_F(PreferencesCommandTest, F2DuringSharedSymbolEditingShowsTheReasonAndNoSheet)
 {
-    ASSERT_TRUE(frame->NewDocument());
+    ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
     auto rules = std::make_shared<PreferencesSpriteRules>();
     frame->SetSpriteRules(rules);
     frame->Raise();

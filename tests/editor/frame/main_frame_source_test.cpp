@@ -158,7 +158,7 @@ TEST_F(MainFrameSourceTest, AFailingFileOffersTheSourceEditorAndIsNeverWritten)
     const wxString name = wxString::FromUTF8(path.string());
 
     // "Close" ends the open with nothing opened.
-    EXPECT_FALSE(frame->OpenDocument(name));
+    EXPECT_FALSE(frame->Documents().OpenDocument(name));
     ASSERT_EQ(services->messages.size(), 1u);
     EXPECT_TRUE(services->messages[0].StartsWith(
         "Quorvel Shapewright was unable to open the file for editing.\nThis may be due to a format error or "
@@ -193,7 +193,7 @@ TEST_F(MainFrameSourceTest, AFailingFileOffersTheSourceEditorAndIsNeverWritten)
         },
     };
     driver.Start(50);
-    EXPECT_TRUE(frame->OpenDocument(name));
+    EXPECT_TRUE(frame->Documents().OpenDocument(name));
     driver.Stop();
     EXPECT_EQ(driver.next, 2u) << "the script did not finish";
     EXPECT_EQ(seenPath, name);
@@ -225,7 +225,7 @@ TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)
     const fs::path path =
         Write("named.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"my icon\" width=\"24\" height=\"24\" "
                            "viewBox=\"0 0 24 24\">\n<path d=\"M2 2H22V22H2Z\" fill=\"#2060d0\"/>\n</svg>\n");
-    ASSERT_TRUE(frame->OpenDocument(wxString::FromUTF8(path.string())));
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(path.string())));
     const struct {
         sw::SourceCodeFormat format;
         const char* contains;  // empty: the text is empty
@@ -264,9 +264,9 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     const fs::path path = Write("accent.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
                                               "viewBox=\"0 0 24 24\"><title>Caf\xC3\xA9</title>"
                                               "<rect width=\"8\" height=\"8\"/></svg>");
-    ASSERT_TRUE(frame->OpenDocument(wxString::FromUTF8(path.string())));
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(path.string())));
     PressF3(frame);
-    sw::SourceCodeDialog* window = frame->GetSourceCodeWindow();
+    sw::SourceCodeDialog* window = frame->SourceWindow().Window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->IsShown());
     wxAuiNotebook* notebook = window->Notebook();
@@ -320,9 +320,9 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
         Settle(2);
     const wxPoint place = window->GetPosition();
     PressF3(view(0));
-    EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
+    EXPECT_EQ(frame->SourceWindow().Window(), nullptr);
     PressF3(frame);
-    window = frame->GetSourceCodeWindow();
+    window = frame->SourceWindow().Window();
     ASSERT_NE(window, nullptr);
     // A window manager reports where it put the window a moment later, and
     // it has the last word on placement: openbox sometimes puts the window
@@ -342,7 +342,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     wxUIActionSimulator input;
     input.Char(WXK_ESCAPE);
     Settle(20);
-    EXPECT_EQ(frame->GetSourceCodeWindow(), nullptr);
+    EXPECT_EQ(frame->SourceWindow().Window(), nullptr);
 }
 
 }  // namespace frame_source_test

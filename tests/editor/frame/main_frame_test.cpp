@@ -16,6 +16,8 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
@@ -188,7 +190,7 @@ TEST_F(MainFrameTest, CtrlSSavesAndRefusesAFileChangedBehindTheEditor)
 
     // Changed behind the editor: the save refuses and neither file is lost.
     WriteAll(icon, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>");
-    EXPECT_FALSE(frame->SaveDocument());
+    EXPECT_FALSE(frame->Documents().SaveDocument());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].StartsWith(wxS("The original SVG file changed, is unavailable, or cannot be compared "
                                            "with this document.")))
@@ -215,8 +217,8 @@ TEST_F(MainFrameTest, ShiftCtrlSWritesTheDocumentTextToTheChosenFile)
     // The save indents the document's text; the content is that text.
     EXPECT_EQ(WithoutIndentation(written), WithoutIndentation(frame->ActiveDocument()->GetSvgTextForSaveUtf8(true)));
     EXPECT_EQ(ReadAll(icon), kIcon) << "the original stays";
-    ASSERT_GE(frame->FileHistory().GetCount(), 1u);
-    EXPECT_EQ(frame->FileHistory().GetHistoryFile(0), wxString::FromUTF8(copy.string()))
+    ASSERT_GE(frame->Menus().FileHistory().GetCount(), 1u);
+    EXPECT_EQ(frame->Menus().FileHistory().GetHistoryFile(0), wxString::FromUTF8(copy.string()))
         << "the saved file heads the recent files";
 }
 
@@ -245,7 +247,7 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     frame->GetCanvas()->SelectAll(false);
     ASSERT_EQ(frame->GetSelection().size(), 1u);
     EXPECT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "shown");
-    EXPECT_EQ(frame->GetControlBar()->GetSelectionText(), wxS("Path"));
+    EXPECT_EQ(frame->ControlBarControls().Bar()->GetSelectionText(), wxS("Path"));
 
     frame->GetCanvas()->SelectAll(true);
     std::vector<std::string> ids;
@@ -269,12 +271,14 @@ TEST_F(MainFrameTest, MessageBoxesOfTheCommandsReachTheDocumentServices)
 TEST_F(MainFrameTest, NoTicketIsCurrentOnceTheWindowIsGone)
 {
     Start({});
-    const sw::CentralWorkspaceTransitionTicket ticket = frame->PlanCentralWorkspaceTransition(0, 0).ticket;
+    const sw::CentralWorkspaceTransitionTicket ticket =
+        sw::PlanCentralWorkspaceTransition(frame->CentralWorkspaceState(), 0, 0).ticket;
     const std::weak_ptr<sw::detail::CentralWorkspaceTransitionState> state = frame->CentralWorkspaceState();
     EXPECT_TRUE(ticket.IsCurrent());
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     EXPECT_FALSE(ticket.IsCurrent()) << "a switch to the Explorer ends every ticket";
-    const sw::CentralWorkspaceTransitionTicket later = frame->PlanCentralWorkspaceTransition(1, 0).ticket;
+    const sw::CentralWorkspaceTransitionTicket later =
+        sw::PlanCentralWorkspaceTransition(frame->CentralWorkspaceState(), 1, 0).ticket;
     EXPECT_TRUE(later.IsCurrent());
     frame->Destroy();
     frame = nullptr;
@@ -327,14 +331,14 @@ TEST_F(MainFrameTest, TheLayersPaneHoldsTheSelectionAndKeepsItAcrossTheExplorer)
     const int row = list->SelectElementId(static_cast<std::uint32_t>(shown->serial()));
     ASSERT_GE(row, 0);
     list->NotifySelectionChanged();
-    EXPECT_EQ(frame->GetControlBar()->GetSelectionText(), wxS("Path"));
+    EXPECT_EQ(frame->ControlBarControls().Bar()->GetSelectionText(), wxS("Path"));
     ASSERT_EQ(frame->GetSelection().size(), 1u);
     EXPECT_EQ(frame->GetSelection()[0], shown);
 
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     EXPECT_TRUE(list->IsSuspended());
     EXPECT_EQ(list->GetItemCount(), 0u);
-    frame->SwitchToEditorWorkspace();
+    frame->Workspaces().SwitchToEditor();
     EXPECT_FALSE(list->IsSuspended());
     EXPECT_TRUE(list->IsSelected(static_cast<std::size_t>(row)));
 

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "frame_wx_app.h"
@@ -333,8 +334,8 @@ TEST_F(MenuBarTest, EveryMenuHoldsItsLabelsIdentifiersKindsAndAccelerators)
         EXPECT_EQ(bar->GetMenuLabel(i).utf8_string(), menus[i].title);
         EXPECT_EQ(Flatten(bar->GetMenu(i)), *menus[i].items);
     }
-    ASSERT_NE(frame->ExplorerMenu(), nullptr);
-    EXPECT_EQ(Flatten(frame->ExplorerMenu()), kExplorerMenu);
+    ASSERT_NE(frame->Menus().ExplorerMenu(), nullptr);
+    EXPECT_EQ(Flatten(frame->Menus().ExplorerMenu()), kExplorerMenu);
 
     // Help texts the menus carry.
     const struct {
@@ -346,7 +347,7 @@ TEST_F(MenuBarTest, EveryMenuHoldsItsLabelsIdentifiersKindsAndAccelerators)
                  {6125, "Automatically center canvas when the main window is resized or Focus Mode is enabled"}};
     for (const auto& help : helps)
         EXPECT_EQ(bar->GetHelpString(help.id).utf8_string(), help.help) << help.id;
-    EXPECT_EQ(frame->ExplorerMenu()->GetHelpString(6138), wxS("Navigate to the previous Explorer folder"));
+    EXPECT_EQ(frame->Menus().ExplorerMenu()->GetHelpString(6138), wxS("Navigate to the previous Explorer folder"));
 }
 
 TEST_F(MenuBarTest, MenusFollowTheWorkspaceHoweverOftenItSwitches)
@@ -359,7 +360,7 @@ TEST_F(MenuBarTest, MenusFollowTheWorkspaceHoweverOftenItSwitches)
         return count;
     };
     for (int round = 0; round < 5; ++round) {
-        frame->SwitchToExplorerWorkspace();
+        frame->Workspaces().SwitchToExplorer();
         ASSERT_TRUE(frame->IsExplorerShown());
         EXPECT_EQ(BarTitles(bar), (std::vector<std::string>{"File", "Edit", "Explorer", "View", "Help"}));
         EXPECT_EQ(refreshCount(), 1);
@@ -372,21 +373,21 @@ TEST_F(MenuBarTest, MenusFollowTheWorkspaceHoweverOftenItSwitches)
         EXPECT_EQ(bar->GetMenu(1)->FindChildItem(sw::kCommandClear), nullptr);
         EXPECT_EQ(bar->FindItem(sw::kCommandSnapToGrid)->GetItemLabel(), wxS("&Snap to Grid"));
 
-        frame->SwitchToEditorWorkspace();
+        frame->Workspaces().SwitchToEditor();
         EXPECT_EQ(BarTitles(bar),
                   (std::vector<std::string>{"File", "Edit", "Icon", "Element", "Path", "View", "Help"}));
         EXPECT_EQ(refreshCount(), 0);
         EXPECT_EQ(Flatten(bar->GetMenu(1)), kEditMenu) << "Rename and Clear back in their places";
         EXPECT_EQ(bar->FindItem(sw::kCommandSnapToGrid)->GetItemLabel(), wxS("&Snap to Grid\tShift+Ctrl+R"));
     }
-    EXPECT_EQ(frame->WorkspaceMenuReplacements(), 10);
+    EXPECT_EQ(frame->Menus().Replacements(), 10);
 }
 
 TEST_F(MenuBarTest, AcceleratorsPerWorkspace)
 {
     const auto commands = [&] {
         std::vector<std::tuple<int, int, int>> out;
-        for (const wxAcceleratorEntry& entry : frame->WorkspaceAccelerators())
+        for (const wxAcceleratorEntry& entry : frame->Menus().Accelerators())
             out.emplace_back(entry.GetFlags(), entry.GetKeyCode(), entry.GetCommand());
         return out;
     };
@@ -404,9 +405,9 @@ TEST_F(MenuBarTest, AcceleratorsPerWorkspace)
     std::vector<std::tuple<int, int, int>> editor = {{wxACCEL_CTRL, 'R', 6018}};
     editor.insert(editor.end(), shared.begin(), shared.end());
     EXPECT_EQ(commands(), editor);
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     EXPECT_EQ(commands(), shared);
-    frame->SwitchToEditorWorkspace();
+    frame->Workspaces().SwitchToEditor();
     EXPECT_EQ(commands(), editor);
 }
 
@@ -524,9 +525,9 @@ TEST_F(MenuBarTest, BothWorkspacesMatchTheRecordedBar)
 {
     wxMenuBar* bar = frame->GetMenuBar();
     std::string actual = "# editor\n" + DescribeBar(bar);
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     actual += "# explorer\n" + DescribeBar(bar);
-    frame->SwitchToEditorWorkspace();
+    frame->Workspaces().SwitchToEditor();
     actual += "# editor again\n" + DescribeBar(bar);
     if (const char* shots = std::getenv("SW_GUI_SHOTS")) {
         if (FILE* file = std::fopen((std::filesystem::path(shots) / "menu_bar_items.txt").c_str(), "wb")) {

@@ -18,6 +18,7 @@
 #include "editor/documents/AutoSave.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "platform/FileIo.h"
@@ -146,16 +147,16 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
     ASSERT_EQ(document->GetElements().empty(), false);
 
     // The work is safe in this editor's own copy: the old one goes.
-    m_frame->DoAutoSave();
+    m_frame->Recovery().DoAutoSave();
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_4242.lock"));
     const std::string own = ReadText(m_frame->Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(own.rfind("<!--star.svg-->\n" + std::string(swsvg::kRepairMarker) + "\n", 0), 0u) << own;
 
     // Saving asks for a place; the copy's path is never a save target.
-    EXPECT_TRUE(m_frame->SaveDocument());
+    EXPECT_TRUE(m_frame->Documents().SaveDocument());
     EXPECT_TRUE(fs::exists(m_root / "saved.svg"));
-    m_frame->DoAutoSave();
+    m_frame->Recovery().DoAutoSave();
     EXPECT_FALSE(fs::exists(m_frame->Recovery().GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
 
     // A normal end leaves neither copy nor lock.
@@ -183,7 +184,7 @@ TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
     EXPECT_TRUE(m_boxes->shown.empty()) << "nothing to recover";
     ASSERT_NE(m_frame->ActiveDocument(), nullptr);
     m_frame->ActiveDocument()->NoteChange();
-    m_frame->DoAutoSave();
+    m_frame->Recovery().DoAutoSave();
     const fs::path own = m_frame->Recovery().GetAutoSavePath().utf8_string();
     EXPECT_TRUE(fs::exists(own));
     EXPECT_EQ(own.filename(), sw::AutoSaveFileName(swplatform::CurrentProcessId()));
@@ -226,7 +227,7 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
     m_frame->WindowTimer().Stop();
     const wxLongLong start = sw::MainWindowTimer::SteadyMilliseconds();
     EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1000));
-    ASSERT_TRUE(m_frame->NewDocument());
+    ASSERT_TRUE(m_frame->Documents().NewDocumentInteractive());
     EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";
     EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1200));
     EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1100 + 29999));

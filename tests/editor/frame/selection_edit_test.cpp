@@ -153,7 +153,7 @@ TEST_F(SelectionEditTest, PaintEqualsOnlyForTheSameSixDigitColourEverywhere)
 
 TEST_F(SelectionEditTest, SwatchRecordsAStepOnlyWhenSomethingChanges)
 {
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     bar->SetPaintTarget(0);
     Select({"r1", "r2"});
     bar->ApplyPaintColour(0, wxColour(255, 0, 0));
@@ -187,13 +187,13 @@ TEST_F(SelectionEditTest, SwatchRecordsAStepOnlyWhenSomethingChanges)
 TEST_F(SelectionEditTest, StrokeWidthZeroRemovesTheStrokeAndAWidthAddsBlack)
 {
     Select({"sq"});
-    frame->GetControlBar()->ApplyStrokeWidth(0.0);
+    frame->ControlBarControls().Bar()->ApplyStrokeWidth(0.0);
     EXPECT_EQ(swstyles::CurrentDrawingOptions().strokeColour, sw::kNoPaintColour);
     EXPECT_EQ(Attr("sq", "stroke"), "");
     EXPECT_EQ(Attr("sq", "stroke-width"), "");
 
     Select({"r3"});
-    frame->GetControlBar()->ApplyStrokeWidth(2.0);
+    frame->ControlBarControls().Bar()->ApplyStrokeWidth(2.0);
     EXPECT_TRUE(wxString::FromUTF8(Attr("r3", "stroke")).IsSameAs(wxS("#000000"), false)) << Attr("r3", "stroke");
     EXPECT_EQ(Attr("r3", "stroke-width"), "2");
 }
@@ -239,26 +239,26 @@ TEST_F(SelectionEditTest, EvenOddOnCompoundPathsIsOneStepAndLeavesSimplePathsAlo
     // Simple paths only: the items are off and nothing is recorded.
     Select({"s1"});
     EXPECT_FALSE(Enabled(sw::kCommandFillRuleEvenOdd));
-    EXPECT_FALSE(frame->SelectionEdit().ApplyFillRuleToSelection(wxS("evenodd")));
+    EXPECT_FALSE(frame->PathTools().SelectionEdit().ApplyFillRuleToSelection(wxS("evenodd")));
     EXPECT_EQ(Attr("s1", "fill-rule"), "");
-    EXPECT_FALSE(frame->SelectionEdit().ApplyFillRuleToSelection(wxS("sideways")));
+    EXPECT_FALSE(frame->PathTools().SelectionEdit().ApplyFillRuleToSelection(wxS("sideways")));
 }
 
 TEST_F(SelectionEditTest, UndoRedoDuplicateAndTheLinks)
 {
-    sw::ControlBar* bar = frame->GetControlBar();
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
     EXPECT_FALSE(Enabled(sw::kCommandUndo));
     EXPECT_FALSE(Enabled(sw::kCommandRedo));
     wxString message;
-    EXPECT_FALSE(frame->UndoFromMcp(&message));
+    EXPECT_FALSE(frame->PathTools().SelectionEdit().UndoFromMcp(&message));
     EXPECT_EQ(message, wxS("Nothing to undo."));
-    EXPECT_FALSE(frame->RedoFromMcp(nullptr));
+    EXPECT_FALSE(frame->PathTools().SelectionEdit().RedoFromMcp(nullptr));
 
     Select({"r3"});
     bar->SetPaintTarget(0);
     bar->ApplyPaintColour(0, wxColour(0, 0, 255));
     EXPECT_TRUE(Enabled(sw::kCommandUndo));
-    EXPECT_TRUE(frame->UndoFromMcp(&message));
+    EXPECT_TRUE(frame->PathTools().SelectionEdit().UndoFromMcp(&message));
     EXPECT_EQ(Attr("r3", "fill"), "red");
     EXPECT_TRUE(Enabled(sw::kCommandRedo));
     Command(sw::kCommandRedo);
@@ -266,8 +266,8 @@ TEST_F(SelectionEditTest, UndoRedoDuplicateAndTheLinks)
     Command(sw::kCommandUndo);
     EXPECT_EQ(Attr("r3", "fill"), "red");
     message.clear();
-    EXPECT_TRUE(frame->RedoFromMcp(&message));
-    EXPECT_FALSE(frame->RedoFromMcp(&message));
+    EXPECT_TRUE(frame->PathTools().SelectionEdit().RedoFromMcp(&message));
+    EXPECT_FALSE(frame->PathTools().SelectionEdit().RedoFromMcp(&message));
     EXPECT_EQ(message, wxS("Nothing to redo."));
 
     // A duplicate lies exactly on its original.
@@ -294,20 +294,20 @@ TEST_F(SelectionEditTest, UndoRedoDuplicateAndTheLinks)
     EXPECT_FALSE(Enabled(sw::kCommandDuplicate));
 
     std::vector<wxString> opened;
-    frame->SelectionEdit().SetWebAddressOpener([&](const wxString& address) { opened.push_back(address); });
+    frame->PathTools().SelectionEdit().SetWebAddressOpener([&](const wxString& address) { opened.push_back(address); });
     Command(sw::kCommandFindIcons);
     Command(sw::kCommandBuyIcons);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], frame->SelectionEdit().FindIconsAddress());
-    EXPECT_EQ(opened[1], frame->SelectionEdit().BuyIconsAddress());
+    EXPECT_EQ(opened[0], frame->PathTools().SelectionEdit().FindIconsAddress());
+    EXPECT_EQ(opened[1], frame->PathTools().SelectionEdit().BuyIconsAddress());
     EXPECT_TRUE(opened[0].StartsWith(wxS("https://")));
 }
 
 TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
 {
     Select({"r3"});
-    frame->GetControlBar()->SetPaintTarget(0);
-    frame->GetControlBar()->ApplyPaintColour(0, wxColour(0, 0, 255));
+    frame->ControlBarControls().Bar()->SetPaintTarget(0);
+    frame->ControlBarControls().Bar()->ApplyPaintColour(0, wxColour(0, 0, 255));
     ASSERT_EQ(Steps(), 1u);
     // The fixture's file holds the change; Close asks nothing of a saved one.
     frame->ActiveDocument()->MarkSaved();
@@ -317,7 +317,7 @@ TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
     sw::CommandHistory& history = frame->GetCommandHistory();
     const std::size_t steps = history.UndoCount();
     wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
-    frame->SelectionEdit().OnEditUndo(undo);
+    frame->PathTools().SelectionEdit().OnEditUndo(undo);
     Settle(5);
     EXPECT_EQ(history.UndoCount(), steps);
     EXPECT_EQ(frame->Documents().CanvasPaintCount(), paints);
@@ -506,7 +506,7 @@ TEST_F(SelectionEditTest, ANewDocumentClearsTheDefaultDash)
     ASSERT_TRUE(frame->Documents().CreateNewDocument(wxS("fresh"), 24, 24, true, &error)) << error;
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashArray, "");
     EXPECT_EQ(swstyles::CurrentDrawingOptions().dashOffset, "");
-    EXPECT_EQ(frame->GetControlBar()->GetDashPreset(), 0);
+    EXPECT_EQ(frame->ControlBarControls().Bar()->GetDashPreset(), 0);
 }
 
 // Message boxes land in a list instead of on screen.
@@ -551,7 +551,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->SelectionEdit().SetDialogRunner({});
+        frame->PathTools().SelectionEdit().SetDialogRunner({});
         SelectionEditTest::TearDown();
         swsvg::InstallDocumentServices(nullptr);
         sw::ScaleDialog::SetRememberedUnits(sw::kScaleUnitsPercent);
@@ -600,7 +600,7 @@ TEST_F(SelectionArrangeTest, AlignCenterAndDistribute)
 TEST_F(SelectionArrangeTest, DialogsStartFromTheirRememberedValues)
 {
     std::vector<double> shown;
-    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+    frame->PathTools().SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
         if (auto* scale = dynamic_cast<sw::ScaleDialog*>(&dialog)) {
             shown = {scale->GetWidthField()->GetValue(), scale->GetHeightField()->GetValue()};
             scale->GetWidthField()->SetValue(200);
@@ -629,7 +629,7 @@ TEST_F(SelectionArrangeTest, DialogsStartFromTheirRememberedValues)
 
     // Pixels, a selection of width 0: the width stays at 100 %.
     sw::ScaleDialog::SetRememberedUnits(sw::kScaleUnitsPixels);
-    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+    frame->PathTools().SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
         if (auto* scale = dynamic_cast<sw::ScaleDialog*>(&dialog)) {
             EXPECT_EQ(scale->GetUnits(), sw::kScaleUnitsPixels);
             scale->GetHeightField()->SetValue(20);
@@ -642,7 +642,7 @@ TEST_F(SelectionArrangeTest, DialogsStartFromTheirRememberedValues)
     EXPECT_DOUBLE_EQ(sw::CurrentTransformDialogMemory().heightPercent, 200.0);
 
     // Cancel changes nothing and keeps the remembered values.
-    frame->SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
+    frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
     const std::size_t steps = Steps();
     Command(sw::kCommandElementScale);
     EXPECT_EQ(Steps(), steps);
@@ -651,7 +651,7 @@ TEST_F(SelectionArrangeTest, DialogsStartFromTheirRememberedValues)
 
 TEST_F(SelectionArrangeTest, RotateTurnsTheOtherWayAndConvertsShapesFirst)
 {
-    frame->SelectionEdit().SetDialogRunner([](wxDialog& dialog) {
+    frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog& dialog) {
         if (auto* rotate = dynamic_cast<sw::RotateDialog*>(&dialog))
             rotate->GetAngleField()->SetValue(90);
         return static_cast<int>(wxID_OK);
@@ -695,11 +695,11 @@ TEST_F(SelectionArrangeTest, GroupingRefusalsAndUngroup)
     // A path inside a group dissolves that group.
     Select({"p"});
     EXPECT_TRUE(Enabled(sw::kCommandUngroup));
-    EXPECT_EQ(frame->SelectionEdit().CollectUngroupTargets(),
+    EXPECT_EQ(frame->PathTools().SelectionEdit().CollectUngroupTargets(),
               std::vector<wxlunasvg::SVGElement*>{ById("outer")});
     // Nested selected groups: the outer one only.
     Select({"outer", "inner"});
-    EXPECT_EQ(frame->SelectionEdit().CollectUngroupTargets(),
+    EXPECT_EQ(frame->PathTools().SelectionEdit().CollectUngroupTargets(),
               std::vector<wxlunasvg::SVGElement*>{ById("outer")});
     Command(sw::kCommandUngroup);
     EXPECT_EQ(ById("outer"), nullptr);
@@ -719,7 +719,7 @@ TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Path);
     EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
     Settle(5);
-    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolDirectSelection);
     Command(sw::kCommandUndo);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
@@ -742,7 +742,7 @@ TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
     Command(sw::kCommandConvertToPath);
     Settle(5);
     EXPECT_EQ(ById("o")->id(), wxlunasvg::ElementID::Path);
-    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolDirectSelection);
     Select({"t1"});
     EXPECT_FALSE(Enabled(sw::kCommandConvertToPath));
 }
@@ -791,7 +791,7 @@ TEST_F(StyledCompoundTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen
     ASSERT_TRUE(frame->ActiveDocument()->HasEmbeddedStyles()) << "the icon opens with its sheet bound";
     Select({"a", "t1"});
     wxCommandEvent event(wxEVT_MENU, sw::kCommandMakeCompoundPath);
-    EXPECT_THROW(frame->SelectionEdit().OnPathMakeCompoundPath(event), swsvg::PreservationError);
+    EXPECT_THROW(frame->PathTools().SelectionEdit().OnPathMakeCompoundPath(event), swsvg::PreservationError);
     EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
     EXPECT_EQ(Steps(), 0u);
     ASSERT_NE(ById("a"), nullptr);
@@ -862,7 +862,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->SelectionEdit().SetDialogRunner({});
+        frame->PathTools().SelectionEdit().SetDialogRunner({});
         SelectionEditTest::TearDown();
         swsvg::InstallDocumentServices(nullptr);
         sw::SelectionEditController::ResetPathDialogMemory();
@@ -871,7 +871,7 @@ protected:
     // subpath selected.
     void SelectAnchors(const char* id, std::initializer_list<int> indices)
     {
-        if (frame->GetActiveToolId() != sw::kToolDirectSelection)
+        if (frame->Tools().ActiveToolId() != sw::kToolDirectSelection)
             Command(sw::kToolDirectSelection);
         wxlunasvg::SVGElement* path = ById(id);
         sw::ReplaceCanvasSelection({path});
@@ -884,7 +884,7 @@ protected:
     // Answers the Round Corners dialog with `text`, keeping what it showed.
     void AnswerRadius(const wxString& text, wxString* shown = nullptr)
     {
-        frame->SelectionEdit().SetDialogRunner([text, shown](wxDialog& dialog) {
+        frame->PathTools().SelectionEdit().SetDialogRunner([text, shown](wxDialog& dialog) {
             auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
             if (!entry)
                 return static_cast<int>(wxID_CANCEL);
@@ -993,7 +993,7 @@ TEST_F(SelectionPathOpsTest, BooleansKeepTheRightElement)
     EXPECT_EQ(ById("b1"), nullptr);
     EXPECT_EQ(ById("b2"), nullptr);
     Settle(5);
-    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolDirectSelection);
     wx_gui_test::KeepWindowShot(frame, wxS("selection-edit-after-union"));
 }
 
@@ -1011,7 +1011,7 @@ TEST_F(SelectionPathOpsTest, BooleanRefusalsAndShapes)
     Command(sw::kCommandPathUnion);
     EXPECT_EQ(Steps(), 2u);
     Settle(5);
-    EXPECT_EQ(frame->GetActiveToolId(), sw::kToolDirectSelection);
+    EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolDirectSelection);
 
     // Simplify and Offset want a path; Outline Stroke no group.
     Command(sw::kToolSelection);
@@ -1030,7 +1030,7 @@ TEST_F(SelectionPathOpsTest, BooleanRefusalsAndShapes)
 TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
 {
     std::vector<double> shown;
-    frame->SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
+    frame->PathTools().SelectionEdit().SetDialogRunner([&](wxDialog& dialog) {
         if (auto* simplify = dynamic_cast<sw::SimplifyPathDialog*>(&dialog))
             shown.push_back(simplify->GetValueField()->GetValue());
         if (auto* offset = dynamic_cast<sw::OffsetPathDialog*>(&dialog)) {

@@ -32,7 +32,7 @@ TEST(MainFrameToolPalette, ClicksSelectTheDrawingTools)
     frame->SetSize(1000, 700);
     frame->Show();
     SettlePalette(30);
-    wxAuiToolBar* palette = frame->GetToolPalette();
+    wxAuiToolBar* palette = frame->ToolPalette().Palette();
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->IsShownOnScreen());
     ASSERT_NE(frame->ActiveDocument(), nullptr);
@@ -53,7 +53,7 @@ TEST(MainFrameToolPalette, ClicksSelectTheDrawingTools)
         SettlePalette(3);
         input.MouseClick();
         SettlePalette(10);
-        EXPECT_EQ(frame->GetActiveToolId(), id);
+        EXPECT_EQ(frame->Tools().ActiveToolId(), id);
     }
     EXPECT_EQ(reached, (std::vector<int>{6007, 6006, 6005, 6004, 6003, 6002, 6001}));
     palette->UpdateWindowUI(wxUPDATE_UI_RECURSE);

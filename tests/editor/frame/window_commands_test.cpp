@@ -28,6 +28,8 @@
 #include "editor/controllers/PaneCommands.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_fixture.h"
@@ -152,14 +154,14 @@ TEST_F(WindowCommandsTest, TabInTheCanvasHidesThePanesAndBringsBackExactlyThoseT
     Command(sw::kCommandPreviewPanel);
     ASSERT_FALSE(Shown("IconPreview"));
     Command(sw::kCommandSourceCode);
-    ASSERT_NE(m_frame->GetSourceCodeWindow(), nullptr);
+    ASSERT_NE(m_frame->SourceWindow().Window(), nullptr);
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
 
     real_input::Key("Tab", 300);
-    EXPECT_TRUE(m_frame->IsFocusModeActive());
+    EXPECT_TRUE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : kWindowFocusPanes)
         EXPECT_FALSE(Shown(pane)) << pane;
-    EXPECT_FALSE(m_frame->GetSourceCodeWindow()->IsShown());
+    EXPECT_FALSE(m_frame->SourceWindow().Window()->IsShown());
     EXPECT_TRUE(Shown("Canvas"));
     wx_gui_test::KeepWindowShot(m_frame, wxS("focus-mode-on"));
     // An edit refreshes the source window; Focus Mode keeps it hidden all
@@ -167,16 +169,16 @@ TEST_F(WindowCommandsTest, TabInTheCanvasHidesThePanesAndBringsBackExactlyThoseT
     real_input::Key("ctrl+a", 200);
     real_input::Key("Right", 300);
     EXPECT_TRUE(m_frame->ActiveDocument()->IsModified()) << "the nudge was an edit";
-    EXPECT_TRUE(m_frame->IsFocusModeActive());
-    EXPECT_FALSE(m_frame->GetSourceCodeWindow()->IsShown());
+    EXPECT_TRUE(m_frame->PaneLayout().IsFocusModeActive());
+    EXPECT_FALSE(m_frame->SourceWindow().Window()->IsShown());
 
     real_input::Key("Tab", 300);
-    EXPECT_FALSE(m_frame->IsFocusModeActive());
+    EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : {"ToolBar", "ControlBar", "ColorPalettes", "Layers"})
         EXPECT_TRUE(Shown(pane)) << pane;
     EXPECT_FALSE(Shown("IconPreview")) << "it was hidden before";
-    ASSERT_NE(m_frame->GetSourceCodeWindow(), nullptr);
-    EXPECT_TRUE(m_frame->GetSourceCodeWindow()->IsShown());
+    ASSERT_NE(m_frame->SourceWindow().Window(), nullptr);
+    EXPECT_TRUE(m_frame->SourceWindow().Window()->IsShown());
     wx_gui_test::KeepWindowShot(m_frame, wxS("focus-mode-off"));
 }
 
@@ -193,16 +195,16 @@ TEST_F(WindowCommandsTest, TabOutsideTheCanvasTogglesNothing)
     field->SetFocus();
     real_input::PumpUntil([&] { return wxWindow::FindFocus() == field; });
     real_input::Key("Tab", 300);
-    EXPECT_FALSE(m_frame->IsFocusModeActive());
+    EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     EXPECT_TRUE(Shown("Layers"));
     field->Destroy();
 
     Command(sw::kCommandSourceCode);
-    sw::SourceCodeDialog* source = m_frame->GetSourceCodeWindow();
+    sw::SourceCodeDialog* source = m_frame->SourceWindow().Window();
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(real_input::Activate(source));
     real_input::Key("Tab", 300);
-    EXPECT_FALSE(m_frame->IsFocusModeActive());
+    EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     EXPECT_TRUE(source->IsShown());
 }
 
@@ -232,10 +234,10 @@ TEST_F(WindowCommandsTest, PaneKeysToggleTheirOptionsAndLeaveFocusModeFirst)
 
     // In Focus Mode the preview key first brings every pane back, then
     // hides the preview.
-    m_frame->HideWorkspacePanes();
+    m_frame->PaneLayout().EnterFocusMode();
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
     real_input::Key("ctrl+F8", 300);
-    EXPECT_FALSE(m_frame->IsFocusModeActive());
+    EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : {"ToolBar", "ControlBar", "ColorPalettes", "Layers"})
         EXPECT_TRUE(Shown(pane)) << pane;
     EXPECT_FALSE(Shown("IconPreview"));
@@ -265,19 +267,19 @@ TEST_F(WindowCommandsTest, ClosingLayersByItsButtonClearsTheOptionThatIsStoredAt
 TEST_F(WindowCommandsTest, TheExplorerLayoutKeepsAPaneWishForTheEditorsReturn)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
-    m_frame->SwitchToExplorerWorkspace();
+    m_frame->Workspaces().SwitchToExplorer();
     real_input::Pump(200);
-    ASSERT_TRUE(m_frame->IsExplorerLayoutActive());
+    ASSERT_TRUE(m_frame->PaneLayout().IsExplorerLayoutActive());
     // The pane items are disabled there.
     wxUpdateUIEvent update(sw::kCommandLayersPanel);
     m_frame->ProcessWindowEvent(update);
     EXPECT_FALSE(update.GetEnabled());
 
-    m_frame->ShowPaneByName(wxS("Layers"), false);
+    m_frame->PaneLayout().ShowPane(wxS("Layers"), false);
     EXPECT_FALSE(Shown("Layers"));
-    m_frame->ShowPaneByName(wxS("IconPreview"), true);
+    m_frame->PaneLayout().ShowPane(wxS("IconPreview"), true);
     EXPECT_FALSE(Shown("IconPreview")) << "an editor pane stays hidden in the Explorer";
-    m_frame->SwitchToEditorWorkspace();
+    m_frame->Workspaces().SwitchToEditor();
     real_input::Pump(200);
     EXPECT_FALSE(Shown("Layers"));
     EXPECT_TRUE(Shown("IconPreview"));
@@ -349,11 +351,11 @@ TEST_F(WindowCommandsTest, CloseIsRefusedWhileTheDocumentIsBusyOrTheQuestionIsCa
     EXPECT_FALSE(m_frame->IsClosing());
 
     // Focus Mode ends with the close; don't save lets the window go.
-    m_frame->HideWorkspacePanes();
+    m_frame->PaneLayout().EnterFocusMode();
     m_boxes->answer = wxNO;
     wxWeakRef<sw::MainFrame> frame(m_frame);
     Command(sw::kCommandExit);
-    EXPECT_FALSE(frame && frame->IsFocusModeActive());
+    EXPECT_FALSE(frame && frame->PaneLayout().IsFocusModeActive());
     real_input::PumpUntil([&] { return !frame; });
     EXPECT_FALSE(frame);
     m_frame = frame.get();

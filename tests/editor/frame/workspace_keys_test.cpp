@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include <wx/aui/framemanager.h>
 #include <wx/aui/dockart.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -209,7 +210,7 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     // place).
     auto* bar = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(120, 40));
     auto* field = new wxButton(bar, wxID_ANY, wxS("field"));
-    frame->SetCommandFocusPanes(bar, nullptr, nullptr);
+    frame->CanvasFocus().SetPanes(bar, nullptr, nullptr);
     int duplicates = 0;
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent&) { ++duplicates; }, sw::kCommandDuplicate);
@@ -267,13 +268,13 @@ TEST_F(WorkspaceKeysTest, LayoutSettingsAndScaledFurniture)
     frame->DockingManager().GetPane(wxS("Layers")).Show(true);
     frame->DockingManager().Update();
     store->DeleteEntry(wxS("UI/perspective_v2"));
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     EXPECT_FALSE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
     EXPECT_FALSE(frame->DockingManager().GetPane(wxS("IconPreview")).IsShown());
     ASSERT_TRUE(store->Read(wxS("UI/perspective_v2"), &saved));
     EXPECT_TRUE(saved.Contains(wxS("name=Layers;")));
-    EXPECT_EQ(frame->ScreenPpi(), 96);
-    frame->SwitchToEditorWorkspace();
+    EXPECT_EQ(frame->PaneLayout().ScreenPpi(), 96);
+    frame->Workspaces().SwitchToEditor();
     EXPECT_TRUE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
 }
 
@@ -351,7 +352,7 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
         EXPECT_EQ(art->GetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR), c.accent);
         EXPECT_EQ(frame->GetStatusBar()->GetBackgroundColour(), c.window);
         wx_gui_test::KeepWindowShot(frame, c.dark ? wxS("editor-dark") : wxS("editor-light"));
-        frame->SwitchToExplorerWorkspace();
+        frame->Workspaces().SwitchToExplorer();
         wx_gui_test::KeepWindowShot(frame, c.dark ? wxS("explorer-dark") : wxS("explorer-light"));
         frame->Destroy();
         frame = nullptr;
@@ -379,7 +380,7 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
     Press(WXK_ESCAPE);
     Press(WXK_F5);
     ASSERT_TRUE(frame->IsExplorerShown());
-    wxMenu* explorer = frame->ExplorerMenu();
+    wxMenu* explorer = frame->Menus().ExplorerMenu();
     bool explorerOpened = false;
     frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         explorerOpened = explorerOpened || event.GetMenu() == explorer;
@@ -401,7 +402,7 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     frame->Workspaces().UpdateExplorerStatusText(wxS("Scan cancelled"));
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled")) << "only in the Explorer";
 
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     frame->Workspaces().UpdateExplorerStatusText(wxS("Scan cancelled"));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Scan cancelled"));
     frame->Workspaces().UpdateExplorerStatusText(wxString());
@@ -420,7 +421,7 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     auto* layers = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(120, 40));
     auto* row = new wxButton(layers, wxID_ANY, wxS("row"));
     auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
-    frame->SetCommandFocusPanes(nullptr, layers, nullptr);
+    frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
     elsewhere->SetFocus();
     Settle();
     frame->ReturnCanvasFocusAfterPanelClick(elsewhere);
@@ -490,12 +491,12 @@ TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt
     Start(options);
     wxAuiManager& panes = frame->DockingManager();
     ASSERT_TRUE(panes.GetPane(wxS("Layers")).IsShown());
-    frame->HideWorkspacePanes();
+    frame->PaneLayout().EnterFocusMode();
     EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
 
     // The Editor layout written on the way to the Explorer shows the panes
     // Focus Mode hid; back in the Editor they are hidden again.
-    frame->SwitchToExplorerWorkspace();
+    frame->Workspaces().SwitchToExplorer();
     wxString saved;
     ASSERT_TRUE(store->Read(wxS("UI/perspective_v2"), &saved));
     wxAuiManager probe;
@@ -506,18 +507,18 @@ TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt
     ASSERT_TRUE(probe.LoadPerspective(saved, false));
     EXPECT_TRUE(probe.GetPane(wxS("Layers")).IsShown());
     probe.UnInit();
-    frame->SwitchToEditorWorkspace();
+    frame->Workspaces().SwitchToEditor();
     EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
-    EXPECT_TRUE(frame->IsFocusModeActive());
+    EXPECT_TRUE(frame->PaneLayout().IsFocusModeActive());
 
     // Opening a menu leaves Focus Mode alone; a pane command from the menu
     // leaves it first (every pane comes back), then toggles its own pane.
     wxCommandEvent zoom(wxEVT_MENU, sw::kCommandZoomIn);
     frame->ProcessEvent(zoom);
-    EXPECT_TRUE(frame->IsFocusModeActive());
+    EXPECT_TRUE(frame->PaneLayout().IsFocusModeActive());
     wxCommandEvent layersCommand(wxEVT_MENU, sw::kCommandLayersPanel);
     frame->ProcessEvent(layersCommand);
-    EXPECT_FALSE(frame->IsFocusModeActive());
+    EXPECT_FALSE(frame->PaneLayout().IsFocusModeActive());
     EXPECT_TRUE(panes.GetPane(wxS("ColorPalettes")).IsShown());
     EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());
 }
