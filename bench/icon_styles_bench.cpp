@@ -1,8 +1,11 @@
 // Times the Styles tab's This Icon page over a large styled icon: its
 // refresh after the artwork selection changed (it runs on every canvas
 // click) and its rebuild after an edit of one class rule changed the rows.
-// Usage: icon_styles_bench [--elements N] [--rules R]   (defaults 10000 and
-// 200; needs a display for the toolkit's windows: use xvfb-run -a)
+// Usage: icon_styles_bench [--elements N] [--rules R]   (defaults 5000 and
+// 200; needs a display for the toolkit's windows: use xvfb-run -a). The
+// engine opens a sheet only while (rules + declarations) x elements stays
+// within its matching budget of 2,000,000: 200 one-declaration rules admit
+// 5,000 elements, and 10,000 elements admit 100 such rules.
 // Last line: "refresh A ms, rebuild B ms".
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +50,7 @@ std::string GenerateIcon(int elements, int rules)
     for (int rule = 0; rule < rules; ++rule) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "%06X", (rule * 2654435761u) & 0xFFFFFFu);
-        svg += ".s" + std::to_string(rule) + "{fill:#" + colour + ";stroke:#000000}";
+        svg += ".s" + std::to_string(rule) + "{fill:#" + colour + "}";
     }
     svg += "</style>";
     for (int made = 2; made < elements; ++made) {
@@ -72,7 +75,7 @@ void Settle()
 
 int main(int argc, char** argv)
 {
-    int elements = 10000;
+    int elements = 5000;
     int rules = 200;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--elements") == 0)
@@ -161,7 +164,7 @@ int main(int argc, char** argv)
         request.className = edited.className;
         char colour[8];
         std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(0x102030 + ++round));
-        request.declarations = {{"fill", std::string("#") + colour, false}, {"stroke", "#000000", false}};
+        request.declarations = {{"fill", std::string("#") + colour, false}};
         std::unique_ptr<sw::Command> command;
         std::size_t count = 0;
         swsvgstyles::Diagnostic diagnostic;
