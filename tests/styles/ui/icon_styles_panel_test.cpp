@@ -16,6 +16,7 @@
 #include "styles/ui/EmbeddedStylePanel.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/QuorvelToolBarArtProvider.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
@@ -101,6 +102,9 @@ protected:
         callbacks.showSourceCode = [] {};
         callbacks.returnFocus = [this](wxWindow* window) { focusReturns.push_back(window); };
         callbacks.removeEmbeddedStyles = [this] { ++removeFlows; };
+        callbacks.configureToolbar = [](wxAuiToolBar& toolbar) {
+            toolbar.SetArtProvider(new sw::QuorvelToolBarArtProvider());
+        };
         panel = new SvgEmbeddedStylePanel(frame, std::move(callbacks));
         swstylesui::StylesInteraction interaction;
         interaction.messageBox = [this](wxWindow*, const wxString& message, long style, const wxString& caption) {
