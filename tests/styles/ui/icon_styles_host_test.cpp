@@ -144,6 +144,16 @@ TEST_F(IconStylesHost, ThisIconListsTheSheetAndFollowsTheArtwork)
     Shot(wxS("this-icon-in-window"));
 }
 
+TEST_F(IconStylesHost, ThisIconInTheDarkWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kStyled, true));
+    panel->RefreshIconScope();
+    panel->ShowIconScope();
+    SelectArtwork({"c1"});
+    ASSERT_NE(Icons()->SelectedRule(), nullptr);
+    Shot(wxS("this-icon-in-window-dark"));
+}
+
 TEST_F(IconStylesHost, EveryEditIsOneUndoStep)
 {
     ASSERT_NO_FATAL_FAILURE(Open(kStyled));
