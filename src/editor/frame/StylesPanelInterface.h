@@ -75,6 +75,15 @@ public:
         ShowLibrariesScope();
         ManageLibrary(action);
     }
+
+    // The two flows of the window's Embed Styles in Icon command: the first
+    // when the open icon has no embedded styles, the second when it has.
+    virtual void EmbedStylesInIcon() {}
+    virtual void RemoveEmbeddedStyles() {}
+    // New Icon Style: the This Icon scope first, then the editor.
+    virtual void NewIconStyle() {}
+    // The deferred refresh of the This Icon tools' enabling.
+    virtual void RefreshIconScopeControls() {}
 };
 
 // The panel's window (owned by its parent) and its interface (the same

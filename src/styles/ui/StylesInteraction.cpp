@@ -45,7 +45,32 @@ StylesInteraction DesktopStylesInteraction()
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
     };
     interaction.openFolder = [](const wxString& folder) { return sw::OpenFolderInExplorer(folder, false); };
+    interaction.labelledBox = [](wxWindow* parent, const wxString& message, long style, const wxString& caption,
+                                 const wxString& yesLabel, const wxString& noLabel) {
+        const int defaultButton = (style & wxNO_DEFAULT) ? wxID_NO : wxID_NONE;
+        return qvMessageBox(message, style, wxString(), caption, parent, nullptr, yesLabel, noLabel, wxString(),
+                            wxString(), defaultButton);
+    };
+    interaction.classNameEntry = [](wxWindow* parent, const wxString& caption, const wxString& defaultText,
+                                    wxString& text) {
+        wxTextEntryDialog dialog(parent, _("Class name (without a leading dot):"), caption, defaultText,
+                                 wxOK | wxCANCEL | wxCENTRE);
+        sw::ApplyDialogButtonLayout(&dialog);
+        sw::CentreDialogOnParentDisplay(&dialog);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        text = dialog.GetValue();
+        return true;
+    };
     return interaction;
+}
+
+int AskLabelled(const StylesInteraction& interaction, wxWindow* parent, const wxString& message, long style,
+                const wxString& caption, const wxString& yesLabel, const wxString& noLabel)
+{
+    if (interaction.labelledBox)
+        return interaction.labelledBox(parent, message, style, caption, yesLabel, noLabel);
+    return interaction.messageBox ? interaction.messageBox(parent, message, style, caption) : wxNO;
 }
 
 }  // namespace swstylesui

@@ -177,12 +177,9 @@ StylesPanel::StylesPanel(wxWindow* parent, sw::MainFrame* frame, StylesPanelOpti
     page->SetSizer(pageSizer);
     m_scopeBook->AddPage(page, _("Libraries"), true);
 
-    // The icon's own class styles arrive with their panel; until then the
-    // page holds nothing.
-    m_iconStylePanel = new wxPanel(m_scopeBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxTAB_TRAVERSAL | wxNO_BORDER, wxS("embedded.styles"));
-    m_iconStylePanel->SetBackgroundColour(sw::ThemePanelBackgroundColour());
-    m_scopeBook->AddPage(m_iconStylePanel, _("This Icon"), false);
+    m_iconStyles = new SvgEmbeddedStylePanel(m_scopeBook, MakeIconStyleCallbacks());
+    m_iconStyles->SetInteraction(m_interaction);
+    m_scopeBook->AddPage(m_iconStyles, _("This Icon"), false);
     mainSizer->Add(m_scopeBook, 1, wxEXPAND);
     SetSizer(mainSizer);
 
@@ -258,6 +255,8 @@ void StylesPanel::SetInteraction(StylesInteraction interaction)
     if (!interaction.openFolder)
         interaction.openFolder = desktop.openFolder;
     m_interaction = std::move(interaction);
+    if (m_iconStyles)
+        m_iconStyles->SetInteraction(m_interaction);
 }
 
 int StylesPanel::ActionId(Action action) const
@@ -282,7 +281,7 @@ void StylesPanel::BuildToolbar(wxWindow* header)
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event) {
             const qvSvgDocument* document = OpenIcon();
-            const int variant = document && document->HasEmbeddedStyles() ? 1 : 0;
+            const int variant = document && swsvgstyles::HasStyleSheet(*document) ? 1 : 0;
             UpdateEmbedStylesTool(variant, m_toolbar);
             event.Enable(variant == 1 ? CanRemoveEmbeddedStyles(m_toolbar) : CanEmbedStyles(m_toolbar));
         },
@@ -364,7 +363,7 @@ qvSvgDocument* StylesPanel::OpenIcon() const
 bool StylesPanel::IsIconScopeAvailable() const
 {
     const qvSvgDocument* document = OpenIcon();
-    return document && document->HasEmbeddedStyles();
+    return document && swsvgstyles::HasStyleSheet(*document);
 }
 
 bool StylesPanel::UpdateIconScopeAvailability()
@@ -402,6 +401,7 @@ void StylesPanel::ShowIconScope()
     m_scopeSwitch->Refresh();
     m_scopeBook->SetSelection(1);
     Layout();
+    m_iconStyles->RefreshList();
 }
 
 void StylesPanel::ShowLibrariesScope()
@@ -415,6 +415,13 @@ void StylesPanel::ShowLibrariesScope()
 void StylesPanel::RefreshIconScope()
 {
     UpdateIconScopeAvailability();
+    if (IsIconScopeShown())
+        m_iconStyles->RefreshList();
+}
+
+bool StylesPanel::IsIconScopeShown() const
+{
+    return m_iconStyles && m_scopeBook->GetSelection() == 1 && IsIconScopeAvailable();
 }
 
 void StylesPanel::OnScopeSwitchKey(wxKeyEvent& event)
@@ -481,7 +488,7 @@ bool StylesPanel::CanEmbedStyles(wxWindow*) const
     if (!m_frame || !IsIdle() || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked())
         return false;
     const qvSvgDocument* document = OpenIcon();
-    if (!document || document->GetSpriteSession() || document->HasEmbeddedStyles())
+    if (!document || document->GetSpriteSession() || swsvgstyles::HasStyleSheet(*document))
         return false;
     return document->HasShapes() || swsvgstyles::IsDocumentBlank(*document);
 }
@@ -491,7 +498,7 @@ bool StylesPanel::CanRemoveEmbeddedStyles(wxWindow*) const
     if (!m_frame || !IsIdle() || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked())
         return false;
     const qvSvgDocument* document = OpenIcon();
-    return document && !document->GetSpriteSession() && document->HasEmbeddedStyles();
+    return document && !document->GetSpriteSession() && swsvgstyles::HasStyleSheet(*document);
 }
 
 bool StylesPanel::CanManageLibraries() const

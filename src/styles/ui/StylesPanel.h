@@ -22,6 +22,8 @@
 #include "editor/frame/StylesPanelInterface.h"
 #include "styles/library/LibraryStore.h"
 #include "styles/library/StyleCapture.h"
+#include "styles/embedded/GenerateStyles.h"
+#include "styles/ui/EmbeddedStylePanel.h"
 #include "styles/ui/StylesInteraction.h"
 
 class wxAuiToolBar;
@@ -84,6 +86,37 @@ public:
     void RefreshIconScope() override;
     void ReloadLibraries(bool interactive) override;
     void ManageLibrary(Action action) override;
+    void EmbedStylesInIcon() override;
+    void RemoveEmbeddedStyles() override;
+    void NewIconStyle() override;
+    void RefreshIconScopeControls() override;
+
+    // ---- This Icon: the host of the icon's own class styles ----
+    SvgEmbeddedStylePanel* IconStyles() const { return m_iconStyles; }
+    void GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& availability, wxWindow* handler) const;
+    bool SubmitIconStyleEdit(swsvgstyles::EditRequest request, swsvgstyles::Diagnostic& diagnostic);
+    bool SelectIconStyleUsers(const std::string& identity, swsvgstyles::Diagnostic& diagnostic);
+    bool PreviewIconStyleEdit(const swsvgstyles::EditRequest& request, std::string& text,
+                              swsvgstyles::Diagnostic& diagnostic);
+    // Embed Styles in Icon on an icon with drawable content: analysis,
+    // review, one command.
+    void GenerateIconStyles();
+    // The engine of Embed Styles in Icon; tests put a fake in its place.
+    struct GenerateEngine {
+        std::function<bool(qvSvgDocument&, swsvgstyles::GenerateStylesPlan&, swsvgstyles::Diagnostic&,
+                           const swsvgstyles::ElementLockTest&, const std::function<bool()>&)>
+            plan = swsvgstyles::PlanGenerateStyles;
+        std::function<bool(const swsvgstyles::GenerateStylesPlan&, const std::vector<std::string>&,
+                           swsvgstyles::Diagnostic&, std::size_t*)>
+            validateNames = swsvgstyles::ValidateGeneratedNames;
+        std::function<bool(qvSvgDocument&, const swsvgstyles::GenerateStylesPlan&, const std::vector<std::string>&,
+                           std::unique_ptr<sw::Command>&, swsvgstyles::Diagnostic&, std::function<void()>,
+                           const swsvgstyles::ElementLockTest&)>
+            prepare = swsvgstyles::PrepareGenerateStyles;
+    };
+    GenerateEngine IconStyleGenerator;
+    // Runs the review of Embed Styles in Icon modally; tests script it.
+    std::function<int(wxDialog&)> RunReviewDialog = [](wxDialog& dialog) { return dialog.ShowModal(); };
 
     // ---- scopes and reporting ----
     bool UpdateIconScopeAvailability();
@@ -153,6 +186,10 @@ private:
     void UpdateEmbedStylesTool(int variant, wxWindow* handler);
     bool IsIdle() const { return !m_busy && !m_dragging && m_pressedIndex < 0; }
     bool IsIconScopeAvailable() const;
+    bool IsIconScopeShown() const;
+    SvgEmbeddedStylePanelCallbacks MakeIconStyleCallbacks();
+    bool IsIconEditRefused() const;
+    void EndIconStyleFlow(const wxWeakRef<wxWindow>& alive);
     qvSvgDocument* OpenIcon() const;
     bool PromptForStyleName(const wxString& caption, const wxString& defaultName, std::string& name);
     int Ask(const wxString& message, long style, const wxString& caption);
@@ -195,7 +232,7 @@ private:
     wxStaticText* m_statusLabel = nullptr;
     wxSimplebook* m_scopeBook = nullptr;
     qvToggleButton* m_scopeSwitch = nullptr;
-    wxWindow* m_iconStylePanel = nullptr;
+    SvgEmbeddedStylePanel* m_iconStyles = nullptr;
     std::map<Action, int> m_actionIds;
     std::map<std::string, wxBitmap> m_previewCache;
 

@@ -12,6 +12,7 @@
 #include "common/files/SourceFile.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/frame/MainFrame.h"
+#include "styles/embedded/ImportMapping.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/ui/StarterStyleLibraries.h"
 #include "styles/ui/StylesPanel.h"
@@ -428,10 +429,17 @@ void StylesPanel::ManageLibrary(Action action)
         return;
     if (action == Action::EmbedOrRemoveStyles) {
         const qvSvgDocument* document = OpenIcon();
-        const bool remove = document && document->HasEmbeddedStyles();
+        const bool remove = document && swsvgstyles::HasStyleSheet(*document);
         if ((remove ? CanRemoveEmbeddedStyles(nullptr) : CanEmbedStyles(nullptr)) && m_frame) {
             wxCommandEvent command(wxEVT_MENU, sw::kCommandEmbedStyles);
-            m_frame->GetEventHandler()->ProcessEvent(command);
+            // A window that does not route the command yet still gets the
+            // flow the command would have run.
+            if (!m_frame->GetEventHandler()->ProcessEvent(command)) {
+                if (remove)
+                    RemoveEmbeddedStyles();
+                else
+                    EmbedStylesInIcon();
+            }
         }
         return;
     }
@@ -541,7 +549,7 @@ std::unique_ptr<wxMenu> StylesPanel::BuildLibraryMenu(bool withApply)
     m_busy = false;
     const bool canAddAll = CanAddAllStyles();
     const qvSvgDocument* document = OpenIcon();
-    const bool remove = document && document->HasEmbeddedStyles();
+    const bool remove = document && swsvgstyles::HasStyleSheet(*document);
     const bool canEmbed = remove ? CanRemoveEmbeddedStyles(nullptr) : CanEmbedStyles(nullptr);
     m_busy = wasBusy;
     add(Action::NewStyleFromSelection, _("New Style from Selection..."), true);

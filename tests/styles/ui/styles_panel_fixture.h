@@ -64,6 +64,8 @@ protected:
     std::deque<std::optional<wxString>> promptAnswers;
     std::vector<ShownBox> boxes;
     std::vector<Prompt> prompts;
+    // The button labels of boxes that name their own.
+    std::vector<std::pair<wxString, wxString>> boxLabels;
     wxString importPath, exportPath;
     std::vector<wxString> openedFolders;
 
@@ -150,6 +152,12 @@ protected:
                 return false;
             text = *answer;
             return true;
+        };
+        interaction.labelledBox = [this, boxAnswer = interaction.messageBox](
+                                      wxWindow* parent, const wxString& message, long style, const wxString& caption,
+                                      const wxString& yesLabel, const wxString& noLabel) {
+            boxLabels.push_back({yesLabel, noLabel});
+            return boxAnswer(parent, message, style, caption);
         };
         interaction.chooseImportFile = [this](wxWindow*) { return importPath; };
         interaction.chooseExportFile = [this](wxWindow*, const wxString&) { return exportPath; };
