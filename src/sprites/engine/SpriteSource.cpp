@@ -8,6 +8,7 @@
 #include "sprites/engine/SpriteContext.h"
 #include "sprites/engine/SpriteExpansion.h"
 #include "sprites/engine/SpriteGradients.h"
+#include "sprites/engine/SpriteLoadedModels.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferences.h"
@@ -1206,8 +1207,11 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
             m.gradientUsers[id].push_back(e);
     loader.CollectHostDependencies();
     m_impl = std::move(impl);
+    const bool complete = entryLimit == std::numeric_limits<std::size_t>::max();
     if (loader.hasViews)
-        QualifyViews(wholeReason, qualifiedCount, entryLimit == std::numeric_limits<std::size_t>::max());
+        QualifyViews(wholeReason, qualifiedCount, complete);
+    if (complete)
+        RememberLoadedModel(m_impl);
     return LoadResult::Loaded;
 }
 
