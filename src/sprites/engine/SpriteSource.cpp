@@ -32,6 +32,17 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
 
+// LocalName(element) == local, read in the toolkit's text: every child of
+// every icon is asked, and a conversion per name adds up.
+bool HasLocalName(const wxXmlNode* element, const wxString& local)
+{
+    const wxString& name = element->GetName();
+    const std::size_t colon = name.find(wxS(':'));
+    if (colon == wxString::npos)
+        return name == local;
+    return name.length() - colon - 1 == local.length() && name.compare(colon + 1, wxString::npos, local) == 0;
+}
+
 wxString FirstChildText(const wxXmlNode* element)
 {
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
@@ -95,20 +106,22 @@ struct Loader {
 
     void AddEntry(std::size_t span, EntryKind kind, const wxString& title, const wxString& viewBox)
     {
+        static const wxString idName = wxS("id");
+        static const wxString aspectName = wxS("preserveAspectRatio");
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
-        entry.id = node->GetAttribute(wxS("id"));
+        entry.id = node->GetAttribute(idName);
         entry.title = title;
         entry.kind = kind;
-        m.entries.push_back(entry);
+        m.entries.push_back(std::move(entry));
         m.entrySpans.push_back(span);
         EntryPlacement placement;
         placement.kind = kind;
         placement.span = span;
         placement.ownerSpan = span;
         placement.viewBox = viewBox;
-        placement.preserveAspectRatio = node->GetAttribute(wxS("preserveAspectRatio"));
-        m.placements.push_back(placement);
+        placement.preserveAspectRatio = node->GetAttribute(aspectName);
+        m.placements.push_back(std::move(placement));
     }
 
     void FindSymbolEntries()
@@ -131,17 +144,18 @@ struct Loader {
             bool hasTitle = false;
             wxString title;
             for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-                if (IsElement(child) && LocalName(child) == "title") {
+                if (IsElement(child) && HasLocalName(child, wxS("title"))) {
                     hasTitle = true;
                     title = ReadChildText(node, "title");
                     break;
                 }
+            static const wxString idName = wxS("id");
+            static const wxString viewBoxName = wxS("viewBox");
             if (!hasTitle)
-                title = node->GetAttribute(wxS("id"));
+                title = node->GetAttribute(idName);
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title,
-                     node->GetAttribute(wxS("viewBox")));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute(viewBoxName));
         }
     }
 
@@ -450,17 +464,25 @@ struct Loader {
         if (m.spans[0].name != "svg" || !IsSvgNamespaceElement(root))
             reason = "Namespaced sprite wrappers are preserved but not editable in this test build.";
         bool badId = false;
+        // Parents come before their children, so one pass marks every
+        // element inside descriptive content from its parent's mark.
+        std::vector<bool> descriptive(m.spans.size(), false);
+        static const wxString idName = wxS("id");
+        static const wxString classNameAttribute = wxS("class");
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
             const std::string local(LocalName(m.spans[i].name));
             if (local == "foreignObject")
                 reason = "Foreign content is preserved in protected mode.";
-            if (IsInsideDescriptiveContent(m.spans, i))
+            const std::uint64_t parent = m.spans[i].parent;
+            descriptive[i] = local == "metadata" || local == "title" || local == "desc" || local == "foreignObject" ||
+                             (parent != kNoSpan && parent < i && descriptive[parent]);
+            if (descriptive[i])
                 continue;
             if (HasProcessingInstructionChild(node))
                 reason = "Processing instructions and external stylesheets require protected mode.";
             wxString idValue;
-            if (node->GetAttribute(wxS("id"), &idValue)) {
+            if (node->GetAttribute(idName, &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
                 if (id.empty() || !m.idSpans.emplace(id, i).second)
                     badId = true;
@@ -472,10 +494,15 @@ struct Loader {
             for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
                 const std::string raw = sw::ToUtf8(a->GetName());
                 const std::string lower = AsciiLowercase(LocalName(raw));
-                const std::string value = sw::ToUtf8(a->GetValue());
                 if (StartsWith(lower, "on") || raw == "xml:base")
                     reason = "This sprite contains active attributes or a base URL and is protected.";
-                if (lower == "href" && value.size() >= 2 && value[0] == '#') {
+                // Most values are path data and numbers: only a reference or
+                // a value that can hold "url(" is converted and read.
+                const bool href = lower == "href";
+                if (!href && a->GetValue().find(wxS('(')) == wxString::npos)
+                    continue;
+                const std::string value = sw::ToUtf8(a->GetValue());
+                if (href && value.size() >= 2 && value[0] == '#') {
                     AddReference(value.substr(1), i);
                     if (local == "linearGradient" || local == "radialGradient")
                         m.gradientTargets[AttributeUtf8(node, "id")] = value.substr(1);
@@ -495,7 +522,7 @@ struct Loader {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
             wxString classValue;
-            if (node->GetAttribute(wxS("class"), &classValue)) {
+            if (node->GetAttribute(classNameAttribute, &classValue)) {
                 const std::string value = sw::ToUtf8(classValue);
                 if (!IsValidClassAttribute(value))
                     reason = kClassTokens;
@@ -1170,8 +1197,9 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
+        static const wxString idName = wxS("id");
         wxString id;
-        if (node->GetAttribute(wxS("id"), &id)) {
+        if (node->GetAttribute(idName, &id)) {
             const std::string value = sw::ToUtf8(id);
             if (m.ids.insert(value).second)
                 m.elementsById.emplace(value, node);
