@@ -2,10 +2,12 @@
 // only when the edited text reloads as the same sprite.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -227,6 +229,27 @@ TEST(SpritePreviews, TakeOnlyTheModelOfTheSameText)
     EXPECT_EQ(PreviewSlots(held, 4), heldPreviews);
     EXPECT_EQ(BuildEntryPreviewSource(sw::FromUtf8(held.substr(0, held.size() - 1)), slots, 4, count),
               LoadResult::Invalid);
+}
+
+// A preview on another thread keeps the model it took alive while the
+// Source that loaded it moves on to other texts.
+TEST(SpritePreviews, OutliveTheLoadTheyTookTheModelFrom)
+{
+    const std::string first = EditedSprite(Icon("a") + Icon("b", "<path d=\"M1 1L5 5\"/>"));
+    const std::string second = EditedSprite(Icon("c") + Icon("d"));
+    const std::vector<std::string> expected = FullLoadPreviews(first, 4);
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8(first)), LoadResult::Loaded);
+    std::atomic<int> wrong{0};
+    std::thread previews([&] {
+        for (int i = 0; i < 200; ++i)
+            if (PreviewSlots(first, 4) != expected)
+                ++wrong;
+    });
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(source.Load(sw::FromUtf8(i % 2 == 0 ? second : first)), LoadResult::Loaded);
+    previews.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(SpritePreviews, TextComparesWithUtf8CodePointByCodePoint)
