@@ -32,6 +32,20 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
 
+// Whether `text` begins with `lowerPrefix` (ASCII lower case) when its ASCII
+// letters are read in lower case.
+bool AsciiLowercaseStartsWith(std::wstring_view text, std::wstring_view lowerPrefix)
+{
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        const wchar_t c = text[i] >= L'A' && text[i] <= L'Z' ? wchar_t(text[i] - L'A' + L'a') : text[i];
+        if (c != lowerPrefix[i])
+            return false;
+    }
+    return true;
+}
+
 // LocalName(element) == local, read in the toolkit's text: every child of
 // every icon is asked, and a conversion per name adds up.
 bool HasLocalName(const wxXmlNode* element, const wxString& local)
@@ -104,14 +118,14 @@ struct Loader {
         return index != kNoSpan && m.spans[index].name == "defs" && m.spans[index].parent == 0;
     }
 
-    void AddEntry(std::size_t span, EntryKind kind, const wxString& title, const wxString& viewBox)
+    void AddEntry(std::size_t span, EntryKind kind, wxString title, wxString viewBox)
     {
         static const wxString idName = wxS("id");
         static const wxString aspectName = wxS("preserveAspectRatio");
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
         entry.id = node->GetAttribute(idName);
-        entry.title = title;
+        entry.title = std::move(title);
         entry.kind = kind;
         m.entries.push_back(std::move(entry));
         m.entrySpans.push_back(span);
@@ -119,7 +133,7 @@ struct Loader {
         placement.kind = kind;
         placement.span = span;
         placement.ownerSpan = span;
-        placement.viewBox = viewBox;
+        placement.viewBox = std::move(viewBox);
         placement.preserveAspectRatio = node->GetAttribute(aspectName);
         m.placements.push_back(std::move(placement));
     }
@@ -155,7 +169,8 @@ struct Loader {
                 title = node->GetAttribute(idName);
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title, node->GetAttribute(viewBoxName));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, std::move(title),
+                     node->GetAttribute(viewBoxName));
         }
     }
 
@@ -471,12 +486,12 @@ struct Loader {
         static const wxString classNameAttribute = wxS("class");
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
-            const std::string local(LocalName(m.spans[i].name));
-            if (local == "foreignObject")
+            const std::string_view elementLocal = LocalName(m.spans[i].name);
+            if (elementLocal == "foreignObject")
                 reason = "Foreign content is preserved in protected mode.";
             const std::uint64_t parent = m.spans[i].parent;
-            descriptive[i] = local == "metadata" || local == "title" || local == "desc" || local == "foreignObject" ||
-                             (parent != kNoSpan && parent < i && descriptive[parent]);
+            descriptive[i] = elementLocal == "metadata" || elementLocal == "title" || elementLocal == "desc" ||
+                             elementLocal == "foreignObject" || (parent != kNoSpan && parent < i && descriptive[parent]);
             if (descriptive[i])
                 continue;
             if (HasProcessingInstructionChild(node))
@@ -489,22 +504,26 @@ struct Loader {
             }
             static const std::set<std::string, std::less<>> active = {
                 "script", "foreignObject", "animate", "animateColor", "animateMotion", "animateTransform", "set", "discard"};
-            if (active.count(local))
+            if (active.count(elementLocal))
                 reason = kActiveContent;
             for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
-                const std::string raw = sw::ToUtf8(a->GetName());
-                const std::string lower = AsciiLowercase(LocalName(raw));
-                if (StartsWith(lower, "on") || raw == "xml:base")
+                // Every attribute of the sprite is asked: its name is read
+                // in place rather than converted.
+                const wxString& rawName = a->GetName();
+                const std::wstring_view raw(rawName.wc_str(), rawName.length());
+                const std::size_t colon = raw.find(L':');
+                const std::wstring_view local = colon == std::wstring_view::npos ? raw : raw.substr(colon + 1);
+                if (AsciiLowercaseStartsWith(local, L"on") || raw == L"xml:base")
                     reason = "This sprite contains active attributes or a base URL and is protected.";
                 // Most values are path data and numbers: only a reference or
                 // a value that can hold "url(" is converted and read.
-                const bool href = lower == "href";
+                const bool href = local.size() == 4 && AsciiLowercaseStartsWith(local, L"href");
                 if (!href && a->GetValue().find(wxS('(')) == wxString::npos)
                     continue;
                 const std::string value = sw::ToUtf8(a->GetValue());
                 if (href && value.size() >= 2 && value[0] == '#') {
                     AddReference(value.substr(1), i);
-                    if (local == "linearGradient" || local == "radialGradient")
+                    if (elementLocal == "linearGradient" || elementLocal == "radialGradient")
                         m.gradientTargets[AttributeUtf8(node, "id")] = value.substr(1);
                 }
                 std::set<std::string> ids;
