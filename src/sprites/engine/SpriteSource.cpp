@@ -32,6 +32,13 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
 
+// Asked of every element: one toolkit string instead of one per call.
+const wxString& IdAttribute()
+{
+    static const wxString name = wxS("id");
+    return name;
+}
+
 // Whether `text` begins with `lowerPrefix` (ASCII lower case) when its ASCII
 // letters are read in lower case.
 bool AsciiLowercaseStartsWith(std::wstring_view text, std::wstring_view lowerPrefix)
@@ -120,11 +127,10 @@ struct Loader {
 
     void AddEntry(std::size_t span, EntryKind kind, wxString title, wxString viewBox)
     {
-        static const wxString idName = wxS("id");
         static const wxString aspectName = wxS("preserveAspectRatio");
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
-        entry.id = node->GetAttribute(idName);
+        entry.id = node->GetAttribute(IdAttribute());
         entry.title = std::move(title);
         entry.kind = kind;
         m.entries.push_back(std::move(entry));
@@ -155,18 +161,18 @@ struct Loader {
                 IsInsideDescriptiveContent(m.spans, i))
                 continue;
             const wxXmlNode* node = m.spans[i].node;
+            static const wxString titleName = wxS("title");
             bool hasTitle = false;
             wxString title;
             for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-                if (IsElement(child) && HasLocalName(child, wxS("title"))) {
+                if (IsElement(child) && HasLocalName(child, titleName)) {
                     hasTitle = true;
                     title = ReadChildText(node, "title");
                     break;
                 }
-            static const wxString idName = wxS("id");
             static const wxString viewBoxName = wxS("viewBox");
             if (!hasTitle)
-                title = node->GetAttribute(idName);
+                title = node->GetAttribute(IdAttribute());
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
             AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, std::move(title),
@@ -482,7 +488,6 @@ struct Loader {
         // Parents come before their children, so one pass marks every
         // element inside descriptive content from its parent's mark.
         std::vector<bool> descriptive(m.spans.size(), false);
-        static const wxString idName = wxS("id");
         static const wxString classNameAttribute = wxS("class");
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
@@ -497,7 +502,7 @@ struct Loader {
             if (HasProcessingInstructionChild(node))
                 reason = "Processing instructions and external stylesheets require protected mode.";
             wxString idValue;
-            if (node->GetAttribute(idName, &idValue)) {
+            if (node->GetAttribute(IdAttribute(), &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
                 if (id.empty() || !m.idSpans.emplace(id, i).second)
                     badId = true;
@@ -1216,9 +1221,8 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
-        static const wxString idName = wxS("id");
         wxString id;
-        if (node->GetAttribute(idName, &id)) {
+        if (node->GetAttribute(IdAttribute(), &id)) {
             const std::string value = sw::ToUtf8(id);
             if (m.ids.insert(value).second)
                 m.elementsById.emplace(value, node);
