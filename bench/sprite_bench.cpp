@@ -7,8 +7,9 @@
 // generated 16 MiB sprite of 100,000 elements with shared gradients and
 // class rules, and two plain 16 MiB icons, one with a defs (which passes the
 // triage and is decided from its scanned element names). --edits times, on
-// every sprite (the large one too), the previews of the first four icons,
-// the rename of the first icon and its move to the end, each change reloaded
+// every sprite (the large one too), the previews of the first four icons
+// while the sprite is loaded (and, on the sprite's line, before it is), the
+// rename of the first icon and its move to the end, each change reloaded
 // as its caller would; the summary gives the slowest real-sprite previews
 // and the large sprite's rename and move (the slowest real ones without
 // --large). The last line is the summary; the line before it gives the
@@ -27,6 +28,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
+#include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +112,20 @@ double TimedChange(const swsprite::Source& source, const swsprite::StructureRequ
     return Seconds(start);
 }
 
-EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
+// The previews of a text no Source holds loaded, as a caller that only
+// shows a sprite's first icons asks for them: the whole sprite is checked,
+// parsed and qualified on the way. The fastest of three: the first run of
+// the process also pays for its first large allocations.
+double TimeColdPreviews(const wxString& text)
+{
+    return sw_bench::FastestMs(3, [&text] {
+        std::vector<unsigned char> slots[4];
+        std::size_t count = 0;
+        swsprite::BuildEntryPreviewSource(text, slots, 4, count);
+    });
+}
+
+EditTimes TimeEdits(const wxString& text, const swsprite::Source& source, double coldPreviewMs)
 {
     EditTimes times;
     std::vector<unsigned char> slots[4];
@@ -144,8 +159,10 @@ EditTimes TimeEdits(const wxString& text, const swsprite::Source& source)
         move.target = source.Entries().size() - 1;
         times.moveSeconds = TimedChange(source, move, moveFailure, times.moveCpuSeconds);
     }
-    std::printf("  edits: %zu previews %.1f ms (CPU %.1f ms), rename %.3f s%s%s, move %.3f s%s%s\n", previews,
-                times.previewMs, times.previewCpuMs, times.renameSeconds, renameFailure.empty() ? "" : " refused: ",
+    std::printf("  edits: %zu previews %.1f ms (CPU %.1f ms; %.1f ms with no loaded sprite), rename %.3f s%s%s, move "
+                "%.3f s%s%s\n",
+                previews, times.previewMs, times.previewCpuMs, coldPreviewMs, times.renameSeconds,
+                renameFailure.empty() ? "" : " refused: ",
                 renameFailure.c_str(), times.moveSeconds, moveFailure.empty() ? "" : " refused: ",
                 moveFailure.c_str());
     return times;
@@ -179,6 +196,7 @@ int main(int argc, char** argv)
         std::ifstream in(file, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const wxString text = sw::FromUtf8(bytes);
+        const double coldPreviewMs = edits ? TimeColdPreviews(text) : 0;
         swsprite::Source source;
         wxString error;
         const auto start = Clock::now();
@@ -201,7 +219,7 @@ int main(int argc, char** argv)
                         entry.reason.utf8_str().data());
         }
         if (edits) {
-            const EditTimes times = TimeEdits(text, source);
+            const EditTimes times = TimeEdits(text, source, coldPreviewMs);
             slowest.previewMs = std::max(slowest.previewMs, times.previewMs);
             slowest.renameSeconds = std::max(slowest.renameSeconds, times.renameSeconds);
             slowest.moveSeconds = std::max(slowest.moveSeconds, times.moveSeconds);
@@ -215,6 +233,7 @@ int main(int argc, char** argv)
         const wxString sprite = sw::FromUtf8(LargeSprite());
         const wxString plain = sw::FromUtf8(PlainIcon(false));
         const wxString withDefs = sw::FromUtf8(PlainIcon(true));
+        const double coldPreviewMs = edits ? TimeColdPreviews(sprite) : 0;
         swsprite::Source source;
         wxString error;
         auto start = Clock::now();
@@ -224,7 +243,7 @@ int main(int argc, char** argv)
             std::printf("large sprite not loaded: %s\n", error.utf8_str().data());
         if (edits && result == swsprite::Source::LoadResult::Loaded) {
             std::printf("large sprite:\n");
-            const EditTimes times = TimeEdits(sprite, source);
+            const EditTimes times = TimeEdits(sprite, source, coldPreviewMs);
             slowest.renameSeconds = times.renameSeconds;
             slowest.moveSeconds = times.moveSeconds;
             slowest.renameCpuSeconds = times.renameCpuSeconds;

@@ -2,6 +2,7 @@
 
 
 #include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteLoadedModels.h"
 #include "sprites/engine/SpriteXml.h"
 
 namespace swsprite {
@@ -25,9 +26,14 @@ Source::LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<uns
                                            std::size_t slotCount, std::size_t& entryCount)
 {
     Source source;
-    const Source::LoadResult result = source.LoadImpl(text, nullptr, slotCount);
-    if (result != Source::LoadResult::Loaded)
-        return result;
+    // A sprite a caller holds loaded has been checked and qualified whole
+    // already; its model is exactly what a load of the text would build.
+    source.m_impl = FindLoadedModel(text);
+    if (!source.m_impl) {
+        const Source::LoadResult result = source.LoadImpl(text, nullptr, slotCount);
+        if (result != Source::LoadResult::Loaded)
+            return result;
+    }
     const std::vector<Entry>& entries = source.Entries();
     entryCount = entries.size();
     for (std::size_t i = 0; i < slotCount; ++i)

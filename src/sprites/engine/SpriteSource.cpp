@@ -8,6 +8,7 @@
 #include "sprites/engine/SpriteContext.h"
 #include "sprites/engine/SpriteExpansion.h"
 #include "sprites/engine/SpriteGradients.h"
+#include "sprites/engine/SpriteLoadedModels.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferences.h"
@@ -30,6 +31,38 @@ const char* const kRepeatedMetadata = "Attributed or repeated descriptive metada
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool IsElement(const wxXmlNode* node) { return node && node->GetType() == wxXML_ELEMENT_NODE; }
+
+// Asked of every element: one toolkit string instead of one per call.
+const wxString& IdAttribute()
+{
+    static const wxString name = wxS("id");
+    return name;
+}
+
+// Whether `text` begins with `lowerPrefix` (ASCII lower case) when its ASCII
+// letters are read in lower case.
+bool AsciiLowercaseStartsWith(std::wstring_view text, std::wstring_view lowerPrefix)
+{
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        const wchar_t c = text[i] >= L'A' && text[i] <= L'Z' ? wchar_t(text[i] - L'A' + L'a') : text[i];
+        if (c != lowerPrefix[i])
+            return false;
+    }
+    return true;
+}
+
+// LocalName(element) == local, read in the toolkit's text: every child of
+// every icon is asked, and a conversion per name adds up.
+bool HasLocalName(const wxXmlNode* element, const wxString& local)
+{
+    const wxString& name = element->GetName();
+    const std::size_t colon = name.find(wxS(':'));
+    if (colon == wxString::npos)
+        return name == local;
+    return name.length() - colon - 1 == local.length() && name.compare(colon + 1, wxString::npos, local) == 0;
+}
 
 wxString FirstChildText(const wxXmlNode* element)
 {
@@ -92,22 +125,23 @@ struct Loader {
         return index != kNoSpan && m.spans[index].name == "defs" && m.spans[index].parent == 0;
     }
 
-    void AddEntry(std::size_t span, EntryKind kind, const wxString& title, const wxString& viewBox)
+    void AddEntry(std::size_t span, EntryKind kind, wxString title, wxString viewBox)
     {
+        static const wxString aspectName = wxS("preserveAspectRatio");
         const wxXmlNode* node = m.spans[span].node;
         Entry entry;
-        entry.id = node->GetAttribute(wxS("id"));
-        entry.title = title;
+        entry.id = node->GetAttribute(IdAttribute());
+        entry.title = std::move(title);
         entry.kind = kind;
-        m.entries.push_back(entry);
+        m.entries.push_back(std::move(entry));
         m.entrySpans.push_back(span);
         EntryPlacement placement;
         placement.kind = kind;
         placement.span = span;
         placement.ownerSpan = span;
-        placement.viewBox = viewBox;
-        placement.preserveAspectRatio = node->GetAttribute(wxS("preserveAspectRatio"));
-        m.placements.push_back(placement);
+        placement.viewBox = std::move(viewBox);
+        placement.preserveAspectRatio = node->GetAttribute(aspectName);
+        m.placements.push_back(std::move(placement));
     }
 
     void FindSymbolEntries()
@@ -127,20 +161,22 @@ struct Loader {
                 IsInsideDescriptiveContent(m.spans, i))
                 continue;
             const wxXmlNode* node = m.spans[i].node;
+            static const wxString titleName = wxS("title");
             bool hasTitle = false;
             wxString title;
             for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-                if (IsElement(child) && LocalName(child) == "title") {
+                if (IsElement(child) && HasLocalName(child, titleName)) {
                     hasTitle = true;
                     title = ReadChildText(node, "title");
                     break;
                 }
+            static const wxString viewBoxName = wxS("viewBox");
             if (!hasTitle)
-                title = node->GetAttribute(wxS("id"));
+                title = node->GetAttribute(IdAttribute());
             if (title.empty())
                 title = wxString::Format("Icon %zu", m.entries.size() + 1);
-            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, title,
-                     node->GetAttribute(wxS("viewBox")));
+            AddEntry(i, local == "view" ? EntryKind::View : EntryKind::Symbol, std::move(title),
+                     node->GetAttribute(viewBoxName));
         }
     }
 
@@ -449,34 +485,50 @@ struct Loader {
         if (m.spans[0].name != "svg" || !IsSvgNamespaceElement(root))
             reason = "Namespaced sprite wrappers are preserved but not editable in this test build.";
         bool badId = false;
+        // Parents come before their children, so one pass marks every
+        // element inside descriptive content from its parent's mark.
+        std::vector<bool> descriptive(m.spans.size(), false);
+        static const wxString classNameAttribute = wxS("class");
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
-            const std::string local(LocalName(m.spans[i].name));
-            if (local == "foreignObject")
+            const std::string_view elementLocal = LocalName(m.spans[i].name);
+            if (elementLocal == "foreignObject")
                 reason = "Foreign content is preserved in protected mode.";
-            if (IsInsideDescriptiveContent(m.spans, i))
+            const std::uint64_t parent = m.spans[i].parent;
+            descriptive[i] = elementLocal == "metadata" || elementLocal == "title" || elementLocal == "desc" ||
+                             elementLocal == "foreignObject" || (parent != kNoSpan && parent < i && descriptive[parent]);
+            if (descriptive[i])
                 continue;
             if (HasProcessingInstructionChild(node))
                 reason = "Processing instructions and external stylesheets require protected mode.";
             wxString idValue;
-            if (node->GetAttribute(wxS("id"), &idValue)) {
+            if (node->GetAttribute(IdAttribute(), &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
                 if (id.empty() || !m.idSpans.emplace(id, i).second)
                     badId = true;
             }
             static const std::set<std::string, std::less<>> active = {
                 "script", "foreignObject", "animate", "animateColor", "animateMotion", "animateTransform", "set", "discard"};
-            if (active.count(local))
+            if (active.count(elementLocal))
                 reason = kActiveContent;
             for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
-                const std::string raw = sw::ToUtf8(a->GetName());
-                const std::string lower = AsciiLowercase(LocalName(raw));
-                const std::string value = sw::ToUtf8(a->GetValue());
-                if (StartsWith(lower, "on") || raw == "xml:base")
+                // Every attribute of the sprite is asked: its name is read
+                // in place rather than converted.
+                const wxString& rawName = a->GetName();
+                const std::wstring_view raw(rawName.wc_str(), rawName.length());
+                const std::size_t colon = raw.find(L':');
+                const std::wstring_view local = colon == std::wstring_view::npos ? raw : raw.substr(colon + 1);
+                if (AsciiLowercaseStartsWith(local, L"on") || raw == L"xml:base")
                     reason = "This sprite contains active attributes or a base URL and is protected.";
-                if (lower == "href" && value.size() >= 2 && value[0] == '#') {
+                // Most values are path data and numbers: only a reference or
+                // a value that can hold "url(" is converted and read.
+                const bool href = local.size() == 4 && AsciiLowercaseStartsWith(local, L"href");
+                if (!href && a->GetValue().find(wxS('(')) == wxString::npos)
+                    continue;
+                const std::string value = sw::ToUtf8(a->GetValue());
+                if (href && value.size() >= 2 && value[0] == '#') {
                     AddReference(value.substr(1), i);
-                    if (local == "linearGradient" || local == "radialGradient")
+                    if (elementLocal == "linearGradient" || elementLocal == "radialGradient")
                         m.gradientTargets[AttributeUtf8(node, "id")] = value.substr(1);
                 }
                 std::set<std::string> ids;
@@ -494,7 +546,7 @@ struct Loader {
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
             wxString classValue;
-            if (node->GetAttribute(wxS("class"), &classValue)) {
+            if (node->GetAttribute(classNameAttribute, &classValue)) {
                 const std::string value = sw::ToUtf8(classValue);
                 if (!IsValidClassAttribute(value))
                     reason = kClassTokens;
@@ -1170,7 +1222,7 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
         wxXmlNode* node = m.spans[i].node;
         m.spanOfNode[node] = i;
         wxString id;
-        if (node->GetAttribute(wxS("id"), &id)) {
+        if (node->GetAttribute(IdAttribute(), &id)) {
             const std::string value = sw::ToUtf8(id);
             if (m.ids.insert(value).second)
                 m.elementsById.emplace(value, node);
@@ -1206,8 +1258,11 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
             m.gradientUsers[id].push_back(e);
     loader.CollectHostDependencies();
     m_impl = std::move(impl);
+    const bool complete = entryLimit == std::numeric_limits<std::size_t>::max();
     if (loader.hasViews)
-        QualifyViews(wholeReason, qualifiedCount, entryLimit == std::numeric_limits<std::size_t>::max());
+        QualifyViews(wholeReason, qualifiedCount, complete);
+    if (complete)
+        RememberLoadedModel(m_impl);
     return LoadResult::Loaded;
 }
 

@@ -256,7 +256,9 @@ const wxString& EmptySpriteText();
 // a budget of 8 MiB of preview bytes for all slots together. On Loaded,
 // `entryCount` is the sprite's number of icons and slot i holds the UTF-8
 // preview of icon i, or nothing when the icon cannot be previewed or its
-// preview no longer fits; on any other result nothing is touched.
+// preview no longer fits; on any other result nothing is touched. While a
+// Source holds a complete load of the same text, that load's model is read
+// (from any thread) instead of loading the text again.
 Source::LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
                                            std::size_t slotCount, std::size_t& entryCount);
 

@@ -2,10 +2,12 @@
 // only when the edited text reloads as the same sprite.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -15,6 +17,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteEdits.h"
+#include "sprites/engine/SpriteLoadedModels.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteSource.h"
 
@@ -180,6 +183,99 @@ TEST(SpritePreviews, FillTheFirstSlotsWithinTheBudget)
     EXPECT_GT(slots[0].size(), 6 * mib);
     EXPECT_TRUE(slots[1].empty());
     EXPECT_GT(slots[2].size(), mib);
+}
+
+// Previews of a text some Source holds loaded take that load's model: they
+// must be what a load of the text gives, and a text that differs anywhere,
+// by one code point or by its length, must never be given another's model.
+TEST(SpritePreviews, TakeOnlyTheModelOfTheSameText)
+{
+    const std::string held = EditedSprite(Icon("a", "<title>caf\xC3\xA9</title><path d=\"M0 0L9 9\"/>") + Icon("b") +
+                                          Icon("c", "<path fill=\"url(#none)\" d=\"M0 0\"/>"));
+    const std::string others[] = {
+        // The same length, one digit of the first icon's path changed.
+        EditedSprite(Icon("a", "<title>caf\xC3\xA9</title><path d=\"M0 0L9 8\"/>") + Icon("b") +
+                     Icon("c", "<path fill=\"url(#none)\" d=\"M0 0\"/>")),
+        // One code point of the title changed, the bytes of the same length.
+        EditedSprite(Icon("a", "<title>caf\xC3\xA8</title><path d=\"M0 0L9 9\"/>") + Icon("b") +
+                     Icon("c", "<path fill=\"url(#none)\" d=\"M0 0\"/>")),
+        // The held text with one more icon: longer, the same beginning.
+        EditedSprite(Icon("a", "<title>caf\xC3\xA9</title><path d=\"M0 0L9 9\"/>") + Icon("b") +
+                     Icon("c", "<path fill=\"url(#none)\" d=\"M0 0\"/>") + Icon("d")),
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& other : others)
+        expected.push_back(FullLoadPreviews(other, 4));
+    const std::vector<std::string> heldPreviews = FullLoadPreviews(held, 4);
+
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8(held)), LoadResult::Loaded);
+    std::vector<unsigned char> slots[4];
+    std::size_t count = 0;
+    ASSERT_EQ(BuildEntryPreviewSource(sw::FromUtf8(held), slots, 4, count), LoadResult::Loaded);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(PreviewSlots(held, 4), heldPreviews);
+    EXPECT_TRUE(slots[2].empty());
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        EXPECT_EQ(PreviewSlots(others[i], 4), expected[i]) << others[i];
+        EXPECT_NE(PreviewSlots(others[i], 4), heldPreviews) << others[i];
+    }
+    ASSERT_EQ(BuildEntryPreviewSource(sw::FromUtf8(others[2]), slots, 4, count), LoadResult::Loaded);
+    EXPECT_EQ(count, 4u);
+
+    // A model the Source no longer holds is not found: the text it replaced
+    // is loaded afresh, and a text that no longer loads says so.
+    ASSERT_EQ(source.Load(sw::FromUtf8(others[0])), LoadResult::Loaded);
+    EXPECT_EQ(PreviewSlots(held, 4), heldPreviews);
+    EXPECT_EQ(BuildEntryPreviewSource(sw::FromUtf8(held.substr(0, held.size() - 1)), slots, 4, count),
+              LoadResult::Invalid);
+}
+
+// A preview on another thread keeps the model it took alive while the
+// Source that loaded it moves on to other texts.
+TEST(SpritePreviews, OutliveTheLoadTheyTookTheModelFrom)
+{
+    const std::string first = EditedSprite(Icon("a") + Icon("b", "<path d=\"M1 1L5 5\"/>"));
+    const std::string second = EditedSprite(Icon("c") + Icon("d"));
+    const std::vector<std::string> expected = FullLoadPreviews(first, 4);
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8(first)), LoadResult::Loaded);
+    std::atomic<int> wrong{0};
+    std::thread previews([&] {
+        for (int i = 0; i < 200; ++i)
+            if (PreviewSlots(first, 4) != expected)
+                ++wrong;
+    });
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(source.Load(sw::FromUtf8(i % 2 == 0 ? second : first)), LoadResult::Loaded);
+    previews.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(SpritePreviews, TextComparesWithUtf8CodePointByCodePoint)
+{
+    struct Case {
+        const wchar_t* text;
+        const char* utf8;
+        bool equal;
+    };
+    const Case cases[] = {
+        {L"", "", true},
+        {L"svg", "svg", true},
+        {L"svg", "sv", false},
+        {L"sv", "svg", false},
+        {L"svg", "svh", false},
+        {L"caf\u00e9 \u20ac \U0001F600", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {L"\u00e9", "\xC3\xA8", false},
+        {L"\U0001F600", "\xF0\x9F\x98", false},
+        // Code units without a UTF-8 form never match the bytes their bits
+        // would fold into.
+        {L"\xD800", "\xED\xA0\x80", false},
+        {L"\x110000", "\xF4\x90\x80\x80", false},
+        {L"\x1000000", "\xF0\x80\x80\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextEqualsUtf8(wxString(c.text), c.utf8), c.equal) << c.utf8;
 }
 
 TEST(SpriteCheckedEdits, AcceptOnlyTheSameIconsStillEditable)
