@@ -270,6 +270,7 @@ public:
     RecoveryController& Recovery() { return *m_recovery; }
     ExportController& Exports() { return *m_exports; }
     ClipboardController& ClipboardCommands() { return *m_clipboardCommands; }
+    IconMenuController& IconMenu() { return *m_iconMenu; }
 
 private:
     std::unique_ptr<SourceWindowController> m_sourceWindow;
