@@ -19,6 +19,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/GeometryEdits.h"
 #include "commands/InsertSvgFileCommand.h"
+#include "commands/MaskSubtractCommand.h"
 #include "commands/OutlineCommands.h"
 #include "commands/PaintCommands.h"
 #include "commands/SimpleElementCommands.h"
@@ -241,25 +242,11 @@ bool IconMenuController::BadgeSteps(bool cutout, float offset)
         }
         selectTargets();
         const std::vector<std::uint32_t> targets = SelectedSerials(list);
-        for (const std::uint32_t target : targets) {
-            list.DeselectAll();
-            if (list.SelectElementId(mask) < 0)
-                return false;
-            list.CollectSelection();
-            m_host.submit(std::make_unique<DuplicateCommand>(layers.Selection(), 0.f, 0.f));
-            const std::vector<std::uint32_t> copyRows = SelectedSerials(list);
-            if (copyRows.empty())
-                return false;
-            const std::uint32_t copy = copyRows.front();
-            m_host.submit(
-                std::make_unique<ArrangeCommand>(model, layers.Selection(), 5, static_cast<int>(target), false));
-            list.DeselectAll();
-            list.SelectElementId(copy);
-            list.SelectElementId(target);
-            list.CollectSelection();
-            GuardStructuralEditStyles(model, "difference", layers.Selection());
-            m_host.submit(std::make_unique<PathDifferenceCommand>(model, layers.Selection()));
-        }
+        // Each target loses a copy of the mask; one command for all of
+        // them, as a submit per target would refresh the whole icon each
+        // time.
+        if (!targets.empty())
+            m_host.submit(std::make_unique<MaskSubtractCommand>(model, mask, targets));
         list.DeselectAll();
         list.SelectElementId(mask);
         list.CollectSelection();
