@@ -24,6 +24,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasSelection.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/InteractionGuard.h"
 #include "editor/dialogs/AutoGradientDialog.h"
@@ -467,6 +468,21 @@ TEST_F(IconMenuTest, AutoGradientOnTheSelectionAndAsTheDrawingPaint)
     const sw::Colour middle = options.fillGradient.stops[options.fillGradient.stops.size() / 2].colour;
     EXPECT_GT(middle.Red(), middle.Green());
     options = saved;
+}
+
+TEST_F(IconMenuTest, TheControlBarsGradientEntriesRunAutoGradient)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                 "viewBox=\"0 0 24 24\"><rect id=\"a\" width=\"4\" height=\"4\" fill=\"#ff0000\" "
+                                 "stroke=\"#0000ff\"/></svg>"));
+    sw::ControlBar* bar = frame->GetControlBar();
+    ASSERT_NE(bar, nullptr);
+    Select({"a"});
+    bar->Host().ApplyAutoGradient(2, false);
+    EXPECT_EQ(Attr("a", "fill").rfind("url(#", 0), 0u) << Attr("a", "fill");
+    EXPECT_EQ(Attr("a", "stroke").rfind("url(#", 0), 0u) << Attr("a", "stroke");
+    EXPECT_EQ(History().UndoCount(), 1u);
+    EXPECT_EQ(History().GetTransactionName(), "");
 }
 
 TEST_F(IconMenuTest, AutoGradientDialogTakesItsTargetFromTheStoredOne)
