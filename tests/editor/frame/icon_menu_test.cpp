@@ -48,6 +48,27 @@ namespace icon_menu_test {
 
 namespace fs = std::filesystem;
 
+class FakeStylesPanel : public sw::StylesPanelInterface {
+public:
+    bool ConfirmDiscardPendingChanges() override { return true; }
+    bool CanCreateStyleFromSelection() const override { return true; }
+    bool CanAddAllStyles() const override { return true; }
+    bool CanEmbedStyles(wxWindow*) const override { return true; }
+    bool CanRemoveEmbeddedStyles(wxWindow*) const override { return true; }
+    bool CanManageLibraries() const override { return true; }
+    bool HasLoadedLibrary() const override { return library; }
+    void ShowIconScope() override { calls.push_back("icon"); }
+    void ShowLibrariesScope() override { calls.push_back("libraries"); }
+    void RefreshIconScope() override {}
+    void ReloadLibraries(bool) override {}
+    void ManageLibrary(sw::StylesPanelAction action) override
+    {
+        calls.push_back("action " + std::to_string(static_cast<int>(action)));
+    }
+    bool library = false;
+    std::vector<std::string> calls;
+};
+
 class IconMenuTest : public frame_test::MainFrameFixture {
 protected:
     struct Message {
@@ -66,12 +87,25 @@ protected:
             messages.push_back({text, style, caption});
         });
     }
+    // The settings and drawing paint the commands store are the program's:
+    // each test leaves them as it found them.
+    void SetUp() override
+    {
+        m_settings = sw::CurrentSettings();
+        m_drawing = swstyles::CurrentDrawingOptions();
+    }
     void TearDown() override
     {
         if (frame)
             Menu().SetDialogRunner({});
         MainFrameFixture::TearDown();
+        sw::SetCurrentSettings(m_settings);
+        swstyles::CurrentDrawingOptions() = m_drawing;
     }
+    sw::Settings m_settings;
+    swstyles::DrawingOptions m_drawing;
+    // Outlives the window that holds it.
+    std::shared_ptr<FakeStylesPanel> m_fakePanel = std::make_shared<FakeStylesPanel>();
     sw::IconMenuController& Menu() { return frame->IconMenu(); }
     void Command(int id)
     {
@@ -454,7 +488,6 @@ TEST_F(IconMenuTest, AutoGradientOnTheSelectionAndAsTheDrawingPaint)
     frame->GetLayersList()->DeselectAll();
     frame->GetLayersList()->CollectSelection();
     swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
-    const swstyles::DrawingOptions saved = options;
     options.fillColour = sw::kNoPaintColour;
     messages.clear();
     EXPECT_FALSE(Menu().ApplyAutoGradient(0, false));
@@ -467,7 +500,6 @@ TEST_F(IconMenuTest, AutoGradientOnTheSelectionAndAsTheDrawingPaint)
     ASSERT_FALSE(options.fillGradient.stops.empty());
     const sw::Colour middle = options.fillGradient.stops[options.fillGradient.stops.size() / 2].colour;
     EXPECT_GT(middle.Red(), middle.Green());
-    options = saved;
 }
 
 TEST_F(IconMenuTest, TheControlBarsGradientEntriesRunAutoGradient)
@@ -508,13 +540,19 @@ TEST_F(IconMenuTest, AutoGradientDialogTakesItsTargetFromTheStoredOne)
 class PaletteFolder {
 public:
     explicit PaletteFolder(const std::string& name)
+        : m_palettes(sw::LoadedColorPalettes()), m_selected(sw::CurrentSettings().selectedColorPalette)
     {
         folder = fs::temp_directory_path() / ("sw-icon-menu-palettes-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
+    // The program's palette list and choice as they were.
     ~PaletteFolder()
     {
+        sw::LoadedColorPalettes() = m_palettes;
+        sw::Settings settings = sw::CurrentSettings();
+        settings.selectedColorPalette = m_selected;
+        sw::SetCurrentSettings(settings);
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, ignored);
         fs::remove_all(folder, ignored);
@@ -531,6 +569,10 @@ public:
         return list.back();
     }
     fs::path folder;
+
+private:
+    std::vector<sw::ColorPalette> m_palettes;
+    std::string m_selected;
 };
 
 TEST_F(IconMenuTest, AddAllColorsAppendsNewColoursInHueOrderOnce)
@@ -623,27 +665,6 @@ TEST_F(IconMenuTest, RecolorWithPaletteNeedsAPaletteWithConcreteColours)
 
 // --- Styles submenu and clean-up ---
 
-class FakeStylesPanel : public sw::StylesPanelInterface {
-public:
-    bool ConfirmDiscardPendingChanges() override { return true; }
-    bool CanCreateStyleFromSelection() const override { return true; }
-    bool CanAddAllStyles() const override { return true; }
-    bool CanEmbedStyles(wxWindow*) const override { return true; }
-    bool CanRemoveEmbeddedStyles(wxWindow*) const override { return true; }
-    bool CanManageLibraries() const override { return true; }
-    bool HasLoadedLibrary() const override { return library; }
-    void ShowIconScope() override { calls.push_back("icon"); }
-    void ShowLibrariesScope() override { calls.push_back("libraries"); }
-    void RefreshIconScope() override {}
-    void ReloadLibraries(bool) override {}
-    void ManageLibrary(sw::StylesPanelAction action) override
-    {
-        calls.push_back("action " + std::to_string(static_cast<int>(action)));
-    }
-    bool library = false;
-    std::vector<std::string> calls;
-};
-
 TEST_F(IconMenuTest, StylesItemsAreDisabledWithoutAPanel)
 {
     ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
@@ -658,7 +679,7 @@ TEST_F(IconMenuTest, StylesItemsAreDisabledWithoutAPanel)
 
 TEST_F(IconMenuTest, StylesItemsShowTheStylesTabAndRunThePanelsActions)
 {
-    auto panel = std::make_shared<FakeStylesPanel>();
+    const std::shared_ptr<FakeStylesPanel> panel = m_fakePanel;
     sw::InstallStylesPanelFactory([panel](wxWindow* parent, sw::MainFrame&) {
         return sw::StylesPanelParts{new wxPanel(parent), panel.get()};
     });
@@ -681,8 +702,6 @@ TEST_F(IconMenuTest, StylesItemsShowTheStylesTabAndRunThePanelsActions)
     EXPECT_TRUE(Enabled(sw::kCommandExportStyleLibrary));
     Command(sw::kCommandExportStyleLibrary);
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"libraries", "action 7"}));
-    frame->Destroy();
-    frame = nullptr;
 }
 
 TEST_F(IconMenuTest, AnalyzeCleanUpKeepsOneDialog)
