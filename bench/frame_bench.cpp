@@ -2,9 +2,11 @@
 // everything selected:
 // RefreshSelectionInfo (control bar summary, styles menu) and one update pass
 // of the menu bar and the tool palette (the command table's update rules).
-// Each figure is the fastest of several runs.
+// Each figure is the fastest of several runs. Then one Fit Icon to Canvas of
+// the whole icon, and one badge cutout over an icon of 2,000 shapes.
 // Usage: frame_bench [runs]   (needs a display; use xvfb-run)
-// Last line: "20000 elements, refresh R ms, update U ms".
+// Last line: "20000 elements, refresh R ms, update U ms, tick T µs, fit F ms,
+// cutout C ms".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +24,15 @@
 
 #include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -63,6 +69,20 @@ std::string LargeIcon(int elements)
     return svg;
 }
 
+// Shapes under a badge group: the cutout's targets.
+std::string BadgeIcon(int shapes)
+{
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 256 256\">";
+    for (int i = 0; i < shapes; ++i) {
+        const std::string x = std::to_string(i % 50 * 5);
+        const std::string y = std::to_string(i / 50 * 6);
+        svg += "<rect x=\"" + x + "\" y=\"" + y + "\" width=\"4\" height=\"5\" fill=\"#336699\"/>";
+    }
+    svg += "<g id=\"badge\"><circle cx=\"202\" cy=\"203\" r=\"1\" fill=\"#cc0000\"/></g></svg>";
+    return svg;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +97,8 @@ int main(int argc, char** argv)
     double refreshMs = 0;
     double updateMs = 0;
     double tickUs = 0;
+    double fitMs = 0;
+    double cutoutMs = 0;
     std::size_t selected = 0;
     {
         swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
@@ -110,14 +132,39 @@ int main(int argc, char** argv)
         // ones after it are the idle ticks every 100 ms.
         frame->WindowTimer().Tick();
         tickUs = 1000.0 * sw_bench::FastestMs(std::max(runs, 20), [&] { frame->WindowTimer().Tick(); });
+        // One step each: a second run would measure another drawing.
+        fitMs = sw_bench::FastestMs(1, [&] {
+            if (!frame->IconMenu().FitIconToCanvas())
+                std::fprintf(stderr, "frame_bench: the fit changed nothing\n");
+        });
+        if (qvSvgDocument* document = frame->ActiveDocument())
+            document->MarkSaved();
+        const std::filesystem::path badged = std::filesystem::temp_directory_path() / "frame_bench_badge.svg";
+        std::ofstream(badged) << BadgeIcon(2000);
+        const bool badgeOpened = frame->OpenDocument(wxString::FromUTF8(badged.string()));
+        std::filesystem::remove(badged);
+        if (!badgeOpened) {
+            std::fprintf(stderr, "frame_bench: the badge icon did not open\n");
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i)
+            wxYield();
+        sw::ElementListPanel* list = frame->GetLayersList();
+        list->SelectElements({frame->ActiveDocument()->GetElementModel()->getElementById("badge").element()});
+        frame->RefreshSelectionInfo();
+        cutoutMs = sw_bench::FastestMs(1, [&] {
+            wxString message;
+            if (!frame->IconMenu().BadgeOverlayCutout(1, &message))
+                std::fprintf(stderr, "frame_bench: the cutout failed: %s\n", message.utf8_string().c_str());
+        });
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();
         frame->Destroy();
         wxYield();
     }
     std::fprintf(stderr, "frame_bench: %zu elements selected, fastest of %d runs\n", selected, runs);
-    std::printf("%d elements, refresh %.1f ms, update %.1f ms, tick %.1f \u00b5s\n", kElements, refreshMs, updateMs,
-                tickUs);
+    std::printf("%d elements, refresh %.1f ms, update %.1f ms, tick %.1f \u00b5s, fit %.0f ms, cutout %.0f ms\n",
+                kElements, refreshMs, updateMs, tickUs, fitMs, cutoutMs);
     wxEntryCleanup();
     return 0;
 }

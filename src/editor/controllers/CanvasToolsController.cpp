@@ -254,6 +254,8 @@ void CanvasToolsController::QueueStylesAvailabilityRefresh()
         // idle time.
         if (wxWindow* styles = m_host.stylesPane())
             styles->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        if (m_host.refreshIconScopeControls)
+            m_host.refreshIconScopeControls();
     });
 }
 

@@ -52,6 +52,8 @@ public:
         std::function<void()> restoreWorkspacePanes;
         // The styles pane, whose tool bar follows the selection; may be null.
         std::function<wxWindow*()> stylesPane;
+        // The This Icon tools' enabling, refreshed with the tool bar.
+        std::function<void()> refreshIconScopeControls;
         std::function<void()> refreshSelectionInfo;
         std::function<void()> updateStatusText;
         std::function<void()> updateTitle;

@@ -4,11 +4,59 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
 
 class qvSvgDocument;
+class wxCommandEvent;
+class wxDialog;
+class wxUpdateUIEvent;
 class wxWindow;
+namespace wxlunasvg {
+class SVGElement;
+}
 
 namespace sw {
+
+class AnalyzeCleanupSvgDialog;
+class Colour;
+class Command;
+class CommandHistory;
+class ControlBar;
+class ElementListPanel;
+
+// The Styles panel as the Icon menu's commands reach it; the window adapts
+// its own panel interface to this. Actions are the panel's command numbers.
+class IconMenuStylesPanel {
+public:
+    enum Action : int {
+        NewStyleFromSelection = 1,
+        NewLibrary = 3,
+        ImportLibrary = 6,
+        ExportLibrary = 7,
+        AddAllStylesToLibrary = 20,
+        EmbedOrRemoveStyles = 21,
+    };
+    virtual ~IconMenuStylesPanel() = default;
+    virtual bool CanCreateStyleFromSelection() const = 0;
+    virtual bool CanAddAllStyles() const = 0;
+    virtual bool CanEmbedStyles(wxWindow* handler) const = 0;
+    virtual bool CanRemoveEmbeddedStyles(wxWindow* handler) const = 0;
+    virtual bool CanManageLibraries() const = 0;
+    virtual bool HasLoadedLibrary() const = 0;
+    virtual void ShowIconScope() = 0;
+    virtual void ShowLibrariesScope() = 0;
+    virtual void ManageLibrary(int action) = 0;
+    // The Libraries scope first, then the action.
+    virtual void RunAction(int action) = 0;
+    // The flows of Embed Styles in Icon, by whether the icon has a sheet.
+    virtual void EmbedStylesInIcon() = 0;
+    virtual void RemoveEmbeddedStyles() = 0;
+    // This Icon's new-style action.
+    virtual void NewIconStyle() = 0;
+};
 
 class IconMenuController {
 public:
@@ -16,6 +64,36 @@ public:
         std::function<qvSvgDocument*()> activeDocument;
         // Parent of the dialogs and boxes; the commands are bound on it.
         wxWindow* window = nullptr;
+        // The layers list (null before it is built), the editor selection in
+        // its row order, and the palettes pane (null without one).
+        std::function<ElementListPanel*()> layersList;
+        std::function<std::vector<wxlunasvg::SVGElement*>()> selection;
+        std::function<wxWindow*()> palettesPane;
+        std::function<CommandHistory&()> history;
+        // The window's submit: one step through the history, then the title.
+        std::function<void(std::unique_ptr<Command>)> submit;
+        // The window's guard; true: user input and menu updates, which the
+        // mouse capture blocks too.
+        std::function<bool(bool includeMouseCapture)> interactionBlocked;
+        std::function<bool()> explorerPageActive;
+        // A document operation runs.
+        std::function<bool()> documentBusy;
+        std::function<bool()> modalDialogShown;
+        // Null without a panel.
+        std::function<IconMenuStylesPanel*()> stylesPanel;
+        std::function<void(const wxString& name, bool show)> showPaneByName;
+        // The docked pane exists, has its window and is shown.
+        std::function<bool(const wxString& name)> paneShown;
+        std::function<ControlBar*()> controlBar;
+        std::function<void()> repaintCanvas;
+        std::function<void()> refreshSelectionInfo;
+        std::function<void()> updateStatusText;
+        // Ends the pen's path in progress when the pen is the tool.
+        std::function<void()> finishPenPath;
+        // The canvas shows an entry of an open sprite.
+        std::function<bool()> spriteOnCanvas;
+        // The open icon has an embedded style sheet (marked or with rules).
+        std::function<bool()> iconHasEmbeddedStyles;
     };
 
     explicit IconMenuController(Host host);
@@ -26,8 +104,97 @@ public:
     // Binds the commands and their enabling on `host.window`.
     void Bind();
 
+    // Shows the dialogs in place of ShowModal and the message boxes in
+    // place of qvMessageBox; tests set them to answer.
+    void SetDialogRunner(std::function<int(wxDialog&)> runner) { m_runDialog = std::move(runner); }
+    using MessageSink = std::function<void(const wxString& message, long style, const wxString& caption)>;
+    void SetMessageSink(MessageSink sink) { m_showMessage = std::move(sink); }
+
+    // --- sizes and properties (IconMenuSize.cpp) ---
+    void OnIconResize(wxCommandEvent& event);
+    void OnIconResizeCanvas(wxCommandEvent& event);
+    void OnIconResponsive(wxCommandEvent& event);
+    void OnIconProperties(wxCommandEvent& event);
+    void OnUpdateIconResize(wxUpdateUIEvent& event);
+    void OnUpdateIconResponsive(wxUpdateUIEvent& event);
+    void OnUpdateIconProperties(wxUpdateUIEvent& event);
+    // --- Fit Icon to Canvas (IconMenuSize.cpp) ---
+    void OnIconFitToCanvas(wxCommandEvent& event);
+    void OnUpdateIconFitToCanvas(wxUpdateUIEvent& event);
+    // True when the fit changed the icon.
+    bool FitIconToCanvas();
+
+    // --- colours and Auto Gradient (IconMenuColours.cpp) ---
+    void OnIconColourAdjustment(wxCommandEvent& event);
+    void OnIconAutoGradient(wxCommandEvent& event);
+    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
+    // Target 0 fill, 1 stroke, 2 both; true when gradients were applied or
+    // became the drawing paint. The control bar's entries call it too.
+    bool ApplyAutoGradient(int target, bool withDialog);
+    // --- palettes (IconMenuColours.cpp) ---
+    void OnIconAddAllColorsToPalette(wxCommandEvent& event);
+    void OnIconRecolorWithPalette(wxCommandEvent& event);
+    void OnUpdateIconAddAllColorsToPalette(wxUpdateUIEvent& event);
+    void OnUpdateIconRecolorWithPalette(wxUpdateUIEvent& event);
+
+    // --- the Styles submenu and Analyze/Clean Up (IconMenuStyles.cpp) ---
+    void OnElementAddStyleToLibrary(wxCommandEvent& event);
+    void OnIconAddAllStylesToLibrary(wxCommandEvent& event);
+    void OnIconEmbedStyles(wxCommandEvent& event);
+    void OnIconStylesCommand(wxCommandEvent& event);
+    void OnUpdateElementAddStyleToLibrary(wxUpdateUIEvent& event);
+    void OnUpdateIconAddAllStylesToLibrary(wxUpdateUIEvent& event);
+    void OnUpdateIconEmbedStyles(wxUpdateUIEvent& event);
+    void OnUpdateIconStylesCommand(wxUpdateUIEvent& event);
+    void OnIconAnalyzeCleanUp(wxCommandEvent& event);
+    // The window's one clean-up dialog, made on first use; null while a
+    // sprite is on the canvas.
+    AnalyzeCleanupSvgDialog* GetAnalyzeCleanupDialog();
+
+    // --- badge overlays (IconMenuBadges.cpp) ---
+    void OnIconPlaceBadgeOverlay(wxCommandEvent& event);
+    void OnIconBadgeOverlayCutout(wxCommandEvent& event);
+    void OnIconBadgeOverlayShadow(wxCommandEvent& event);
+    bool PlaceBadgeOverlayFile(const wxString& path, wxString* message, bool interactive);
+    bool BadgeOverlayCutout(double offset, wxString* message);
+    bool BadgeOverlayShadow(double offset, wxString* message);
+    // Picks the badge file in place of the file dialog; tests set it.
+    void SetBadgeFileChooser(std::function<wxString()> chooser) { m_chooseBadgeFile = std::move(chooser); }
+
 private:
+    qvSvgDocument* DocumentWithModel() const;
+    ElementListPanel* List() const;
+    bool Blocked(bool updateForm) const;
+    bool ExplorerActive() const;
+    int RunDialog(wxDialog& dialog);
+    void ShowMessage(const wxString& message, long style, const wxString& caption);
+    // The elements of the layers list's rows, in row order, without g and
+    // svg.
+    std::vector<wxlunasvg::SVGElement*> ListedShapes() const;
+    void ResizeIcon(bool artwork);
+    bool ApplyAutoGradientToSelection(int channel, const std::vector<wxlunasvg::SVGElement*>& elements);
+    void BringStylesTabForward();
+    bool IconHasEmbeddedStyles() const;
+    bool StylesCommandPrecondition(int id) const;
+    void ShowPalettesTab(int page);
+    bool BadgeAction(bool cutout, double offset, wxString* message);
+    bool BadgeSteps(bool cutout, float offset);
+
     Host m_host;
+    std::function<int(wxDialog&)> m_runDialog;
+    MessageSink m_showMessage;
+    std::function<wxString()> m_chooseBadgeFile;
+    // A child of the window, made on first use.
+    AnalyzeCleanupSvgDialog* m_cleanupDialog = nullptr;
+    std::function<void(int, bool)> m_previousAutoGradient;
+    bool m_boundAutoGradient = false;
 };
+
+// The stroke width that counts for the element's painted extent: only its
+// own values count; 0 when it paints no stroke.
+float GetElementStrokeExtent(const wxlunasvg::SVGElement* element);
+struct GeometryBox;
+// The element's geometry box, without stroke, in its attributes' units.
+GeometryBox GetElementGeometryBox(const wxlunasvg::SVGElement* element);
 
 }  // namespace sw

@@ -147,6 +147,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.hideWorkspacePanes = [this] { m_paneLayout->EnterFocusMode(); };
         host.restoreWorkspacePanes = [this] { m_paneLayout->LeaveFocusMode(); };
         host.stylesPane = [this] { return m_focus->StylesPane(); };
+        host.refreshIconScopeControls = [this] {
+            if (m_stylesPanel)
+                m_stylesPanel->RefreshIconScopeControls();
+        };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.updateStatusText = [this] { UpdateStatusText(); };
         host.updateTitle = [this] { UpdateTitle(); };
@@ -400,6 +404,8 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 MainFrame::~MainFrame()
 {
     m_timer.reset();
+    // The panel's window goes with the panes; nothing may reach it after.
+    m_stylesPanel = nullptr;
     // Before the window goes: unsaved work whose close was never agreed to
     // keeps its auto-save copy.
     const bool closeAccepted = m_documents->IsCloseAccepted();
@@ -651,6 +657,8 @@ void MainFrame::RefreshSelectionInfo()
     RefreshEmbeddedStylesMenu();
     UpdateControlBar();
     m_layers->SynchroniseColours();
+    if (m_stylesPanel)
+        m_stylesPanel->RefreshIconScope();
 }
 
 void MainFrame::UpdateTitle()
@@ -670,6 +678,8 @@ void MainFrame::RepaintCanvas()
         m_canvas->DocumentChanged();
     UpdateStatusText();
     RefreshEmbeddedStylesMenu();
+    if (m_stylesPanel)
+        m_stylesPanel->RefreshIconScope();
 }
 
 int GuiDocumentServices::MessageBox(const wxString& message, long style, const wxString& caption,

@@ -180,6 +180,7 @@ public:
     RecoveryController& Recovery() { return *m_recovery; }
     ExportController& Exports() { return *m_exports; }
     ClipboardController& ClipboardCommands() { return *m_clipboardCommands; }
+    IconMenuController& IconMenu() { return *m_iconMenu; }
     // The Explorer's paste commands follow the clipboard through it.
     ClipboardWatch& Clipboard() { return *m_clipboard; }
     InteractionGuard& Guard() { return *m_guard; }

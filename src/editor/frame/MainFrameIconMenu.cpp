@@ -1,15 +1,96 @@
 // The Icon menu's controller and what it reaches of the window.
 #include "editor/frame/MainFrame.h"
 
+#include <wx/aui/framemanager.h>
+
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/LayersController.h"
+#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/TopLevelWindows.h"
+#include "editor/frame/StylesPanelInterface.h"
+#include "styles/embedded/ImportMapping.h"
+#include "svg/document/qvSvgDocument.h"
 
 namespace sw {
+
+namespace {
+
+// The window's Styles panel, when one is installed, as the Icon menu's
+// commands reach it.
+class StylesPanelBridge : public IconMenuStylesPanel {
+public:
+    explicit StylesPanelBridge(StylesPanelInterface& panel) : m_panel(panel) {}
+    bool CanCreateStyleFromSelection() const override { return m_panel.CanCreateStyleFromSelection(); }
+    bool CanAddAllStyles() const override { return m_panel.CanAddAllStyles(); }
+    bool CanEmbedStyles(wxWindow* handler) const override { return m_panel.CanEmbedStyles(handler); }
+    bool CanRemoveEmbeddedStyles(wxWindow* handler) const override { return m_panel.CanRemoveEmbeddedStyles(handler); }
+    bool CanManageLibraries() const override { return m_panel.CanManageLibraries(); }
+    bool HasLoadedLibrary() const override { return m_panel.HasLoadedLibrary(); }
+    void ShowIconScope() override { m_panel.ShowIconScope(); }
+    void ShowLibrariesScope() override { m_panel.ShowLibrariesScope(); }
+    void ManageLibrary(int action) override { m_panel.ManageLibrary(static_cast<StylesPanelAction>(action)); }
+    void RunAction(int action) override { m_panel.RunAction(static_cast<StylesPanelAction>(action)); }
+    void EmbedStylesInIcon() override { m_panel.EmbedStylesInIcon(); }
+    void RemoveEmbeddedStyles() override { m_panel.RemoveEmbeddedStyles(); }
+    void NewIconStyle() override { m_panel.NewIconStyle(); }
+    StylesPanelInterface& Panel() const { return m_panel; }
+
+private:
+    StylesPanelInterface& m_panel;
+};
+
+}  // namespace
 
 void MainFrame::MakeIconMenuController()
 {
     IconMenuController::Host host;
     host.activeDocument = [this] { return ActiveDocument(); };
     host.window = this;
+    host.layersList = [this] { return GetLayersList(); };
+    host.selection = [this] { return GetSelection(); };
+    host.palettesPane = [this] { return m_layers->ColoursWindow(); };
+    host.history = [this]() -> CommandHistory& { return m_tools->History(); };
+    host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+    host.interactionBlocked = [this](bool includeMouseCapture) {
+        return IsInteractionBlocked(includeMouseCapture, this);
+    };
+    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
+    host.modalDialogShown = [] { return IsModalDialogShown(); };
+    // The bridge follows the installed panel, which may come after the
+    // controller.
+    auto bridge = std::make_shared<std::unique_ptr<StylesPanelBridge>>();
+    host.stylesPanel = [this, bridge]() -> IconMenuStylesPanel* {
+        StylesPanelInterface* panel = StylesPanel();
+        if (!panel) {
+            bridge->reset();
+            return nullptr;
+        }
+        if (!*bridge || &(*bridge)->Panel() != panel)
+            *bridge = std::make_unique<StylesPanelBridge>(*panel);
+        return bridge->get();
+    };
+    host.showPaneByName = [this](const wxString& name, bool show) { PaneLayout().ShowPane(name, show); };
+    host.paneShown = [this](const wxString& name) {
+        const wxAuiPaneInfo& pane = m_aui.GetPane(name);
+        return pane.IsOk() && pane.window && pane.IsShown();
+    };
+    host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+    host.repaintCanvas = [this] { RepaintCanvas(); };
+    host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
+    host.updateStatusText = [this] { UpdateStatusText(); };
+    host.finishPenPath = [this] { FinishPenPath(); };
+    host.spriteOnCanvas = [this] {
+        const qvSvgDocument* document = ActiveDocument();
+        return document && document->GetSpriteSession() != nullptr;
+    };
+    host.iconHasEmbeddedStyles = [this] {
+        const qvSvgDocument* document = ActiveDocument();
+        return document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document);
+    };
     m_iconMenu = std::make_unique<IconMenuController>(std::move(host));
     m_iconMenu->Bind();
 }

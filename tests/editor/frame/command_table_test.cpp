@@ -78,12 +78,8 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"Icon Explorer browser and batch commands",
          {{6014, 6016}, {6135, 6139}, {12022, 12037}, {13000, 13000}, {13002, 13018}, {13020, 13020}, {13022, 13024}}},
         {"Traced bitmaps", {{6023, 6023}}},
-        {"Icon size, properties and fit", {{6039, 6042}}},
-        {"Colour, palette and automatic gradient commands", {{6043, 6049}, {6126, 6126}, {6128, 6130}}},
-        {"Clean-up, icon versions and badges", {{6050, 6056}}},
         {"Start-up open", {{6124, 6124}}},
         {"Element Library", {{6132, 6133}}},
-        {"Styles panel and library", {{13021, 13021}, {13027, 13027}, {13030, 13037}}},
         {"Sprite workspace", {{13039, 13039}}},
     };
     return waiting;
