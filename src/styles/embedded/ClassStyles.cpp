@@ -309,16 +309,35 @@ StyleBinding RefreshBinding(const StyleBinding& binding, const SVGElement& eleme
 
 void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding)
 {
-    static const std::vector<wxString> names = [] {
+    // What the binding writes: the class, the style and every presentation
+    // property. They come off in one pass over the node's attributes (an XML
+    // element names each attribute once), not one search per name: every
+    // element of a large icon is projected at each load and save.
+    static const std::vector<wxString> owned = [] {
         std::vector<wxString> list;
         for (const std::string& name : PresentationProperties())
             list.push_back(sw::FromUtf8(name));
+        list.push_back("class");
+        list.push_back("style");
         return list;
     }();
-    for (const wxString& name : names)
-        node.DeleteAttribute(name);
-    node.DeleteAttribute("class");
-    node.DeleteAttribute("style");
+    wxXmlAttribute* kept = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (wxXmlAttribute* attribute = node.GetAttributes(); attribute;) {
+        wxXmlAttribute* const next = attribute->GetNext();
+        if (std::find(owned.begin(), owned.end(), attribute->GetName()) != owned.end()) {
+            delete attribute;
+        } else {
+            attribute->SetNext(nullptr);
+            if (last)
+                last->SetNext(attribute);
+            else
+                kept = attribute;
+            last = attribute;
+        }
+        attribute = next;
+    }
+    node.SetAttributes(kept);
     SetXmlAttribute(node, "class", binding.classText);
     for (const auto& [name, value] : binding.preservedAttributes)
         SetXmlAttribute(node, name, value);

@@ -367,6 +367,7 @@ private:
     bool BuildRecords(Diagnostic& diagnostic)
     {
         const std::string& rootColor = m_document.GetRootColorText();
+        m_records.reserve(m_elements.size());
         for (std::size_t index = 0; index < m_elements.size(); ++index) {
             SVGElement* element = m_elements[index];
             const std::string classText = ClassTextOf(element);
@@ -736,11 +737,18 @@ bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_pt
             return false;
         if (!changed || !result)
             return true;
+        std::unique_ptr<sw::Command> edit = MakeEditCommand(document, std::move(result), std::move(replacements),
+                                                            std::move(rootColor), ownRefresh, true);
+        // A load's own copy cannot change before the command runs: its record
+        // of the icon (a whole projection to take and another to check) would
+        // prove nothing.
+        if (document.IsUnpublishedCopy()) {
+            command = std::move(edit);
+            return true;
+        }
         std::shared_ptr<RemoveStylesSnapshot> snapshot;
         if (!TakeRemoveStylesSnapshot(document, snapshot, diagnostic))
             return false;
-        std::unique_ptr<sw::Command> edit = MakeEditCommand(document, std::move(result), std::move(replacements),
-                                                            std::move(rootColor), ownRefresh, true);
         command = MakeRemoveStylesCommand(std::move(edit), [&document, snapshot](Diagnostic& check) {
             if (CheckSnapshotCurrent(document, *snapshot, check))
                 return true;
