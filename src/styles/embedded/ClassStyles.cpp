@@ -71,7 +71,7 @@ long LineageIndex(const wxString& classText, const std::string& prefix)
 
 std::optional<std::string> ElementOwnValue(const SVGElement& element, std::string_view name)
 {
-    const PropertyID id = wxlunasvg::propertyIdFromName(name);
+    const PropertyID id = PropertyIdOf(name);
     if (id == PropertyID::Unknown)
         return std::nullopt;
     const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
@@ -82,7 +82,7 @@ std::optional<std::string> ElementOwnValue(const SVGElement& element, std::strin
 
 bool IsPropertySetInScope(const SVGElement& element, std::string_view name)
 {
-    const PropertyID id = wxlunasvg::propertyIdFromName(name);
+    const PropertyID id = PropertyIdOf(name);
     if (id == PropertyID::Unknown)
         return false;
     const bool inherits =
@@ -96,7 +96,7 @@ bool IsPropertySetInScope(const SVGElement& element, std::string_view name)
 void TrimPresentationAttributes(SVGElement& element)
 {
     for (const std::string& name : PresentationProperties()) {
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
+        const PropertyID id = PropertyIdOf(name);
         const wxlunasvg::AttributeEntry* entry = id == PropertyID::Unknown ? nullptr : element.findAttribute(id);
         if (!entry)
             continue;
@@ -205,7 +205,7 @@ const std::vector<RecordedName>& RecordedNames()
         names.insert("style");
         std::vector<RecordedName> result;
         for (const std::string& name : names)
-            result.push_back({name, wxlunasvg::propertyIdFromName(name)});
+            result.push_back({name, PropertyIdOf(name)});
         return result;
     }();
     return list;
@@ -374,7 +374,7 @@ StyleBinding CaptureNewBinding(const qvSvgDocument& document, const SVGElement& 
     if (!ParseDeclarations(element.getAttribute(PropertyID::Style), binding.declarations, diagnostic))
         throw PreservationError("The new element's inline style cannot be preserved: " + diagnostic.message);
     for (const std::string& name : PresentationProperties()) {
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
+        const PropertyID id = PropertyIdOf(name);
         if (id != PropertyID::Unknown && element.hasAttribute(id))
             binding.preservedAttributes[name] = element.getAttribute(id);
     }

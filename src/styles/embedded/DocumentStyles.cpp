@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include <wx/xml/xml.h>
 
@@ -354,6 +355,20 @@ const std::vector<std::string>& PresentationProperties()
         "font-family",  "font-size",        "font-style",       "font-weight",    "text-anchor",      "dominant-baseline",
         "pointer-events", "clip-rule"};
     return names;
+}
+
+wxlunasvg::PropertyID PropertyIdOf(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, wxlunasvg::PropertyID> known = [] {
+        std::unordered_map<std::string_view, wxlunasvg::PropertyID> table;
+        for (const std::string& property : PresentationProperties())
+            table.emplace(property, wxlunasvg::propertyIdFromName(property));
+        for (std::string_view other : {std::string_view("class"), std::string_view("style")})
+            table.emplace(other, wxlunasvg::propertyIdFromName(other));
+        return table;
+    }();
+    const auto found = known.find(name);
+    return found != known.end() ? found->second : wxlunasvg::propertyIdFromName(name);
 }
 
 bool IsClassCapableElement(wxlunasvg::ElementID id)

@@ -112,7 +112,7 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
         if (!IsClassCapableElement(element->id()))
             continue;
         for (const std::string& name : PresentationProperties()) {
-            const PropertyID id = wxlunasvg::propertyIdFromName(name);
+            const PropertyID id = PropertyIdOf(name);
             if (id == PropertyID::Unknown || element->hasAttribute(id) || !IsPropertySetInScope(*element, name))
                 continue;
             const std::string value = ComputedPropertyValue(*model, document.GetRootColorText(), *element, name);
