@@ -459,7 +459,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
             for (wxXmlNode* child = parent->GetChildren(); child;) {
                 wxXmlNode* next = child->GetNext();
                 if (child->GetType() == wxXML_ELEMENT_NODE) {
-                    const long index = LineageIndex(child->GetAttribute("class"), prefix);
+                    const long index = LineageIndex(child->GetAttribute(wxS("class")), prefix);
                     if (index >= 0 && static_cast<std::size_t>(index) < kept.size() && !kept[index]) {
                         parent->RemoveChild(child);
                         delete child;
@@ -473,7 +473,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
     }
 
     for (wxXmlNode* node : CollectXmlElements(xml.GetRoot())) {
-        const long index = LineageIndex(node->GetAttribute("class"), prefix);
+        const long index = LineageIndex(node->GetAttribute(wxS("class")), prefix);
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size())
             continue;
         const SVGElement& element = *elements[index];

@@ -134,6 +134,9 @@ struct ImportSource {
     std::string source;
     bool hasStyleSheet = false;
     Diagnostic diagnostic;  // empty code: the styles can be edited
+    // `source` as ParseStyledXml reads it, when a reading that accepted a
+    // sheet kept it; mapping parses `source` itself otherwise.
+    std::shared_ptr<const wxXmlDocument> tree;
 };
 
 // Limits of a styled source (inclusive).

@@ -506,6 +506,9 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             LogStylesRejected(diagnostic.message);
             return false;
         }
+        // The source's text and tree are not read again.
+        ownImport = swsvg::StyleImportSource();
+        importSource = nullptr;
         // The width and height texts are part of what the trial writes.
         staging.widthText = staging.lastWidthText = width;
         staging.heightText = staging.lastHeightText = height;
