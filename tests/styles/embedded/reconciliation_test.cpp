@@ -12,6 +12,7 @@
 #include "styles/embedded/Reconciliation.h"
 #include "styles/embedded/RuleEditing.h"
 #include "support/InstalledEngine.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -116,7 +117,7 @@ TEST(Reconciliation, APreparationOnALoadedIconStillRefusesOnceTheIconChanged)
         const std::string before = shape->getAttribute(wxlunasvg::PropertyID::Fill);
         if (changeFirst) {
             shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#0f0");
-            EXPECT_THROW(command->execute(), PreservationError);
+            EXPECT_THROW(command->execute(), swsvg::PreservationError);
             EXPECT_EQ(shape->getAttribute(wxlunasvg::PropertyID::Fill), "#0f0");
             EXPECT_FALSE(std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles())->automatic);
             shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, before);
