@@ -71,7 +71,7 @@ long LineageIndex(const wxString& classText, const std::string& prefix)
 
 std::optional<std::string> ElementOwnValue(const SVGElement& element, std::string_view name)
 {
-    const PropertyID id = wxlunasvg::propertyIdFromName(name);
+    const PropertyID id = PropertyIdOf(name);
     if (id == PropertyID::Unknown)
         return std::nullopt;
     const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
@@ -82,7 +82,7 @@ std::optional<std::string> ElementOwnValue(const SVGElement& element, std::strin
 
 bool IsPropertySetInScope(const SVGElement& element, std::string_view name)
 {
-    const PropertyID id = wxlunasvg::propertyIdFromName(name);
+    const PropertyID id = PropertyIdOf(name);
     if (id == PropertyID::Unknown)
         return false;
     const bool inherits =
@@ -96,7 +96,7 @@ bool IsPropertySetInScope(const SVGElement& element, std::string_view name)
 void TrimPresentationAttributes(SVGElement& element)
 {
     for (const std::string& name : PresentationProperties()) {
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
+        const PropertyID id = PropertyIdOf(name);
         const wxlunasvg::AttributeEntry* entry = id == PropertyID::Unknown ? nullptr : element.findAttribute(id);
         if (!entry)
             continue;
@@ -205,7 +205,7 @@ const std::vector<RecordedName>& RecordedNames()
         names.insert("style");
         std::vector<RecordedName> result;
         for (const std::string& name : names)
-            result.push_back({name, wxlunasvg::propertyIdFromName(name)});
+            result.push_back({name, PropertyIdOf(name)});
         return result;
     }();
     return list;
@@ -309,16 +309,35 @@ StyleBinding RefreshBinding(const StyleBinding& binding, const SVGElement& eleme
 
 void ApplyBindingToXml(wxXmlNode& node, const StyleBinding& binding)
 {
-    static const std::vector<wxString> names = [] {
+    // What the binding writes: the class, the style and every presentation
+    // property. They come off in one pass over the node's attributes (an XML
+    // element names each attribute once), not one search per name: every
+    // element of a large icon is projected at each load and save.
+    static const std::vector<wxString> owned = [] {
         std::vector<wxString> list;
         for (const std::string& name : PresentationProperties())
             list.push_back(sw::FromUtf8(name));
+        list.push_back("class");
+        list.push_back("style");
         return list;
     }();
-    for (const wxString& name : names)
-        node.DeleteAttribute(name);
-    node.DeleteAttribute("class");
-    node.DeleteAttribute("style");
+    wxXmlAttribute* kept = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (wxXmlAttribute* attribute = node.GetAttributes(); attribute;) {
+        wxXmlAttribute* const next = attribute->GetNext();
+        if (std::find(owned.begin(), owned.end(), attribute->GetName()) != owned.end()) {
+            delete attribute;
+        } else {
+            attribute->SetNext(nullptr);
+            if (last)
+                last->SetNext(attribute);
+            else
+                kept = attribute;
+            last = attribute;
+        }
+        attribute = next;
+    }
+    node.SetAttributes(kept);
     SetXmlAttribute(node, "class", binding.classText);
     for (const auto& [name, value] : binding.preservedAttributes)
         SetXmlAttribute(node, name, value);
@@ -355,7 +374,7 @@ StyleBinding CaptureNewBinding(const qvSvgDocument& document, const SVGElement& 
     if (!ParseDeclarations(element.getAttribute(PropertyID::Style), binding.declarations, diagnostic))
         throw PreservationError("The new element's inline style cannot be preserved: " + diagnostic.message);
     for (const std::string& name : PresentationProperties()) {
-        const PropertyID id = wxlunasvg::propertyIdFromName(name);
+        const PropertyID id = PropertyIdOf(name);
         if (id != PropertyID::Unknown && element.hasAttribute(id))
             binding.preservedAttributes[name] = element.getAttribute(id);
     }
@@ -440,7 +459,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
             for (wxXmlNode* child = parent->GetChildren(); child;) {
                 wxXmlNode* next = child->GetNext();
                 if (child->GetType() == wxXML_ELEMENT_NODE) {
-                    const long index = LineageIndex(child->GetAttribute("class"), prefix);
+                    const long index = LineageIndex(child->GetAttribute(wxS("class")), prefix);
                     if (index >= 0 && static_cast<std::size_t>(index) < kept.size() && !kept[index]) {
                         parent->RemoveChild(child);
                         delete child;
@@ -454,7 +473,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
     }
 
     for (wxXmlNode* node : CollectXmlElements(xml.GetRoot())) {
-        const long index = LineageIndex(node->GetAttribute("class"), prefix);
+        const long index = LineageIndex(node->GetAttribute(wxS("class")), prefix);
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size())
             continue;
         const SVGElement& element = *elements[index];

@@ -239,7 +239,7 @@ std::string ComputedPropertyValue(const wxlunasvg::Document& document, std::stri
     const auto found = Defaults().find(property);
     const std::string fallback = found == Defaults().end() ? std::string() : found->second;
     bool inherited = !IsNonInherited(property);
-    const wxlunasvg::PropertyID id = wxlunasvg::propertyIdFromName(property);
+    const wxlunasvg::PropertyID id = PropertyIdOf(property);
     const wxlunasvg::SVGElement* root = document.rootElement();
     for (const wxlunasvg::SVGElement* at = &element; at; at = at->parentElement()) {
         std::string_view own;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include <wx/xml/xml.h>
 
@@ -118,11 +119,11 @@ bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diag
         }
     }
     wxString transform;
-    if (element.GetAttribute("transform", &transform) && !IsBlank(sw::ToUtf8(transform)))
+    if (element.GetAttribute(wxS("transform"), &transform) && !IsBlank(sw::ToUtf8(transform)))
         return diagnostic.Fail("svg.styles.transform",
                                "This SVG combines embedded styles and geometry transforms. Review its original source "
                                "or explicitly open a flattened copy.");
-    if (element.HasAttribute("class") && !MayCarryClass(name))
+    if (element.HasAttribute(wxS("class")) && !MayCarryClass(name))
         return diagnostic.Fail("svg.styles.resource_class",
                                "Styles assigned to SVG resources are source-managed; this version cannot safely edit "
                                "those resource bindings.");
@@ -195,7 +196,8 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
     if (!mayHoldStyle)
         return true;
 
-    wxXmlDocument document;
+    const auto tree = std::make_shared<wxXmlDocument>();
+    wxXmlDocument& document = *tree;
     if (!swsvg::LoadXmlTreeInOnePass(svgText, document, false) || !document.GetRoot())
         return diagnostic.Fail("svg.styles.xml", "The embedded-style source could not be parsed as XML.");
 
@@ -204,7 +206,7 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
     WalkXmlElements(document.GetRoot(), [&](wxXmlNode& node, std::size_t level) {
         ++elementCount;
         deepest = std::max(deepest, level);
-        if (node.GetName() == "style")
+        if (node.GetName() == wxS("style"))
             source.hasStyleSheet = true;
         return true;
     });
@@ -238,6 +240,9 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
         return diagnostic.Fail("svg.styles.work_limit",
                                "The embedded stylesheet exceeds this version's bounded matching budget. Use the source "
                                "editor or an explicit flattened copy.");
+    // The same reading ParseStyledXml makes of this text, which has passed
+    // its limits: the mapping that follows a load uses it as it is.
+    source.tree = tree;
     diagnostic.Clear();
     return true;
 }
@@ -257,7 +262,7 @@ bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, Diag
     WalkXmlElements(document.GetRoot(), [&](wxXmlNode& node, std::size_t) {
         if (++elementCount > kMaxStyledElements)
             return false;
-        if (node.GetName() == "style")
+        if (node.GetName() == wxS("style"))
             styles.push_back(&node);
         return true;
     });
@@ -354,6 +359,20 @@ const std::vector<std::string>& PresentationProperties()
         "font-family",  "font-size",        "font-style",       "font-weight",    "text-anchor",      "dominant-baseline",
         "pointer-events", "clip-rule"};
     return names;
+}
+
+wxlunasvg::PropertyID PropertyIdOf(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, wxlunasvg::PropertyID> known = [] {
+        std::unordered_map<std::string_view, wxlunasvg::PropertyID> table;
+        for (const std::string& property : PresentationProperties())
+            table.emplace(property, wxlunasvg::propertyIdFromName(property));
+        for (std::string_view other : {std::string_view("class"), std::string_view("style")})
+            table.emplace(other, wxlunasvg::propertyIdFromName(other));
+        return table;
+    }();
+    const auto found = known.find(name);
+    return found != known.end() ? found->second : wxlunasvg::propertyIdFromName(name);
 }
 
 bool IsClassCapableElement(wxlunasvg::ElementID id)

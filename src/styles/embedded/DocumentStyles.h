@@ -134,6 +134,9 @@ struct ImportSource {
     std::string source;
     bool hasStyleSheet = false;
     Diagnostic diagnostic;  // empty code: the styles can be edited
+    // `source` as ParseStyledXml reads it, when a reading that accepted a
+    // sheet kept it; mapping parses `source` itself otherwise.
+    std::shared_ptr<const wxXmlDocument> tree;
 };
 
 // Limits of a styled source (inclusive).
@@ -162,6 +165,10 @@ void ForgetDocument(const wxlunasvg::Document* document);
 std::vector<std::shared_ptr<DocumentStyles>> RegisteredDocumentStyles(const wxlunasvg::Document* document);
 
 const std::vector<std::string>& PresentationProperties();
+// The element model's id of a property name, Unknown for none. The
+// presentation properties, the class and the style (what every binding reads
+// on every element at each load, sync and write) come from a table made once.
+wxlunasvg::PropertyID PropertyIdOf(std::string_view name);
 bool IsClassCapableElement(wxlunasvg::ElementID id);
 // The elements of the document in pre-order, <style> subtrees left out;
 // throws SvgNumericError past kMaxStyledElements.

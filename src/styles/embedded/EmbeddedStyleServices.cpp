@@ -35,8 +35,10 @@ bool EmbeddedStyleDocumentServices::ReadDocumentStyles(std::string_view svgText,
     source = swsvg::StyleImportSource{};
     source.hasStyleSheet = read.hasStyleSheet;
     // A plain icon's text is not needed again; a styled one is mapped from it.
-    if (read.hasStyleSheet)
+    if (read.hasStyleSheet) {
         source.source = std::move(read.source);
+        source.sourceTree = std::move(read.tree);
+    }
     CopyOut(read.diagnostic, source.diagnostic);
     source.message = read.diagnostic.message;
     return ok;
@@ -64,6 +66,7 @@ bool EmbeddedStyleDocumentServices::MapImportedStyles(qvSvgDocument& document, c
     ImportSource import;
     import.source = source.source;
     import.hasStyleSheet = source.hasStyleSheet;
+    import.tree = source.sourceTree;
     import.diagnostic.code = source.diagnostic.code;
     import.diagnostic.message = source.diagnostic.code.empty() ? std::string() : source.diagnostic.message;
     import.diagnostic.line = static_cast<std::uint64_t>(std::max(0, source.diagnostic.line));

@@ -79,13 +79,18 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
     }
     if (!model || !model->rootElement())
         return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
-    wxXmlDocument xml;
-    if (!ParseStyledXml(source.source, xml, diagnostic))
-        return false;
+    // The tree only serves to read the source's attributes.
+    std::shared_ptr<const wxXmlDocument> xml = source.tree;
+    if (!xml) {
+        auto parsed = std::make_shared<wxXmlDocument>();
+        if (!ParseStyledXml(source.source, *parsed, diagnostic))
+            return false;
+        xml = std::move(parsed);
+    }
     auto styles = std::make_shared<DocumentStyles>();
     styles->sheetEnabled = true;
     std::vector<wxXmlNode*> partners;
-    for (wxXmlNode* node : CollectXmlElements(xml.GetRoot())) {
+    for (wxXmlNode* node : CollectXmlElements(xml->GetRoot())) {
         const std::string name = sw::ToUtf8(node->GetName());
         if (name == "style") {
             if (!ParseStyleSheet(StyleElementText(*node), styles->rules, diagnostic))
@@ -112,7 +117,7 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
         if (!IsClassCapableElement(element->id()))
             continue;
         for (const std::string& name : PresentationProperties()) {
-            const PropertyID id = wxlunasvg::propertyIdFromName(name);
+            const PropertyID id = PropertyIdOf(name);
             if (id == PropertyID::Unknown || element->hasAttribute(id) || !IsPropertySetInScope(*element, name))
                 continue;
             const std::string value = ComputedPropertyValue(*model, document.GetRootColorText(), *element, name);
@@ -128,8 +133,8 @@ bool MapImportedStyles(qvSvgDocument& document, const ImportSource& source, Diag
             continue;
         const wxXmlNode& partner = *partners[i];
         StyleBinding binding;
-        binding.classText = sw::ToUtf8(partner.GetAttribute("class"));
-        if (!ParseDeclarations(sw::ToUtf8(partner.GetAttribute("style")), binding.declarations, diagnostic))
+        binding.classText = sw::ToUtf8(partner.GetAttribute(wxS("class")));
+        if (!ParseDeclarations(sw::ToUtf8(partner.GetAttribute(wxS("style"))), binding.declarations, diagnostic))
             return false;
         for (const wxXmlAttribute* attribute = partner.GetAttributes(); attribute; attribute = attribute->GetNext()) {
             std::string name = sw::ToUtf8(attribute->GetName());

@@ -37,6 +37,7 @@ constexpr char kAutoMapping[] = "svg.styles.auto_mapping";
 
 struct ClassSummary {
     std::vector<std::string> identities;
+    std::vector<std::size_t> ruleIndices;  // in the sheet, ascending
     std::map<std::string, std::string> merged;
     std::string signature;
     bool sourceManaged = false;
@@ -224,7 +225,7 @@ private:
             }
             const bool isRoot = record.index == 0;
             for (const std::string& property : PresentationProperties()) {
-                const PropertyID id = wxlunasvg::propertyIdFromName(property);
+                const PropertyID id = PropertyIdOf(property);
                 if (id == PropertyID::Unknown)
                     continue;
                 std::optional<std::string> value;
@@ -323,13 +324,15 @@ private:
     bool SummariseClasses(Diagnostic& diagnostic)
     {
         std::uint64_t work = m_current.rules.size();
-        for (const Rule& rule : m_current.rules) {
+        for (std::size_t index = 0; index < m_current.rules.size(); ++index) {
+            const Rule& rule = m_current.rules[index];
             work += rule.declarations.size();
             auto [at, added] = m_summaries.try_emplace(rule.className);
             if (added)
                 m_sheetOrder.push_back(rule.className);
             ClassSummary& summary = at->second;
             summary.identities.push_back(rule.identity);
+            summary.ruleIndices.push_back(index);
             for (const Declaration& declaration : rule.declarations) {
                 if (!IsManagedProperty(declaration.name) || declaration.important ||
                     summary.merged.count(declaration.name) != 0)
@@ -367,6 +370,7 @@ private:
     bool BuildRecords(Diagnostic& diagnostic)
     {
         const std::string& rootColor = m_document.GetRootColorText();
+        m_records.reserve(m_elements.size());
         for (std::size_t index = 0; index < m_elements.size(); ++index) {
             SVGElement* element = m_elements[index];
             const std::string classText = ClassTextOf(element);
@@ -457,11 +461,17 @@ private:
             if (unsafe)
                 return diagnostic.Fail(kAutoSource, "The local appearance contains source-managed declarations that "
                                                     "cannot be moved safely into one style.");
-            for (const Rule& rule : m_current.rules)
-                if (std::find(record.sheetClasses.begin(), record.sheetClasses.end(), rule.className) !=
-                    record.sheetClasses.end())
-                    for (const Declaration& declaration : rule.declarations)
-                        merged[declaration.name] = declaration.value;
+            // The rules of the element's classes in sheet order, so that a
+            // later rule wins as it does in the cascade.
+            std::vector<std::size_t> ruleIndices;
+            for (const std::string& name : record.sheetClasses) {
+                const std::vector<std::size_t>& indices = m_summaries.at(name).ruleIndices;
+                ruleIndices.insert(ruleIndices.end(), indices.begin(), indices.end());
+            }
+            std::sort(ruleIndices.begin(), ruleIndices.end());
+            for (const std::size_t index : ruleIndices)
+                for (const Declaration& declaration : m_current.rules[index].declarations)
+                    merged[declaration.name] = declaration.value;
             for (const Declaration& declaration : binding.declarations)
                 merged[declaration.name] = declaration.value;
             for (const std::string& property : record.removed)
@@ -689,7 +699,7 @@ bool CheckReconcileNumbers(const std::vector<SVGElement*>& elements, const Docum
     }
     for (const Rule& rule : styles.rules)
         for (const Declaration& declaration : rule.declarations)
-            if (numeric.count(wxlunasvg::propertyIdFromName(declaration.name)) != 0 &&
+            if (numeric.count(PropertyIdOf(declaration.name)) != 0 &&
                 !swsvg::HasOnlyFiniteNumbersUtf8(declaration.value))
                 return diagnostic.Fail("svg.styles.auto_number",
                                        "A shared SVG declaration contains a non-finite or out-of-range number.");
@@ -736,11 +746,18 @@ bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_pt
             return false;
         if (!changed || !result)
             return true;
+        std::unique_ptr<sw::Command> edit = MakeEditCommand(document, std::move(result), std::move(replacements),
+                                                            std::move(rootColor), ownRefresh, true);
+        // A load's own copy cannot change before the command runs: its record
+        // of the icon (a whole projection to take and another to check) would
+        // prove nothing.
+        if (document.IsUnpublishedCopy()) {
+            command = std::move(edit);
+            return true;
+        }
         std::shared_ptr<RemoveStylesSnapshot> snapshot;
         if (!TakeRemoveStylesSnapshot(document, snapshot, diagnostic))
             return false;
-        std::unique_ptr<sw::Command> edit = MakeEditCommand(document, std::move(result), std::move(replacements),
-                                                            std::move(rootColor), ownRefresh, true);
         command = MakeRemoveStylesCommand(std::move(edit), [&document, snapshot](Diagnostic& check) {
             if (CheckSnapshotCurrent(document, *snapshot, check))
                 return true;

@@ -450,6 +450,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     if (GetSpriteSession())
         return false;
     qvSvgDocument staging;
+    staging.unpublishedCopy = true;
     wxString comments, titleText, descText, width, height;
     std::unique_ptr<sw::Command> reconciliation;
     try {
@@ -505,6 +506,9 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             LogStylesRejected(diagnostic.message);
             return false;
         }
+        // The source's text and tree are not read again.
+        ownImport = swsvg::StyleImportSource();
+        importSource = nullptr;
         // The width and height texts are part of what the trial writes.
         staging.widthText = staging.lastWidthText = width;
         staging.heightText = staging.lastHeightText = height;
@@ -553,12 +557,20 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         if (reconciliation)
             reconciliation->execute();
         (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
+        // Indexing may rewrite path data and pushing group attributes down
+        // moves them; when neither changed an element since the trial above,
+        // the last trial would write the same text again, and only the canvas
+        // size (which the layout sets) is left to check.
+        const std::uint64_t provenAt = wxlunasvg::modelChangeCount();
         staging.ClearIndex();
         staging.IndexElements(root, true);
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
+        if (wxlunasvg::modelChangeCount() != provenAt)
+            (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
+        else
+            staging.RequireFiniteCanvas();
         reconciliation.reset();
     } catch (const SvgNumericError& error) {
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));
@@ -610,6 +622,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     if (GetSpriteSession() || width < 1 || height < 1)
         return false;
     qvSvgDocument staging;
+    staging.unpublishedCopy = true;
     wxString widthValue, heightValue;
     std::unique_ptr<sw::Command> reconciliation;
     try {

@@ -28,6 +28,7 @@
 #include "svg/writer/SvgNumericError.h"
 
 class qvSvgDocument;
+class wxXmlDocument;
 
 namespace wxlunasvg {
 class SVGElement;
@@ -46,6 +47,9 @@ struct StyleImportSource {
     std::string source;
     bool hasStyleSheet = false;
     StyleDiagnostic diagnostic;
+    // The tree the style service read `source` into, kept so that mapping
+    // does not parse the same text again; whoever changes `source` resets it.
+    std::shared_ptr<const wxXmlDocument> sourceTree;
 };
 
 // The style model bound to one document (none without a style service).

@@ -105,6 +105,12 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
     return WriteSvgTextUtf8(selection, header, nullptr);
 }
 
+void qvSvgDocument::RequireFiniteCanvas() const
+{
+    if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
+        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+}
+
 std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool header, swsvg::ProvenChecks* proven) const
 {
     if (!document || !document->rootElement())
@@ -112,8 +118,7 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
     const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root, proven);
-    if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
-        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    RequireFiniteCanvas();
 
     // The first passes stay on the writer's UTF-8 text: each conversion of a
     // whole large document costs more than the pass itself.
@@ -231,8 +236,7 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
     const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
-    if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
-        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    RequireFiniteCanvas();
 
     const int precision = singleLine ? settings.decimalPrecisionMinify : settings.decimalPrecision;
     std::string body;

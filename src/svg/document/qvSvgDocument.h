@@ -183,6 +183,10 @@ public:
 
     wxlunasvg::Document* GetElementModel() const { return document.get(); }
     std::uint64_t GetDocumentGeneration() const { return documentGeneration; }
+    // True only for the copy that a load or a creation builds before it
+    // commits: no other code can reach that copy, so nothing can change it
+    // between the preparation of a rewrite and the rewrite's first run.
+    bool IsUnpublishedCopy() const { return unpublishedCopy; }
     const std::vector<wxlunasvg::SVGElement*>& GetElements() const { return elements; }
     bool HasShapes() const { return hasShapes; }
     // Whether the text output goes through the embedded style sheet or the
@@ -280,6 +284,8 @@ private:
     // whose text is not wanted) what passed before is not checked again and
     // what passes is added; the text then may come back empty.
     std::string WriteSvgTextUtf8(const Selection* selection, bool header, swsvg::ProvenChecks* proven) const;
+    // Throws SvgNumericError when the laid-out canvas size is not finite.
+    void RequireFiniteCanvas() const;
     void ClearIndex();
     void CommitFrom(qvSvgDocument& staging);
 
@@ -288,6 +294,7 @@ private:
     std::uint64_t entryIndex = 0;
     std::unique_ptr<wxlunasvg::Document> document;
     std::uint64_t documentGeneration = 0;
+    bool unpublishedCopy = false;
     std::vector<wxlunasvg::SVGElement*> elements;
     bool hasShapes = false;
     std::vector<sw::Colour> usedColors;

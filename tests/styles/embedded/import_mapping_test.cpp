@@ -138,3 +138,53 @@ TEST(ImportMapping, SyncRecapturesAndDropsGoneElements)
     EXPECT_EQ(styles->bindings.at(path).recordedValues.at("fill"), std::optional<std::string>("blue"));
     EXPECT_EQ(styles->bindings.count(rect), 0u);
 }
+
+// A reading that accepted a sheet keeps its tree for the mapping; the
+// mapping must bind exactly as it does from the text alone (the sanitiser
+// hands over a text without a tree).
+TEST(ImportMapping, AKeptReadingMapsAsTheTextDoes)
+{
+    const std::string text = Svg("<style>.a{fill:red}.b{stroke:blue}</style><g class='b' opacity='0.5'>"
+                                 "<path class='a b' style='stroke-width: 2' fill-opacity=' 0.5 ' d='M0 0h4v4z'/>"
+                                 "<rect class='a' x='1' width='2' height='2'/></g><path fill='#0f0' d='M5 5h1v1z'/>");
+    ImportSource kept;
+    ASSERT_TRUE(ReadDocumentStyles(text, kept)) << kept.diagnostic.message;
+    ASSERT_TRUE(kept.tree);
+    ImportSource textOnly = kept;
+    textOnly.tree.reset();
+
+    qvSvgDocument first, second;
+    ASSERT_TRUE(first.LoadFromUtf8(text, wxString(), false));
+    ASSERT_TRUE(second.LoadFromUtf8(text, wxString(), false));
+    Diagnostic diagnostic;
+    ASSERT_TRUE(MapImportedStyles(first, kept, diagnostic)) << diagnostic.message;
+    ASSERT_TRUE(MapImportedStyles(second, textOnly, diagnostic)) << diagnostic.message;
+    const auto a = std::dynamic_pointer_cast<DocumentStyles>(first.GetEmbeddedStyles());
+    const auto b = std::dynamic_pointer_cast<DocumentStyles>(second.GetEmbeddedStyles());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(FormatStyleSheet(a->rules), FormatStyleSheet(b->rules));
+    const std::vector<wxlunasvg::SVGElement*> left = CollectElements(*first.GetElementModel());
+    const std::vector<wxlunasvg::SVGElement*> right = CollectElements(*second.GetElementModel());
+    ASSERT_EQ(left.size(), right.size());
+    ASSERT_EQ(a->bindings.size(), b->bindings.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(a->bindings.count(left[i]), b->bindings.count(right[i]));
+        if (a->bindings.count(left[i]) == 0)
+            continue;
+        const StyleBinding& x = a->bindings.at(left[i]);
+        const StyleBinding& y = b->bindings.at(right[i]);
+        EXPECT_EQ(x.classText, y.classText);
+        EXPECT_EQ(FormatDeclarations(x.declarations), FormatDeclarations(y.declarations));
+        EXPECT_EQ(x.preservedAttributes, y.preservedAttributes);
+        EXPECT_EQ(x.recordedValues, y.recordedValues);
+        EXPECT_EQ(left[i]->attributes().size(), right[i]->attributes().size());
+    }
+
+    // Nothing is kept where there is no sheet to map or the reading refused it.
+    for (const std::string& other : {Svg("<path d='M0 0h1v1z'/>"), Svg("<style>svg{fill:red}</style>")}) {
+        ImportSource read;
+        ReadDocumentStyles(other, read);
+        EXPECT_FALSE(read.tree) << other;
+    }
+}

@@ -12,6 +12,7 @@
 #include "styles/embedded/Reconciliation.h"
 #include "styles/embedded/RuleEditing.h"
 #include "support/InstalledEngine.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -92,6 +93,39 @@ TEST(Reconciliation, ACanonicalIconGivesNothingToDo)
     EXPECT_FALSE(again.changed);
     EXPECT_FALSE(again.styles);
     EXPECT_TRUE(again.replacements.empty());
+}
+
+// A load runs its own reconciliation without a staleness record; the
+// document it commits must not pass that on, or an edit made between a
+// later preparation and its run would be overwritten without a word.
+TEST(Reconciliation, APreparationOnALoadedIconStillRefusesOnceTheIconChanged)
+{
+    InstalledEngine engine(Reconciling::AuthoredOnly);
+    qvSvgDocument document;
+    ASSERT_TRUE(document.LoadFromUtf8(ReconcileIcon("<style>.a{fill:#f00}</style>"
+                                           "<rect id='r' class='a' width='2' height='2'/>"
+                                           "<rect id='s' fill='#00f' x='3' width='2' height='2'/>"),
+                                      wxString(), false));
+    EXPECT_FALSE(document.IsUnpublishedCopy());
+    for (const bool changeFirst : {true, false}) {
+        SCOPED_TRACE(changeFirst ? "changed before the run" : "unchanged");
+        std::unique_ptr<sw::Command> command;
+        Diagnostic diagnostic;
+        ASSERT_TRUE(PrepareCanonicalStyleReconciliation(document, command, diagnostic, {})) << diagnostic.message;
+        ASSERT_TRUE(command);
+        wxlunasvg::SVGElement* shape = document.GetElementModel()->getElementById("s").element();
+        const std::string before = shape->getAttribute(wxlunasvg::PropertyID::Fill);
+        if (changeFirst) {
+            shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#0f0");
+            EXPECT_THROW(command->execute(), swsvg::PreservationError);
+            EXPECT_EQ(shape->getAttribute(wxlunasvg::PropertyID::Fill), "#0f0");
+            EXPECT_FALSE(std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles())->automatic);
+            shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, before);
+        } else {
+            command->execute();
+            EXPECT_TRUE(std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles())->automatic);
+        }
+    }
 }
 
 TEST(Reconciliation, BoundsAndSourceManagedCascadesAreRefused)
