@@ -141,7 +141,7 @@ int main(int argc, char** argv)
             document->MarkSaved();
         const std::filesystem::path badged = std::filesystem::temp_directory_path() / "frame_bench_badge.svg";
         std::ofstream(badged) << BadgeIcon(2000);
-        const bool badgeOpened = frame->OpenDocument(wxString::FromUTF8(badged.string()));
+        const bool badgeOpened = frame->Documents().OpenDocument(wxString::FromUTF8(badged.string()));
         std::filesystem::remove(badged);
         if (!badgeOpened) {
             std::fprintf(stderr, "frame_bench: the badge icon did not open\n");

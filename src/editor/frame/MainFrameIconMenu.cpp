@@ -8,6 +8,7 @@
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
@@ -82,7 +83,7 @@ void MainFrame::MakeIconMenuController()
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.updateStatusText = [this] { UpdateStatusText(); };
-    host.finishPenPath = [this] { FinishPenPath(); };
+    host.finishPenPath = [this] { m_pathTools->FinishPenPath(); };
     host.spriteOnCanvas = [this] {
         const qvSvgDocument* document = ActiveDocument();
         return document && document->GetSpriteSession() != nullptr;
