@@ -278,7 +278,9 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 constexpr int kStyledRules = 50;
 constexpr int kStyledRounds = 20;
 
-// The root and N - 1 paths, each of one of the 50 classes of the sheet.
+// The root, the sheet and N - 2 paths, each of one of the 50 classes of the
+// sheet: N counts every element of the source, as the styled-source limit
+// does, so that 10,000 loads.
 std::string GenerateStyledIcon(int elements)
 {
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
@@ -289,7 +291,7 @@ std::string GenerateStyledIcon(int elements)
         text += piece;
     }
     text += "</style>\n";
-    for (int i = 0; i < elements - 1; ++i) {
+    for (int i = 0; i < elements - 2; ++i) {
         std::snprintf(piece, sizeof piece, "<path class=\"s%d\" d=\"M%d %dh12v8h-12z\"/>\n", i % kStyledRules,
                       (i * 37) % 980, (i * 53) % 980);
         text += piece;
