@@ -436,7 +436,7 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
                                        "Unlock the affected artwork before creating styles in this icon.");
         StyleBinding& binding = result->bindings[entry.element];
         const std::string& name = names[index];
-        if (SplitClassList(binding.classText).size() >= kMaxGeneratedClassTokens ||
+        if (SplitClassList(binding.classText).size() >= kMaxClassTokens ||
             binding.classText.size() + name.size() > kMaxGeneratedClassBytes)
             return diagnostic.Fail("svg.styles.generate_classes",
                                    "An element has too many class names to add an icon style safely.");

@@ -37,8 +37,8 @@ inline constexpr std::size_t kMaxGeneratedStyles = 1024;
 inline constexpr std::size_t kMaxPreviewBytes = 524288;
 inline constexpr std::size_t kMaxPreviewTotalBytes = 16777216;
 inline constexpr std::size_t kMaxPreviewSourceBytes = 16777216;
-// A class attribute that may still take one more generated name.
-inline constexpr std::size_t kMaxGeneratedClassTokens = 128;
+// A class text that may still take one more generated name (with fewer than
+// kMaxClassTokens tokens).
 inline constexpr std::size_t kMaxGeneratedClassBytes = 1048575;
 
 // One proposed style.
