@@ -23,7 +23,10 @@
 // load makes the sheet automatic. Each of 20 rounds times a move
 // (the sheet stays as it is) and a new fill on one path (a rule is made and
 // the change proved by rendering), each submitted, undone and redone; one
-// line per edit kind with its median and worst, then the same summary line.
+// line per edit kind with its median and worst, then one line with the time
+// of Embed Styles in Icon's analysis (PlanGenerateStyles) on an unstyled icon
+// of 1,024 distinct fills and on one of 999 (the most whose generated sheet
+// stays within the matching budget), then the same summary line.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,6 +56,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColourAdjustment.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
+#include "styles/embedded/GenerateStyles.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -274,7 +278,9 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 constexpr int kStyledRules = 50;
 constexpr int kStyledRounds = 20;
 
-// The root and N - 1 paths, each of one of the 50 classes of the sheet.
+// The root, the sheet and N - 2 paths, each of one of the 50 classes of the
+// sheet: N counts every element of the source, as the styled-source limit
+// does, so that 10,000 loads.
 std::string GenerateStyledIcon(int elements)
 {
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
@@ -285,12 +291,43 @@ std::string GenerateStyledIcon(int elements)
         text += piece;
     }
     text += "</style>\n";
-    for (int i = 0; i < elements - 1; ++i) {
+    for (int i = 0; i < elements - 2; ++i) {
         std::snprintf(piece, sizeof piece, "<path class=\"s%d\" d=\"M%d %dh12v8h-12z\"/>\n", i % kStyledRules,
                       (i * 37) % 980, (i * 53) % 980);
         text += piece;
     }
     return text + "</svg>\n";
+}
+
+// The root and `count` rectangles, each with a fill of its own.
+std::string GenerateDistinctFills(int count)
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
+                       "viewBox=\"0 0 1000 1000\">\n";
+    char piece[160];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(piece, sizeof piece, "<rect x=\"%d\" y=\"%d\" width=\"20\" height=\"20\" fill=\"#%06X\"/>\n",
+                      (i % 32) * 30, (i / 32) * 30, i * 16 + 1);
+        text += piece;
+    }
+    return text + "</svg>\n";
+}
+
+// Milliseconds of one analysis; `outcome` says what it gave.
+double TimePlanGenerateStyles(int appearances, std::string& outcome)
+{
+    qvSvgDocument document;
+    if (!document.LoadFromUtf8(GenerateDistinctFills(appearances), wxString(), true)) {
+        outcome = "icon does not load";
+        return 0.0;
+    }
+    swsvgstyles::GenerateStylesPlan plan;
+    swsvgstyles::Diagnostic diagnostic;
+    const Clock::time_point start = Clock::now();
+    const bool planned = swsvgstyles::PlanGenerateStyles(document, plan, diagnostic, {}, {});
+    const double ms = Milliseconds(Clock::now() - start);
+    outcome = planned ? std::to_string(plan.styles.size()) + " styles" : "refused: " + diagnostic.code;
+    return ms;
 }
 
 double Median(std::vector<double> values)
@@ -352,6 +389,14 @@ int RunStyled(int elements)
     std::printf("move: median %.2f ms, worst %.1f ms\n", Median(moves), *std::max_element(moves.begin(), moves.end()));
     std::printf("fill making a rule: median %.2f ms, worst %.1f ms\n", Median(fills),
                 *std::max_element(fills.begin(), fills.end()));
+    {
+        std::string full;
+        std::string largest;
+        const double fullMs = TimePlanGenerateStyles(1024, full);
+        const double largestMs = TimePlanGenerateStyles(999, largest);
+        std::printf("PlanGenerateStyles: 1,024 appearances %.1f ms (%s), 999 appearances %.1f ms (%s)\n", fullMs,
+                    full.c_str(), largestMs, largest.c_str());
+    }
     std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB (change sets %.1f MiB)\n",
                 elements, commands, Median(all), *std::max_element(all.begin(), all.end()), sw_bench::PeakMemoryMiB(),
                 static_cast<double>(history.ChangeSetBytes()) / (1024.0 * 1024.0));

@@ -312,6 +312,18 @@ function(sw_add_test_programs)
       $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/write-roads PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
   endif()
+  # Embed Styles in Icon and Remove on real icon sets, each stage checked with
+  # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a
+  # fetched set.
+  if(TARGET sw_styles_embedded)
+    add_executable(embed_round_trip "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/embed_round_trip.cpp")
+    sw_folder_libraries(round_trip_libraries styles/embedded svg/document svg/model)
+    target_link_libraries(embed_round_trip PRIVATE ${round_trip_libraries} sw_warnings)
+    target_include_directories(embed_round_trip PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    add_test(NAME styles/embed-fidelity COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>)
+    set_tests_properties(styles/embed-fidelity PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+  endif()
 endfunction()
 
 # The programs: the editor (its entry point and the application library)

@@ -8,11 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <wx/string.h>
 
 #include "commands/core/Command.h"
 #include "styles/embedded/EmbeddedCss.h"
+#include "styles/embedded/StyleEditCommand.h"
+#include "svg/model/Element.h"
 
 class qvSvgDocument;
 
@@ -22,9 +28,18 @@ class Element;
 
 namespace swsvgstyles {
 
-// Everything an analysis depended on; a plan whose snapshot no longer
-// matches the icon is refused as stale.
-struct GenerateStylesSnapshot;
+struct DocumentStyles;
+struct StyleBinding;
+
+// More distinct appearances than this refuse the analysis.
+inline constexpr std::size_t kMaxGeneratedStyles = 1024;
+// Previews are left out, not refused, past these.
+inline constexpr std::size_t kMaxPreviewBytes = 524288;
+inline constexpr std::size_t kMaxPreviewTotalBytes = 16777216;
+inline constexpr std::size_t kMaxPreviewSourceBytes = 16777216;
+// A class text that may still take one more generated name (with fewer than
+// kMaxClassTokens tokens).
+inline constexpr std::size_t kMaxGeneratedClassBytes = 1048575;
 
 // One proposed style.
 struct GeneratedStyle {
@@ -35,6 +50,34 @@ struct GeneratedStyle {
     // A standalone SVG of the icon reduced to this style's elements; empty
     // when previews were omitted.
     std::string preview;
+};
+
+// Everything an analysis depended on; a plan whose snapshot no longer
+// matches the icon is refused as stale. The pointers serve for comparison
+// until the checks have found the same element-model document.
+struct GenerateStylesSnapshot {
+    struct Entry {
+        wxlunasvg::SVGElement* element = nullptr;
+        std::uint32_t serial = 0;
+        wxlunasvg::AttributeList attributes;
+        // Into `generatedStyles`; -1 for an element that gets no class.
+        std::int64_t styleIndex = -1;
+    };
+
+    const qvSvgDocument* document = nullptr;
+    const wxlunasvg::Document* elementDocument = nullptr;
+    std::shared_ptr<const DocumentStyles> styles;
+    std::uint64_t stylesRevision = 0;
+    bool sheetEnabled = false;
+    bool modified = false;
+    wxString widthText;
+    wxString heightText;
+    std::string rootColor;
+    std::string projectedSource;
+    std::shared_ptr<const DocumentStyles> refreshedStyles;
+    std::vector<Entry> elements;
+    std::vector<GeneratedStyle> generatedStyles;
+    std::set<std::string> usedClassNames;
 };
 
 struct GenerateStylesPlan {
@@ -65,5 +108,29 @@ bool ValidateGeneratedNames(const GenerateStylesPlan& plan, const std::vector<st
 bool PrepareGenerateStyles(qvSvgDocument& document, const GenerateStylesPlan& plan,
                            const std::vector<std::string>& names, std::unique_ptr<sw::Command>& command,
                            Diagnostic& diagnostic, std::function<void()> refresh, const ElementLockTest& isLocked);
+
+// The same document, model, revision, sheet flag, modified state, root
+// colour and size, and the same elements with the same serials.
+bool CheckGeneratePlanCurrent(const qvSvgDocument& document, const GenerateStylesSnapshot& snapshot,
+                              Diagnostic& diagnostic);
+// Current, and no attribute list nor the authored projection changed.
+bool CheckGeneratePlanFresh(const qvSvgDocument& document, const GenerateStylesSnapshot& snapshot,
+                            Diagnostic& diagnostic);
+
+// The declarations of `binding` that can move into a rule unchanged in
+// meaning, sorted by name; the names of those that must stay on the element
+// are added to `staying`.
+std::vector<Declaration> CollectMovableDeclarations(const StyleBinding& binding, std::set<std::string>& staying);
+
+// The analysed icon with the styles of `snapshot` named `names`, proved to
+// look the same: the new model and the new attribute list of every element
+// that gets a class. Refuses as the analysis does.
+bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSnapshot& snapshot,
+                          const std::vector<std::string>& names, std::shared_ptr<DocumentStyles>& styles,
+                          std::vector<ElementAttributes>& attributes, Diagnostic& diagnostic,
+                          const ElementLockTest& isLocked);
+
+// circle, ellipse, line, path, polygon, polyline and rect.
+bool IsShapeElementType(wxlunasvg::ElementID id);
 
 }  // namespace swsvgstyles

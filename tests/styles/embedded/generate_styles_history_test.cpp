@@ -1,0 +1,128 @@
+// Embed Styles in Icon as the styles panel runs it: planned, prepared and
+// submitted to the command history, where it is one undo step, and refused
+// when an edit went through the history in between.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandRun.h"
+#include "commands/EditorHost.h"
+#include "commands/history/CommandHistory.h"
+#include "styles/embedded/GenerateStyles.h"
+#include "styles/embedded/ImportMapping.h"
+#include "support/InstalledEngine.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
+
+using namespace swsvgstyles;
+using wxlunasvg::PropertyID;
+
+namespace {
+
+class EmbedActiveDocumentHost : public sw::EditorHost {
+public:
+    explicit EmbedActiveDocumentHost(qvSvgDocument& document) : m_document(document) {}
+    qvSvgDocument* ActiveDocument() override { return &m_document; }
+
+private:
+    qvSvgDocument& m_document;
+};
+
+// Moves a shape as the canvas does, by writing its x.
+class EmbedMoveShape : public sw::Command {
+public:
+    EmbedMoveShape(wxlunasvg::SVGElement* shape, std::string x)
+        : m_shape(shape), m_x(std::move(x)), m_before(shape->getAttribute(PropertyID::X))
+    {
+    }
+    void execute() override { m_shape->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::X, m_x); }
+    void undo() override { m_shape->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::X, m_before); }
+    void refresh() override {}
+
+private:
+    wxlunasvg::SVGElement* m_shape;
+    std::string m_x;
+    std::string m_before;
+};
+
+class EmbedHistoryIcon {
+public:
+    explicit EmbedHistoryIcon(const std::string& body)
+    {
+        loaded = document.LoadFromUtf8("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>" + body +
+                                           "</svg>",
+                                       wxString(), false);
+        sw::InstallEditorHost(std::make_unique<EmbedActiveDocumentHost>(document));
+        sw::ForgetProvenSource();
+    }
+    ~EmbedHistoryIcon()
+    {
+        sw::InstallEditorHost(nullptr);
+        sw::ForgetProvenSource();
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const GeneratedStyle& style : plan.styles)
+            names.push_back(style.name);
+        return names;
+    }
+
+    style_test::InstalledEngine engine;
+    qvSvgDocument document;
+    sw::CommandHistory history;
+    GenerateStylesPlan plan;
+    Diagnostic diagnostic;
+    bool loaded = false;
+};
+
+}  // namespace
+
+TEST(EmbedStylesThroughHistory, TheEmbedIsOneStepThatUndoesAndRedoesExactly)
+{
+    EmbedHistoryIcon icon("<rect id='a' width='4' height='4' fill='#f00'/><rect id='b' x='5' width='4' height='4' "
+                    "fill='red'/><circle cx='18' cy='4' r='3' fill='#00f' stroke='#000'/>");
+    ASSERT_TRUE(icon.loaded);
+    const std::string before = icon.document.GetSvgTextUtf8();
+    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
+    ASSERT_EQ(icon.plan.styles.size(), 2u);
+    std::unique_ptr<sw::Command> command;
+    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
+        << icon.diagnostic.message;
+    icon.history.Submit(std::move(command));
+    EXPECT_EQ(icon.history.UndoCount(), 1u);
+    const std::string after = icon.document.GetSvgTextUtf8();
+    EXPECT_NE(after.find(".Style1 { fill: #f00; }"), std::string::npos) << after;
+    EXPECT_NE(after.find(".Style2 { fill: #00f; stroke: #000; }"), std::string::npos) << after;
+    EXPECT_TRUE(HasStyleSheet(icon.document));
+
+    icon.history.Undo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
+    EXPECT_FALSE(HasStyleSheet(icon.document));
+    EXPECT_FALSE(icon.history.CanUndo());
+    icon.history.Redo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), after);
+    icon.history.Undo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
+}
+
+TEST(EmbedStylesThroughHistory, AShapeMovedAfterTheAnalysisMakesThePlanStale)
+{
+    EmbedHistoryIcon icon("<rect id='a' width='4' height='4' fill='#f00'/>");
+    ASSERT_TRUE(icon.loaded);
+    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
+    icon.history.Submit(
+        std::make_unique<EmbedMoveShape>(icon.document.GetElementModel()->getElementById("a").element(), "6"));
+    const std::string moved = icon.document.GetSvgTextUtf8();
+
+    std::unique_ptr<sw::Command> command;
+    EXPECT_FALSE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}));
+    EXPECT_FALSE(command);
+    EXPECT_EQ(icon.diagnostic.code, "svg.styles.generate_stale");
+    EXPECT_EQ(icon.diagnostic.message,
+              "The icon changed after analysis. Run Embed Styles in Icon again to review its current appearance.");
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), moved);
+    EXPECT_EQ(icon.history.UndoCount(), 1u);
+}
