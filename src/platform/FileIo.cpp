@@ -303,6 +303,15 @@ PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name
     return StatusOf(rc, st);
 }
 
+std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::string& name, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    FillIdentity(st, identity);
+    return {};
+}
+
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle)
 {

@@ -141,6 +141,9 @@ std::error_code RemoveFile(const std::filesystem::path& path);
 std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
 // The status of the name inside the folder; a final link is not followed.
 PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name);
+// The identity of the name inside the folder, in one call; a final link is
+// not followed (a link gives its own identity, neither regular nor folder).
+std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::string& name, FileIdentity& identity);
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle);
 std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);
