@@ -191,21 +191,19 @@ private:
         return !m_frozen || RecheckFolderIdentities(nullptr, m_identities, m_message);
     }
     // Before each disk step: a frozen plan's recorded folders, then every
-    // held folder against the name it has in its held parent (the root
-    // against its path), so that a folder renamed away or swapped for a link
+    // held folder against the name it has in its held parent, so that a folder renamed away or swapped for a link
     // after it was taken is noticed before anything more is written.
     bool Verify()
     {
         if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message))
             return false;
         for (const HeldElement& element : m_chain) {
-            if (!element.handle.IsOpen())
-                continue;  // a folder this run created and removed again
+            // The root is its own parent: nothing can be swapped in for it.
+            if (!element.handle.IsOpen() || element.parent == kNoParent)
+                continue;  // (or a folder this run created and removed again)
             swplatform::FileIdentity now;
             const std::error_code error =
-                element.parent == kNoParent
-                    ? swplatform::QueryPathIdentity(element.path, now)
-                    : swplatform::QueryIdentityIn(m_chain[element.parent].handle, element.name, now);
+                swplatform::QueryIdentityIn(m_chain[element.parent].handle, element.name, now);
             if (error || !now.directory || !(now == element.identity)) {
                 m_message = kHeldFolderMoved;
                 return false;

@@ -326,19 +326,50 @@ private:
         return true;
     }
 
+    // A source's path checked and resolved, which only reads the disk and so
+    // runs on the workers ahead of the serial admission.
+    struct Resolved {
+        bool done = false;
+        bool valid = false;
+        std::string message;
+        fs::path path;
+        std::error_code error;
+    };
+
+    static void Resolve(const fs::path& requested, Resolved& resolved)
+    {
+        const fs::path path = StripExtendedPrefix(requested);
+        resolved.valid = ValidateExportPath(path, false, resolved.message);
+        if (resolved.valid)
+            resolved.path = fs::canonical(path, resolved.error);
+        resolved.done = true;
+    }
+
     bool AdmitFileSources()
     {
-        for (const fs::path& requested : m_request.sources) {
+        const std::vector<fs::path>& sources = m_request.sources;
+        std::vector<Resolved> ahead(sources.size());
+        const unsigned workers = m_engine.RenderWorkers();
+        ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32,
+                             [&](std::size_t i) {
+                                 try {
+                                     Resolve(sources[i], ahead[i]);
+                                 } catch (...) {
+                                     ahead[i] = Resolved{};  // the serial step resolves it again
+                                 }
+                             });
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const fs::path& requested = sources[i];
+            work.WaitFor(i);
             if (Cancelled())
                 return false;
-            const fs::path path = StripExtendedPrefix(requested);
-            std::string message;
-            if (!ValidateExportPath(path, false, message))
-                return Fail("invalid_path", message, requested);
-            std::error_code error;
-            const fs::path resolved = fs::canonical(path, error);
-            if (error)
-                return Fail("invalid_path", error.message(), requested);
+            if (!ahead[i].done)
+                Resolve(requested, ahead[i]);
+            if (!ahead[i].valid)
+                return Fail("invalid_path", ahead[i].message, requested);
+            if (ahead[i].error)
+                return Fail("invalid_path", ahead[i].error.message(), requested);
+            const fs::path resolved = std::move(ahead[i].path);
             if (LowerExtension(resolved) != ".svg")
                 return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
             const std::string key = PathKey(resolved);
