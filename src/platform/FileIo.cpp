@@ -185,6 +185,13 @@ std::error_code FlushToDisk(const ScopedFileHandle& handle)
     return {};
 }
 
+std::error_code StartWriteBack(const ScopedFileHandle& handle)
+{
+    if (::sync_file_range(HandleAccess::Fd(handle), 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+        return LastError();
+    return {};
+}
+
 std::error_code CopyOwnerAndMode(const ScopedFileHandle& handle, const FileIdentity& model)
 {
     const int fd = HandleAccess::Fd(handle);

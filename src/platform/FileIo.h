@@ -102,6 +102,10 @@ std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std:
 
 // Pushes the file's data and metadata to the storage device.
 std::error_code FlushToDisk(const ScopedFileHandle& handle);
+// Starts writing the file's data to the storage device and returns at once,
+// so that a later flush of many files finds most of the work done. Promises
+// nothing about what is on disk when it returns.
+std::error_code StartWriteBack(const ScopedFileHandle& handle);
 
 // Gives a new file the owner, group and permission bits of the file it will
 // replace. A change of owner that the user may not make is left undone (the

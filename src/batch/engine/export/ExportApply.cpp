@@ -91,7 +91,9 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 }
 
 // Writes all bytes to a new file in a held folder; with `flush` the file is
-// on disk when this returns.
+// on disk when this returns. Without, its write-back starts at once, so
+// that the one flush of all staged files before the commit, which the run
+// waits for, finds most of the work done.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
                                const std::string& bytes, bool flush = true)
 {
@@ -103,6 +105,8 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     if (flush) {
         if (auto error = swplatform::FlushToDisk(file))
             return error;
+    } else {
+        (void)swplatform::StartWriteBack(file);  // only a head start: the flush decides
     }
     return file.Close();
 }
