@@ -195,8 +195,9 @@ private:
         return !m_frozen || RecheckFolderIdentities(nullptr, m_identities, m_message);
     }
     // Before each disk step: a frozen plan's recorded folders, then every
-    // held folder against the name it has in its held parent, so that a folder renamed away or swapped for a link
-    // after it was taken is noticed before anything more is written.
+    // held folder against the name it has in its held parent, so that a
+    // folder renamed away or swapped for a link after it was taken is
+    // noticed before anything more is written.
     bool Verify()
     {
         if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message))

@@ -708,7 +708,7 @@ private:
     // Returns false when planning stops.
     bool PlanInput(std::size_t index)
     {
-        IconExplorerExportOptions& o = m_plan.options;
+        const IconExplorerExportOptions& o = m_plan.options;  // read by the workers too
         IconExplorerExportInput& input = m_plan.inputs[index];
         if (Cancelled())
             return false;
@@ -841,14 +841,22 @@ private:
             const IconExplorerExportOptions& o = m_plan.options;
             const IconExplorerExportInput& input = m_plan.inputs[index];
             const std::vector<Named> names = NamesOf(index);
+            // The destinations this input may claim: named here, or listed
+            // for it by the caller.
+            auto look = [&](const fs::path& path) {
+                Destination& destination = ahead.destinations[PathKey(path)];
+                destination.ok = CaptureFileSnapshot(path, destination.snapshot, nullptr, destination.message, true,
+                                                     o.outputByteLimit);
+            };
             if (!Grants()) {
                 for (const Named& named : names) {
-                    if (named.name.empty() || !IsSafeFileNameComponent(named.name))
-                        continue;
-                    const fs::path path = o.outputFolder / named.name;
-                    Destination& destination = ahead.destinations[PathKey(path)];
-                    destination.ok = CaptureFileSnapshot(path, destination.snapshot, nullptr, destination.message,
-                                                         true, o.outputByteLimit);
+                    if (!named.name.empty() && IsSafeFileNameComponent(named.name))
+                        look(o.outputFolder / named.name);
+                }
+            } else {
+                for (const IconExplorerExportDestination& d : o.destinations) {
+                    if (d.sourceIndex == index)
+                        look(d.path);
                 }
             }
             std::string message;
