@@ -11,8 +11,10 @@
 // time the apply spent writing its recovery journal. A line before it
 // splits the apply into its phases (checks and folders before the first
 // staged output, staging, the checks before the commit, the commit and the
-// cleanup after it) and gives the process's CPU time: wall times move with
-// the machine's load, the split and the CPU time much less.
+// cleanup after it) and gives the process's CPU time and the part of it
+// spent on the calling thread, which runs every serial step: wall times move
+// with the machine's load, the split and the CPU times much less, and the
+// calling thread's share bounds what more workers can gain.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,10 +41,10 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-double CpuSeconds()
+double CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -140,6 +142,7 @@ int main(int argc, char** argv)
     engine.SetRenderWorkers(jobs);
 
     const double cpuStart = CpuSeconds();
+    const double threadStart = CpuSeconds(RUSAGE_THREAD);
     const auto planStart = Clock::now();
     const sw::IconExplorerExportPlan plan = engine.Plan(request);
     const auto planEnd = Clock::now();
@@ -153,6 +156,7 @@ int main(int argc, char** argv)
     const sw::IconExplorerExportApplyResult result = engine.Apply(plan, plan.id, request.context);
     const auto applyEnd = Clock::now();
     const double cpu = CpuSeconds() - cpuStart;
+    const double threadCpu = CpuSeconds(RUSAGE_THREAD) - threadStart;
     const double journal = double(sw::ExportJournalNanoseconds() - journalBefore) / 1e9;
     if (result.outcome != sw::IconExplorerExportOutcome::completed) {
         for (const auto& d : result.diagnostics)
@@ -167,10 +171,10 @@ int main(int argc, char** argv)
     const std::size_t outputs = plan.outputs.size();
     if (phases.staged && phases.committed)
         std::printf("apply phases: before staging %.2f s, staging %.2f s, pre-commit %.2f s, commit %.2f s, "
-                    "after %.2f s; CPU %.2f s for plan and apply\n",
+                    "after %.2f s; CPU %.2f s for plan and apply, %.2f s of it on the calling thread\n",
                     Seconds(applyStart, phases.stageFirst), Seconds(phases.stageFirst, phases.stageLast),
                     Seconds(phases.stageLast, phases.commitFirst), Seconds(phases.commitFirst, phases.commitLast),
-                    Seconds(phases.commitLast, applyEnd), cpu);
+                    Seconds(phases.commitLast, applyEnd), cpu, threadCpu);
     std::printf("%zu inputs, %zu outputs, plan %.2f s, apply %.2f s, journal %.3f s, %.0f outputs/s, %u jobs\n",
                 plan.inputs.size(), outputs, planSeconds, applySeconds, journal,
                 double(outputs) / std::max(1e-9, planSeconds + applySeconds), jobs);

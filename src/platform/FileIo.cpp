@@ -185,6 +185,13 @@ std::error_code FlushToDisk(const ScopedFileHandle& handle)
     return {};
 }
 
+std::error_code StartWriteBack(const ScopedFileHandle& handle)
+{
+    if (::sync_file_range(HandleAccess::Fd(handle), 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+        return LastError();
+    return {};
+}
+
 std::error_code CopyOwnerAndMode(const ScopedFileHandle& handle, const FileIdentity& model)
 {
     const int fd = HandleAccess::Fd(handle);
@@ -301,6 +308,15 @@ PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name
     struct stat st {};
     const int rc = ::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     return StatusOf(rc, st);
+}
+
+std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::string& name, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    FillIdentity(st, identity);
+    return {};
 }
 
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,

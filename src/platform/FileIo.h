@@ -102,6 +102,10 @@ std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std:
 
 // Pushes the file's data and metadata to the storage device.
 std::error_code FlushToDisk(const ScopedFileHandle& handle);
+// Starts writing the file's data to the storage device and returns at once,
+// so that a later flush of many files finds most of the work done. Promises
+// nothing about what is on disk when it returns.
+std::error_code StartWriteBack(const ScopedFileHandle& handle);
 
 // Gives a new file the owner, group and permission bits of the file it will
 // replace. A change of owner that the user may not make is left undone (the
@@ -141,6 +145,9 @@ std::error_code RemoveFile(const std::filesystem::path& path);
 std::error_code OpenFolderWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
 // The status of the name inside the folder; a final link is not followed.
 PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name);
+// The identity of the name inside the folder, in one call; a final link is
+// not followed (a link gives its own identity, neither regular nor folder).
+std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::string& name, FileIdentity& identity);
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle);
 std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);

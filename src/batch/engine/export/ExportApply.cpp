@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <exception>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "batch/engine/export/ExportFingerprint.h"
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/engine/export/ExportRenderCache.h"
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
@@ -48,6 +50,8 @@ private:
 };
 
 constexpr const char* kJournalName = "recovery.txt";
+constexpr const char* kHeldFolderMoved = "An output directory or ancestor changed after planning. Plan the export again.";
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
 struct StagingEntry {
     std::string stagedName;
@@ -87,7 +91,9 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 }
 
 // Writes all bytes to a new file in a held folder; with `flush` the file is
-// on disk when this returns.
+// on disk when this returns. Without, its write-back starts at once, so
+// that the one flush of all staged files before the commit, which the run
+// waits for, finds most of the work done.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
                                const std::string& bytes, bool flush = true)
 {
@@ -99,6 +105,8 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     if (flush) {
         if (auto error = swplatform::FlushToDisk(file))
             return error;
+    } else {
+        (void)swplatform::StartWriteBack(file);  // only a head start: the flush decides
     }
     return file.Close();
 }
@@ -186,9 +194,27 @@ private:
     {
         return !m_frozen || RecheckFolderIdentities(nullptr, m_identities, m_message);
     }
+    // Before each disk step: a frozen plan's recorded folders, then every
+    // held folder against the name it has in its held parent, so that a
+    // folder renamed away or swapped for a link after it was taken is
+    // noticed before anything more is written.
     bool Verify()
     {
-        return VerifyRetainedDirectories(m_frozen, m_identities, m_retained, m_message);
+        if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message))
+            return false;
+        for (const HeldElement& element : m_chain) {
+            // The root is its own parent: nothing can be swapped in for it.
+            if (!element.handle.IsOpen() || element.parent == kNoParent)
+                continue;  // (or a folder this run created and removed again)
+            swplatform::FileIdentity now;
+            const std::error_code error =
+                swplatform::QueryIdentityIn(m_chain[element.parent].handle, element.name, now);
+            if (error || !now.directory || !(now == element.identity)) {
+                m_message = kHeldFolderMoved;
+                return false;
+            }
+        }
+        return true;
     }
     void Progress(const char* phase, std::size_t done) const
     {
@@ -203,7 +229,7 @@ private:
     const swplatform::ScopedFileHandle* HeldFolder(const fs::path& folder) const
     {
         const auto found = m_held.find(PathKey(folder));
-        return found == m_held.end() ? nullptr : &m_retained[found->second].handle;
+        return found == m_held.end() ? nullptr : &m_chain[found->second].handle;
     }
     const swplatform::ScopedFileHandle& ParentOf(std::size_t index) const
     {
@@ -330,29 +356,45 @@ private:
     // ---- phase 2 ----
 
     // Walks the folder from the root, holding each element without following
-    // links and creating what is missing where that is allowed; the folder
-    // itself stays held for the run.
+    // links and creating what is missing where that is allowed. Every
+    // element stays held for the run, so that proving a folder is still
+    // where its path leads takes one status query per element against its
+    // held parent instead of a walk from the root.
     bool EnsureChain(const fs::path& folder)
     {
         if (HeldFolder(folder))
             return true;
-        swplatform::ScopedFileHandle current;
-        if (auto error = swplatform::OpenFolderPathWithoutLinks(folder.root_path(), current))
-            return Add("stage_failed", error.message(), folder);
+        if (m_chain.empty()) {
+            swplatform::ScopedFileHandle root;
+            swplatform::FileIdentity identity;
+            if (auto error = swplatform::OpenFolderPathWithoutLinks(folder.root_path(), root))
+                return Add("stage_failed", error.message(), folder);
+            if (auto error = swplatform::QueryIdentity(root, identity))
+                return Add("stage_failed", error.message(), folder);
+            m_chain.push_back({folder.root_path(), {}, kNoParent, std::move(root), identity});
+            m_held[PathKey(folder.root_path())] = 0;
+        }
+        std::size_t current = m_held.at(PathKey(folder.root_path()));
         fs::path at = folder.root_path();
         for (const fs::path& element : folder.relative_path()) {
             const std::string name = element.string();
             if (name.empty())
                 continue;
             at /= name;
+            // Ancestors taken for an earlier folder are proved by Verify().
+            if (const auto held = m_held.find(PathKey(at)); held != m_held.end()) {
+                current = held->second;
+                continue;
+            }
+            const swplatform::ScopedFileHandle& parent = m_chain[current].handle;
             std::string message;
             if (!FrozenUnchanged() || !ValidateExportPath(at, true, message))
                 return Add("output_changed", m_message.empty() ? message : m_message, at);
-            const swplatform::PathStatus status = swplatform::QueryStatusIn(current, name);
+            const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
             if (status.type != swplatform::PathType::Directory) {
                 if (m_plan.context.grants && !m_plan.options.createDirectories)
                     return Add("stage_failed", "Directory creation was not authorized.", at);
-                if (auto error = swplatform::CreateFolderIn(current, name, 0777)) {
+                if (auto error = swplatform::CreateFolderIn(parent, name, 0777)) {
                     if (error != std::errc::file_exists)
                         return Add("stage_failed", error.message(), at);
                 } else {
@@ -371,17 +413,16 @@ private:
                     return Add("stage_failed", message, at);
             }
             swplatform::ScopedFileHandle next;
-            if (auto error = swplatform::OpenSubfolderIn(current, name, next))
-                return Add("output_changed", "An output directory or ancestor changed after planning. Plan the export "
-                                             "again.",
-                           at);
-            current = std::move(next);
+            if (auto error = swplatform::OpenSubfolderIn(parent, name, next))
+                return Add("output_changed", kHeldFolderMoved, at);
+            swplatform::FileIdentity identity;
+            if (auto error = swplatform::QueryIdentity(next, identity))
+                return Add("stage_failed", error.message(), at);
+            m_chain.push_back({at, name, current, std::move(next), identity});
+            current = m_chain.size() - 1;
+            m_held[PathKey(at)] = current;
         }
-        swplatform::FileIdentity identity;
-        if (auto error = swplatform::QueryIdentity(current, identity))
-            return Add("stage_failed", error.message(), folder);
-        m_held[PathKey(folder)] = m_retained.size();
-        m_retained.push_back({folder, std::move(current), identity});
+        m_held[PathKey(folder)] = current;
         return true;
     }
 
@@ -571,7 +612,7 @@ private:
         const bool same =
             input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
         for (std::size_t i = first; i < last; ++i) {
-            PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            PreparedOutput& prepared = m_prepared[i];
             if (!same)
                 prepared.sourceChanged = true;
             else
@@ -615,27 +656,24 @@ private:
             PrepareRun(first, last);
         } catch (...) {
             for (std::size_t i = first; i < last; ++i) {
-                if (m_prepared[i - m_preparedFirst].taken)
+                if (m_prepared[i].taken)
                     continue;
                 StagingEntry& entry = m_entries[i];
                 if (entry.aheadWritten)
                     (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
                 entry.aheadWritten = false;
-                m_prepared[i - m_preparedFirst] = PreparedOutput{};
+                m_prepared[i] = PreparedOutput{};
             }
         }
     }
 
-    // Prepares the outputs [first, last) on the workers: the file work of
-    // staging (reading, rendering, hashing, writing, reading back) runs on
-    // one worker per job, while checks, hooks and findings stay in the
-    // serial step, in plan order.
-    void PrepareAhead(std::size_t first, std::size_t last)
+    // Splits the outputs into runs that workers prepare: consecutive
+    // outputs of one input, each input read once per run. Returns the run
+    // of each output, or npos for outputs only the serial step makes.
+    std::vector<std::size_t> PlanRuns(std::vector<std::pair<std::size_t, std::size_t>>& runs) const
     {
-        m_preparedFirst = first;
-        m_prepared.assign(last - first, PreparedOutput{});
-        std::vector<std::pair<std::size_t, std::size_t>> runs;
-        for (std::size_t i = first; i < last; ++i) {
+        std::vector<std::size_t> runOf(m_plan.outputs.size(), kNoParent);
+        for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             if (!PreparedAhead(m_plan.outputs[i]))
                 continue;
             if (!runs.empty() && runs.back().second == i &&
@@ -643,13 +681,9 @@ private:
                 runs.back().second = i + 1;
             else
                 runs.emplace_back(i, i + 1);
+            runOf[i] = runs.size() - 1;
         }
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t r = next++; r < runs.size(); r = next++)
-                PrepareRunSafely(runs[r].first, runs[r].second);
-        };
-        RunOnWorkers(work, runs.size());
+        return runOf;
     }
 
     // Runs `work` on up to the engine's worker count of threads, this one
@@ -720,15 +754,23 @@ private:
         return staged;
     }
 
+    // The file work of staging (reading, rendering, hashing, writing,
+    // reading back) runs on the workers ahead of the serial steps, which
+    // keep every check, hook and finding in plan order.
     bool StageAll()
     {
+        m_prepared.assign(m_plan.outputs.size(), PreparedOutput{});
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        const std::vector<std::size_t> runOf = PlanRuns(runs);
+        const unsigned workers = m_engine.RenderWorkers();
+        ExportWorkAhead ahead(runs.size(), workers, std::size_t(workers) * 8,
+                              [&](std::size_t r) { PrepareRunSafely(runs[r].first, runs[r].second); });
         std::string bytes;
         std::size_t lastInput = m_plan.inputs.size();
-        const std::size_t block = std::size_t(m_engine.RenderWorkers()) * 32;
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
-            if (i % block == 0)
-                PrepareAhead(i, std::min(i + block, m_plan.outputs.size()));
+            if (runOf[i] != kNoParent)
+                ahead.WaitFor(runOf[i]);
             if (Cancelled()) {
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
@@ -745,7 +787,7 @@ private:
                     return Add("source_changed", "Source changed after planning.", output.path);
                 lastInput = output.inputIndex;
             }
-            const PreparedOutput& prepared = m_prepared[i - m_preparedFirst];
+            const PreparedOutput& prepared = m_prepared[i];
             if (prepared.taken && !prepared.sourceChanged) {
                 if (!TakePrepared(i, prepared))
                     return false;
@@ -877,7 +919,8 @@ private:
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
             }
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed", Sink()))
+            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                             "output_changed", Sink()))
                 return Add("output_changed", m_message, output.path);
             if (output.destinationSnapshot.exists) {
                 if (!Allowed(Point::backup, output.path))
@@ -887,8 +930,8 @@ private:
                 if (EditorAliases(output.path))
                     return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                                output.path);
-                if (!CheckPlannedFileUnchanged(m_plan, output.path, output.destinationSnapshot, "output_changed",
-                                               Sink()))
+                if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                                 "output_changed", Sink()))
                     return Add("output_changed", m_message, output.path);
                 if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
                     return Add("commit_failed", error.message(), output.path);
@@ -908,10 +951,13 @@ private:
             if (EditorAliases(output.path))
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
-            if (!CheckPlannedFileUnchanged(m_plan, entry.stagedPath, entry.stagedSnapshot, "stage_failed", Sink()))
+            if (!CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
+                                             entry.stagedSnapshot, "stage_failed", Sink()))
                 return Add("stage_failed", m_message, entry.stagedPath);
+            // The held chain was proved just above, so only the last
+            // component is left to look at.
             std::string message;
-            if (!ValidateExportPath(output.path, false, message))
+            if (!ValidateExportNameIn(parent, name, message))
                 return Add("stage_failed", message, entry.stagedPath);
             // No replacing: a file that appeared since the check stops the run.
             if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
@@ -919,7 +965,8 @@ private:
             entry.staged = false;
             entry.committed = true;
             m_touched = true;
-            if (!CheckPlannedFileUnchanged(m_plan, output.path, entry.stagedSnapshot, "commit_failed", Sink()))
+            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, entry.stagedSnapshot, "commit_failed",
+                                             Sink()))
                 return Add("commit_failed", m_message, output.path);
             if (!AppendJournal(k, parent))
                 return Add("commit_failed", m_message, m_staging / kJournalName);
@@ -945,7 +992,7 @@ private:
                 return;
             const auto held = m_held.find(PathKey(*it));
             if (held != m_held.end())
-                m_retained[held->second].handle.Close();
+                (void)m_chain[held->second].handle.Close();
             const swplatform::ScopedFileHandle* parent = nullptr;
             swplatform::ScopedFileHandle parentHandle;
             if (!swplatform::OpenFolderPathWithoutLinks(it->parent_path(), parentHandle))
@@ -1178,7 +1225,17 @@ private:
     std::string m_message;
     bool m_frozen = false;
     std::vector<IconExplorerExportFolderIdentity> m_identities;
-    RetainedFolders m_retained;
+    // Every folder held for the run, from the root down; an element's parent
+    // is the element it was opened from. A deque, so that references to
+    // held handles stay valid while more folders are taken.
+    struct HeldElement {
+        fs::path path;
+        std::string name;
+        std::size_t parent = kNoParent;
+        swplatform::ScopedFileHandle handle;
+        swplatform::FileIdentity identity;
+    };
+    std::deque<HeldElement> m_chain;
     std::map<std::string, std::size_t> m_held;
     std::vector<fs::path> m_created;
     fs::path m_staging;
@@ -1186,7 +1243,6 @@ private:
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
     std::vector<PreparedOutput> m_prepared;
-    std::size_t m_preparedFirst = 0;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;

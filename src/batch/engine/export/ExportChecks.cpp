@@ -59,6 +59,14 @@ bool IsDocument(const DocumentKey& document, const std::filesystem::path& path)
 
 }  // namespace
 
+namespace {
+
+// The verdict on a file read again against its planned snapshot.
+bool CompareWithPlanned(const IconExplorerExportFileSnapshot& now, const IconExplorerExportFileSnapshot& planned,
+                        const std::string& code, const std::filesystem::path& path, ExportCheckSink sink);
+
+}  // namespace
+
 bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::filesystem::path& path,
                                const IconExplorerExportFileSnapshot& planned, const std::string& code,
                                ExportCheckSink sink)
@@ -75,6 +83,36 @@ bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::fi
         return Refuse(sink, code, "A planned file is missing or cannot be read safely. Plan the export again. " + reason,
                       path, missing ? "input_missing" : "input_unavailable");
     }
+    return CompareWithPlanned(now, planned, code, path, sink);
+}
+
+bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swplatform::ScopedFileHandle& folder,
+                                 const std::string& name, const std::filesystem::path& path,
+                                 const IconExplorerExportFileSnapshot& planned, const std::string& code,
+                                 ExportCheckSink sink)
+{
+    sink.message.clear();
+    const bool sourceSide = code == "source_changed" || code == "overlay_changed";
+    const std::uint64_t limit = sourceSide ? plan.options.sourceByteLimit : plan.options.outputByteLimit;
+    IconExplorerExportFileSnapshot now;
+    swplatform::ScopedFileHandle file;
+    const std::error_code opened =
+        IsSafeFileNameComponent(name) ? swplatform::OpenForReadingIn(folder, name, file)
+                                      : std::make_error_code(std::errc::invalid_argument);
+    if (opened == std::errc::no_such_file_or_directory && !planned.exists)
+        return true;
+    DiskBaseline baseline;
+    if (opened || !ReadOpenedSourceFile(file.Descriptor(), baseline, nullptr, limit))
+        return CheckPlannedFileUnchanged(plan, path, planned, code, sink);
+    now = SnapshotOf(baseline);
+    return CompareWithPlanned(now, planned, code, path, sink);
+}
+
+namespace {
+
+bool CompareWithPlanned(const IconExplorerExportFileSnapshot& now, const IconExplorerExportFileSnapshot& planned,
+                        const std::string& code, const std::filesystem::path& path, ExportCheckSink sink)
+{
     if (now.exists != planned.exists)
         return Refuse(sink, code, "A planned file's existence changed after planning. Plan the export again.", path,
                       "existence_changed");
@@ -94,6 +132,8 @@ bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::fi
                   "A planned file was replaced with a different file identity after planning. Plan the export again.",
                   path, "identity_changed");
 }
+
+}  // namespace
 
 bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconExplorerExportInput& input,
                                  ExportCheckSink sink)

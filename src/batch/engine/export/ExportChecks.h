@@ -27,6 +27,15 @@ struct ExportCheckSink {
 bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::filesystem::path& path,
                                const IconExplorerExportFileSnapshot& planned, const std::string& code,
                                ExportCheckSink sink);
+// The same check for `name` inside a held folder that the caller has just
+// proved to be the folder `path` leads to: the usual cases (a file read
+// unchanged, a planned absence still absent) cost one open instead of a
+// walk from the root; anything else is judged again by path, so the
+// findings are those of CheckPlannedFileUnchanged.
+bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swplatform::ScopedFileHandle& folder,
+                                 const std::string& name, const std::filesystem::path& path,
+                                 const IconExplorerExportFileSnapshot& planned, const std::string& code,
+                                 ExportCheckSink sink);
 bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconExplorerExportInput& input,
                                  ExportCheckSink sink);
 bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,

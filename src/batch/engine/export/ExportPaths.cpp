@@ -155,6 +155,25 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
     return true;
 }
 
+bool ValidateExportNameIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::string& message)
+{
+    if (!IsSafeFileNameComponent(name))
+        return Fail(message, kUnsafeComponent);
+    const swplatform::PathStatus status = swplatform::QueryStatusIn(folder, name);
+    if (IsMissing(status))
+        return true;
+    if (status.error) {
+        if (status.error == std::errc::not_a_directory)
+            return Fail(message, kRedirected);
+        return Fail(message, "The path cannot be inspected: " + status.error.message());
+    }
+    if (status.type == swplatform::PathType::Symlink)
+        return Fail(message, kReparsePoint);
+    if (status.type != swplatform::PathType::Regular)
+        return Fail(message, kRedirected);
+    return true;
+}
+
 IconExplorerExportFileSnapshot SnapshotOf(const DiskBaseline& baseline)
 {
     IconExplorerExportFileSnapshot snapshot;

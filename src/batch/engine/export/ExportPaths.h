@@ -34,6 +34,10 @@ bool IsSafeFileNameComponent(const std::string& component);
 bool IsPortableSvgBasename(const std::string& name);
 
 bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, std::string& message);
+// ValidateExportPath's verdict on the last component of a file path, for a
+// name inside a held folder whose own chain the caller has proved: one
+// status query instead of a walk from the root, with the same reasons.
+bool ValidateExportNameIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::string& message);
 
 // The snapshot of a file read with its disk state: identity, write time,
 // size and SHA-256 of the bytes read.

@@ -11,6 +11,7 @@
 #include "batch/engine/export/ExportFingerprint.h"
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/engine/export/ExportRenderCache.h"
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "common/text/Sha256.h"
 #include "svg/document/BatchInputChecks.h"
 
@@ -325,19 +326,50 @@ private:
         return true;
     }
 
+    // A source's path checked and resolved, which only reads the disk and so
+    // runs on the workers ahead of the serial admission.
+    struct Resolved {
+        bool done = false;
+        bool valid = false;
+        std::string message;
+        fs::path path;
+        std::error_code error;
+    };
+
+    static void Resolve(const fs::path& requested, Resolved& resolved)
+    {
+        const fs::path path = StripExtendedPrefix(requested);
+        resolved.valid = ValidateExportPath(path, false, resolved.message);
+        if (resolved.valid)
+            resolved.path = fs::canonical(path, resolved.error);
+        resolved.done = true;
+    }
+
     bool AdmitFileSources()
     {
-        for (const fs::path& requested : m_request.sources) {
+        const std::vector<fs::path>& sources = m_request.sources;
+        std::vector<Resolved> ahead(sources.size());
+        const unsigned workers = m_engine.RenderWorkers();
+        ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32,
+                             [&](std::size_t i) {
+                                 try {
+                                     Resolve(sources[i], ahead[i]);
+                                 } catch (...) {
+                                     ahead[i] = Resolved{};  // the serial step resolves it again
+                                 }
+                             });
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const fs::path& requested = sources[i];
+            work.WaitFor(i);
             if (Cancelled())
                 return false;
-            const fs::path path = StripExtendedPrefix(requested);
-            std::string message;
-            if (!ValidateExportPath(path, false, message))
-                return Fail("invalid_path", message, requested);
-            std::error_code error;
-            const fs::path resolved = fs::canonical(path, error);
-            if (error)
-                return Fail("invalid_path", error.message(), requested);
+            if (!ahead[i].done)
+                Resolve(requested, ahead[i]);
+            if (!ahead[i].valid)
+                return Fail("invalid_path", ahead[i].message, requested);
+            if (ahead[i].error)
+                return Fail("invalid_path", ahead[i].error.message(), requested);
+            const fs::path resolved = std::move(ahead[i].path);
             if (LowerExtension(resolved) != ".svg")
                 return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
             const std::string key = PathKey(resolved);
@@ -552,7 +584,7 @@ private:
             return Fail("open_editor_destination",
                         "Close the Editor document at this destination or choose another output path.", output.path);
         std::string message;
-        if (!CaptureFileSnapshot(output.path, output.destinationSnapshot, nullptr, message, true, o.outputByteLimit))
+        if (!TakeDestination(index, output.path, output.destinationSnapshot, message))
             return Fail("invalid_path", message, output.path);
         if (o.outputTotalByteLimit != 0) {
             const std::uint64_t size = output.destinationSnapshot.size;
@@ -583,13 +615,14 @@ private:
             return false;
 
         std::string bytes;
+        std::string outputSha256;  // when a worker hashed the bytes already
         bool serviceFailed = false;
         bool ok = false;
         std::vector<IconExplorerExportDiagnostic> serviceDiagnostics;
         IconExplorerExportTransformDetails details;
         if (!overlayIndex) {
             CountReviewed(input);
-            if (!m_ahead.Take(index, format, sizes, input.snapshot.sha256, ok, bytes, message, serviceFailed))
+            if (!TakeRendered(index, format, sizes, ok, bytes, outputSha256, message, serviceFailed))
                 ok = m_engine.RenderOrTransform(input, m_sourceBytes, format, sizes, o.currentColor, bytes, message,
                                                 &details, &serviceFailed);
             serviceDiagnostics = details.diagnostics;
@@ -627,7 +660,7 @@ private:
             return Fail("output_limit", "Generated output exceeds the permitted byte limit.", output.path);
         m_generatedTotal += size;
         output.byteSize = size;
-        output.sha256 = Sha256Hex(bytes);
+        output.sha256 = outputSha256.empty() ? Sha256Hex(bytes) : std::move(outputSha256);
         const bool previewed = IsVersionFormat(format) || format == Format::SvgGeometry ||
                                format == Format::SvgOutline || format == Format::SvgAutoGradient ||
                                format == Format::SvgStyle;
@@ -675,7 +708,7 @@ private:
     // Returns false when planning stops.
     bool PlanInput(std::size_t index)
     {
-        IconExplorerExportOptions& o = m_plan.options;
+        const IconExplorerExportOptions& o = m_plan.options;  // read by the workers too
         IconExplorerExportInput& input = m_plan.inputs[index];
         if (Cancelled())
             return false;
@@ -687,8 +720,16 @@ private:
             limit = (limit != 0 && limit < remaining) ? limit : remaining;
         }
         std::string message;
-        if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false))
+        // The worker froze the input with the per-file limit only; its
+        // bytes stand for a freeze here when they also keep within what is
+        // left of the total, else the freeze is done again for its verdict.
+        Ahead& ahead = m_aheadInputs[index];
+        if (ahead.frozen && (limit == 0 || ahead.bytes.size() <= limit)) {
+            input.snapshot = ahead.snapshot;
+            m_sourceBytes = std::move(ahead.bytes);
+        } else if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false)) {
             return Fail("source_changed", message, input.path);
+        }
         m_frozenTotal += m_sourceBytes.size();
         m_reviewedCounted = false;
         m_outputFailed = false;
@@ -703,42 +744,8 @@ private:
             return Fail("output_collision", "Two selected filesystem paths identify the same source file.",
                         input.path);
 
-        const std::string stem = ToGenericUtf8(input.path.stem());
-        const std::string base = stem + o.suffix;
-        auto plan = [&](Format format, const std::vector<std::int32_t>& sizes, const std::string& name,
-                        std::optional<std::size_t> overlay = std::nullopt) {
-            return PlanOutput(index, format, sizes, name, overlay) || !m_abort;
-        };
-        if (o.standaloneSvg && !plan(Format::SvgStandalone, {}, base + ".svg"))
-            return false;
-        if (o.memoryFormats) {
-            for (const IconExplorerExportDestination& d : o.destinations) {
-                if (d.sourceIndex == index && !plan(d.format, d.sizes, {}))
-                    return false;
-            }
-        }
-        for (const std::int32_t n : o.pngSizes) {
-            const std::string size = std::to_string(n);
-            if (!plan(Format::Png, {n}, base + "_" + size + "x" + size + ".png"))
-                return false;
-        }
-        if (!o.icoSizes.empty() && !plan(Format::Ico, o.icoSizes, base + ".ico"))
-            return false;
-        for (const IconExplorerExportVersion& v : o.versions) {
-            if (!plan(v.format, {}, stem + v.suffix + ".svg"))
-                return false;
-        }
-        const std::pair<bool, Format> transforms[] = {{o.geometry.has_value(), Format::SvgGeometry},
-                                                      {o.outline, Format::SvgOutline},
-                                                      {o.autoGradient.has_value(), Format::SvgAutoGradient},
-                                                      {o.optimize.has_value(), Format::SvgOptimized},
-                                                      {!o.fileTransform.empty(), Format::SvgFileTransform}};
-        for (const auto& [wanted, format] : transforms) {
-            if (wanted && !plan(format, {}, base + ".svg"))
-                return false;
-        }
-        for (std::size_t k = 0; k < m_plan.overlays.size(); ++k) {
-            if (!plan(Format::SvgOverlay, {}, stem + m_plan.overlays[k].suffix + ".svg", k))
+        for (const Named& named : NamesOf(index)) {
+            if (!PlanOutput(index, named.format, named.sizes, named.name, named.overlay) && m_abort)
                 return false;
         }
         if (o.renderPreviews && index == 0 && !m_outputFailed) {
@@ -755,56 +762,173 @@ private:
         return true;
     }
 
-    // Reads the next inputs once more and renders their bitmaps on the
-    // workers; the serial steps then take the results made from the bytes
-    // they froze themselves.
-    void RenderAhead(std::size_t first, std::size_t last)
+    // Each input's outputs in plan order: format, sizes, file name (empty
+    // for explicit destinations) and overlay.
+    struct Named {
+        Format format;
+        std::vector<std::int32_t> sizes;
+        std::string name;
+        std::optional<std::size_t> overlay;
+    };
+
+    std::vector<Named> NamesOf(std::size_t index) const
     {
         const IconExplorerExportOptions& o = m_plan.options;
-        m_ahead.Clear();
-        m_aheadBytes.clear();
-        std::vector<ExportRenderCache::Job> jobs;
-        for (std::size_t i = first; i < last; ++i) {
-            const IconExplorerExportInput& input = m_plan.inputs[i];
-            IconExplorerExportFileSnapshot snapshot;
-            std::string bytes;
-            std::string message;
-            if (!input.Freeze(snapshot, &bytes, message, o.sourceByteLimit, false))
-                continue;
-            const std::string& kept = m_aheadBytes[i] = std::move(bytes);
-            auto add = [&](Format format, const std::vector<std::int32_t>& sizes) {
-                if (ExportRenderCache::RendersAhead(format))
-                    jobs.push_back({i, &input, &kept, snapshot.sha256, format, sizes});
+        const std::string stem = ToGenericUtf8(m_plan.inputs[index].path.stem());
+        const std::string base = stem + o.suffix;
+        std::vector<Named> names;
+        if (o.standaloneSvg)
+            names.push_back({Format::SvgStandalone, {}, base + ".svg", std::nullopt});
+        if (o.memoryFormats) {
+            for (const IconExplorerExportDestination& d : o.destinations) {
+                if (d.sourceIndex == index)
+                    names.push_back({d.format, d.sizes, {}, std::nullopt});
+            }
+        }
+        for (const std::int32_t n : o.pngSizes) {
+            const std::string size = std::to_string(n);
+            names.push_back({Format::Png, {n}, base + "_" + size + "x" + size + ".png", std::nullopt});
+        }
+        if (!o.icoSizes.empty())
+            names.push_back({Format::Ico, o.icoSizes, base + ".ico", std::nullopt});
+        for (const IconExplorerExportVersion& v : o.versions)
+            names.push_back({v.format, {}, stem + v.suffix + ".svg", std::nullopt});
+        const std::pair<bool, Format> transforms[] = {{o.geometry.has_value(), Format::SvgGeometry},
+                                                      {o.outline, Format::SvgOutline},
+                                                      {o.autoGradient.has_value(), Format::SvgAutoGradient},
+                                                      {o.optimize.has_value(), Format::SvgOptimized},
+                                                      {!o.fileTransform.empty(), Format::SvgFileTransform}};
+        for (const auto& [wanted, format] : transforms) {
+            if (wanted)
+                names.push_back({format, {}, base + ".svg", std::nullopt});
+        }
+        for (std::size_t k = 0; k < m_plan.overlays.size(); ++k)
+            names.push_back({Format::SvgOverlay, {}, stem + m_plan.overlays[k].suffix + ".svg", k});
+        return names;
+    }
+
+    // What a worker did for one input ahead of its serial step: the input
+    // frozen, its bitmaps rendered and hashed, its destinations looked at.
+    // The serial step takes each piece at most once and does itself what
+    // is missing, so its checks and findings stay those of one worker.
+    struct Made {
+        Format format = Format::Png;
+        std::vector<std::int32_t> sizes;
+        bool ok = false;
+        bool serviceFailed = false;
+        bool taken = false;
+        std::string output;
+        std::string sha256;
+        std::string message;
+    };
+    struct Destination {
+        bool ok = false;
+        IconExplorerExportFileSnapshot snapshot;
+        std::string message;
+    };
+    struct Ahead {
+        bool frozen = false;
+        IconExplorerExportFileSnapshot snapshot;
+        std::string bytes;
+        std::vector<Made> made;
+        std::map<std::string, Destination> destinations;
+    };
+
+    void PrepareInput(std::size_t index)
+    {
+        Ahead& ahead = m_aheadInputs[index];
+        try {
+            const IconExplorerExportOptions& o = m_plan.options;
+            const IconExplorerExportInput& input = m_plan.inputs[index];
+            const std::vector<Named> names = NamesOf(index);
+            // The destinations this input may claim: named here, or listed
+            // for it by the caller.
+            auto look = [&](const fs::path& path) {
+                Destination& destination = ahead.destinations[PathKey(path)];
+                destination.ok = CaptureFileSnapshot(path, destination.snapshot, nullptr, destination.message, true,
+                                                     o.outputByteLimit);
             };
-            if (o.memoryFormats) {
+            if (!Grants()) {
+                for (const Named& named : names) {
+                    if (!named.name.empty() && IsSafeFileNameComponent(named.name))
+                        look(o.outputFolder / named.name);
+                }
+            } else {
                 for (const IconExplorerExportDestination& d : o.destinations) {
-                    if (d.sourceIndex == i)
-                        add(d.format, d.sizes);
+                    if (d.sourceIndex == index)
+                        look(d.path);
                 }
             }
-            for (const std::int32_t n : o.pngSizes)
-                add(Format::Png, {n});
-            if (!o.icoSizes.empty())
-                add(Format::Ico, o.icoSizes);
-            for (const IconExplorerExportVersion& v : o.versions)
-                add(v.format, {});
+            std::string message;
+            if (!input.Freeze(ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit, false))
+                return;
+            ahead.frozen = true;
+            if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(ahead.bytes))
+                return;  // refused whole: nothing to render
+            for (const Named& named : names) {
+                if (named.overlay || !ExportRenderCache::RendersAhead(named.format))
+                    continue;
+                Made made;
+                made.format = named.format;
+                made.sizes = named.sizes;
+                made.ok = m_engine.RenderOrTransform(input, ahead.bytes, named.format, named.sizes, o.currentColor,
+                                                     made.output, made.message, nullptr, &made.serviceFailed);
+                if (made.ok)
+                    made.sha256 = Sha256Hex(made.output);
+                ahead.made.push_back(std::move(made));
+            }
+        } catch (...) {
+            ahead = Ahead{};  // the serial step does it all
         }
-        m_ahead.Fill(m_engine, std::move(jobs), o.currentColor, m_engine.RenderWorkers());
-        m_aheadBytes.clear();
+    }
+
+    bool TakeRendered(std::size_t index, Format format, const std::vector<std::int32_t>& sizes, bool& ok,
+                      std::string& output, std::string& sha256, std::string& message, bool& serviceFailed)
+    {
+        for (Made& made : m_aheadInputs[index].made) {
+            if (made.taken || made.format != format || made.sizes != sizes)
+                continue;
+            made.taken = true;
+            ok = made.ok;
+            serviceFailed = made.serviceFailed;
+            output = std::move(made.output);
+            sha256 = std::move(made.sha256);
+            message = std::move(made.message);
+            return true;
+        }
+        return false;
+    }
+
+    bool TakeDestination(std::size_t index, const fs::path& path, IconExplorerExportFileSnapshot& snapshot,
+                         std::string& message)
+    {
+        auto& destinations = m_aheadInputs[index].destinations;
+        const auto found = destinations.find(PathKey(path));
+        if (found == destinations.end())
+            return CaptureFileSnapshot(path, snapshot, nullptr, message, true, m_plan.options.outputByteLimit);
+        Destination destination = std::move(found->second);
+        destinations.erase(found);
+        snapshot = destination.snapshot;
+        message = std::move(destination.message);
+        return destination.ok;
     }
 
     void PlanOutputs()
     {
         m_claimed.assign(m_plan.options.destinations.size(), false);
-        const unsigned workers = m_engine.RenderWorkers();
-        const std::size_t block = std::size_t(workers) * 8;
-        for (std::size_t i = 0; i < m_plan.inputs.size(); ++i) {
-            if (workers > 1 && i % block == 0)
-                RenderAhead(i, std::min(i + block, m_plan.inputs.size()));
-            if (!PlanInput(i))
-                return;
+        m_aheadInputs.assign(m_plan.inputs.size(), Ahead{});
+        {
+            const unsigned workers = m_engine.RenderWorkers();
+            ExportWorkAhead ahead(m_plan.inputs.size(), workers, std::size_t(workers) * 8,
+                                  [this](std::size_t i) { PrepareInput(i); });
+            for (std::size_t i = 0; i < m_plan.inputs.size(); ++i) {
+                ahead.WaitFor(i);
+                const bool keepGoing = PlanInput(i);
+                m_aheadInputs[i] = Ahead{};
+                if (!keepGoing)
+                    return;
+            }
         }
-        m_ahead.Clear();
         m_sourceBytes.clear();
         if (std::find(m_claimed.begin(), m_claimed.end(), false) != m_claimed.end()) {
             Fail("invalid_options", "The explicit destination list contains unmatched or duplicate artifacts.", {});
@@ -842,8 +966,7 @@ private:
     std::uint64_t m_existingTotal = 0;
     std::uint64_t m_generatedTotal = 0;
     std::string m_sourceBytes;
-    ExportRenderCache m_ahead;
-    std::map<std::size_t, std::string> m_aheadBytes;
+    std::vector<Ahead> m_aheadInputs;
     bool m_failureSeen = false;
     bool m_outputFailed = false;
     bool m_reviewedCounted = false;

@@ -465,3 +465,44 @@ TEST_F(ExportApplyTest, StagingTroubleEndsAlikeOnOneAndSeveralWorkers)
 
 }  // namespace
 }  // namespace sw
+
+namespace sw {
+namespace {
+
+// The output folder's parent is swapped for a link to a look-alike folder
+// in the middle of the commit: the path still leads to a valid folder, but
+// not to the one held, so nothing more is moved, nothing reaches the
+// look-alike, and the outputs committed before are taken back through the
+// folders still held.
+TEST_F(ExportApplyTest, AnAncestorSwappedDuringTheCommitSendsNothingThroughTheLink)
+{
+    Folder("out/deep");
+    Folder("outside/deep");
+    request.options.outputFolder = At("out/deep");
+    request.options.icoSizes.clear();
+    bool swapped = false;
+    IconExplorerExportHooks hooks;
+    hooks.failurePoint = [&](Point point, const fs::path& path) {
+        if (point == Point::commit && path.filename() == "b_16x16.png" && !swapped) {
+            swapped = true;
+            fs::rename(At("out"), At("moved"));
+            fs::create_directory_symlink(At("outside"), At("out"));
+        }
+        return true;
+    };
+    const IconExplorerBatchExport engine(EncodeRaster, hooks);
+    const auto plan = PlanWith(engine);
+    ASSERT_EQ(plan.outputs.size(), 4u);
+    const auto result = engine.Apply(plan, plan.id, request.context);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result.outcome, Outcome::rolled_back) << Causes(result);
+    EXPECT_NE(Causes(result).find("An output directory or ancestor changed after planning. Plan the export again."),
+              std::string::npos)
+        << Causes(result);
+    EXPECT_TRUE(fs::is_empty(At("outside/deep")));
+    EXPECT_TRUE(fs::is_empty(At("moved/deep")));
+    EXPECT_TRUE(result.committedPaths.empty());
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +187,100 @@ TEST_F(ExportChecksTest, HeldFoldersMustStillBeWhatTheirPathsName)
     EXPECT_FALSE(VerifyRetainedDirectories(false, {}, retained, message));
     EXPECT_EQ(message, "An output directory or ancestor changed after planning. Plan the export again.");
     EXPECT_FALSE(VerifyRetainedDirectories(true, {identity}, {}, message));
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// The commit's checks look at a name inside a held folder instead of
+// walking the path; whatever lies at the name, they must find exactly what
+// the path checks find.
+TEST_F(ExportChecksTest, ChecksInAHeldFolderFindWhatThePathChecksFind)
+{
+    Folder("out");
+    Folder("elsewhere");
+    swplatform::ScopedFileHandle held;
+    ASSERT_FALSE(swplatform::OpenFolderPathWithoutLinks(At("out"), held));
+    const auto path = At("out/a.png");
+    const auto absent = Snap(At("out/none.png"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool plannedAbsent;
+        std::uint64_t outputLimit;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, false, 0},
+        {"still absent", [] {}, true, 0},
+        {"appeared", [this] { Write("out/none.png", "x"); }, true, 0},
+        {"touched",
+         [this] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             Write("out/a.png", "abc");
+         },
+         false, 0},
+        {"replaced",
+         [this] {
+             Write("out/copy.png", "abc");
+             std::filesystem::rename(At("out/copy.png"), At("out/a.png"));
+         },
+         false, 0},
+        {"edited", [this] { Write("out/a.png", "abd"); }, false, 0},
+        {"removed", [this] { std::filesystem::remove(At("out/a.png")); }, false, 0},
+        {"link",
+         [this] {
+             std::filesystem::remove(At("out/a.png"));
+             std::filesystem::create_symlink(Write("elsewhere/a.png", "abc"), At("out/a.png"));
+         },
+         false, 0},
+        {"link where nothing was",
+         [this] { std::filesystem::create_symlink(At("elsewhere"), At("out/none.png")); }, true,
+         0},
+        {"folder",
+         [this] {
+             std::filesystem::remove(At("out/a.png"));
+             Folder("out/a.png");
+         },
+         false, 0},
+        {"over the limit", [] {}, false, 2},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(At("out/a.png"));
+        std::filesystem::remove_all(At("out/none.png"));
+        Write("out/a.png", "abc");
+        const auto before = Snap(path);
+        c.change();
+        const auto& expected = c.plannedAbsent ? absent : before;
+        const auto at = c.plannedAbsent ? At("out/none.png") : path;
+        plan.options.outputByteLimit = c.outputLimit;
+        std::vector<IconExplorerExportDiagnostic> byPath;
+        std::vector<IconExplorerExportDiagnostic> inFolder;
+        std::string pathMessage;
+        std::string folderMessage;
+        const bool pathOk = CheckPlannedFileUnchanged(plan, at, expected, "output_changed", {byPath, pathMessage});
+        const bool folderOk = CheckPlannedFileUnchangedIn(plan, held, at.filename().string(), at, expected,
+                                                          "output_changed", {inFolder, folderMessage});
+        EXPECT_EQ(folderOk, pathOk) << c.name;
+        EXPECT_EQ(folderMessage, pathMessage) << c.name;
+        ASSERT_EQ(inFolder.size(), byPath.size()) << c.name;
+        for (std::size_t i = 0; i < byPath.size(); ++i) {
+            EXPECT_EQ(inFolder[i].cause, byPath[i].cause) << c.name;
+            EXPECT_EQ(inFolder[i].message, byPath[i].message) << c.name;
+        }
+
+        std::string pathVerdict;
+        std::string folderVerdict;
+        EXPECT_EQ(ValidateExportNameIn(held, at.filename().string(), folderVerdict),
+                  ValidateExportPath(at, false, pathVerdict))
+            << c.name;
+        EXPECT_EQ(folderVerdict, pathVerdict) << c.name;
+    }
+    std::string verdict;
+    EXPECT_FALSE(ValidateExportNameIn(held, "CON.png", verdict));
+    EXPECT_EQ(verdict, "The path contains an unsafe filename component.");
 }
 
 }  // namespace
