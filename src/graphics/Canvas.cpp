@@ -403,10 +403,11 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
     const auto cmds = path.commands();
     const auto pts = path.points();
     const Point* p = pts.data();
-    // Stroking: a cubic whose control points lie within a quarter device
-    // pixel of its chord (and between its ends) is stroked as a line, so that
-    // a control point a hair away from its end point does not turn the cap
-    // or the join; and a contour of zero length with square caps gets a hair
+    // Stroking: a cubic whose control points lie within the flattening
+    // tolerance of its chord (and between its ends) is stroked as a line, so
+    // that a control point a hair away from its end point does not turn the
+    // cap or the join (a looser bound would straighten real shallow arcs,
+    // such as the short pieces of a dashed circle); and a contour of zero length with square caps gets a hair
     // of length so that its square is drawn (SVG: a square aligned with the
     // user axes), which cairo would leave out.
     const bool squareCaps = forStroke && m_lineCap == LineCap::Square;
@@ -481,7 +482,7 @@ bool Canvas::nearlyLine(Point p0, Point p1, Point p2, Point p3) const
     const double len2 = dx * dx + dy * dy;
     if (!(len2 > 1e-12))
         return false;
-    constexpr double kSlop = 0.25;
+    constexpr double kSlop = kFlatteningTolerance;
     auto near = [&](Point q) {
         const double qx = double(q.x) - a.x, qy = double(q.y) - a.y;
         const double t = (qx * dx + qy * dy) / len2;

@@ -196,6 +196,42 @@ TEST(Canvas, CurvedEdgesFollowTheExactCoverage)
     }
 }
 
+// A short, shallow arc (a piece of a dashed circle of radius 10, its middle
+// 0.18 px off its chord) is stroked as the curve it is, not as its chord:
+// against the exact coverage of the round-capped stroke.
+TEST(Canvas, ShallowArcsStayCurved)
+{
+    Path arc;
+    ASSERT_TRUE(parsePathData(arc, "M10.1 2.182a10 10 0 0 1 3.8 0"));
+    Surface s = Surface::create(24, 24);
+    Canvas c(s);
+    c.setColor(0, 0, 0, 1);
+    c.setLineWidth(2);
+    c.setLineCap(LineCap::Round);
+    c.stroke(arc);
+    // Points within 1 of the arc: of the circle inside the arc's angles,
+    // else of its ends.
+    const double half = std::asin(1.9 / 10);
+    auto covered = [half](double x, double y) {
+        const double dx = x - 12, dy = y - 12;
+        const double angle = std::atan2(dx, -dy);
+        if (std::fabs(angle) <= half)
+            return std::fabs(std::hypot(dx, dy) - 10) <= 1;
+        return std::hypot(x - 10.1, y - 2.182) <= 1 || std::hypot(x - 13.9, y - 2.182) <= 1;
+    };
+    int worst = 0;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 7; x < 17; ++x) {
+            int inside = 0;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                    inside += covered(x + (i + 0.5) / 16, y + (j + 0.5) / 16);
+            worst = std::max(worst, std::abs(alphaOf(pixel(s, x, y)) - int(std::lround(255.0 * inside / 256))));
+        }
+    }
+    EXPECT_LE(worst, 24);
+}
+
 TEST(Canvas, ClipAndSaveRestore)
 {
     Surface s = Surface::create(10, 10);
