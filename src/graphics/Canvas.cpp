@@ -403,10 +403,11 @@ bool Canvas::appendPath(const Path& path, bool forStroke)
     const auto cmds = path.commands();
     const auto pts = path.points();
     const Point* p = pts.data();
-    // Stroking: a cubic whose control points lie within a quarter device
-    // pixel of its chord (and between its ends) is stroked as a line, so that
+    // Stroking: a cubic that stays within the flattening tolerance of its
+    // chord (control points between its ends) is stroked as a line, so that
     // a control point a hair away from its end point does not turn the cap
-    // or the join; and a contour of zero length with square caps gets a hair
+    // or the join; a looser bound would straighten real shallow arcs, such
+    // as the short pieces of a dashed circle. And a contour of zero length with square caps gets a hair
     // of length so that its square is drawn (SVG: a square aligned with the
     // user axes), which cairo would leave out.
     const bool squareCaps = forStroke && m_lineCap == LineCap::Square;
@@ -481,14 +482,38 @@ bool Canvas::nearlyLine(Point p0, Point p1, Point p2, Point p3) const
     const double len2 = dx * dx + dy * dy;
     if (!(len2 > 1e-12))
         return false;
-    constexpr double kSlop = 0.25;
-    auto near = [&](Point q) {
+    const double len = std::sqrt(len2);
+    // Each control point: where it falls along the chord (it must lie
+    // between the ends) and its signed distance from it.
+    auto offset = [&](Point q, double& distance) {
         const double qx = double(q.x) - a.x, qy = double(q.y) - a.y;
         const double t = (qx * dx + qy * dy) / len2;
-        const double cross = qx * dy - qy * dx;
-        return t >= 0 && t <= 1 && cross * cross <= kSlop * kSlop * len2;
+        distance = (qx * dy - qy * dx) / len;
+        return t >= 0 && t <= 1;
     };
-    return near(b) && near(c);
+    double c1 = 0, c2 = 0;
+    if (!offset(b, c1) || !offset(c, c2))
+        return false;
+    // The curve's distance from the chord is 3t(1-t)((1-t)c1 + t c2); its
+    // largest size is at an end of [0, 1] or where the derivative,
+    // 3(c1 + 2(c2 - 2c1)t + 3(c1 - c2)t^2), vanishes. Control points on
+    // either side of the chord (a hair off its ends) pull the curve much
+    // less than the same distances on one side (a shallow arc).
+    auto at = [c1, c2](double t) { return std::fabs(3 * t * (1 - t) * ((1 - t) * c1 + t * c2)); };
+    double widest = at(0.5);
+    const double qa = 3 * (c1 - c2), qb = 2 * (c2 - 2 * c1), qc = c1;
+    if (std::fabs(qa) < 1e-12) {
+        if (std::fabs(qb) > 1e-12)
+            widest = std::max(widest, at(std::clamp(-qc / qb, 0.0, 1.0)));
+    } else {
+        const double disc = qb * qb - 4 * qa * qc;
+        if (disc >= 0) {
+            const double root = std::sqrt(disc);
+            widest = std::max({widest, at(std::clamp((-qb + root) / (2 * qa), 0.0, 1.0)),
+                               at(std::clamp((-qb - root) / (2 * qa), 0.0, 1.0))});
+        }
+    }
+    return widest <= kFlatteningTolerance;
 }
 
 void Canvas::drawPath(const Path& path, bool strokeIt)

@@ -22,9 +22,12 @@ class FontFace;
 constexpr int kMaxDashSegments = 200000;
 
 // How far (device pixels) the polygons cairo draws curves with may stray
-// from the true curve. Under a quarter pixel the difference does not show
-// after anti-aliasing; cairo's default of 0.1 costs about a third more time.
-constexpr double kFlatteningTolerance = 0.25;
+// from the true curve. The chords fall inside a convex curve, so the error
+// moves the edge itself: at a quarter pixel the round corners and circles of
+// a 24 px icon lose some 45 of 255 levels on their outer edge pixels and
+// gain as much inside. A tenth (cairo's own default) keeps edges within
+// about 15 levels of the exact coverage, at a third more flattening time.
+constexpr double kFlatteningTolerance = 0.1;
 
 enum class FillRule : std::uint8_t { NonZero = 0, EvenOdd = 1 };
 enum class LineCap : std::uint8_t { Butt = 0, Round = 1, Square = 2 };

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -145,6 +146,90 @@ TEST(Canvas, StrokeWidthFollowsTheMatrix)
     EXPECT_EQ(alphaOf(pixel(s, 5, 11)), 255);
     EXPECT_EQ(alphaOf(pixel(s, 5, 12)), 0);
     EXPECT_EQ(alphaOf(pixel(s, 5, 7)), 0);
+}
+
+// The anti-aliased edge of a curve against its exact coverage (16 x 16
+// samples per pixel): a circle of radius 10 at 24 px, the size of most icon
+// strokes, filled and stroked 2 px wide, and the same at 16 px through the
+// matrix. Curves flattened too coarsely move whole stretches of the edge.
+TEST(Canvas, CurvedEdgesFollowTheExactCoverage)
+{
+    struct Case {
+        const char* name;
+        int size;
+        bool stroke;
+    };
+    const Case cases[] = {{"stroke 24", 24, true}, {"fill 24", 24, false}, {"stroke 16", 16, true},
+                          {"fill 48", 48, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const float scale = float(k.size) / 24.f;
+        Path circle;
+        circle.addCircle(12, 12, 10);
+        Surface s = Surface::create(k.size, k.size);
+        Canvas c(s);
+        c.setMatrix(Matrix::makeScale(scale, scale));
+        c.setColor(0, 0, 0, 1);
+        c.setLineWidth(2);
+        if (k.stroke)
+            c.stroke(circle);
+        else
+            c.fill(circle);
+        const double centre = 12 * scale;
+        const double inner = (k.stroke ? 9 : 0) * scale;
+        const double outer = (k.stroke ? 11 : 10) * scale;
+        int worst = 0;
+        for (int y = 0; y < k.size; ++y) {
+            for (int x = 0; x < k.size; ++x) {
+                int inside = 0;
+                for (int i = 0; i < 16; ++i) {
+                    for (int j = 0; j < 16; ++j) {
+                        const double d = std::hypot(x + (i + 0.5) / 16 - centre, y + (j + 0.5) / 16 - centre);
+                        inside += d >= inner && d <= outer;
+                    }
+                }
+                const int exact = int(std::lround(255.0 * inside / 256));
+                worst = std::max(worst, std::abs(alphaOf(pixel(s, x, y)) - exact));
+            }
+        }
+        EXPECT_LE(worst, 24);
+    }
+}
+
+// A short, shallow arc (a piece of a dashed circle of radius 10, its middle
+// 0.18 px off its chord) is stroked as the curve it is, not as its chord:
+// against the exact coverage of the round-capped stroke.
+TEST(Canvas, ShallowArcsStayCurved)
+{
+    Path arc;
+    ASSERT_TRUE(parsePathData(arc, "M10.1 2.182a10 10 0 0 1 3.8 0"));
+    Surface s = Surface::create(24, 24);
+    Canvas c(s);
+    c.setColor(0, 0, 0, 1);
+    c.setLineWidth(2);
+    c.setLineCap(LineCap::Round);
+    c.stroke(arc);
+    // Points within 1 of the arc: of the circle inside the arc's angles,
+    // else of its ends.
+    const double half = std::asin(1.9 / 10);
+    auto covered = [half](double x, double y) {
+        const double dx = x - 12, dy = y - 12;
+        const double angle = std::atan2(dx, -dy);
+        if (std::fabs(angle) <= half)
+            return std::fabs(std::hypot(dx, dy) - 10) <= 1;
+        return std::hypot(x - 10.1, y - 2.182) <= 1 || std::hypot(x - 13.9, y - 2.182) <= 1;
+    };
+    int worst = 0;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 7; x < 17; ++x) {
+            int inside = 0;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                    inside += covered(x + (i + 0.5) / 16, y + (j + 0.5) / 16);
+            worst = std::max(worst, std::abs(alphaOf(pixel(s, x, y)) - int(std::lround(255.0 * inside / 256))));
+        }
+    }
+    EXPECT_LE(worst, 24);
 }
 
 TEST(Canvas, ClipAndSaveRestore)

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cli/commit/CopyHooks.h"
@@ -40,22 +41,36 @@ const sw::IconExplorerExportInput* FindByKey(const std::vector<sw::IconExplorerE
     return nullptr;
 }
 
+// The first frozen entry of each match key; built once, since a key is a
+// normalisation of the path and the plan lists thousands of inputs.
+std::unordered_map<std::string, const sw::IconExplorerExportInput*> IndexByKey(
+    const std::vector<sw::IconExplorerExportInput>& list)
+{
+    std::unordered_map<std::string, const sw::IconExplorerExportInput*> index;
+    index.reserve(list.size());
+    for (const sw::IconExplorerExportInput& entry : list)
+        index.emplace(PathMatchKey(entry.path), &entry);
+    return index;
+}
+
 // The plan froze the very files the job read: same count, and for every
 // input and protected file the first frozen entry of its path agrees.
 bool PlanAgrees(const sw::IconExplorerExportPlan& plan, const InputSet& inputs)
 {
     if (plan.inputs.size() != inputs.files.size())
         return false;
-    for (const InputFile& input : inputs.files) {
-        const sw::IconExplorerExportInput* frozen = FindByKey(plan.inputs, PathMatchKey(input.path));
-        if (!frozen || !SameSnapshot(FromPlan(frozen->snapshot), input.snapshot))
+    auto agrees = [](const auto& index, const std::filesystem::path& path, const SourceSnapshot& snapshot) {
+        const auto found = index.find(PathMatchKey(path));
+        return found != index.end() && SameSnapshot(FromPlan(found->second->snapshot), snapshot);
+    };
+    const auto frozenInputs = IndexByKey(plan.inputs);
+    for (const InputFile& input : inputs.files)
+        if (!agrees(frozenInputs, input.path, input.snapshot))
             return false;
-    }
-    for (const ProtectedInput& file : inputs.protectedInputs) {
-        const sw::IconExplorerExportInput* frozen = FindByKey(plan.protectedInputs, PathMatchKey(file.path));
-        if (!frozen || !SameSnapshot(FromPlan(frozen->snapshot), file.snapshot))
+    const auto frozenProtected = IndexByKey(plan.protectedInputs);
+    for (const ProtectedInput& file : inputs.protectedInputs)
+        if (!agrees(frozenProtected, file.path, file.snapshot))
             return false;
-    }
     return true;
 }
 
@@ -173,13 +188,16 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
     AddExportDiagnostics(plan.diagnostics, envelope);
 
     std::set<std::string> failedInputs;
+    std::unordered_set<std::string> inputKeys;
     for (const sw::IconExplorerExportDiagnostic& diagnostic : plan.diagnostics) {
-        if (diagnostic.severity != "error")
+        if (diagnostic.severity != "error" || diagnostic.path.empty())
             continue;
+        if (inputKeys.empty())
+            for (const InputFile& input : inputs.files)
+                inputKeys.insert(PathMatchKey(input.path));
         const std::string key = PathMatchKey(diagnostic.path);
-        for (const InputFile& input : inputs.files)
-            if (!diagnostic.path.empty() && PathMatchKey(input.path) == key)
-                failedInputs.insert(key);
+        if (inputKeys.count(key) != 0)
+            failedInputs.insert(key);
     }
     envelope["counts"]["failed"] = failedInputs.size();
 

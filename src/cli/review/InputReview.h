@@ -116,4 +116,13 @@ InputReview ReviewInput(const InputFile& input, const std::string& commandWords,
 InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
                         const std::function<bool()>& cancelRequested);
 
+// The reviews of all `inputs`, made on `workers` threads (0: one per core;
+// never more than there are inputs). Entry i is input i's review, the same
+// as ReviewInput gives on one thread. Workers take inputs in order and poll
+// `cancelRequested` (which must bear calls from several threads) before each
+// one; an input not started because the run was cancelled has no entry, and
+// neither has any input after it, so the result is always a prefix.
+std::vector<InputReview> ReviewInputs(const std::vector<InputFile>& inputs, const ReviewRequest& request,
+                                      const std::function<bool()>& cancelRequested, unsigned workers = 0);
+
 }  // namespace swcli

@@ -228,13 +228,16 @@ void RunOperation(const CommandLine& line, const ExecutionHooks& hooks, nlohmann
     const ReviewRequest review{line.command, NeedsGeometryPreflight(line.command), line.entryId};
     bool anyFailed = false;
     bool cancelled = false;
-    for (const InputFile& input : inputSet.files) {
-        if (hooks.Cancelled()) {
+    // The reviews run on every core; their findings are added here in input
+    // order, so the envelope is the one a single thread would write.
+    std::vector<InputReview> reviews = ReviewInputs(inputSet.files, review, hooks.cancelRequested);
+    for (std::size_t index = 0; index < inputSet.files.size(); ++index) {
+        if (index >= reviews.size()) {
             AddDiagnosticCode(envelope, "cli.cancelled", "Source review was cancelled.", 8, {}, "error");
             cancelled = true;
             break;
         }
-        InputReview reviewed = ReviewInput(input, review, hooks.cancelRequested);
+        InputReview& reviewed = reviews[index];
         for (const ReviewNote& note : reviewed.notes) {
             AddDiagnostic(envelope, note.diagnostic, note.line, note.column);
             if (note.failsOnWarning && failOnWarning && note.diagnostic.severity == "warning" &&

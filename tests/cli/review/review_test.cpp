@@ -1,6 +1,9 @@
 // The per-input review pieces on their own: cancellation inside the source
 // check, the order of the render budgets and the inspection of a small tree.
+#include <atomic>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -90,6 +93,100 @@ TEST(Inspect, AuthoredAttributesOnly)
     nlohmann::json untouched = nlohmann::json::object();
     swcli::Inspect("<svg", untouched);
     EXPECT_TRUE(untouched.empty());
+}
+
+// Inputs of every outcome: clean, malformed, a sprite, gated, over the
+// render budget, with semantic findings, undecodable, and over the geometry
+// preflight.
+std::vector<swcli::InputFile> MixedInputs()
+{
+    const std::vector<std::string> texts = {
+        kOpen + "<path d=\"M1 1h2v3\"/></svg>",
+        kOpen + "<path d=\"M1 1h2\"></svg>",
+        kOpen + "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M1 1h2\"/></symbol></svg>",
+        kOpen + "<image href=\"x.png\" width=\"1\" height=\"1\"/></svg>",
+        kOpen + "<mask id=\"m\"><rect width=\"4\" height=\"4\"/></mask><path d=\"M1 1h2\" mask=\"url(#m)\"/></svg>",
+        kOpen + "<path d=\"M1 1h2\" fill=\"url(#missing)\"/><use href=\"#nowhere\"/></svg>",
+        kOpen + "\xC3\x28</svg>",
+        kOpen + "<path d=\"M0 0" + std::string(300000, ' ') + "h1\"/></svg>",
+    };
+    std::vector<swcli::InputFile> inputs;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            swcli::InputFile file;
+            file.relativePath = "r" + std::to_string(round) + "-" + std::to_string(i) + ".svg";
+            file.path = "/in/" + file.relativePath.string();
+            file.content = texts[i];
+            file.snapshot.byteSize = texts[i].size();
+            file.snapshot.sha256 = std::to_string(i);
+            inputs.push_back(std::move(file));
+        }
+    }
+    return inputs;
+}
+
+nlohmann::json Flatten(const std::vector<swcli::InputReview>& reviews)
+{
+    nlohmann::json all = nlohmann::json::array();
+    for (const swcli::InputReview& review : reviews) {
+        nlohmann::json notes = nlohmann::json::array();
+        for (const swcli::ReviewNote& note : review.notes)
+            notes.push_back({note.diagnostic.code, note.diagnostic.message, note.diagnostic.severity,
+                             note.diagnostic.path.string(), note.diagnostic.exitCode, note.line, note.column,
+                             note.failsOnWarning});
+        all.push_back({review.item, notes, review.truncated, review.valid});
+    }
+    return all;
+}
+
+// Several workers give exactly the reviews, in the order, that one thread
+// gives input by input, for every kind of operation.
+TEST(ReviewInputs, WorkersGiveTheSingleThreadResultInInputOrder)
+{
+    const std::vector<swcli::InputFile> inputs = MixedInputs();
+    for (const char* words : {"export", "check", "inspect", "make-versions", "optimize"}) {
+        SCOPED_TRACE(words);
+        const swcli::ReviewRequest request{words, std::string(words) == "make-versions", {}};
+        std::vector<swcli::InputReview> alone;
+        for (const swcli::InputFile& input : inputs)
+            alone.push_back(swcli::ReviewInput(input, request, {}));
+        const nlohmann::json expected = Flatten(alone);
+        std::set<std::string> outcomes;
+        for (const nlohmann::json& entry : expected)
+            outcomes.insert(entry[1].empty() ? std::string("clean") : entry[1][0][0].get<std::string>());
+        EXPECT_GE(outcomes.size(), 4u);
+        for (unsigned workers : {1u, 3u, 8u, 64u})
+            EXPECT_EQ(Flatten(swcli::ReviewInputs(inputs, request, {}, workers)), expected) << workers << " workers";
+    }
+}
+
+// A cancellation leaves a prefix of the reviews, each as a lone thread makes
+// it; a run cancelled from the start reviews nothing.
+TEST(ReviewInputs, CancellationLeavesAPrefix)
+{
+    const std::vector<swcli::InputFile> inputs = MixedInputs();
+    const swcli::ReviewRequest request{"export", false, {}};
+    std::vector<swcli::InputReview> alone;
+    for (const swcli::InputFile& input : inputs)
+        alone.push_back(swcli::ReviewInput(input, request, {}));
+    const nlohmann::json expected = Flatten(alone);
+
+    EXPECT_TRUE(swcli::ReviewInputs(inputs, request, [] { return true; }, 4).empty());
+    for (int after : {1, 7, 20}) {
+        std::atomic<int> polls{0};
+        const std::vector<swcli::InputReview> reviews =
+            swcli::ReviewInputs(inputs, request, [&polls, after] { return ++polls > after; }, 4);
+        EXPECT_LT(reviews.size(), inputs.size()) << after;
+        const nlohmann::json got = Flatten(reviews);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // The input under review when the cancellation came may end early
+            // with the source check's own cancellation.
+            if (!got[i][1].empty() && got[i][1].back()[0] == "svg.source.cancelled")
+                continue;
+            EXPECT_EQ(got[i], expected[i]) << after << " polls, input " << i;
+        }
+    }
+    EXPECT_TRUE(swcli::ReviewInputs({}, request, {}, 4).empty());
 }
 
 }  // namespace
