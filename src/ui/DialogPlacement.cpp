@@ -42,4 +42,28 @@ void CentreDialogOnParentDisplay(wxWindow* dialog)
     dialog->Move(RightToLeftDialogPosition(reference, workArea, dialog->GetSize()));
 }
 
+wxRect SizeDialogForDisplay(wxWindow& dialog, const wxSize& minimumDip, const wxSize& sizeDip)
+{
+    wxWindow* anchor = dialog.GetParent() ? dialog.GetParent() : &dialog;
+    int index = wxDisplay::GetFromWindow(anchor);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const int availableWidth = std::max(area.width - 24, 1);
+    const int availableHeight = std::max(area.height - 24, 1);
+    const auto fit = [&](const wxSize& dip) {
+        const wxSize size = dialog.FromDIP(dip);
+        return wxSize(std::min(availableWidth, size.x), std::min(availableHeight, size.y));
+    };
+    dialog.SetMinSize(fit(minimumDip));
+    dialog.SetSize(fit(sizeDip));
+    return area;
+}
+
+void CentreDialogInArea(wxWindow& dialog, const wxRect& area)
+{
+    const wxSize size = dialog.GetSize();
+    dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+}
+
 }  // namespace sw

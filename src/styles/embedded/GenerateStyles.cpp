@@ -14,6 +14,7 @@
 #include "styles/embedded/ImportMapping.h"
 #include "styles/embedded/RuleEditing.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace swsvgstyles {
@@ -278,21 +279,7 @@ bool AnalyzeGenerateStyles(qvSvgDocument& document, GenerateStylesPlan& plan, Di
 
 }  // namespace
 
-bool IsShapeElementType(wxlunasvg::ElementID id)
-{
-    switch (id) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
+bool IsShapeElementType(wxlunasvg::ElementID id) { return wxlunasvg::isBasicShapeKind(id); }
 
 std::vector<Declaration> CollectMovableDeclarations(const StyleBinding& binding, std::set<std::string>& staying)
 {

@@ -18,6 +18,7 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/DialogPlacement.h"
 
 namespace swstylesui {
 
@@ -243,24 +244,13 @@ CreateIconStylesDialog::Impl::Impl(CreateIconStylesDialog& owner, const swsvgsty
     SyncNameField();
     RefreshValidation();
 
-    wxWindow* anchor = dialog.GetParent() ? dialog.GetParent() : &dialog;
-    int displayIndex = wxDisplay::GetFromWindow(anchor);
-    if (displayIndex == wxNOT_FOUND)
-        displayIndex = 0;
-    const wxRect area = wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea();
-    const int availableWidth = std::max(area.width - 24, 1);
-    const int availableHeight = std::max(area.height - 24, 1);
-    dialog.SetMinSize(
-        wxSize(std::min(availableWidth, dialog.FromDIP(520)), std::min(availableHeight, dialog.FromDIP(380))));
-    const wxSize size(std::min(availableWidth, dialog.FromDIP(660)),
-                      std::min(availableHeight, dialog.FromDIP(plan.notes.empty() ? 470 : 550)));
-    dialog.SetSize(size);
+    const wxRect area = sw::SizeDialogForDisplay(dialog, wxSize(520, 380), wxSize(660, plan.notes.empty() ? 470 : 550));
     dialog.Layout();
     WrapTexts();
     dialog.Layout();
     FitColumns();
     body->FitInside();
-    dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    sw::CentreDialogInArea(dialog, area);
     list->SetFocus();
 }
 

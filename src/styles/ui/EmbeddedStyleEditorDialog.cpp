@@ -24,6 +24,7 @@
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/DialogPlacement.h"
 
 namespace swstylesui {
 
@@ -206,22 +207,12 @@ SvgEmbeddedStyleEditorDialog::Impl::Impl(SvgEmbeddedStyleEditorDialog& owner, co
     root->Add(column, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, dialog.FromDIP(20));
     dialog.SetSizer(root);
 
-    wxWindow* anchor = dialog.GetParent() ? dialog.GetParent() : &dialog;
-    int displayIndex = wxDisplay::GetFromWindow(anchor);
-    if (displayIndex == wxNOT_FOUND)
-        displayIndex = 0;
-    const wxRect area = wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea();
-    const int availableWidth = std::max(area.width - 24, 1);
-    const int availableHeight = std::max(area.height - 24, 1);
-    dialog.SetMinSize(
-        wxSize(std::min(availableWidth, dialog.FromDIP(600)), std::min(availableHeight, dialog.FromDIP(460))));
-    const wxSize size(std::min(availableWidth, dialog.FromDIP(760)), std::min(availableHeight, dialog.FromDIP(690)));
-    dialog.SetSize(size);
+    const wxRect area = sw::SizeDialogForDisplay(dialog, wxSize(600, 460), wxSize(760, 690));
     dialog.Layout();
     WrapHeader();
     dialog.Layout();
     body->FitInside();
-    dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    sw::CentreDialogInArea(dialog, area);
 
     dialog.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();

@@ -24,6 +24,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/DialogPlacement.h"
 
 namespace swstylesui {
 
@@ -284,21 +285,12 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
     });
     OnDestinationChanged();
 
-    wxWindow* anchor = dialog.GetParent() ? dialog.GetParent() : &dialog;
-    int displayIndex = wxDisplay::GetFromWindow(anchor);
-    if (displayIndex == wxNOT_FOUND)
-        displayIndex = 0;
-    const wxRect area = wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea();
-    const int availableWidth = std::max(1, area.width - 24);
-    const int availableHeight = std::max(1, area.height - 24);
-    dialog.SetMinSize(wxSize(std::min(availableWidth, dip(620)), std::min(availableHeight, dip(600))));
-    const wxSize size(std::min(availableWidth, dip(800)), std::min(availableHeight, dip(720)));
-    dialog.SetSize(size);
+    const wxRect area = sw::SizeDialogForDisplay(dialog, wxSize(620, 600), wxSize(800, 720));
     dialog.Layout();
     RewrapTexts();
     dialog.Layout();
     ResizeColumns();
-    dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    sw::CentreDialogInArea(dialog, area);
     m_list->SetFocus();
 }
 

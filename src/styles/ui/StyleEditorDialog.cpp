@@ -23,6 +23,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/DialogPlacement.h"
 
 namespace swstylesui {
 
@@ -185,20 +186,11 @@ StyleEditorDialog::Impl::Impl(StyleEditorDialog& dialog, const swstyles::Element
     root->Add(column, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, dialog.FromDIP(20));
     dialog.SetSizer(root);
 
-    wxWindow* anchor = dialog.GetParent() ? dialog.GetParent() : &dialog;
-    int displayIndex = wxDisplay::GetFromWindow(anchor);
-    if (displayIndex == wxNOT_FOUND)
-        displayIndex = 0;
-    const wxRect area = wxDisplay(static_cast<unsigned>(displayIndex)).GetClientArea();
-    const int availableWidth = std::max(area.width - 24, 1);
-    const int availableHeight = std::max(area.height - 24, 1);
-    dialog.SetMinSize(wxSize(std::min(availableWidth, dialog.FromDIP(500)), std::min(availableHeight, dialog.FromDIP(420))));
-    const wxSize size(std::min(availableWidth, dialog.FromDIP(616)), std::min(availableHeight, dialog.FromDIP(700)));
-    dialog.SetSize(size);
+    const wxRect area = sw::SizeDialogForDisplay(dialog, wxSize(500, 420), wxSize(616, 700));
     dialog.Layout();
     WrapHeader();
     dialog.Layout();
-    dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    sw::CentreDialogInArea(dialog, area);
 
     dialog.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
