@@ -122,30 +122,6 @@ ControlBar::ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas)
 
 ControlBar::~ControlBar() = default;
 
-namespace {
-
-std::function<void(int, bool)>& AutoGradientHandler()
-{
-    static std::function<void(int, bool)> handler;
-    return handler;
-}
-
-}  // namespace
-
-std::function<void(int target, bool withDialog)> SetAutoGradientHandler(
-    std::function<void(int target, bool withDialog)> handler)
-{
-    std::swap(AutoGradientHandler(), handler);
-    return handler;
-}
-
-void ControlBarHost::ApplyAutoGradient(int target, bool withDialog)
-{
-    // A copy: the handler may be replaced while it runs.
-    if (const std::function<void(int, bool)> handler = AutoGradientHandler())
-        handler(target, withDialog);
-}
-
 void ControlBarHost::SyncDrawingDefaultsStyle(const wxString& property)
 {
     swstyles::SyncDrawingDefaultsStyle(property.utf8_string());

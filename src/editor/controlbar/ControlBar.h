@@ -53,17 +53,11 @@ public:
     // was confirmed, with the result in `gradient`.
     virtual bool EditGradient(wxWindow* parent, GradientData& gradient, const wxString& caption);
     // The main window's automatic gradient for target 0 fill, 1 stroke or 2
-    // both, with or without its settings dialog; by default the one
-    // SetAutoGradientHandler installed.
-    virtual void ApplyAutoGradient(int target, bool withDialog);
+    // both, with or without its settings dialog; by default nothing.
+    virtual void ApplyAutoGradient(int /*target*/, bool /*withDialog*/) {}
     // A palette file changed: the palettes pane shows the palettes again.
     virtual void PalettesChanged() {}
 };
-
-// The Icon menu's Auto Gradient, which the bar's gradient entries run (an
-// empty handler: they do nothing). Returns the previous handler.
-std::function<void(int target, bool withDialog)> SetAutoGradientHandler(
-    std::function<void(int target, bool withDialog)> handler);
 
 // The fill and stroke swatches' colour menu and its commands (every
 // ColourMenuId reaches OnCommand). Without one

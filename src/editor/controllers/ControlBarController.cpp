@@ -31,7 +31,16 @@ namespace {
 // window.
 class WindowControlBarHost : public ControlBarHost {
 public:
-    explicit WindowControlBarHost(ControlBarWindow& window) : m_window(window) {}
+    WindowControlBarHost(ControlBarWindow& window, std::shared_ptr<std::function<void(int, bool)>> autoGradient)
+        : m_window(window), m_autoGradient(std::move(autoGradient))
+    {
+    }
+    void ApplyAutoGradient(int target, bool withDialog) override
+    {
+        // A copy: the handler may be replaced while it runs.
+        if (const std::function<void(int, bool)> handler = *m_autoGradient)
+            handler(target, withDialog);
+    }
     bool HasSelection() const override { return !m_window.Selection().empty(); }
     void PalettesChanged() override { NotifyPaletteListChanged(); }
     bool IsSourceCodeWindowOpen() const override { return m_window.IsSourceCodeWindowOpen(); }
@@ -43,6 +52,7 @@ public:
 
 private:
     ControlBarWindow& m_window;
+    std::shared_ptr<std::function<void(int, bool)>> m_autoGradient;
 };
 
 wxColour ControlBarWxColour(const Colour& c) { return wxColour(c.Red(), c.Green(), c.Blue(), c.Alpha()); }
@@ -104,7 +114,7 @@ void ControlBarController::InstallColourMenu()
 ControlBar* ControlBarController::Build(wxWindow* parent, SvgCanvas* canvas, wxAuiManager& docking)
 {
     m_bar = new ControlBar(parent, wxID_ANY, canvas);
-    m_host = std::make_shared<WindowControlBarHost>(m_window);
+    m_host = std::make_shared<WindowControlBarHost>(m_window, m_autoGradient);
     m_bar->SetHost(m_host.get());
     // The bar clips its right end rather than hold the window wider than
     // the user made it.
@@ -153,6 +163,11 @@ void ControlBarController::Update()
     bar.SetSelectionBounds(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                            static_cast<float>(bottom));
     bar.UpdateControls();
+}
+
+void ControlBarController::SetAutoGradientHandler(std::function<void(int target, bool withDialog)> handler)
+{
+    *m_autoGradient = std::move(handler);
 }
 
 }  // namespace sw

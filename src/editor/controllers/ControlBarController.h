@@ -76,12 +76,16 @@ public:
     // Pushes the selection's values (or, with none, the drawing options)
     // into the bar and refreshes it.
     void Update();
+    // The Auto Gradient the bar's gradient entries run in this window
+    // (target 0 fill, 1 stroke, 2 both); empty: they do nothing.
+    void SetAutoGradientHandler(std::function<void(int target, bool withDialog)> handler);
 
 private:
     std::unique_ptr<ControlBarWindow> m_ownWindow;
     ControlBarWindow& m_window;
     ControlBar* m_bar = nullptr;
     std::shared_ptr<ControlBarHost> m_host;
+    std::shared_ptr<std::function<void(int, bool)>> m_autoGradient = std::make_shared<std::function<void(int, bool)>>();
 };
 
 }  // namespace sw

@@ -21,11 +21,7 @@ namespace sw {
 
 IconMenuController::IconMenuController(Host host) : m_host(std::move(host)) {}
 
-IconMenuController::~IconMenuController()
-{
-    if (m_boundAutoGradient)
-        SetAutoGradientHandler(std::move(m_previousAutoGradient));
-}
+IconMenuController::~IconMenuController() = default;
 
 void IconMenuController::Bind()
 {
@@ -79,13 +75,12 @@ void IconMenuController::Bind()
     command(kCommandBadgeOverlay, kCommandBadgeOverlay, &IconMenuController::OnIconPlaceBadgeOverlay);
     command(kCommandBadgeCutout, kCommandBadgeCutout, &IconMenuController::OnIconBadgeOverlayCutout);
     command(kCommandBadgeShadow, kCommandBadgeShadow, &IconMenuController::OnIconBadgeOverlayShadow);
+}
 
-    // The control bar's gradient entries run the same Auto Gradient.
-    m_previousAutoGradient = SetAutoGradientHandler([this](int target, bool withDialog) {
-        if (!ExplorerActive() && !Blocked(false))
-            ApplyAutoGradient(target, withDialog);
-    });
-    m_boundAutoGradient = true;
+void IconMenuController::ApplyAutoGradientFromBar(int target, bool withDialog)
+{
+    if (!ExplorerActive() && !Blocked(false))
+        ApplyAutoGradient(target, withDialog);
 }
 
 qvSvgDocument* IconMenuController::DocumentWithModel() const

@@ -131,6 +131,9 @@ public:
     // Target 0 fill, 1 stroke, 2 both; true when gradients were applied or
     // became the drawing paint. The control bar's entries call it too.
     bool ApplyAutoGradient(int target, bool withDialog);
+    // The control bar's gradient entries: the same, unless the Explorer is
+    // shown or the window is busy.
+    void ApplyAutoGradientFromBar(int target, bool withDialog);
     // --- palettes (IconMenuColours.cpp) ---
     void OnIconAddAllColorsToPalette(wxCommandEvent& event);
     void OnIconRecolorWithPalette(wxCommandEvent& event);
@@ -186,8 +189,6 @@ private:
     std::function<wxString()> m_chooseBadgeFile;
     // A child of the window, made on first use.
     AnalyzeCleanupSvgDialog* m_cleanupDialog = nullptr;
-    std::function<void(int, bool)> m_previousAutoGradient;
-    bool m_boundAutoGradient = false;
 };
 
 // The stroke width that counts for the element's painted extent: only its

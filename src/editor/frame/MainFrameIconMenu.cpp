@@ -94,6 +94,10 @@ void MainFrame::MakeIconMenuController()
     };
     m_iconMenu = std::make_unique<IconMenuController>(std::move(host));
     m_iconMenu->Bind();
+    // The control bar's gradient entries run this window's Auto Gradient.
+    if (m_controlBarController)
+        m_controlBarController->SetAutoGradientHandler(
+            [this](int target, bool withDialog) { m_iconMenu->ApplyAutoGradientFromBar(target, withDialog); });
 }
 
 }  // namespace sw
