@@ -10,12 +10,13 @@
 
 #include <wx/event.h>
 
+#include "editor/actions/EditorActions.h"
+
 class qvSvgDocument;
 class wxFrame;
 
 namespace sw {
 
-class ActionState;
 class CanvasFocusController;
 class CanvasToolsController;
 class DocumentController;
