@@ -125,7 +125,7 @@ int main(int argc, char** argv)
             placed = placed && frame->PlaceFiles().PlaceFilesFromMcp(icons, false, std::nullopt, nullptr, &message);
             if (!message.empty())
                 std::fprintf(stderr, "disk_watch_bench: %s\n", message.utf8_string().c_str());
-            frame->GetCommandHistory().Undo();
+            frame->Tools().History().Undo();
         });
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 20; ++i)
             wxYield();
         frame->GetCanvas()->SelectAll(false);
-        selected = frame->GetSelection().size();
+        selected = frame->Layers().Selection().size();
         refreshMs = sw_bench::FastestMs(runs, [&] { frame->RefreshSelectionInfo(); });
         updateMs = sw_bench::FastestMs(runs, [&] {
             if (wxMenuBar* bar = frame->GetMenuBar())
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         }
         for (int i = 0; i < 20; ++i)
             wxYield();
-        sw::ElementListPanel* list = frame->GetLayersList();
+        sw::ElementListPanel* list = frame->Layers().List();
         list->SelectElements({frame->ActiveDocument()->GetElementModel()->getElementById("badge").element()});
         frame->RefreshSelectionInfo();
         cutoutMs = sw_bench::FastestMs(1, [&] {

@@ -11,8 +11,6 @@
 
 namespace sw {
 
-bool ActionBinding::Allows(const EditorAction& action) { return !action.enable || action.enable(*this, action.id); }
-
 int ActionBinding::ActiveToolId() const { return m_frame.Tools().ActiveToolId(); }
 
 bool ActionBinding::HasElementModel() const
@@ -37,7 +35,7 @@ bool ActionBinding::CanConnectSelectedPoints() { return m_frame.PathTools().CanC
 
 bool ActionBinding::IsSharedSpriteEditing() const
 {
-    const FrameSpriteRules* rules = m_frame.SpriteRules();
+    const FrameSpriteRules* rules = m_frame.CommandDispatch().SpriteRules();
     return rules && rules->IsSharedEditingActive();
 }
 

@@ -1,6 +1,6 @@
 // Ties the action table's enable and check rules to the main window: it
-// answers the rules' questions from the window's state; the window's command
-// table applies them.
+// answers the rules' questions from the window's state; the command table
+// applies them.
 #pragma once
 
 #include "editor/actions/EditorActions.h"
@@ -13,12 +13,6 @@ class MainFrame;
 class ActionBinding : public ActionState {
 public:
     explicit ActionBinding(MainFrame& frame) : m_frame(frame) {}
-
-    void Apply(const EditorAction& action, wxUpdateUIEvent& event, bool checkable)
-    {
-        ApplyActionRules(action, event, *this, checkable);
-    }
-    bool Allows(const EditorAction& action);
 
     int ActiveToolId() const override;
     bool HasElementModel() const override;

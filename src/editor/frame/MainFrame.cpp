@@ -103,14 +103,37 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
       m_options(options), m_displayName(title),
       m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
 {
-    m_actions = std::make_unique<ActionBinding>(*this);
+    {
+        CommandDispatchController::Host host;
+        host.window = this;
+        host.process = [this](wxEvent& event) { return wxFrame::ProcessEvent(event); };
+        host.rules = std::make_unique<ActionBinding>(*this);
+        host.canvas = [this] { return m_canvas; };
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.explorerShown = [this] { return IsExplorerShown(); };
+        host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
+        host.documents = [this]() -> DocumentController& { return *m_documents; };
+        host.tools = [this]() -> CanvasToolsController& { return *m_tools; };
+        host.menus = [this]() -> WorkspaceMenus& { return *m_menus; };
+        host.paneLayout = [this]() -> PaneLayoutController& { return *m_paneLayout; };
+        host.focus = [this]() -> CanvasFocusController& { return *m_focus; };
+        host.workspaces = [this]() -> WorkspaceController& { return *m_workspaces; };
+        host.sourceWindow = [this]() -> SourceWindowController& { return *m_sourceWindow; };
+        host.resized = [this] {
+            if (m_zoomBox)
+                m_zoomBox->Position();
+            if (m_tools)
+                m_tools->Zoom().ScheduleAutoCenterAfterLayout();
+        };
+        m_dispatch = std::make_unique<CommandDispatchController>(std::move(host));
+    }
     m_explorerPreview = std::make_unique<ExplorerPreviewController>(ExplorerPreviewController::Sources{
         [this] { return IsExplorerShown(); },
         [this]() -> wxlunasvg::Document* {
             qvSvgDocument* document = ActiveDocument();
             return document ? document->GetElementModel() : nullptr;
         }});
-    m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, *m_actions);
+    m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, m_dispatch->Rules());
     m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{
         this, [this]() -> wxWindow* { return m_canvas; }, [this] { return IsExplorerShown(); },
         [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); },
@@ -125,7 +148,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.repaintCanvas = [this] { RepaintCanvas(); };
-        host.returnFocusAfterPanelClick = [this](wxWindow* panel) { ReturnCanvasFocusAfterPanelClick(panel); };
+        host.returnFocusAfterPanelClick = [this](wxWindow* panel) { m_focus->ReturnAfterPanelClick(panel); };
         host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
         host.darkAppearance = m_options.darkAppearance;
         m_layers = std::make_unique<LayersController>(std::move(host));
@@ -167,7 +190,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_exports = std::make_unique<ExportController>(
         ExportController::Host{[this] { return ActiveDocument(); }, this, options.settingsStore});
     m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
-        [this] { return ActiveDocument(); }, [this] { return GetSelection(); }, [this] { return IsExplorerShown(); },
+        [this] { return ActiveDocument(); }, [this] { return m_layers->Selection(); }, [this] { return IsExplorerShown(); },
         [this] { return m_tools->CaptureEditorInsertionGuard(); }, [this] { return m_tools->CanInsertIntoEditor(); },
         [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); },
         [this] {
@@ -210,7 +233,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     {
         ControlBarWindowParts parts;
-        parts.selection = [this] { return GetSelection(); };
+        parts.selection = [this] { return m_layers->Selection(); };
         parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
             return m_layers->SelectionBounds(left, top, right, bottom);
         };
@@ -314,11 +337,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.layers = m_layers.get();
         host.activeDocument = [this] { return ActiveDocument(); };
         host.canvas = [this] { return m_canvas; };
-        host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+        host.history = [this]() -> CommandHistory& { return m_tools->History(); };
         host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
         host.activeToolId = [this] { return m_tools->ActiveToolId(); };
         host.explorerShown = [this] { return IsExplorerShown(); };
-        host.bridgeDispatchRunning = [this] { return m_guardedDispatchDepth != 0; };
+        host.bridgeDispatchRunning = [this] { return m_dispatch->IsGuardedDispatchRunning(); };
         host.updateStatusText = [this] { UpdateStatusText(); };
         host.updateTitle = [this] { UpdateTitle(); };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
@@ -329,7 +352,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_pathTools = std::make_unique<PathToolsController>(std::move(host));
         m_pathTools->Bind();
     }
-    BindCommandTable();
+    m_dispatch->Bind();
     MakeIconMenuController();
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
@@ -368,7 +391,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     UpdateStatusText();
     m_clipboard = std::make_unique<ClipboardWatch>(*this);
-    m_preferences = std::make_unique<PreferencesController>(PreferencesController::Host{
+    m_dispatch->SetPreferences(std::make_unique<PreferencesController>(PreferencesController::Host{
         this,
         [this] {
             if (m_controlBarController)
@@ -377,7 +400,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         [this] {
             if (m_canvas)
                 m_canvas->Refresh(true);
-        }});
+        }}));
     if (options.startInExplorer)
         m_workspaces->SwitchToExplorer();
     m_recovery = std::make_unique<RecoveryController>(
@@ -584,7 +607,7 @@ void MainFrame::MakeDocumentController()
     DocumentController::Host host;
     host.window = this;
     host.canvas = [this] { return m_canvas; };
-    host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+    host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.sourceWindow = m_sourceWindow.get();
     host.recovery = [this] { return m_recovery.get(); };
     host.version = FormatVersion(kProgramVersionMajor, kProgramVersionMinor).utf8_string();

@@ -29,6 +29,7 @@
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/CentralWorkspace.h"
+#include "editor/controllers/CommandDispatchController.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/qvFriendlyFileHistory.h"
@@ -60,7 +61,6 @@ enum class SourceCodeFormat : int;
 class CommandHistory;
 class ZoomToolController;
 struct floatPoint;
-class ActionBinding;
 class SourceWindowController;
 class ExportController;
 class ClipboardController;
@@ -100,21 +100,8 @@ struct MainFrameOptions {
     wxString explorerFolder;
 };
 
-// What the window needs to know about a sprite being edited. The sprite
-// workspace fills it in when it is built; until then no document is a
-// sprite.
-class FrameSpriteRules {
-public:
-    virtual ~FrameSpriteRules() = default;
-    virtual bool IsSharedEditingActive() const = 0;
-    // Protected, or in shared-symbol editing.
-    virtual bool IsActiveEntryReadOnly() const = 0;
-    virtual bool CanManageActiveEntry() const = 0;
-};
-
 class ClipboardWatch;
 class ZoomBoxController;
-class PreferencesController;
 class ExplorerMenuController;
 class IconMenuController;
 class IconExplorerPage;
@@ -131,20 +118,9 @@ public:
     void UpdateTitle();
     void RepaintCanvas();
 
-    // The selected elements of the editor selection, which the layers list
-    // publishes, in its row order.
-    std::vector<wxlunasvg::SVGElement*> GetSelection() const { return m_layers->Selection(); }
     void RefreshSelectionInfo();
-    // The layers list (docked as "Layers"); it lives as long as the window.
-    ElementListPanel* GetLayersList() const { return m_layers->List(); }
     // The Styles panel; null when the application installed none.
     StylesPanelInterface* StylesPanel() const { return m_stylesPanel; }
-    bool IsDarkAppearance() const { return m_options.darkAppearance; }
-    CommandHistory& GetCommandHistory() { return m_tools->History(); }
-    // After a click in the layers list or the styles panel the keyboard
-    // focus goes back to the canvas once the click is over, unless the user
-    // has moved on.
-    void ReturnCanvasFocusAfterPanelClick(wxWindow* panel) { m_focus->ReturnAfterPanelClick(panel); }
     // The Styles submenu follows whether the icon has embedded styles.
     void RefreshEmbeddedStylesMenu();
 
@@ -169,6 +145,8 @@ public:
     ToolPaletteController& ToolPalette() { return *m_toolPalette; }
     // The control bar: built, filled and listened to there.
     ControlBarController& ControlBarControls() { return *m_controlBarController; }
+    // The command filter, the command table and the sprite rules.
+    CommandDispatchController& CommandDispatch() { return *m_dispatch; }
     // Where a canvas command hands the keyboard focus back.
     CanvasFocusController& CanvasFocus() { return *m_focus; }
     // The Explorer's previewed file and the preview pane's pictures.
@@ -202,32 +180,11 @@ public:
     // and the window to the front.
     void BringDocumentWindowForward();
     IconExplorerPage* GetExplorerPage() const;
-    wxAuiManager& DockingManager() { return m_aui; }
     // The zoom box in the status bar.
     qvThemedComboBox* GetZoomChoice() const;
 
-    // --- guarded dispatch and the command table (MainFrameDispatch.cpp) ---
+    // --- the command filter (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
-    // True when a handler runs the menu command `id`; the menu items of
-    // the others are disabled.
-    bool HasMenuHandler(int id);
-    // One row of the window's command table: the event kind, the id or id
-    // range it serves, and the handler of that kind.
-    struct CommandEntry {
-        wxEventType kind;
-        int first;
-        int last;
-        void (*command)(MainFrame& frame, wxCommandEvent& event);
-        void (*update)(MainFrame& frame, wxUpdateUIEvent& event);
-        void (*size)(MainFrame& frame, wxSizeEvent& event) = nullptr;
-    };
-    // Made once, before any window; no id appears twice for one kind.
-    static const std::vector<CommandEntry>& CommandTable();
-    // The row serving `id` for `kind`; null when the table has none.
-    static const CommandEntry* FindCommandEntry(wxEventType kind, int id);
-    static bool ProcessCommandEventSafely(MainFrame* frame, wxCommandEvent& event);
-    void SetSpriteRules(std::shared_ptr<FrameSpriteRules> rules) { m_spriteRules = std::move(rules); }
-    const FrameSpriteRules* SpriteRules() const { return m_spriteRules.get(); }
     // The close request was agreed to; the window is going.
     bool IsClosing() const;
     // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
@@ -245,7 +202,6 @@ private:
     void BuildPanes();
     void RestoreLayout();
     void BuildDocumentOperations();
-    void BindCommandTable();
     // The Icon menu (MainFrameIconMenu.cpp).
     void MakeIconMenuController();
     // Panes, closing, the timer, help, updates and What's New
@@ -289,18 +245,13 @@ private:
     wxSimplebook* m_book = nullptr;
     wxPanel* m_explorerPage = nullptr;  // an IconExplorerPage
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
-    bool m_explorerCommandsDisabled = false;
     std::unique_ptr<PaneLayoutController> m_paneLayout;
     std::unique_ptr<WorkspaceController> m_workspaces;
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
 
     std::unique_ptr<ClipboardWatch> m_clipboard;
-    std::unique_ptr<PreferencesController> m_preferences;
 
-    // Guarded dispatch.
-    std::unique_ptr<ActionBinding> m_actions;
-    int m_guardedDispatchDepth = 0;
-    std::shared_ptr<FrameSpriteRules> m_spriteRules;
+    std::unique_ptr<CommandDispatchController> m_dispatch;
     std::unique_ptr<CanvasFocusController> m_focus;
 
     std::unique_ptr<IconMenuController> m_iconMenu;

@@ -20,7 +20,7 @@ void MainFrame::BuildDocumentOperations()
     PlaceFilesController::Host host;
     host.window = this;
     host.document = [this] { return ActiveDocument(); };
-    host.history = [this]() -> CommandHistory& { return GetCommandHistory(); };
+    host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.canInsert = [this] { return m_tools->CanInsertIntoEditor(); };
     host.captureInsertionGuard = [this] { return m_tools->CaptureEditorInsertionGuard(); };
     host.layerElement = [this](std::uint32_t serial) { return m_layers->RowElementBySerial(serial); };

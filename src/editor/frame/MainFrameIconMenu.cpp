@@ -50,8 +50,8 @@ void MainFrame::MakeIconMenuController()
     IconMenuController::Host host;
     host.activeDocument = [this] { return ActiveDocument(); };
     host.window = this;
-    host.layersList = [this] { return GetLayersList(); };
-    host.selection = [this] { return GetSelection(); };
+    host.layersList = [this] { return m_layers->List(); };
+    host.selection = [this] { return m_layers->Selection(); };
     host.palettesPane = [this] { return m_layers->ColoursWindow(); };
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };

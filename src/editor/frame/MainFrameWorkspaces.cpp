@@ -46,7 +46,7 @@ void MainFrame::ApplyWorkspaceUi()
     m_menus->ApplyWorkspace(explorer);
     if (m_controlBarController)
         m_controlBarController->SetWorkspace(explorer);
-    m_explorerCommandsDisabled = explorer;
+    m_dispatch->SetEditorCommandsDisabled(explorer);
     if (!explorer) {
         m_explorerPreview->Clear();
         if (m_workspaces->TakeExplorerStatus()) {

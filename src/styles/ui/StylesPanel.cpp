@@ -70,7 +70,7 @@ bool IsStyleTargetLocked(sw::MainFrame* frame, const wxlunasvg::SVGElement* elem
 {
     if (!frame || !element)
         return false;
-    const sw::ElementListPanel* layers = frame->GetLayersList();
+    const sw::ElementListPanel* layers = frame->Layers().List();
     if (!layers)
         return false;
     if (layers->IsElementLocked(element))
@@ -90,7 +90,7 @@ void RefreshViewsAfterStyleEdit(sw::MainFrame* frame)
         return;
     document->GetElementModel()->updateLayout();
     document->RebuildIndex();
-    if (sw::ElementListPanel* layers = frame->GetLayersList())
+    if (sw::ElementListPanel* layers = frame->Layers().List())
         layers->Populate(document->GetElementModel());
     frame->RefreshSelectionInfo();
     frame->GetCanvas()->Refresh();
@@ -461,7 +461,7 @@ bool StylesPanel::CanCreateStyleFromSelection() const
         return false;
     if (!OpenIcon())
         return false;
-    const std::vector<wxlunasvg::SVGElement*> selection = m_frame->GetSelection();
+    const std::vector<wxlunasvg::SVGElement*> selection = m_frame->Layers().Selection();
     if (selection.size() != 1)
         return false;
     const wxlunasvg::SVGElement* element = selection.front();

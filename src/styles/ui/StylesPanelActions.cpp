@@ -38,7 +38,7 @@ void StylesPanel::CaptureStyleFromSelection(bool update)
         return;
     qvSvgDocument* document = OpenIcon();
     const std::vector<wxlunasvg::SVGElement*> selection =
-        document && m_frame ? m_frame->GetSelection() : std::vector<wxlunasvg::SVGElement*>();
+        document && m_frame ? m_frame->Layers().Selection() : std::vector<wxlunasvg::SVGElement*>();
     if (selection.size() != 1) {
         Ask(_("Select exactly one drawable element to capture its appearance. Groups and multiple selections cannot "
               "be captured as one style."),
@@ -160,7 +160,7 @@ void StylesPanel::ApplySavedStyle(int mode)
     const swstyles::ElementStyle style = *selected;
     qvSvgDocument* document = OpenIcon();
     const std::vector<wxlunasvg::SVGElement*> selection =
-        document && m_frame ? m_frame->GetSelection() : std::vector<wxlunasvg::SVGElement*>();
+        document && m_frame ? m_frame->Layers().Selection() : std::vector<wxlunasvg::SVGElement*>();
     swstyles::Diagnostic diagnostic;
     if (document && !selection.empty()) {
         std::unique_ptr<sw::Command> command;
@@ -173,9 +173,9 @@ void StylesPanel::ApplySavedStyle(int mode)
             return;
         }
         if (command)
-            m_frame->GetCommandHistory().Submit(std::move(command));
+            m_frame->Tools().History().Submit(std::move(command));
         swstyles::CaptureDrawingDefaultsFromSelection(std::nullopt);
-        swstyles::CaptureDrawingDefaultsFromSelection(SelectionCaptureTarget(document, m_frame->GetSelection()));
+        swstyles::CaptureDrawingDefaultsFromSelection(SelectionCaptureTarget(document, m_frame->Layers().Selection()));
         SetStatusText(wxString());
         return;
     }

@@ -278,7 +278,7 @@ void StylesPanel::OnGalleryLeftUp(wxMouseEvent& event)
     }
     m_gallery->Refresh(false);
     if (m_frame)
-        m_frame->ReturnCanvasFocusAfterPanelClick(m_gallery);
+        m_frame->CanvasFocus().ReturnAfterPanelClick(m_gallery);
 }
 
 void StylesPanel::OnGalleryRightDown(wxMouseEvent& event)

@@ -56,7 +56,7 @@ SvgEmbeddedStylePanelCallbacks StylesPanel::MakeIconStyleCallbacks()
         GetIconStyleAvailability(state.availability, nullptr);
         if (!state.availability.hasDocument)
             return true;
-        return swsvgstyles::DescribeEmbeddedStyles(*OpenIcon(), state.usage, diagnostic, m_frame->GetSelection());
+        return swsvgstyles::DescribeEmbeddedStyles(*OpenIcon(), state.usage, diagnostic, m_frame->Layers().Selection());
     };
     callbacks.updateAvailability = [this](SvgEmbeddedStylePanelAvailability& availability, wxAuiToolBar* toolbar) {
         GetIconStyleAvailability(availability, toolbar);
@@ -84,7 +84,7 @@ SvgEmbeddedStylePanelCallbacks StylesPanel::MakeIconStyleCallbacks()
     };
     callbacks.returnFocus = [this](wxWindow* window) {
         if (m_frame)
-            m_frame->ReturnCanvasFocusAfterPanelClick(window);
+            m_frame->CanvasFocus().ReturnAfterPanelClick(window);
     };
     callbacks.removeEmbeddedStyles = [this] {
         if (CanRemoveEmbeddedStyles(nullptr))
@@ -104,12 +104,12 @@ void StylesPanel::GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& av
     if (!document)
         return;
     availability.hasDocument = true;
-    const std::vector<wxlunasvg::SVGElement*> selection = m_frame->GetSelection();
+    const std::vector<wxlunasvg::SVGElement*> selection = m_frame->Layers().Selection();
     availability.hasSelection = !selection.empty();
     availability.blocked = !IsIdle() || m_frame->IsInteractionBlocked(false, handler);
     availability.hasStyleSheet = swsvgstyles::HasStyleSheet(*document);
     availability.canRemoveStyles = availability.hasStyleSheet && !availability.blocked;
-    if (const sw::ElementListPanel* layers = m_frame->GetLayersList())
+    if (const sw::ElementListPanel* layers = m_frame->Layers().List())
         for (const wxlunasvg::SVGElement* element : selection)
             if (layers->IsLockedForEditing(element)) {
                 availability.selectionEditable = false;
@@ -131,7 +131,7 @@ bool StylesPanel::SubmitIconStyleEdit(swsvgstyles::EditRequest request, swsvgsty
         return false;
     }
     if (request.kind == swsvgstyles::EditRequest::Kind::Assign)
-        request.targets = m_frame->GetSelection();
+        request.targets = m_frame->Layers().Selection();
     std::unique_ptr<sw::Command> command;
     std::size_t count = 0;
     sw::MainFrame* frame = m_frame;
@@ -139,7 +139,7 @@ bool StylesPanel::SubmitIconStyleEdit(swsvgstyles::EditRequest request, swsvgsty
                                             [frame] { RefreshViewsAfterStyleEdit(frame); }, LockTest()))
         return false;
     if (command)
-        m_frame->GetCommandHistory().Submit(std::move(command));
+        m_frame->Tools().History().Submit(std::move(command));
     return true;
 }
 
@@ -152,7 +152,7 @@ bool StylesPanel::SelectIconStyleUsers(const std::string& identity, swsvgstyles:
     std::vector<wxlunasvg::SVGElement*> users;
     if (!swsvgstyles::CollectRuleElements(*OpenIcon(), identity, users, diagnostic))
         return false;
-    sw::ElementListPanel* layers = m_frame->GetLayersList();
+    sw::ElementListPanel* layers = m_frame->Layers().List();
     if (layers) {
         layers->DeselectAll();
         layers->SelectElements(users);
@@ -199,7 +199,7 @@ void StylesPanel::EmbedStylesInIcon()
         }
         if (command) {
             try {
-                m_frame->GetCommandHistory().Submit(std::move(command));
+                m_frame->Tools().History().Submit(std::move(command));
             } catch (const std::exception& error) {
                 ReportDiagnostic(IconExceptionDiagnostic("svg.styles.enable_empty.failed", error));
                 return;
@@ -269,7 +269,7 @@ void StylesPanel::RemoveEmbeddedStyles()
     }
     if (command) {
         try {
-            m_frame->GetCommandHistory().Submit(std::move(command));
+            m_frame->Tools().History().Submit(std::move(command));
         } catch (const std::exception& error) {
             ReportDiagnostic(IconExceptionDiagnostic("svg.styles.remove.failed", error));
             EndIconStyleFlow(alive);
@@ -348,7 +348,7 @@ void StylesPanel::GenerateIconStyles()
     if (!command)
         return;
     try {
-        m_frame->GetCommandHistory().Submit(std::move(command));
+        m_frame->Tools().History().Submit(std::move(command));
     } catch (const std::exception& error) {
         ReportDiagnostic(IconExceptionDiagnostic("svg.styles.generate.failed", error));
         return;

@@ -101,9 +101,9 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
     // the key of a disabled item: one step on each stack.
     wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
     for (const char* value : {"1", "2"})
-        frame->GetCommandHistory().Submit(std::make_unique<sw::PatchAttributesCommand>(
+        frame->Tools().History().Submit(std::make_unique<sw::PatchAttributesCommand>(
             tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", value, false}}));
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     for (const bool explorer : {false, true}) {
         if (explorer)
             frame->Workspaces().SwitchToExplorer();

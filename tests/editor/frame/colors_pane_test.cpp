@@ -68,8 +68,8 @@ protected:
     std::string Attr(const char* name) { return wxlunasvg::Element(Rect()).getAttribute(name); }
     void SelectRect()
     {
-        frame->GetLayersList()->DeselectAll();
-        frame->GetLayersList()->SelectElements({Rect()});
+        frame->Layers().List()->DeselectAll();
+        frame->Layers().List()->SelectElements({Rect()});
         frame->RefreshSelectionInfo();
         real_input::Pump(60);
     }
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ColorsPaneTest, OpensAtAUsableHeight)
 {
-    EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ColorPalettes")).IsShown());
+    EXPECT_TRUE(frame->PaneLayout().Manager().GetPane(wxS("ColorPalettes")).IsShown());
     EXPECT_GE(panel->GetClientSize().y, panel->UsableHeight());
     // The field can be pointed into, not a sliver above the value row.
     EXPECT_GE(panel->Field()->GetClientSize().y, sw::ScaleForDpi(80));
@@ -90,7 +90,7 @@ TEST_F(ColorsPaneTest, ClicksApplyToTheSelectionAsOneUndoStepEach)
     if (!real_input::Available())
         GTEST_SKIP() << "xdotool is not available";
     SelectRect();
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
     const std::size_t steps = history.UndoCount();
     sw::ColorsPanel::PickerControl* field = panel->Field();
     const wxSize size = field->GetClientSize();
@@ -130,7 +130,7 @@ TEST_F(ColorsPaneTest, EscapeEndsADragWithoutATrace)
     if (!real_input::Available())
         GTEST_SKIP() << "xdotool is not available";
     SelectRect();
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
     const std::size_t steps = history.UndoCount();
     const sw::ColorsPanelState before = panel->State();
     sw::ColorsPanel::PickerControl* strip = panel->HueStrip();

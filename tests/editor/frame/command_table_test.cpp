@@ -103,7 +103,7 @@ TEST_F(CommandTableTest, EveryCommandReachesAHandlerOrWaitsForItsPart)
     std::vector<int> unaccounted;
     for (const sw::EditorAction& action : sw::EditorActions()) {
         std::string part;
-        const bool handled = frame->HasMenuHandler(action.id);
+        const bool handled = frame->CommandDispatch().HasMenuHandler(action.id);
         const bool waiting = IsWaiting(action.id, &part);
         if (handled && waiting)
             ADD_FAILURE() << action.id << " is handled but still listed as waiting for " << part;
@@ -117,8 +117,8 @@ TEST_F(CommandTableTest, EveryCommandReachesAHandlerOrWaitsForItsPart)
         return "commands with neither a handler nor a waiting part: " + ids;
     }();
     // The recent-file range is one entry of the table.
-    EXPECT_EQ(sw::MainFrame::FindCommandEntry(wxEVT_MENU, sw::kCommandRecentFileFirst),
-              sw::MainFrame::FindCommandEntry(wxEVT_MENU, sw::kCommandRecentFileLast));
+    EXPECT_EQ(sw::CommandDispatchController::FindCommandEntry(wxEVT_MENU, sw::kCommandRecentFileFirst),
+              sw::CommandDispatchController::FindCommandEntry(wxEVT_MENU, sw::kCommandRecentFileLast));
 }
 
 TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
@@ -145,7 +145,7 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
     }
     // The table itself keeps one row per id and kind.
     std::set<std::pair<wxEventType, int>> seen;
-    for (const sw::MainFrame::CommandEntry& entry : sw::MainFrame::CommandTable())
+    for (const sw::CommandDispatchController::CommandEntry& entry : sw::CommandDispatchController::CommandTable())
         for (int id = entry.first; id <= entry.last && entry.first != wxID_ANY; ++id)
             EXPECT_TRUE(seen.insert({entry.kind, id}).second) << "id " << id;
 }
@@ -182,9 +182,9 @@ TEST_F(CommandTableTest, DocumentCommandsWaitForADocumentAndTheWebLinksDoNot)
     ASSERT_EQ(frame->ActiveDocument(), nullptr);
     // The web links need no document; until their handlers come they stay
     // off like every command nothing handles.
-    EXPECT_NE(sw::MainFrame::FindCommandEntry(wxEVT_UPDATE_UI, sw::kCommandFindIcons), nullptr);
-    EXPECT_EQ(frame->HasMenuHandler(sw::kCommandFindIcons), Enabled(sw::kCommandFindIcons));
-    EXPECT_EQ(frame->HasMenuHandler(sw::kCommandBuyIcons), Enabled(sw::kCommandBuyIcons));
+    EXPECT_NE(sw::CommandDispatchController::FindCommandEntry(wxEVT_UPDATE_UI, sw::kCommandFindIcons), nullptr);
+    EXPECT_EQ(frame->CommandDispatch().HasMenuHandler(sw::kCommandFindIcons), Enabled(sw::kCommandFindIcons));
+    EXPECT_EQ(frame->CommandDispatch().HasMenuHandler(sw::kCommandBuyIcons), Enabled(sw::kCommandBuyIcons));
     const int needsDocument[] = {6001, 6002, 6003, 6004, 6005, 6006, 6008, 6009, 6010, 6011, 6043, 6048, 6050, 6056,
                                  6131};
     for (const int id : needsDocument)
@@ -211,23 +211,23 @@ TEST_F(CommandTableTest, BusyDocumentOperationRefusesEditsSilently)
     frame->GetCanvas()->SelectAll(false);
     Command(sw::kCommandDuplicate);
     frame->SetStatusText(wxS("before"), 0);
-    const std::size_t steps = frame->GetCommandHistory().UndoCount();
+    const std::size_t steps = frame->Tools().History().UndoCount();
     ASSERT_GE(steps, 0u);
     {
         std::shared_ptr<void> busy = frame->Documents().ScopeDocumentOperation();
         wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
-        sw::MainFrame::ProcessCommandEventSafely(frame, undo);
+        frame->CommandDispatch().ProcessSafely(undo);
         Settle(3);
-        EXPECT_EQ(frame->GetCommandHistory().UndoCount(), steps);
+        EXPECT_EQ(frame->Tools().History().UndoCount(), steps);
         EXPECT_FALSE(Enabled(sw::kCommandUndo));
         EXPECT_FALSE(frame->Tools().CanInsertIntoEditor());
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS("before"));
     }
     if (steps > 0) {
         wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
-        sw::MainFrame::ProcessCommandEventSafely(frame, undo);
+        frame->CommandDispatch().ProcessSafely(undo);
         Settle(3);
-        EXPECT_EQ(frame->GetCommandHistory().UndoCount(), steps - 1);
+        EXPECT_EQ(frame->Tools().History().UndoCount(), steps - 1);
     }
     EXPECT_TRUE(frame->Tools().CanInsertIntoEditor());
 }
@@ -388,13 +388,13 @@ TEST_F(CommandTableTest, InsertionGuardAndOrdinals)
     Settle(5);
     wxString message;
     EXPECT_TRUE(frame->Layers().SelectByOrdinals({Serial("a")}, &message));
-    ASSERT_EQ(frame->GetSelection().size(), 1u);
+    ASSERT_EQ(frame->Layers().Selection().size(), 1u);
     EXPECT_FALSE(frame->Layers().SelectByOrdinals({Serial("b"), 999999}, &message));
     EXPECT_EQ(message, wxS("Ordinal(s) not found: 999999"));
-    ASSERT_EQ(frame->GetSelection().size(), 1u) << "the selection stays";
-    EXPECT_EQ(frame->GetSelection()[0], ById("a"));
+    ASSERT_EQ(frame->Layers().Selection().size(), 1u) << "the selection stays";
+    EXPECT_EQ(frame->Layers().Selection()[0], ById("a"));
     EXPECT_TRUE(frame->Layers().SelectByOrdinals({}, &message));
-    EXPECT_TRUE(frame->GetSelection().empty());
+    EXPECT_TRUE(frame->Layers().Selection().empty());
 
     // Nor does a reload of the document.
     guard = frame->Tools().CaptureEditorInsertionGuard();

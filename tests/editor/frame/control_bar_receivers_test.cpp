@@ -41,8 +41,8 @@ protected:
     std::string Attr(const char* name) { return wxlunasvg::Element(Rect()).getAttribute(name); }
     void SelectRect()
     {
-        frame->GetLayersList()->DeselectAll();
-        frame->GetLayersList()->SelectElements({Rect()});
+        frame->Layers().List()->DeselectAll();
+        frame->Layers().List()->SelectElements({Rect()});
         frame->RefreshSelectionInfo();
     }
 };
@@ -51,7 +51,7 @@ TEST_F(ControlBarReceiversTest, BarIsDockedAndShowsNothingSelected)
 {
     sw::ControlBar* bar = frame->ControlBarControls().Bar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ControlBar")).IsShown());
+    EXPECT_TRUE(frame->PaneLayout().Manager().GetPane(wxS("ControlBar")).IsShown());
     sw::CurrentEditorHost().ClearSelection();
     frame->RefreshSelectionInfo();
     EXPECT_EQ(bar->GetSelectionText(), wxS("No Selection"));
@@ -77,7 +77,7 @@ TEST_F(ControlBarReceiversTest, EachEditOfTheSelectionIsOneUndoStep)
 {
     SelectRect();
     sw::ControlBar* bar = frame->ControlBarControls().Bar();
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
 
     bar->ApplyStrokeWidth(1.2345);
     EXPECT_EQ(history.UndoCount(), 1u);
@@ -156,7 +156,7 @@ TEST_F(ControlBarReceiversTest, PositionWithoutSelectionDoesNothing)
     sw::CurrentEditorHost().ClearSelection();
     frame->RefreshSelectionInfo();
     frame->ControlBarControls().Bar()->ApplySelectionBounds(10, 10, 5, 5);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     EXPECT_EQ(Attr("x"), "0");
 }
 

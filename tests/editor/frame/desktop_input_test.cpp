@@ -149,10 +149,10 @@ protected:
     void SelectBox()
     {
         ClickAt(5.f, 5.f);
-        if (!PumpUntil([&] { return frame->GetSelection().size() == 1; }, 1500))
+        if (!PumpUntil([&] { return frame->Layers().Selection().size() == 1; }, 1500))
             ClickAt(5.f, 5.f);  // a click the window manager took to raise the window
-        ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
-        ASSERT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "box");
+        ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1; }));
+        ASSERT_EQ(wxlunasvg::Element(frame->Layers().Selection()[0]).getAttribute("id"), "box");
     }
     // Right moves the box by a tenth of a unit, Shift+Right by one.
     void ExpectNudges(const char* when)
@@ -203,7 +203,7 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
     EXPECT_EQ(wxWindow::FindFocus(), Canvas()) << "the canvas has the keyboard once the window is shown";
 
     Key("ctrl+a");
-    EXPECT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 2; })) << "Ctrl+A selects all";
+    EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 2; })) << "Ctrl+A selects all";
 
     const struct {
         const char* key;
@@ -319,7 +319,7 @@ TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
     const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(Write("other.svg").string()));
     swsvg::InstallDocumentServices(nullptr);
     ASSERT_TRUE(opened);
-    ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().empty(); }));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(bar->GetBoundsSpin(i)->GetValue(), 0.0) << i;
 }
@@ -334,7 +334,7 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         ASSERT_TRUE(PumpUntil([&] { return frame->Tools().ActiveToolId() == sw::kToolDirectSelection; }));
         // A click on the path's outline picks it and shows its points.
         ClickAt(16.f, 12.f);
-        ASSERT_TRUE(PumpUntil([&] { return frame->GetSelection().size() == 1; }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1; }));
         real_input::MoveTo(Canvas(), ClientOf(20.f, 12.f));
         wx_gui_test::KeepWindowShot(frame, dark ? wxS("direct_selection_anchors_dark")
                                                 : wxS("direct_selection_anchors_light"));
@@ -494,7 +494,7 @@ TEST_F(DesktopInputTest, MenuItemsWithoutAHandlerAreDisabled)
             update.SetEventObject(frame);
             frame->ProcessWindowEvent(update);
             const bool enabled = !update.GetSetEnabled() || update.GetEnabled();
-            if (!frame->HasMenuHandler(item->GetId())) {
+            if (!frame->CommandDispatch().HasMenuHandler(item->GetId())) {
                 silent.push_back(name);
                 EXPECT_FALSE(enabled) << name << " has no handler and must be disabled";
             }
@@ -503,8 +503,8 @@ TEST_F(DesktopInputTest, MenuItemsWithoutAHandlerAreDisabled)
     wxMenuBar* bar = frame->GetMenuBar();
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         walk(bar->GetMenu(i), bar->GetMenuLabelText(i));
-    EXPECT_TRUE(frame->HasMenuHandler(sw::kCommandOpen));
-    EXPECT_TRUE(frame->HasMenuHandler(sw::kCommandGrid));
+    EXPECT_TRUE(frame->CommandDispatch().HasMenuHandler(sw::kCommandOpen));
+    EXPECT_TRUE(frame->CommandDispatch().HasMenuHandler(sw::kCommandGrid));
     // The README lists these under "What it does not do".
     for (const wxString& name : silent)
         std::printf("without a handler: %s\n", name.utf8_string().c_str());

@@ -468,7 +468,7 @@ TEST_F(DocumentRoadTest, CloseLeavesAnEmptyCanvas)
     frame->GetEventHandler()->ProcessEvent(close);
     Settle();
     EXPECT_EQ(frame->ActiveDocument(), nullptr);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright");
     Shot("closed");
 }

@@ -181,7 +181,7 @@ TEST_F(EmbeddedStylesWindowTest, NudgeUndoAndSaveKeepTheSheetByteForByte)
 
     // The dot is picked with the mouse and nudged with an arrow key.
     ClickAt(12.f, 12.f);
-    ASSERT_TRUE(WaitFor([&] { return frame->GetCommandHistory().UndoCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->Tools().History().UndoCount() == 0; }));
     const std::string beforeNudge = document->GetSvgTextUtf8();
     Key("Right");
     ASSERT_TRUE(WaitFor([&] { return document->GetSvgTextUtf8() != beforeNudge; }))
@@ -243,7 +243,7 @@ TEST_F(EmbeddedStylesWindowTest, JoiningAClassedPathIntoAnotherIsRefused)
     Settle(10);
     wx_gui_test::KeepWindowShot(frame, wxS("styled-join-refused"));
     EXPECT_EQ(document->GetSvgTextUtf8(), before);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     sw::ReplaceCanvasSelection({});
     sw::GetEditorSelection().selectedPointKeys.clear();
 }
@@ -271,7 +271,7 @@ TEST_F(EmbeddedStylesWindowTest, StylesMenuFollowsTheSheetNotTheModel)
     ASSERT_TRUE(swsvgstyles::PrepareRemoveEmbeddedStyles(*document, removal, count, diagnostic, {}, {}, {}))
         << diagnostic.message;
     ASSERT_TRUE(removal);
-    frame->GetCommandHistory().Submit(std::move(removal));
+    frame->Tools().History().Submit(std::move(removal));
     ASSERT_TRUE(document->GetEmbeddedStyles());
     frame->RefreshEmbeddedStylesMenu();
     EXPECT_FALSE(frame->Menus().StylesMenu()->FindChildItem(sw::kCommandShowEmbeddedStyles));

@@ -114,7 +114,7 @@ protected:
 TEST_F(ExportClipboardKeysTest, CopyCutAndPasteThroughTheClipboard)
 {
     Key("ctrl+a");
-    ASSERT_FALSE(frame->GetSelection().empty());
+    ASSERT_FALSE(frame->Layers().Selection().empty());
     Key("ctrl+c");
     const std::string copied = ClipboardNow();
     EXPECT_NE(copied.find("<svg"), std::string::npos) << copied;

@@ -159,7 +159,7 @@ TEST_F(FramePathToolsTest, ALoneFirstAnchorGoesAgainOnEscapeOrToolSwitch)
         EXPECT_TRUE(Paths().empty());
         // Esc only finished the path; the icon stays open.
         ASSERT_NE(frame->ActiveDocument(), nullptr);
-        EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+        EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
         TearDown();
         frame = nullptr;
         messages.clear();
@@ -177,11 +177,11 @@ TEST_F(FramePathToolsTest, EscapeNeverUndoesAnEditMadeAfterTheFirstAnchor)
     spec.x = 20, spec.y = 10, spec.width = 4, spec.height = 4;
     sw::DrawingContext context;
     context.newDrawingAsPath = false;
-    frame->GetCommandHistory().Submit(std::make_unique<sw::AddElementCommand>(
+    frame->Tools().History().Submit(std::make_unique<sw::AddElementCommand>(
         wxlunasvg::ElementID::Rect, spec, frame->ActiveDocument()->GetElementModel(), nullptr, context));
     Press(WXK_ESCAPE);
     Shot("pen-escape-after-other-edit");
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 2u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 2u);
     EXPECT_EQ(Paths().size(), 1u);
     wxlunasvg::SVGNode* last = frame->ActiveDocument()->GetElementModel()->rootElement()->lastChild();
     ASSERT_TRUE(last && last->isElement());
@@ -205,7 +205,7 @@ TEST_F(FramePathToolsTest, ClickOnTheFirstAnchorClosesThePath)
     Shot("pen-closed");
     EXPECT_EQ(D(Paths().front()), "M5,5L15,5L15,15z");
     EXPECT_FALSE(Pen()->IsDrawing());
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 4u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 4u);
 }
 
 TEST_F(FramePathToolsTest, ADraggedAnchorThenAClickMakesACubic)
@@ -222,7 +222,7 @@ TEST_F(FramePathToolsTest, ADraggedAnchorThenAClickMakesACubic)
     // handle sits on it.
     EXPECT_EQ(D(Paths().front()), "M5,5C5,5,15,0,15,5C15,10,25,5,25,5");
     // First anchor, second anchor, its handles, third anchor.
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 4u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 4u);
     Press(WXK_ESCAPE);
     EXPECT_EQ(D(Paths().front()), "M5,5C5,5,15,0,15,5C15,10,25,5,25,5");
 }
@@ -257,7 +257,7 @@ TEST_F(FramePathToolsTest, ContinuingAPathAtItsStartPrependsAnchors)
     Click(10, 10);
     ASSERT_TRUE(Pen()->IsDrawing());
     EXPECT_TRUE(Pen()->ExtendsAtStart());
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     Click(10, 20);
     Shot("pen-continued-at-start");
     EXPECT_EQ(D(ById("p")), "M10,20L10,10L20,10");
@@ -281,7 +281,7 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     };
     Click(20, 12);
     EXPECT_EQ(AllPaths(), 0);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     EXPECT_TRUE(sw::RememberedTextToolEntries().text.empty());
 
     // Enter in the text field confirms; the line break becomes one blank.
@@ -296,7 +296,7 @@ TEST_F(FramePathToolsTest, TextToolPastesOnePathPerCharacterAndCancelAddsNothing
     Click(20, 12);
     Shot("text-tool-pasted");
     EXPECT_EQ(AllPaths(), 4);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 1u);
     EXPECT_EQ(sw::RememberedTextToolEntries().text, wxS("ab cd"));
     EXPECT_EQ(frame->Tools().ActiveToolId(), 6001);
     const std::string svg = frame->ActiveDocument()->GetSvgText().utf8_string();
@@ -313,7 +313,7 @@ TEST_F(FramePathToolsTest, CtrlShiftJJoinsTwoPathsAndUndoRestoresTheSecond)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(D(ById("a")), "M0,0L10,0L20,0L30,0");
     EXPECT_EQ(ById("b"), nullptr);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 1u);
     Press('Z', wxMOD_CONTROL);
     ASSERT_NE(ById("b"), nullptr);
     EXPECT_EQ(D(ById("a")), "M0,0L10,0");
@@ -346,7 +346,7 @@ TEST_F(FramePathToolsTest, AJoinTheCommandRefusesShowsTheMessage)
     EXPECT_EQ(messages[0].second, wxS("Connect Selected Points"));
     EXPECT_EQ(D(ById("a")), "M0,0L10,0L#");
     EXPECT_NE(ById("b"), nullptr);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     Settle(5);
     wx_gui_test::KeepWindowShot(frame, wxS("frame-rectangle-after-release"));
     EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before + 1);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 1u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 1u);
     Command(6029);
     EXPECT_EQ(frame->ActiveDocument()->GetElements().size(), before);
     Command(6030);
@@ -92,8 +92,8 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     // drawing is saved first, so that New does not stop at its question).
     frame->ActiveDocument()->MarkSaved();
     Command(6012);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
-    EXPECT_EQ(frame->GetCommandHistory().RedoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().RedoCount(), 0u);
     Command(6029);
     EXPECT_TRUE(frame->ActiveDocument()->GetElements().size() <= 1u);
 }

@@ -228,7 +228,7 @@ TEST_F(GuardedDocumentsTest, RevertRefusesAFileRewrittenWhileItWasChecked)
 TEST_F(GuardedDocumentsTest, RevertReloadsTheCheckedFileAsOneFreshDocument)
 {
     Edit();
-    frame->GetCommandHistory().Clear();
+    frame->Tools().History().Clear();
     std::ofstream(iconPath.utf8_string(), std::ios::binary) << Icon("viewBox=\"0 0 48 48\"");
     boxes->answers["Revert to Saved"] = wxYES;
     // Cancel at the question changes nothing.
@@ -423,7 +423,7 @@ TEST_F(GuardedDocumentsTest, BridgeReplaceNamesTheUntitledIconAndRefusesSprites)
     EXPECT_EQ(Document()->GetFileName(), "star");
     EXPECT_TRUE(Document()->GetFilePath().empty());
     EXPECT_FALSE(Document()->IsModified());
-    EXPECT_FALSE(frame->GetCommandHistory().CanUndo());
+    EXPECT_FALSE(frame->Tools().History().CanUndo());
 
     const int next = sw::PeekUntitledDocumentNumber();
     ASSERT_TRUE(frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(Icon()), &error));
@@ -483,7 +483,7 @@ TEST_F(GuardedDocumentsTest, BridgePlacementIsOneStepOrNothing)
 {
     const wxString a = Write("a b.svg", Icon());
     const wxString b = Write("b.svg", Icon("viewBox=\"0 0 24 24\"", "<circle cx=\"5\" cy=\"5\" r=\"2\"/>"));
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
     history.Clear();
     wxlunasvg::Document* model = Document()->GetElementModel();
     const int childrenBefore = model->rootElement()->childCount();
@@ -526,7 +526,7 @@ TEST_F(GuardedDocumentsTest, BridgePlacementIsOneStepOrNothing)
 TEST_F(GuardedDocumentsTest, BridgePlacementAtItsOwnTopLeftMovesNothingAndLeavesAnOuterTransactionOpen)
 {
     const wxString a = Write("a.svg", Icon());
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
     history.Clear();
     wxlunasvg::Document* model = Document()->GetElementModel();
     wxString error;
@@ -557,7 +557,7 @@ TEST_F(GuardedDocumentsTest, BridgePlacementIsBoundedInCountAndSize)
     std::vector<wxString> many(sw::kMaxPlacedFiles + 1, a);
     EXPECT_FALSE(frame->PlaceFiles().PlaceFilesFromMcp(many, false, std::nullopt, nullptr, &error));
     EXPECT_EQ(error, "Choose no more than 1000 SVG files at once.");
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
 
     // Three files of 6 MiB of drawing each pass one by one but not together.
     std::string big = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0";
@@ -569,7 +569,7 @@ TEST_F(GuardedDocumentsTest, BridgePlacementIsBoundedInCountAndSize)
     const wxString third = Write("big3.svg", big);
     EXPECT_FALSE(frame->PlaceFiles().PlaceFilesFromMcp({first, second, third}, false, std::nullopt, nullptr, &error));
     EXPECT_EQ(error, "The selected SVG files are unreadable or exceed the 16 MiB insertion limit.");
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 0u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
 }
 
 TEST_F(GuardedDocumentsTest, MenuPlacementIsOneStepPerFileAndCountsFailures)
@@ -596,10 +596,10 @@ TEST_F(GuardedDocumentsTest, MenuPlacementIsOneStepPerFileAndCountsFailures)
         std::vector<wxString>& m_into;
     };
     wxLog* previous = wxLog::SetActiveTarget(new Collect(warnings));
-    frame->GetCommandHistory().Clear();
+    frame->Tools().History().Clear();
     frame->PlaceFiles().OnFilePlace();
     delete wxLog::SetActiveTarget(previous);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 2u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 2u);
     EXPECT_EQ(warnings, (std::vector<wxString>{"1 file(s) could not be placed."}));
     EXPECT_EQ(sw::DocumentFolders().open, wxString::FromUTF8(folder.string()));
 }
@@ -831,13 +831,13 @@ TEST_F(GuardUnderRealInput, PlaceFilesByItsKeysPlacesEachChosenFileAsOneStep)
         chosenFolder = wxString::FromUTF8(folder.string());
         return std::vector<wxString>{first, second};
     });
-    frame->GetCommandHistory().Clear();
+    frame->Tools().History().Clear();
     wxlunasvg::Document* model = Document()->GetElementModel();
     const int childrenBefore = model->rootElement()->childCount();
     real_input::Key("shift+ctrl+p", 300);
-    real_input::PumpUntil([&] { return frame->GetCommandHistory().UndoCount() == 2; }, 5000);
+    real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() == 2; }, 5000);
     EXPECT_EQ(chooserCalls, 1);
-    EXPECT_EQ(frame->GetCommandHistory().UndoCount(), 2u);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), 2u);
     EXPECT_EQ(model->rootElement()->childCount(), childrenBefore + 2);
     wx_gui_test::KeepWindowShot(frame, wxS("place-files-placed"));
 }

@@ -135,11 +135,11 @@ protected:
         std::vector<wxlunasvg::SVGElement*> elements;
         for (const char* id : ids)
             elements.push_back(ById(id));
-        frame->GetLayersList()->SelectElements(elements);
+        frame->Layers().List()->SelectElements(elements);
         frame->RefreshSelectionInfo();
         Settle(3);
     }
-    sw::CommandHistory& History() { return frame->GetCommandHistory(); }
+    sw::CommandHistory& History() { return frame->Tools().History(); }
     std::string Svg() { return frame->ActiveDocument()->GetSvgText(nullptr, false).utf8_string(); }
 };
 
@@ -378,13 +378,13 @@ public:
         sw::IconMenuController::Host host;
         host.window = &frame;
         host.activeDocument = [&frame] { return frame.ActiveDocument(); };
-        host.layersList = [&frame] { return frame.GetLayersList(); };
-        host.selection = [&frame] { return frame.GetSelection(); };
-        host.history = [&frame]() -> sw::CommandHistory& { return frame.GetCommandHistory(); };
+        host.layersList = [&frame] { return frame.Layers().List(); };
+        host.selection = [&frame] { return frame.Layers().Selection(); };
+        host.history = [&frame]() -> sw::CommandHistory& { return frame.Tools().History(); };
         host.submit = [this](std::unique_ptr<sw::Command> command) {
             if (++m_calls == m_failAt)
                 throw std::runtime_error("refused");
-            m_frame.GetCommandHistory().Submit(std::move(command));
+            m_frame.Tools().History().Submit(std::move(command));
         };
         controller = std::make_unique<sw::IconMenuController>(std::move(host));
         controller->SetMessageSink([](const wxString&, long, const wxString&) {});
@@ -490,8 +490,8 @@ TEST_F(IconMenuTest, AutoGradientOnTheSelectionAndAsTheDrawingPaint)
 
     // Nothing selected: the drawing paint.
     sw::ReplaceCanvasSelection({});
-    frame->GetLayersList()->DeselectAll();
-    frame->GetLayersList()->CollectSelection();
+    frame->Layers().List()->DeselectAll();
+    frame->Layers().List()->CollectSelection();
     swstyles::DrawingOptions& options = swstyles::CurrentDrawingOptions();
     options.fillColour = sw::kNoPaintColour;
     messages.clear();
@@ -700,7 +700,7 @@ TEST_F(IconMenuTest, StylesItemsShowTheStylesTabAndRunThePanelsActions)
     EXPECT_FALSE(Enabled(sw::kCommandExportStyleLibrary));
     Command(sw::kCommandAddStyleToLibrary);
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"libraries", "action 1"}));
-    EXPECT_TRUE(frame->DockingManager().GetPane(wxS("ColorPalettes")).IsShown());
+    EXPECT_TRUE(frame->PaneLayout().Manager().GetPane(wxS("ColorPalettes")).IsShown());
     EXPECT_TRUE(sw::CurrentSettings().showColorPalettesPanel);
     panel->calls.clear();
     panel->library = true;
@@ -775,7 +775,7 @@ TEST_F(IconMenuTest, FirstBadgeDialogProposesByCanvasSize)
 TEST_F(IconMenuTest, CutoutSubtractsTheGrownBadgeFromUnlockedShapesAsOneStep)
 {
     ASSERT_NO_FATAL_FAILURE(Open(kBadgeIcon));
-    sw::ElementListPanel* list = frame->GetLayersList();
+    sw::ElementListPanel* list = frame->Layers().List();
     for (int row = 0; row < list->RowCount(); ++row)
         if (list->Row(row).element == ById("locked"))
             list->ToggleLock(row);
@@ -815,7 +815,7 @@ TEST_F(IconMenuTest, ShadowSitsBlackAndFaintDirectlyUnderTheBadge)
     EXPECT_EQ(dot->getAttribute("fill"), "#ff0000");
     EXPECT_EQ(shadow->getAttribute("fill"), "#000000");
     EXPECT_DOUBLE_EQ(std::stod(shadow->getAttribute("opacity")), 0.1);
-    const std::vector<wxlunasvg::SVGElement*> selection = frame->GetSelection();
+    const std::vector<wxlunasvg::SVGElement*> selection = frame->Layers().Selection();
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection.front(), shadow);
     frame->RepaintCanvas();

@@ -188,7 +188,7 @@ TEST_F(PreferencesCommandTest, F2DuringSharedSymbolEditingShowsTheReasonAndNoShe
 {
     ASSERT_TRUE(frame->Documents().NewDocumentInteractive());
     auto rules = std::make_shared<PreferencesSpriteRules>();
-    frame->SetSpriteRules(rules);
+    frame->CommandDispatch().SetSpriteRules(rules);
     frame->Raise();
     const auto pressF2 = [this] {
         frame->GetCanvas()->SetFocus();
@@ -213,7 +213,7 @@ TEST_F(PreferencesCommandTest, F2DuringSharedSymbolEditingShowsTheReasonAndNoShe
     EXPECT_TRUE(PreferencesEnabled());
     pressF2();
     EXPECT_EQ(sheet->shown, 1) << "F2 runs the sheet once editing is allowed";
-    frame->SetSpriteRules(nullptr);
+    frame->CommandDispatch().SetSpriteRules(nullptr);
 }
 
 TEST_F(PreferencesCommandTest, WithoutAServiceTheCommandShowsNothing)

@@ -245,19 +245,19 @@ TEST_F(MainFrameTest, SelectAllSkipsHiddenElementsAndResources)
     ASSERT_NE(frame->ActiveDocument(), nullptr);
 
     frame->GetCanvas()->SelectAll(false);
-    ASSERT_EQ(frame->GetSelection().size(), 1u);
-    EXPECT_EQ(wxlunasvg::Element(frame->GetSelection()[0]).getAttribute("id"), "shown");
+    ASSERT_EQ(frame->Layers().Selection().size(), 1u);
+    EXPECT_EQ(wxlunasvg::Element(frame->Layers().Selection()[0]).getAttribute("id"), "shown");
     EXPECT_EQ(frame->ControlBarControls().Bar()->GetSelectionText(), wxS("Path"));
 
     frame->GetCanvas()->SelectAll(true);
     std::vector<std::string> ids;
-    for (wxlunasvg::SVGElement* element : frame->GetSelection())
+    for (wxlunasvg::SVGElement* element : frame->Layers().Selection())
         ids.push_back(wxlunasvg::Element(element).getAttribute("id"));
     // The hidden path is taken too; resources have no row in the layers
     // list, which holds the selection, so they are never selected.
     EXPECT_NE(std::find(ids.begin(), ids.end(), "hidden"), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "g"), ids.end());
-    EXPECT_EQ(frame->GetSelection().size(), 2u) << "both paths";
+    EXPECT_EQ(frame->Layers().Selection().size(), 2u) << "both paths";
 }
 
 TEST_F(MainFrameTest, MessageBoxesOfTheCommandsReachTheDocumentServices)
@@ -301,9 +301,9 @@ TEST_F(MainFrameTest, CompoundPathsOfTheSelectionInOrderAndOnce)
     ASSERT_NE(frame->ActiveDocument(), nullptr);
     wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
     const auto element = [&](const char* id) { return model->getElementById(id).element(); };
-    frame->GetLayersList()->SelectElements({element("alone"), element("outer"), element("twice")});
+    frame->Layers().List()->SelectElements({element("alone"), element("outer"), element("twice")});
     std::vector<std::string> ids;
-    for (wxlunasvg::SVGElement* path : sw::CollectFillRuleTargets(frame->GetSelection()))
+    for (wxlunasvg::SVGElement* path : sw::CollectFillRuleTargets(frame->Layers().Selection()))
         ids.push_back(wxlunasvg::Element(path).getAttribute("id"));
     EXPECT_EQ(ids, (std::vector<std::string>{"alone", "twice", "deep"}));
 }
@@ -319,9 +319,9 @@ TEST_F(MainFrameTest, TheLayersPaneHoldsTheSelectionAndKeepsItAcrossTheExplorer)
     options.startupFile = wxString::FromUTF8(icon.string());
     Start(options);
     ASSERT_NE(frame->ActiveDocument(), nullptr);
-    sw::ElementListPanel* list = frame->GetLayersList();
+    sw::ElementListPanel* list = frame->Layers().List();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(frame->DockingManager().GetPane(wxS("Layers")).window, list);
+    EXPECT_EQ(frame->PaneLayout().Manager().GetPane(wxS("Layers")).window, list);
     wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
     wxlunasvg::SVGElement* shown = model->getElementById("shown").element();
     wxlunasvg::SVGElement* back = model->getElementById("back").element();
@@ -332,8 +332,8 @@ TEST_F(MainFrameTest, TheLayersPaneHoldsTheSelectionAndKeepsItAcrossTheExplorer)
     ASSERT_GE(row, 0);
     list->NotifySelectionChanged();
     EXPECT_EQ(frame->ControlBarControls().Bar()->GetSelectionText(), wxS("Path"));
-    ASSERT_EQ(frame->GetSelection().size(), 1u);
-    EXPECT_EQ(frame->GetSelection()[0], shown);
+    ASSERT_EQ(frame->Layers().Selection().size(), 1u);
+    EXPECT_EQ(frame->Layers().Selection()[0], shown);
 
     frame->Workspaces().SwitchToExplorer();
     EXPECT_TRUE(list->IsSuspended());

@@ -83,11 +83,11 @@ protected:
         std::vector<wxlunasvg::SVGElement*> elements;
         for (const char* id : ids)
             elements.push_back(ById(id));
-        frame->GetLayersList()->DeselectAll();
-        frame->GetLayersList()->SelectElements(elements);
+        frame->Layers().List()->DeselectAll();
+        frame->Layers().List()->SelectElements(elements);
         frame->RefreshSelectionInfo();
     }
-    std::size_t Steps() { return frame->GetCommandHistory().UndoCount(); }
+    std::size_t Steps() { return frame->Tools().History().UndoCount(); }
     // Opening spreads a style attribute into attributes; one written
     // afterwards stays as it is.
     void GiveC1AStyle() { ById("c1")->setAttribute("style", "fill:red;fill-rule:nonzero"); }
@@ -231,7 +231,7 @@ TEST_F(SelectionEditTest, EvenOddOnCompoundPathsIsOneStepAndLeavesSimplePathsAlo
     EXPECT_EQ(Attr("s1", "fill-rule"), "");
     EXPECT_EQ(swstyles::CurrentDrawingOptions().fillRule, 1);
     EXPECT_TRUE(Checked(sw::kCommandFillRuleEvenOdd));
-    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    EXPECT_FALSE(frame->Tools().History().HasOpenTransaction());
     Command(sw::kCommandUndo);
     EXPECT_EQ(Attr("c1", "style"), "fill:red;fill-rule:nonzero");
     EXPECT_EQ(Attr("c2", "fill-rule"), "");
@@ -314,7 +314,7 @@ TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
     Command(sw::kCommandClose);
     ASSERT_EQ(frame->ActiveDocument(), nullptr);
     const int paints = frame->Documents().CanvasPaintCount();
-    sw::CommandHistory& history = frame->GetCommandHistory();
+    sw::CommandHistory& history = frame->Tools().History();
     const std::size_t steps = history.UndoCount();
     wxCommandEvent undo(wxEVT_MENU, sw::kCommandUndo);
     frame->PathTools().SelectionEdit().OnEditUndo(undo);
@@ -327,7 +327,7 @@ TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
 {
     // Select All takes the top-level elements.
     Command(sw::kCommandSelectAll);
-    const std::vector<wxlunasvg::SVGElement*> all = frame->GetSelection();
+    const std::vector<wxlunasvg::SVGElement*> all = frame->Layers().Selection();
     EXPECT_NE(std::find(all.begin(), all.end(), ById("g1")), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), ById("s1")), all.end());
 
@@ -336,8 +336,8 @@ TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
     EXPECT_TRUE(Enabled(sw::kCommandRename));
     Command(sw::kCommandRename);
     Settle(5);
-    EXPECT_TRUE(frame->GetLayersList()->IsRenaming());
-    frame->GetLayersList()->EndRename();
+    EXPECT_TRUE(frame->Layers().List()->IsRenaming());
+    frame->Layers().List()->EndRename();
     Settle(5);
 
     // Delete removes the selection as one step.
@@ -363,8 +363,8 @@ TEST_F(SelectionEditTest, DelInTheRenameBoxEditsTheNameNotTheIcon)
     Settle(40);
     Command(sw::kCommandRename);
     Settle(10);
-    ASSERT_TRUE(frame->GetLayersList()->IsRenaming());
-    wxTextCtrl* box = frame->GetLayersList()->RenameBox();
+    ASSERT_TRUE(frame->Layers().List()->IsRenaming());
+    wxTextCtrl* box = frame->Layers().List()->RenameBox();
     ASSERT_NE(box, nullptr);
     box->SetFocus();
     box->SetValue(wxS("abc"));
@@ -375,7 +375,7 @@ TEST_F(SelectionEditTest, DelInTheRenameBoxEditsTheNameNotTheIcon)
     EXPECT_NE(ById("r3"), nullptr);
     EXPECT_EQ(Steps(), 0u);
     EXPECT_EQ(box->GetValue(), wxS("bc"));
-    frame->GetLayersList()->EndRename();
+    frame->Layers().List()->EndRename();
     Settle(5);
 }
 
@@ -660,7 +660,7 @@ TEST_F(SelectionArrangeTest, RotateTurnsTheOtherWayAndConvertsShapesFirst)
     Command(sw::kCommandElementRotate);
     EXPECT_EQ(Steps(), 1u);
     // The same path turned by -90 directly.
-    frame->GetCommandHistory().Submit(std::make_unique<sw::RotateCommand>(
+    frame->Tools().History().Submit(std::make_unique<sw::RotateCommand>(
         std::vector<wxlunasvg::SVGElement*>{ById("t2")}, -90.0));
     EXPECT_EQ(Attr("t1", "d"), Attr("t2", "d"));
     EXPECT_NE(Attr("t1", "d"), "M20 20L30 20L30 24Z");
@@ -685,7 +685,7 @@ TEST_F(SelectionArrangeTest, GroupingRefusalsAndUngroup)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, wxS("Can't group elements that are from different groups."));
     EXPECT_EQ(messages[0].second, wxS("Grouping Elements"));
-    frame->GetLayersList()->DeselectAll();
+    frame->Layers().List()->DeselectAll();
     sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
     Command(sw::kCommandGroup);
     ASSERT_EQ(messages.size(), 2u);
@@ -717,7 +717,7 @@ TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
     EXPECT_EQ(ById("t1"), nullptr);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Path);
-    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    EXPECT_FALSE(frame->Tools().History().HasOpenTransaction());
     Settle(5);
     EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolDirectSelection);
     Command(sw::kCommandUndo);
@@ -727,13 +727,13 @@ TEST_F(SelectionArrangeTest, CompoundPathsConvertShapesInOneStep)
 
     // A transaction already open: refused, nothing changes.
     Select({"a", "t1"});
-    ASSERT_TRUE(frame->GetCommandHistory().BeginTransaction("ui.test.1", "Test"));
+    ASSERT_TRUE(frame->Tools().History().BeginTransaction("ui.test.1", "Test"));
     Command(sw::kCommandMakeCompoundPath);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().first, wxS("Unable to preserve the selected path transforms in a compound path."));
     EXPECT_EQ(messages.back().second, wxS("Compound Path"));
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
-    frame->GetCommandHistory().RollbackTransaction("ui.test.1");
+    frame->Tools().History().RollbackTransaction("ui.test.1");
 
     // Convert To Path of a circle leaves the Path Editor in use.
     Command(sw::kToolSelection);
@@ -792,7 +792,7 @@ TEST_F(StyledCompoundTest, AStyleGuardRefusalAfterTheConversionLeavesNothingOpen
     Select({"a", "t1"});
     wxCommandEvent event(wxEVT_MENU, sw::kCommandMakeCompoundPath);
     EXPECT_THROW(frame->PathTools().SelectionEdit().OnPathMakeCompoundPath(event), swsvg::PreservationError);
-    EXPECT_FALSE(frame->GetCommandHistory().HasOpenTransaction());
+    EXPECT_FALSE(frame->Tools().History().HasOpenTransaction());
     EXPECT_EQ(Steps(), 0u);
     ASSERT_NE(ById("a"), nullptr);
     EXPECT_EQ(ById("a")->id(), wxlunasvg::ElementID::Rect);
@@ -811,12 +811,12 @@ TEST_F(StyledCompoundTest, ConvertedShapesKeepTheirClassThroughUndoAndRedo)
     ASSERT_EQ(Steps(), 1u);
     const std::string converted = frame->ActiveDocument()->GetSvgTextUtf8();
     EXPECT_NE(converted.find("class=\"tint\""), std::string::npos) << converted;
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     EXPECT_EQ(frame->ActiveDocument()->GetSvgTextUtf8(), before);
-    frame->GetCommandHistory().Redo();
+    frame->Tools().History().Redo();
     EXPECT_EQ(frame->ActiveDocument()->GetSvgTextUtf8(), converted);
     // Later edits still find every styled shape's binding.
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     Select({"b"});
     Command(sw::kCommandAlignRight);
     EXPECT_EQ(Steps(), 1u);
@@ -1058,7 +1058,7 @@ TEST_F(SelectionPathOpsTest, CtrlOutlinesOnlyForTheUsersOwnCommand)
     real_input::Pump(100);
     wxCommandEvent bridge(wxEVT_MENU, sw::kCommandPathUnion);
     bridge.SetEventObject(frame);
-    sw::MainFrame::ProcessCommandEventSafely(frame, bridge);
+    frame->CommandDispatch().ProcessSafely(bridge);
     const std::size_t bridgeSteps = Steps();
     // The same from the window itself with Ctrl down outlines first.
     Command(sw::kCommandUndo);

@@ -120,7 +120,7 @@ protected:
         m_frame = nullptr;
         real_input::Pump(100);
     }
-    bool Shown(const char* pane) { return m_frame->DockingManager().GetPane(wxString::FromUTF8(pane)).IsShown(); }
+    bool Shown(const char* pane) { return m_frame->PaneLayout().Manager().GetPane(wxString::FromUTF8(pane)).IsShown(); }
     void FocusCanvas()
     {
         ASSERT_TRUE(real_input::Activate(m_frame));
@@ -188,7 +188,7 @@ TEST_F(WindowCommandsTest, TabOutsideTheCanvasTogglesNothing)
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     // A text field of a pane: one in the Layers pane stands for all of them.
-    wxWindow* layers = m_frame->DockingManager().GetPane(wxS("Layers")).window;
+    wxWindow* layers = m_frame->PaneLayout().Manager().GetPane(wxS("Layers")).window;
     ASSERT_NE(layers, nullptr);
     auto* field = new wxTextCtrl(layers, wxID_ANY, wxS("text"), wxPoint(0, 0), wxSize(120, -1));
     ASSERT_TRUE(real_input::Activate(m_frame));
@@ -250,15 +250,15 @@ TEST_F(WindowCommandsTest, ClosingLayersByItsButtonClearsTheOptionThatIsStoredAt
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     ASSERT_TRUE(real_input::Activate(m_frame));
-    const wxAuiPaneInfo& pane = m_frame->DockingManager().GetPane(wxS("Layers"));
+    const wxAuiPaneInfo& pane = m_frame->PaneLayout().Manager().GetPane(wxS("Layers"));
     ASSERT_TRUE(pane.IsShown());
     // The close button sits at the right end of the caption above the
     // pane's window.
     const wxRect rect = pane.rect;
-    const int caption = m_frame->DockingManager().GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
-    const int button = m_frame->DockingManager().GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+    const int caption = m_frame->PaneLayout().Manager().GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+    const int button = m_frame->PaneLayout().Manager().GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
     real_input::Click(m_frame, wxPoint(rect.GetRight() - button / 2 - 2, rect.y - caption / 2));
-    real_input::PumpUntil([&] { return !m_frame->DockingManager().GetPane(wxS("Layers")).IsShown(); });
+    real_input::PumpUntil([&] { return !m_frame->PaneLayout().Manager().GetPane(wxS("Layers")).IsShown(); });
     EXPECT_FALSE(Shown("Layers"));
     EXPECT_FALSE(sw::CurrentSettings().showLayersPanel);
     EXPECT_TRUE(sw::CurrentSettings().showPreviewPanel) << "only the closed pane's option changes";
@@ -516,7 +516,7 @@ TEST_F(WindowCommandsTest, TheDarkWindowShowsItsSashOnTheDarkGround)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame(false, true));
     wx_gui_test::KeepWindowShot(m_frame, wxS("dark-sash"));
-    wxAuiDockArt* art = m_frame->DockingManager().GetArtProvider();
+    wxAuiDockArt* art = m_frame->PaneLayout().Manager().GetArtProvider();
     EXPECT_NE(dynamic_cast<sw::QuorvelDockArtProvider*>(art), nullptr);
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_SASH_COLOUR), wxColour(90, 90, 90));
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR), wxColour(32, 32, 32));

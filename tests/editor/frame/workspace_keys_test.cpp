@@ -168,7 +168,7 @@ TEST_F(WorkspaceKeysTest, SpriteRulesRefuseCommandsWithAStatusMessage)
 {
     Start();
     auto rules = std::make_shared<FakeSpriteRules>();
-    frame->SetSpriteRules(rules);
+    frame->CommandDispatch().SetSpriteRules(rules);
     EXPECT_TRUE(Enabled(sw::kCommandPreferences));
     Press(WXK_F2);
     EXPECT_EQ(reached[5022], 1) << "allowed: the command runs once";
@@ -187,7 +187,7 @@ TEST_F(WorkspaceKeysTest, SpriteRulesRefuseCommandsWithAStatusMessage)
     EXPECT_FALSE(Enabled(sw::kCommandAnalyzeCleanUp));
     // Undo stays with the history, read-only entry or not: one step to undo.
     wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
-    frame->GetCommandHistory().Submit(std::make_unique<sw::PatchAttributesCommand>(
+    frame->Tools().History().Submit(std::make_unique<sw::PatchAttributesCommand>(
         tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", "1", false}}));
     EXPECT_TRUE(Enabled(sw::kCommandUndo));
     Press(WXK_F5, wxMOD_CONTROL);
@@ -221,7 +221,7 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     Settle();
     ASSERT_EQ(wxWindow::FindFocus(), field);
     wxCommandEvent scripted(wxEVT_MENU, sw::kCommandDuplicate);
-    EXPECT_TRUE(sw::MainFrame::ProcessCommandEventSafely(frame, scripted));
+    EXPECT_TRUE(frame->CommandDispatch().ProcessSafely(scripted));
     Settle();
     EXPECT_EQ(duplicates, 1);
     EXPECT_EQ(wxWindow::FindFocus(), field) << "a scripted command leaves the focus alone";
@@ -245,9 +245,9 @@ TEST_F(WorkspaceKeysTest, LayoutSettingsAndScaledFurniture)
         options.newDocumentAtStartup = false;
         options.settingsStore = store.get();
         Start(options);
-        EXPECT_FALSE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
-        frame->DockingManager().GetPane(wxS("Layers")).Show(true);
-        frame->DockingManager().Update();
+        EXPECT_FALSE(frame->PaneLayout().Manager().GetPane(wxS("Layers")).IsShown());
+        frame->PaneLayout().Manager().GetPane(wxS("Layers")).Show(true);
+        frame->PaneLayout().Manager().Update();
         frame->Destroy();
         frame = nullptr;
         Settle(5);
@@ -259,23 +259,23 @@ TEST_F(WorkspaceKeysTest, LayoutSettingsAndScaledFurniture)
     options.newDocumentAtStartup = false;
     options.settingsStore = store.get();
     Start(options);
-    EXPECT_FALSE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
+    EXPECT_FALSE(frame->PaneLayout().Manager().GetPane(wxS("Layers")).IsShown());
 
     // The Explorer hides the side panes and writes the Editor layout; the
     // Editor gets them back.
     settings.showLayersPanel = true;
     sw::SetCurrentSettings(settings);
-    frame->DockingManager().GetPane(wxS("Layers")).Show(true);
-    frame->DockingManager().Update();
+    frame->PaneLayout().Manager().GetPane(wxS("Layers")).Show(true);
+    frame->PaneLayout().Manager().Update();
     store->DeleteEntry(wxS("UI/perspective_v2"));
     frame->Workspaces().SwitchToExplorer();
-    EXPECT_FALSE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
-    EXPECT_FALSE(frame->DockingManager().GetPane(wxS("IconPreview")).IsShown());
+    EXPECT_FALSE(frame->PaneLayout().Manager().GetPane(wxS("Layers")).IsShown());
+    EXPECT_FALSE(frame->PaneLayout().Manager().GetPane(wxS("IconPreview")).IsShown());
     ASSERT_TRUE(store->Read(wxS("UI/perspective_v2"), &saved));
     EXPECT_TRUE(saved.Contains(wxS("name=Layers;")));
     EXPECT_EQ(frame->PaneLayout().ScreenPpi(), 96);
     frame->Workspaces().SwitchToEditor();
-    EXPECT_TRUE(frame->DockingManager().GetPane(wxS("Layers")).IsShown());
+    EXPECT_TRUE(frame->PaneLayout().Manager().GetPane(wxS("Layers")).IsShown());
 }
 
 TEST_F(WorkspaceKeysTest, At144DotsPerInchTheFurnitureIsScaledByOneAndAHalf)
@@ -290,14 +290,14 @@ TEST_F(WorkspaceKeysTest, At144DotsPerInchTheFurnitureIsScaledByOneAndAHalf)
     options.settingsStore = store.get();
     Start(options);
     EXPECT_DOUBLE_EQ(sw::DisplayScaleFactor(), 1.5);
-    EXPECT_EQ(frame->DockingManager().GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE), 36);
+    EXPECT_EQ(frame->PaneLayout().Manager().GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE), 36);
     EXPECT_EQ(frame->GetMinSize(), wxSize(900, 600));
     EXPECT_EQ(sw::StatusFieldWidth(0), -1);
     EXPECT_EQ(sw::StatusFieldWidth(1), 225);
     EXPECT_EQ(sw::StatusFieldWidth(2), 144);
-    EXPECT_EQ(frame->DockingManager().GetPane(wxS("Layers")).best_size, wxSize(345, 4 * 345));
+    EXPECT_EQ(frame->PaneLayout().Manager().GetPane(wxS("Layers")).best_size, wxSize(345, 4 * 345));
     EXPECT_EQ(store->ReadLong(wxS("UI/ScreenPPI"), 0), 144) << "the resolution is remembered";
-    EXPECT_EQ(frame->DockingManager().GetPane(wxS("Layers")).caption, wxS("Layers"))
+    EXPECT_EQ(frame->PaneLayout().Manager().GetPane(wxS("Layers")).caption, wxS("Layers"))
         << "a layout from another resolution is not restored";
     frame->Destroy();
     frame = nullptr;
@@ -347,7 +347,7 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
         EXPECT_EQ(sw::AccentColour(), c.accent);
         EXPECT_EQ(sw::MutedTextColour(), c.muted);
         EXPECT_EQ(sw::SashColour(), c.sash);
-        wxAuiDockArt* art = frame->DockingManager().GetArtProvider();
+        wxAuiDockArt* art = frame->PaneLayout().Manager().GetArtProvider();
         EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BORDER_COLOUR), c.border);
         EXPECT_EQ(art->GetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR), c.accent);
         EXPECT_EQ(frame->GetStatusBar()->GetBackgroundColour(), c.window);
@@ -424,12 +424,12 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
     elsewhere->SetFocus();
     Settle();
-    frame->ReturnCanvasFocusAfterPanelClick(elsewhere);
+    frame->CanvasFocus().ReturnAfterPanelClick(elsewhere);
     Settle();
     EXPECT_EQ(wxWindow::FindFocus(), elsewhere);
     row->SetFocus();
     Settle();
-    frame->ReturnCanvasFocusAfterPanelClick(row);
+    frame->CanvasFocus().ReturnAfterPanelClick(row);
     Settle();
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas());
 }
@@ -489,7 +489,7 @@ TEST_F(WorkspaceKeysTest, FocusModePanesSurviveTheExplorerAndMenuCommandsLeaveIt
     options.newDocumentAtStartup = true;
     options.settingsStore = store.get();
     Start(options);
-    wxAuiManager& panes = frame->DockingManager();
+    wxAuiManager& panes = frame->PaneLayout().Manager();
     ASSERT_TRUE(panes.GetPane(wxS("Layers")).IsShown());
     frame->PaneLayout().EnterFocusMode();
     EXPECT_FALSE(panes.GetPane(wxS("Layers")).IsShown());

@@ -137,7 +137,7 @@ TEST_F(IconStylesHost, ThisIconListsTheSheetAndFollowsTheArtwork)
         real_input::Pump(120);
         ASSERT_NE(Icons()->SelectedRule(), nullptr);
         EXPECT_EQ(Icons()->SelectedRule()->rule.className, "icon");
-        const auto selection = frame->GetSelection();
+        const auto selection = frame->Layers().Selection();
         ASSERT_EQ(selection.size(), 1u);
         EXPECT_EQ(selection[0], Element("c1"));
     }
@@ -162,7 +162,7 @@ TEST_F(IconStylesHost, EveryEditIsOneUndoStep)
     SelectArtwork({"r1"});
     SelectRow(wxS(".line"));
     Run(EmbeddedStyleAction::SelectUsers);
-    const auto users = frame->GetSelection();
+    const auto users = frame->Layers().Selection();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0], Element("c1"));
     EXPECT_EQ(UndoSteps(), 0u);
@@ -182,7 +182,7 @@ TEST_F(IconStylesHost, EveryEditIsOneUndoStep)
     EXPECT_EQ(UndoSteps(), 2u);
     ASSERT_FALSE(RowNames().empty());
     EXPECT_EQ(RowNames().front(), wxS(".accent"));
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     panel->RefreshIconScope();
     ASSERT_FALSE(RowNames().empty());
     EXPECT_EQ(RowNames().front(), wxS(".icon"));
@@ -248,10 +248,10 @@ TEST_F(IconStylesHost, EmbedOnABlankIconAddsAnEmptySheet)
     panel->RemoveEmbeddedStyles();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(swsvgstyles::HasStyleSheet(*frame->ActiveDocument()));
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     ASSERT_TRUE(swsvgstyles::HasStyleSheet(*frame->ActiveDocument()));
 
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     panel->RefreshIconScope();
     EXPECT_FALSE(ScopeSwitchShown());
 }

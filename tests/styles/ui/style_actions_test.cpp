@@ -68,7 +68,7 @@ TEST_F(StyleActions, CreateFromSelectionRefusesWhatCannotBeCaptured)
         if (!Element(c.id))
             continue;
         Select({c.id});
-        if (frame->GetSelection().size() != 1)
+        if (frame->Layers().Selection().size() != 1)
             continue;
         EXPECT_EQ(panel->CanCreateStyleFromSelection(), c.allowed) << c.id;
     }
@@ -162,7 +162,7 @@ TEST_F(StyleActions, ApplyRecordsOneStepOnlyWithASelection)
     EXPECT_EQ(UndoSteps(), 1u);
     EXPECT_EQ(wxlunasvg::Element(Element("r1")).getAttribute("fill"), "#0000FF");
     EXPECT_EQ(wxlunasvg::Element(Element("c1")).getAttribute("fill"), "#0000FF");
-    frame->GetCommandHistory().Undo();
+    frame->Tools().History().Undo();
     EXPECT_EQ(wxlunasvg::Element(Element("r1")).getAttribute("fill"), rectFill);
 }
 

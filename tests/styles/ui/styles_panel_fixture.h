@@ -221,16 +221,16 @@ protected:
     }
     void Select(const std::vector<const char*>& ids)
     {
-        frame->GetLayersList()->DeselectAll();
+        frame->Layers().List()->DeselectAll();
         std::vector<wxlunasvg::SVGElement*> elements;
         for (const char* id : ids)
             elements.push_back(Element(id));
         if (!elements.empty())
-            frame->GetLayersList()->SelectElements(elements);
+            frame->Layers().List()->SelectElements(elements);
         frame->RefreshSelectionInfo();
         real_input::Pump(60);
     }
-    std::size_t UndoSteps() { return frame->GetCommandHistory().UndoCount(); }
+    std::size_t UndoSteps() { return frame->Tools().History().UndoCount(); }
     wxPoint CellCentre(int index) const
     {
         const wxRect cell = panel->GalleryCellRect(index);
