@@ -51,20 +51,6 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
 class CommandTableTest : public frame_test::MainFrameFixture {
 protected:
     void SetUp() override { WriteIconFile("sw-command-table-", kIcon); }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle(3);
-    }
-    bool Enabled(int id)
-    {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(frame);
-        frame->ProcessEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
     wxlunasvg::SVGElement* ById(const char* id)
     {
         return frame->ActiveDocument()->GetElementModel()->getElementById(id).element();

@@ -66,6 +66,22 @@ protected:
             wxMilliSleep(5);
         }
     }
+    // A menu command as the menu sends it.
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle(3);
+    }
+    // Whether the window's update rules leave the command enabled.
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
     // A key typed into the canvas.
     void Press(int key, int modifiers = wxMOD_NONE)
     {

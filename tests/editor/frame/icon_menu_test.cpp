@@ -112,20 +112,6 @@ protected:
     // Outlives the window that holds it.
     std::shared_ptr<FakeStylesPanel> m_fakePanel = std::make_shared<FakeStylesPanel>();
     sw::IconMenuController& Menu() { return frame->IconMenu(); }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle(3);
-    }
-    bool Enabled(int id)
-    {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(frame);
-        frame->ProcessEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
     wxlunasvg::Document* Model() { return frame->ActiveDocument()->GetElementModel(); }
     wxlunasvg::SVGElement* ById(const char* id) { return Model()->getElementById(id).element(); }
     std::string Attr(const char* id, const char* name) { return ById(id)->getAttribute(name); }

@@ -91,20 +91,6 @@ protected:
     // Opening spreads a style attribute into attributes; one written
     // afterwards stays as it is.
     void GiveC1AStyle() { ById("c1")->setAttribute("style", "fill:red;fill-rule:nonzero"); }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle(3);
-    }
-    bool Enabled(int id)
-    {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
     bool Checked(int id)
     {
         wxUpdateUIEvent event(id);
