@@ -100,6 +100,29 @@ void TrackHover(wxWindow& window, bool& hovered)
     });
 }
 
+// A tile of fixed size that paints itself and shows a hand over it.
+void MakeFixedTile(wxWindow& tile, const wxSize& size)
+{
+    tile.SetMinSize(size);
+    tile.SetMaxSize(size);
+    tile.SetBackgroundStyle(wxBG_STYLE_PAINT);
+    tile.SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+// The pane's background, and under the pointer a rounded highlight `inset`
+// inside the tile.
+void PaintTileBackground(wxDC& dc, const wxRect& rect, bool hovered, const wxColour& lightHighlight, int inset,
+                         int radius)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
+    dc.DrawRectangle(rect);
+    if (!hovered)
+        return;
+    dc.SetBrush(wxBrush(Dark() ? wxColour(58, 63, 72) : lightHighlight));
+    dc.DrawRoundedRectangle(wxRect(rect).Deflate(inset), radius);
+}
+
 }  // namespace
 
 void ApplyPaletteBackground(wxWindow* window)
@@ -154,24 +177,14 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
               wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
       m_icon(iconSvg), m_action(std::move(action))
 {
-    const wxSize size(ScaleForDpi(24), ScaleForDpi(24));
-    SetMinSize(size);
-    SetMaxSize(size);
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetCursor(wxCursor(wxCURSOR_HAND));
+    MakeFixedTile(*this, wxSize(ScaleForDpi(24), ScaleForDpi(24)));
     SetToolTip(toolTip);
     SetName(toolTip);
     SetLabel(toolTip);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
         const wxRect rect(GetClientSize());
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
-        dc.DrawRectangle(rect);
-        if (m_hovered) {
-            dc.SetBrush(wxBrush(Dark() ? wxColour(58, 63, 72) : wxColour(222, 230, 242)));
-            dc.DrawRoundedRectangle(wxRect(rect).Deflate(ScaleForDpi(1)), ScaleForDpi(4));
-        }
+        PaintTileBackground(dc, rect, m_hovered, wxColour(222, 230, 242), ScaleForDpi(1), ScaleForDpi(4));
         const int side = ScaleForDpi(16);
         const wxBitmap icon = RenderSvgToBitmap(InkSvg(m_icon), side, side, 0);
         if (icon.IsOk())
@@ -193,11 +206,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
               wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
       m_palette(palette), m_element(element), m_variant(variant), m_preview(preview)
 {
-    const wxSize size(ScaleForDpi(64), ScaleForDpi(58));
-    SetMinSize(size);
-    SetMaxSize(size);
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetCursor(wxCursor(wxCURSOR_HAND));
+    MakeFixedTile(*this, wxSize(ScaleForDpi(64), ScaleForDpi(58)));
     const wxString name = wxString::FromUTF8(element.name);
     SetName(name);
     SetLabel(name);
@@ -208,13 +217,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
         const wxRect rect(GetClientSize());
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
-        dc.DrawRectangle(rect);
-        if (m_hovered) {
-            dc.SetBrush(wxBrush(Dark() ? wxColour(58, 63, 72) : wxColour(190, 218, 255)));
-            dc.DrawRoundedRectangle(wxRect(rect).Deflate(ScaleForDpi(2)), ScaleForDpi(5));
-        }
+        PaintTileBackground(dc, rect, m_hovered, wxColour(190, 218, 255), ScaleForDpi(2), ScaleForDpi(5));
         if (m_preview.IsOk()) {
             const int side = std::min(rect.height - ScaleForDpi(10), rect.width - ScaleForDpi(12));
             wxBitmap picture = m_preview;

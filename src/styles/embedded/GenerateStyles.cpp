@@ -69,16 +69,6 @@ bool InsideGenerateDefinitions(const SVGElement& element)
     return false;
 }
 
-bool SameGenerateAttributes(const wxlunasvg::AttributeList& a, const wxlunasvg::AttributeList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].specificity != b[i].specificity || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 // The whole icon (or, with `serials`, only those elements and what encloses
 // them) as authored SVG text.
 bool ProjectGenerateText(const qvSvgDocument& document, const DocumentStyles& styles, const std::vector<std::uint32_t>* serials,
@@ -339,7 +329,7 @@ bool CheckGeneratePlanFresh(const qvSvgDocument& document, const GenerateStylesS
     if (!CheckGeneratePlanCurrent(document, snapshot, diagnostic))
         return false;
     for (const GenerateStylesSnapshot::Entry& entry : snapshot.elements)
-        if (!SameGenerateAttributes(entry.element->attributes(), entry.attributes))
+        if (entry.element->attributes() != entry.attributes)
             return diagnostic.Fail(kGenerateStale,
                                    "The icon's properties changed after analysis. Run Embed Styles in Icon again.");
     const std::shared_ptr<DocumentStyles> refreshed = RefreshDocumentBindings(document);

@@ -93,16 +93,6 @@ void RemoveEvery(SVGElement& element, PropertyID id, std::uint64_t* total)
     }
 }
 
-bool SameAttributes(const wxlunasvg::AttributeList& a, const wxlunasvg::AttributeList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].specificity != b[i].specificity || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 std::unique_ptr<SVGElement> ShallowCopy(const SVGElement& element)
 {
     std::unique_ptr<wxlunasvg::SVGNode> node = element.clone(false);
@@ -250,7 +240,7 @@ private:
             }
             CaptureProjectedValues(*copy, binding);
             binding.serial = static_cast<std::uint32_t>(element.serial());
-            if (!SameAttributes(copy->attributes(), element.attributes()))
+            if (copy->attributes() != element.attributes())
                 replacements.emplace_back(&element, copy->attributes());
         }
         return true;

@@ -34,16 +34,6 @@ private:
     std::uint64_t m_used = 0;
 };
 
-bool AttributeListsEqual(const wxlunasvg::AttributeList& a, const wxlunasvg::AttributeList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].specificity != b[i].specificity || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 std::vector<SVGElement*> ElementsOf(const qvSvgDocument& document)
 {
     const wxlunasvg::Document* model = document.GetElementModel();
@@ -285,7 +275,7 @@ bool CheckSnapshotCurrent(const qvSvgDocument& document, const RemoveStylesSnaps
         return diagnostic.Fail(kStale, "The icon's properties changed while preparing to remove its embedded styles. "
                                        "Try again.");
     for (std::size_t i = 0; i < elements.size(); ++i)
-        if (!AttributeListsEqual(elements[i]->attributes(), snapshot.entries[i].attributes))
+        if (elements[i]->attributes() != snapshot.entries[i].attributes)
             return diagnostic.Fail(kStale, "The artwork changed while preparing to remove its embedded styles. Try "
                                            "again.");
     std::string authored;

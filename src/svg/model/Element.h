@@ -82,6 +82,12 @@ struct AttributeEntry {
     int specificity = 0;
     PropertyID id = PropertyID::Unknown;
     std::string value;
+
+    bool operator==(const AttributeEntry& other) const
+    {
+        return id == other.id && specificity == other.specificity && value == other.value;
+    }
+    bool operator!=(const AttributeEntry& other) const { return !(*this == other); }
 };
 
 // Attributes in storage order: the newest is at the back, so the list as

@@ -126,3 +126,66 @@ TEST(EmbedStylesThroughHistory, AShapeMovedAfterTheAnalysisMakesThePlanStale)
     EXPECT_EQ(icon.document.GetSvgTextUtf8(), moved);
     EXPECT_EQ(icon.history.UndoCount(), 1u);
 }
+
+// Gradients outside the definitions, nested groups and strokes: embedding
+// keeps every reference, and undo gives the saved text back byte for byte.
+TEST(EmbedStylesThroughHistory, GradientsAndGroupsKeepTheirReferencesAndUndoExactly)
+{
+    EmbedHistoryIcon icon(
+        "<linearGradient id='g'><stop offset='0' stop-color='#0a0'/><stop offset='1' stop-color='#00a'/>"
+        "</linearGradient>"
+        "<g opacity='0.5'><g stroke='#000'><rect id='a' width='10' height='10' fill='url(#g)'/>"
+        "<path id='l' d='M2 20h10' fill='none' stroke-width='2' stroke-linecap='round'/></g></g>"
+        "<rect id='d' x='20' y='20' width='2' height='2' fill='url(#g)'/>");
+    ASSERT_TRUE(icon.loaded);
+    const std::string before = icon.document.GetSvgTextUtf8();
+    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
+    std::unique_ptr<sw::Command> command;
+    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
+        << icon.diagnostic.message;
+    icon.history.Submit(std::move(command));
+    EXPECT_EQ(icon.history.UndoCount(), 1u);
+    const std::string after = icon.document.GetSvgTextUtf8();
+    EXPECT_NE(after.find("url(#g)"), std::string::npos) << after;
+    EXPECT_NE(after.find("<linearGradient"), std::string::npos) << after;
+
+    icon.history.Undo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
+    icon.history.Redo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), after);
+    icon.history.Undo();
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
+}
+
+// Clips, masks, patterns, markers, text, use and images: the sheet the
+// embed makes would be reconciled automatically after every edit, which
+// cannot keep them, so the submit refuses the whole step and nothing
+// changes.
+TEST(EmbedStylesThroughHistory, ResourcesTheAutomaticSheetCannotKeepLeaveTheIconAsItWas)
+{
+    EmbedHistoryIcon icon(
+        "<defs><clipPath id='c'><rect width='12' height='12'/></clipPath>"
+        "<mask id='m'><rect width='24' height='24' fill='#fff'/></mask>"
+        "<pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'><rect width='2' height='2' fill='#333'/>"
+        "</pattern>"
+        "<marker id='k' markerWidth='4' markerHeight='4' refX='2' refY='2'><circle cx='2' cy='2' r='1' fill='#f00'/>"
+        "</marker>"
+        "<path id='shape' d='M0 0h3v3z'/></defs>"
+        "<g clip-path='url(#c)'><rect id='a' width='10' height='10' fill='#0a0'/></g>"
+        "<rect id='b' x='12' width='10' height='10' fill='url(#p)' mask='url(#m)'/>"
+        "<path id='l' d='M2 20h10' stroke='#000' fill='none' marker-end='url(#k)'/>"
+        "<text x='14' y='20' font-size='4' fill='#000'>Hi</text>"
+        "<use href='#shape' x='18' y='14' fill='#f00'/>"
+        "<image x='2' y='12' width='2' height='2' href='data:image/png;base64,"
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>");
+    ASSERT_TRUE(icon.loaded);
+    const std::string before = icon.document.GetSvgTextUtf8();
+    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
+    std::unique_ptr<sw::Command> command;
+    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
+        << icon.diagnostic.message;
+    EXPECT_THROW(icon.history.Submit(std::move(command)), std::exception);
+    EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
+    EXPECT_EQ(icon.history.UndoCount(), 0u);
+    EXPECT_FALSE(HasStyleSheet(icon.document));
+}

@@ -65,6 +65,14 @@ namespace {
 bool CompareWithPlanned(const IconExplorerExportFileSnapshot& now, const IconExplorerExportFileSnapshot& planned,
                         const std::string& code, const std::filesystem::path& path, ExportCheckSink sink);
 
+// Sources and overlays are read under the source limit, outputs under the
+// output limit.
+std::uint64_t PlannedFileByteLimit(const IconExplorerExportPlan& plan, const std::string& code)
+{
+    const bool sourceSide = code == "source_changed" || code == "overlay_changed";
+    return sourceSide ? plan.options.sourceByteLimit : plan.options.outputByteLimit;
+}
+
 }  // namespace
 
 bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::filesystem::path& path,
@@ -72,8 +80,7 @@ bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::fi
                                ExportCheckSink sink)
 {
     sink.message.clear();
-    const bool sourceSide = code == "source_changed" || code == "overlay_changed";
-    const std::uint64_t limit = sourceSide ? plan.options.sourceByteLimit : plan.options.outputByteLimit;
+    const std::uint64_t limit = PlannedFileByteLimit(plan, code);
     IconExplorerExportFileSnapshot now;
     std::string reason;
     if (!CaptureFileSnapshot(path, now, nullptr, reason, !planned.exists, limit)) {
@@ -92,8 +99,7 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
                                  ExportCheckSink sink)
 {
     sink.message.clear();
-    const bool sourceSide = code == "source_changed" || code == "overlay_changed";
-    const std::uint64_t limit = sourceSide ? plan.options.sourceByteLimit : plan.options.outputByteLimit;
+    const std::uint64_t limit = PlannedFileByteLimit(plan, code);
     IconExplorerExportFileSnapshot now;
     swplatform::ScopedFileHandle file;
     const std::error_code opened =
