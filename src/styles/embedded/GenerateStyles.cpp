@@ -439,6 +439,16 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
     std::string after;
     if (!ProjectGenerateText(document, *result, nullptr, 9, after, diagnostic))
         return false;
+    // The icon must open again once it carries a sheet: content that a styled
+    // icon cannot keep (clips, masks, patterns, markers, text, use, images)
+    // refuses the whole result here, before the user reviews any name.
+    {
+        ImportSource reopened;
+        if (!ReadDocumentStyles(after, reopened)) {
+            diagnostic = reopened.diagnostic;
+            return false;
+        }
+    }
     const std::unique_ptr<wxlunasvg::Document> first = wxlunasvg::Document::loadFromData(snapshot.projectedSource);
     const std::unique_ptr<wxlunasvg::Document> second = wxlunasvg::Document::loadFromData(after);
     if (!first || !second)

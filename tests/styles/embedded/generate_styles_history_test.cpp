@@ -157,10 +157,9 @@ TEST(EmbedStylesThroughHistory, GradientsAndGroupsKeepTheirReferencesAndUndoExac
     EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
 }
 
-// Clips, masks, patterns, markers, text, use and images: the sheet the
-// embed makes would be reconciled automatically after every edit, which
-// cannot keep them, so the submit refuses the whole step and nothing
-// changes.
+// Clips, masks, patterns, markers, text, use and images cannot be kept by a
+// styled icon (it would neither reconcile after an edit nor open again), so
+// the analysis refuses before any name is offered, and nothing changes.
 TEST(EmbedStylesThroughHistory, ResourcesTheAutomaticSheetCannotKeepLeaveTheIconAsItWas)
 {
     EmbedHistoryIcon icon(
@@ -180,11 +179,9 @@ TEST(EmbedStylesThroughHistory, ResourcesTheAutomaticSheetCannotKeepLeaveTheIcon
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>");
     ASSERT_TRUE(icon.loaded);
     const std::string before = icon.document.GetSvgTextUtf8();
-    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
-    std::unique_ptr<sw::Command> command;
-    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
-        << icon.diagnostic.message;
-    EXPECT_THROW(icon.history.Submit(std::move(command)), std::exception);
+    EXPECT_FALSE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {}));
+    EXPECT_EQ(icon.diagnostic.code, "svg.styles.unsupported_content");
+    EXPECT_FALSE(icon.plan.snapshot);
     EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
     EXPECT_EQ(icon.history.UndoCount(), 0u);
     EXPECT_FALSE(HasStyleSheet(icon.document));

@@ -101,10 +101,10 @@ TEST(EmbedStylesInIcon, AppearancesBecomeSharedRulesAndTheCommandUndoesExactly)
          {".Style1 { opacity: 0.5; }", ".Style2 { fill: #0f0; stroke: #00f; }", "<g id=\"g\" class=\"Style1\">"},
          {"stroke=\"", "opacity=\""}},
         {"artwork in definitions is never styled",
-         "<defs><clipPath id='c'><rect width='9' height='9' fill='#123'/></clipPath></defs>"
-         "<rect id='a' width='4' height='4' fill='#f00' clip-path='url(#c)'/>",
-         {1},
-         {".Style1 { fill: #f00; }", "fill=\"#123\""},
+         "<defs><linearGradient id='lg'><stop offset='0' stop-color='#123'/></linearGradient></defs>"
+         "<rect id='a' width='4' height='4' fill='#f00'/><rect id='b' x='5' width='4' height='4' fill='url(#lg)'/>",
+         {1, 1},
+         {".Style1 { fill: #f00; }", ".Style2 { fill: url(#lg); }", "stop-color=\"#123\""},
          {}},
     };
     for (const EmbedCase& c : cases) {
@@ -166,10 +166,6 @@ TEST(EmbedStylesInIcon, NotesNameWhatStaysOnTheElements)
          "<rect width='4' height='4' font-size='3' font-family='serif'/><rect x='5' width='4' height='4' "
          "font-size='2'/>",
          {"These properties remain on their original elements: font-family, font-size."}},
-        {"a text keeps its local appearance",
-         "<rect width='4' height='4' fill='#f00'/><text x='1' y='9' fill='#00f'>A</text>",
-         {"Text, images and other unsupported element types keep their original local appearance. Styles are "
-          "created for supported shapes and groups."}},
         {"nothing to say", "<rect width='4' height='4' fill='#f00'/>", {}},
     };
     for (const NoteCase& c : cases) {
@@ -184,9 +180,6 @@ TEST(EmbedStylesInIcon, NotesNameWhatStaysOnTheElements)
             << icon.diagnostic.message;
         command->execute();
         const std::string after = icon.document.GetSvgTextUtf8();
-        if (c.body.find("<text") != std::string::npos) {
-            EXPECT_NE(after.find("fill=\"#00f\""), std::string::npos) << after;
-        }
         if (c.body.find("font-size='3'") != std::string::npos) {
             EXPECT_NE(after.find("font-size=\"3\""), std::string::npos) << after;
         }
@@ -210,6 +203,9 @@ TEST(EmbedStylesInIcon, RefusedAnalysesLeaveThePlanEmptyAndTheIconAsItWas)
         const char* code;
         const char* message;
     };
+    const char* const kCannotKeep =
+        "This SVG contains resources, metadata, or elements that cannot yet be preserved safely together with "
+        "embedded styles. Review the original source or open an explicit flattened copy.";
     const RefusalCase cases[] = {
         {"groups alone", EmbedIcon("<g fill='#f00'><g stroke='#000'/></g>"), {}, {}, "svg.styles.generate_empty",
          "This icon has no supported artwork from which to create styles."},
@@ -227,6 +223,24 @@ TEST(EmbedStylesInIcon, RefusedAnalysesLeaveThePlanEmptyAndTheIconAsItWas)
          "An element has too many class names to add an icon style safely."},
         {"1,025 distinct appearances", EmbedDistinctFills(1025), {}, {}, "svg.styles.limit",
          "The icon has more than 1,024 distinct styles. No styles were created."},
+        // A styled icon could not keep these, so it would not open again.
+        {"a clip", EmbedIcon("<defs><clipPath id='c'><rect width='2' height='2'/></clipPath></defs>" + rect), {}, {},
+         "svg.styles.unsupported_content", kCannotKeep},
+        {"a mask", EmbedIcon("<defs><mask id='m'><rect width='2' height='2' fill='#fff'/></mask></defs>" + rect), {},
+         {}, "svg.styles.unsupported_content", kCannotKeep},
+        {"a pattern",
+         EmbedIcon("<defs><pattern id='p' width='2' height='2'><rect width='1' height='1'/></pattern></defs>" + rect),
+         {}, {}, "svg.styles.unsupported_content", kCannotKeep},
+        {"a marker", EmbedIcon("<defs><marker id='k'><path d='M0 0h1'/></marker></defs>" + rect), {}, {},
+         "svg.styles.unsupported_content", kCannotKeep},
+        {"a text", EmbedIcon(rect + "<text x='1' y='9' fill='#00f'>A</text>"), {}, {},
+         "svg.styles.unsupported_content", kCannotKeep},
+        {"a use", EmbedIcon("<defs><path id='s' d='M0 0h1v1z'/></defs><use href='#s' x='5'/>" + rect), {}, {},
+         "svg.styles.unsupported_content", kCannotKeep},
+        {"an image",
+         EmbedIcon(rect + "<image width='1' height='1' href='data:image/png;base64,"
+                          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>"),
+         {}, {}, "svg.styles.unsupported_content", kCannotKeep},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
