@@ -31,6 +31,7 @@
 #include "common/runtime/RuntimeFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/documents/AutoSave.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
@@ -201,7 +202,7 @@ TEST_F(DownloadGui, LinkOpensTheIconAsANewUnsavedDocument)
     EXPECT_EQ(document->GetFileName(), wxS("A"));
     EXPECT_TRUE(DownloadFiles().empty()) << "the temporary file is gone";
     // The recovery copy follows the new document at once.
-    const std::string copy = ReadDownloaded(m_frame->Recovery().GetAutoSavePath().utf8_string());
+    const std::string copy = ReadDownloaded(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(copy.rfind("<!--A-->\n", 0), 0u) << copy.substr(0, 60);
 }
 

@@ -131,11 +131,18 @@ qvSvgDocument* DocumentController::ActiveDocument() const
     return canvas && canvas->HasDocument() ? canvas->GetDocument() : nullptr;
 }
 
+void DocumentController::StartRecovery()
+{
+    m_recovery = std::make_unique<RecoveryController>(
+        *m_host.window, RecoveryController::Host{[this] { return ActiveDocument(); },
+                                                 [this](const wxString& path) { return OpenRecoveryCopy(path); }});
+}
+
 wxString DocumentController::OfferedRecoveryCopy() const
 {
     // The copy another editor left that is offered and not yet answered;
     // empty before the recovery controller exists.
-    const RecoveryController* recovery = m_host.recovery();
+    const RecoveryController* recovery = m_recovery.get();
     return recovery ? recovery->GetRecoveryPath() : wxString();
 }
 
@@ -577,7 +584,7 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     // below. Sprites are never strict-checked.
     bool recovery = false;
     for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(),
-                                 m_host.recovery() ? m_host.recovery()->GetAutoSavePath() : wxString()})
+                                 m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
         if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
             recovery = true;
     wxString readFailure;
@@ -837,7 +844,7 @@ void DocumentController::OnFileOpen()
     if (OpenDocumentPathInteractively(path) != InteractiveDocumentOpenResult::Opened)
         return;
     EnableNewDocumentDialog();
-    if (RecoveryController* recovery = m_host.recovery())
+    if (RecoveryController* recovery = m_recovery.get())
         recovery->DoAutoSave();
 }
 

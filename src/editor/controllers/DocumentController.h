@@ -48,7 +48,6 @@ public:
         std::function<SvgCanvas*()> canvas;
         std::function<CommandHistory&()> history;
         SourceWindowController* sourceWindow = nullptr;
-        std::function<RecoveryController*()> recovery;
         // The program's version as Save All's peers compare it.
         std::string version;
         // The size of a new icon when the settings give none.
@@ -93,6 +92,10 @@ public:
     void Bind();
     // Binds Save All and its enabling.
     void BindSaveAll();
+    // Auto-save and the recovery copy: finds a copy another editor left and
+    // queues Recover Unsaved Work on the window when there is one.
+    void StartRecovery();
+    RecoveryController& Recovery() { return *m_recovery; }
 
     qvSvgDocument* ActiveDocument() const;
 
@@ -269,6 +272,8 @@ private:
     int m_canvasPaints = 0;
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
     std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+    // Null until StartRecovery.
+    std::unique_ptr<RecoveryController> m_recovery;
     // The watch of the active document's file: what it tracks and the disk
     // state the user was last asked about.
     struct DiskWatch {

@@ -10,7 +10,9 @@
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/StylesPanelInterface.h"
 #include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
@@ -56,9 +58,9 @@ void MainFrame::MakeIconMenuController()
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
     host.interactionBlocked = [this](bool includeMouseCapture) {
-        return IsInteractionBlocked(includeMouseCapture, this);
+        return m_guard->IsBlocked(includeMouseCapture, this);
     };
-    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
     host.modalDialogShown = [] { return IsModalDialogShown(); };
     // The bridge follows the installed panel, which may come after the
