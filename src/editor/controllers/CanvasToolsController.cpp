@@ -123,8 +123,9 @@ CanvasToolsController::CanvasToolsController(Host host)
 void CanvasToolsController::BuildZoomBox(wxStatusBar& status)
 {
     m_zoomBox = std::make_unique<ZoomBoxController>(
-        status, ZoomBoxController::Host{m_host.canvas, [this](const wxString& text) { return m_zoom->ApplyZoomText(text); },
-                                        m_host.setStatusMessage});
+        status,
+        ZoomBoxController::Host{m_host.canvas, [this](const wxString& text) { return m_zoom->ApplyZoomText(text); },
+                                m_host.setStatusMessage});
 }
 
 CanvasToolsController::~CanvasToolsController()

@@ -25,6 +25,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/ExportController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/TopLevelWindows.h"
@@ -121,6 +122,8 @@ DocumentController::DocumentController(std::shared_ptr<detail::CentralWorkspaceT
     : m_workspaceState(std::move(workspaceState)), m_host(std::move(host)), m_alive(std::make_shared<bool>(true)),
       m_roadSeams(std::make_shared<DocumentRoadSeams>())
 {
+    m_exports = std::make_unique<ExportController>(
+        ExportController::Host{[this] { return ActiveDocument(); }, m_host.window, m_host.settingsStore});
 }
 
 DocumentController::~DocumentController() = default;
@@ -583,8 +586,8 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     // auto-save file without its marker; decoding, once for every step
     // below. Sprites are never strict-checked.
     bool recovery = false;
-    for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(),
-                                 m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+    for (const wxString& copy :
+         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
         if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
             recovery = true;
     wxString readFailure;

@@ -82,9 +82,7 @@ WindowCommandController::WindowCommandController(Host host)
     UpdateCheckController::Host updates;
     updates.window = host.window;
     updates.store = store;
-    updates.updateHost = [store] {
-        return StoredWebHost(store, wxS("Options/UpdateServerHost"), kDefaultUpdateHost);
-    };
+    updates.updateHost = [store] { return StoredWebHost(store, wxS("Options/UpdateServerHost"), kDefaultUpdateHost); };
     updates.message = &WindowCommandMessage;
     updates.askToSave = host.askToSave;
     updates.programVersion = host.programVersion;

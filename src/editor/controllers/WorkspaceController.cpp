@@ -48,6 +48,11 @@ wxWindow* WorkspaceController::BuildPages(wxWindow& parent,
     return m_book;
 }
 
+wxString WorkspaceController::WindowTitle(const wxString& documentName, bool modified) const
+{
+    return ComposeWindowTitle(*m_state, m_host.displayName, documentName, modified, m_folderTitle, _("Folder \"%s\""));
+}
+
 bool WorkspaceController::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
 
 void WorkspaceController::SyncPage()

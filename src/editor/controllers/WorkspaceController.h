@@ -45,6 +45,8 @@ public:
         std::function<bool()> explorerDocumentRequestRunning;
         // The folder the Explorer shows first; empty uses the icons folder.
         wxString firstFolder;
+        // The program's name at the head of the window title.
+        wxString displayName;
     };
 
     explicit WorkspaceController(Host host);
@@ -80,6 +82,9 @@ public:
     void SetFolder(const wxString& folder);
     // The folder's name as the title shows it.
     const wxString& FolderTitle() const { return m_folderTitle; }
+    // The window title: the document's name (with "*" when modified) in the
+    // Editor, the folder's in the Explorer.
+    wxString WindowTitle(const wxString& documentName, bool modified) const;
 
     // Field 0 in the Explorer: the Explorer's status text after one blank,
     // cleared again when the text goes.

@@ -20,46 +20,45 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
-#include "styles/embedded/ImportMapping.h"
-#include "ui/FirstShow.h"
-#include "ui/InterfaceState.h"
-#include "ui/InterfaceWindows.h"
-#include "ui/SvgBitmaps.h"
-#include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controllers/ControlBarController.h"
-#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/CanvasFocusController.h"
+#include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/WindowEditorHost.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/WindowCommandController.h"
+#include "editor/controllers/WindowEditorHost.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
-#include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/RecoveryController.h"
-#include "editor/controllers/MainWindowTimer.h"
-#include "editor/controllers/WindowCommandController.h"
-#include "editor/controllers/WorkspaceController.h"
-#include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/ExportController.h"
-#include "editor/controllers/ClipboardController.h"
-#include "editor/controllers/ToolPaletteController.h"
-#include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/ProgramVersion.h"
-#include "editor/controllers/IconExplorerPage.h"
-#include "ui/DialogFrame.h"
-#include "ui/InterfacePalette.h"
-#include "ui/QuorvelDockArtProvider.h"
-#include "ui/ThemedItemControls.h"
+#include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogFrame.h"
+#include "ui/FirstShow.h"
+#include "ui/InterfacePalette.h"
+#include "ui/InterfaceState.h"
+#include "ui/InterfaceWindows.h"
+#include "ui/QuorvelDockArtProvider.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/qvMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +95,7 @@ int StatusFieldWidth(int field)
 
 MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1900, 1200), wxDEFAULT_FRAME_STYLE, wxS("frame")),
-      m_options(options), m_displayName(title)
+      m_options(options)
 {
     {
         WorkspaceController::Host host;
@@ -109,8 +108,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         host.followWorkspace = [this](bool explorer) {
             m_menus->ApplyWorkspace(explorer);
-            if (m_controlBarController)
-                m_controlBarController->SetWorkspace(explorer);
+            m_controlBarController->SetWorkspace(explorer);
             m_dispatch->SetEditorCommandsDisabled(explorer);
             if (!explorer)
                 m_explorerPreview->Clear();
@@ -125,7 +123,24 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.firstFolder = m_options.explorerFolder;
+        host.displayName = title;
         m_workspaces = std::make_unique<WorkspaceController>(std::move(host));
+    }
+    {
+        // Made first, so that every controller may push values into the
+        // bar; it is a window from Build on.
+        ControlBarWindowParts parts;
+        parts.selection = [this] { return m_layers->Selection(); };
+        parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
+            return m_layers->SelectionBounds(left, top, right, bottom);
+        };
+        parts.activeDocument = [this] { return ActiveDocument(); };
+        parts.sourceCodeWindowOpen = [this] { return m_sourceWindow->Window() != nullptr; };
+        parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+        parts.repaintCanvas = [this] { RepaintCanvas(); };
+        parts.updateStatusText = [this] { UpdateStatusText(); };
+        parts.settingsStore = m_options.settingsStore;
+        m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
     }
     {
         CommandDispatchController::Host host;
@@ -135,7 +150,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.canvas = [this] { return m_canvas; };
         host.activeDocument = [this] { return ActiveDocument(); };
         host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
-        host.interactionBlocked = [this](bool includeMouseCapture) { return m_guard->IsBlocked(includeMouseCapture, nullptr); };
+        host.interactionBlocked = [this](bool includeMouseCapture) {
+            return m_guard->IsBlocked(includeMouseCapture, nullptr);
+        };
         host.documents = [this]() -> DocumentController& { return *m_documents; };
         host.tools = [this]() -> CanvasToolsController& { return *m_tools; };
         host.menus = [this]() -> WorkspaceMenus& { return *m_menus; };
@@ -152,12 +169,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         m_dispatch = std::make_unique<CommandDispatchController>(std::move(host));
     }
-    m_explorerPreview = std::make_unique<ExplorerPreviewController>(ExplorerPreviewController::Sources{
-        [this] { return m_workspaces->IsExplorerShown(); },
-        [this]() -> wxlunasvg::Document* {
-            qvSvgDocument* document = ActiveDocument();
-            return document ? document->GetElementModel() : nullptr;
-        }});
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>(
+        ExplorerPreviewController::Sources{[this] { return m_workspaces->IsExplorerShown(); },
+                                           [this]() -> wxlunasvg::Document* {
+                                               qvSvgDocument* document = ActiveDocument();
+                                               return document ? document->GetElementModel() : nullptr;
+                                           }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, m_dispatch->Rules());
     m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{
         this, [this]() -> wxWindow* { return m_canvas; }, [this] { return m_workspaces->IsExplorerShown(); },
@@ -175,7 +192,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.returnFocusAfterPanelClick = [this](wxWindow* panel) { m_focus->ReturnAfterPanelClick(panel); };
-        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+        host.controlBar = [this] { return m_controlBarController->Bar(); };
         host.darkAppearance = m_options.darkAppearance;
         m_layers = std::make_unique<LayersController>(std::move(host));
     }
@@ -213,11 +230,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_guard = std::make_unique<InteractionGuard>(InteractionGuard::Host{
         this, [this] { return m_workspaces->State()->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
         [this] { return m_tools && m_tools->IsPenDrawing(); }});
-    m_exports = std::make_unique<ExportController>(
-        ExportController::Host{[this] { return ActiveDocument(); }, this, options.settingsStore});
     m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
-        [this] { return ActiveDocument(); }, [this] { return m_layers->Selection(); }, [this] { return m_workspaces->IsExplorerShown(); },
-        [this] { return m_tools->CaptureEditorInsertionGuard(); }, [this] { return m_tools->CanInsertIntoEditor(); },
+        [this] { return ActiveDocument(); }, [this] { return m_layers->Selection(); },
+        [this] { return m_workspaces->IsExplorerShown(); }, [this] { return m_tools->CaptureEditorInsertionGuard(); },
+        [this] { return m_tools->CanInsertIntoEditor(); },
         [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); },
         [this] {
             RepaintCanvas();
@@ -264,10 +280,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                 if (name == wxS("Layers"))
                     return m_layers->CreateList();
                 if (name == wxS("IconPreview"))
-                    return m_layers->CreatePreview([this] { return m_explorerPreview->RenderBitmap(); },
-                                                   [this](int width, int height) {
-                                                       return m_explorerPreview->RenderBitmapAtSize(width, height);
-                                                   });
+                    return m_layers->CreatePreview(
+                        [this] { return m_explorerPreview->RenderBitmap(); },
+                        [this](int width, int height) { return m_explorerPreview->RenderBitmapAtSize(width, height); });
                 return m_layers->CreateColours([this](wxWindow* parent) -> wxWindow* {
                     const StylesPanelFactory& factory = InstalledStylesPanelFactory();
                     if (!factory)
@@ -278,7 +293,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                 });
             },
             // The colour field needs room to be pointed into.
-            [this](wxWindow* panel) { return panel == m_layers->ColoursWindow() ? m_layers->ColoursUsableHeight() : 0; });
+            [this](wxWindow* panel) {
+                return panel == m_layers->ColoursWindow() ? m_layers->ColoursUsableHeight() : 0;
+            });
         m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
     }
     // The layout that "restore the interface" brings back includes the
@@ -287,24 +304,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
         m_aui.Update();
     }
-    {
-        ControlBarWindowParts parts;
-        parts.selection = [this] { return m_layers->Selection(); };
-        parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
-            return m_layers->SelectionBounds(left, top, right, bottom);
-        };
-        parts.activeDocument = [this] { return ActiveDocument(); };
-        parts.sourceCodeWindowOpen = [this] { return m_sourceWindow->Window() != nullptr; };
-        parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
-        parts.repaintCanvas = [this] { RepaintCanvas(); };
-        parts.updateStatusText = [this] { UpdateStatusText(); };
-        parts.settingsStore = m_options.settingsStore;
-        m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
-        m_controlBarController->Build(this, m_canvas, m_aui);
-        m_focus->SetPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
-        UpdateControlBar();
-        m_controlBarController->InstallColourMenu();
-    }
+    // The bar itself: its pane joins the layout, the canvas's focus
+    // targets include it and it shows the selection's values at once.
+    m_controlBarController->Build(this, m_canvas, m_aui);
+    m_focus->SetPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
+    m_controlBarController->Update();
+    m_controlBarController->InstallColourMenu();
     // The document commands reach the window through this; the default host
     // takes over when the window goes.
     WindowEditorHostParts editorHost;
@@ -315,7 +320,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     editorHost.updateStatusText = [this] { UpdateStatusText(); };
     editorHost.updateTitle = [this] { UpdateTitle(); };
     editorHost.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
-    editorHost.updateControlBar = [this] { UpdateControlBar(); };
+    editorHost.updateControlBar = [this] { m_controlBarController->Update(); };
     editorHost.repaintCanvas = [this] { RepaintCanvas(); };
     editorHost.refreshSourceWindow = [this] { m_sourceWindow->Refresh(); };
     editorHost.penWorkingPathChanged = [this](const EditablePath* path) { m_pathTools->PenWorkingPathChanged(path); };
@@ -362,7 +367,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         // Tab toggles Focus Mode, Shift+Tab as well; Ctrl+Tab switches
         // workspaces and Alt+Tab belongs to the desktop.
-        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !m_focus->CanToggleWorkspacePanes()) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() ||
+            !m_focus->CanToggleWorkspacePanes()) {
             event.Skip();
             return;
         }
@@ -380,7 +386,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.activeDocument = [this] { return ActiveDocument(); };
         host.canvas = [this] { return m_canvas; };
         host.history = [this]() -> CommandHistory& { return m_tools->History(); };
-        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+        host.controlBar = [this] { return m_controlBarController->Bar(); };
         host.activeToolId = [this] { return m_tools->ActiveToolId(); };
         host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
         host.bridgeDispatchRunning = [this] { return m_dispatch->IsGuardedDispatchRunning(); };
@@ -434,11 +440,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     UpdateStatusText();
     m_clipboardCommands->StartWatch();
     m_dispatch->SetPreferences(std::make_unique<PreferencesController>(PreferencesController::Host{
-        this,
-        [this] {
-            if (m_controlBarController)
-                m_controlBarController->SetWorkspace(m_workspaces->IsExplorerShown());
-        },
+        this, [this] { m_controlBarController->SetWorkspace(m_workspaces->IsExplorerShown()); },
         [this] {
             if (m_canvas)
                 m_canvas->Refresh(true);
@@ -450,7 +452,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_paneLayout->SetSourceWindow([this] { return m_sourceWindow->PlainWindow(); });
     m_sourceWindow->SetFocusModeQuery([this] { return m_paneLayout->IsFocusModeActive(); });
     m_paneLayout->SetFocusModeChanged([this] {
-        UpdateControlBar();
+        m_controlBarController->Update();
         if (m_tools && m_tools->Zoom().IsAutoCenterOn())
             m_tools->Zoom().CenterCanvas(true);
     });
@@ -462,7 +464,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.programVersion = kProgramVersionMajor * 100 + kProgramVersionMinor;
         host.canvas = [this] { return m_canvas; };
         host.hasDocument = [this] { return ActiveDocument() != nullptr; };
-        host.updateControlBar = [this] { UpdateControlBar(); };
+        host.updateControlBar = [this] { m_controlBarController->Update(); };
         host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
         host.documentOperationRunning = [this] { return m_documents->IsDocumentOperationRunning(); };
         host.confirmDiscardStyles = [this] { return !m_stylesPanel || m_stylesPanel->ConfirmDiscardPendingChanges(); };
@@ -578,6 +580,7 @@ void MainFrame::MakeDocumentController()
 {
     DocumentController::Host host;
     host.window = this;
+    host.settingsStore = m_options.settingsStore;
     host.canvas = [this] { return m_canvas; };
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.sourceWindow = m_sourceWindow.get();
@@ -588,14 +591,16 @@ void MainFrame::MakeDocumentController()
     host.layout = [this] { m_workspaces->LayOut(); };
     host.updateTitle = [this] { UpdateTitle(); };
     host.updateStatusText = [this] { UpdateStatusText(); };
-    host.updateControlBar = [this] { UpdateControlBar(); };
+    host.updateControlBar = [this] { m_controlBarController->Update(); };
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.clearLayers = [this] { m_layers->Clear(); };
     host.noteRecentFile = [this](const wxString& path) { m_menus->NoteRecentFile(path); };
     host.showEditorIfDocumentOpen = [this] { m_workspaces->ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { m_workspaces->SwitchToEditor(); };
-    host.interactionBlocked = [this](bool includeMouseCapture) { return m_guard->IsBlocked(includeMouseCapture, nullptr); };
+    host.interactionBlocked = [this](bool includeMouseCapture) {
+        return m_guard->IsBlocked(includeMouseCapture, nullptr);
+    };
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
     host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
@@ -634,16 +639,10 @@ void MainFrame::UpdateStatusText()
     SetStatusText(texts.message, 0);
 }
 
-void MainFrame::UpdateControlBar()
-{
-    if (m_controlBarController)
-        m_controlBarController->Update();
-}
-
 void MainFrame::RefreshSelectionInfo()
 {
     RefreshEmbeddedStylesMenu();
-    UpdateControlBar();
+    m_controlBarController->Update();
     m_layers->SynchroniseColours();
     if (m_stylesPanel)
         m_stylesPanel->RefreshIconScope();
@@ -655,8 +654,7 @@ void MainFrame::UpdateTitle()
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
-    SetTitle(ComposeWindowTitle(*m_workspaces->State(), m_displayName, name, modified, m_workspaces->FolderTitle(),
-                                _("Folder \"%s\"")));
+    SetTitle(m_workspaces->WindowTitle(name, modified));
     m_documents->RefreshExplorerDocumentMarker();
 }
 

@@ -62,7 +62,6 @@ class CommandHistory;
 class ZoomToolController;
 struct floatPoint;
 class SourceWindowController;
-class ExportController;
 class ClipboardController;
 class ToolPaletteController;
 class ControlBar;
@@ -120,7 +119,8 @@ public:
 
     // --- the controllers: each feature's commands and state live in its
     // controller, beside the window ---
-    // The File menu's commands, recovery's file half and the open checks.
+    // The File menu's commands with the exports, auto-save and recovery,
+    // and the open checks.
     DocumentController& Documents() { return *m_documents; }
     // The Editor and Explorer workspaces, their pages and switching between
     // them.
@@ -130,7 +130,8 @@ public:
     WorkspaceMenus& Menus() { return *m_menus; }
     // The docking layout of both workspaces and Focus Mode.
     PaneLayoutController& PaneLayout() { return *m_paneLayout; }
-    // The history, the tool commands, zoom and the insertion gate.
+    // The history, the tool commands, zoom with the status bar's zoom box,
+    // and the insertion gate.
     CanvasToolsController& Tools() { return *m_tools; }
     // The layers list, the colour pane and the pixel preview.
     LayersController& Layers() { return *m_layers; }
@@ -150,7 +151,6 @@ public:
     ExplorerMenuController& ExplorerContextMenus() { return *m_explorerMenus; }
     // The source code window (F3).
     SourceWindowController& SourceWindow() { return *m_sourceWindow; }
-    ExportController& Exports() { return *m_exports; }
     // Cut, Copy and Paste, and the watch of the clipboard.
     ClipboardController& ClipboardCommands() { return *m_clipboardCommands; }
     IconMenuController& IconMenu() { return *m_iconMenu; }
@@ -177,9 +177,6 @@ private:
     // The interface palette for the appearance, pushed into the docking
     // art, the status bar, the zoom box and the Explorer page.
     void ApplyInterfaceTheme();
-    // Pushes the selection's values (or, with none, the drawing options)
-    // into the control bar, once the bar is there.
-    void UpdateControlBar();
 
     // Declared in the order the window's teardown relies on: members go in
     // reverse, the timer first.
@@ -187,7 +184,6 @@ private:
     // in front and whether the window is closing.
     std::unique_ptr<WorkspaceController> m_workspaces;
     std::unique_ptr<SourceWindowController> m_sourceWindow;
-    std::unique_ptr<ExportController> m_exports;
     std::unique_ptr<ClipboardController> m_clipboardCommands;
     std::unique_ptr<InteractionGuard> m_guard;
     std::unique_ptr<PlaceFilesController> m_placeFiles;
@@ -204,7 +200,6 @@ private:
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
-    wxString m_displayName;
     bool m_shownOnce = false;
     std::unique_ptr<WorkspaceMenus> m_menus;
 

@@ -123,7 +123,8 @@ void StylesPanel::GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& av
 
 bool StylesPanel::IsIconEditRefused() const
 {
-    return !m_frame || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(false, nullptr) || !OpenIcon();
+    return !m_frame || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(false, nullptr) ||
+           !OpenIcon();
 }
 
 bool StylesPanel::SubmitIconStyleEdit(swsvgstyles::EditRequest request, swsvgstyles::Diagnostic& diagnostic)

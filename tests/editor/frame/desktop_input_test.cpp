@@ -20,10 +20,6 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "ui/InterfaceState.h"
-#include "ui/ThemedEntries.h"
-#include "ui/ThemedItemControls.h"
-#include "ui/support/ModalDriver.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
@@ -32,12 +28,16 @@
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/MainFrameCommands.h"
-#include "ui/support/RealInput.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfaceState.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 
 namespace desktop_test {
 

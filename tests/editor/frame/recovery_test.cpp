@@ -157,7 +157,8 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
     EXPECT_TRUE(m_frame->Documents().SaveDocument());
     EXPECT_TRUE(fs::exists(m_root / "saved.svg"));
     m_frame->Documents().Recovery().DoAutoSave();
-    EXPECT_FALSE(fs::exists(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
+    EXPECT_FALSE(fs::exists(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string()))
+        << "nothing unsaved any more";
 
     // A normal end leaves neither copy nor lock.
     CloseFrame();

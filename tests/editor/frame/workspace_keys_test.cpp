@@ -25,19 +25,19 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
-#include "ui/InterfaceState.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "ui/InterfacePalette.h"
-#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfacePalette.h"
+#include "ui/InterfaceState.h"
 
 namespace {
 
