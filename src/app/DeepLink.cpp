@@ -202,7 +202,7 @@ void OpenDownloadedDeepLink(std::uint64_t id)
             CurrentEditorHost().PopulateLayers(document->GetElementModel());
             frame->UpdateTitle();
             frame->UpdateStatusText();
-            frame->Recovery().DoAutoSave();
+            frame->Documents().Recovery().DoAutoSave();
             opened = true;
         }
     }

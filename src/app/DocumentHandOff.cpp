@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -68,7 +69,7 @@ bool MainFrameDocumentReceiver::IsDocumentModified()
 
 void MainFrameDocumentReceiver::BringDocumentWindowForward()
 {
-    m_frame->CallAfter([this] { m_frame->BringDocumentWindowForward(); });
+    m_frame->CallAfter([this] { m_frame->Workspaces().BringDocumentWindowForward(); });
 }
 
 }  // namespace sw

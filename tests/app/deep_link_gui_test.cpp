@@ -27,11 +27,12 @@
 #include "app/DeepLink.h"
 #include "app/HttpDownloads.h"
 #include "app/SampleIcons.h"
-#include "editor/dialogs/ProgressDialogs.h"
 #include "common/runtime/RuntimeFiles.h"
 #include "common/settings/Settings.h"
-#include "editor/documents/AutoSave.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/RecoveryController.h"
+#include "editor/dialogs/ProgressDialogs.h"
+#include "editor/documents/AutoSave.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
@@ -201,7 +202,7 @@ TEST_F(DownloadGui, LinkOpensTheIconAsANewUnsavedDocument)
     EXPECT_EQ(document->GetFileName(), wxS("A"));
     EXPECT_TRUE(DownloadFiles().empty()) << "the temporary file is gone";
     // The recovery copy follows the new document at once.
-    const std::string copy = ReadDownloaded(m_frame->Recovery().GetAutoSavePath().utf8_string());
+    const std::string copy = ReadDownloaded(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(copy.rfind("<!--A-->\n", 0), 0u) << copy.substr(0, 60);
 }
 

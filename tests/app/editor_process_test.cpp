@@ -374,13 +374,13 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
 
     // SWDA from the Explorer: the window comes back to the Editor.
     frame->Workspaces().SwitchToExplorer();
-    ASSERT_TRUE(frame->IsExplorerShown());
+    ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
     EXPECT_EQ(ask(sw::kActivateDocumentTag, same), sw::kDocumentShownSaved);
     for (int i = 0; i < 20; ++i) {
         wxYield();
         wxMilliSleep(10);
     }
-    EXPECT_FALSE(frame->IsExplorerShown());
+    EXPECT_FALSE(frame->Workspaces().IsExplorerShown());
     // The change was the test's own: dropped, so that no auto-save copy is
     // left for the editors started after this one.
     frame->ActiveDocument()->MarkSaved();

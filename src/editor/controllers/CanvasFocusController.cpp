@@ -4,6 +4,7 @@
 
 #include <wx/toplevel.h>
 
+#include "editor/controllers/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfaceWindows.h"
 
@@ -86,6 +87,23 @@ void CanvasFocusController::ReturnAfterPanelClick(wxWindow* panel)
             return;
         canvas->SetFocus();
     });
+}
+
+bool CanvasFocusController::CanToggleWorkspacePanes() const
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    const wxWindow* canvas = m_host.canvas ? m_host.canvas() : nullptr;
+    if (!focus || !canvas || IsModalDialogShown())
+        return false;
+    bool inCanvas = false;
+    const wxWindow* sourceWindow = m_host.sourceWindow ? m_host.sourceWindow() : nullptr;
+    for (const wxWindow* at = focus; at; at = at->GetParent()) {
+        if (sourceWindow && at == sourceWindow)
+            return false;
+        if (at == canvas)
+            inCanvas = true;
+    }
+    return inCanvas;
 }
 
 }  // namespace sw

@@ -1,6 +1,7 @@
 // Where the keyboard focus goes back to the canvas: once the window is at
 // rest (first shown, a menu closed, active again), after a click in the
-// layers list or the styles panel, and after a canvas command from a pane.
+// layers list or the styles panel, and after a canvas command from a pane;
+// and whether Tab, pressed in the canvas, may toggle Focus Mode.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
         // another window holding the mouse when asked).
         std::function<bool(bool includeMouseCapture)> interactionBlocked;
         std::function<qvSvgDocument*()> activeDocument;
+        // The source code window while it is open; null otherwise.
+        std::function<const wxWindow*()> sourceWindow;
     };
 
     explicit CanvasFocusController(Host host);
@@ -45,6 +48,9 @@ public:
     // back to the canvas once the click is over, unless the user has moved
     // on.
     void ReturnAfterPanelClick(wxWindow* panel);
+    // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
+    // the source code window) and no modal dialog is shown.
+    bool CanToggleWorkspacePanes() const;
 
 private:
     Host m_host;

@@ -15,6 +15,7 @@
 #include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/ToolFactory.h"
@@ -117,6 +118,14 @@ CanvasToolsController::CanvasToolsController(Host host)
     m_zoomSide = std::make_unique<ZoomSide>(*this);
     m_zoom = std::make_unique<ZoomToolController>(*m_zoomSide);
     m_canvasSide = std::make_unique<CanvasSide>(*this);
+}
+
+void CanvasToolsController::BuildZoomBox(wxStatusBar& status)
+{
+    m_zoomBox = std::make_unique<ZoomBoxController>(
+        status,
+        ZoomBoxController::Host{m_host.canvas, [this](const wxString& text) { return m_zoom->ApplyZoomText(text); },
+                                m_host.setStatusMessage});
 }
 
 CanvasToolsController::~CanvasToolsController()

@@ -1,6 +1,6 @@
 // The canvas's tools as the window runs them: the history the tools and
 // panels submit to, the tool commands and the palette's toggles, the zoom
-// tool and zoom steps, Pixel-Align Selection, the insertion gate, and the
+// tool, zoom steps and the status bar's zoom box, Pixel-Align Selection, the insertion gate, and the
 // canvas's reach into the window (its CanvasHost).
 #pragma once
 
@@ -15,6 +15,7 @@
 class qvSvgDocument;
 class wxAuiToolBar;
 class wxCommandEvent;
+class wxStatusBar;
 class wxString;
 
 namespace sw {
@@ -24,6 +25,7 @@ class CommandHistory;
 class LayersController;
 class PathToolsController;
 class SvgCanvas;
+class ZoomBoxController;
 class ZoomToolController;
 namespace detail {
 struct CentralWorkspaceTransitionState;
@@ -74,6 +76,11 @@ public:
     // Runs the command as one undo step; the window's title follows.
     void Submit(std::unique_ptr<Command> command);
     ZoomToolController& Zoom() { return *m_zoom; }
+    // The zoom box in field 2 of the status bar, which shows and takes the
+    // zoom; built once the bar is there.
+    void BuildZoomBox(wxStatusBar& status);
+    // Null before BuildZoomBox.
+    ZoomBoxController* ZoomBox() const { return m_zoomBox.get(); }
 
     int ActiveToolId() const { return m_activeToolId; }
     // Marks the tool as active: ends a zoom-area mode for any other tool,
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<ZoomSide> m_zoomSide;
     std::unique_ptr<ZoomToolController> m_zoom;
     std::unique_ptr<CanvasSide> m_canvasSide;
+    std::unique_ptr<ZoomBoxController> m_zoomBox;
     int m_activeToolId = kToolSelection;
     bool m_stylesRefreshPending = false;
     int m_stylesRefreshes = 0;

@@ -14,6 +14,7 @@
 #include "common/text/SvgMarkupText.h"
 #include "common/text/XmlIndentation.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/ClipboardWatch.h"
 #include "editor/documents/SvgInsertion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -61,6 +62,10 @@ void ClipboardTargetSize(const qvSvgDocument* document, float& width, float& hei
 }
 
 }  // namespace
+
+ClipboardController::~ClipboardController() = default;
+
+void ClipboardController::StartWatch() { m_watch = std::make_unique<ClipboardWatch>(*m_host.window); }
 
 ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
 {

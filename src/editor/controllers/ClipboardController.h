@@ -24,6 +24,7 @@ class SVGElement;
 
 namespace sw {
 
+class ClipboardWatch;
 class Command;
 
 // The largest clipboard text any paste takes, in characters; checked before
@@ -78,6 +79,12 @@ public:
     // Binds Cut, Copy, Copy Minified, Paste and the enabling of Cut, Copy
     // Minified and Paste on `host.window`.
     explicit ClipboardController(Host host);
+    ~ClipboardController();
+
+    // What the clipboard holds, followed from StartWatch on for the
+    // Explorer's paste commands; the watch stops with Watch().Stop().
+    void StartWatch();
+    ClipboardWatch& Watch() { return *m_watch; }
 
     void OnEditCut(wxCommandEvent& event);
     void OnEditCopy(wxCommandEvent& event);
@@ -108,6 +115,7 @@ private:
     std::vector<int> SelectionSerials() const;
 
     Host m_host;
+    std::unique_ptr<ClipboardWatch> m_watch;
 };
 
 }  // namespace sw

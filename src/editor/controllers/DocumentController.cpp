@@ -25,6 +25,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/ExportController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/TopLevelWindows.h"
@@ -121,6 +122,8 @@ DocumentController::DocumentController(std::shared_ptr<detail::CentralWorkspaceT
     : m_workspaceState(std::move(workspaceState)), m_host(std::move(host)), m_alive(std::make_shared<bool>(true)),
       m_roadSeams(std::make_shared<DocumentRoadSeams>())
 {
+    m_exports = std::make_unique<ExportController>(
+        ExportController::Host{[this] { return ActiveDocument(); }, m_host.window, m_host.settingsStore});
 }
 
 DocumentController::~DocumentController() = default;
@@ -131,11 +134,18 @@ qvSvgDocument* DocumentController::ActiveDocument() const
     return canvas && canvas->HasDocument() ? canvas->GetDocument() : nullptr;
 }
 
+void DocumentController::StartRecovery()
+{
+    m_recovery = std::make_unique<RecoveryController>(
+        *m_host.window, RecoveryController::Host{[this] { return ActiveDocument(); },
+                                                 [this](const wxString& path) { return OpenRecoveryCopy(path); }});
+}
+
 wxString DocumentController::OfferedRecoveryCopy() const
 {
     // The copy another editor left that is offered and not yet answered;
     // empty before the recovery controller exists.
-    const RecoveryController* recovery = m_host.recovery();
+    const RecoveryController* recovery = m_recovery.get();
     return recovery ? recovery->GetRecoveryPath() : wxString();
 }
 
@@ -576,8 +586,8 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     // auto-save file without its marker; decoding, once for every step
     // below. Sprites are never strict-checked.
     bool recovery = false;
-    for (const wxString& copy : {m_recoveryOpenPath, OfferedRecoveryCopy(),
-                                 m_host.recovery() ? m_host.recovery()->GetAutoSavePath() : wxString()})
+    for (const wxString& copy :
+         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
         if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
             recovery = true;
     wxString readFailure;
@@ -837,7 +847,7 @@ void DocumentController::OnFileOpen()
     if (OpenDocumentPathInteractively(path) != InteractiveDocumentOpenResult::Opened)
         return;
     EnableNewDocumentDialog();
-    if (RecoveryController* recovery = m_host.recovery())
+    if (RecoveryController* recovery = m_recovery.get())
         recovery->DoAutoSave();
 }
 

@@ -1,9 +1,10 @@
 // The main window's document road: the unsaved-changes question, the one
 // checked sequence every interactive open runs, attaching a loaded document,
 // new icons, Save, Save As, Close, the MCP saves, Save All across the user's
-// editor windows, and a recovery copy opened as unsaved work. The engine
-// steps are the headless road's (editor/documents); this side holds the
-// window's state of it and asks the window through its host for the rest.
+// editor windows, auto-save and a recovery copy opened as unsaved work, and
+// the export commands. The engine steps are the headless road's
+// (editor/documents); this side holds the window's state of it and asks the
+// window through its host for the rest.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,14 @@
 
 class qvSvgDocument;
 class wxCloseEvent;
+class wxConfigBase;
 class wxFrame;
 class wxUpdateUIEvent;
 
 namespace sw {
 
 class CommandHistory;
+class ExportController;
 class RecoveryController;
 class SourceWindowController;
 class SvgCanvas;
@@ -45,10 +48,11 @@ public:
     // What the road needs of the window it runs in.
     struct Host {
         wxFrame* window = nullptr;
+        // The export choices' store; none keeps them for the run only.
+        wxConfigBase* settingsStore = nullptr;
         std::function<SvgCanvas*()> canvas;
         std::function<CommandHistory&()> history;
         SourceWindowController* sourceWindow = nullptr;
-        std::function<RecoveryController*()> recovery;
         // The program's version as Save All's peers compare it.
         std::string version;
         // The size of a new icon when the settings give none.
@@ -93,6 +97,12 @@ public:
     void Bind();
     // Binds Save All and its enabling.
     void BindSaveAll();
+    // Auto-save and the recovery copy: finds a copy another editor left and
+    // queues Recover Unsaved Work on the window when there is one.
+    void StartRecovery();
+    RecoveryController& Recovery() { return *m_recovery; }
+    // The File menu's export commands.
+    ExportController& Exports() { return *m_exports; }
 
     qvSvgDocument* ActiveDocument() const;
 
@@ -269,6 +279,9 @@ private:
     int m_canvasPaints = 0;
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
     std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+    // Null until StartRecovery.
+    std::unique_ptr<RecoveryController> m_recovery;
+    std::unique_ptr<ExportController> m_exports;
     // The watch of the active document's file: what it tracks and the disk
     // state the user was last asked about.
     struct DiskWatch {

@@ -148,7 +148,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     DocumentFolders().open = folder;
     DocumentFolders().saveAs = folder;
     SaveLastFolders();
-    if (RecoveryController* recovery = m_host.recovery())
+    if (RecoveryController* recovery = m_recovery.get())
         recovery->DoAutoSave();
     return true;
 }

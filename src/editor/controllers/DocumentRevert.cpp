@@ -156,7 +156,7 @@ bool DocumentController::RevertToSaved(bool force)
     // 11.
     m_diskWatch.tracked = nullptr;
     m_diskWatch.notified.reset();
-    if (RecoveryController* recovery = m_host.recovery())
+    if (RecoveryController* recovery = m_recovery.get())
         recovery->DoAutoSave();
     m_host.updateTitle();
     if (m_host.updateWindowUi)

@@ -1,13 +1,16 @@
 #include "editor/controllers/PaneLayoutController.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
 #include <wx/aui/framemanager.h>
 #include <wx/config.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 #include "editor/controllers/LayoutSettings.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 
@@ -22,7 +25,74 @@ enum WorkspacePane : int {
     kPaneLayers
 };
 
+// The side panes in their column, top to bottom, with the sizes the window
+// first gives them (at the display scale) and whether the settings show them.
+struct SidePane {
+    const char* name;
+    wxString caption;
+    wxSize best, minimum, floating;
+    bool shown;
+};
+
+std::array<SidePane, 3> SidePanes()
+{
+    const int m = ScaleForDpi(230);
+    const SidePaneSettings settings = CurrentSidePaneSettings();
+    return {{{"ColorPalettes",
+              _("Colors"),
+              {m, ScaleForDpi(120)},
+              {m, ScaleForDpi(120)},
+              {m, ScaleForDpi(120)},
+              settings.showColorPalettesPanel},
+             {"IconPreview", _("Preview"), {m, m}, {m, m}, {m, m}, settings.showPreviewPanel},
+             {"Layers", _("Layers"), {m, 4 * m}, {m, m}, {m, 2 * m}, settings.showLayersPanel}}};
+}
+
 }  // namespace
+
+void PaneLayoutController::AddSidePanes(const std::function<wxWindow*(const wxString& name)>& makePanel,
+                                        const std::function<int(wxWindow* panel)>& leastHeight)
+{
+    int position = 0;
+    for (const SidePane& pane : SidePanes()) {
+        const wxString name = wxString::FromUTF8(pane.name);
+        wxWindow* panel = makePanel(name);
+        wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
+        if (const int height = panel ? leastHeight(panel) : 0; height > 0) {
+            best.y = std::max(best.y, height);
+            floating.y = std::max(floating.y, height);
+        }
+        m_aui.AddPane(panel, wxAuiPaneInfo()
+                                 .Name(name)
+                                 .Caption(pane.caption)
+                                 .Right()
+                                 .Layer(1)
+                                 .Row(0)
+                                 .Position(position++)
+                                 .BestSize(best)
+                                 .MinSize(minimum)
+                                 .FloatingSize(floating)
+                                 .CloseButton(true)
+                                 .MaximizeButton(false)
+                                 .Resizable(true)
+                                 .Show(pane.shown));
+    }
+}
+
+void PaneLayoutController::RestoreStored(int coloursLeastHeight)
+{
+    LoadStored();
+    // A layout stored before the colour pane had its usable height would
+    // bring back a sliver of a colour field.
+    if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && coloursLeastHeight > 0)
+        colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, coloursLeastHeight)));
+    for (const SidePane& pane : SidePanes()) {
+        wxAuiPaneInfo& info = m_aui.GetPane(wxString::FromUTF8(pane.name));
+        if (info.IsOk())
+            info.Caption(pane.caption).Show(pane.shown);
+    }
+    m_aui.Update();
+}
 
 const std::array<const char*, 6>& PaneLayoutController::PaneNames()
 {

@@ -35,6 +35,16 @@ public:
     // Puts the stored Editor layout in place, when there is one and it was
     // stored at this screen resolution.
     void LoadStored();
+    // Docks the side panes (ColorPalettes, IconPreview, Layers) in one
+    // column on the right, shown as the settings say, each window made by
+    // `makePanel` from its name. `leastHeight` gives the height below which
+    // a pane's window is of no use (0: any); its pane is never smaller.
+    void AddSidePanes(const std::function<wxWindow*(const wxString& name)>& makePanel,
+                      const std::function<int(wxWindow* panel)>& leastHeight);
+    // At start: the stored layout, then the side panes' captions and what
+    // the settings show, whatever the layout says; the colour pane keeps at
+    // least `coloursLeastHeight` (0: any).
+    void RestoreStored(int coloursLeastHeight);
     // The layout "restore the interface" brings back: the panes as the
     // window first built them.
     void SetDefaultLayout(const wxString& perspective);

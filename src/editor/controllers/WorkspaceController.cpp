@@ -5,16 +5,113 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/TopLevelWindows.h"
+#include "ui/InterfacePalette.h"
 #include "ui/InterfaceWindows.h"
 
 namespace sw {
 
-WorkspaceController::WorkspaceController(std::shared_ptr<detail::CentralWorkspaceTransitionState> state, Host host)
-    : m_state(std::move(state)), m_host(std::move(host))
+WorkspaceController::WorkspaceController(Host host)
+    : m_state(std::make_shared<detail::CentralWorkspaceTransitionState>()), m_host(std::move(host))
 {
+}
+
+wxWindow* WorkspaceController::BuildPages(wxWindow& parent,
+                                          const std::function<void(wxWindow& editorPage)>& fillEditorPage)
+{
+    m_book = new wxSimplebook(&parent);
+    auto* editorPage =
+        new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
+    fillEditorPage(*editorPage);
+    m_book->AddPage(editorPage, wxString(), true);
+    // The Icon Explorer's browser comes with the Explorer; until then its page
+    // says what it is.
+    m_explorerPage = new IconExplorerPage(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxTAB_TRAVERSAL | wxNO_BORDER, wxS("explorerPage"));
+    m_explorerPage->SetBackgroundColour(LightWindowColour());
+    auto* explorerSizer = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(m_explorerPage, wxID_ANY, _("Icon Explorer"));
+    label->SetForegroundColour(MutedTextColour());
+    explorerSizer->AddStretchSpacer();
+    explorerSizer->Add(label, 0, wxALIGN_CENTER);
+    explorerSizer->AddStretchSpacer();
+    m_explorerPage->SetSizer(explorerSizer);
+    m_book->AddPage(m_explorerPage, wxString(), false);
+    return m_book;
+}
+
+wxString WorkspaceController::WindowTitle(const wxString& documentName, bool modified) const
+{
+    return ComposeWindowTitle(*m_state, m_host.displayName, documentName, modified, m_folderTitle, _("Folder \"%s\""));
+}
+
+bool WorkspaceController::IsExplorerShown() const { return m_book && m_book->GetSelection() == 1; }
+
+void WorkspaceController::SyncPage()
+{
+    const bool explorer = m_state->current != kWorkspaceEditor;
+    if (m_book) {
+        const int page = explorer ? 1 : 0;
+        if (m_book->GetSelection() != page)
+            m_book->ChangeSelection(page);
+    }
+    m_host.layOutPanes(explorer);
+    ApplyWorkspaceUi();
+    m_host.suspendEditorPanes(explorer);
+}
+
+void WorkspaceController::ApplyWorkspaceUi()
+{
+    const bool explorer = IsExplorerShown();
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* canvas = m_host.canvas();
+    const bool focusHidden = explorer ? (focus && canvas && IsInsideWindow(focus, canvas))
+                                      : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
+    m_host.followWorkspace(explorer);
+    if (!explorer && TakeExplorerStatus()) {
+        if (m_host.window->GetStatusBar()) {
+            m_host.window->SetStatusText(wxString(), 0);
+            m_host.updateStatusText();
+        }
+    }
+    m_host.window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (focusHidden) {
+        if (explorer && m_explorerPage)
+            m_explorerPage->SetFocus();
+        else if (!explorer && canvas)
+            canvas->SetFocus();
+    }
+}
+
+void WorkspaceController::LayOut()
+{
+    if (m_book)
+        m_book->Layout();
+    m_host.window->Layout();
+}
+
+void WorkspaceController::ShowEditorIfDocumentOpen()
+{
+    if (!m_host.documentModified())
+        return;
+    SwitchToEditor();
+    LayOut();
+    m_host.repaintCanvas();
+    m_host.window->Update();
+}
+
+void WorkspaceController::BringDocumentWindowForward()
+{
+    SwitchToEditor();
+    BringFrameToFront(m_host.window);
 }
 
 void WorkspaceController::SetFolder(const wxString& folder)
@@ -23,7 +120,7 @@ void WorkspaceController::SetFolder(const wxString& folder)
     const wxString title = ExplorerFolderTitle(folder);
     if (title != m_folderTitle) {
         m_folderTitle = title;
-        if (m_host.explorerShown())
+        if (IsExplorerShown())
             m_host.updateTitle();
     }
 }
@@ -51,7 +148,7 @@ void WorkspaceController::SwitchToExplorer()
         return;
     if (state.current == kWorkspaceEditor) {
         wxWindow* focus = wxWindow::FindFocus();
-        if (focus && IsInsideWindow(focus, m_host.window) && !IsInsideWindow(focus, m_host.explorerPage))
+        if (focus && IsInsideWindow(focus, m_host.window) && !IsInsideWindow(focus, m_explorerPage))
             m_editorFocus = focus;
     }
     if (!EnsureFolder())
@@ -59,10 +156,10 @@ void WorkspaceController::SwitchToExplorer()
     IncrementTransitionCounter(state.transitionCounter);
     state.generation = 0;
     state.current = kWorkspaceExplorer;
-    m_host.syncPage();
+    SyncPage();
     m_host.updateTitle();
-    if (m_host.explorerPage)
-        m_host.explorerPage->SetFocus();
+    if (m_explorerPage)
+        m_explorerPage->SetFocus();
 }
 
 void WorkspaceController::SwitchToEditor()
@@ -76,7 +173,7 @@ void WorkspaceController::SwitchToEditor()
         state.generation = 0;
     }
     state.current = kWorkspaceEditor;
-    m_host.syncPage();
+    SyncPage();
     m_host.updateTitle();
     if (previous == kWorkspaceExplorer) {
         wxWindow* remembered = m_editorFocus.get();
@@ -120,7 +217,7 @@ void WorkspaceController::OnCommand(wxCommandEvent& event)
 
 void WorkspaceController::UpdateExplorerStatusText(const wxString& statusText)
 {
-    if (!m_host.window->GetStatusBar() || !m_host.explorerShown())
+    if (!m_host.window->GetStatusBar() || !IsExplorerShown())
         return;
     if (!statusText.empty()) {
         m_host.window->SetStatusText(wxS(" ") + statusText, 0);

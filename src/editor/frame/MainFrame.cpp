@@ -20,50 +20,45 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
-#include "styles/embedded/ImportMapping.h"
-#include "ui/FirstShow.h"
-#include "ui/InterfaceState.h"
-#include "ui/InterfaceWindows.h"
-#include "ui/SvgBitmaps.h"
-#include "ui/qvMessageBox.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controllers/ControlBarController.h"
-#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/CanvasFocusController.h"
+#include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/WindowEditorHost.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/WindowCommandController.h"
+#include "editor/controllers/WindowEditorHost.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
-#include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/RecoveryController.h"
-#include "editor/controllers/HelpCommands.h"
-#include "editor/controllers/MainWindowTimer.h"
-#include "editor/controllers/PaneCommands.h"
-#include "editor/controllers/UpdateCheck.h"
-#include "editor/controllers/WhatsNew.h"
-#include "editor/controllers/WindowCloseController.h"
-#include "editor/controllers/WorkspaceController.h"
-#include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/ExportController.h"
-#include "editor/controllers/ClipboardController.h"
-#include "editor/controllers/ToolPaletteController.h"
-#include "editor/controllers/SelectionSummary.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/ProgramVersion.h"
-#include "editor/controllers/IconExplorerPage.h"
-#include "ui/DialogFrame.h"
-#include "ui/InterfacePalette.h"
-#include "ui/QuorvelDockArtProvider.h"
-#include "ui/ThemedItemControls.h"
+#include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogFrame.h"
+#include "ui/FirstShow.h"
+#include "ui/InterfacePalette.h"
+#include "ui/InterfaceState.h"
+#include "ui/InterfaceWindows.h"
+#include "ui/QuorvelDockArtProvider.h"
+#include "ui/SvgBitmaps.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/qvMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +95,53 @@ int StatusFieldWidth(int field)
 
 MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1900, 1200), wxDEFAULT_FRAME_STYLE, wxS("frame")),
-      m_options(options), m_displayName(title),
-      m_workspaceState(std::make_shared<detail::CentralWorkspaceTransitionState>())
+      m_options(options)
 {
+    {
+        WorkspaceController::Host host;
+        host.window = this;
+        host.canvas = [this] { return m_canvas; };
+        host.layOutPanes = [this](bool explorer) {
+            // Before the first show the show handler lays the panes out.
+            if (m_paneLayout->ApplyWorkspace(explorer, m_paneLayout->BeforeFocusMode()) && m_shownOnce)
+                m_aui.Update();
+        };
+        host.followWorkspace = [this](bool explorer) {
+            m_menus->ApplyWorkspace(explorer);
+            m_controlBarController->SetWorkspace(explorer);
+            m_dispatch->SetEditorCommandsDisabled(explorer);
+            if (!explorer)
+                m_explorerPreview->Clear();
+        };
+        host.suspendEditorPanes = [this](bool suspended) { m_layers->SetSuspended(suspended); };
+        host.updateTitle = [this] { UpdateTitle(); };
+        host.updateStatusText = [this] { UpdateStatusText(); };
+        host.modalDialogShown = [] { return IsModalDialogShown(); };
+        host.documentModified = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document && document->GetElementModel() && document->IsModified();
+        };
+        host.repaintCanvas = [this] { RepaintCanvas(); };
+        host.firstFolder = m_options.explorerFolder;
+        host.displayName = title;
+        m_workspaces = std::make_unique<WorkspaceController>(std::move(host));
+    }
+    {
+        // Made first, so that every controller may push values into the
+        // bar; it is a window from Build on.
+        ControlBarWindowParts parts;
+        parts.selection = [this] { return m_layers->Selection(); };
+        parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
+            return m_layers->SelectionBounds(left, top, right, bottom);
+        };
+        parts.activeDocument = [this] { return ActiveDocument(); };
+        parts.sourceCodeWindowOpen = [this] { return m_sourceWindow->Window() != nullptr; };
+        parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+        parts.repaintCanvas = [this] { RepaintCanvas(); };
+        parts.updateStatusText = [this] { UpdateStatusText(); };
+        parts.settingsStore = m_options.settingsStore;
+        m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
+    }
     {
         CommandDispatchController::Host host;
         host.window = this;
@@ -110,8 +149,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.rules = std::make_unique<ActionBinding>(*this);
         host.canvas = [this] { return m_canvas; };
         host.activeDocument = [this] { return ActiveDocument(); };
-        host.explorerShown = [this] { return IsExplorerShown(); };
-        host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.interactionBlocked = [this](bool includeMouseCapture) {
+            return m_guard->IsBlocked(includeMouseCapture, nullptr);
+        };
         host.documents = [this]() -> DocumentController& { return *m_documents; };
         host.tools = [this]() -> CanvasToolsController& { return *m_tools; };
         host.menus = [this]() -> WorkspaceMenus& { return *m_menus; };
@@ -120,24 +161,26 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.workspaces = [this]() -> WorkspaceController& { return *m_workspaces; };
         host.sourceWindow = [this]() -> SourceWindowController& { return *m_sourceWindow; };
         host.resized = [this] {
-            if (m_zoomBox)
-                m_zoomBox->Position();
-            if (m_tools)
+            if (m_tools) {
+                if (ZoomBoxController* zoomBox = m_tools->ZoomBox())
+                    zoomBox->Position();
                 m_tools->Zoom().ScheduleAutoCenterAfterLayout();
+            }
         };
         m_dispatch = std::make_unique<CommandDispatchController>(std::move(host));
     }
-    m_explorerPreview = std::make_unique<ExplorerPreviewController>(ExplorerPreviewController::Sources{
-        [this] { return IsExplorerShown(); },
-        [this]() -> wxlunasvg::Document* {
-            qvSvgDocument* document = ActiveDocument();
-            return document ? document->GetElementModel() : nullptr;
-        }});
+    m_explorerPreview = std::make_unique<ExplorerPreviewController>(
+        ExplorerPreviewController::Sources{[this] { return m_workspaces->IsExplorerShown(); },
+                                           [this]() -> wxlunasvg::Document* {
+                                               qvSvgDocument* document = ActiveDocument();
+                                               return document ? document->GetElementModel() : nullptr;
+                                           }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, m_dispatch->Rules());
     m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{
-        this, [this]() -> wxWindow* { return m_canvas; }, [this] { return IsExplorerShown(); },
-        [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); },
-        [this] { return ActiveDocument(); }});
+        this, [this]() -> wxWindow* { return m_canvas; }, [this] { return m_workspaces->IsExplorerShown(); },
+        [this](bool includeMouseCapture) { return m_guard->IsBlocked(includeMouseCapture, nullptr); },
+        [this] { return ActiveDocument(); },
+        [this]() -> const wxWindow* { return m_sourceWindow ? m_sourceWindow->PlainWindow() : nullptr; }});
     {
         LayersController::Host host;
         host.window = this;
@@ -149,23 +192,23 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.returnFocusAfterPanelClick = [this](wxWindow* panel) { m_focus->ReturnAfterPanelClick(panel); };
-        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+        host.controlBar = [this] { return m_controlBarController->Bar(); };
         host.darkAppearance = m_options.darkAppearance;
         m_layers = std::make_unique<LayersController>(std::move(host));
     }
     {
         CanvasToolsController::Host host;
         host.window = this;
-        host.workspaceState = m_workspaceState;
+        host.workspaceState = m_workspaces->State();
         host.layers = m_layers.get();
         host.canvas = [this] { return m_canvas; };
         host.activeDocument = [this] { return ActiveDocument(); };
         host.toolPalette = [this] { return m_toolPalette->Palette(); };
         host.pathTools = [this] { return m_pathTools.get(); };
-        host.explorerShown = [this] { return IsExplorerShown(); };
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
         host.documentOperationRunning = [this] { return m_documents->IsDocumentOperationRunning(); };
         host.menuReplacements = [this] { return m_menus->Replacements(); };
-        host.canToggleWorkspacePanes = [this] { return CanToggleWorkspacePanes(); };
+        host.canToggleWorkspacePanes = [this] { return m_focus->CanToggleWorkspacePanes(); };
         host.workspacePanesHidden = [this] { return m_paneLayout->IsFocusModeActive(); };
         host.hideWorkspacePanes = [this] { m_paneLayout->EnterFocusMode(); };
         host.restoreWorkspacePanes = [this] { m_paneLayout->LeaveFocusMode(); };
@@ -185,13 +228,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     m_sourceWindow = std::make_unique<SourceWindowController>(this, [this] { return ActiveDocument(); });
     m_guard = std::make_unique<InteractionGuard>(InteractionGuard::Host{
-        this, [this] { return m_workspaceState->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
+        this, [this] { return m_workspaces->State()->closed; }, [this] { return m_documents->IsAnyOperationRunning(); },
         [this] { return m_tools && m_tools->IsPenDrawing(); }});
-    m_exports = std::make_unique<ExportController>(
-        ExportController::Host{[this] { return ActiveDocument(); }, this, options.settingsStore});
     m_clipboardCommands = std::make_unique<ClipboardController>(ClipboardController::Host{
-        [this] { return ActiveDocument(); }, [this] { return m_layers->Selection(); }, [this] { return IsExplorerShown(); },
-        [this] { return m_tools->CaptureEditorInsertionGuard(); }, [this] { return m_tools->CanInsertIntoEditor(); },
+        [this] { return ActiveDocument(); }, [this] { return m_layers->Selection(); },
+        [this] { return m_workspaces->IsExplorerShown(); }, [this] { return m_tools->CaptureEditorInsertionGuard(); },
+        [this] { return m_tools->CanInsertIntoEditor(); },
         [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); },
         [this] {
             RepaintCanvas();
@@ -224,31 +266,50 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_menus->Build();
     m_menus->ApplyAccelerators(false);
     SetMinSize(wxSize(ScaleForDpi(600), ScaleForDpi(400)));
-    BuildPanes();
+    {
+        wxWindow* book = m_workspaces->BuildPages(*this, [this](wxWindow& editorPage) {
+            auto* editorSizer = new wxBoxSizer(wxVERTICAL);
+            m_canvas = new SvgCanvas(&editorPage);
+            m_canvas->SetDarkAppearance(m_options.darkAppearance);
+            editorSizer->Add(m_canvas, 1, wxEXPAND);
+            editorPage.SetSizer(editorSizer);
+        });
+        m_aui.AddPane(book, wxAuiPaneInfo().Name(wxS("Canvas")).CenterPane());
+        m_paneLayout->AddSidePanes(
+            [this](const wxString& name) -> wxWindow* {
+                if (name == wxS("Layers"))
+                    return m_layers->CreateList();
+                if (name == wxS("IconPreview"))
+                    return m_layers->CreatePreview(
+                        [this] { return m_explorerPreview->RenderBitmap(); },
+                        [this](int width, int height) { return m_explorerPreview->RenderBitmapAtSize(width, height); });
+                return m_layers->CreateColours([this](wxWindow* parent) -> wxWindow* {
+                    const StylesPanelFactory& factory = InstalledStylesPanelFactory();
+                    if (!factory)
+                        return nullptr;
+                    const StylesPanelParts parts = factory(parent, *this);
+                    m_stylesPanel = parts.panel;
+                    return parts.window;
+                });
+            },
+            // The colour field needs room to be pointed into.
+            [this](wxWindow* panel) {
+                return panel == m_layers->ColoursWindow() ? m_layers->ColoursUsableHeight() : 0;
+            });
+        m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
+    }
     // The layout that "restore the interface" brings back includes the
     // palette.
     if (m_toolPalette->Build()) {
         m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
         m_aui.Update();
     }
-    {
-        ControlBarWindowParts parts;
-        parts.selection = [this] { return m_layers->Selection(); };
-        parts.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
-            return m_layers->SelectionBounds(left, top, right, bottom);
-        };
-        parts.activeDocument = [this] { return ActiveDocument(); };
-        parts.sourceCodeWindowOpen = [this] { return m_sourceWindow->Window() != nullptr; };
-        parts.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
-        parts.repaintCanvas = [this] { RepaintCanvas(); };
-        parts.updateStatusText = [this] { UpdateStatusText(); };
-        parts.settingsStore = m_options.settingsStore;
-        m_controlBarController = std::make_unique<ControlBarController>(std::move(parts));
-        m_controlBarController->Build(this, m_canvas, m_aui);
-        m_focus->SetPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
-        UpdateControlBar();
-        m_controlBarController->InstallColourMenu();
-    }
+    // The bar itself: its pane joins the layout, the canvas's focus
+    // targets include it and it shows the selection's values at once.
+    m_controlBarController->Build(this, m_canvas, m_aui);
+    m_focus->SetPanes(m_controlBarController->BarWindow(), m_layers->ListWindow(), m_focus->StylesPane());
+    m_controlBarController->Update();
+    m_controlBarController->InstallColourMenu();
     // The document commands reach the window through this; the default host
     // takes over when the window goes.
     WindowEditorHostParts editorHost;
@@ -259,7 +320,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     editorHost.updateStatusText = [this] { UpdateStatusText(); };
     editorHost.updateTitle = [this] { UpdateTitle(); };
     editorHost.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
-    editorHost.updateControlBar = [this] { UpdateControlBar(); };
+    editorHost.updateControlBar = [this] { m_controlBarController->Update(); };
     editorHost.repaintCanvas = [this] { RepaintCanvas(); };
     editorHost.refreshSourceWindow = [this] { m_sourceWindow->Refresh(); };
     editorHost.penWorkingPathChanged = [this](const EditablePath* path) { m_pathTools->PenWorkingPathChanged(path); };
@@ -274,29 +335,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_canvas->SetInfoMessage(text);
         m_canvas->UpdateInfoMessagePopup();
     });
-    WorkspaceController::Host workspaceHost;
-    workspaceHost.window = this;
-    workspaceHost.explorerPage = m_explorerPage;
-    workspaceHost.canvas = [this] { return m_canvas; };
-    workspaceHost.syncPage = [this] { SyncWorkspacePage(); };
-    workspaceHost.updateTitle = [this] { UpdateTitle(); };
-    workspaceHost.explorerShown = [this] { return IsExplorerShown(); };
-    workspaceHost.modalDialogShown = [] { return IsModalDialogShown(); };
-    workspaceHost.firstFolder = m_options.explorerFolder;
-    m_workspaces = std::make_unique<WorkspaceController>(m_workspaceState, std::move(workspaceHost));
     {
         wxStatusBar* status = CreateStatusBar(3);
         const int widths[] = {StatusFieldWidth(0), StatusFieldWidth(1), StatusFieldWidth(2)};
         status->SetStatusWidths(3, widths);
         status->SetMinHeight(ScaleForDpi(24));
     }
-    m_zoomBox = std::make_unique<ZoomBoxController>(
-        *GetStatusBar(),
-        ZoomBoxController::Host{[this] { return m_canvas; },
-                                [this](const wxString& text) { return m_tools->Zoom().ApplyZoomText(text); },
-                                [this](const wxString& text) { SetStatusText(text, 0); }});
+    m_tools->BuildZoomBox(*GetStatusBar());
     ApplyInterfaceTheme();
-    RestoreLayout();
+    m_paneLayout->RestoreStored(m_layers->ColoursWindow() ? m_layers->ColoursUsableHeight() : 0);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         if (event.IsShown() && !m_shownOnce) {
             m_shownOnce = true;
@@ -320,7 +367,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         // Tab toggles Focus Mode, Shift+Tab as well; Ctrl+Tab switches
         // workspaces and Alt+Tab belongs to the desktop.
-        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || !CanToggleWorkspacePanes()) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() ||
+            !m_focus->CanToggleWorkspacePanes()) {
             event.Skip();
             return;
         }
@@ -338,9 +386,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.activeDocument = [this] { return ActiveDocument(); };
         host.canvas = [this] { return m_canvas; };
         host.history = [this]() -> CommandHistory& { return m_tools->History(); };
-        host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+        host.controlBar = [this] { return m_controlBarController->Bar(); };
         host.activeToolId = [this] { return m_tools->ActiveToolId(); };
-        host.explorerShown = [this] { return IsExplorerShown(); };
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
         host.bridgeDispatchRunning = [this] { return m_dispatch->IsGuardedDispatchRunning(); };
         host.updateStatusText = [this] { UpdateStatusText(); };
         host.updateTitle = [this] { UpdateTitle(); };
@@ -356,10 +404,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     MakeIconMenuController();
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
-        *this, GetExplorerPage(),
+        *this, m_workspaces->ExplorerPage(),
         ExplorerMenuController::Host{
             [this] { return ActiveDocument(); },
-            [this] { return IsExplorerShown() && m_workspaceState && !m_workspaceState->closed; }});
+            [this] { return m_workspaces->IsExplorerShown() && !m_workspaces->State()->closed; }});
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -390,31 +438,74 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         wxQueueEvent(GetEventHandler(), event.Clone());
     }
     UpdateStatusText();
-    m_clipboard = std::make_unique<ClipboardWatch>(*this);
+    m_clipboardCommands->StartWatch();
     m_dispatch->SetPreferences(std::make_unique<PreferencesController>(PreferencesController::Host{
-        this,
-        [this] {
-            if (m_controlBarController)
-                m_controlBarController->SetWorkspace(IsExplorerShown());
-        },
+        this, [this] { m_controlBarController->SetWorkspace(m_workspaces->IsExplorerShown()); },
         [this] {
             if (m_canvas)
                 m_canvas->Refresh(true);
         }}));
     if (options.startInExplorer)
         m_workspaces->SwitchToExplorer();
-    m_recovery = std::make_unique<RecoveryController>(
-        *this, RecoveryController::Host{[this] { return ActiveDocument(); },
-                                        [this](const wxString& path) { return m_documents->OpenRecoveryCopy(path); }});
+    m_documents->StartRecovery();
     m_documents->BindSaveAll();
-    BuildWindowCommands();
-}
-
-IconExplorerPage* MainFrame::GetExplorerPage() const
-{
-    // BuildPanes makes the page; the member keeps the plain panel type so
-    // that the window's other files need not know the page.
-    return static_cast<IconExplorerPage*>(m_explorerPage);
+    m_paneLayout->SetSourceWindow([this] { return m_sourceWindow->PlainWindow(); });
+    m_sourceWindow->SetFocusModeQuery([this] { return m_paneLayout->IsFocusModeActive(); });
+    m_paneLayout->SetFocusModeChanged([this] {
+        m_controlBarController->Update();
+        if (m_tools && m_tools->Zoom().IsAutoCenterOn())
+            m_tools->Zoom().CenterCanvas(true);
+    });
+    {
+        WindowCommandController::Host host;
+        host.window = this;
+        host.layout = m_paneLayout.get();
+        host.store = m_options.settingsStore;
+        host.programVersion = kProgramVersionMajor * 100 + kProgramVersionMinor;
+        host.canvas = [this] { return m_canvas; };
+        host.hasDocument = [this] { return ActiveDocument() != nullptr; };
+        host.updateControlBar = [this] { m_controlBarController->Update(); };
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.documentOperationRunning = [this] { return m_documents->IsDocumentOperationRunning(); };
+        host.confirmDiscardStyles = [this] { return !m_stylesPanel || m_stylesPanel->ConfirmDiscardPendingChanges(); };
+        host.confirmWindowClose = [this] { return m_documents->ConfirmWindowClose(); };
+        host.askToSave = [this] { return m_documents->AskToSave(); };
+        host.closing = [this] {
+            // Explorer callbacks and its controller's shutdown come with the
+            // Explorer's browser; until then nothing of it can reach the window.
+            detail::CentralWorkspaceTransitionState& state = *m_workspaces->State();
+            IncrementTransitionCounter(state.transitionCounter);
+            state.generation = 0;
+            state.closed = true;
+            if (m_sourceWindow->Window())
+                m_sourceWindow->Toggle();
+            if (wxConfigBase* store = m_options.settingsStore) {
+                wxConfigPathChanger group(store, wxS("/RecentFiles/"));
+                m_menus->FileHistory().Save(*store);
+            }
+        };
+        host.showFolderInExplorer = [this](const wxString& folder) {
+            m_workspaces->SetFolder(folder);
+            m_workspaces->SwitchToExplorer();
+        };
+        host.ideCommandsBlocked = [this] {
+            return m_workspaces->State()->closed || m_documents->IsDocumentOperationRunning() || IsModalDialogShown();
+        };
+        m_windowCommands = std::make_unique<WindowCommandController>(std::move(host));
+    }
+    MainWindowTimer::Steps steps;
+    // The Explorer's auto-scroll and drag navigation come with its browser.
+    steps.detachInlineSession = [this] { m_documents->ReleaseDetachedInlineSvgSessionOwner(); };
+    steps.saveAllStep = [this] { m_documents->AdvanceDocumentWindowCoordinator(); };
+    steps.checkDocumentsOnDisk = [this] { m_documents->CheckDocumentChangedOnDisk(); };
+    steps.deferredViewport = [this] { m_documents->RetryPendingViewport(); };
+    steps.autoSave = [this](std::int64_t nowMs) { m_documents->Recovery().AutoSaveTick(wxLongLong(nowMs)); };
+    steps.infoTip = [this] {
+        if (m_canvas)
+            m_canvas->UpdateInfoMessagePopup();
+    };
+    steps.closing = [this] { return m_workspaces->State()->closed || m_windowCommands->IsClosing(); };
+    m_timer = std::make_unique<MainWindowTimer>(*this, std::move(steps));
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()
@@ -432,16 +523,17 @@ MainFrame::~MainFrame()
     // Before the window goes: unsaved work whose close was never agreed to
     // keeps its auto-save copy.
     const bool closeAccepted = m_documents->IsCloseAccepted();
-    if (m_recovery && !closeAccepted)
-        m_recovery->KeepCopyOfUnsavedWork();
-    m_workspaceState->closed = true;
+    if (!closeAccepted)
+        m_documents->Recovery().KeepCopyOfUnsavedWork();
+    detail::CentralWorkspaceTransitionState& workspaceState = *m_workspaces->State();
+    workspaceState.closed = true;
     // Other windows stop seeing this one before anything else goes.
     m_documents->StopSaveAllCoordination();
     m_documents->CloseInlineSvgSessionOwner(closeAccepted ? "window_closed" : "owner_destroyed");
-    m_clipboard->Stop();
+    m_clipboardCommands->Watch().Stop();
     // Workspace transitions still queued find their ticket stale.
-    IncrementTransitionCounter(m_workspaceState->transitionCounter);
-    m_workspaceState->generation = 0;
+    IncrementTransitionCounter(workspaceState.transitionCounter);
+    workspaceState.generation = 0;
     m_explorerPreview->Clear();
     m_paneLayout->StoreAtClose();
     m_menus->Dispose();
@@ -475,160 +567,40 @@ void MainFrame::ApplyInterfaceTheme()
         status->SetForegroundColour(MutedTextColour());
         status->Refresh();
     }
-    if (qvThemedComboBox* zoom = GetZoomChoice()) {
+    if (qvThemedComboBox* zoom = m_tools && m_tools->ZoomBox() ? m_tools->ZoomBox()->Box() : nullptr) {
         zoom->SetForegroundColour(MutedTextColour());
         zoom->SetBackgroundColour(LightWindowColour());
         zoom->Refresh();
     }
-    if (IconExplorerPage* page = GetExplorerPage())
+    if (IconExplorerPage* page = m_workspaces->ExplorerPage())
         page->SetDarkTheme(appearance == 2);
-}
-
-void MainFrame::BuildPanes()
-{
-    m_book = new wxSimplebook(this);
-    auto* editorPage =
-        new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
-    auto* editorSizer = new wxBoxSizer(wxVERTICAL);
-    m_canvas = new SvgCanvas(editorPage);
-    m_canvas->SetDarkAppearance(m_options.darkAppearance);
-    editorSizer->Add(m_canvas, 1, wxEXPAND);
-    editorPage->SetSizer(editorSizer);
-    m_book->AddPage(editorPage, wxString(), true);
-    // The Icon Explorer's browser comes with the Explorer; until then its page
-    // says what it is.
-    m_explorerPage = new IconExplorerPage(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                          wxTAB_TRAVERSAL | wxNO_BORDER, wxS("explorerPage"));
-    m_explorerPage->SetBackgroundColour(LightWindowColour());
-    auto* explorerSizer = new wxBoxSizer(wxVERTICAL);
-    auto* label = new wxStaticText(m_explorerPage, wxID_ANY, _("Icon Explorer"));
-    label->SetForegroundColour(MutedTextColour());
-    explorerSizer->AddStretchSpacer();
-    explorerSizer->Add(label, 0, wxALIGN_CENTER);
-    explorerSizer->AddStretchSpacer();
-    m_explorerPage->SetSizer(explorerSizer);
-    m_book->AddPage(m_explorerPage, wxString(), false);
-    m_aui.AddPane(m_book, wxAuiPaneInfo().Name(wxS("Canvas")).CenterPane());
-
-    const int m = ScaleForDpi(230);
-    const SidePaneSettings settings = CurrentSidePaneSettings();
-    const struct {
-        const char* name;
-        wxString caption;
-        int position;
-        wxSize best, minimum, floating;
-        bool shown;
-    } panes[] = {
-        {"ColorPalettes",
-         _("Colors"),
-         0,
-         {m, ScaleForDpi(120)},
-         {m, ScaleForDpi(120)},
-         {m, ScaleForDpi(120)},
-         settings.showColorPalettesPanel},
-        {"IconPreview", _("Preview"), 1, {m, m}, {m, m}, {m, m}, settings.showPreviewPanel},
-        {"Layers", _("Layers"), 2, {m, 4 * m}, {m, m}, {m, 2 * m}, settings.showLayersPanel},
-    };
-    for (const auto& pane : panes) {
-        wxWindow* panel = nullptr;
-        if (std::string_view(pane.name) == "Layers") {
-            panel = m_layers->CreateList();
-        } else if (std::string_view(pane.name) == "ColorPalettes") {
-            panel = m_layers->CreateColours([this](wxWindow* parent) -> wxWindow* {
-                const StylesPanelFactory& factory = InstalledStylesPanelFactory();
-                if (!factory)
-                    return nullptr;
-                const StylesPanelParts parts = factory(parent, *this);
-                m_stylesPanel = parts.panel;
-                return parts.window;
-            });
-        } else if (std::string_view(pane.name) == "IconPreview") {
-            panel = m_layers->CreatePreview([this] { return m_explorerPreview->RenderBitmap(); },
-                                            [this](int width, int height) {
-                                                return m_explorerPreview->RenderBitmapAtSize(width, height);
-                                            });
-        } else {
-            panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, pane.best);
-            panel->SetBackgroundColour(LightPaneColour());
-        }
-        wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
-        if (panel && panel == m_layers->ColoursWindow()) {
-            // The colour field needs room to be pointed into.
-            const int height = m_layers->ColoursUsableHeight();
-            best.y = std::max(best.y, height);
-            floating.y = std::max(floating.y, height);
-        }
-        m_aui.AddPane(panel, wxAuiPaneInfo()
-                                 .Name(wxString::FromUTF8(pane.name))
-                                 .Caption(pane.caption)
-                                 .Right()
-                                 .Layer(1)
-                                 .Row(0)
-                                 .Position(pane.position)
-                                 .BestSize(best)
-                                 .MinSize(minimum)
-                                 .FloatingSize(floating)
-                                 .CloseButton(true)
-                                 .MaximizeButton(false)
-                                 .Resizable(true)
-                                 .Show(pane.shown));
-    }
-    m_paneLayout->SetDefaultLayout(m_aui.SavePerspective());
-}
-
-void MainFrame::RestoreLayout()
-{
-    m_paneLayout->LoadStored();
-    // A layout stored before the colour pane had its usable height would
-    // bring back a sliver of a colour field.
-    if (wxAuiPaneInfo& colours = m_aui.GetPane(wxS("ColorPalettes")); colours.IsOk() && m_layers->ColoursWindow()) {
-        const int height = m_layers->ColoursUsableHeight();
-        colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, height)));
-    }
-    // The settings decide what is shown, whatever the layout says.
-    const SidePaneSettings settings = CurrentSidePaneSettings();
-    const struct {
-        const char* name;
-        wxString caption;
-        bool shown;
-    } panes[] = {{"ColorPalettes", _("Colors"), settings.showColorPalettesPanel},
-                 {"IconPreview", _("Preview"), settings.showPreviewPanel},
-                 {"Layers", _("Layers"), settings.showLayersPanel}};
-    for (const auto& pane : panes) {
-        wxAuiPaneInfo& info = m_aui.GetPane(wxString::FromUTF8(pane.name));
-        if (info.IsOk())
-            info.Caption(pane.caption).Show(pane.shown);
-    }
-    m_aui.Update();
 }
 
 void MainFrame::MakeDocumentController()
 {
     DocumentController::Host host;
     host.window = this;
+    host.settingsStore = m_options.settingsStore;
     host.canvas = [this] { return m_canvas; };
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.sourceWindow = m_sourceWindow.get();
-    host.recovery = [this] { return m_recovery.get(); };
     host.version = FormatVersion(kProgramVersionMajor, kProgramVersionMinor).utf8_string();
     host.defaultDocWidth = m_options.defaultDocWidth;
     host.defaultDocHeight = m_options.defaultDocHeight;
-    host.syncWorkspacePage = [this] { SyncWorkspacePage(); };
-    host.layout = [this] {
-        if (m_book)
-            m_book->Layout();
-        Layout();
-    };
+    host.syncWorkspacePage = [this] { m_workspaces->SyncPage(); };
+    host.layout = [this] { m_workspaces->LayOut(); };
     host.updateTitle = [this] { UpdateTitle(); };
     host.updateStatusText = [this] { UpdateStatusText(); };
-    host.updateControlBar = [this] { UpdateControlBar(); };
+    host.updateControlBar = [this] { m_controlBarController->Update(); };
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.clearLayers = [this] { m_layers->Clear(); };
     host.noteRecentFile = [this](const wxString& path) { m_menus->NoteRecentFile(path); };
-    host.showEditorIfDocumentOpen = [this] { ShowEditorIfDocumentOpen(); };
+    host.showEditorIfDocumentOpen = [this] { m_workspaces->ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { m_workspaces->SwitchToEditor(); };
-    host.interactionBlocked = [this](bool includeMouseCapture) { return IsInteractionBlocked(includeMouseCapture); };
+    host.interactionBlocked = [this](bool includeMouseCapture) {
+        return m_guard->IsBlocked(includeMouseCapture, nullptr);
+    };
     host.contextTargetIsOpenDocument = [this] { return m_explorerMenus->IsContextTargetTheOpenDocument(); };
     host.shownOnce = [this] { return m_shownOnce; };
     host.saveEditorLayout = [this] { m_paneLayout->SaveEditorLayout(); };
@@ -641,12 +613,10 @@ void MainFrame::MakeDocumentController()
             at = at->GetParent();
         return at == this;
     };
-    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
-    m_documents = std::make_unique<DocumentController>(m_workspaceState, std::move(host));
+    m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
 }
-
-qvThemedComboBox* MainFrame::GetZoomChoice() const { return m_zoomBox ? m_zoomBox->Box() : nullptr; }
 
 qvSvgDocument* MainFrame::ActiveDocument() const
 {
@@ -662,23 +632,17 @@ void MainFrame::UpdateStatusText()
                                                  document ? document->GetHeight() : 0);
     // The zoom shows in the zoom box, which covers the third field.
     SetStatusText(wxString(), 2);
-    if (m_zoomBox)
-        m_zoomBox->Update();
+    if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
+        zoomBox->Update();
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);
 }
 
-void MainFrame::UpdateControlBar()
-{
-    if (m_controlBarController)
-        m_controlBarController->Update();
-}
-
 void MainFrame::RefreshSelectionInfo()
 {
     RefreshEmbeddedStylesMenu();
-    UpdateControlBar();
+    m_controlBarController->Update();
     m_layers->SynchroniseColours();
     if (m_stylesPanel)
         m_stylesPanel->RefreshIconScope();
@@ -690,8 +654,7 @@ void MainFrame::UpdateTitle()
     qvSvgDocument* document = ActiveDocument();
     const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
-    SetTitle(ComposeWindowTitle(*m_workspaceState, m_displayName, name, modified,
-                                m_workspaces ? m_workspaces->FolderTitle() : wxString(), _("Folder \"%s\"")));
+    SetTitle(m_workspaces->WindowTitle(name, modified));
     m_documents->RefreshExplorerDocumentMarker();
 }
 

@@ -62,7 +62,6 @@ class CommandHistory;
 class ZoomToolController;
 struct floatPoint;
 class SourceWindowController;
-class ExportController;
 class ClipboardController;
 class ToolPaletteController;
 class ControlBar;
@@ -73,12 +72,8 @@ class WorkspaceController;
 class DocumentController;
 class SelectionEditController;
 class StylesPanelInterface;
-class PaneCommandController;
-class WindowCloseController;
+class WindowCommandController;
 class MainWindowTimer;
-class HelpCommandController;
-class UpdateCheckController;
-class WhatsNewController;
 class InteractionGuard;
 class PlaceFilesController;
 
@@ -100,8 +95,6 @@ struct MainFrameOptions {
     wxString explorerFolder;
 };
 
-class ClipboardWatch;
-class ZoomBoxController;
 class ExplorerMenuController;
 class IconMenuController;
 class IconExplorerPage;
@@ -126,16 +119,19 @@ public:
 
     // --- the controllers: each feature's commands and state live in its
     // controller, beside the window ---
-    // The File menu's commands, recovery's file half and the open checks.
+    // The File menu's commands with the exports, auto-save and recovery,
+    // and the open checks.
     DocumentController& Documents() { return *m_documents; }
-    // Switching between the Editor and Explorer workspaces.
+    // The Editor and Explorer workspaces, their pages and switching between
+    // them.
     WorkspaceController& Workspaces() { return *m_workspaces; }
     // The menu bar, its workspace variants, the window's keys and the recent
     // files.
     WorkspaceMenus& Menus() { return *m_menus; }
     // The docking layout of both workspaces and Focus Mode.
     PaneLayoutController& PaneLayout() { return *m_paneLayout; }
-    // The history, the tool commands, zoom and the insertion gate.
+    // The history, the tool commands, zoom with the status bar's zoom box,
+    // and the insertion gate.
     CanvasToolsController& Tools() { return *m_tools; }
     // The layers list, the colour pane and the pixel preview.
     LayersController& Layers() { return *m_layers; }
@@ -155,71 +151,39 @@ public:
     ExplorerMenuController& ExplorerContextMenus() { return *m_explorerMenus; }
     // The source code window (F3).
     SourceWindowController& SourceWindow() { return *m_sourceWindow; }
-    RecoveryController& Recovery() { return *m_recovery; }
-    ExportController& Exports() { return *m_exports; }
+    // Cut, Copy and Paste, and the watch of the clipboard.
     ClipboardController& ClipboardCommands() { return *m_clipboardCommands; }
     IconMenuController& IconMenu() { return *m_iconMenu; }
-    // The Explorer's paste commands follow the clipboard through it.
-    ClipboardWatch& Clipboard() { return *m_clipboard; }
+    // Whether a command may run now: user input and menu updates include the
+    // mouse capture, naming the window that handles the event when it may
+    // hold the capture itself; deferred and periodic work passes false.
     InteractionGuard& Guard() { return *m_guard; }
     // Place Files and the bridge's placement.
     PlaceFilesController& PlaceFiles() { return *m_placeFiles; }
     // The one periodic timer of the window.
     MainWindowTimer& WindowTimer() { return *m_timer; }
-
-    // --- workspaces (MainFrameWorkspaces.cpp) ---
-    bool IsExplorerShown() const;
-    const std::shared_ptr<detail::CentralWorkspaceTransitionState>& CentralWorkspaceState() const
-    {
-        return m_workspaceState;
-    }
-    // With an icon that has unsaved changes on the canvas: the Editor comes
-    // to the front (before another icon is refused from the Explorer).
-    void ShowEditorIfDocumentOpen();
-    // Another editor asked for this window's document: the Editor workspace
-    // and the window to the front.
-    void BringDocumentWindowForward();
-    IconExplorerPage* GetExplorerPage() const;
-    // The zoom box in the status bar.
-    qvThemedComboBox* GetZoomChoice() const;
+    // The pane commands, the close request and the Help menu.
+    WindowCommandController& WindowCommands() { return *m_windowCommands; }
 
     // --- the command filter (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
-    // The close request was agreed to; the window is going.
-    bool IsClosing() const;
-    // Tab may toggle Focus Mode: the keyboard focus is in the canvas (not in
-    // the source code window) and no modal dialog is shown.
-    bool CanToggleWorkspacePanes() const;
-    // True while a command must not run (InteractionGuard): user input and
-    // menu updates include the mouse capture, naming the window that handles
-    // the event when it may hold the capture itself; deferred and periodic
-    // work passes false.
-    bool IsInteractionBlocked(bool includeMouseCapture = true, const wxWindow* handler = nullptr) const;
 
 private:
     // The window's parts, in the order the constructor builds them.
     void MakeDocumentController();
-    void BuildPanes();
-    void RestoreLayout();
     void BuildDocumentOperations();
     // The Icon menu (MainFrameIconMenu.cpp).
     void MakeIconMenuController();
-    // Panes, closing, the timer, help, updates and What's New
-    // (MainFrameWindowCommands.cpp).
-    void BuildWindowCommands();
     // The interface palette for the appearance, pushed into the docking
     // art, the status bar, the zoom box and the Explorer page.
     void ApplyInterfaceTheme();
-    void SyncWorkspacePage();
-    void ApplyWorkspaceUi();
-    // Pushes the selection's values (or, with none, the drawing options)
-    // into the control bar, once the bar is there.
-    void UpdateControlBar();
 
     // Declared in the order the window's teardown relies on: members go in
     // reverse, the timer first.
+    // First made and last gone: every controller asks it which workspace is
+    // in front and whether the window is closing.
+    std::unique_ptr<WorkspaceController> m_workspaces;
     std::unique_ptr<SourceWindowController> m_sourceWindow;
-    std::unique_ptr<ExportController> m_exports;
     std::unique_ptr<ClipboardController> m_clipboardCommands;
     std::unique_ptr<InteractionGuard> m_guard;
     std::unique_ptr<PlaceFilesController> m_placeFiles;
@@ -236,31 +200,17 @@ private:
     wxAuiManager m_aui;
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
-    wxString m_displayName;
     bool m_shownOnce = false;
-    std::unique_ptr<ZoomBoxController> m_zoomBox;
     std::unique_ptr<WorkspaceMenus> m_menus;
 
-    // Workspaces.
-    wxSimplebook* m_book = nullptr;
-    wxPanel* m_explorerPage = nullptr;  // an IconExplorerPage
-    std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
     std::unique_ptr<PaneLayoutController> m_paneLayout;
-    std::unique_ptr<WorkspaceController> m_workspaces;
     std::unique_ptr<ExplorerPreviewController> m_explorerPreview;
-
-    std::unique_ptr<ClipboardWatch> m_clipboard;
 
     std::unique_ptr<CommandDispatchController> m_dispatch;
     std::unique_ptr<CanvasFocusController> m_focus;
 
     std::unique_ptr<IconMenuController> m_iconMenu;
-    std::unique_ptr<RecoveryController> m_recovery;
-    std::unique_ptr<PaneCommandController> m_paneCommands;
-    std::unique_ptr<WindowCloseController> m_close;
-    std::unique_ptr<HelpCommandController> m_help;
-    std::unique_ptr<UpdateCheckController> m_updates;
-    std::unique_ptr<WhatsNewController> m_whatsNew;
+    std::unique_ptr<WindowCommandController> m_windowCommands;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;
 };

@@ -11,38 +11,11 @@
 
 namespace sw {
 
-bool MainFrame::IsInteractionBlocked(bool includeMouseCapture, const wxWindow* handler) const
-{
-    return m_guard->IsBlocked(includeMouseCapture, handler);
-}
-
-bool MainFrame::CanToggleWorkspacePanes() const
-{
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || !m_canvas || IsModalDialogShown())
-        return false;
-    bool inCanvas = false;
-    const wxWindow* sourceWindow = m_sourceWindow->PlainWindow();
-    for (const wxWindow* at = focus; at; at = at->GetParent()) {
-        if (sourceWindow && at == sourceWindow)
-            return false;
-        if (at == m_canvas)
-            inCanvas = true;
-    }
-    return inCanvas;
-}
-
 bool MainFrame::ProcessEvent(wxEvent& event)
 {
     if (!event.IsCommandEvent() || !m_dispatch)
         return wxFrame::ProcessEvent(event);
     return m_dispatch->Filter(event);
-}
-
-void MainFrame::BringDocumentWindowForward()
-{
-    m_workspaces->SwitchToEditor();
-    BringFrameToFront(this);
 }
 
 }  // namespace sw

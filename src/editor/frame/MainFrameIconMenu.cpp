@@ -4,13 +4,15 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/LayersController.h"
 #include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/LayersController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/StylesPanelInterface.h"
 #include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
@@ -56,9 +58,9 @@ void MainFrame::MakeIconMenuController()
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
     host.interactionBlocked = [this](bool includeMouseCapture) {
-        return IsInteractionBlocked(includeMouseCapture, this);
+        return m_guard->IsBlocked(includeMouseCapture, this);
     };
-    host.explorerPageActive = [this] { return IsExplorerShown(); };
+    host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
     host.modalDialogShown = [] { return IsModalDialogShown(); };
     // The bridge follows the installed panel, which may come after the
@@ -79,7 +81,7 @@ void MainFrame::MakeIconMenuController()
         const wxAuiPaneInfo& pane = m_aui.GetPane(name);
         return pane.IsOk() && pane.window && pane.IsShown();
     };
-    host.controlBar = [this] { return m_controlBarController ? m_controlBarController->Bar() : nullptr; };
+    host.controlBar = [this] { return m_controlBarController->Bar(); };
     host.repaintCanvas = [this] { RepaintCanvas(); };
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.updateStatusText = [this] { UpdateStatusText(); };
@@ -95,9 +97,8 @@ void MainFrame::MakeIconMenuController()
     m_iconMenu = std::make_unique<IconMenuController>(std::move(host));
     m_iconMenu->Bind();
     // The control bar's gradient entries run this window's Auto Gradient.
-    if (m_controlBarController)
-        m_controlBarController->SetAutoGradientHandler(
-            [this](int target, bool withDialog) { m_iconMenu->ApplyAutoGradientFromBar(target, withDialog); });
+    m_controlBarController->SetAutoGradientHandler(
+        [this](int target, bool withDialog) { m_iconMenu->ApplyAutoGradientFromBar(target, withDialog); });
 }
 
 }  // namespace sw

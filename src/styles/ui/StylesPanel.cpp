@@ -13,6 +13,8 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "styles/embedded/ImportMapping.h"
@@ -478,14 +480,14 @@ bool StylesPanel::CanAddAllStyles() const
 {
     if (!m_frame || m_busy || m_pending || m_dragging)
         return false;
-    if (sw::IsModalDialogShown() || m_frame->IsExplorerShown() || !m_frame->IsEnabled())
+    if (sw::IsModalDialogShown() || m_frame->Workspaces().IsExplorerShown() || !m_frame->IsEnabled())
         return false;
     return OpenIcon() != nullptr;
 }
 
 bool StylesPanel::CanEmbedStyles(wxWindow*) const
 {
-    if (!m_frame || !IsIdle() || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked())
+    if (!m_frame || !IsIdle() || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(true, nullptr))
         return false;
     const qvSvgDocument* document = OpenIcon();
     if (!document || document->GetSpriteSession() || swsvgstyles::HasStyleSheet(*document))
@@ -495,7 +497,7 @@ bool StylesPanel::CanEmbedStyles(wxWindow*) const
 
 bool StylesPanel::CanRemoveEmbeddedStyles(wxWindow*) const
 {
-    if (!m_frame || !IsIdle() || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked())
+    if (!m_frame || !IsIdle() || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(true, nullptr))
         return false;
     const qvSvgDocument* document = OpenIcon();
     return document && !document->GetSpriteSession() && swsvgstyles::HasStyleSheet(*document);
@@ -503,7 +505,7 @@ bool StylesPanel::CanRemoveEmbeddedStyles(wxWindow*) const
 
 bool StylesPanel::CanManageLibraries() const
 {
-    if (!m_frame || !IsIdle() || sw::IsModalDialogShown() || m_frame->IsInteractionBlocked())
+    if (!m_frame || !IsIdle() || sw::IsModalDialogShown() || m_frame->Guard().IsBlocked(true, nullptr))
         return false;
     return !m_pending;
 }

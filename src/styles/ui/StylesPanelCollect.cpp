@@ -1,6 +1,7 @@
 // Edit Style and Add All Styles to Library: a dialog edits or collects, the
 // panel commits what comes back.
 #include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "styles/ui/StyleCaptureDialog.h"
 #include "styles/ui/StyleEditorDialog.h"
@@ -28,7 +29,7 @@ void StylesPanel::AddAllStylesToLibrary()
     if (!CheckNoPendingChanges())
         return;
     qvSvgDocument* document = OpenIcon();
-    if (sw::IsModalDialogShown() || !document || (m_frame && m_frame->IsExplorerShown()))
+    if (sw::IsModalDialogShown() || !document || (m_frame && m_frame->Workspaces().IsExplorerShown()))
         return;
     swstyles::IconStyleCaptureResult capture;
     swstyles::Diagnostic diagnostic;

@@ -15,6 +15,8 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "styles/embedded/EnableStyleSheet.h"
@@ -98,7 +100,7 @@ void StylesPanel::GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& av
                                            wxWindow* handler) const
 {
     availability = SvgEmbeddedStylePanelAvailability();
-    if (!m_frame || m_frame->IsExplorerShown())
+    if (!m_frame || m_frame->Workspaces().IsExplorerShown())
         return;
     qvSvgDocument* document = OpenIcon();
     if (!document)
@@ -106,7 +108,7 @@ void StylesPanel::GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& av
     availability.hasDocument = true;
     const std::vector<wxlunasvg::SVGElement*> selection = m_frame->Layers().Selection();
     availability.hasSelection = !selection.empty();
-    availability.blocked = !IsIdle() || m_frame->IsInteractionBlocked(false, handler);
+    availability.blocked = !IsIdle() || m_frame->Guard().IsBlocked(false, handler);
     availability.hasStyleSheet = swsvgstyles::HasStyleSheet(*document);
     availability.canRemoveStyles = availability.hasStyleSheet && !availability.blocked;
     if (const sw::ElementListPanel* layers = m_frame->Layers().List())
@@ -121,7 +123,8 @@ void StylesPanel::GetIconStyleAvailability(SvgEmbeddedStylePanelAvailability& av
 
 bool StylesPanel::IsIconEditRefused() const
 {
-    return !m_frame || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked(false, nullptr) || !OpenIcon();
+    return !m_frame || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(false, nullptr) ||
+           !OpenIcon();
 }
 
 bool StylesPanel::SubmitIconStyleEdit(swsvgstyles::EditRequest request, swsvgstyles::Diagnostic& diagnostic)
@@ -185,7 +188,7 @@ void StylesPanel::EndIconStyleFlow(const wxWeakRef<wxWindow>& alive)
 
 void StylesPanel::EmbedStylesInIcon()
 {
-    if (!CanEmbedStyles(nullptr) || m_frame->IsInteractionBlocked(false, nullptr))
+    if (!CanEmbedStyles(nullptr) || m_frame->Guard().IsBlocked(false, nullptr))
         return;
     qvSvgDocument* document = OpenIcon();
     if (swsvgstyles::IsDocumentBlank(*document)) {
@@ -221,7 +224,7 @@ void StylesPanel::EmbedStylesInIcon()
 
 void StylesPanel::RemoveEmbeddedStyles()
 {
-    if (!CanRemoveEmbeddedStyles(nullptr) || m_frame->IsInteractionBlocked(false, nullptr))
+    if (!CanRemoveEmbeddedStyles(nullptr) || m_frame->Guard().IsBlocked(false, nullptr))
         return;
     qvSvgDocument* document = OpenIcon();
     const wxlunasvg::Document* model = document->GetElementModel();
@@ -251,7 +254,7 @@ void StylesPanel::RemoveEmbeddedStyles()
         const bool unchanged = now == document && now->GetElementModel() == model &&
                                now->GetEmbeddedStyles() == styles && (nowTyped ? nowTyped->revision : 0) == revision &&
                                now->IsModified() == modified && swsvgstyles::HasStyleSheet(*now) &&
-                               !m_frame->IsExplorerShown() && !m_frame->IsInteractionBlocked(false, nullptr);
+                               !m_frame->Workspaces().IsExplorerShown() && !m_frame->Guard().IsBlocked(false, nullptr);
         if (!unchanged) {
             EndIconStyleFlow(alive);
             return;
@@ -286,8 +289,8 @@ void StylesPanel::GenerateIconStyles()
     if (!m_frame || !m_frame->GetCanvas())
         return;
     qvSvgDocument* document = OpenIcon();
-    if (!document || swsvgstyles::HasStyleSheet(*document) || m_frame->IsExplorerShown() ||
-        m_frame->IsInteractionBlocked(false, nullptr))
+    if (!document || swsvgstyles::HasStyleSheet(*document) || m_frame->Workspaces().IsExplorerShown() ||
+        m_frame->Guard().IsBlocked(false, nullptr))
         return;
     const wxlunasvg::Document* model = document->GetElementModel();
     sw::MainFrame* frame = m_frame;
@@ -336,7 +339,7 @@ void StylesPanel::GenerateIconStyles()
             return;
         names = review.GetNames();
     }
-    if (!sameIcon() || m_frame->IsExplorerShown() || m_frame->IsInteractionBlocked(false, nullptr))
+    if (!sameIcon() || m_frame->Workspaces().IsExplorerShown() || m_frame->Guard().IsBlocked(false, nullptr))
         return;
     std::unique_ptr<sw::Command> command;
     if (!IconStyleGenerator.prepare ||

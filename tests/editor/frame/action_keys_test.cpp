@@ -62,7 +62,7 @@ protected:
     int Press(int key, int modifiers = wxMOD_NONE)
     {
         arrived.clear();
-        if (!frame->IsExplorerShown())
+        if (!frame->Workspaces().IsExplorerShown())
             frame->GetCanvas()->SetFocus();
         wxYield();
         wxUIActionSimulator input;
@@ -108,7 +108,7 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
         if (explorer)
             frame->Workspaces().SwitchToExplorer();
         SettleKeys();
-        ASSERT_EQ(frame->IsExplorerShown(), explorer);
+        ASSERT_EQ(frame->Workspaces().IsExplorerShown(), explorer);
         for (const auto& key : keys) {
             const int expected = explorer ? key.explorer : key.editor;
             EXPECT_EQ(Press(key.key, key.modifiers), expected)

@@ -22,9 +22,10 @@
 #include "editor/actions/EditorActions.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
-#include "editor/controllers/ZoomToolController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
@@ -176,7 +177,7 @@ TEST_F(CommandTableTest, DocumentCommandsWaitForADocumentAndTheWebLinksDoNot)
     for (const int id : needsDocument)
         EXPECT_FALSE(Enabled(id)) << id;
     // Nothing to zoom: the box is off and fields 1 and 2 are empty.
-    EXPECT_FALSE(frame->GetZoomChoice()->IsEnabled());
+    EXPECT_FALSE(frame->Tools().ZoomBox()->Box()->IsEnabled());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxString());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
               wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file."));
@@ -235,7 +236,7 @@ TEST_F(CommandTableTest, StylesRefreshRequestsCoalesce)
 TEST_F(CommandTableTest, ZoomStepsAtTheEndsAndTheUsersZoomWins)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
-    auto& state = *frame->CentralWorkspaceState();
+    auto& state = *frame->Workspaces().State();
     frame->Tools().Zoom().SetCanvasZoom(2000.f);
     const std::uint64_t counter = state.transitionCounter;
     state.generation = 7;
@@ -261,7 +262,7 @@ TEST_F(CommandTableTest, ZoomStepsAtTheEndsAndTheUsersZoomWins)
     frame->Tools().Zoom().SetCanvasZoom(2.5f);
     EXPECT_EQ(frame->GetCanvas()->GetZoom(), 2.5f);
     EXPECT_EQ(sw::ZoomSteps()[static_cast<std::size_t>(sw::CurrentZoomStep())], 2.f);
-    EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxS("250%"));
+    EXPECT_EQ(frame->Tools().ZoomBox()->Box()->GetValue(), wxS("250%"));
 }
 
 TEST_F(CommandTableTest, ZoomToolRemembersTheFirstToolAndLeavingThePathEditorCancelsIt)
@@ -433,7 +434,7 @@ protected:
     }
     void TypeIntoZoomBox(const std::string& text, const std::string& finish)
     {
-        qvThemedComboBox* box = frame->GetZoomChoice();
+        qvThemedComboBox* box = frame->Tools().ZoomBox()->Box();
         // xdotool's synchronous move waits for the pointer to move: it must
         // not be on the box already.
         real_input::MoveTo(frame->GetCanvas(), wxPoint(40, 40));
@@ -473,16 +474,16 @@ TEST_F(ZoomKeysTest, KeypadAndZoomBoxLightAndDark)
         TypeIntoZoomBox("250", "Return");
         EXPECT_TRUE(real_input::PumpUntil([&] { return frame->GetCanvas()->GetZoom() == 2.5f; }))
             << "zoom " << frame->GetCanvas()->GetZoom();
-        EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxS("250%"));
+        EXPECT_EQ(frame->Tools().ZoomBox()->Box()->GetValue(), wxS("250%"));
         wx_gui_test::KeepWindowShot(frame, dark ? wxS("zoom_box_dark") : wxS("zoom_box_light"));
 
         TypeIntoZoomBox("123", "Escape");
-        EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxS("250%"));
+        EXPECT_EQ(frame->Tools().ZoomBox()->Box()->GetValue(), wxS("250%"));
         EXPECT_EQ(frame->GetCanvas()->GetZoom(), 2.5f);
 
         TypeIntoZoomBox("abc", "Return");
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS(" Invalid zoom value"));
-        EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxS("250%"));
+        EXPECT_EQ(frame->Tools().ZoomBox()->Box()->GetValue(), wxS("250%"));
 
         frame_test::DestroyUnasked(frame);
         frame = nullptr;
@@ -499,7 +500,7 @@ TEST_F(ZoomKeysTest, ZoomBoxAtOneAndAHalf)
     frame->SetSize(1400, 900);
     frame->Show();
     Settle(30);
-    const wxSize box = frame->GetZoomChoice()->GetSize();
+    const wxSize box = frame->Tools().ZoomBox()->Box()->GetSize();
     EXPECT_LE(box.GetWidth(), 123);
     wxRect field;
     ASSERT_TRUE(frame->GetStatusBar()->GetFieldRect(2, field));

@@ -20,22 +20,24 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "ui/InterfaceState.h"
-#include "ui/ThemedEntries.h"
-#include "ui/ThemedItemControls.h"
-#include "ui/support/ModalDriver.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/MainFrameCommands.h"
-#include "ui/support/RealInput.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfaceState.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 
 namespace desktop_test {
 
@@ -221,7 +223,7 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() > zoom; })) << "keypad + zooms in";
     Key("KP_Subtract");
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() == zoom; })) << "keypad - zooms back out";
-    EXPECT_EQ(frame->GetZoomChoice()->GetValue(), wxString::Format(wxS("%.0f%%"), std::round(zoom * 100.0)));
+    EXPECT_EQ(frame->Tools().ZoomBox()->Box()->GetValue(), wxString::Format(wxS("%.0f%%"), std::round(zoom * 100.0)));
 
     // F3 shows the source window, and the canvas keeps the keyboard.
     Key("F3");
@@ -449,7 +451,7 @@ TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
 TEST_F(DesktopInputTest, TheStatusBarShowsTheZoomBoxAndAMessage)
 {
     ASSERT_NO_FATAL_FAILURE(Start(Write("status.svg")));
-    qvThemedComboBox* zoom = frame->GetZoomChoice();
+    qvThemedComboBox* zoom = frame->Tools().ZoomBox()->Box();
     ASSERT_NE(zoom, nullptr);
     EXPECT_TRUE(zoom->IsShownOnScreen());
     EXPECT_EQ(zoom->GetValue(), wxString::Format(wxS("%.0f%%"), std::round(Canvas()->GetZoom() * 100.0)));

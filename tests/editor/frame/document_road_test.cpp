@@ -806,7 +806,7 @@ TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)
 {
     ASSERT_EQ(Open(Write("icon.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
     frame->ActiveDocument()->NoteChange();
-    const fs::path copy(frame->Recovery().GetAutoSavePath().utf8_string());
+    const fs::path copy(frame->Documents().Recovery().GetAutoSavePath().utf8_string());
     ASSERT_FALSE(copy.empty());
     // A window that goes without an agreed close (the session ends).
     frame->Destroy();

@@ -227,7 +227,7 @@ protected:
     }
     wxPoint PageCentre() const
     {
-        wxWindow* page = frame->GetExplorerPage();
+        wxWindow* page = frame->Workspaces().ExplorerPage();
         return page->ClientToScreen(wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
     }
 };
@@ -244,7 +244,7 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
     }
     frame->Workspaces().SwitchToExplorer();
     SettleExplorerMenu();
-    ASSERT_TRUE(frame->IsExplorerShown());
+    ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
 
     const struct {
         const char* name;

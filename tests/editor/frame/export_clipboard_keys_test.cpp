@@ -15,12 +15,13 @@
 #include <wx/image.h>
 #include <wx/stc/stc.h>
 
+#include "common/raster/support/bitmaps_test_support.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExportController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/source/SourceCodeDialog.h"
-#include "common/raster/support/bitmaps_test_support.h"
 #include "frame_fixture.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
@@ -150,7 +151,7 @@ TEST_F(ExportClipboardKeysTest, CopyCutAndPasteThroughTheClipboard)
 
 TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
 {
-    sw::ExportController& exports = frame->Exports();
+    sw::ExportController& exports = frame->Documents().Exports();
     wxString chosen;
     int chooserCalls = 0;
     exports.chooseSavePath = [&](const wxString&, const wxString&, const wxString&, const wxString&) {

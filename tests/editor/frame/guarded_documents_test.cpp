@@ -760,7 +760,7 @@ TEST_F(GuardUnderRealInput, AMenuCommandPassesWhileTheMenuIsOpen)
         [&] {
             if (frame->Guard().IsMenuOpen()) {
                 sawOpenMenu = true;
-                blockedWhileOpen = blockedWhileOpen || frame->IsInteractionBlocked(true, nullptr) ||
+                blockedWhileOpen = blockedWhileOpen || frame->Guard().IsBlocked(true, nullptr) ||
                                    !frame->Documents().CanRevertToSaved();
             }
         });
@@ -786,16 +786,16 @@ TEST_F(GuardUnderRealInput, DuringACanvasDragOnlyTheCanvasPasses)
                     if (wxWindow::GetCapture() != canvas)
                         return;
                     captured = true;
-                    canvasPassed = canvasPassed && !frame->IsInteractionBlocked(true, canvas);
-                    othersBlocked = othersBlocked && frame->IsInteractionBlocked(true, nullptr) &&
-                                    frame->IsInteractionBlocked(true, frame);
-                    deferredPassed = deferredPassed && !frame->IsInteractionBlocked(false, nullptr);
+                    canvasPassed = canvasPassed && !frame->Guard().IsBlocked(true, canvas);
+                    othersBlocked = othersBlocked && frame->Guard().IsBlocked(true, nullptr) &&
+                                    frame->Guard().IsBlocked(true, frame);
+                    deferredPassed = deferredPassed && !frame->Guard().IsBlocked(false, nullptr);
                 });
     EXPECT_TRUE(captured) << "the drag held the mouse";
     EXPECT_TRUE(canvasPassed);
     EXPECT_TRUE(othersBlocked);
     EXPECT_TRUE(deferredPassed);
-    EXPECT_FALSE(frame->IsInteractionBlocked(true, nullptr)) << "after the drag";
+    EXPECT_FALSE(frame->Guard().IsBlocked(true, nullptr)) << "after the drag";
 }
 
 TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
@@ -805,13 +805,13 @@ TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
     ASSERT_EQ(frame->Tools().ActiveToolId(), sw::kToolPen);
     real_input::Click(canvas, CanvasCentre());
     real_input::Click(canvas, CanvasCentre() + wxPoint(40, 10));
-    EXPECT_TRUE(frame->IsInteractionBlocked(false, nullptr));
-    EXPECT_TRUE(frame->IsInteractionBlocked(true, canvas));
+    EXPECT_TRUE(frame->Guard().IsBlocked(false, nullptr));
+    EXPECT_TRUE(frame->Guard().IsBlocked(true, canvas));
     Edit();
     EXPECT_FALSE(frame->Documents().CanRevertToSaved());
     frame->PathTools().FinishPenPath();
     real_input::Pump(100);
-    EXPECT_FALSE(frame->IsInteractionBlocked(false, nullptr));
+    EXPECT_FALSE(frame->Guard().IsBlocked(false, nullptr));
     EXPECT_TRUE(frame->Documents().CanRevertToSaved());
 }
 

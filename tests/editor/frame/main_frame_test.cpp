@@ -272,13 +272,13 @@ TEST_F(MainFrameTest, NoTicketIsCurrentOnceTheWindowIsGone)
 {
     Start({});
     const sw::CentralWorkspaceTransitionTicket ticket =
-        sw::PlanCentralWorkspaceTransition(frame->CentralWorkspaceState(), 0, 0).ticket;
-    const std::weak_ptr<sw::detail::CentralWorkspaceTransitionState> state = frame->CentralWorkspaceState();
+        sw::PlanCentralWorkspaceTransition(frame->Workspaces().State(), 0, 0).ticket;
+    const std::weak_ptr<sw::detail::CentralWorkspaceTransitionState> state = frame->Workspaces().State();
     EXPECT_TRUE(ticket.IsCurrent());
     frame->Workspaces().SwitchToExplorer();
     EXPECT_FALSE(ticket.IsCurrent()) << "a switch to the Explorer ends every ticket";
     const sw::CentralWorkspaceTransitionTicket later =
-        sw::PlanCentralWorkspaceTransition(frame->CentralWorkspaceState(), 1, 0).ticket;
+        sw::PlanCentralWorkspaceTransition(frame->Workspaces().State(), 1, 0).ticket;
     EXPECT_TRUE(later.IsCurrent());
     frame->Destroy();
     frame = nullptr;

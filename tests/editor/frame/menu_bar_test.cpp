@@ -361,7 +361,7 @@ TEST_F(MenuBarTest, MenusFollowTheWorkspaceHoweverOftenItSwitches)
     };
     for (int round = 0; round < 5; ++round) {
         frame->Workspaces().SwitchToExplorer();
-        ASSERT_TRUE(frame->IsExplorerShown());
+        ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
         EXPECT_EQ(BarTitles(bar), (std::vector<std::string>{"File", "Edit", "Explorer", "View", "Help"}));
         EXPECT_EQ(refreshCount(), 1);
         size_t folder = 0, refresh = 0;

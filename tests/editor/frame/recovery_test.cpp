@@ -147,17 +147,18 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
     ASSERT_EQ(document->GetElements().empty(), false);
 
     // The work is safe in this editor's own copy: the old one goes.
-    m_frame->Recovery().DoAutoSave();
+    m_frame->Documents().Recovery().DoAutoSave();
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_4242.lock"));
-    const std::string own = ReadText(m_frame->Recovery().GetAutoSavePath().utf8_string());
+    const std::string own = ReadText(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(own.rfind("<!--star.svg-->\n" + std::string(swsvg::kRepairMarker) + "\n", 0), 0u) << own;
 
     // Saving asks for a place; the copy's path is never a save target.
     EXPECT_TRUE(m_frame->Documents().SaveDocument());
     EXPECT_TRUE(fs::exists(m_root / "saved.svg"));
-    m_frame->Recovery().DoAutoSave();
-    EXPECT_FALSE(fs::exists(m_frame->Recovery().GetAutoSavePath().utf8_string())) << "nothing unsaved any more";
+    m_frame->Documents().Recovery().DoAutoSave();
+    EXPECT_FALSE(fs::exists(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string()))
+        << "nothing unsaved any more";
 
     // A normal end leaves neither copy nor lock.
     CloseFrame();
@@ -175,7 +176,7 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndStartsAsUsual)
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_4243.lock"));
     ASSERT_NE(m_frame->ActiveDocument(), nullptr) << "the usual new document";
     EXPECT_FALSE(m_frame->ActiveDocument()->IsModified());
-    EXPECT_FALSE(m_frame->Recovery().HasRecoveryToOffer());
+    EXPECT_FALSE(m_frame->Documents().Recovery().HasRecoveryToOffer());
 }
 
 TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
@@ -184,8 +185,8 @@ TEST_F(RecoveryTest, UnsavedWorkDroppedOnCloseLeavesNoCopy)
     EXPECT_TRUE(m_boxes->shown.empty()) << "nothing to recover";
     ASSERT_NE(m_frame->ActiveDocument(), nullptr);
     m_frame->ActiveDocument()->NoteChange();
-    m_frame->Recovery().DoAutoSave();
-    const fs::path own = m_frame->Recovery().GetAutoSavePath().utf8_string();
+    m_frame->Documents().Recovery().DoAutoSave();
+    const fs::path own = m_frame->Documents().Recovery().GetAutoSavePath().utf8_string();
     EXPECT_TRUE(fs::exists(own));
     EXPECT_EQ(own.filename(), sw::AutoSaveFileName(swplatform::CurrentProcessId()));
     // "Unsaved Changes": No drops the work, and its copy with it.
@@ -202,7 +203,7 @@ TEST_F(RecoveryTest, UnsavedWorkOfAWindowThatEndsUnaskedKeepsItsCopy)
     StartFrame();
     ASSERT_NE(m_frame->ActiveDocument(), nullptr);
     m_frame->ActiveDocument()->NoteChange();
-    const fs::path own = m_frame->Recovery().GetAutoSavePath().utf8_string();
+    const fs::path own = m_frame->Documents().Recovery().GetAutoSavePath().utf8_string();
     // Cancel keeps the window; a window that then goes without an agreed
     // close (the session ends) leaves the copy for the next start.
     m_boxes->answer = wxCANCEL;
@@ -226,12 +227,12 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
     // the document switch first on a busy machine.
     m_frame->WindowTimer().Stop();
     const wxLongLong start = sw::MainWindowTimer::SteadyMilliseconds();
-    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1000));
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1000));
     ASSERT_TRUE(m_frame->Documents().NewDocumentInteractive());
-    EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";
-    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1200));
-    EXPECT_FALSE(m_frame->Recovery().AutoSaveTick(start + 1100 + 29999));
-    EXPECT_TRUE(m_frame->Recovery().AutoSaveTick(start + 1100 + 30000));
+    EXPECT_TRUE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1200));
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100 + 29999));
+    EXPECT_TRUE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100 + 30000));
 }
 
 }  // namespace

@@ -26,9 +26,10 @@
 #include "editor/controllers/IconExplorerPage.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/PaneCommands.h"
+#include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/WindowCommandController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
@@ -333,7 +334,7 @@ TEST_F(WindowCommandsTest, CloseIsRefusedWhileTheDocumentIsBusyOrTheQuestionIsCa
         const std::shared_ptr<void> busy = m_frame->Documents().ScopeDocumentOperation();
         Command(sw::kCommandExit);
         EXPECT_TRUE(m_boxes->shown.empty());
-        EXPECT_FALSE(m_frame->IsClosing());
+        EXPECT_FALSE(m_frame->WindowCommands().IsClosing());
     }
 
     // Alt+F4 with unsaved work asks; Cancel keeps the window.
@@ -342,13 +343,13 @@ TEST_F(WindowCommandsTest, CloseIsRefusedWhileTheDocumentIsBusyOrTheQuestionIsCa
     real_input::Key("alt+F4", 300);
     ASSERT_EQ(m_boxes->captions.size(), 1u);
     EXPECT_EQ(m_boxes->captions[0], wxS("Unsaved Changes"));
-    EXPECT_FALSE(m_frame->IsClosing());
+    EXPECT_FALSE(m_frame->WindowCommands().IsClosing());
     EXPECT_TRUE(m_frame->IsShown());
 
     // A forced close asks as well and is consumed on Cancel.
     m_frame->Close(true);
     EXPECT_EQ(m_boxes->captions.size(), 2u);
-    EXPECT_FALSE(m_frame->IsClosing());
+    EXPECT_FALSE(m_frame->WindowCommands().IsClosing());
 
     // Focus Mode ends with the close; don't save lets the window go.
     m_frame->PaneLayout().EnterFocusMode();
@@ -378,13 +379,13 @@ TEST_F(WindowCommandsTest, NoCloseWhileAWebRequestWaits)
     std::unique_ptr<sw::WebRequestService> previous = sw::InstallWebRequestService(std::move(request));
     m_boxes->answer = wxNO;
     for (const bool force : {false, true}) {
-        EXPECT_FALSE(m_frame->Close(force) && m_frame->IsClosing()) << force;
-        EXPECT_FALSE(m_frame->IsClosing()) << force;
+        EXPECT_FALSE(m_frame->Close(force) && m_frame->WindowCommands().IsClosing()) << force;
+        EXPECT_FALSE(m_frame->WindowCommands().IsClosing()) << force;
     }
     EXPECT_TRUE(m_boxes->shown.empty()) << "not even asked";
     waiting->running = false;
     m_frame->Close();
-    EXPECT_TRUE(m_frame->IsClosing());
+    EXPECT_TRUE(m_frame->WindowCommands().IsClosing());
     sw::InstallWebRequestService(std::move(previous));
     real_input::Pump(100);
     m_frame = nullptr;
@@ -521,7 +522,7 @@ TEST_F(WindowCommandsTest, TheDarkWindowShowsItsSashOnTheDarkGround)
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_SASH_COLOUR), wxColour(90, 90, 90));
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR), wxColour(32, 32, 32));
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BORDER_COLOUR), wxColour(20, 20, 20));
-    EXPECT_TRUE(m_frame->GetExplorerPage()->IsDarkTheme());
+    EXPECT_TRUE(m_frame->Workspaces().ExplorerPage()->IsDarkTheme());
     CloseFrame();
     sw::SetInterfacePaletteForAppearance(1);
 }

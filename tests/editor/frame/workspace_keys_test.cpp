@@ -25,18 +25,19 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
-#include "ui/InterfaceState.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "ui/InterfacePalette.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfacePalette.h"
+#include "ui/InterfaceState.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
     }
     void Press(int key, int modifiers = wxMOD_NONE)
     {
-        if (!frame->IsExplorerShown())
+        if (!frame->Workspaces().IsExplorerShown())
             frame->GetCanvas()->SetFocus();
         wxYield();
         wxUIActionSimulator input;
@@ -134,7 +135,7 @@ TEST_F(WorkspaceKeysTest, F4AndF5SwitchWorkspacesAndCtrlRFollowsThem)
     wx_gui_test::KeepWindowShot(frame, wxS("editor-workspace"));
 
     Press(WXK_F5);
-    ASSERT_TRUE(frame->IsExplorerShown());
+    ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - Folder \"Icons\""));
     EXPECT_TRUE(frame->GetMenuBar()->FindItem(sw::kCommandShowExplorer)->IsChecked());
     wx_gui_test::KeepWindowShot(frame, wxS("explorer-workspace"));
@@ -154,7 +155,7 @@ TEST_F(WorkspaceKeysTest, F4AndF5SwitchWorkspacesAndCtrlRFollowsThem)
     EXPECT_FALSE(Enabled(6029));
 
     Press(WXK_F4);
-    ASSERT_FALSE(frame->IsExplorerShown());
+    ASSERT_FALSE(frame->Workspaces().IsExplorerShown());
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - ") + frame->ActiveDocument()->GetDisplayTitle());
     EXPECT_TRUE(Enabled(6001));
     const bool snapped = frame->GetMenuBar()->FindItem(sw::kCommandSnapToGrid)->IsChecked();
@@ -379,7 +380,7 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
     wx_gui_test::KeepWindowShot(frame, wxS("view-menu-open"));
     Press(WXK_ESCAPE);
     Press(WXK_F5);
-    ASSERT_TRUE(frame->IsExplorerShown());
+    ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
     wxMenu* explorer = frame->Menus().ExplorerMenu();
     bool explorerOpened = false;
     frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
@@ -408,11 +409,11 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     frame->Workspaces().UpdateExplorerStatusText(wxString());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
 
-    frame->ShowEditorIfDocumentOpen();
-    EXPECT_TRUE(frame->IsExplorerShown()) << "an icon without unsaved changes does not call the Editor";
+    frame->Workspaces().ShowEditorIfDocumentOpen();
+    EXPECT_TRUE(frame->Workspaces().IsExplorerShown()) << "an icon without unsaved changes does not call the Editor";
     frame->ActiveDocument()->NoteChange();
-    frame->ShowEditorIfDocumentOpen();
-    EXPECT_FALSE(frame->IsExplorerShown());
+    frame->Workspaces().ShowEditorIfDocumentOpen();
+    EXPECT_FALSE(frame->Workspaces().IsExplorerShown());
     EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - ") + frame->ActiveDocument()->GetDisplayTitle() + wxS("*"))
         << "a new icon, named Icon and its number, with changes";
 
@@ -437,11 +438,11 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
 TEST_F(WorkspaceKeysTest, ClipboardChangesRefreshTheExplorerOncePerTurn)
 {
     Start();
-    ASSERT_TRUE(frame->Clipboard().IsListening());
+    ASSERT_TRUE(frame->ClipboardCommands().Watch().IsListening());
     int refreshes = 0;
-    frame->Clipboard().SetRefresh([&] { ++refreshes; });
-    frame->Clipboard().ScheduleRefresh();
-    frame->Clipboard().ScheduleRefresh();
+    frame->ClipboardCommands().Watch().SetRefresh([&] { ++refreshes; });
+    frame->ClipboardCommands().Watch().ScheduleRefresh();
+    frame->ClipboardCommands().Watch().ScheduleRefresh();
     Settle(5);
     EXPECT_EQ(refreshes, 1) << "two changes in one turn, one refresh";
 
