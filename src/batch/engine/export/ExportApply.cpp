@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -157,6 +158,9 @@ public:
         m_frozen = !plan.inputs.empty() && plan.inputs.front().memoryBytes.has_value();
         m_identities = plan.folderIdentities;
     }
+    ~ApplyRun() { (void)JoinGroupFlush(); }
+    ApplyRun(const ApplyRun&) = delete;
+    ApplyRun& operator=(const ApplyRun&) = delete;
 
     IconExplorerExportApplyResult Run()
     {
@@ -505,6 +509,10 @@ private:
             text += JournalLine(i);
         const std::string temporary = std::string(kJournalName) + ".tmp";
         // Appends go to the file this replaces: they reopen the new one.
+        if (auto error = JoinGroupFlush()) {
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return false;
+        }
         (void)m_journalFile.Close();
         (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
         std::error_code error = WriteNewFileIn(m_stagingHandle, temporary, text);
@@ -539,7 +547,7 @@ private:
             if (std::find(m_changedFolders.begin(), m_changedFolders.end(), &parent) == m_changedFolders.end())
                 m_changedFolders.push_back(&parent);
             if (++m_unflushedSteps >= kStepsPerFlush)
-                error = FlushJournalGroup();
+                error = StartGroupFlush();
         }
         if (error) {
             m_message = "Cannot write the export recovery journal: " + error.message();
@@ -558,21 +566,58 @@ private:
     // so a reader tells every output's state from the files themselves.
     std::error_code FlushJournalGroup()
     {
+        if (auto error = JoinGroupFlush())
+            return error;
         if (m_unflushedSteps == 0)
             return {};
         m_unflushedSteps = 0;
+        std::vector<const swplatform::ScopedFileHandle*> folders;
+        folders.swap(m_changedFolders);
+        return PushGroup(folders);
+    }
+
+    std::error_code PushGroup(const std::vector<const swplatform::ScopedFileHandle*>& folders) const
+    {
         if (m_journalFile.IsOpen()) {
             if (auto error = swplatform::FlushToDisk(m_journalFile))
                 return error;
         }
         if (auto error = swplatform::SyncFolder(m_stagingHandle))
             return error;
-        for (const swplatform::ScopedFileHandle* folder : m_changedFolders) {
+        for (const swplatform::ScopedFileHandle* folder : folders) {
             if (auto error = swplatform::SyncFolder(*folder))
                 return error;
         }
-        m_changedFolders.clear();
         return {};
+    }
+
+    // A full group is pushed on a helper thread while the steps go on: the
+    // records say the same whenever they reach the disk, so a push that
+    // ends later only widens what a crash may lose, which the files
+    // themselves tell. Its error fails the step that next waits for it;
+    // the last push is waited for before the commit counts as done.
+    std::error_code StartGroupFlush()
+    {
+        if (auto error = JoinGroupFlush())
+            return error;
+        m_unflushedSteps = 0;
+        std::vector<const swplatform::ScopedFileHandle*> folders;
+        folders.swap(m_changedFolders);
+        try {
+            m_groupFlush = std::thread([this, folders] { m_groupFlushError = PushGroup(folders); });
+            return {};
+        } catch (...) {
+            return PushGroup(folders);  // no thread to be had: push it here
+        }
+    }
+
+    // Waits for the push in flight; every change to the journal file's
+    // handle waits for it first.
+    std::error_code JoinGroupFlush()
+    {
+        if (m_groupFlush.joinable())
+            m_groupFlush.join();
+        return std::exchange(m_groupFlushError, std::error_code());
     }
 
     std::error_code FlushLastGroup()
@@ -908,70 +953,180 @@ private:
 
     // ---- phase 5 ----
 
+    // What a worker found reading a committed destination again right after
+    // its move; the loop takes the findings in commit order.
+    struct MovedCheck {
+        bool ok = false;
+        std::vector<IconExplorerExportDiagnostic> diagnostics;
+        std::string message;
+        std::exception_ptr thrown;
+    };
+
+    // The moves stay in one loop, in plan order, but the reading around
+    // them does not: workers read and hash each staged file a little ahead
+    // of its step, which then only confirms with one status query that the
+    // file is still the one they read (anything else is judged again in
+    // full, with the usual findings), and workers read each moved
+    // destination again behind the loop. A failure found behind stops the
+    // loop at its next step and counts as the failure of the step it belongs
+    // to, ahead of anything a later step found, so the findings and the
+    // rollback are those of a loop that did every read itself; the steps
+    // moved meanwhile are taken back with the others.
     bool Commit()
     {
-        for (std::size_t k = 0; k < m_plan.outputs.size(); ++k) {
+        const std::size_t count = m_plan.outputs.size();
+        // A read takes less than a step, so two helpers on each side keep
+        // ahead of the loop; more would only wake for nothing.
+        const unsigned workers = std::min(m_engine.RenderWorkers(), 3u);
+        std::vector<char> stagedSeen(count, 0);
+        std::vector<MovedCheck> moved(count);
+        std::vector<std::size_t> posted;
+        std::size_t settled = 0;
+        ExportClaimedWork ahead(count, workers, [&](std::size_t k) {
+            const StagingEntry& entry = m_entries[k];
+            IconExplorerExportFileSnapshot now;
+            std::string message;
+            try {
+                stagedSeen[k] = entry.staged &&
+                                SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now,
+                                           message) &&
+                                now == entry.stagedSnapshot;
+            } catch (...) {
+                stagedSeen[k] = 0;  // the step reads it again itself
+            }
+        });
+        ExportWorkBehind behind(workers, [&](std::size_t k) {
+            MovedCheck& check = moved[k];
             const IconExplorerExportOutput& output = m_plan.outputs[k];
-            StagingEntry& entry = m_entries[k];
-            const swplatform::ScopedFileHandle& parent = ParentOf(k);
-            const std::string name = NameOf(output.path);
-            if (Cancelled()) {
-                m_cancelled = true;
-                return Add("cancelled", "Export cancelled.", output.path);
+            try {
+                check.ok = CheckPlannedFileUnchangedIn(m_plan, ParentOf(k), NameOf(output.path), output.path,
+                                                       m_entries[k].stagedSnapshot, "commit_failed",
+                                                       {check.diagnostics, check.message});
+            } catch (...) {
+                check.thrown = std::current_exception();
             }
-            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                             "output_changed", Sink()))
-                return Add("output_changed", m_message, output.path);
-            if (output.destinationSnapshot.exists) {
-                if (!Allowed(Point::backup, output.path))
-                    return Add("commit_failed", "Injected backup failure.", output.path);
-                if (!Verify())
-                    return Add("commit_failed", m_message, output.path);
-                if (EditorAliases(output.path))
-                    return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                               output.path);
-                if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                                 "output_changed", Sink()))
-                    return Add("output_changed", m_message, output.path);
-                if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
-                    return Add("commit_failed", error.message(), output.path);
-                entry.backedUp = true;
-                m_touched = true;
-                IconExplorerExportFileSnapshot backup;
-                if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
-                    backup != output.destinationSnapshot)
-                    return Add("output_changed", "Destination changed while retaining its original.", output.path);
-                if (!AppendJournal(k, m_stagingHandle))
-                    return Add("commit_failed", m_message, m_staging / kJournalName);
+        });
+        // Takes the findings of the moves read again so far, in order; with
+        // `wait`, of every move so far. False once one of them failed.
+        const auto settle = [&](bool wait) {
+            if (wait)
+                behind.Drain();
+            for (; settled < posted.size() && behind.Done(settled); ++settled) {
+                const std::size_t k = posted[settled];
+                MovedCheck& check = moved[k];
+                if (check.thrown)
+                    std::rethrow_exception(check.thrown);
+                if (!check.ok) {
+                    m_result.diagnostics.insert(m_result.diagnostics.end(), check.diagnostics.begin(),
+                                                check.diagnostics.end());
+                    m_message = check.message;
+                    ++settled;
+                    return Add("commit_failed", m_message, m_plan.outputs[k].path);
+                }
+                Progress("commit", k + 1);
             }
-            if (!Allowed(Point::commit, output.path))
-                return Add("commit_failed", "Injected commit failure.", output.path);
+            return true;
+        };
+        // A failure-point callback may change what an earlier step moved:
+        // the reading behind is finished before each step's callbacks, as
+        // it would be without workers.
+        const bool hooked = static_cast<bool>(m_engine.Hooks().failurePoint);
+        for (std::size_t k = 0; k < count; ++k) {
+            ahead.WaitFor(k);
+            const std::size_t mark = m_result.diagnostics.size();
+            if (!settle(hooked))
+                return false;
+            if (!CommitStep(k, stagedSeen[k] != 0, posted, behind)) {
+                // A failure behind belongs to an earlier step (or to this
+                // one's move), so it is what the run reports.
+                std::vector<IconExplorerExportDiagnostic> own(m_result.diagnostics.begin() + std::ptrdiff_t(mark),
+                                                              m_result.diagnostics.end());
+                m_result.diagnostics.resize(mark);
+                const std::string message = m_message;
+                const bool cancelled = m_cancelled;
+                m_cancelled = false;
+                if (!settle(true))
+                    return false;
+                m_result.diagnostics.insert(m_result.diagnostics.end(), own.begin(), own.end());
+                m_message = message;
+                m_cancelled = cancelled;
+                return false;
+            }
+        }
+        if (!settle(true))
+            return false;
+        if (auto error = JoinGroupFlush()) {
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return Add("commit_failed", m_message, m_staging / kJournalName);
+        }
+        return true;
+    }
+
+    bool CommitStep(std::size_t k, bool stagedSeen, std::vector<std::size_t>& posted, ExportWorkBehind& behind)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[k];
+        StagingEntry& entry = m_entries[k];
+        const swplatform::ScopedFileHandle& parent = ParentOf(k);
+        const std::string name = NameOf(output.path);
+        if (Cancelled()) {
+            m_cancelled = true;
+            return Add("cancelled", "Export cancelled.", output.path);
+        }
+        if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                         "output_changed", Sink()))
+            return Add("output_changed", m_message, output.path);
+        if (output.destinationSnapshot.exists) {
+            if (!Allowed(Point::backup, output.path))
+                return Add("commit_failed", "Injected backup failure.", output.path);
             if (!Verify())
                 return Add("commit_failed", m_message, output.path);
             if (EditorAliases(output.path))
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
-            if (!CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
-                                             entry.stagedSnapshot, "stage_failed", Sink()))
-                return Add("stage_failed", m_message, entry.stagedPath);
-            // The held chain was proved just above, so only the last
-            // component is left to look at.
-            std::string message;
-            if (!ValidateExportNameIn(parent, name, message))
-                return Add("stage_failed", message, entry.stagedPath);
-            // No replacing: a file that appeared since the check stops the run.
-            if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                             "output_changed", Sink()))
+                return Add("output_changed", m_message, output.path);
+            if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
                 return Add("commit_failed", error.message(), output.path);
-            entry.staged = false;
-            entry.committed = true;
+            entry.backedUp = true;
             m_touched = true;
-            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, entry.stagedSnapshot, "commit_failed",
-                                             Sink()))
-                return Add("commit_failed", m_message, output.path);
-            if (!AppendJournal(k, parent))
+            IconExplorerExportFileSnapshot backup;
+            if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
+                backup != output.destinationSnapshot)
+                return Add("output_changed", "Destination changed while retaining its original.", output.path);
+            if (!AppendJournal(k, m_stagingHandle))
                 return Add("commit_failed", m_message, m_staging / kJournalName);
-            Progress("commit", k + 1);
         }
+        if (!Allowed(Point::commit, output.path))
+            return Add("commit_failed", "Injected commit failure.", output.path);
+        if (!Verify())
+            return Add("commit_failed", m_message, output.path);
+        if (EditorAliases(output.path))
+            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+                       output.path);
+        // The read ahead stands only for the file it read: same identity,
+        // size and modification time; a changed one is read again here.
+        if (!(stagedSeen && StillAsSnapshotIn(m_stagingHandle, entry.stagedName, entry.stagedSnapshot)) &&
+            !CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
+                                         entry.stagedSnapshot, "stage_failed", Sink()))
+            return Add("stage_failed", m_message, entry.stagedPath);
+        // The held chain was proved just above, so only the last
+        // component is left to look at.
+        std::string message;
+        if (!ValidateExportNameIn(parent, name, message))
+            return Add("stage_failed", message, entry.stagedPath);
+        // No replacing: a file that appeared since the check stops the run.
+        if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+            return Add("commit_failed", error.message(), output.path);
+        entry.staged = false;
+        entry.committed = true;
+        m_touched = true;
+        posted.push_back(k);
+        behind.Post(k);
+        // The record says what is on disk now; the reading behind decides
+        // whether the step stands.
+        if (!AppendJournal(k, parent))
+            return Add("commit_failed", m_message, m_staging / kJournalName);
         return true;
     }
 
@@ -1008,6 +1163,7 @@ private:
 
     bool RemoveRecoveryData()
     {
+        (void)JoinGroupFlush();  // the files go anyway
         (void)m_journalFile.Close();
         bool ok = true;
         for (StagingEntry& entry : m_entries) {
@@ -1247,6 +1403,8 @@ private:
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;
     std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
+    std::thread m_groupFlush;
+    std::error_code m_groupFlushError;
     bool m_stagingRemoved = false;
     bool m_touched = false;
     bool m_cancelled = false;
