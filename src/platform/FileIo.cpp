@@ -319,6 +319,27 @@ std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::strin
     return {};
 }
 
+std::error_code QueryChangeStampIn(const ScopedFileHandle& folder, const std::string& name, FileChangeStamp& stamp)
+{
+    struct stat st {};
+    if (::fstatat(HandleAccess::Fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    FillIdentity(st, stamp.identity);
+    stamp.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    return {};
+}
+
+bool FileChangeStamp::SameAs(const FileChangeStamp& other) const
+{
+    const FileIdentity& a = identity;
+    const FileIdentity& b = other.identity;
+    return a == b && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds &&
+           a.modifiedNanoseconds == b.modifiedNanoseconds && a.mode == b.mode && a.regular == b.regular &&
+           a.directory == b.directory && changedSeconds == other.changedSeconds &&
+           changedNanoseconds == other.changedNanoseconds;
+}
+
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle)
 {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <exception>
 #include <functional>
 #include <set>
@@ -978,21 +979,26 @@ private:
         // A read takes less than a step, so two helpers on each side keep
         // ahead of the loop; more would only wake for nothing.
         const unsigned workers = std::min(m_engine.RenderWorkers(), 3u);
-        std::vector<char> stagedSeen(count, 0);
+        // The status each staged file had before a worker read it, kept
+        // only when the bytes read were the staged ones.
+        std::vector<std::optional<swplatform::FileChangeStamp>> stagedSeen(count);
         std::vector<MovedCheck> moved(count);
         std::vector<std::size_t> posted;
         std::size_t settled = 0;
         ExportClaimedWork ahead(count, workers, [&](std::size_t k) {
             const StagingEntry& entry = m_entries[k];
+            swplatform::FileChangeStamp before;
             IconExplorerExportFileSnapshot now;
             std::string message;
             try {
-                stagedSeen[k] = entry.staged &&
-                                SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now,
-                                           message) &&
-                                now == entry.stagedSnapshot;
+                if (entry.staged && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) &&
+                    SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
+                    now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
+                    before.identity.inode == now.fileIndex && before.identity.size == now.size &&
+                    before.identity.ModifiedTimeNs() == now.lastWriteTime)
+                    stagedSeen[k] = before;
             } catch (...) {
-                stagedSeen[k] = 0;  // the step reads it again itself
+                stagedSeen[k].reset();  // the step reads it again itself
             }
         });
         ExportWorkBehind behind(workers, [&](std::size_t k) {
@@ -1036,7 +1042,7 @@ private:
             const std::size_t mark = m_result.diagnostics.size();
             if (!settle(hooked))
                 return false;
-            if (!CommitStep(k, stagedSeen[k] != 0, posted, behind)) {
+            if (!CommitStep(k, stagedSeen[k], posted, behind)) {
                 // A failure behind belongs to an earlier step (or to this
                 // one's move), so it is what the run reports.
                 std::vector<IconExplorerExportDiagnostic> own(m_result.diagnostics.begin() + std::ptrdiff_t(mark),
@@ -1062,7 +1068,8 @@ private:
         return true;
     }
 
-    bool CommitStep(std::size_t k, bool stagedSeen, std::vector<std::size_t>& posted, ExportWorkBehind& behind)
+    bool CommitStep(std::size_t k, const std::optional<swplatform::FileChangeStamp>& stagedSeen,
+                    std::vector<std::size_t>& posted, ExportWorkBehind& behind)
     {
         const IconExplorerExportOutput& output = m_plan.outputs[k];
         StagingEntry& entry = m_entries[k];
@@ -1104,9 +1111,12 @@ private:
         if (EditorAliases(output.path))
             return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                        output.path);
-        // The read ahead stands only for the file it read: same identity,
-        // size and modification time; a changed one is read again here.
-        if (!(stagedSeen && StillAsSnapshotIn(m_stagingHandle, entry.stagedName, entry.stagedSnapshot)) &&
+        // The read ahead stands only while the file's status is the one it
+        // had before that read; a file touched since is read again here.
+        swplatform::FileChangeStamp now;
+        const bool untouched = stagedSeen && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, now) &&
+                               now.SameAs(*stagedSeen);
+        if (!untouched &&
             !CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
                                          entry.stagedSnapshot, "stage_failed", Sink()))
             return Add("stage_failed", m_message, entry.stagedPath);

@@ -7,7 +7,6 @@
 #include "batch/options/BatchStyleSnapshot.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
-#include "platform/FileIo.h"
 
 namespace sw {
 
@@ -113,16 +112,6 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
         return CheckPlannedFileUnchanged(plan, path, planned, code, sink);
     now = SnapshotOf(baseline);
     return CompareWithPlanned(now, planned, code, path, sink);
-}
-
-bool StillAsSnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                       const IconExplorerExportFileSnapshot& snapshot)
-{
-    swplatform::FileIdentity now;
-    if (!snapshot.exists || !IsSafeFileNameComponent(name) || swplatform::QueryIdentityIn(folder, name, now))
-        return false;
-    return now.regular && now.device == snapshot.volumeSerial && now.inode == snapshot.fileIndex &&
-           now.size == snapshot.size && now.ModifiedTimeNs() == snapshot.lastWriteTime;
 }
 
 namespace {

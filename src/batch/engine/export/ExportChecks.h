@@ -36,13 +36,6 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
                                  const std::string& name, const std::filesystem::path& path,
                                  const IconExplorerExportFileSnapshot& planned, const std::string& code,
                                  ExportCheckSink sink);
-// Whether `name` in the held folder is still the regular file a snapshot was
-// read from: the same identity, size and modification time, by one status
-// query that reads no bytes. A file rewritten within the file system's
-// time granularity to the same size passes, so a caller relying on it
-// reads the content again later before it counts.
-bool StillAsSnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                       const IconExplorerExportFileSnapshot& snapshot);
 bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconExplorerExportInput& input,
                                  ExportCheckSink sink);
 bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
