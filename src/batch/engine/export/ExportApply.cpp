@@ -149,6 +149,8 @@ struct PreparedOutput {
 // Destination steps between two pushes of the journal and the moved names to
 // disk.
 constexpr std::size_t kStepsPerFlush = 512;
+// Commit steps between two looks at what the workers behind found.
+constexpr std::size_t kStepsPerSettle = 16;
 
 class ApplyRun {
 public:
@@ -904,6 +906,24 @@ private:
 
     bool PreCommitChecks()
     {
+        // The staged files go to disk while their sources and destinations
+        // are read again: the push only has to end before the journal says
+        // "committing".
+        std::error_code flushed;
+        std::thread flushing;
+        try {
+            flushing = std::thread([&] { flushed = FlushStagedFiles(); });
+        } catch (...) {
+            flushed = FlushStagedFiles();
+        }
+        struct Joiner {
+            std::thread& thread;
+            ~Joiner()
+            {
+                if (thread.joinable())
+                    thread.join();
+            }
+        } joiner{flushing};
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return Add("style_dependency_changed", m_message, {});
         std::size_t failed = 0;
@@ -932,9 +952,17 @@ private:
                 &failed))
             return Add("source_changed", m_message, protectedInputs[failed].path);
         const auto& outputs = m_plan.outputs;
+        // With every held folder proved where its path leads, each
+        // destination is looked for in its held parent; the findings are
+        // those of the walk by path, which is what remains otherwise.
+        const bool held = Verify();
         if (!ChecksInOrder(
                 outputs.size(),
                 [&](std::size_t i, ExportCheckSink sink) {
+                    if (held)
+                        return CheckPlannedFileUnchangedIn(m_plan, ParentOf(i), NameOf(outputs[i].path),
+                                                           outputs[i].path, outputs[i].destinationSnapshot,
+                                                           "output_changed", sink);
                     return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
                                                      "output_changed", sink);
                 },
@@ -945,8 +973,10 @@ private:
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
         }
-        if (auto error = FlushStagedFiles())
-            return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
+        if (flushing.joinable())
+            flushing.join();
+        if (flushed)
+            return Add("stage_failed", "Cannot flush the staged outputs: " + flushed.message(), m_staging);
         if (!WriteJournal("committing"))
             return Add("stage_failed", m_message, m_staging / kJournalName);
         return true;
@@ -1040,7 +1070,9 @@ private:
         for (std::size_t k = 0; k < count; ++k) {
             ahead.WaitFor(k);
             const std::size_t mark = m_result.diagnostics.size();
-            if (!settle(hooked))
+            // Without callbacks the findings behind are taken now and then;
+            // any of them still stops the loop before the commit counts.
+            if ((hooked || k % kStepsPerSettle == 0) && !settle(hooked))
                 return false;
             if (!CommitStep(k, stagedSeen[k], posted, behind)) {
                 // A failure behind belongs to an earlier step (or to this

@@ -163,22 +163,34 @@ ExportWorkBehind::~ExportWorkBehind()
 
 void ExportWorkBehind::Post(std::size_t index)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_posted.push_back(index);
-    m_done.push_back(0);
     if (m_threads.empty()) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.push_back(index);
+        m_done.push_back(0);
         ++m_next;
-        lock.unlock();
         m_work(index);
-        lock.lock();
         m_done.back() = 1;
         ++m_finished;
         return;
     }
-    // Waking a helper costs more than one item: wake one when a few are
-    // waiting, and all of them when the loop waits for the rest.
-    if (m_posted.size() - m_next >= kPostsPerWake)
-        m_changed.notify_one();
+    // Handing over and waking a helper cost more than one item: items go
+    // over a few at a time, and all at once when the loop waits for them.
+    m_pending.push_back(index);
+    if (m_pending.size() >= kPostsPerWake)
+        Publish();
+}
+
+void ExportWorkBehind::Publish()
+{
+    if (m_pending.empty())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.insert(m_posted.end(), m_pending.begin(), m_pending.end());
+        m_done.resize(m_posted.size(), 0);
+    }
+    m_pending.clear();
+    m_changed.notify_all();
 }
 
 bool ExportWorkBehind::Done(std::size_t n)
@@ -189,10 +201,10 @@ bool ExportWorkBehind::Done(std::size_t n)
 
 void ExportWorkBehind::Drain()
 {
+    Publish();
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_finished == m_posted.size())
         return;
-    m_changed.notify_all();
     m_drained.wait(lock, [&] { return m_finished == m_posted.size(); });
 }
 

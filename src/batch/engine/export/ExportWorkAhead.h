@@ -99,15 +99,20 @@ public:
     ExportWorkBehind& operator=(const ExportWorkBehind&) = delete;
 
     void Post(std::size_t index);
-    // Whether the `n`-th item posted (counting from 0) is done.
+    // Whether the `n`-th item posted (counting from 0) is done; an item is
+    // handed to the helpers with a few others, so a lone one may wait for
+    // the next drain.
     bool Done(std::size_t n);
     // Returns once every item posted so far is done.
     void Drain();
 
 private:
     void Worker();
+    // Hands the items posted since the last hand-over to the helpers.
+    void Publish();
 
     const std::function<void(std::size_t)> m_work;
+    std::vector<std::size_t> m_pending;  // posted, not yet handed over
     std::mutex m_mutex;
     std::condition_variable m_changed;  // something was posted, or stopping
     std::condition_variable m_drained;  // everything posted is done
