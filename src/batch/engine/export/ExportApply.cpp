@@ -136,6 +136,9 @@ bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& n
 struct PreparedOutput {
     bool taken = false;  // a worker handled this output
     bool sourceChanged = false;
+    // The source file's status before the worker read it, kept when the
+    // bytes read were the planned ones.
+    std::optional<swplatform::FileChangeStamp> sourceSeen;
     bool rendered = false;
     bool serviceFailed = false;
     std::string message;
@@ -654,17 +657,28 @@ private:
     void PrepareRun(std::size_t first, std::size_t last)
     {
         const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+        std::optional<swplatform::FileChangeStamp> seen;
+        if (!input.memoryBytes) {
+            seen.emplace();
+            if (swplatform::QueryChangeStamp(input.path, *seen) || !seen->settled)
+                seen.reset();
+        }
         IconExplorerExportFileSnapshot again;
         std::string bytes;
         std::string message;
         const bool same =
             input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
+        if (seen && !(same && seen->identity.regular && seen->identity.device == again.volumeSerial &&
+                      seen->identity.inode == again.fileIndex && seen->identity.size == again.size &&
+                      seen->identity.ModifiedTimeNs() == again.lastWriteTime))
+            seen.reset();
         for (std::size_t i = first; i < last; ++i) {
             PreparedOutput& prepared = m_prepared[i];
             if (!same)
                 prepared.sourceChanged = true;
             else
                 PrepareOutput(i, input, bytes, prepared);
+            prepared.sourceSeen = seen;
             prepared.taken = true;
         }
     }
@@ -814,6 +828,7 @@ private:
         ExportWorkAhead ahead(runs.size(), workers, std::size_t(workers) * 8,
                               [&](std::size_t r) { PrepareRunSafely(runs[r].first, runs[r].second); });
         std::string bytes;
+        bool haveBytes = false;  // `bytes` hold the current input
         std::size_t lastInput = m_plan.inputs.size();
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
@@ -823,24 +838,44 @@ private:
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
             }
-            // Each input is read again here too, so that a source changed
+            // Each input is proved again here too, so that a source changed
             // since a worker read it is found at the same step as without
-            // workers; equal snapshots mean the worker read these bytes.
+            // workers: a file whose status is still the one it had before
+            // the worker's read stands for the bytes read; any other is read
+            // again, and equal snapshots mean the worker read these bytes.
             const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
-            if (output.inputIndex != lastInput) {
-                IconExplorerExportFileSnapshot again;
-                std::string message;
-                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
-                    again != input.snapshot)
-                    return Add("source_changed", "Source changed after planning.", output.path);
-                lastInput = output.inputIndex;
-            }
             const PreparedOutput& prepared = m_prepared[i];
+            if (output.inputIndex != lastInput) {
+                lastInput = output.inputIndex;
+                haveBytes = false;
+                swplatform::FileChangeStamp now;
+                const bool untouched = prepared.taken && prepared.sourceSeen &&
+                                       !swplatform::QueryChangeStamp(input.path, now) &&
+                                       now.SameAs(*prepared.sourceSeen);
+                if (!untouched) {
+                    IconExplorerExportFileSnapshot again;
+                    std::string message;
+                    if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
+                        again != input.snapshot)
+                        return Add("source_changed", "Source changed after planning.", output.path);
+                    haveBytes = true;
+                }
+            }
             if (prepared.taken && !prepared.sourceChanged) {
                 if (!TakePrepared(i, prepared))
                     return false;
                 Progress("stage", i + 1);
                 continue;
+            }
+            if (!haveBytes) {
+                // The worker's read stood for the outputs it made; this one
+                // is made here, from the bytes read again.
+                IconExplorerExportFileSnapshot again;
+                std::string message;
+                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
+                    again != input.snapshot)
+                    return Add("source_changed", "Source changed after planning.", output.path);
+                haveBytes = true;
             }
             std::string generated;
             std::string message;
@@ -1022,6 +1057,7 @@ private:
             std::string message;
             try {
                 if (entry.staged && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) &&
+                    before.settled &&
                     SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
                     now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
                     before.identity.inode == now.fileIndex && before.identity.size == now.size &&
