@@ -68,6 +68,16 @@ struct StagingEntry {
     bool committed = false;
 };
 
+// Joins a helper thread however the scope is left, a throw included.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
@@ -951,14 +961,7 @@ private:
         } catch (...) {
             flushed = FlushStagedFiles();
         }
-        struct Joiner {
-            std::thread& thread;
-            ~Joiner()
-            {
-                if (thread.joinable())
-                    thread.join();
-            }
-        } joiner{flushing};
+        const JoinOnExit joiner{flushing};
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return Add("style_dependency_changed", m_message, {});
         std::size_t failed = 0;
@@ -1267,12 +1270,10 @@ private:
         return true;
     }
 
-    void VerifyCommittedOutputs(bool recovery)
+    // Reads every committed output again, on the workers: whether each
+    // still holds what was staged.
+    std::vector<char> ReadCommittedAgain() const
     {
-        m_result.committedPaths.clear();
-        m_result.unrecoveredPaths.clear();
-        std::set<std::uint64_t> reported;
-        // Each committed output is read once, on the workers.
         std::vector<char> same(m_entries.size(), 0);
         std::atomic<std::size_t> next{0};
         RunOnWorkers(
@@ -1292,6 +1293,17 @@ private:
                 }
             },
             m_entries.size());
+        return same;
+    }
+
+    // `same` is what ReadCommittedAgain found, when it was read already.
+    void VerifyCommittedOutputs(bool recovery, std::vector<char> same = {})
+    {
+        m_result.committedPaths.clear();
+        m_result.unrecoveredPaths.clear();
+        std::set<std::uint64_t> reported;
+        if (same.size() != m_entries.size())
+            same = ReadCommittedAgain();
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
             const StagingEntry& entry = m_entries[i];
@@ -1437,15 +1449,32 @@ private:
             return;
         }
         m_result.committedOutputs = m_plan.outputs;
-        if (FlushLastGroup() || !WriteJournal("completed") || !RemoveRecoveryData()) {
+        // Every output is in place: they are read again while the journal
+        // and the staging folder go, which touches none of them. A
+        // failure-point callback may change outputs during the clean-up, so
+        // with one installed the reading waits for the clean-up instead.
+        std::vector<char> same;
+        std::thread reading;
+        const JoinOnExit joiner{reading};
+        if (!m_engine.Hooks().failurePoint) {
+            try {
+                reading = std::thread([&] { same = ReadCommittedAgain(); });
+            } catch (...) {
+                same.clear();  // read after the clean-up instead
+            }
+        }
+        const bool cleaned = !FlushLastGroup() && WriteJournal("completed") && RemoveRecoveryData();
+        if (reading.joinable())
+            reading.join();
+        if (!cleaned) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
             Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
                 "rollback");
-            VerifyCommittedOutputs(false);
+            VerifyCommittedOutputs(false, std::move(same));
             return;
         }
-        VerifyCommittedOutputs(false);
+        VerifyCommittedOutputs(false, std::move(same));
         m_result.outcome =
             m_result.unrecoveredPaths.empty() ? Outcome::completed : Outcome::failed_with_recovery;
     }
