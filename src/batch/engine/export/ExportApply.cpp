@@ -11,6 +11,7 @@
 #include <optional>
 #include <exception>
 #include <functional>
+#include <future>
 #include <set>
 #include <thread>
 #include <utility>
@@ -707,6 +708,10 @@ private:
         if (!prepared.matchesPlan)
             return;
         StagingEntry& entry = m_entries[i];
+        if (!std::shared_future<bool>(m_journalReady).get()) {
+            prepared.writeError = std::make_error_code(std::errc::operation_canceled);
+            return;  // the run stops before any step takes this
+        }
         // Staged files reach the disk together, in one push before the
         // commit starts.
         prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
@@ -818,9 +823,9 @@ private:
         return true;
     }
 
-    bool Stage()
+    bool Stage(bool& journalFailed)
     {
-        const bool staged = StageAll();
+        const bool staged = StageAll(journalFailed);
         DropUntaken();
         m_prepared.clear();
         return staged;
@@ -829,14 +834,38 @@ private:
     // The file work of staging (reading, rendering, hashing, writing,
     // reading back) runs on the workers ahead of the serial steps, which
     // keep every check, hook and finding in plan order.
-    bool StageAll()
+    //
+    // The journal says "staging" before any staged file is written, but the
+    // workers need not wait for it to start reading and rendering: they
+    // wait only before their first write, and write nothing when it failed
+    // (`journalFailed`).
+    bool StageAll(bool& journalFailed)
     {
         m_prepared.assign(m_plan.outputs.size(), PreparedOutput{});
         std::vector<std::pair<std::size_t, std::size_t>> runs;
         const std::vector<std::size_t> runOf = PlanRuns(runs);
         const unsigned workers = m_engine.RenderWorkers();
+        std::promise<bool> journal;
+        m_journalReady = journal.get_future().share();
         ExportWorkAhead ahead(runs.size(), workers, std::size_t(workers) * 8,
                               [&](std::size_t r) { PrepareRunSafely(runs[r].first, runs[r].second); });
+        // However this is left, the workers learn before they are joined.
+        struct Answer {
+            std::promise<bool>& promise;
+            bool given = false;
+            ~Answer()
+            {
+                if (!given)
+                    promise.set_value(false);
+            }
+        } answer{journal};
+        const bool written = WriteJournal("staging");
+        answer.given = true;
+        journal.set_value(written);
+        if (!written) {
+            journalFailed = true;
+            return false;
+        }
         std::string bytes;
         bool haveBytes = false;  // `bytes` hold the current input
         std::size_t lastInput = m_plan.inputs.size();
@@ -1427,7 +1456,12 @@ private:
             entry.stagedPath = m_staging / entry.stagedName;
             entry.backupPath = m_staging / entry.backupName;
         }
-        if (!WriteJournal("staging")) {
+        bool journalFailed = false;
+        if (!Stage(journalFailed) || !PreCommitChecks() || !Commit()) {
+            if (!journalFailed) {
+                RollBack(m_cancelled);
+                return;
+            }
             Add("stage_failed", m_message, m_staging / kJournalName);
             if (!m_journalWritten) {
                 // Nothing but the empty staging folder exists yet.
@@ -1442,10 +1476,6 @@ private:
                 return;
             }
             RollBack(false);
-            return;
-        }
-        if (!Stage() || !PreCommitChecks() || !Commit()) {
-            RollBack(m_cancelled);
             return;
         }
         m_result.committedOutputs = m_plan.outputs;
@@ -1506,6 +1536,9 @@ private:
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
     std::vector<PreparedOutput> m_prepared;
+    // Whether the journal said "staging": the workers write no staged file
+    // before it did.
+    std::shared_future<bool> m_journalReady;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;
