@@ -260,10 +260,11 @@ private:
 
     // ---- phase 1 ----
 
-    bool PlanIsCurrent() const
+    // Everything about the plan's currency but its fingerprint.
+    bool PlanLooksCurrent() const
     {
         return m_plan.outcome == Outcome::planned && !m_plan.id.empty() && m_approvedId == m_plan.id &&
-               ComputePlanFingerprint(m_plan) == m_plan.id && !m_plan.inputs.empty() && !m_plan.outputs.empty();
+               !m_plan.inputs.empty() && !m_plan.outputs.empty();
     }
 
     bool FileChecks()
@@ -335,10 +336,49 @@ private:
         return true;
     }
 
+    // A plan approved under another id is refused before anything is read;
+    // otherwise its fingerprint is worked out again while the checks read,
+    // and a plan that no longer matches it is refused with that finding
+    // alone, as if nothing had been read.
     bool Revalidate()
     {
-        if (!PlanIsCurrent())
+        const auto stale = [&] {
             return Add("source_changed", "The plan or Explorer selection is stale. Plan the export again.", {});
+        };
+        if (!PlanLooksCurrent())
+            return stale();
+        bool fingerprinted = false;
+        std::exception_ptr thrown;
+        const auto fingerprint = [&] {
+            try {
+                fingerprinted = ComputePlanFingerprint(m_plan) == m_plan.id;
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        };
+        std::thread computing;
+        try {
+            computing = std::thread(fingerprint);
+        } catch (...) {
+            fingerprint();
+        }
+        const std::size_t mark = m_result.diagnostics.size();
+        bool checked = false;
+        {
+            const JoinOnExit joiner{computing};
+            checked = RevalidateAgainstDisk();
+        }
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (!fingerprinted) {
+            m_result.diagnostics.resize(mark);
+            return stale();
+        }
+        return checked;
+    }
+
+    bool RevalidateAgainstDisk()
+    {
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return false;
         std::vector<IconExplorerExportDiagnostic> contextFindings;

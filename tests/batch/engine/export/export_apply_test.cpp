@@ -156,6 +156,27 @@ TEST_F(ExportApplyTest, StalePlansAndCancelsWriteNothing)
     EXPECT_TRUE(fs::is_empty(out));
 }
 
+// The fingerprint is worked out again while the files are checked: a plan
+// edited after approval is refused with the stale-plan finding alone,
+// whatever the checks found meanwhile, and nothing is written.
+TEST_F(ExportApplyTest, AnEditedPlanGetsTheStaleFindingAloneOnAnyWorkerCount)
+{
+    for (const unsigned workers : {1u, 4u}) {
+        IconExplorerBatchExport engine(EncodeRaster);
+        engine.SetRenderWorkers(workers);
+        Write("in/a.svg", testing::SampleSvg('a'));
+        const auto plan = PlanWith(engine);
+        fs::remove(At("in/a.svg"));
+        IconExplorerExportPlan edited = plan;
+        edited.outputs.back().byteSize += 1;
+        const auto result = engine.Apply(edited, edited.id, request.context);
+        EXPECT_EQ(result.outcome, Outcome::rejected);
+        ASSERT_EQ(result.diagnostics.size(), 1u) << Causes(result);
+        EXPECT_EQ(result.diagnostics[0].message, "The plan or Explorer selection is stale. Plan the export again.");
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+}
+
 TEST_F(ExportApplyTest, TakenStagingNamesAreNotReused)
 {
     const IconExplorerBatchExport engine(EncodeRaster);
