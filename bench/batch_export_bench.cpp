@@ -152,11 +152,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::uint64_t journalBefore = sw::ExportJournalNanoseconds();
+    const double applyThreadStart = CpuSeconds(RUSAGE_THREAD);
     const auto applyStart = Clock::now();
     const sw::IconExplorerExportApplyResult result = engine.Apply(plan, plan.id, request.context);
     const auto applyEnd = Clock::now();
     const double cpu = CpuSeconds() - cpuStart;
     const double threadCpu = CpuSeconds(RUSAGE_THREAD) - threadStart;
+    const double applyThreadCpu = CpuSeconds(RUSAGE_THREAD) - applyThreadStart;
     const double journal = double(sw::ExportJournalNanoseconds() - journalBefore) / 1e9;
     if (result.outcome != sw::IconExplorerExportOutcome::completed) {
         for (const auto& d : result.diagnostics)
@@ -171,10 +173,11 @@ int main(int argc, char** argv)
     const std::size_t outputs = plan.outputs.size();
     if (phases.staged && phases.committed)
         std::printf("apply phases: before staging %.2f s, staging %.2f s, pre-commit %.2f s, commit %.2f s, "
-                    "after %.2f s; CPU %.2f s for plan and apply, %.2f s of it on the calling thread\n",
+                    "after %.2f s; CPU %.2f s for plan and apply, %.2f s of it on the calling thread, %.2f s of "
+                    "that in the apply\n",
                     Seconds(applyStart, phases.stageFirst), Seconds(phases.stageFirst, phases.stageLast),
                     Seconds(phases.stageLast, phases.commitFirst), Seconds(phases.commitFirst, phases.commitLast),
-                    Seconds(phases.commitLast, applyEnd), cpu, threadCpu);
+                    Seconds(phases.commitLast, applyEnd), cpu, threadCpu, applyThreadCpu);
     std::printf("%zu inputs, %zu outputs, plan %.2f s, apply %.2f s, journal %.3f s, %.0f outputs/s, %u jobs\n",
                 plan.inputs.size(), outputs, planSeconds, applySeconds, journal,
                 double(outputs) / std::max(1e-9, planSeconds + applySeconds), jobs);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -317,6 +318,51 @@ std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::strin
         return LastError();
     FillIdentity(st, identity);
     return {};
+}
+
+namespace {
+
+// More than the coarsest clock tick file systems stamp changes with.
+constexpr std::int64_t kSettledNanoseconds = 50'000'000;
+
+std::error_code StampAt(int folder, const char* name, FileChangeStamp& stamp)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    FillIdentity(st, stamp.identity);
+    stamp.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    const auto nanoseconds = [](std::int64_t seconds, std::int64_t part) {
+        return seconds * 1'000'000'000 + part;
+    };
+    stamp.settled = nanoseconds(stamp.changedSeconds, stamp.changedNanoseconds) + kSettledNanoseconds <=
+                    nanoseconds(now.tv_sec, now.tv_nsec);
+    return {};
+}
+
+}  // namespace
+
+std::error_code QueryChangeStampIn(const ScopedFileHandle& folder, const std::string& name, FileChangeStamp& stamp)
+{
+    return StampAt(HandleAccess::Fd(folder), name.c_str(), stamp);
+}
+
+std::error_code QueryChangeStamp(const std::filesystem::path& path, FileChangeStamp& stamp)
+{
+    return StampAt(AT_FDCWD, path.c_str(), stamp);
+}
+
+bool FileChangeStamp::SameAs(const FileChangeStamp& other) const
+{
+    const FileIdentity& a = identity;
+    const FileIdentity& b = other.identity;
+    return a == b && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds &&
+           a.modifiedNanoseconds == b.modifiedNanoseconds && a.mode == b.mode && a.regular == b.regular &&
+           a.directory == b.directory && changedSeconds == other.changedSeconds &&
+           changedNanoseconds == other.changedNanoseconds;
 }
 
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,

@@ -148,6 +148,26 @@ PathStatus QueryStatusIn(const ScopedFileHandle& folder, const std::string& name
 // The identity of the name inside the folder, in one call; a final link is
 // not followed (a link gives its own identity, neither regular nor folder).
 std::error_code QueryIdentityIn(const ScopedFileHandle& folder, const std::string& name, FileIdentity& identity);
+// What one status query tells of the last change to a name inside the
+// folder: identity, size, modification time and the status change time,
+// which no caller can set back, so a file rewritten and given its old
+// modification time again still differs. A final link is not followed.
+struct FileChangeStamp {
+    FileIdentity identity;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    // The last change lies far enough before the query that any later one
+    // gets a later time stamp, even where time stamps advance only once a
+    // clock tick; a stamp that is not settled cannot vouch for the file.
+    bool settled = false;
+
+    // The same file, untouched between the two queries as far as the file
+    // system's time stamps can tell.
+    bool SameAs(const FileChangeStamp& other) const;
+};
+std::error_code QueryChangeStampIn(const ScopedFileHandle& folder, const std::string& name, FileChangeStamp& stamp);
+// The same for a path; a final link is not followed.
+std::error_code QueryChangeStamp(const std::filesystem::path& path, FileChangeStamp& stamp);
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle);
 std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -82,6 +85,64 @@ TEST_F(HeldFolderTest, WorkStaysInTheHeldFolderAfterItsPathIsSwappedForALink)
     // A link inside the held folder is not followed on reading.
     fs::create_symlink(root_ / "moved" / "a.png", root_ / "moved" / "l.png");
     EXPECT_EQ(swplatform::OpenForReadingIn(out, "l.png", file), std::errc::too_many_symbolic_link_levels);
+}
+
+// A change stamp vouches for a file only once its last change has settled,
+// and then any later change to it, even one that puts the size and the
+// modification time back, gives a different stamp.
+TEST_F(HeldFolderTest, ChangeStampsSettleAndTellEveryLaterChange)
+{
+    swplatform::ScopedFileHandle out;
+    ASSERT_FALSE(swplatform::OpenFolderPathWithoutLinks(root_ / "out", out));
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(root_ / "out" / name, std::ios::binary) << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rewritten in place, time put back",
+         [&] {
+             const auto time = fs::last_write_time(root_ / "out" / "f");
+             write("f", "bytes!");
+             fs::last_write_time(root_ / "out" / "f", time);
+         }},
+        {"permissions", [&] { fs::permissions(root_ / "out" / "f", fs::perms::owner_read); }},
+        {"replaced by another file", [&] {
+             write("g", "bytes.");
+             fs::rename(root_ / "out" / "g", root_ / "out" / "f");
+         }},
+        {"appended", [&] { std::ofstream(root_ / "out" / "f", std::ios::app) << "+"; }},
+    };
+    for (const Case& c : cases) {
+        write("f", "bytes.");
+        swplatform::FileChangeStamp fresh;
+        ASSERT_FALSE(swplatform::QueryChangeStampIn(out, "f", fresh));
+        EXPECT_FALSE(fresh.settled) << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        swplatform::FileChangeStamp before;
+        swplatform::FileChangeStamp byPath;
+        ASSERT_FALSE(swplatform::QueryChangeStampIn(out, "f", before));
+        ASSERT_FALSE(swplatform::QueryChangeStamp(root_ / "out" / "f", byPath));
+        EXPECT_TRUE(before.settled) << c.name;
+        EXPECT_TRUE(before.identity.regular);
+        EXPECT_TRUE(before.SameAs(fresh)) << c.name;
+        EXPECT_TRUE(before.SameAs(byPath)) << c.name;
+        c.change();
+        swplatform::FileChangeStamp after;
+        ASSERT_FALSE(swplatform::QueryChangeStampIn(out, "f", after));
+        EXPECT_FALSE(after.SameAs(before)) << c.name;
+        fs::permissions(root_ / "out" / "f", fs::perms::owner_all);
+        fs::remove(root_ / "out" / "f");
+    }
+    // A link gives its own status, not its target's.
+    write("t", "target");
+    fs::create_symlink(root_ / "out" / "t", root_ / "out" / "l");
+    swplatform::FileChangeStamp link;
+    ASSERT_FALSE(swplatform::QueryChangeStampIn(out, "l", link));
+    EXPECT_FALSE(link.identity.regular);
+    EXPECT_EQ(swplatform::QueryChangeStampIn(out, "none", link), std::errc::no_such_file_or_directory);
 }
 
 }  // namespace

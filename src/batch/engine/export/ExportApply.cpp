@@ -8,10 +8,13 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <exception>
 #include <functional>
+#include <future>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -64,6 +67,16 @@ struct StagingEntry {
     bool aheadWritten = false;
     bool backedUp = false;
     bool committed = false;
+};
+
+// Joins a helper thread however the scope is left, a throw included.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 std::string Quoted(const std::string& text)
@@ -134,6 +147,9 @@ bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& n
 struct PreparedOutput {
     bool taken = false;  // a worker handled this output
     bool sourceChanged = false;
+    // The source file's status before the worker read it, kept when the
+    // bytes read were the planned ones.
+    std::optional<swplatform::FileChangeStamp> sourceSeen;
     bool rendered = false;
     bool serviceFailed = false;
     std::string message;
@@ -147,6 +163,8 @@ struct PreparedOutput {
 // Destination steps between two pushes of the journal and the moved names to
 // disk.
 constexpr std::size_t kStepsPerFlush = 512;
+// Commit steps between two looks at what the workers behind found.
+constexpr std::size_t kStepsPerSettle = 16;
 
 class ApplyRun {
 public:
@@ -157,6 +175,9 @@ public:
         m_frozen = !plan.inputs.empty() && plan.inputs.front().memoryBytes.has_value();
         m_identities = plan.folderIdentities;
     }
+    ~ApplyRun() { (void)JoinGroupFlush(); }
+    ApplyRun(const ApplyRun&) = delete;
+    ApplyRun& operator=(const ApplyRun&) = delete;
 
     IconExplorerExportApplyResult Run()
     {
@@ -239,10 +260,11 @@ private:
 
     // ---- phase 1 ----
 
-    bool PlanIsCurrent() const
+    // Everything about the plan's currency but its fingerprint.
+    bool PlanLooksCurrent() const
     {
         return m_plan.outcome == Outcome::planned && !m_plan.id.empty() && m_approvedId == m_plan.id &&
-               ComputePlanFingerprint(m_plan) == m_plan.id && !m_plan.inputs.empty() && !m_plan.outputs.empty();
+               !m_plan.inputs.empty() && !m_plan.outputs.empty();
     }
 
     bool FileChecks()
@@ -314,10 +336,49 @@ private:
         return true;
     }
 
+    // A plan approved under another id is refused before anything is read;
+    // otherwise its fingerprint is worked out again while the checks read,
+    // and a plan that no longer matches it is refused with that finding
+    // alone, as if nothing had been read.
     bool Revalidate()
     {
-        if (!PlanIsCurrent())
+        const auto stale = [&] {
             return Add("source_changed", "The plan or Explorer selection is stale. Plan the export again.", {});
+        };
+        if (!PlanLooksCurrent())
+            return stale();
+        bool fingerprinted = false;
+        std::exception_ptr thrown;
+        const auto fingerprint = [&] {
+            try {
+                fingerprinted = ComputePlanFingerprint(m_plan) == m_plan.id;
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        };
+        std::thread computing;
+        try {
+            computing = std::thread(fingerprint);
+        } catch (...) {
+            fingerprint();
+        }
+        const std::size_t mark = m_result.diagnostics.size();
+        bool checked = false;
+        {
+            const JoinOnExit joiner{computing};
+            checked = RevalidateAgainstDisk();
+        }
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (!fingerprinted) {
+            m_result.diagnostics.resize(mark);
+            return stale();
+        }
+        return checked;
+    }
+
+    bool RevalidateAgainstDisk()
+    {
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return false;
         std::vector<IconExplorerExportDiagnostic> contextFindings;
@@ -505,6 +566,10 @@ private:
             text += JournalLine(i);
         const std::string temporary = std::string(kJournalName) + ".tmp";
         // Appends go to the file this replaces: they reopen the new one.
+        if (auto error = JoinGroupFlush()) {
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return false;
+        }
         (void)m_journalFile.Close();
         (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
         std::error_code error = WriteNewFileIn(m_stagingHandle, temporary, text);
@@ -539,7 +604,7 @@ private:
             if (std::find(m_changedFolders.begin(), m_changedFolders.end(), &parent) == m_changedFolders.end())
                 m_changedFolders.push_back(&parent);
             if (++m_unflushedSteps >= kStepsPerFlush)
-                error = FlushJournalGroup();
+                error = StartGroupFlush();
         }
         if (error) {
             m_message = "Cannot write the export recovery journal: " + error.message();
@@ -558,21 +623,58 @@ private:
     // so a reader tells every output's state from the files themselves.
     std::error_code FlushJournalGroup()
     {
+        if (auto error = JoinGroupFlush())
+            return error;
         if (m_unflushedSteps == 0)
             return {};
         m_unflushedSteps = 0;
+        std::vector<const swplatform::ScopedFileHandle*> folders;
+        folders.swap(m_changedFolders);
+        return PushGroup(folders);
+    }
+
+    std::error_code PushGroup(const std::vector<const swplatform::ScopedFileHandle*>& folders) const
+    {
         if (m_journalFile.IsOpen()) {
             if (auto error = swplatform::FlushToDisk(m_journalFile))
                 return error;
         }
         if (auto error = swplatform::SyncFolder(m_stagingHandle))
             return error;
-        for (const swplatform::ScopedFileHandle* folder : m_changedFolders) {
+        for (const swplatform::ScopedFileHandle* folder : folders) {
             if (auto error = swplatform::SyncFolder(*folder))
                 return error;
         }
-        m_changedFolders.clear();
         return {};
+    }
+
+    // A full group is pushed on a helper thread while the steps go on: the
+    // records say the same whenever they reach the disk, so a push that
+    // ends later only widens what a crash may lose, which the files
+    // themselves tell. Its error fails the step that next waits for it;
+    // the last push is waited for before the commit counts as done.
+    std::error_code StartGroupFlush()
+    {
+        if (auto error = JoinGroupFlush())
+            return error;
+        m_unflushedSteps = 0;
+        std::vector<const swplatform::ScopedFileHandle*> folders;
+        folders.swap(m_changedFolders);
+        try {
+            m_groupFlush = std::thread([this, folders] { m_groupFlushError = PushGroup(folders); });
+            return {};
+        } catch (...) {
+            return PushGroup(folders);  // no thread to be had: push it here
+        }
+    }
+
+    // Waits for the push in flight; every change to the journal file's
+    // handle waits for it first.
+    std::error_code JoinGroupFlush()
+    {
+        if (m_groupFlush.joinable())
+            m_groupFlush.join();
+        return std::exchange(m_groupFlushError, std::error_code());
     }
 
     std::error_code FlushLastGroup()
@@ -606,17 +708,28 @@ private:
     void PrepareRun(std::size_t first, std::size_t last)
     {
         const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+        std::optional<swplatform::FileChangeStamp> seen;
+        if (!input.memoryBytes) {
+            seen.emplace();
+            if (swplatform::QueryChangeStamp(input.path, *seen) || !seen->settled)
+                seen.reset();
+        }
         IconExplorerExportFileSnapshot again;
         std::string bytes;
         std::string message;
         const bool same =
             input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
+        if (seen && !(same && seen->identity.regular && seen->identity.device == again.volumeSerial &&
+                      seen->identity.inode == again.fileIndex && seen->identity.size == again.size &&
+                      seen->identity.ModifiedTimeNs() == again.lastWriteTime))
+            seen.reset();
         for (std::size_t i = first; i < last; ++i) {
             PreparedOutput& prepared = m_prepared[i];
             if (!same)
                 prepared.sourceChanged = true;
             else
                 PrepareOutput(i, input, bytes, prepared);
+            prepared.sourceSeen = seen;
             prepared.taken = true;
         }
     }
@@ -635,6 +748,10 @@ private:
         if (!prepared.matchesPlan)
             return;
         StagingEntry& entry = m_entries[i];
+        if (!std::shared_future<bool>(m_journalReady).get()) {
+            prepared.writeError = std::make_error_code(std::errc::operation_canceled);
+            return;  // the run stops before any step takes this
+        }
         // Staged files reach the disk together, in one push before the
         // commit starts.
         prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
@@ -746,9 +863,9 @@ private:
         return true;
     }
 
-    bool Stage()
+    bool Stage(bool& journalFailed)
     {
-        const bool staged = StageAll();
+        const bool staged = StageAll(journalFailed);
         DropUntaken();
         m_prepared.clear();
         return staged;
@@ -757,15 +874,40 @@ private:
     // The file work of staging (reading, rendering, hashing, writing,
     // reading back) runs on the workers ahead of the serial steps, which
     // keep every check, hook and finding in plan order.
-    bool StageAll()
+    //
+    // The journal says "staging" before any staged file is written, but the
+    // workers need not wait for it to start reading and rendering: they
+    // wait only before their first write, and write nothing when it failed
+    // (`journalFailed`).
+    bool StageAll(bool& journalFailed)
     {
         m_prepared.assign(m_plan.outputs.size(), PreparedOutput{});
         std::vector<std::pair<std::size_t, std::size_t>> runs;
         const std::vector<std::size_t> runOf = PlanRuns(runs);
         const unsigned workers = m_engine.RenderWorkers();
+        std::promise<bool> journal;
+        m_journalReady = journal.get_future().share();
         ExportWorkAhead ahead(runs.size(), workers, std::size_t(workers) * 8,
                               [&](std::size_t r) { PrepareRunSafely(runs[r].first, runs[r].second); });
+        // However this is left, the workers learn before they are joined.
+        struct Answer {
+            std::promise<bool>& promise;
+            bool given = false;
+            ~Answer()
+            {
+                if (!given)
+                    promise.set_value(false);
+            }
+        } answer{journal};
+        const bool written = WriteJournal("staging");
+        answer.given = true;
+        journal.set_value(written);
+        if (!written) {
+            journalFailed = true;
+            return false;
+        }
         std::string bytes;
+        bool haveBytes = false;  // `bytes` hold the current input
         std::size_t lastInput = m_plan.inputs.size();
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
@@ -775,24 +917,44 @@ private:
                 m_cancelled = true;
                 return Add("cancelled", "Export cancelled.", output.path);
             }
-            // Each input is read again here too, so that a source changed
+            // Each input is proved again here too, so that a source changed
             // since a worker read it is found at the same step as without
-            // workers; equal snapshots mean the worker read these bytes.
+            // workers: a file whose status is still the one it had before
+            // the worker's read stands for the bytes read; any other is read
+            // again, and equal snapshots mean the worker read these bytes.
             const IconExplorerExportInput& input = m_plan.inputs[output.inputIndex];
-            if (output.inputIndex != lastInput) {
-                IconExplorerExportFileSnapshot again;
-                std::string message;
-                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
-                    again != input.snapshot)
-                    return Add("source_changed", "Source changed after planning.", output.path);
-                lastInput = output.inputIndex;
-            }
             const PreparedOutput& prepared = m_prepared[i];
+            if (output.inputIndex != lastInput) {
+                lastInput = output.inputIndex;
+                haveBytes = false;
+                swplatform::FileChangeStamp now;
+                const bool untouched = prepared.taken && prepared.sourceSeen &&
+                                       !swplatform::QueryChangeStamp(input.path, now) &&
+                                       now.SameAs(*prepared.sourceSeen);
+                if (!untouched) {
+                    IconExplorerExportFileSnapshot again;
+                    std::string message;
+                    if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
+                        again != input.snapshot)
+                        return Add("source_changed", "Source changed after planning.", output.path);
+                    haveBytes = true;
+                }
+            }
             if (prepared.taken && !prepared.sourceChanged) {
                 if (!TakePrepared(i, prepared))
                     return false;
                 Progress("stage", i + 1);
                 continue;
+            }
+            if (!haveBytes) {
+                // The worker's read stood for the outputs it made; this one
+                // is made here, from the bytes read again.
+                IconExplorerExportFileSnapshot again;
+                std::string message;
+                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
+                    again != input.snapshot)
+                    return Add("source_changed", "Source changed after planning.", output.path);
+                haveBytes = true;
             }
             std::string generated;
             std::string message;
@@ -858,6 +1020,17 @@ private:
 
     bool PreCommitChecks()
     {
+        // The staged files go to disk while their sources and destinations
+        // are read again: the push only has to end before the journal says
+        // "committing".
+        std::error_code flushed;
+        std::thread flushing;
+        try {
+            flushing = std::thread([&] { flushed = FlushStagedFiles(); });
+        } catch (...) {
+            flushed = FlushStagedFiles();
+        }
+        const JoinOnExit joiner{flushing};
         if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
             return Add("style_dependency_changed", m_message, {});
         std::size_t failed = 0;
@@ -886,9 +1059,17 @@ private:
                 &failed))
             return Add("source_changed", m_message, protectedInputs[failed].path);
         const auto& outputs = m_plan.outputs;
+        // With every held folder proved where its path leads, each
+        // destination is looked for in its held parent; the findings are
+        // those of the walk by path, which is what remains otherwise.
+        const bool held = Verify();
         if (!ChecksInOrder(
                 outputs.size(),
                 [&](std::size_t i, ExportCheckSink sink) {
+                    if (held)
+                        return CheckPlannedFileUnchangedIn(m_plan, ParentOf(i), NameOf(outputs[i].path),
+                                                           outputs[i].path, outputs[i].destinationSnapshot,
+                                                           "output_changed", sink);
                     return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
                                                      "output_changed", sink);
                 },
@@ -899,8 +1080,10 @@ private:
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
         }
-        if (auto error = FlushStagedFiles())
-            return Add("stage_failed", "Cannot flush the staged outputs: " + error.message(), m_staging);
+        if (flushing.joinable())
+            flushing.join();
+        if (flushed)
+            return Add("stage_failed", "Cannot flush the staged outputs: " + flushed.message(), m_staging);
         if (!WriteJournal("committing"))
             return Add("stage_failed", m_message, m_staging / kJournalName);
         return true;
@@ -908,70 +1091,192 @@ private:
 
     // ---- phase 5 ----
 
+    // What a worker found reading a committed destination again right after
+    // its move; the loop takes the findings in commit order.
+    struct MovedCheck {
+        bool ok = false;
+        std::vector<IconExplorerExportDiagnostic> diagnostics;
+        std::string message;
+        std::exception_ptr thrown;
+    };
+
+    // The moves stay in one loop, in plan order, but the reading around
+    // them does not: workers read and hash each staged file a little ahead
+    // of its step, which then only confirms with one status query that the
+    // file is still the one they read (anything else is judged again in
+    // full, with the usual findings), and workers read each moved
+    // destination again behind the loop. A failure found behind stops the
+    // loop at its next step and counts as the failure of the step it belongs
+    // to, ahead of anything a later step found, so the findings and the
+    // rollback are those of a loop that did every read itself; the steps
+    // moved meanwhile are taken back with the others.
     bool Commit()
     {
-        for (std::size_t k = 0; k < m_plan.outputs.size(); ++k) {
+        const std::size_t count = m_plan.outputs.size();
+        // A read takes less than a step, so two helpers on each side keep
+        // ahead of the loop; more would only wake for nothing.
+        const unsigned workers = std::min(m_engine.RenderWorkers(), 3u);
+        // The status each staged file had before a worker read it, kept
+        // only when the bytes read were the staged ones.
+        std::vector<std::optional<swplatform::FileChangeStamp>> stagedSeen(count);
+        std::vector<MovedCheck> moved(count);
+        std::vector<std::size_t> posted;
+        std::size_t settled = 0;
+        ExportClaimedWork ahead(count, workers, [&](std::size_t k) {
+            const StagingEntry& entry = m_entries[k];
+            swplatform::FileChangeStamp before;
+            IconExplorerExportFileSnapshot now;
+            std::string message;
+            try {
+                if (entry.staged && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) &&
+                    before.settled &&
+                    SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
+                    now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
+                    before.identity.inode == now.fileIndex && before.identity.size == now.size &&
+                    before.identity.ModifiedTimeNs() == now.lastWriteTime)
+                    stagedSeen[k] = before;
+            } catch (...) {
+                stagedSeen[k].reset();  // the step reads it again itself
+            }
+        });
+        ExportWorkBehind behind(workers, [&](std::size_t k) {
+            MovedCheck& check = moved[k];
             const IconExplorerExportOutput& output = m_plan.outputs[k];
-            StagingEntry& entry = m_entries[k];
-            const swplatform::ScopedFileHandle& parent = ParentOf(k);
-            const std::string name = NameOf(output.path);
-            if (Cancelled()) {
-                m_cancelled = true;
-                return Add("cancelled", "Export cancelled.", output.path);
+            try {
+                check.ok = CheckPlannedFileUnchangedIn(m_plan, ParentOf(k), NameOf(output.path), output.path,
+                                                       m_entries[k].stagedSnapshot, "commit_failed",
+                                                       {check.diagnostics, check.message});
+            } catch (...) {
+                check.thrown = std::current_exception();
             }
-            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                             "output_changed", Sink()))
-                return Add("output_changed", m_message, output.path);
-            if (output.destinationSnapshot.exists) {
-                if (!Allowed(Point::backup, output.path))
-                    return Add("commit_failed", "Injected backup failure.", output.path);
-                if (!Verify())
-                    return Add("commit_failed", m_message, output.path);
-                if (EditorAliases(output.path))
-                    return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                               output.path);
-                if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                                 "output_changed", Sink()))
-                    return Add("output_changed", m_message, output.path);
-                if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
-                    return Add("commit_failed", error.message(), output.path);
-                entry.backedUp = true;
-                m_touched = true;
-                IconExplorerExportFileSnapshot backup;
-                if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
-                    backup != output.destinationSnapshot)
-                    return Add("output_changed", "Destination changed while retaining its original.", output.path);
-                if (!AppendJournal(k, m_stagingHandle))
-                    return Add("commit_failed", m_message, m_staging / kJournalName);
+        });
+        // Takes the findings of the moves read again so far, in order; with
+        // `wait`, of every move so far. False once one of them failed.
+        const auto settle = [&](bool wait) {
+            if (wait)
+                behind.Drain();
+            for (; settled < posted.size() && behind.Done(settled); ++settled) {
+                const std::size_t k = posted[settled];
+                MovedCheck& check = moved[k];
+                if (check.thrown)
+                    std::rethrow_exception(check.thrown);
+                if (!check.ok) {
+                    m_result.diagnostics.insert(m_result.diagnostics.end(), check.diagnostics.begin(),
+                                                check.diagnostics.end());
+                    m_message = check.message;
+                    ++settled;
+                    return Add("commit_failed", m_message, m_plan.outputs[k].path);
+                }
+                Progress("commit", k + 1);
             }
-            if (!Allowed(Point::commit, output.path))
-                return Add("commit_failed", "Injected commit failure.", output.path);
+            return true;
+        };
+        // A failure-point callback may change what an earlier step moved:
+        // the reading behind is finished before each step's callbacks, as
+        // it would be without workers.
+        const bool hooked = static_cast<bool>(m_engine.Hooks().failurePoint);
+        for (std::size_t k = 0; k < count; ++k) {
+            ahead.WaitFor(k);
+            const std::size_t mark = m_result.diagnostics.size();
+            // Without callbacks the findings behind are taken now and then;
+            // any of them still stops the loop before the commit counts.
+            if ((hooked || k % kStepsPerSettle == 0) && !settle(hooked))
+                return false;
+            if (!CommitStep(k, stagedSeen[k], posted, behind)) {
+                // A failure behind belongs to an earlier step (or to this
+                // one's move), so it is what the run reports.
+                std::vector<IconExplorerExportDiagnostic> own(m_result.diagnostics.begin() + std::ptrdiff_t(mark),
+                                                              m_result.diagnostics.end());
+                m_result.diagnostics.resize(mark);
+                const std::string message = m_message;
+                const bool cancelled = m_cancelled;
+                m_cancelled = false;
+                if (!settle(true))
+                    return false;
+                m_result.diagnostics.insert(m_result.diagnostics.end(), own.begin(), own.end());
+                m_message = message;
+                m_cancelled = cancelled;
+                return false;
+            }
+        }
+        if (!settle(true))
+            return false;
+        if (auto error = JoinGroupFlush()) {
+            m_message = "Cannot write the export recovery journal: " + error.message();
+            return Add("commit_failed", m_message, m_staging / kJournalName);
+        }
+        return true;
+    }
+
+    bool CommitStep(std::size_t k, const std::optional<swplatform::FileChangeStamp>& stagedSeen,
+                    std::vector<std::size_t>& posted, ExportWorkBehind& behind)
+    {
+        const IconExplorerExportOutput& output = m_plan.outputs[k];
+        StagingEntry& entry = m_entries[k];
+        const swplatform::ScopedFileHandle& parent = ParentOf(k);
+        const std::string name = NameOf(output.path);
+        if (Cancelled()) {
+            m_cancelled = true;
+            return Add("cancelled", "Export cancelled.", output.path);
+        }
+        if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                         "output_changed", Sink()))
+            return Add("output_changed", m_message, output.path);
+        if (output.destinationSnapshot.exists) {
+            if (!Allowed(Point::backup, output.path))
+                return Add("commit_failed", "Injected backup failure.", output.path);
             if (!Verify())
                 return Add("commit_failed", m_message, output.path);
             if (EditorAliases(output.path))
                 return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                            output.path);
-            if (!CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
-                                             entry.stagedSnapshot, "stage_failed", Sink()))
-                return Add("stage_failed", m_message, entry.stagedPath);
-            // The held chain was proved just above, so only the last
-            // component is left to look at.
-            std::string message;
-            if (!ValidateExportNameIn(parent, name, message))
-                return Add("stage_failed", message, entry.stagedPath);
-            // No replacing: a file that appeared since the check stops the run.
-            if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                             "output_changed", Sink()))
+                return Add("output_changed", m_message, output.path);
+            if (auto error = swplatform::RenameNoReplaceBetween(parent, name, m_stagingHandle, entry.backupName))
                 return Add("commit_failed", error.message(), output.path);
-            entry.staged = false;
-            entry.committed = true;
+            entry.backedUp = true;
             m_touched = true;
-            if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, entry.stagedSnapshot, "commit_failed",
-                                             Sink()))
-                return Add("commit_failed", m_message, output.path);
-            if (!AppendJournal(k, parent))
+            IconExplorerExportFileSnapshot backup;
+            if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
+                backup != output.destinationSnapshot)
+                return Add("output_changed", "Destination changed while retaining its original.", output.path);
+            if (!AppendJournal(k, m_stagingHandle))
                 return Add("commit_failed", m_message, m_staging / kJournalName);
-            Progress("commit", k + 1);
         }
+        if (!Allowed(Point::commit, output.path))
+            return Add("commit_failed", "Injected commit failure.", output.path);
+        if (!Verify())
+            return Add("commit_failed", m_message, output.path);
+        if (EditorAliases(output.path))
+            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+                       output.path);
+        // The read ahead stands only while the file's status is the one it
+        // had before that read; a file touched since is read again here.
+        swplatform::FileChangeStamp now;
+        const bool untouched = stagedSeen && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, now) &&
+                               now.SameAs(*stagedSeen);
+        if (!untouched &&
+            !CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
+                                         entry.stagedSnapshot, "stage_failed", Sink()))
+            return Add("stage_failed", m_message, entry.stagedPath);
+        // The held chain was proved just above, so only the last
+        // component is left to look at.
+        std::string message;
+        if (!ValidateExportNameIn(parent, name, message))
+            return Add("stage_failed", message, entry.stagedPath);
+        // No replacing: a file that appeared since the check stops the run.
+        if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+            return Add("commit_failed", error.message(), output.path);
+        entry.staged = false;
+        entry.committed = true;
+        m_touched = true;
+        posted.push_back(k);
+        behind.Post(k);
+        // The record says what is on disk now; the reading behind decides
+        // whether the step stands.
+        if (!AppendJournal(k, parent))
+            return Add("commit_failed", m_message, m_staging / kJournalName);
         return true;
     }
 
@@ -1008,6 +1313,7 @@ private:
 
     bool RemoveRecoveryData()
     {
+        (void)JoinGroupFlush();  // the files go anyway
         (void)m_journalFile.Close();
         bool ok = true;
         for (StagingEntry& entry : m_entries) {
@@ -1033,12 +1339,10 @@ private:
         return true;
     }
 
-    void VerifyCommittedOutputs(bool recovery)
+    // Reads every committed output again, on the workers: whether each
+    // still holds what was staged.
+    std::vector<char> ReadCommittedAgain() const
     {
-        m_result.committedPaths.clear();
-        m_result.unrecoveredPaths.clear();
-        std::set<std::uint64_t> reported;
-        // Each committed output is read once, on the workers.
         std::vector<char> same(m_entries.size(), 0);
         std::atomic<std::size_t> next{0};
         RunOnWorkers(
@@ -1058,6 +1362,17 @@ private:
                 }
             },
             m_entries.size());
+        return same;
+    }
+
+    // `same` is what ReadCommittedAgain found, when it was read already.
+    void VerifyCommittedOutputs(bool recovery, std::vector<char> same = {})
+    {
+        m_result.committedPaths.clear();
+        m_result.unrecoveredPaths.clear();
+        std::set<std::uint64_t> reported;
+        if (same.size() != m_entries.size())
+            same = ReadCommittedAgain();
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
             const StagingEntry& entry = m_entries[i];
@@ -1181,7 +1496,12 @@ private:
             entry.stagedPath = m_staging / entry.stagedName;
             entry.backupPath = m_staging / entry.backupName;
         }
-        if (!WriteJournal("staging")) {
+        bool journalFailed = false;
+        if (!Stage(journalFailed) || !PreCommitChecks() || !Commit()) {
+            if (!journalFailed) {
+                RollBack(m_cancelled);
+                return;
+            }
             Add("stage_failed", m_message, m_staging / kJournalName);
             if (!m_journalWritten) {
                 // Nothing but the empty staging folder exists yet.
@@ -1198,20 +1518,33 @@ private:
             RollBack(false);
             return;
         }
-        if (!Stage() || !PreCommitChecks() || !Commit()) {
-            RollBack(m_cancelled);
-            return;
-        }
         m_result.committedOutputs = m_plan.outputs;
-        if (FlushLastGroup() || !WriteJournal("completed") || !RemoveRecoveryData()) {
+        // Every output is in place: they are read again while the journal
+        // and the staging folder go, which touches none of them. A
+        // failure-point callback may change outputs during the clean-up, so
+        // with one installed the reading waits for the clean-up instead.
+        std::vector<char> same;
+        std::thread reading;
+        const JoinOnExit joiner{reading};
+        if (!m_engine.Hooks().failurePoint) {
+            try {
+                reading = std::thread([&] { same = ReadCommittedAgain(); });
+            } catch (...) {
+                same.clear();  // read after the clean-up instead
+            }
+        }
+        const bool cleaned = !FlushLastGroup() && WriteJournal("completed") && RemoveRecoveryData();
+        if (reading.joinable())
+            reading.join();
+        if (!cleaned) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
             Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
                 "rollback");
-            VerifyCommittedOutputs(false);
+            VerifyCommittedOutputs(false, std::move(same));
             return;
         }
-        VerifyCommittedOutputs(false);
+        VerifyCommittedOutputs(false, std::move(same));
         m_result.outcome =
             m_result.unrecoveredPaths.empty() ? Outcome::completed : Outcome::failed_with_recovery;
     }
@@ -1243,10 +1576,15 @@ private:
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
     std::vector<PreparedOutput> m_prepared;
+    // Whether the journal said "staging": the workers write no staged file
+    // before it did.
+    std::shared_future<bool> m_journalReady;
     bool m_journalWritten = false;
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;
     std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
+    std::thread m_groupFlush;
+    std::error_code m_groupFlushError;
     bool m_stagingRemoved = false;
     bool m_touched = false;
     bool m_cancelled = false;

@@ -4,6 +4,12 @@
 
 namespace sw {
 
+namespace {
+
+constexpr std::size_t kPostsPerWake = 16;
+
+}  // namespace
+
 ExportWorkAhead::ExportWorkAhead(std::size_t count, unsigned workers, std::size_t window,
                                  std::function<void(std::size_t)> work)
     : m_count(count), m_window(std::max<std::size_t>(window, 1)), m_work(std::move(work)), m_states(count)
@@ -74,6 +80,149 @@ void ExportWorkAhead::WaitFor(std::size_t index)
             RunNext(lock);
         else
             m_changed.wait(lock);
+    }
+}
+
+ExportClaimedWork::ExportClaimedWork(std::size_t count, unsigned workers, std::function<void(std::size_t)> work)
+    : m_work(std::move(work)), m_states(count)
+{
+    const std::size_t extra = std::min<std::size_t>(workers > 1 ? workers - 1 : 0, count);
+    for (std::size_t t = 0; t < extra; ++t) {
+        try {
+            m_threads.emplace_back([this] {
+                for (std::size_t i = m_next++; i < m_states.size() && !m_stopping; i = m_next++) {
+                    if (Claim(i))
+                        Run(i);
+                }
+            });
+        } catch (...) {
+            break;  // the loop's thread claims what the others do not
+        }
+    }
+}
+
+ExportClaimedWork::~ExportClaimedWork()
+{
+    m_stopping = true;
+    for (std::thread& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+bool ExportClaimedWork::Claim(std::size_t index)
+{
+    unsigned char free = 0;
+    return m_states[index].compare_exchange_strong(free, 1, std::memory_order_acq_rel);
+}
+
+void ExportClaimedWork::Run(std::size_t index)
+{
+    m_work(index);
+    m_states[index].store(2, std::memory_order_release);
+}
+
+void ExportClaimedWork::WaitFor(std::size_t index)
+{
+    if (index >= m_states.size())
+        return;
+    if (Claim(index)) {
+        Run(index);
+        return;
+    }
+    // A worker is on it: one item is short, so give way until it is done.
+    while (m_states[index].load(std::memory_order_acquire) != 2)
+        std::this_thread::yield();
+}
+
+ExportWorkBehind::ExportWorkBehind(unsigned workers, std::function<void(std::size_t)> work)
+    : m_work(std::move(work))
+{
+    for (unsigned t = 1; t < workers; ++t) {
+        try {
+            m_threads.emplace_back([this] { Worker(); });
+        } catch (...) {
+            break;  // fewer helpers; with none, items run as they are posted
+        }
+    }
+}
+
+ExportWorkBehind::~ExportWorkBehind()
+{
+    Drain();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+void ExportWorkBehind::Post(std::size_t index)
+{
+    if (m_threads.empty()) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.push_back(index);
+        m_done.push_back(0);
+        ++m_next;
+        m_work(index);
+        m_done.back() = 1;
+        ++m_finished;
+        return;
+    }
+    // Handing over and waking a helper cost more than one item: items go
+    // over a few at a time, and all at once when the loop waits for them.
+    m_pending.push_back(index);
+    if (m_pending.size() >= kPostsPerWake)
+        Publish();
+}
+
+void ExportWorkBehind::Publish()
+{
+    if (m_pending.empty())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.insert(m_posted.end(), m_pending.begin(), m_pending.end());
+        m_done.resize(m_posted.size(), 0);
+    }
+    m_pending.clear();
+    m_changed.notify_all();
+}
+
+bool ExportWorkBehind::Done(std::size_t n)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return n < m_done.size() && m_done[n];
+}
+
+void ExportWorkBehind::Drain()
+{
+    Publish();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_finished == m_posted.size())
+        return;
+    m_drained.wait(lock, [&] { return m_finished == m_posted.size(); });
+}
+
+void ExportWorkBehind::Worker()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stopping || m_next < m_posted.size(); });
+        if (m_next >= m_posted.size())
+            return;  // stopping, and nothing is left
+        const std::size_t n = m_next++;
+        const std::size_t index = m_posted[n];
+        lock.unlock();
+        m_work(index);
+        lock.lock();
+        m_done[n] = 1;
+        if (++m_finished == m_posted.size())
+            m_drained.notify_all();
     }
 }
 

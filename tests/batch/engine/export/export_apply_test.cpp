@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,27 @@ TEST_F(ExportApplyTest, StalePlansAndCancelsWriteNothing)
     result = engine.Apply(again, again.id, moved);
     EXPECT_EQ(result.diagnostics.at(0).cause, "context_changed");
     EXPECT_TRUE(fs::is_empty(out));
+}
+
+// The fingerprint is worked out again while the files are checked: a plan
+// edited after approval is refused with the stale-plan finding alone,
+// whatever the checks found meanwhile, and nothing is written.
+TEST_F(ExportApplyTest, AnEditedPlanGetsTheStaleFindingAloneOnAnyWorkerCount)
+{
+    for (const unsigned workers : {1u, 4u}) {
+        IconExplorerBatchExport engine(EncodeRaster);
+        engine.SetRenderWorkers(workers);
+        Write("in/a.svg", testing::SampleSvg('a'));
+        const auto plan = PlanWith(engine);
+        fs::remove(At("in/a.svg"));
+        IconExplorerExportPlan edited = plan;
+        edited.outputs.back().byteSize += 1;
+        const auto result = engine.Apply(edited, edited.id, request.context);
+        EXPECT_EQ(result.outcome, Outcome::rejected);
+        ASSERT_EQ(result.diagnostics.size(), 1u) << Causes(result);
+        EXPECT_EQ(result.diagnostics[0].message, "The plan or Explorer selection is stale. Plan the export again.");
+        EXPECT_TRUE(fs::is_empty(out));
+    }
 }
 
 TEST_F(ExportApplyTest, TakenStagingNamesAreNotReused)
@@ -502,6 +524,89 @@ TEST_F(ExportApplyTest, AnAncestorSwappedDuringTheCommitSendsNothingThroughTheLi
     EXPECT_TRUE(fs::is_empty(At("outside/deep")));
     EXPECT_TRUE(fs::is_empty(At("moved/deep")));
     EXPECT_TRUE(result.committedPaths.empty());
+}
+
+// Workers read each staged file ahead of its commit step and each moved
+// destination behind it. A change made after those reads is still caught,
+// at the step it belongs to and with the finding one worker gives, and
+// everything moved is taken back.
+TEST_F(ExportApplyTest, CommitTroubleEndsAlikeOnOneAndSeveralWorkers)
+{
+    request.sources.clear();
+    for (int i = 0; i < 12; ++i)
+        request.sources.push_back(Write("many/i" + std::to_string(i) + ".svg", testing::SampleSvg(i)));
+    request.options.icoSizes.clear();
+    constexpr std::size_t kTarget = 15;  // the step whose callback makes the change
+    enum class Change { none, stagedResized, stagedSameSizeAndTime, earlierDestinationEdited };
+    struct Case {
+        const char* name;
+        Change change;
+        Outcome outcome;
+        const char* finding;  // code/cause of the first finding
+    };
+    const Case cases[] = {
+        {"staged file rewritten", Change::stagedResized, Outcome::rolled_back,
+         "explorer.export.stage_failed/content_changed"},
+        // Same size and modification time: the status change time tells.
+        {"staged file rewritten in place", Change::stagedSameSizeAndTime, Outcome::rolled_back,
+         "explorer.export.stage_failed/content_changed"},
+        {"earlier destination edited", Change::earlierDestinationEdited, Outcome::failed_with_recovery,
+         "explorer.export.output_changed/committed_output_changed"},
+        {"nothing wrong", Change::none, Outcome::completed, ""},
+    };
+    for (const Case& c : cases) {
+        std::string ends[2];
+        for (const unsigned workers : {1u, 4u}) {
+            fs::remove_all(out);
+            Folder("out");
+            IconExplorerExportPlan plan;
+            IconExplorerExportHooks hooks;
+            hooks.failurePoint = [&](Point point, const fs::path& path) {
+                if (point != Point::commit || path != plan.outputs[kTarget].path)
+                    return true;
+                const std::vector<std::string> staging = StagingFolders();
+                EXPECT_EQ(staging.size(), 1u);
+                const fs::path staged = fs::path(staging.front()) / (std::to_string(kTarget) + ".new");
+                if (c.change == Change::stagedResized) {
+                    Write(staged.lexically_relative(m_root).string(), "tampered");
+                } else if (c.change == Change::stagedSameSizeAndTime) {
+                    const auto time = fs::last_write_time(staged);
+                    std::string bytes = Read(staged);
+                    bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);
+                    Write(staged.lexically_relative(m_root).string(), bytes);
+                    fs::last_write_time(staged, time);
+                } else if (c.change == Change::earlierDestinationEdited) {
+                    Write(plan.outputs[kTarget - 3].path.lexically_relative(m_root).string(), "edited");
+                }
+                return true;
+            };
+            IconExplorerBatchExport engine(EncodeRaster, hooks);
+            engine.SetRenderWorkers(workers);
+            plan = PlanWith(engine);
+            ASSERT_EQ(plan.outputs.size(), 24u);
+            const auto result = engine.Apply(plan, plan.id, request.context);
+            EXPECT_EQ(result.outcome, c.outcome) << c.name << ", " << workers << " workers\n" << Causes(result);
+            if (*c.finding) {
+                ASSERT_FALSE(result.diagnostics.empty()) << c.name;
+                EXPECT_EQ(result.diagnostics[0].code + "/" + result.diagnostics[0].cause, c.finding)
+                    << c.name << ", " << workers << " workers\n"
+                    << Causes(result);
+            }
+            std::string end = std::to_string(static_cast<int>(result.outcome)) + "\n" + Causes(result);
+            for (const auto& path : result.committedPaths)
+                end += path.filename().string() + "\n";
+            for (const auto& path : result.unrecoveredPaths)
+                end += "unrecovered " + path.filename().string() + "\n";
+            std::set<std::string> files;
+            for (const auto& entry : fs::recursive_directory_iterator(out))
+                files.insert(entry.path().lexically_relative(out).string());
+            for (const std::string& file : files)
+                end += file + "\n";
+            EXPECT_EQ(end.find(".sw-export-"), std::string::npos) << c.name << "\n" << end;
+            ends[workers == 1 ? 0 : 1] = end;
+        }
+        EXPECT_EQ(ends[0], ends[1]) << c.name;
+    }
 }
 
 }  // namespace
