@@ -202,13 +202,10 @@ wxString AboutCopyrightText()
 
 // ---- About ----
 
-wxBEGIN_EVENT_TABLE(qvAboutDialog, wxDialog)
-    EVT_CLOSE(qvAboutDialog::OnClose)
-wxEND_EVENT_TABLE()
-
 qvAboutDialog::qvAboutDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("About ") + sw::DisplayName(), wxDefaultPosition, wxDefaultSize, sw::kStandardDialogStyle)
 {
+    Bind(wxEVT_CLOSE_WINDOW, &qvAboutDialog::OnClose, this);
     static wxFont nameFont, versionFont, legalFont;
     const bool dark = sw::IsDarkAbout();
 
@@ -280,14 +277,11 @@ void qvAboutDialog::OnClose(wxCloseEvent&)
 
 // ---- What's New ----
 
-wxBEGIN_EVENT_TABLE(qvWhatsNewDialog, wxDialog)
-    EVT_CLOSE(qvWhatsNewDialog::OnClose)
-wxEND_EVENT_TABLE()
-
 qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName, const std::vector<wxString>& folders)
     : wxDialog(parent, wxID_ANY, sw::DisplayName() + _(" - What's New?"), wxDefaultPosition, wxDefaultSize,
                sw::kStandardDialogStyle)
 {
+    Bind(wxEVT_CLOSE_WINDOW, &qvWhatsNewDialog::OnClose, this);
     openExternally = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
     static wxFont headingFont;
 

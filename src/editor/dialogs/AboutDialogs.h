@@ -46,8 +46,6 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 class qvWhatsNewDialog : public wxDialog {
@@ -73,6 +71,4 @@ private:
     wxString m_pagePath;
     wxString m_baseUrl;
     wxString m_loadedText;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -148,18 +148,18 @@ wxString JoinPath(const wxString& folder, const wxString& name)
 
 wxIMPLEMENT_DYNAMIC_CLASS(qvDlgExportToBitmap, wxDialog);
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(qvDlgExportToBitmap, wxDirDialogBase)
-    EVT_BUTTON(wxID_OK, qvDlgExportToBitmap::OnOK)
-    EVT_BUTTON(sw::kExportNewFolderId, qvDlgExportToBitmap::OnNewFolder)
-    EVT_BUTTON(sw::kExportAddCustomId, qvDlgExportToBitmap::OnAddCustomSize)
-    EVT_BUTTON(sw::kExportRemoveCustomId, qvDlgExportToBitmap::OnRemoveCustomSize)
-    EVT_CHECKBOX(sw::kExportShowHiddenId, qvDlgExportToBitmap::OnShowHidden)
-    EVT_CLOSE(qvDlgExportToBitmap::OnCloseWindow)
-wxEND_EVENT_TABLE()
-// clang-format on
-
-qvDlgExportToBitmap::qvDlgExportToBitmap() : m_displayedPath(std::make_unique<sw::DisplayedPath>()) {}
+// The dialog's own handlers are bound here, before the window exists and
+// before anything else binds on it: whatever binds later runs first, and
+// every constructor passes through here exactly once.
+qvDlgExportToBitmap::qvDlgExportToBitmap() : m_displayedPath(std::make_unique<sw::DisplayedPath>())
+{
+    Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnNewFolder, this, sw::kExportNewFolderId);
+    Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnAddCustomSize, this, sw::kExportAddCustomId);
+    Bind(wxEVT_BUTTON, &qvDlgExportToBitmap::OnRemoveCustomSize, this, sw::kExportRemoveCustomId);
+    Bind(wxEVT_CHECKBOX, &qvDlgExportToBitmap::OnShowHidden, this, sw::kExportShowHiddenId);
+    Bind(wxEVT_CLOSE_WINDOW, &qvDlgExportToBitmap::OnCloseWindow, this);
+}
 
 qvDlgExportToBitmap::qvDlgExportToBitmap(wxWindow* parent, const wxString& title, const wxString& defaultPath,
                                          const wxString& baseFilename, long style, const wxPoint& pos,

@@ -184,5 +184,4 @@ private:
     bool m_completing = false;
 
     wxDECLARE_DYNAMIC_CLASS(qvDlgExportToBitmap);
-    wxDECLARE_EVENT_TABLE();
 };

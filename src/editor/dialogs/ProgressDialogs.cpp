@@ -67,16 +67,15 @@ int DownloadProgressPercent(std::uint64_t received, std::uint64_t expected)
 
 // ---- qvProgressDialog ----
 
-wxBEGIN_EVENT_TABLE(qvProgressDialog, wxDialog)
-    EVT_BUTTON(wxID_CANCEL, qvProgressDialog::OnCancel)
-    EVT_CLOSE(qvProgressDialog::OnClose)
-wxEND_EVENT_TABLE()
-
 qvProgressDialog::qvProgressDialog(const wxString& title, const wxString& message, int /*range*/, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(ScaleForDpi(500), ScaleForDpi(320)),
                sw::kProgressDialogStyle),
       m_message(message)
 {
+    // Bound before anything else binds on the dialog, so that handlers
+    // added later still run ahead of these.
+    Bind(wxEVT_BUTTON, &qvProgressDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, &qvProgressDialog::OnClose, this);
     m_label = MakeMessageLabel(this, m_message, 480);
     m_animation = MakeBusyAnimation(this);
     m_cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
@@ -118,10 +117,6 @@ void qvProgressDialog::OnClose(wxCloseEvent& event)
 
 // ---- CheckForUpdateProgressDialog ----
 
-wxBEGIN_EVENT_TABLE(CheckForUpdateProgressDialog, wxDialog)
-    EVT_CLOSE(CheckForUpdateProgressDialog::OnClose)
-wxEND_EVENT_TABLE()
-
 CheckForUpdateProgressDialog::CheckForUpdateProgressDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Checking for Updates..."), wxDefaultPosition,
                wxSize(ScaleForDpi(500), ScaleForDpi(250)), sw::kProgressDialogStyle)
@@ -131,13 +126,7 @@ CheckForUpdateProgressDialog::CheckForUpdateProgressDialog(wxWindow* parent)
 
 CheckForUpdateProgressDialog::~CheckForUpdateProgressDialog() = default;
 
-void CheckForUpdateProgressDialog::OnClose(wxCloseEvent& event) { event.Skip(); }
-
 // ---- DownloadProgressDialog ----
-
-wxBEGIN_EVENT_TABLE(DownloadProgressDialog, wxDialog)
-    EVT_CLOSE(DownloadProgressDialog::OnClose)
-wxEND_EVENT_TABLE()
 
 DownloadProgressDialog::DownloadProgressDialog(wxWindow* parent, const wxString& source)
     : wxDialog(parent, wxID_ANY, _("Download in Progress..."), wxDefaultPosition,
@@ -149,5 +138,3 @@ DownloadProgressDialog::DownloadProgressDialog(wxWindow* parent, const wxString&
 }
 
 DownloadProgressDialog::~DownloadProgressDialog() = default;
-
-void DownloadProgressDialog::OnClose(wxCloseEvent& event) { event.Skip(); }

@@ -43,8 +43,6 @@ private:
     wxButton* m_cancel = nullptr;
     qvProgressBar* m_bar = nullptr;
     bool m_cancelRequested = false;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 class CheckForUpdateProgressDialog : public wxDialog {
@@ -54,12 +52,8 @@ public:
     wxStaticText* GetMessageLabel() const { return m_label; }
 
 private:
-    void OnClose(wxCloseEvent& event);
-
     wxStaticText* m_label = nullptr;
     wxAnimatedBitmapCtrl* m_animation = nullptr;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 class DownloadProgressDialog : public wxDialog {
@@ -69,11 +63,7 @@ public:
     wxStaticText* GetMessageLabel() const { return m_label; }
 
 private:
-    void OnClose(wxCloseEvent& event);
-
     wxStaticText* m_label = nullptr;
     wxAnimatedBitmapCtrl* m_animation = nullptr;
     wxString m_source;
-
-    wxDECLARE_EVENT_TABLE();
 };

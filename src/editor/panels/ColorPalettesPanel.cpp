@@ -16,6 +16,7 @@
 #include "common/palette/PaletteCommands.h"
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/panels/SidePanelHost.h"
 #include "platform/UserFolders.h"
 #include "svg/document/qvSvgDocument.h"
@@ -733,7 +734,9 @@ std::unique_ptr<wxMenu> ColorPalettesPanel::BuildPaletteMenu() const
     menu->Append(kSortSwatchesItem, _("Sort Swatches"));
     menu->Append(kAddIconColorsItem, _("Add Icon Colors"));
     menu->AppendSeparator();
-    menu->Append(6126, _("Recolor Icon"));
+    // The window's own command: its event travels up to the main window, whose
+    // handler and enabling rule recolour the icon.
+    menu->Append(kCommandRecolorWithPalette, _("Recolor Icon"));
     menu->AppendSeparator();
     menu->Append(kLoadPaletteItem, _("Load Palette..."));
     menu->Append(kSavePaletteItem, _("Save Palette..."));
@@ -751,7 +754,7 @@ std::unique_ptr<wxMenu> ColorPalettesPanel::BuildPaletteMenu() const
     menu->Enable(kRenamePaletteItem, editable && !IsDefaultPaletteFile(p->filePath));
     menu->Enable(kSortSwatchesItem, editable && hasNamed);
     menu->Enable(kAddIconColorsItem, editable && IconHasColours());
-    menu->Enable(6126, p && iconOpen);
+    menu->Enable(kCommandRecolorWithPalette, p && iconOpen);
     menu->Enable(kSavePaletteItem, p != nullptr);
     return menu;
 }

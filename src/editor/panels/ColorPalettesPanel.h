@@ -23,6 +23,9 @@ namespace sw {
 class ColorPalette;
 class SidePanelHost;
 
+// The panel's own tools and palette-menu items, handled on the panel; they are
+// not commands of the main window (the one menu item that is carries an
+// ActionId).
 inline constexpr int kPaletteMenuTool = 10600;
 inline constexpr int kAddPaletteItem = 10601;
 inline constexpr int kDeletePaletteItem = 10602;

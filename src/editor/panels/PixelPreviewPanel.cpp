@@ -14,6 +14,7 @@
 #include <wx/wrapsizer.h>
 
 #include "common/settings/Settings.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/panels/PreviewDragFile.h"
 #include "editor/panels/PreviewDragOut.h"
 #include "ui/InterfaceFonts.h"
@@ -379,7 +380,7 @@ void PixelPreviewPanel::OnExportTool(wxCommandEvent&)
     wxWindow* top = wxGetTopLevelParent(this);
     if (!top)
         return;
-    wxCommandEvent command(wxEVT_MENU, kExportToBitmapCommand);
+    wxCommandEvent command(wxEVT_MENU, kCommandExportBitmap);
     command.SetEventObject(this);
     top->GetEventHandler()->ProcessEvent(command);
 }

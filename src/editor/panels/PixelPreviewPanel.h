@@ -20,7 +20,6 @@ namespace sw {
 inline constexpr int kPreviewModeSwitch = 1001;
 inline constexpr int kPreviewBackgroundTool = 1002;
 inline constexpr int kPreviewExportTool = 1003;
-inline constexpr int kExportToBitmapCommand = 6026;
 
 // The zoom steps of the choice and the context menu, in percent.
 inline constexpr int kPreviewZoomSteps[] = {100, 150, 200, 300, 400, 500, 600, 700, 800, 900, 1000};

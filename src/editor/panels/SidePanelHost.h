@@ -34,7 +34,8 @@ public:
     virtual wxWindow* CanvasWindow() = 0;
     // The tool palette window, or null.
     virtual wxWindow* ToolPaletteWindow() = 0;
-    // The main window's tool id (6002 is the direct-selection tool).
+    // The main window's tool id (an ActionId, kToolDirectSelection for the
+    // direct-selection tool).
     virtual int ActiveToolId() const = 0;
     // The canvas's current tool abandons its gesture in progress.
     virtual void CancelActiveTool() = 0;

@@ -334,6 +334,39 @@ TEST_F(MultiBitmapExportTest, EnterInThePathFieldRunsOkAndTheOptionsAreCopied)
     EXPECT_TRUE(sw::MultiBitmapExportOptions()[sw::kExportOptionFirstFormat]);
 }
 
+TEST_F(MultiBitmapExportTest, ShowHiddenFoldersListsDotFoldersAndIsKeptAtOk)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(Sub(".hidden")));
+    ASSERT_TRUE(wxFileName::Mkdir(Sub("shown")));
+    qvDlgExportToBitmap* dialog = MakeDialog();
+    DialogCloser closer{dialog};
+    Inject(*dialog);
+    wxTreeCtrl* tree = dialog->GetDirCtrl()->GetTreeCtrl();
+    // The folders listed under the test folder, by name.
+    auto listed = [&] {
+        std::vector<wxString> names;
+        const wxTreeItemId selected = tree->GetSelection();
+        if (!selected.IsOk() || TreePathOf(*dialog, selected) != m_root)
+            return names;
+        tree->Expand(selected);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(selected, cookie); child.IsOk();
+             child = tree->GetNextChild(selected, cookie))
+            names.push_back(wxFileName(TreePathOf(*dialog, child)).GetFullName());
+        return names;
+    };
+    using Names = std::vector<wxString>;
+    EXPECT_EQ(listed(), Names{"shown"});
+    const int result = Drive(*dialog, [&] {
+        ClickCentre(dialog->GetOptionBox(sw::kExportOptionShowHidden));
+        real_input::Pump(100);
+        EXPECT_EQ(listed(), (Names{".hidden", "shown"}));
+        ClickCentre(dialog->FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(sw::MultiBitmapExportOptions()[sw::kExportOptionShowHidden]);
+}
+
 TEST_F(MultiBitmapExportTest, StartFolderAndLongPathField)
 {
     {
