@@ -23,6 +23,7 @@
 #include "commands/EditorHost.h"
 #include "common/files/TemporaryFiles.h"
 #include "common/paint/PaintColors.h"
+#include "ui/InterfaceState.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
@@ -95,6 +96,8 @@ bool MyApp::OnInit()
         SetToolkitPrefersDark(mode == 2);
     } else
         settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+    // The interface pictures (tool art, swatches, dialogs) read it from here.
+    SetEffectiveAppearance(settings.effectiveAppearance);
     // The colour menus show their swatches beside the labels.
     ShowToolkitMenuImages();
     if (!(state.settingsStore &&

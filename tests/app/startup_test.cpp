@@ -17,6 +17,7 @@
 #include "app_run.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
+#include "ui/InterfaceState.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     // Dark mode asked for in the file reaches the toolkit before the window.
     EXPECT_EQ(sw::CurrentSettings().effectiveAppearance, 2);
     EXPECT_EQ(sw::ToolkitPrefersDark(), std::optional<bool>(true));
+    EXPECT_EQ(sw::EffectiveAppearance(), sw::kAppearanceDark) << "the interface pictures draw dark too";
     ASSERT_NE(sw::CurrentSettingsStore(), nullptr) << "engine helpers reach the settings file";
     std::string angleText;
     EXPECT_TRUE(sw::CurrentSettingsStore()->ReadText("Options/AutoGradientAngle", angleText));
