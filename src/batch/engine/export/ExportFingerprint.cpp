@@ -1,9 +1,11 @@
 #include "batch/engine/export/ExportFingerprint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
 #include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "batch/options/BatchStyleSnapshot.h"
 #include "common/text/Sha256.h"
 
@@ -85,6 +87,49 @@ private:
 
 std::int64_t FormatValue(IconExplorerExportFormat format) { return static_cast<std::int32_t>(format); }
 
+// Writes `writeOne` for every item in order. Thousands of lines (and the
+// hashes of memory sources among them) are written as pieces on the
+// workers; a piece that failed (out of memory) is written again here, so a
+// failure surfaces on the caller's thread as it would without workers.
+template <typename Item, typename WriteOne>
+void WriteItems(std::string& text, const std::vector<Item>& items, unsigned workers, const WriteOne& writeOne)
+{
+    constexpr std::size_t kPieceItems = 256;
+    const std::size_t pieces = (items.size() + kPieceItems - 1) / kPieceItems;
+    const auto writePiece = [&](std::size_t piece, std::string& into) {
+        PlanWriter w(into);
+        const std::size_t end = std::min(items.size(), (piece + 1) * kPieceItems);
+        for (std::size_t k = piece * kPieceItems; k < end; ++k)
+            writeOne(w, items[k]);
+    };
+    if (workers <= 1 || pieces <= 1) {
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            writePiece(piece, text);
+        return;
+    }
+    std::vector<std::string> parts(pieces);
+    std::vector<char> written(pieces, 0);
+    RunOnWorkers(pieces, workers, [&](std::size_t piece) {
+        try {
+            writePiece(piece, parts[piece]);
+            written[piece] = 1;
+        } catch (...) {
+            parts[piece] = std::string();
+        }
+    });
+    std::size_t total = text.size();
+    for (const std::string& part : parts)
+        total += part.size();
+    text.reserve(total);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        if (written[piece])
+            text += parts[piece];
+        else
+            writePiece(piece, text);
+        parts[piece] = std::string();
+    }
+}
+
 }  // namespace
 
 void WriteDiagnosticList(std::string& text, const std::vector<IconExplorerExportDiagnostic>& diagnostics)
@@ -124,7 +169,7 @@ bool operator==(const IconExplorerExportTransformDetails& a, const IconExplorerE
     return text(a) == text(b);
 }
 
-std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles)
+std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles, unsigned workers)
 {
     std::string text;
     PlanWriter w(text);
@@ -193,12 +238,12 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
         w.U(r.inputIndex).End();
         w.I(static_cast<std::int32_t>(r.state)).Sep().L(r.diagnostics);
     }
-    for (const IconExplorerExportInput& input : plan.inputs) {
-        w.P(input.path).Sep().B(input.hidden).Sep().B(input.memoryBytes.has_value()).End();
+    WriteItems(text, plan.inputs, workers, [](PlanWriter& iw, const IconExplorerExportInput& input) {
+        iw.P(input.path).Sep().B(input.hidden).Sep().B(input.memoryBytes.has_value()).End();
         if (input.memoryBytes)
-            w.U(input.memoryBytes->size()).Sep().H(Sha256Hex(*input.memoryBytes)).End();
-        w.S(input.snapshot).End();
-    }
+            iw.U(input.memoryBytes->size()).Sep().H(Sha256Hex(*input.memoryBytes)).End();
+        iw.S(input.snapshot).End();
+    });
     for (const IconExplorerExportInput& input : plan.protectedInputs) {
         w.Raw("protected:").P(input.path).End();
         w.S(input.snapshot).End();
@@ -208,20 +253,21 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
         w.P(overlay.path).Sep().Q(overlay.suffix).End();
         w.S(overlay.snapshot).End();
     }
-    for (const IconExplorerExportOutput& out : plan.outputs) {
-        w.U(out.inputIndex).Sep().P(out.path).Sep().I(FormatValue(out.format)).Sep().Sizes(out.sizes);
-        w.Sep().U(out.byteSize).Sep().H(out.sha256).End();
-        w.B(out.overlayIndex.has_value()).Sep().U(out.overlayIndex.value_or(0)).End();
+    WriteItems(text, plan.outputs, workers, [](PlanWriter& ow, const IconExplorerExportOutput& out) {
+        ow.U(out.inputIndex).Sep().P(out.path).Sep().I(FormatValue(out.format)).Sep().Sizes(out.sizes);
+        ow.Sep().U(out.byteSize).Sep().H(out.sha256).End();
+        ow.B(out.overlayIndex.has_value()).Sep().U(out.overlayIndex.value_or(0)).End();
         if (out.overlayIndex)
-            w.L(out.diagnostics);
-        w.S(out.destinationSnapshot).End();
-    }
+            ow.L(out.diagnostics);
+        ow.S(out.destinationSnapshot).End();
+    });
     return text;
 }
 
-std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles)
+std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
+                                   unsigned workers)
 {
-    return Sha256Hex(WritePlanText(plan, styles));
+    return Sha256Hex(WritePlanText(plan, styles, workers));
 }
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -271,7 +272,25 @@ private:
         if (!o.createDirectories && !IsDirectory(o.outputFolder))
             return Fail("invalid_path", "The output directory does not exist and directory creation was not authorized.",
                         o.outputFolder);
-        for (IconExplorerExportDestination& d : o.destinations) {
+        // Each destination's path walk only reads the disk: the workers do
+        // it ahead while this loop decides in order.
+        std::vector<CheckedPath> checked(o.destinations.size());
+        const auto checkPath = [this, &o, &checked](std::size_t i) {
+            const IconExplorerExportDestination& d = o.destinations[i];
+            CheckPath(d.path.is_absolute() ? d.path : o.outputFolder / d.path, true, !o.createDirectories,
+                      checked[i]);
+        };
+        ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
+                              [&](std::size_t i) {
+                                  try {
+                                      checkPath(i);
+                                  } catch (...) {
+                                      checked[i] = CheckedPath{};  // checked again in order
+                                  }
+                              });
+        for (std::size_t i = 0; i < o.destinations.size(); ++i) {
+            ahead.WaitFor(i);
+            IconExplorerExportDestination& d = o.destinations[i];
             if (d.sourceIndex >= m_sourceCount)
                 return Fail("invalid_options", "An explicit destination has an invalid source index.", d.path);
             bool sizesOk = false;
@@ -302,15 +321,15 @@ private:
             if (!sizesOk)
                 return Fail("invalid_options", "An explicit destination has an unsupported format or size list.",
                             d.path);
-            const fs::path full = d.path.is_absolute() ? d.path : o.outputFolder / d.path;
-            std::string message;
-            if (!ValidateExportPath(full, false, message))
-                return Fail("invalid_path", message, d.path);
-            std::error_code error;
-            const fs::path resolved = fs::weakly_canonical(full, error);
-            if (error || !IsStrictAncestor(o.outputFolder, resolved))
+            CheckedPath& c = checked[i];
+            if (!c.done)
+                checkPath(i);
+            if (!c.valid)
+                return Fail("invalid_path", c.message, d.path);
+            if (c.error || !IsStrictAncestor(o.outputFolder, c.resolved))
                 return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
-            d.path = resolved;
+            d.path = c.resolved;
+            const fs::path& resolved = d.path;
             const std::string extension = LowerExtension(resolved);
             const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
                                      : d.format == Format::Png ? extension == ".png"
@@ -319,11 +338,33 @@ private:
             if (!extensionOk)
                 return Fail("invalid_options", "An explicit destination extension does not match its output format.",
                             d.path);
-            if (!o.createDirectories && !IsDirectory(resolved.parent_path()))
+            if (!o.createDirectories && !c.parentIsDirectory)
                 return Fail("invalid_path",
                             "A destination parent does not exist and directory creation was not authorized.", d.path);
         }
         return true;
+    }
+
+    // A path checked and resolved (and, when asked, whether its parent is a
+    // folder): it only reads the disk, so the workers do it ahead.
+    struct CheckedPath {
+        bool done = false;
+        bool valid = false;
+        std::string message;
+        fs::path resolved;
+        std::error_code error;
+        bool parentIsDirectory = false;
+    };
+
+    void CheckPath(const fs::path& path, bool weakly, bool parent, CheckedPath& checked) const
+    {
+        checked.valid = ValidateExportPath(path, false, checked.message);
+        if (checked.valid) {
+            checked.resolved = weakly ? fs::weakly_canonical(path, checked.error) : fs::canonical(path, checked.error);
+            if (parent && !checked.error)
+                checked.parentIsDirectory = IsDirectory(checked.resolved.parent_path());
+        }
+        checked.done = true;
     }
 
     // A source's path checked and resolved, which only reads the disk and so
@@ -417,18 +458,34 @@ private:
                 admitted.push_back(input.path);
         }
         std::string message;
-        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false))
+        const unsigned workers = m_engine.RenderWorkers();
+        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers))
             return Fail("invalid_path", message, {});
         m_plan.context.grants->inputs = admitted;
         std::set<std::string> frozen;
-        for (fs::path& protectedPath : m_plan.context.grants->protectedPaths) {
-            if (!ValidateExportPath(protectedPath, false, message))
-                return Fail("invalid_path", message, protectedPath);
-            std::error_code error;
-            const fs::path resolved =
-                Memory() ? fs::weakly_canonical(protectedPath, error) : fs::canonical(protectedPath, error);
-            if (error)
-                return Fail("invalid_path", error.message(), protectedPath);
+        std::vector<fs::path>& protectedPaths = m_plan.context.grants->protectedPaths;
+        std::vector<CheckedPath> checked(protectedPaths.size());
+        const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
+            CheckPath(protectedPaths[i], Memory(), false, checked[i]);
+        };
+        ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(), [&](std::size_t i) {
+            try {
+                checkPath(i);
+            } catch (...) {
+                checked[i] = CheckedPath{};  // checked again in order
+            }
+        });
+        for (std::size_t i = 0; i < protectedPaths.size(); ++i) {
+            ahead.WaitFor(i);
+            fs::path& protectedPath = protectedPaths[i];
+            CheckedPath& c = checked[i];
+            if (!c.done)
+                checkPath(i);
+            if (!c.valid)
+                return Fail("invalid_path", c.message, protectedPath);
+            if (c.error)
+                return Fail("invalid_path", c.error.message(), protectedPath);
+            const fs::path resolved = std::move(c.resolved);
             protectedPath = resolved;
             const std::string key = PathKey(resolved);
             const bool isInput = m_inputKeys.count(key) != 0 && !frozen.count(key);
@@ -562,12 +619,13 @@ private:
                 return Fail("output_collision", collision, output.path);
         } else {
             std::size_t found = o.destinations.size();
-            for (std::size_t d = 0; d < o.destinations.size(); ++d) {
-                const IconExplorerExportDestination& destination = o.destinations[d];
-                if (!m_claimed[d] && destination.sourceIndex == index && destination.format == format &&
-                    destination.sizes == sizes) {
-                    found = d;
-                    break;
+            if (index < m_destinationsOf.size()) {
+                for (const std::size_t d : m_destinationsOf[index]) {
+                    const IconExplorerExportDestination& destination = o.destinations[d];
+                    if (!m_claimed[d] && destination.format == format && destination.sizes == sizes) {
+                        found = d;
+                        break;
+                    }
                 }
             }
             if (found == o.destinations.size())
@@ -680,14 +738,38 @@ private:
         return true;
     }
 
+    // Every input frozen again (on the workers, each file read and hashed
+    // once more) and compared in order, so the first change found is the
+    // one a single thread would report.
     bool RecheckInputs(const std::vector<IconExplorerExportInput>& inputs)
     {
-        for (const IconExplorerExportInput& input : inputs) {
-            IconExplorerExportFileSnapshot again;
+        struct Again {
+            bool done = false;
+            bool ok = false;
+            IconExplorerExportFileSnapshot snapshot;
             std::string message;
-            if (!input.Freeze(again, nullptr, message, m_plan.options.sourceByteLimit, !input.snapshot.exists) ||
-                again != input.snapshot)
-                return Fail("source_changed", "An input changed during planning. Plan again. " + message, input.path);
+        };
+        std::vector<Again> again(inputs.size());
+        const std::uint64_t limit = m_plan.options.sourceByteLimit;
+        const auto freeze = [&inputs, &again, limit](std::size_t i) {
+            const IconExplorerExportInput& input = inputs[i];
+            again[i].ok = input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
+            again[i].done = true;
+        };
+        ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), [&](std::size_t i) {
+            try {
+                freeze(i);
+            } catch (...) {
+                again[i] = Again{};  // frozen again in order
+            }
+        });
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            ahead.WaitFor(i);
+            if (!again[i].done)
+                freeze(i);
+            if (!again[i].ok || again[i].snapshot != inputs[i].snapshot)
+                return Fail("source_changed", "An input changed during planning. Plan again. " + again[i].message,
+                            inputs[i].path);
         }
         return true;
     }
@@ -724,16 +806,21 @@ private:
         // bytes stand for a freeze here when they also keep within what is
         // left of the total, else the freeze is done again for its verdict.
         Ahead& ahead = m_aheadInputs[index];
+        // A sprite verdict parses the whole file: the worker's stands for
+        // the bytes it froze.
+        std::optional<bool> sprite;
         if (ahead.frozen && (limit == 0 || ahead.bytes.size() <= limit)) {
             input.snapshot = ahead.snapshot;
             m_sourceBytes = std::move(ahead.bytes);
+            if (ahead.spriteChecked)
+                sprite = ahead.sprite;
         } else if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false)) {
             return Fail("source_changed", message, input.path);
         }
         m_frozenTotal += m_sourceBytes.size();
         m_reviewedCounted = false;
         m_outputFailed = false;
-        if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(m_sourceBytes)) {
+        if (!o.wholeDocumentTransform && (sprite ? *sprite : swsvg::IsSvgSpriteSource(m_sourceBytes))) {
             CountReviewed(input);
             return Fail("sprite_unsupported",
                         "SVG sprites require whole-document handling and are not supported by this batch export.",
@@ -828,6 +915,8 @@ private:
     };
     struct Ahead {
         bool frozen = false;
+        bool spriteChecked = false;
+        bool sprite = false;
         IconExplorerExportFileSnapshot snapshot;
         std::string bytes;
         std::vector<Made> made;
@@ -863,8 +952,12 @@ private:
             if (!input.Freeze(ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit, false))
                 return;
             ahead.frozen = true;
-            if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(ahead.bytes))
-                return;  // refused whole: nothing to render
+            if (!o.wholeDocumentTransform) {
+                ahead.sprite = swsvg::IsSvgSpriteSource(ahead.bytes);
+                ahead.spriteChecked = true;
+                if (ahead.sprite)
+                    return;  // refused whole: nothing to render
+            }
             for (const Named& named : names) {
                 if (named.overlay || !ExportRenderCache::RendersAhead(named.format))
                     continue;
@@ -916,7 +1009,19 @@ private:
     void PlanOutputs()
     {
         m_claimed.assign(m_plan.options.destinations.size(), false);
+        // Each source's explicit destinations in list order, so that an
+        // output finds its own without walking thousands of others.
+        m_destinationsOf.assign(m_plan.inputs.size(), {});
+        for (std::size_t d = 0; d < m_plan.options.destinations.size(); ++d) {
+            const std::size_t source = m_plan.options.destinations[d].sourceIndex;
+            if (source < m_destinationsOf.size())
+                m_destinationsOf[source].push_back(d);
+        }
         m_aheadInputs.assign(m_plan.inputs.size(), Ahead{});
+        if (Grants())
+            m_plan.outputs.reserve(m_plan.options.destinations.size());
+        else if (!m_plan.inputs.empty())
+            m_plan.outputs.reserve(m_plan.inputs.size() * NamesOf(0).size());
         {
             const unsigned workers = m_engine.RenderWorkers();
             ExportWorkAhead ahead(m_plan.inputs.size(), workers, std::size_t(workers) * 8,
@@ -947,7 +1052,7 @@ private:
         }
         if (m_failureSeen)
             return;
-        m_plan.id = ComputePlanFingerprint(m_plan);
+        m_plan.id = ComputePlanFingerprint(m_plan, nullptr, m_engine.RenderWorkers());
         m_plan.outcome = IconExplorerExportOutcome::planned;
     }
 
@@ -962,6 +1067,7 @@ private:
     std::map<std::string, std::uint64_t> m_selectionCount;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_sourceIdentities;
     std::vector<bool> m_claimed;
+    std::vector<std::vector<std::size_t>> m_destinationsOf;
     std::uint64_t m_frozenTotal = 0;
     std::uint64_t m_existingTotal = 0;
     std::uint64_t m_generatedTotal = 0;
