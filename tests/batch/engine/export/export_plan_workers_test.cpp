@@ -229,8 +229,11 @@ TEST_F(ExportPlanWorkersTest, PlanTextWrittenInPiecesIsTheSameText)
         EXPECT_EQ(ComputePlanFingerprint(plan, nullptr, workers), plan.id) << workers;
     }
 
-    // Memory sources are hashed inside the text, on the workers too.
+    // Memory sources are hashed inside the text, on the workers too (enough
+    // of them to be cut into pieces).
     IconExplorerExportPlan memory = plan;
+    while (memory.inputs.size() < 700)
+        memory.inputs.push_back(plan.inputs[memory.inputs.size() % plan.inputs.size()]);
     for (std::size_t i = 0; i < memory.inputs.size(); i += 7)
         memory.inputs[i].memoryBytes = Svg(static_cast<int>(i));
     const std::string memoryText = WritePlanText(memory);
