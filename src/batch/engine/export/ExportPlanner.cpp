@@ -277,8 +277,8 @@ private:
         std::vector<CheckedPath> checked(o.destinations.size());
         const auto checkPath = [this, &o, &checked](std::size_t i) {
             const IconExplorerExportDestination& d = o.destinations[i];
-            CheckPath(d.path.is_absolute() ? d.path : o.outputFolder / d.path, true, !o.createDirectories,
-                      checked[i]);
+            CheckPath(d.path.is_absolute() ? d.path : o.outputFolder / d.path, true, &o.outputFolder,
+                      !o.createDirectories, checked[i]);
         };
         ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
                               [&](std::size_t i) {
@@ -326,11 +326,10 @@ private:
                 checkPath(i);
             if (!c.valid)
                 return Fail("invalid_path", c.message, d.path);
-            if (c.error || !IsStrictAncestor(o.outputFolder, c.resolved))
+            if (c.error || !c.inside)
                 return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
-            d.path = c.resolved;
-            const fs::path& resolved = d.path;
-            const std::string extension = LowerExtension(resolved);
+            d.path = std::move(c.resolved);
+            const std::string& extension = c.extension;
             const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
                                      : d.format == Format::Png ? extension == ".png"
                                      : d.format == Format::Ico ? extension == ".ico"
@@ -345,22 +344,30 @@ private:
         return true;
     }
 
-    // A path checked and resolved (and, when asked, whether its parent is a
-    // folder): it only reads the disk, so the workers do it ahead.
+    // A path checked and resolved, and for a destination whether it lies
+    // inside `folder`, its extension and, when asked, whether its parent is
+    // a folder: this only reads the disk and the path, so the workers do it
+    // ahead.
     struct CheckedPath {
         bool done = false;
         bool valid = false;
         std::string message;
         fs::path resolved;
         std::error_code error;
+        bool inside = false;
+        std::string extension;
         bool parentIsDirectory = false;
     };
 
-    void CheckPath(const fs::path& path, bool weakly, bool parent, CheckedPath& checked) const
+    void CheckPath(const fs::path& path, bool weakly, const fs::path* folder, bool parent, CheckedPath& checked) const
     {
         checked.valid = ValidateExportPath(path, false, checked.message);
         if (checked.valid) {
             checked.resolved = weakly ? fs::weakly_canonical(path, checked.error) : fs::canonical(path, checked.error);
+            if (folder && !checked.error) {
+                checked.inside = IsStrictAncestor(*folder, checked.resolved);
+                checked.extension = LowerExtension(checked.resolved);
+            }
             if (parent && !checked.error)
                 checked.parentIsDirectory = IsDirectory(checked.resolved.parent_path());
         }
@@ -466,7 +473,7 @@ private:
         std::vector<fs::path>& protectedPaths = m_plan.context.grants->protectedPaths;
         std::vector<CheckedPath> checked(protectedPaths.size());
         const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
-            CheckPath(protectedPaths[i], Memory(), false, checked[i]);
+            CheckPath(protectedPaths[i], Memory(), nullptr, false, checked[i]);
         };
         ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(), [&](std::size_t i) {
             try {
