@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -14,6 +15,7 @@
 #include "batch/engine/export/ExportRenderCache.h"
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "common/text/Sha256.h"
+#include "platform/FileIo.h"
 #include "svg/document/BatchInputChecks.h"
 
 namespace sw {
@@ -600,10 +602,45 @@ private:
         m_outputFailed = true;
     }
 
-    bool SameFileAs(const fs::path& destination, const fs::path& other) const
+    // The identities of the files an existing destination must not be: a
+    // job that replaces thousands of outputs would otherwise compare each
+    // of them with every input on the disk.
+    using Identity = std::pair<std::uint64_t, std::uint64_t>;
+    struct AliasIdentities {
+        bool collected = false;
+        std::set<Identity> inputs;
+        std::set<Identity> overlays;
+        std::set<Identity> protectedInputs;
+    };
+
+    static bool IdentityOf(const fs::path& path, Identity& identity)
     {
-        std::error_code error;
-        return fs::equivalent(destination, other, error) && !error;
+        swplatform::FileIdentity found;
+        if (swplatform::QueryPathIdentity(path, found))
+            return false;
+        identity = {found.device, found.inode};
+        return true;
+    }
+
+    const AliasIdentities& Aliases()
+    {
+        if (m_aliases.collected)
+            return m_aliases;
+        Identity identity;
+        for (const IconExplorerExportInput& other : m_plan.inputs) {
+            if (!other.memoryBytes && IdentityOf(other.path, identity))
+                m_aliases.inputs.insert(identity);
+        }
+        for (const IconExplorerExportOverlay& other : m_plan.overlays) {
+            if (IdentityOf(other.path, identity))
+                m_aliases.overlays.insert(identity);
+        }
+        for (const IconExplorerExportInput& other : m_plan.protectedInputs) {
+            if (IdentityOf(other.path, identity))
+                m_aliases.protectedInputs.insert(identity);
+        }
+        m_aliases.collected = true;
+        return m_aliases;
     }
 
     // False with m_abort telling whether planning stops.
@@ -659,16 +696,14 @@ private:
         }
         m_existingTotal += output.destinationSnapshot.size;
         if (output.destinationSnapshot.exists) {
-            for (const IconExplorerExportInput& other : m_plan.inputs) {
-                if (!other.memoryBytes && SameFileAs(output.path, other.path))
+            const AliasIdentities& aliases = Aliases();
+            Identity identity;
+            if (IdentityOf(output.path, identity)) {
+                if (aliases.inputs.count(identity))
                     return Fail("output_collision", "The destination aliases a selected source file.", output.path);
-            }
-            for (const IconExplorerExportOverlay& other : m_plan.overlays) {
-                if (SameFileAs(output.path, other.path))
+                if (aliases.overlays.count(identity))
                     return Fail("output_collision", "The destination aliases an overlay input file.", output.path);
-            }
-            for (const IconExplorerExportInput& other : m_plan.protectedInputs) {
-                if (SameFileAs(output.path, other.path))
+                if (aliases.protectedInputs.count(identity))
                     return Fail("output_collision", "The destination aliases a protected filesystem input.",
                                 output.path);
             }
@@ -1075,6 +1110,7 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_sourceIdentities;
     std::vector<bool> m_claimed;
     std::vector<std::vector<std::size_t>> m_destinationsOf;
+    AliasIdentities m_aliases;
     std::uint64_t m_frozenTotal = 0;
     std::uint64_t m_existingTotal = 0;
     std::uint64_t m_generatedTotal = 0;

@@ -144,6 +144,12 @@ TEST_F(ExportPlanWorkersTest, SeveralWorkersPlanExactlyAsOne)
              request.options.replaceExisting = true;
          },
          Outcome::planned, ""},
+        {"existing destination aliasing an input",
+         [this] {
+             fs::create_hard_link(At("in/i3.svg"), At("out/icons/i60-32.png"));
+             request.options.replaceExisting = true;
+         },
+         Outcome::rejected, "explorer.export.output_collision"},
         {"destination through a link",
          [this] {
              fs::create_directory_symlink(At("out/icons"), At("out/linked"));
@@ -201,6 +207,45 @@ TEST_F(ExportPlanWorkersTest, SeveralWorkersPlanExactlyAsOne)
             EXPECT_TRUE(text == expected) << workers << " workers, " << FirstDifference(text, expected);
             EXPECT_EQ(several.id, one.id) << workers;
         }
+    }
+}
+
+TEST_F(ExportPlanWorkersTest, ReplacedDestinationsMustNotBeAnInput)
+{
+    request.options.replaceExisting = true;
+    const fs::path extra = Write("in/extra.svg", Svg(1));
+    request.context.grants->protectedPaths.push_back(extra);
+    for (int i = 0; i < kInputs; ++i)
+        Write(DestinationName(i, 16).string().insert(0, "out/"), "old");
+    struct Case {
+        const char* name;
+        fs::path aliased;  // the file the destination of input 90 becomes
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another file", {}, ""},
+        {"an input", At("in/i7.svg"), "The destination aliases a selected source file."},
+        {"its own input", At("in/i90.svg"), "The destination aliases a selected source file."},
+        {"a protected file", extra, "The destination aliases a protected filesystem input."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = out / DestinationName(90, 16);
+        fs::remove(destination);
+        if (c.aliased.empty())
+            Write(DestinationName(90, 16).string().insert(0, "out/"), "old");
+        else
+            fs::create_hard_link(c.aliased, destination);
+        const IconExplorerExportPlan plan = PlanOn(4);
+        if (!*c.message) {
+            EXPECT_EQ(plan.outcome, Outcome::planned) << Codes(plan);
+            EXPECT_EQ(plan.ReplacementCount(), std::size_t(kInputs));
+            continue;
+        }
+        ASSERT_EQ(plan.diagnostics.size(), 1u) << Codes(plan);
+        EXPECT_EQ(plan.diagnostics[0].code, "explorer.export.output_collision");
+        EXPECT_EQ(plan.diagnostics[0].message, c.message);
+        EXPECT_EQ(plan.diagnostics[0].path, destination);
     }
 }
 
