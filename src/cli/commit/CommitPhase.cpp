@@ -1,5 +1,6 @@
 #include "cli/commit/CommitPhase.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "cli/commit/CopyHooks.h"
 #include "cli/output/OutputDestinations.h"
 #include "cli/result/ResultEnvelope.h"
@@ -248,10 +250,12 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
 
     const bool listPlanned = !commit && line.dryRun && agrees && ExitCodeOf(envelope) == 0;
     const std::string type = line.command == "export" ? line.assetType : std::string("svg");
-    for (const sw::IconExplorerExportOutput& output : plan.outputs) {
+    const auto isWritten = [&](const sw::IconExplorerExportOutput& output) {
+        return commit && committed.count(PathMatchKey(output.path)) != 0;
+    };
+    const auto makeItem = [&](const sw::IconExplorerExportOutput& output) {
         std::string status = "not_written";
-        const bool written = commit && committed.count(PathMatchKey(output.path)) != 0;
-        if (written)
+        if (isWritten(output))
             status = "written";
         else if (listPlanned)
             status = "planned";
@@ -265,7 +269,28 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
             item["source"] = DisplayPath(plan.inputs[output.inputIndex].path);
         if (const char* version = VersionName(output.format))
             item["version"] = version;
-        envelope["outputs"].push_back(std::move(item));
+        return item;
+    };
+    // Thousands of items are made on the workers in runs of consecutive
+    // outputs and added here in plan order; a run that failed (out of
+    // memory) is made again here.
+    constexpr std::size_t kItemsPerRun = 128;
+    const std::size_t runs = (plan.outputs.size() + kItemsPerRun - 1) / kItemsPerRun;
+    std::vector<nlohmann::json> items(plan.outputs.size());
+    std::vector<char> made(runs, 0);
+    sw::RunOnWorkers(runs, engine.RenderWorkers(), [&](std::size_t run) {
+        try {
+            const std::size_t end = std::min(plan.outputs.size(), (run + 1) * kItemsPerRun);
+            for (std::size_t i = run * kItemsPerRun; i < end; ++i)
+                items[i] = makeItem(plan.outputs[i]);
+            made[run] = 1;
+        } catch (...) {
+        }
+    });
+    for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
+        const sw::IconExplorerExportOutput& output = plan.outputs[i];
+        const bool written = isWritten(output);
+        envelope["outputs"].push_back(made[i / kItemsPerRun] ? std::move(items[i]) : makeItem(output));
         if (written) {
             Increment(envelope, output.destinationSnapshot.exists ? "replaced" : "created");
             Increment(envelope, "written");

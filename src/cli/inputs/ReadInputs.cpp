@@ -1,12 +1,14 @@
 #include "cli/inputs/ReadInputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <map>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>
@@ -240,6 +242,82 @@ fs::path NormalRelativePath(const fs::path& name)
     return text.empty() ? fs::path(".") : fs::path(text);
 }
 
+// One input checked and read ahead of the serial pass, which takes it as if
+// it had done the work itself, or does it again when the piece is missing.
+struct ReadAhead {
+    bool done = false;
+    bool checked = false;
+    bool read = false;
+    std::vector<Diagnostic> diagnostics;  // of a failed check
+    fs::path finalPath;
+    InputFile file;
+};
+
+constexpr std::size_t kReadAheadChunk = 32;
+
+// Checks and reads the candidates on every core, in runs of consecutive
+// inputs that share one folder chain. Reading stops once the files read
+// ahead pass the job's byte limit, so a refused job holds no more memory
+// than one that is read in turn.
+std::vector<ReadAhead> ReadCandidatesAhead(const std::vector<InputCandidate>& candidates,
+                                           const std::function<bool()>& cancelRequested)
+{
+    std::vector<ReadAhead> ahead(candidates.size());
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t chunks = (candidates.size() + kReadAheadChunk - 1) / kReadAheadChunk;
+    const std::size_t threads = std::min<std::size_t>(cores == 0 ? 1 : cores, chunks);
+    if (threads < 2)
+        return ahead;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&] {
+        try {
+            for (;;) {
+                const std::size_t chunk = next.fetch_add(1);
+                if (chunk >= chunks || stopped.load(std::memory_order_relaxed))
+                    return;
+                if (cancelRequested && cancelRequested()) {
+                    stopped = true;
+                    return;
+                }
+                FolderChain folders;
+                const std::size_t end = std::min(candidates.size(), (chunk + 1) * kReadAheadChunk);
+                for (std::size_t i = chunk * kReadAheadChunk; i < end; ++i) {
+                    if (total.load(std::memory_order_relaxed) >= kMaxJobInputBytes) {
+                        stopped = true;
+                        return;
+                    }
+                    ReadAhead& item = ahead[i];
+                    InputDescriptor descriptor;
+                    item.checked = CheckInputPath(candidates[i].path, false, item.finalPath, item.diagnostics,
+                                                  &descriptor, &folders);
+                    if (item.checked && HasSvgExtension(item.finalPath)) {
+                        std::string message;
+                        item.read = ReadOpenedInput(descriptor, kMaxInputFileBytes, item.file.content,
+                                                    item.file.snapshot, message);
+                        total += item.file.content.size();
+                    }
+                    item.done = true;
+                }
+            }
+        } catch (...) {
+            stopped = true;  // what is not done is done again in turn
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (...) {
+        // no more threads: the caller's thread reads the rest
+    }
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return ahead;
+}
+
 bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std::vector<Diagnostic>& diagnostics,
                          const std::function<bool()>& cancelRequested)
 {
@@ -294,14 +372,27 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
     FolderChain folders;
     result.sourcePaths.reserve(gathering.candidates.size() + result.sourcePaths.size());
     result.files.reserve(gathering.candidates.size());
-    for (const InputCandidate& candidate : gathering.candidates) {
+    // The read hook runs right before each read, so with one set the inputs
+    // are read in turn only.
+    std::vector<ReadAhead> ahead =
+        g_readHook ? std::vector<ReadAhead>(gathering.candidates.size())
+                   : ReadCandidatesAhead(gathering.candidates, cancelRequested);
+    for (std::size_t index = 0; index < gathering.candidates.size(); ++index) {
+        const InputCandidate& candidate = gathering.candidates[index];
         if (gathering.IsDiscoveryCancelled())
             return false;
         if (g_readHook)
             g_readHook(AbsoluteInputPath(candidate.path));
+        ReadAhead& read = ahead[index];
         fs::path finalPath;
         InputDescriptor descriptor;
-        if (!CheckInputPath(candidate.path, false, finalPath, diagnostics, &descriptor, &folders))
+        if (read.done && !read.checked) {
+            diagnostics.insert(diagnostics.end(), read.diagnostics.begin(), read.diagnostics.end());
+            return false;
+        }
+        if (read.done)
+            finalPath = read.finalPath;
+        else if (!CheckInputPath(candidate.path, false, finalPath, diagnostics, &descriptor, &folders))
             return false;
         if (!HasSvgExtension(finalPath))
             return AppendInputError(diagnostics, "cli.input.invalid_type", "Only SVG source files are supported.",
@@ -315,9 +406,19 @@ bool ReadInputsUnguarded(const InputSelection& selection, InputSet& result, std:
                                     "The job exceeds the 128 MiB total SVG input limit.", finalPath, 3);
         InputFile file;
         std::string message;
-        if (!ReadOpenedInput(descriptor, std::min(kMaxInputFileBytes, remaining), file.content, file.snapshot,
-                             message))
-            return AppendInputError(diagnostics, "cli.input.unavailable", message, finalPath, 3);
+        const std::uint64_t limit = std::min(kMaxInputFileBytes, remaining);
+        if (read.done && read.read && read.file.content.size() <= limit) {
+            file = std::move(read.file);
+        } else {
+            // Read ahead under the per-file limit only, or not at all: the
+            // file is checked and read again under what the job has left,
+            // for that read's own verdict.
+            if (read.done && !CheckInputPath(candidate.path, false, finalPath, diagnostics, &descriptor, &folders))
+                return false;
+            if (!ReadOpenedInput(descriptor, limit, file.content, file.snapshot, message))
+                return AppendInputError(diagnostics, "cli.input.unavailable", message, finalPath, 3);
+        }
+        read = ReadAhead{};
         if (!identities.insert({file.snapshot.volumeSerialNumber, file.snapshot.fileIndex}).second)
             return AppendInputError(diagnostics, "cli.input.duplicate",
                                     "Two selected paths identify the same input file (hard link/alias).", finalPath,

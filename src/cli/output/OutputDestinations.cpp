@@ -217,12 +217,14 @@ bool ResolveOutputs(const CommandLine& line, const InputSet& inputs, sw::IconExp
         request.sources.push_back(input.path);
         request.context.grants->inputs.push_back(input.path);
         const std::string stem = Stem(input.relativePath);
+        // Joined once per input: a path join parses every component again.
+        const fs::path folder = line.output ? fs::path() : root / input.relativePath.parent_path();
         auto add = [&](Format format, std::vector<std::int32_t> sizes, const std::string& name) {
             sw::IconExplorerExportDestination destination;
             destination.sourceIndex = index;
             destination.format = format;
             destination.sizes = std::move(sizes);
-            destination.path = line.output ? single : root / input.relativePath.parent_path() / name;
+            destination.path = line.output ? single : folder / name;
             options.destinations.push_back(std::move(destination));
         };
         if (line.command == "make-versions") {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,90 @@ TEST_F(InputsTest, AuxiliaryFilesReadUnderTheCallersLimit)
     EXPECT_EQ(file.relativePath, "Library.json");
     EXPECT_EQ(file.snapshot.byteSize, 5000u);
     EXPECT_EQ(file.snapshot.sha256, sw::Sha256Hex(file.content));
+}
+
+void NoHook(const fs::path&) {}
+
+// What a read gives, in one text: verdict, findings, then each file read.
+std::string Outcome(bool ok, const std::vector<Diagnostic>& diagnostics, const InputSet& set)
+{
+    std::string text = ok ? "read\n" : "refused\n";
+    for (const Diagnostic& d : diagnostics)
+        text += d.code + " | " + d.message + " | " + d.path.string() + " | " + std::to_string(d.exitCode) + "\n";
+    for (const auto& file : set.files)
+        text += file.path.string() + " " + file.relativePath.string() + " " + std::to_string(file.content.size()) +
+                " " + file.snapshot.sha256 + " " + std::to_string(file.snapshot.fileIndex) + "\n";
+    return text;
+}
+
+// Many inputs are checked and read ahead on every core; whatever is wrong
+// with one of them, and wherever, the job ends as when they are read in
+// turn (which a read hook forces).
+TEST_F(InputsTest, ReadingAheadEndsAsReadingInTurn)
+{
+    constexpr int kFiles = 150;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<fs::path>&)> arrange;
+        const char* code;  // of the refusal, or empty
+    };
+    const Case cases[] = {
+        {"clean", [](std::vector<fs::path>&) {}, ""},
+        {"a link on the path",
+         [this](std::vector<fs::path>& files) {
+             fs::create_directory_symlink(root / "d", root / "link");
+             files[100] = root / "link" / files[100].filename();
+         },
+         "cli.input.redirected"},
+        {"not an SVG file", [this](std::vector<fs::path>& files) { files[70] = Write("d/notes.txt"); },
+         "cli.input.invalid_type"},
+        {"missing", [](std::vector<fs::path>& files) { fs::remove(files[120]); }, "cli.input.unavailable"},
+        {"the same path twice", [](std::vector<fs::path>& files) { files[90] = files[10]; }, "cli.input.duplicate"},
+        {"a hard link of another input",
+         [this](std::vector<fs::path>& files) {
+             fs::create_hard_link(files[5], root / "d" / "hard.svg");
+             files[130] = root / "d" / "hard.svg";
+         },
+         "cli.input.duplicate"},
+        {"one file over its limit",
+         [this](std::vector<fs::path>& files) {
+             files[140] = Write("d/over.svg", std::string(swcli::kMaxInputFileBytes + 1, ' '));
+         },
+         "cli.input.unavailable"},
+        {"the job over its limit after many small files",
+         [this](std::vector<fs::path>& files) {
+             for (int i = 40; i < 49; ++i)
+                 files[i] = Write("d/big" + std::to_string(i) + ".svg", std::string(swcli::kMaxInputFileBytes, ' '));
+         },
+         "cli.input.unavailable"},  // the file that crosses the job's limit, read under what is left
+        {"two troubles: the first one counts",
+         [this](std::vector<fs::path>& files) {
+             fs::remove(files[60]);
+             files[30] = Write("d/notes.txt");
+         },
+         "cli.input.invalid_type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(root / "d", ignored);
+        fs::remove(root / "link", ignored);
+        std::vector<fs::path> files;
+        for (int i = 0; i < kFiles; ++i)
+            files.push_back(Write("d/f" + std::to_string(i) + ".svg", kIcon + std::to_string(i)));
+        c.arrange(files);
+
+        swcli::SetInputReadHookForTesting(&NoHook);
+        const bool inTurn = Read(Files(files));
+        const std::string expected = Outcome(inTurn, diagnostics, set);
+        swcli::SetInputReadHookForTesting(nullptr);
+        const bool ahead = Read(Files(files));
+        EXPECT_EQ(Outcome(ahead, diagnostics, set), expected);
+        EXPECT_EQ(diagnostics.empty() ? std::string() : diagnostics.front().code, c.code);
+        if (!*c.code) {
+            EXPECT_EQ(set.files.size(), std::size_t(kFiles));
+        }
+    }
 }
 
 TEST(Sha256, KnownDigests)

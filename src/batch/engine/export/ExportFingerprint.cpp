@@ -1,9 +1,12 @@
 #include "batch/engine/export/ExportFingerprint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "batch/engine/export/ExportPaths.h"
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "batch/options/BatchStyleSnapshot.h"
 #include "common/text/Sha256.h"
 
@@ -85,6 +88,79 @@ private:
 
 std::int64_t FormatValue(IconExplorerExportFormat format) { return static_cast<std::int32_t>(format); }
 
+// The long per-item sections of the plan text. With several workers each
+// section is cut into pieces of consecutive items, all pieces are written
+// at once on the workers and spliced into the text at the places where the
+// serial writing passed them; a piece that failed there (out of memory) is
+// written again on the caller's thread, where a failure surfaces as it
+// would without workers. With one worker every section is written in place.
+class PieceWriter {
+public:
+    PieceWriter(std::string& text, unsigned workers) : m_text(text), m_workers(workers) {}
+
+    template <typename Item, typename WriteOne>
+    void Add(const std::vector<Item>& items, WriteOne writeOne)
+    {
+        if (m_workers <= 1 || items.size() <= kPieceItems) {
+            PlanWriter w(m_text);
+            for (const Item& item : items)
+                writeOne(w, item);
+            return;
+        }
+        for (std::size_t first = 0; first < items.size(); first += kPieceItems) {
+            const std::size_t end = std::min(items.size(), first + kPieceItems);
+            m_pieces.push_back({m_text.size(), {}, [&items, writeOne, first, end](std::string& into) {
+                                    PlanWriter w(into);
+                                    for (std::size_t k = first; k < end; ++k)
+                                        writeOne(w, items[k]);
+                                }});
+        }
+    }
+
+    void Finish()
+    {
+        if (m_pieces.empty())
+            return;
+        std::vector<char> written(m_pieces.size(), 0);
+        RunOnWorkers(m_pieces.size(), m_workers, [&](std::size_t i) {
+            try {
+                m_pieces[i].write(m_pieces[i].text);
+                written[i] = 1;
+            } catch (...) {
+                m_pieces[i].text = std::string();
+            }
+        });
+        std::size_t size = m_text.size();
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (!written[i])
+                m_pieces[i].write(m_pieces[i].text);
+            size += m_pieces[i].text.size();
+        }
+        std::string joined;
+        joined.reserve(size);
+        std::size_t at = 0;
+        for (const Piece& piece : m_pieces) {
+            joined.append(m_text, at, piece.offset - at);
+            joined += piece.text;
+            at = piece.offset;
+        }
+        joined.append(m_text, at, std::string::npos);
+        m_text = std::move(joined);
+        m_pieces.clear();
+    }
+
+private:
+    static constexpr std::size_t kPieceItems = 256;
+    struct Piece {
+        std::size_t offset;  // where the piece goes in the serial text
+        std::string text;
+        std::function<void(std::string&)> write;
+    };
+    std::string& m_text;
+    const unsigned m_workers;
+    std::vector<Piece> m_pieces;
+};
+
 }  // namespace
 
 void WriteDiagnosticList(std::string& text, const std::vector<IconExplorerExportDiagnostic>& diagnostics)
@@ -124,10 +200,11 @@ bool operator==(const IconExplorerExportTransformDetails& a, const IconExplorerE
     return text(a) == text(b);
 }
 
-std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles)
+std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles, unsigned workers)
 {
     std::string text;
     PlanWriter w(text);
+    PieceWriter pieces(text, workers);
     const IconExplorerExportOptions& o = plan.options;
     const IconExplorerExportContext& c = plan.context;
 
@@ -138,12 +215,11 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
     w.U(c.explorerGeneration).Sep().U(c.explorerRevision).End();
     w.Q(c.sourceContextKey).End();
     w.B(c.grants.has_value()).End();
+    const auto writePath = [](PlanWriter& pw, const std::filesystem::path& path) { pw.P(path).End(); };
     if (c.grants) {
-        for (const auto& path : c.grants->inputs)
-            w.P(path).End();
+        pieces.Add(c.grants->inputs, writePath);
         w.Raw("protected").End();
-        for (const auto& path : c.grants->protectedPaths)
-            w.P(path).End();
+        pieces.Add(c.grants->protectedPaths, writePath);
     }
     w.B(o.createDirectories).Sep().B(o.renderPreviews).Sep().U(o.sourceByteLimit).Sep().U(o.sourceTotalByteLimit);
     w.Sep().U(o.outputByteLimit).Sep().U(o.outputTotalByteLimit).End();
@@ -162,8 +238,9 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
         w.B(p.roundPathCoordinates).Sep().I(static_cast<std::int32_t>(p.decimalPrecision)).End();
     }
     w.U(o.destinations.size()).End();
-    for (const IconExplorerExportDestination& d : o.destinations)
-        w.U(d.sourceIndex).Sep().I(FormatValue(d.format)).Sep().P(d.path).Sep().Sizes(d.sizes).End();
+    pieces.Add(o.destinations, [](PlanWriter& dw, const IconExplorerExportDestination& d) {
+        dw.U(d.sourceIndex).Sep().I(FormatValue(d.format)).Sep().P(d.path).Sep().Sizes(d.sizes).End();
+    });
     w.U(plan.folderIdentities.size()).End();
     for (const IconExplorerExportFolderIdentity& f : plan.folderIdentities)
         w.P(f.path).Sep().B(f.exists).Sep().U(f.volumeSerial).Sep().U(f.fileIndex).End();
@@ -193,12 +270,12 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
         w.U(r.inputIndex).End();
         w.I(static_cast<std::int32_t>(r.state)).Sep().L(r.diagnostics);
     }
-    for (const IconExplorerExportInput& input : plan.inputs) {
-        w.P(input.path).Sep().B(input.hidden).Sep().B(input.memoryBytes.has_value()).End();
+    pieces.Add(plan.inputs, [](PlanWriter& iw, const IconExplorerExportInput& input) {
+        iw.P(input.path).Sep().B(input.hidden).Sep().B(input.memoryBytes.has_value()).End();
         if (input.memoryBytes)
-            w.U(input.memoryBytes->size()).Sep().H(Sha256Hex(*input.memoryBytes)).End();
-        w.S(input.snapshot).End();
-    }
+            iw.U(input.memoryBytes->size()).Sep().H(Sha256Hex(*input.memoryBytes)).End();
+        iw.S(input.snapshot).End();
+    });
     for (const IconExplorerExportInput& input : plan.protectedInputs) {
         w.Raw("protected:").P(input.path).End();
         w.S(input.snapshot).End();
@@ -208,20 +285,22 @@ std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSn
         w.P(overlay.path).Sep().Q(overlay.suffix).End();
         w.S(overlay.snapshot).End();
     }
-    for (const IconExplorerExportOutput& out : plan.outputs) {
-        w.U(out.inputIndex).Sep().P(out.path).Sep().I(FormatValue(out.format)).Sep().Sizes(out.sizes);
-        w.Sep().U(out.byteSize).Sep().H(out.sha256).End();
-        w.B(out.overlayIndex.has_value()).Sep().U(out.overlayIndex.value_or(0)).End();
+    pieces.Add(plan.outputs, [](PlanWriter& ow, const IconExplorerExportOutput& out) {
+        ow.U(out.inputIndex).Sep().P(out.path).Sep().I(FormatValue(out.format)).Sep().Sizes(out.sizes);
+        ow.Sep().U(out.byteSize).Sep().H(out.sha256).End();
+        ow.B(out.overlayIndex.has_value()).Sep().U(out.overlayIndex.value_or(0)).End();
         if (out.overlayIndex)
-            w.L(out.diagnostics);
-        w.S(out.destinationSnapshot).End();
-    }
+            ow.L(out.diagnostics);
+        ow.S(out.destinationSnapshot).End();
+    });
+    pieces.Finish();
     return text;
 }
 
-std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles)
+std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
+                                   unsigned workers)
 {
-    return Sha256Hex(WritePlanText(plan, styles));
+    return Sha256Hex(WritePlanText(plan, styles, workers));
 }
 
 }  // namespace sw

@@ -13,9 +13,13 @@ namespace sw {
 class BatchStyleSnapshot;
 
 // The style service serialises a saved style into the text; without one a
-// plan that carries a style is written with an empty style text.
-std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles = nullptr);
-std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles = nullptr);
+// plan that carries a style is written with an empty style text. With more
+// than one worker the long per-input and per-output sections are written in
+// pieces on that many threads and joined in order: the same text.
+std::string WritePlanText(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles = nullptr,
+                          unsigned workers = 1);
+std::string ComputePlanFingerprint(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles = nullptr,
+                                   unsigned workers = 1);
 
 // Appends the count line and one line per diagnostic.
 void WriteDiagnosticList(std::string& text, const std::vector<IconExplorerExportDiagnostic>& diagnostics);

@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "batch/engine/export/ExportWorkAhead.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 
@@ -333,6 +334,50 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
         const std::filesystem::path resolved = weakly ? std::filesystem::weakly_canonical(granted[i], error)
                                                       : std::filesystem::canonical(granted[i], error);
         if (error || PathKey(resolved) != PathKey(inputs[i]))
+            return Fail(message, "A granted filesystem input path changed or became unavailable.");
+    }
+    return true;
+}
+
+bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
+                          unsigned workers)
+{
+    if (workers <= 1 || inputs.size() != granted.size())
+        return MatchesGrantedInputs(inputs, granted, message, weakly);
+    struct Checked {
+        bool done = false;
+        bool valid = false;
+        std::string message;
+        std::filesystem::path resolved;
+        std::error_code error;
+    };
+    std::vector<Checked> checked(granted.size());
+    const auto check = [&](std::size_t i) {
+        Checked& c = checked[i];
+        c.valid = ValidateExportPath(granted[i], false, c.message);
+        if (c.valid)
+            c.resolved = weakly ? std::filesystem::weakly_canonical(granted[i], c.error)
+                                : std::filesystem::canonical(granted[i], c.error);
+        c.done = true;
+    };
+    ExportWorkAhead ahead(granted.size(), workers, granted.size(), [&](std::size_t i) {
+        try {
+            check(i);
+        } catch (...) {
+            checked[i] = Checked{};  // checked again below
+        }
+    });
+    for (std::size_t i = 0; i < granted.size(); ++i) {
+        ahead.WaitFor(i);
+        Checked& c = checked[i];
+        if (!c.done)
+            check(i);
+        if (!c.valid) {
+            message = std::move(c.message);
+            return false;
+        }
+        if (c.error || PathKey(c.resolved) != PathKey(inputs[i]))
             return Fail(message, "A granted filesystem input path changed or became unavailable.");
     }
     return true;

@@ -64,6 +64,11 @@ void ReleaseRetainedFolder(RetainedFolders& retained, const std::filesystem::pat
 bool IsStrictAncestor(const std::filesystem::path& folder, const std::filesystem::path& path);
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
                           const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly);
+// The same verdict and message, with the granted paths checked and resolved
+// ahead on up to `workers` threads.
+bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
+                          unsigned workers);
 bool IsSameFileAsOptional(const std::filesystem::path& path, const std::optional<std::filesystem::path>& other);
 bool IsEditorDocumentPath(const std::filesystem::path& path, const IconExplorerExportContext& context);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -13,6 +15,7 @@
 #include "batch/engine/export/ExportRenderCache.h"
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "common/text/Sha256.h"
+#include "platform/FileIo.h"
 #include "svg/document/BatchInputChecks.h"
 
 namespace sw {
@@ -271,7 +274,25 @@ private:
         if (!o.createDirectories && !IsDirectory(o.outputFolder))
             return Fail("invalid_path", "The output directory does not exist and directory creation was not authorized.",
                         o.outputFolder);
-        for (IconExplorerExportDestination& d : o.destinations) {
+        // Each destination's path walk only reads the disk: the workers do
+        // it ahead while this loop decides in order.
+        std::vector<CheckedPath> checked(o.destinations.size());
+        const auto checkPath = [this, &o, &checked](std::size_t i) {
+            const IconExplorerExportDestination& d = o.destinations[i];
+            CheckPath(d.path.is_absolute() ? d.path : o.outputFolder / d.path, true, &o.outputFolder,
+                      !o.createDirectories, checked[i]);
+        };
+        ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
+                              [&](std::size_t i) {
+                                  try {
+                                      checkPath(i);
+                                  } catch (...) {
+                                      checked[i] = CheckedPath{};  // checked again in order
+                                  }
+                              });
+        for (std::size_t i = 0; i < o.destinations.size(); ++i) {
+            ahead.WaitFor(i);
+            IconExplorerExportDestination& d = o.destinations[i];
             if (d.sourceIndex >= m_sourceCount)
                 return Fail("invalid_options", "An explicit destination has an invalid source index.", d.path);
             bool sizesOk = false;
@@ -302,16 +323,15 @@ private:
             if (!sizesOk)
                 return Fail("invalid_options", "An explicit destination has an unsupported format or size list.",
                             d.path);
-            const fs::path full = d.path.is_absolute() ? d.path : o.outputFolder / d.path;
-            std::string message;
-            if (!ValidateExportPath(full, false, message))
-                return Fail("invalid_path", message, d.path);
-            std::error_code error;
-            const fs::path resolved = fs::weakly_canonical(full, error);
-            if (error || !IsStrictAncestor(o.outputFolder, resolved))
+            CheckedPath& c = checked[i];
+            if (!c.done)
+                checkPath(i);
+            if (!c.valid)
+                return Fail("invalid_path", c.message, d.path);
+            if (c.error || !c.inside)
                 return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
-            d.path = resolved;
-            const std::string extension = LowerExtension(resolved);
+            d.path = std::move(c.resolved);
+            const std::string& extension = c.extension;
             const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
                                      : d.format == Format::Png ? extension == ".png"
                                      : d.format == Format::Ico ? extension == ".ico"
@@ -319,11 +339,41 @@ private:
             if (!extensionOk)
                 return Fail("invalid_options", "An explicit destination extension does not match its output format.",
                             d.path);
-            if (!o.createDirectories && !IsDirectory(resolved.parent_path()))
+            if (!o.createDirectories && !c.parentIsDirectory)
                 return Fail("invalid_path",
                             "A destination parent does not exist and directory creation was not authorized.", d.path);
         }
         return true;
+    }
+
+    // A path checked and resolved, and for a destination whether it lies
+    // inside `folder`, its extension and, when asked, whether its parent is
+    // a folder: this only reads the disk and the path, so the workers do it
+    // ahead.
+    struct CheckedPath {
+        bool done = false;
+        bool valid = false;
+        std::string message;
+        fs::path resolved;
+        std::error_code error;
+        bool inside = false;
+        std::string extension;
+        bool parentIsDirectory = false;
+    };
+
+    void CheckPath(const fs::path& path, bool weakly, const fs::path* folder, bool parent, CheckedPath& checked) const
+    {
+        checked.valid = ValidateExportPath(path, false, checked.message);
+        if (checked.valid) {
+            checked.resolved = weakly ? fs::weakly_canonical(path, checked.error) : fs::canonical(path, checked.error);
+            if (folder && !checked.error) {
+                checked.inside = IsStrictAncestor(*folder, checked.resolved);
+                checked.extension = LowerExtension(checked.resolved);
+            }
+            if (parent && !checked.error)
+                checked.parentIsDirectory = IsDirectory(checked.resolved.parent_path());
+        }
+        checked.done = true;
     }
 
     // A source's path checked and resolved, which only reads the disk and so
@@ -417,18 +467,34 @@ private:
                 admitted.push_back(input.path);
         }
         std::string message;
-        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false))
+        const unsigned workers = m_engine.RenderWorkers();
+        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers))
             return Fail("invalid_path", message, {});
         m_plan.context.grants->inputs = admitted;
         std::set<std::string> frozen;
-        for (fs::path& protectedPath : m_plan.context.grants->protectedPaths) {
-            if (!ValidateExportPath(protectedPath, false, message))
-                return Fail("invalid_path", message, protectedPath);
-            std::error_code error;
-            const fs::path resolved =
-                Memory() ? fs::weakly_canonical(protectedPath, error) : fs::canonical(protectedPath, error);
-            if (error)
-                return Fail("invalid_path", error.message(), protectedPath);
+        std::vector<fs::path>& protectedPaths = m_plan.context.grants->protectedPaths;
+        std::vector<CheckedPath> checked(protectedPaths.size());
+        const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
+            CheckPath(protectedPaths[i], Memory(), nullptr, false, checked[i]);
+        };
+        ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(), [&](std::size_t i) {
+            try {
+                checkPath(i);
+            } catch (...) {
+                checked[i] = CheckedPath{};  // checked again in order
+            }
+        });
+        for (std::size_t i = 0; i < protectedPaths.size(); ++i) {
+            ahead.WaitFor(i);
+            fs::path& protectedPath = protectedPaths[i];
+            CheckedPath& c = checked[i];
+            if (!c.done)
+                checkPath(i);
+            if (!c.valid)
+                return Fail("invalid_path", c.message, protectedPath);
+            if (c.error)
+                return Fail("invalid_path", c.error.message(), protectedPath);
+            const fs::path resolved = std::move(c.resolved);
             protectedPath = resolved;
             const std::string key = PathKey(resolved);
             const bool isInput = m_inputKeys.count(key) != 0 && !frozen.count(key);
@@ -536,10 +602,45 @@ private:
         m_outputFailed = true;
     }
 
-    bool SameFileAs(const fs::path& destination, const fs::path& other) const
+    // The identities of the files an existing destination must not be: a
+    // job that replaces thousands of outputs would otherwise compare each
+    // of them with every input on the disk.
+    using Identity = std::pair<std::uint64_t, std::uint64_t>;
+    struct AliasIdentities {
+        bool collected = false;
+        std::set<Identity> inputs;
+        std::set<Identity> overlays;
+        std::set<Identity> protectedInputs;
+    };
+
+    static bool IdentityOf(const fs::path& path, Identity& identity)
     {
-        std::error_code error;
-        return fs::equivalent(destination, other, error) && !error;
+        swplatform::FileIdentity found;
+        if (swplatform::QueryPathIdentity(path, found))
+            return false;
+        identity = {found.device, found.inode};
+        return true;
+    }
+
+    const AliasIdentities& Aliases()
+    {
+        if (m_aliases.collected)
+            return m_aliases;
+        Identity identity;
+        for (const IconExplorerExportInput& other : m_plan.inputs) {
+            if (!other.memoryBytes && IdentityOf(other.path, identity))
+                m_aliases.inputs.insert(identity);
+        }
+        for (const IconExplorerExportOverlay& other : m_plan.overlays) {
+            if (IdentityOf(other.path, identity))
+                m_aliases.overlays.insert(identity);
+        }
+        for (const IconExplorerExportInput& other : m_plan.protectedInputs) {
+            if (IdentityOf(other.path, identity))
+                m_aliases.protectedInputs.insert(identity);
+        }
+        m_aliases.collected = true;
+        return m_aliases;
     }
 
     // False with m_abort telling whether planning stops.
@@ -562,12 +663,13 @@ private:
                 return Fail("output_collision", collision, output.path);
         } else {
             std::size_t found = o.destinations.size();
-            for (std::size_t d = 0; d < o.destinations.size(); ++d) {
-                const IconExplorerExportDestination& destination = o.destinations[d];
-                if (!m_claimed[d] && destination.sourceIndex == index && destination.format == format &&
-                    destination.sizes == sizes) {
-                    found = d;
-                    break;
+            if (index < m_destinationsOf.size()) {
+                for (const std::size_t d : m_destinationsOf[index]) {
+                    const IconExplorerExportDestination& destination = o.destinations[d];
+                    if (!m_claimed[d] && destination.format == format && destination.sizes == sizes) {
+                        found = d;
+                        break;
+                    }
                 }
             }
             if (found == o.destinations.size())
@@ -594,16 +696,14 @@ private:
         }
         m_existingTotal += output.destinationSnapshot.size;
         if (output.destinationSnapshot.exists) {
-            for (const IconExplorerExportInput& other : m_plan.inputs) {
-                if (!other.memoryBytes && SameFileAs(output.path, other.path))
+            const AliasIdentities& aliases = Aliases();
+            Identity identity;
+            if (IdentityOf(output.path, identity)) {
+                if (aliases.inputs.count(identity))
                     return Fail("output_collision", "The destination aliases a selected source file.", output.path);
-            }
-            for (const IconExplorerExportOverlay& other : m_plan.overlays) {
-                if (SameFileAs(output.path, other.path))
+                if (aliases.overlays.count(identity))
                     return Fail("output_collision", "The destination aliases an overlay input file.", output.path);
-            }
-            for (const IconExplorerExportInput& other : m_plan.protectedInputs) {
-                if (SameFileAs(output.path, other.path))
+                if (aliases.protectedInputs.count(identity))
                     return Fail("output_collision", "The destination aliases a protected filesystem input.",
                                 output.path);
             }
@@ -680,14 +780,38 @@ private:
         return true;
     }
 
+    // Every input frozen again (on the workers, each file read and hashed
+    // once more) and compared in order, so the first change found is the
+    // one a single thread would report.
     bool RecheckInputs(const std::vector<IconExplorerExportInput>& inputs)
     {
-        for (const IconExplorerExportInput& input : inputs) {
-            IconExplorerExportFileSnapshot again;
+        struct Again {
+            bool done = false;
+            bool ok = false;
+            IconExplorerExportFileSnapshot snapshot;
             std::string message;
-            if (!input.Freeze(again, nullptr, message, m_plan.options.sourceByteLimit, !input.snapshot.exists) ||
-                again != input.snapshot)
-                return Fail("source_changed", "An input changed during planning. Plan again. " + message, input.path);
+        };
+        std::vector<Again> again(inputs.size());
+        const std::uint64_t limit = m_plan.options.sourceByteLimit;
+        const auto freeze = [&inputs, &again, limit](std::size_t i) {
+            const IconExplorerExportInput& input = inputs[i];
+            again[i].ok = input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
+            again[i].done = true;
+        };
+        ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), [&](std::size_t i) {
+            try {
+                freeze(i);
+            } catch (...) {
+                again[i] = Again{};  // frozen again in order
+            }
+        });
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            ahead.WaitFor(i);
+            if (!again[i].done)
+                freeze(i);
+            if (!again[i].ok || again[i].snapshot != inputs[i].snapshot)
+                return Fail("source_changed", "An input changed during planning. Plan again. " + again[i].message,
+                            inputs[i].path);
         }
         return true;
     }
@@ -724,16 +848,21 @@ private:
         // bytes stand for a freeze here when they also keep within what is
         // left of the total, else the freeze is done again for its verdict.
         Ahead& ahead = m_aheadInputs[index];
+        // A sprite verdict parses the whole file: the worker's stands for
+        // the bytes it froze.
+        std::optional<bool> sprite;
         if (ahead.frozen && (limit == 0 || ahead.bytes.size() <= limit)) {
             input.snapshot = ahead.snapshot;
             m_sourceBytes = std::move(ahead.bytes);
+            if (ahead.spriteChecked)
+                sprite = ahead.sprite;
         } else if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false)) {
             return Fail("source_changed", message, input.path);
         }
         m_frozenTotal += m_sourceBytes.size();
         m_reviewedCounted = false;
         m_outputFailed = false;
-        if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(m_sourceBytes)) {
+        if (!o.wholeDocumentTransform && (sprite ? *sprite : swsvg::IsSvgSpriteSource(m_sourceBytes))) {
             CountReviewed(input);
             return Fail("sprite_unsupported",
                         "SVG sprites require whole-document handling and are not supported by this batch export.",
@@ -828,6 +957,8 @@ private:
     };
     struct Ahead {
         bool frozen = false;
+        bool spriteChecked = false;
+        bool sprite = false;
         IconExplorerExportFileSnapshot snapshot;
         std::string bytes;
         std::vector<Made> made;
@@ -863,8 +994,12 @@ private:
             if (!input.Freeze(ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit, false))
                 return;
             ahead.frozen = true;
-            if (!o.wholeDocumentTransform && swsvg::IsSvgSpriteSource(ahead.bytes))
-                return;  // refused whole: nothing to render
+            if (!o.wholeDocumentTransform) {
+                ahead.sprite = swsvg::IsSvgSpriteSource(ahead.bytes);
+                ahead.spriteChecked = true;
+                if (ahead.sprite)
+                    return;  // refused whole: nothing to render
+            }
             for (const Named& named : names) {
                 if (named.overlay || !ExportRenderCache::RendersAhead(named.format))
                     continue;
@@ -916,7 +1051,19 @@ private:
     void PlanOutputs()
     {
         m_claimed.assign(m_plan.options.destinations.size(), false);
+        // Each source's explicit destinations in list order, so that an
+        // output finds its own without walking thousands of others.
+        m_destinationsOf.assign(m_plan.inputs.size(), {});
+        for (std::size_t d = 0; d < m_plan.options.destinations.size(); ++d) {
+            const std::size_t source = m_plan.options.destinations[d].sourceIndex;
+            if (source < m_destinationsOf.size())
+                m_destinationsOf[source].push_back(d);
+        }
         m_aheadInputs.assign(m_plan.inputs.size(), Ahead{});
+        if (Grants())
+            m_plan.outputs.reserve(m_plan.options.destinations.size());
+        else if (!m_plan.inputs.empty())
+            m_plan.outputs.reserve(m_plan.inputs.size() * NamesOf(0).size());
         {
             const unsigned workers = m_engine.RenderWorkers();
             ExportWorkAhead ahead(m_plan.inputs.size(), workers, std::size_t(workers) * 8,
@@ -947,7 +1094,7 @@ private:
         }
         if (m_failureSeen)
             return;
-        m_plan.id = ComputePlanFingerprint(m_plan);
+        m_plan.id = ComputePlanFingerprint(m_plan, nullptr, m_engine.RenderWorkers());
         m_plan.outcome = IconExplorerExportOutcome::planned;
     }
 
@@ -962,6 +1109,8 @@ private:
     std::map<std::string, std::uint64_t> m_selectionCount;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_sourceIdentities;
     std::vector<bool> m_claimed;
+    std::vector<std::vector<std::size_t>> m_destinationsOf;
+    AliasIdentities m_aliases;
     std::uint64_t m_frozenTotal = 0;
     std::uint64_t m_existingTotal = 0;
     std::uint64_t m_generatedTotal = 0;

@@ -226,4 +226,16 @@ void ExportWorkBehind::Worker()
     }
 }
 
+void RunOnWorkers(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& work)
+{
+    if (workers <= 1 || count <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    ExportWorkAhead ahead(count, workers, count, work);
+    for (std::size_t i = 0; i < count; ++i)
+        ahead.WaitFor(i);
+}
+
 }  // namespace sw

@@ -124,4 +124,10 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Runs `work` once for every index below `count` on up to `workers` threads
+// (the caller's included) and returns when all are done; with one worker,
+// or one item, everything runs on the caller's thread in order. `work` must
+// not throw.
+void RunOnWorkers(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& work);
+
 }  // namespace sw
