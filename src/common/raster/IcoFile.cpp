@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -131,6 +133,85 @@ void AppendPngBytes(png_structp png, png_bytep data, std::size_t length)
 
 void FlushNothing(png_structp) {}
 
+// libpng's and zlib's working memory (the deflate window and tables, a few
+// hundred KiB) kept per thread between images. Given back to malloc after
+// every image, it made the allocator trim and refault a worker's heap for
+// each encode, which on many threads costs more than the encode itself.
+class PngWorkingMemory {
+public:
+    ~PngWorkingMemory()
+    {
+        for (const Block& block : m_blocks)
+            std::free(block.memory);
+    }
+
+    void* Take(std::size_t size)
+    {
+        for (std::size_t i = m_blocks.size(); i-- > 0;) {
+            if (m_blocks[i].size != size)
+                continue;
+            void* memory = m_blocks[i].memory;
+            m_kept -= size;
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(i));
+            m_sizes.emplace_back(memory, size);
+            return memory;
+        }
+        void* memory = std::malloc(size == 0 ? 1 : size);
+        if (memory) {
+            try {
+                m_sizes.emplace_back(memory, size);
+            } catch (const std::exception&) {
+                std::free(memory);
+                return nullptr;
+            }
+        }
+        return memory;
+    }
+
+    void Give(void* memory)
+    {
+        if (!memory)
+            return;
+        for (std::size_t i = m_sizes.size(); i-- > 0;) {
+            if (m_sizes[i].first != memory)
+                continue;
+            const std::size_t size = m_sizes[i].second;
+            m_sizes.erase(m_sizes.begin() + std::ptrdiff_t(i));
+            if (m_kept + size <= kMaxKeptBytes && m_blocks.size() < kMaxKeptBlocks) {
+                try {
+                    m_blocks.push_back({memory, size});
+                    m_kept += size;
+                    return;
+                } catch (const std::exception&) {
+                }
+            }
+            break;
+        }
+        std::free(memory);
+    }
+
+private:
+    static constexpr std::size_t kMaxKeptBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kMaxKeptBlocks = 32;
+    struct Block {
+        void* memory;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;  // free, kept for the next image
+    std::vector<std::pair<void*, std::size_t>> m_sizes;  // handed out
+    std::size_t m_kept = 0;
+};
+
+PngWorkingMemory& ThreadPngMemory()
+{
+    thread_local PngWorkingMemory memory;
+    return memory;
+}
+
+png_voidp TakePngMemory(png_structp, png_alloc_size_t size) { return ThreadPngMemory().Take(size); }
+
+void GivePngMemory(png_structp, png_voidp memory) { ThreadPngMemory().Give(memory); }
+
 // libpng's default handlers print to stderr; a failure here is reported to
 // the caller as a failed encode instead.
 [[noreturn]] void FailPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -194,7 +275,8 @@ bool EncodePngPixels(const unsigned char* rgb, const unsigned char* alpha, int w
     } catch (const std::exception&) {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning, nullptr,
+                                                TakePngMemory, GivePngMemory);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/mstream.h>
@@ -89,6 +90,40 @@ TEST(PngWriter, LibraryRefusalIsAFailedEncode)
     const wxImage image = Pattern(40, 40, true);
     EXPECT_TRUE(EncodePngImage(image, bytes));
     EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1A\n", 8), 0);
+}
+
+// The encoder keeps its working memory per thread between images: images
+// of other sizes encoded before, in between or on other threads at the same
+// time leave every image's bytes as they were.
+TEST(PngWriter, KeptWorkingMemoryLeavesTheBytesAlone)
+{
+    const int sides[] = {600, 16, 256, 48, 1, 130};
+    std::vector<wxImage> images;
+    std::vector<std::string> expected;
+    for (const int side : sides) {
+        images.push_back(Pattern(side, side, side % 2 == 0));
+        expected.emplace_back();
+        ASSERT_TRUE(EncodePngImage(images.back(), expected.back())) << side;
+    }
+    std::vector<std::vector<std::string>> got(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < got.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (std::size_t i = images.size(); i-- > 0;) {
+                    std::string bytes;
+                    if (EncodePngImage(images[i], bytes))
+                        got[t].push_back(std::move(bytes));
+                }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<std::string>& run : got) {
+        ASSERT_EQ(run.size(), images.size() * 3);
+        for (std::size_t k = 0; k < run.size(); ++k)
+            EXPECT_EQ(run[k], expected[images.size() - 1 - k % images.size()]) << k;
+    }
 }
 
 }  // namespace
