@@ -147,6 +147,9 @@ protected:
         frame->Show();
         frame->Layout();
         real_input::Pump(150);
+        // A window manager under load may size the frame late: the panel's
+        // layout follows that size.
+        real_input::PumpUntil([this] { return panel->GetClientSize().y > 0 && panel->Field()->GetClientSize().x > 0; });
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }

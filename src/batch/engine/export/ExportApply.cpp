@@ -908,6 +908,13 @@ private:
         }
         std::string bytes;
         bool haveBytes = false;  // `bytes` hold the current input
+        const auto readAgain = [&](const IconExplorerExportInput& input) {
+            IconExplorerExportFileSnapshot again;
+            std::string message;
+            haveBytes = input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) &&
+                        again == input.snapshot;
+            return haveBytes;
+        };
         std::size_t lastInput = m_plan.inputs.size();
         for (std::size_t i = 0; i < m_plan.outputs.size(); ++i) {
             const IconExplorerExportOutput& output = m_plan.outputs[i];
@@ -931,14 +938,8 @@ private:
                 const bool untouched = prepared.taken && prepared.sourceSeen &&
                                        !swplatform::QueryChangeStamp(input.path, now) &&
                                        now.SameAs(*prepared.sourceSeen);
-                if (!untouched) {
-                    IconExplorerExportFileSnapshot again;
-                    std::string message;
-                    if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
-                        again != input.snapshot)
-                        return Add("source_changed", "Source changed after planning.", output.path);
-                    haveBytes = true;
-                }
+                if (!untouched && !readAgain(input))
+                    return Add("source_changed", "Source changed after planning.", output.path);
             }
             if (prepared.taken && !prepared.sourceChanged) {
                 if (!TakePrepared(i, prepared))
@@ -946,16 +947,10 @@ private:
                 Progress("stage", i + 1);
                 continue;
             }
-            if (!haveBytes) {
-                // The worker's read stood for the outputs it made; this one
-                // is made here, from the bytes read again.
-                IconExplorerExportFileSnapshot again;
-                std::string message;
-                if (!input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) ||
-                    again != input.snapshot)
-                    return Add("source_changed", "Source changed after planning.", output.path);
-                haveBytes = true;
-            }
+            // The worker's read stood for the outputs it made; this one is
+            // made here, from the bytes read again.
+            if (!haveBytes && !readAgain(input))
+                return Add("source_changed", "Source changed after planning.", output.path);
             std::string generated;
             std::string message;
             bool serviceFailed = false;

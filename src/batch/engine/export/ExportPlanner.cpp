@@ -2,11 +2,13 @@
 // every output named, checked and generated once.
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "batch/engine/export/ExportChecks.h"
 #include "batch/engine/export/ExportEngine.h"
@@ -24,6 +26,21 @@ namespace {
 
 using Format = IconExplorerExportFormat;
 namespace fs = std::filesystem;
+
+// Work the workers do ahead of a loop that takes the results in order: an
+// item whose work threw is reset, so that the loop does it again in turn
+// and meets the failure where one thread would.
+template <typename Result, typename Work>
+std::function<void(std::size_t)> RedoneInTurnOnThrow(std::vector<Result>& results, const Work& work)
+{
+    return [&results, &work](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            results[i] = Result{};
+        }
+    };
+}
 
 constexpr const char* kOptionRules =
     "Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output modes. "
@@ -283,13 +300,7 @@ private:
                       !o.createDirectories, checked[i]);
         };
         ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
-                              [&](std::size_t i) {
-                                  try {
-                                      checkPath(i);
-                                  } catch (...) {
-                                      checked[i] = CheckedPath{};  // checked again in order
-                                  }
-                              });
+                              RedoneInTurnOnThrow(checked, checkPath));
         for (std::size_t i = 0; i < o.destinations.size(); ++i) {
             ahead.WaitFor(i);
             IconExplorerExportDestination& d = o.destinations[i];
@@ -477,13 +488,8 @@ private:
         const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
             CheckPath(protectedPaths[i], Memory(), nullptr, false, checked[i]);
         };
-        ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(), [&](std::size_t i) {
-            try {
-                checkPath(i);
-            } catch (...) {
-                checked[i] = CheckedPath{};  // checked again in order
-            }
-        });
+        ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(),
+                              RedoneInTurnOnThrow(checked, checkPath));
         for (std::size_t i = 0; i < protectedPaths.size(); ++i) {
             ahead.WaitFor(i);
             fs::path& protectedPath = protectedPaths[i];
@@ -798,13 +804,7 @@ private:
             again[i].ok = input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
             again[i].done = true;
         };
-        ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), [&](std::size_t i) {
-            try {
-                freeze(i);
-            } catch (...) {
-                again[i] = Again{};  // frozen again in order
-            }
-        });
+        ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), RedoneInTurnOnThrow(again, freeze));
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             ahead.WaitFor(i);
             if (!again[i].done)

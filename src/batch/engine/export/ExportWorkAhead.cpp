@@ -6,6 +6,22 @@ namespace sw {
 
 namespace {
 
+// Tells the workers waiting on `changed` to stop once their queue is empty,
+// and waits for them.
+void StopWorkers(std::mutex& mutex, bool& stopping, std::condition_variable& changed,
+                 std::vector<std::thread>& threads)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
 constexpr std::size_t kPostsPerWake = 16;
 
 }  // namespace
@@ -29,18 +45,7 @@ ExportWorkAhead::~ExportWorkAhead()
     Stop();
 }
 
-void ExportWorkAhead::Stop()
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    for (std::thread& thread : m_threads) {
-        if (thread.joinable())
-            thread.join();
-    }
-}
+void ExportWorkAhead::Stop() { StopWorkers(m_mutex, m_stopping, m_changed, m_threads); }
 
 void ExportWorkAhead::RunNext(std::unique_lock<std::mutex>& lock)
 {
@@ -150,15 +155,7 @@ ExportWorkBehind::ExportWorkBehind(unsigned workers, std::function<void(std::siz
 ExportWorkBehind::~ExportWorkBehind()
 {
     Drain();
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    for (std::thread& thread : m_threads) {
-        if (thread.joinable())
-            thread.join();
-    }
+    StopWorkers(m_mutex, m_stopping, m_changed, m_threads);
 }
 
 void ExportWorkBehind::Post(std::size_t index)
