@@ -39,23 +39,6 @@ constexpr char kUnsupportedNote[] =
     "Text, images and other unsupported element types keep their original local appearance. Styles are created for "
     "supported shapes and groups.";
 
-bool IsGenerateDefinitionContainer(ElementID id)
-{
-    switch (id) {
-    case ElementID::ClipPath:
-    case ElementID::Defs:
-    case ElementID::LinearGradient:
-    case ElementID::Marker:
-    case ElementID::Mask:
-    case ElementID::Pattern:
-    case ElementID::RadialGradient:
-    case ElementID::Symbol:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsUnsupportedForGenerating(ElementID id)
 {
     return id == ElementID::Image || id == ElementID::Text || id == ElementID::Tspan || id == ElementID::Use;
@@ -64,7 +47,8 @@ bool IsUnsupportedForGenerating(ElementID id)
 bool InsideGenerateDefinitions(const SVGElement& element)
 {
     for (const SVGElement* at = &element; at; at = at->parentElement())
-        if (IsGenerateDefinitionContainer(at->id()))
+        // Definition containers (a stop only ever lies inside one).
+        if (at->isHiddenKind())
             return true;
     return false;
 }

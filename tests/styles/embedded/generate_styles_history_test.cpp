@@ -12,6 +12,7 @@
 #include "commands/history/CommandHistory.h"
 #include "styles/embedded/GenerateStyles.h"
 #include "styles/embedded/ImportMapping.h"
+#include "support/ActiveDocumentHost.h"
 #include "support/InstalledEngine.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -20,15 +21,6 @@ using namespace swsvgstyles;
 using wxlunasvg::PropertyID;
 
 namespace {
-
-class EmbedActiveDocumentHost : public sw::EditorHost {
-public:
-    explicit EmbedActiveDocumentHost(qvSvgDocument& document) : m_document(document) {}
-    qvSvgDocument* ActiveDocument() override { return &m_document; }
-
-private:
-    qvSvgDocument& m_document;
-};
 
 // Moves a shape as the canvas does, by writing its x.
 class EmbedMoveShape : public sw::Command {
@@ -54,7 +46,7 @@ public:
         loaded = document.LoadFromUtf8("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>" + body +
                                            "</svg>",
                                        wxString(), false);
-        sw::InstallEditorHost(std::make_unique<EmbedActiveDocumentHost>(document));
+        sw::InstallEditorHost(std::make_unique<style_test::ActiveDocumentHost>(document));
         sw::ForgetProvenSource();
     }
     ~EmbedHistoryIcon()
@@ -68,6 +60,16 @@ public:
         for (const GeneratedStyle& style : plan.styles)
             names.push_back(style.name);
         return names;
+    }
+    // Plans with the default names, prepares and submits: one undo step.
+    bool EmbedThroughHistory()
+    {
+        std::unique_ptr<sw::Command> command;
+        if (!PlanGenerateStyles(document, plan, diagnostic, {}, {}) ||
+            !PrepareGenerateStyles(document, plan, Names(), command, diagnostic, {}, {}))
+            return false;
+        history.Submit(std::move(command));
+        return true;
     }
 
     style_test::InstalledEngine engine;
@@ -86,12 +88,8 @@ TEST(EmbedStylesThroughHistory, TheEmbedIsOneStepThatUndoesAndRedoesExactly)
                     "fill='red'/><circle cx='18' cy='4' r='3' fill='#00f' stroke='#000'/>");
     ASSERT_TRUE(icon.loaded);
     const std::string before = icon.document.GetSvgTextUtf8();
-    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
+    ASSERT_TRUE(icon.EmbedThroughHistory()) << icon.diagnostic.message;
     ASSERT_EQ(icon.plan.styles.size(), 2u);
-    std::unique_ptr<sw::Command> command;
-    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
-        << icon.diagnostic.message;
-    icon.history.Submit(std::move(command));
     EXPECT_EQ(icon.history.UndoCount(), 1u);
     const std::string after = icon.document.GetSvgTextUtf8();
     EXPECT_NE(after.find(".Style1 { fill: #f00; }"), std::string::npos) << after;
@@ -139,11 +137,7 @@ TEST(EmbedStylesThroughHistory, GradientsAndGroupsKeepTheirReferencesAndUndoExac
         "<rect id='d' x='20' y='20' width='2' height='2' fill='url(#g)'/>");
     ASSERT_TRUE(icon.loaded);
     const std::string before = icon.document.GetSvgTextUtf8();
-    ASSERT_TRUE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {})) << icon.diagnostic.message;
-    std::unique_ptr<sw::Command> command;
-    ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, icon.Names(), command, icon.diagnostic, {}, {}))
-        << icon.diagnostic.message;
-    icon.history.Submit(std::move(command));
+    ASSERT_TRUE(icon.EmbedThroughHistory()) << icon.diagnostic.message;
     EXPECT_EQ(icon.history.UndoCount(), 1u);
     const std::string after = icon.document.GetSvgTextUtf8();
     EXPECT_NE(after.find("url(#g)"), std::string::npos) << after;

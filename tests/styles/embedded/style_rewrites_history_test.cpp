@@ -16,6 +16,7 @@
 #include "styles/embedded/GenerateStyles.h"
 #include "styles/embedded/ImportMapping.h"
 #include "styles/embedded/RemoveStyles.h"
+#include "support/ActiveDocumentHost.h"
 #include "support/InstalledEngine.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -26,15 +27,6 @@ using wxlunasvg::PropertyID;
 
 namespace {
 
-class RewriteHost : public sw::EditorHost {
-public:
-    explicit RewriteHost(qvSvgDocument& document) : m_document(document) {}
-    qvSvgDocument* ActiveDocument() override { return &m_document; }
-
-private:
-    qvSvgDocument& m_document;
-};
-
 class RewrittenIcon {
 public:
     explicit RewrittenIcon(const std::string& body)
@@ -43,7 +35,7 @@ public:
                                        "viewBox='0 0 24 24'>" +
                                            body + "</svg>",
                                        wxString(), false);
-        sw::InstallEditorHost(std::make_unique<RewriteHost>(document));
+        sw::InstallEditorHost(std::make_unique<style_test::ActiveDocumentHost>(document));
         sw::ForgetProvenSource();
     }
     ~RewrittenIcon()

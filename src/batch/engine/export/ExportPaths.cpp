@@ -30,6 +30,22 @@ bool Fail(std::string& message, std::string text)
     return false;
 }
 
+// False, with the refusal, for a status that could not be read or names a
+// link.
+bool StatusAcceptable(const swplatform::PathStatus& status, std::string& message)
+{
+    if (status.error) {
+        // A file in the middle of the path makes the next lookup fail with
+        // "not a folder": that is a redirection, not a read error.
+        if (status.error == std::errc::not_a_directory)
+            return Fail(message, kRedirected);
+        return Fail(message, "The path cannot be inspected: " + status.error.message());
+    }
+    if (status.type == swplatform::PathType::Symlink)
+        return Fail(message, kReparsePoint);
+    return true;
+}
+
 }  // namespace
 
 std::string ToGenericUtf8(const std::filesystem::path& path)
@@ -135,15 +151,8 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
             missing = true;
             continue;
         }
-        if (status.error) {
-            // A file in the middle of the path makes the next lookup fail
-            // with "not a folder": that is a redirection, not a read error.
-            if (status.error == std::errc::not_a_directory)
-                return Fail(message, kRedirected);
-            return Fail(message, "The path cannot be inspected: " + status.error.message());
-        }
-        if (status.type == swplatform::PathType::Symlink)
-            return Fail(message, kReparsePoint);
+        if (!StatusAcceptable(status, message))
+            return false;
         const bool last = i + 1 == components.size();
         bool acceptable = false;
         if (status.type == swplatform::PathType::Directory)
@@ -163,13 +172,8 @@ bool ValidateExportNameIn(const swplatform::ScopedFileHandle& folder, const std:
     const swplatform::PathStatus status = swplatform::QueryStatusIn(folder, name);
     if (IsMissing(status))
         return true;
-    if (status.error) {
-        if (status.error == std::errc::not_a_directory)
-            return Fail(message, kRedirected);
-        return Fail(message, "The path cannot be inspected: " + status.error.message());
-    }
-    if (status.type == swplatform::PathType::Symlink)
-        return Fail(message, kReparsePoint);
+    if (!StatusAcceptable(status, message))
+        return false;
     if (status.type != swplatform::PathType::Regular)
         return Fail(message, kRedirected);
     return true;

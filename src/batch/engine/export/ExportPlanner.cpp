@@ -387,50 +387,28 @@ private:
         checked.done = true;
     }
 
-    // A source's path checked and resolved, which only reads the disk and so
-    // runs on the workers ahead of the serial admission.
-    struct Resolved {
-        bool done = false;
-        bool valid = false;
-        std::string message;
-        fs::path path;
-        std::error_code error;
-    };
-
-    static void Resolve(const fs::path& requested, Resolved& resolved)
-    {
-        const fs::path path = StripExtendedPrefix(requested);
-        resolved.valid = ValidateExportPath(path, false, resolved.message);
-        if (resolved.valid)
-            resolved.path = fs::canonical(path, resolved.error);
-        resolved.done = true;
-    }
-
     bool AdmitFileSources()
     {
         const std::vector<fs::path>& sources = m_request.sources;
-        std::vector<Resolved> ahead(sources.size());
+        // A source's path checked and resolved ahead, on the workers.
+        std::vector<CheckedPath> ahead(sources.size());
+        const auto resolve = [this, &sources, &ahead](std::size_t i) {
+            CheckPath(StripExtendedPrefix(sources[i]), false, nullptr, false, ahead[i]);
+        };
         const unsigned workers = m_engine.RenderWorkers();
-        ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32,
-                             [&](std::size_t i) {
-                                 try {
-                                     Resolve(sources[i], ahead[i]);
-                                 } catch (...) {
-                                     ahead[i] = Resolved{};  // the serial step resolves it again
-                                 }
-                             });
+        ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32, RedoneInTurnOnThrow(ahead, resolve));
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const fs::path& requested = sources[i];
             work.WaitFor(i);
             if (Cancelled())
                 return false;
             if (!ahead[i].done)
-                Resolve(requested, ahead[i]);
+                resolve(i);
             if (!ahead[i].valid)
                 return Fail("invalid_path", ahead[i].message, requested);
             if (ahead[i].error)
                 return Fail("invalid_path", ahead[i].error.message(), requested);
-            const fs::path resolved = std::move(ahead[i].path);
+            const fs::path resolved = std::move(ahead[i].resolved);
             if (LowerExtension(resolved) != ".svg")
                 return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
             const std::string key = PathKey(resolved);
