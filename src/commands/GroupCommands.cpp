@@ -69,12 +69,39 @@ bool GroupHasUnmovableEffect(const SVGElement* group)
     return false;
 }
 
+// The siblings in the order their parent paints them, each once. Callers
+// list a selection, which the layers list gives frontmost first; grouping in
+// that order would turn the drawing's stacking upside down. Targets that do
+// not share a parent are left as given (the callers refuse those).
+std::vector<SVGElement*> InPaintingOrder(std::vector<SVGElement*> targets)
+{
+    if (targets.empty() || !targets.front())
+        return targets;
+    const SVGElement* parent = targets.front()->parentElement();
+    std::unordered_set<const SVGElement*> wanted;
+    for (const SVGElement* target : targets) {
+        if (!target || !parent || target->parentElement() != parent)
+            return targets;
+        wanted.insert(target);
+    }
+    std::vector<SVGElement*> ordered;
+    ordered.reserve(wanted.size());
+    for (SVGNode* child = parent->firstChild(); child; child = child->nextSibling()) {
+        if (!child->isElement())
+            continue;
+        auto* element = static_cast<SVGElement*>(child);
+        if (wanted.count(element))
+            ordered.push_back(element);
+    }
+    return ordered;
+}
+
 }  // namespace
 
 // --- group -------------------------------------------------------------
 
 GroupCommand::GroupCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets)
-    : m_document(document), m_targets(std::move(targets))
+    : m_document(document), m_targets(InPaintingOrder(std::move(targets)))
 {
 }
 

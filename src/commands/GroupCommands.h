@@ -21,8 +21,9 @@ namespace sw {
 
 class GroupCommand : public sw::Command {
 public:
-    // The targets share one parent (callers check); their order becomes the
-    // order inside the group.
+    // The targets share one parent (callers check). Inside the group they
+    // keep the order their parent painted them in, whatever order they are
+    // listed in; a target listed twice is grouped once.
     GroupCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> targets);
     ~GroupCommand() override;
     void execute() override;

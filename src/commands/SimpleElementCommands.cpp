@@ -5,7 +5,9 @@
 #include "commands/CopiedSubtrees.h"
 #include "commands/EditorSelection.h"
 
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "commands/EditorHost.h"
 #include "commands/ElementTree.h"
@@ -224,10 +226,23 @@ void DuplicateCommand::execute()
     qvSvgDocument* active = ActiveDocumentFor(document);
     if (makeCopies) {
         m_resultSerials.clear();
+        std::vector<std::unique_ptr<SVGElement>> copies;
+        std::vector<SVGElement*> roots;
         for (SVGElement* target : m_targets) {
-            std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(target, target->document());
+            copies.push_back(swsvg::CopyElementIntoDocument(target, target->document()));
+            roots.push_back(copies.back().get());
+        }
+        // Copies with the originals' ids would leave two elements of one id,
+        // and a reference would find either of them: each copy gets a free
+        // id, and references among the copies follow theirs.
+        std::set<std::string> ids;
+        if (document)
+            CollectElementIds(document->rootElement(), ids);
+        RenameCopiedIds(roots, ids, false);
+        for (std::size_t i = 0; i < m_targets.size(); ++i) {
+            std::unique_ptr<SVGElement>& copy = copies[i];
             if (active)
-                swsvgstyles::TransferPreservedStyleTree(*active, target, copy.get());
+                swsvgstyles::TransferPreservedStyleTree(*active, m_targets[i], copy.get());
             if (m_offsetX != 0.f || m_offsetY != 0.f)
                 ScaleAndOffsetGeometry(copy.get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
             m_resultSerials.push_back(static_cast<std::uint32_t>(copy->serial()));

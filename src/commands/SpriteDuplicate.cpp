@@ -98,6 +98,85 @@ std::string RemapCopiedReferences(std::string_view text, const SpriteRenameTable
     return out;
 }
 
+void RenameCopiedIds(const std::vector<SVGElement*>& copies, std::set<std::string>& inventory, bool strict)
+{
+    std::vector<SVGElement*> work;
+    for (SVGElement* copy : copies) {
+        std::vector<SVGElement*> stack{copy};
+        while (!stack.empty()) {
+            SVGElement* e = stack.back();
+            stack.pop_back();
+            if (!e)
+                continue;
+            work.push_back(e);
+            for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<SVGElement*>(c));
+        }
+    }
+
+    SpriteRenameTable renames;
+    for (SVGElement* e : work) {
+        const std::string id = e->getAttribute(PropertyID::Id);
+        if (id.empty())
+            continue;
+        const bool repeated = DuplicateLookup(renames, id) != nullptr;
+        if (repeated && strict)
+            DuplicateRefuse("The copied artwork contains repeated SVG IDs.");
+        std::string candidate = id + "-copy";
+        for (int counter = 2; inventory.count(candidate); ++counter)
+            candidate = id + "-copy-" + std::to_string(counter);
+        inventory.insert(candidate);
+        // A repeated id in the source already left its references
+        // ambiguous; they follow the first copy, as lookups in a file do.
+        if (!repeated)
+            renames.emplace(id, candidate);
+        e->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Id, candidate);
+    }
+    if (renames.empty())
+        return;
+
+    for (SVGElement* e : work) {
+        const wxlunasvg::AttributeList entries = e->attributes();
+        for (const wxlunasvg::AttributeEntry& entry : entries) {
+            if (entry.id == PropertyID::Id)
+                continue;
+            std::string text = entry.value;
+            if (entry.id == PropertyID::Href && text.size() >= 2 && text[0] == '#')
+                if (const std::string* renamed = DuplicateLookup(renames, std::string_view(text).substr(1)))
+                    text = "#" + *renamed;
+            if (strict) {
+                text = RemapCopiedReferences(text, renames);
+            } else {
+                // An unreadable reference stays as the source had it.
+                try {
+                    text = RemapCopiedReferences(text, renames);
+                } catch (const swsvg::PreservationError&) {
+                }
+            }
+            if (text != entry.value)
+                e->setAttribute(entry.specificity, entry.id, text);
+        }
+    }
+}
+
+void CollectElementIds(const SVGElement* root, std::set<std::string>& inventory)
+{
+    std::vector<const SVGElement*> stack{root};
+    while (!stack.empty()) {
+        const SVGElement* e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        std::string id = e->getAttribute(PropertyID::Id);
+        if (!id.empty())
+            inventory.insert(std::move(id));
+        for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<const SVGElement*>(c));
+    }
+}
+
 std::vector<std::unique_ptr<SVGElement>> PrepareSpriteDuplicates(const std::vector<SVGElement*>& elements,
                                                                  qvSvgDocument& document)
 {
@@ -117,54 +196,17 @@ std::vector<std::unique_ptr<SVGElement>> PrepareSpriteDuplicates(const std::vect
     DuplicateCollectIds(xml.GetRoot(), inventory);
 
     std::vector<std::unique_ptr<SVGElement>> copies;
-    std::vector<SVGElement*> work;
+    std::vector<SVGElement*> roots;
     for (SVGElement* element : elements) {
         if (!element)
             continue;
         std::unique_ptr<SVGElement> copy = swsvg::CopyElementIntoDocument(element, element->document());
         if (!copy)
             continue;
-        std::vector<SVGElement*> stack{copy.get()};
-        while (!stack.empty()) {
-            SVGElement* e = stack.back();
-            stack.pop_back();
-            work.push_back(e);
-            for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
-                if (c->isElement())
-                    stack.push_back(static_cast<SVGElement*>(c));
-        }
+        roots.push_back(copy.get());
         copies.push_back(std::move(copy));
     }
-
-    SpriteRenameTable renames;
-    for (SVGElement* e : work) {
-        const std::string id = e->getAttribute(PropertyID::Id);
-        if (id.empty())
-            continue;
-        if (DuplicateLookup(renames, id))
-            DuplicateRefuse("The copied artwork contains repeated SVG IDs.");
-        std::string candidate = id + "-copy";
-        for (int counter = 2; inventory.count(candidate); ++counter)
-            candidate = id + "-copy-" + std::to_string(counter);
-        inventory.insert(candidate);
-        renames.emplace(id, candidate);
-        e->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Id, candidate);
-    }
-
-    for (SVGElement* e : work) {
-        const wxlunasvg::AttributeList entries = e->attributes();
-        for (const wxlunasvg::AttributeEntry& entry : entries) {
-            if (entry.id == PropertyID::Id)
-                continue;
-            std::string text = entry.value;
-            if (entry.id == PropertyID::Href && text.size() >= 2 && text[0] == '#')
-                if (const std::string* renamed = DuplicateLookup(renames, std::string_view(text).substr(1)))
-                    text = "#" + *renamed;
-            text = RemapCopiedReferences(text, renames);
-            if (text != entry.value)
-                e->setAttribute(entry.specificity, entry.id, text);
-        }
-    }
+    RenameCopiedIds(roots, inventory, true);
     return copies;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,20 @@ using SpriteRenameTable = std::map<std::string, std::string, std::less<>>;
 // has no closing parenthesis. The document must belong to a sprite session.
 std::vector<std::unique_ptr<wxlunasvg::SVGElement>>
 PrepareSpriteDuplicates(const std::vector<wxlunasvg::SVGElement*>& elements, qvSvgDocument& document);
+
+// Gives every element of the copied trees (not yet in any tree) an id free
+// in `inventory`, which receives the new ids ("id-copy", "id-copy-2", ...),
+// and points the copies' references to copied elements (href="#id" and
+// url(#id) in any attribute) at the new ids; references to elements outside
+// the copies are kept. With `strict`, two copied elements sharing an id or
+// a url( without ")" throw swsvg::PreservationError (the copies are then
+// half renamed and to be dropped; no tree has changed); otherwise a
+// repeated id's references follow its first copy and an unreadable
+// reference is kept as it was.
+void RenameCopiedIds(const std::vector<wxlunasvg::SVGElement*>& copies, std::set<std::string>& inventory,
+                     bool strict);
+// Adds the ids of `root` and all its descendants to `inventory`.
+void CollectElementIds(const wxlunasvg::SVGElement* root, std::set<std::string>& inventory);
 
 // The url( references of a copied attribute text rewritten through the
 // rename table (id to new id); the text as given when nothing changed.

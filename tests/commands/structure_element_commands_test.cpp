@@ -64,7 +64,7 @@ TEST(StructureDuplicate, CopiesFollowTheFirstTargetAndRedoReusesThem)
     command.execute();
     command.refresh();
     auto children = LoadedIcon::Children(icon.root());
-    EXPECT_EQ(children, (Names{"rect#a", "rect#b", "rect#a", "rect#b", "rect#c"}));
+    EXPECT_EQ(children, (Names{"rect#a", "rect#b-copy", "rect#a-copy", "rect#b", "rect#c"}));
     auto* copyOfB = icon.root()->firstChildElement()->nextSiblingElement();
     auto* copyOfA = copyOfB->nextSiblingElement();
     EXPECT_EQ(command.ResultSerials(), (sw::ElementSerials{SerialOf(copyOfA), SerialOf(copyOfB)}));
@@ -75,6 +75,43 @@ TEST(StructureDuplicate, CopiesFollowTheFirstTargetAndRedoReusesThem)
     command.execute();
     EXPECT_EQ(icon.root()->firstChildElement()->nextSiblingElement(), copyOfB);
     EXPECT_EQ(copyOfB->nextSiblingElement(), copyOfA);
+}
+
+// Two elements of one id make every reference to it ambiguous: the copies
+// take free ids, references within the copied artwork follow them, and
+// references to what was not copied stay.
+TEST(StructureDuplicate, CopiesTakeFreeIdsAndTheirInnerReferencesFollow)
+{
+    LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                    "viewBox='0 0 24 24'><defs><linearGradient id='outer'><stop offset='0' stop-color='#FF0000'/>"
+                    "</linearGradient></defs><rect id='a-copy' width='1' height='1'/>"
+                    "<g id='g'><linearGradient id='inner'><stop offset='1' stop-color='#0000FF'/></linearGradient>"
+                    "<rect id='a' width='2' height='2' fill='url(#inner)' stroke='url(#outer)'/>"
+                    "<use id='u' xlink:href='#a'/><use id='v' href='#outer'/></g></svg>");
+    const std::string before = icon.Text();
+    sw::DuplicateCommand command({icon.byId("g")});
+    command.execute();
+    auto* copy = icon.byId("g-copy");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(icon.byId("g")->nextSiblingElement(), copy);
+    EXPECT_EQ(LoadedIcon::Children(copy),
+              (Names{"linearGradient#inner-copy", "rect#a-copy-2", "use#u-copy", "use#v-copy"}));
+    auto* rect = icon.byId("a-copy-2");
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->getAttribute(wxlunasvg::PropertyID::Fill), "url(#inner-copy)");
+    EXPECT_EQ(rect->getAttribute(wxlunasvg::PropertyID::Stroke), "url(#outer)");
+    EXPECT_EQ(icon.byId("u-copy")->getAttribute(wxlunasvg::PropertyID::Href), "#a-copy-2");
+    EXPECT_EQ(icon.byId("v-copy")->getAttribute(wxlunasvg::PropertyID::Href), "#outer");
+    // The originals keep theirs and still resolve to themselves.
+    EXPECT_EQ(icon.byId("a")->getAttribute(wxlunasvg::PropertyID::Fill), "url(#inner)");
+    EXPECT_EQ(icon.byId("u")->getAttribute(wxlunasvg::PropertyID::Href), "#a");
+    EXPECT_EQ(icon.byId("a")->parentElement(), icon.byId("g"));
+
+    command.undo();
+    EXPECT_EQ(icon.Text(), before);
+    EXPECT_EQ(icon.byId("g-copy"), nullptr);
+    command.execute();
+    EXPECT_EQ(icon.byId("g-copy"), copy);
 }
 
 TEST(StructureDelete, TakesUnreferencedGradientsAlongAndUndoRestoresBoth)

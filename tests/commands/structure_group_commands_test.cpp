@@ -29,6 +29,33 @@ TEST(StructureGroup, WrapsTheTargetsWhereTheFirstStoodAndRedoReusesTheGroup)
     EXPECT_EQ(SerialOf(icon.root()->firstChildElement()), groupSerial);
 }
 
+// The selection arrives in whatever order its source lists it (the layers
+// list gives the frontmost first); the group must paint as the siblings did,
+// and undo must give back the exact text.
+TEST(StructureGroup, KeepsThePaintingOrderWhateverOrderTheTargetsComeIn)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><rect id='a' width='4' height='4'/>"
+                            "<rect id='x' width='1' height='1'/><rect id='b' width='4' height='4'/>"
+                            "<rect id='c' width='4' height='4'/></svg>";
+    const std::vector<std::vector<const char*>> orders = {
+        {"a", "b", "c"}, {"c", "b", "a"}, {"b", "c", "a"}, {"c", "a", "b", "a"}};
+    for (const auto& order : orders) {
+        LoadedIcon icon(svg);
+        const std::string before = icon.Text();
+        std::vector<wxlunasvg::SVGElement*> targets;
+        for (const char* id : order)
+            targets.push_back(icon.byId(id));
+        sw::GroupCommand command(icon.model(), targets);
+        command.execute();
+        EXPECT_EQ(LoadedIcon::Children(icon.root()), (Names{"g#", "rect#x"})) << order.front();
+        EXPECT_EQ(LoadedIcon::Children(command.Group()), (Names{"rect#a", "rect#b", "rect#c"})) << order.front();
+        command.undo();
+        EXPECT_EQ(icon.Text(), before) << order.front();
+        command.execute();
+        EXPECT_EQ(LoadedIcon::Children(command.Group()), (Names{"rect#a", "rect#b", "rect#c"})) << order.front();
+    }
+}
+
 TEST(StructureUngroup, ComposesTheTransformAndMovesInheritedPaintThenUndoesExactly)
 {
     LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg'><g id='g'>"

@@ -206,8 +206,10 @@ bool FormatSaveFolderError(std::string* error, const fs::path& destination, std:
 }
 
 bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, const DiskBaseline* expectedBaseline,
-                        bool createOnly, std::string* error, const std::function<void()>& beforeCommit)
+                        bool createOnly, std::string* error, const std::function<void()>& beforeCommit, bool* opened)
 {
+    if (opened)
+        *opened = false;
     if (destination.empty())
         return Fail(error, "Invalid save destination or policy.");
 
@@ -261,6 +263,8 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
     if (!reserved)
         return Fail(error, "Unable to reserve a temporary save file.");
     TemporaryFileGuard guard(temporaryPath);
+    if (opened)
+        *opened = true;
     ReportStep(AtomicSaveStep::TemporaryCreated);
 
     if (destinationExists && swplatform::CopyOwnerAndMode(temporary, existing))
@@ -270,7 +274,13 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
     while (offset < bytes.size()) {
         const std::size_t chunk = std::min(kChunkSize, bytes.size() - offset);
         std::size_t written = 0;
-        if (swplatform::WriteSome(temporary, bytes.data() + offset, chunk, written) || written == 0)
+        const std::error_code failed = swplatform::WriteSome(temporary, bytes.data() + offset, chunk, written);
+        if (failed) {
+            if (error)
+                *error = "Failed while writing the temporary save file" + OsErrorSuffix(failed);
+            return false;
+        }
+        if (written == 0)
             return Fail(error, "Failed while writing the temporary save file.");
         offset += written;
         if (offset < bytes.size())

@@ -71,10 +71,13 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
 // With `expectedBaseline`, the destination must still match it before the
 // write and again just before the replace. With `createOnly`, an existing
 // destination is never replaced. A failure leaves the destination as it was
-// and removes the temporary file.
+// and removes the temporary file. `opened`, when given, tells a failure to
+// open a file there for writing (false: the destination or its folder took
+// no new file) from one while writing or replacing (true).
 bool SaveFileAtomically(const std::filesystem::path& destination, const std::string& bytes,
                         const DiskBaseline* expectedBaseline = nullptr, bool createOnly = false,
-                        std::string* error = nullptr, const std::function<void()>& beforeCommit = {});
+                        std::string* error = nullptr, const std::function<void()>& beforeCommit = {},
+                        bool* opened = nullptr);
 
 // Explains an operating-system failure at a save destination (missing folder,
 // a file where a folder should be, no access) and appends the error's name.

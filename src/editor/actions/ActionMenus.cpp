@@ -63,7 +63,7 @@ std::vector<MenuSlot> EditSlots()
             Item(kCommandCopy),      Item(kCommandCopyMinified),
             Item(kCommandPaste),     Item(kCommandDuplicate),
             Separator(),             Item(kCommandSelectAll),
-            Item(kCommandRename, nullptr, ""),
+            Item(kCommandRename),
             Item(kCommandClear),     Separator(),
             Item(kCommandPreferences)};
 }
@@ -216,14 +216,17 @@ std::vector<MenuSlot> ExplorerSlots()
             Item(kCommandExplorerBack),
             Item(kCommandExplorerForward),
             Item(kCommandExplorerUp),
-            Item(kCommandRefreshFolder),
+            // Keys the Editor gives to other commands (Recent Files' frame
+            // key, Snap to Grid, Clear), which are off or show no key in the
+            // Explorer.
+            Item(kCommandRefreshFolder, nullptr, "Ctrl+R"),
             Separator(),
             Item(kCommandExplorerNewFolder),
             Item(kCommandExplorerNewIcon),
             Item(kCommandExplorerAutoSave),
             Separator(),
-            Item(kCommandRename),
-            Item(kCommandExplorerDelete),
+            Item(kCommandRename, nullptr, "Ctrl+Shift+R"),
+            Item(kCommandExplorerDelete, nullptr, "Del"),
             Separator(),
             Item(kCommandExplorerGroupInFolder),
             Item(kCommandCreateSvgSprite),

@@ -84,8 +84,9 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandOpen, .name = "file.open", .label = "&Open...", .accelerator = "Ctrl-O"},
         {.id = kCommandOpenFolder, .name = "file.open_folder", .label = "Open &Folder...",
          .accelerator = "Ctrl+Shift+O"},
-        {.id = kCommandRefreshFolder, .name = "explorer.refresh", .label = "Refresh", .accelerator = "Ctrl+R",
-         .traits = kApart},
+        // Ctrl+R belongs to Recent Files (a frame key of the Editor); the
+        // Explorer menu gives it to Refresh there.
+        {.id = kCommandRefreshFolder, .name = "explorer.refresh", .label = "Refresh", .traits = kApart},
         {.id = kCommandExplorerOpen, .name = "explorer.open", .label = "Open", .traits = kActionLabelOfOpen},
         {.id = kCommandOpenInNewWindow, .name = "file.open_in_new_window", .label = "&Open in a New Window...",
          .accelerator = "Ctrl+Alt+O"},
@@ -124,8 +125,10 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandCopyMinified, .name = "edit.copy_minified", .label = "Copy &Minified",
          .accelerator = "Shift+Ctrl+C"},
         {.id = kCommandPaste, .name = "edit.paste", .label = "&Paste", .accelerator = "Ctrl-V"},
-        {.id = kCommandRename, .name = "edit.rename", .label = "R&ename", .accelerator = "Ctrl+Shift+R",
-         .traits = kApart, .enable = &EditorSelection},
+        // Ctrl+Shift+R belongs to Snap to Grid; the Explorer menu gives it to
+        // Rename there, while Snap to Grid's item shows no key.
+        {.id = kCommandRename, .name = "edit.rename", .label = "R&ename", .traits = kApart,
+         .enable = &EditorSelection},
         {.id = kCommandSelectAll, .name = "edit.select_all", .label = "Select &All", .accelerator = "Ctrl-A"},
 
         {.id = kCommandResizeIcon, .name = "icon.resize", .label = "Resize &Icon...", .accelerator = "Ctrl-Y",
@@ -310,7 +313,8 @@ std::vector<EditorAction> MakeActions()
          .help = "Navigate to the next Explorer folder"},
 
         {.id = kCommandExplorerUp, .name = "explorer.up", .label = "Up"},
-        {.id = kCommandExplorerDelete, .name = "explorer.delete", .label = "&Delete", .accelerator = "Del"},
+        // Del belongs to Clear; the Explorer menu gives it to Delete there.
+        {.id = kCommandExplorerDelete, .name = "explorer.delete", .label = "&Delete"},
         {.id = kCommandExplorerBatchMenu, .name = "explorer.batch_menu", .label = "Batch Processing"},
         {.id = kCommandExplorerPreviewMenu, .name = "explorer.preview_menu", .label = "Preview"},
         {.id = kCommandExplorerMoreMenu, .name = "explorer.more_menu", .label = "More"},

@@ -1,5 +1,7 @@
 #include "editor/canvas/CanvasHost.h"
 
+#include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/weakref.h>
 
 #include "editor/canvas/SvgCanvas.h"
@@ -58,6 +60,12 @@ std::function<bool()> CanvasHost::CaptureInsertionGuard(SvgCanvas& canvas)
         return {};
     wxWeakRef<SvgCanvas> view(&canvas);
     return [view, document] { return view && view->GetDocument() == document; };
+}
+
+void CanvasHost::AppendStylesMenu(wxMenu* menu, bool)
+{
+    if (menu)
+        menu->AppendSubMenu(new wxMenu, _("&Styles"));
 }
 
 }  // namespace sw

@@ -79,8 +79,12 @@ public:
     // editor's drawing options (paints, gradients, width, opacity, cap,
     // join, dashes).
     virtual void DrawingDefaults(DrawingPaintOptions& options, DrawingContext& context) const;
-    // Appends the Styles submenu's items.
-    virtual void AppendStylesMenu(wxMenu* /*menu*/, bool /*hasEmbeddedStyles*/) {}
+    // Appends the "&Styles" submenu to `menu`: the window's Styles commands,
+    // with the embedded-style items while the icon has embedded styles;
+    // without a window, an empty submenu.
+    virtual void AppendStylesMenu(wxMenu* menu, bool hasEmbeddedStyles);
+    // The icon's embedded style sheet is on or holds a style.
+    virtual bool IconHasEmbeddedStyles() const { return false; }
 
 private:
     std::vector<std::unique_ptr<Command>> m_unrecorded;

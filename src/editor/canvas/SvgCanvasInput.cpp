@@ -755,9 +755,7 @@ std::unique_ptr<wxMenu> SvgCanvas::BuildContextMenu()
     menu->Append(kCommandOutlineStroke, _("&Outline Stroke"));
     menu->AppendSeparator();
     menu->Append(kCommandAddAllColorsToPalette, _("Add All Icon Colors to Palette"));
-    auto* styles = new wxMenu;
-    Host().AppendStylesMenu(styles, false);
-    menu->AppendSubMenu(styles, _("&Styles"));
+    Host().AppendStylesMenu(menu.get(), Host().IconHasEmbeddedStyles());
     menu->AppendSeparator();
     menu->Append(kCommandRename, _("&Rename"));
     menu->Append(kCommandClear, _("Cl&ear"));

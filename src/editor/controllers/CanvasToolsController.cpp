@@ -16,6 +16,7 @@
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/ToolFactory.h"
@@ -65,6 +66,15 @@ public:
     {
         m_tools.Submit(std::move(command));
         return true;
+    }
+    void AppendStylesMenu(wxMenu* menu, bool hasEmbeddedStyles) override
+    {
+        if (menu)
+            BuildStylesMenu(menu, hasEmbeddedStyles);
+    }
+    bool IconHasEmbeddedStyles() const override
+    {
+        return m_host.iconHasEmbeddedStyles && m_host.iconHasEmbeddedStyles();
     }
     std::size_t UndoStepCount() const override { return m_tools.m_history->UndoCount(); }
     void UndoNewestStep() override

@@ -56,6 +56,9 @@ public:
         std::function<wxWindow*()> stylesPane;
         // The This Icon tools' enabling, refreshed with the tool bar.
         std::function<void()> refreshIconScopeControls;
+        // The icon's embedded style sheet is on or holds a style (the
+        // canvas's Styles submenu follows it).
+        std::function<bool()> iconHasEmbeddedStyles;
         std::function<void()> refreshSelectionInfo;
         std::function<void()> updateStatusText;
         std::function<void()> updateTitle;

@@ -882,7 +882,7 @@ bool DocumentController::OpenDocument(const wxString& path)
     return result == InteractiveDocumentOpenResult::Opened || result == InteractiveDocumentOpenResult::AlreadyActive;
 }
 
-bool DocumentController::NewDocumentInteractive()
+bool DocumentController::NewDocumentInteractive(bool atStartup)
 {
     if (m_saveAllInProgress || m_documentOperationInProgress)
         return false;
@@ -897,7 +897,8 @@ bool DocumentController::NewDocumentInteractive()
     choice.height = m_newIconHeight;
     choice.responsive = settings.svgCodeResponsive;
     choice.embedStyles = settings.svgEmbedStylesByDefault;
-    if (IsNewDocumentDialogEnabled()) {
+    const bool withDialog = IsNewDocumentDialogEnabled() && !atStartup;
+    if (withDialog) {
         const std::optional<NewIconChoice> chosen = m_roadSeams->ShowNewIconDialog(choice);
         if (!chosen)
             return false;
@@ -907,7 +908,7 @@ bool DocumentController::NewDocumentInteractive()
     // of a run may follow an open that never turned the dialog on.
     if (!AskToSave())
         return false;
-    if (IsNewDocumentDialogEnabled()) {
+    if (withDialog) {
         m_newIconWidth = choice.width;
         m_newIconHeight = choice.height;
         if (choice.setAsDefault) {

@@ -118,8 +118,11 @@ public:
     void OnFileClose();
     // The file the next Open takes without asking (the start-up file).
     void SetPendingOpenPath(const wxString& path) { m_pendingOpenPath = path; }
-    // New Icon: the first one of a run without the dialog.
-    bool NewDocumentInteractive();
+    // New Icon: the first one of a run without the dialog. `atStartup`: the
+    // window's own first icon, which never shows it (one window is one run
+    // of the program; a process that makes several windows, as the tests
+    // do, would otherwise meet the dialog at every later start).
+    bool NewDocumentInteractive(bool atStartup = false);
     // Without dialogs (MCP, drops): false with the reason in `error`.
     bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
     bool SaveDocumentFromMcp(wxString* error);

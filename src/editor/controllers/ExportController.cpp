@@ -132,17 +132,21 @@ BitmapSetOutput CurrentBitmapSetOutput(wxConfigBase* store)
 
 }  // namespace
 
-bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message)
+bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message, bool* opened,
+                      wxString* reason)
 {
     const std::filesystem::path target(path.utf8_string());
     std::string error;
-    if (SaveFileAtomically(target, ToUtf8(text), nullptr, false, &error))
+    bool wasOpened = false;
+    const bool written = SaveFileAtomically(target, ToUtf8(text), nullptr, false, &error, {}, &wasOpened);
+    if (opened)
+        *opened = wasOpened;
+    if (written)
         return true;
-    std::error_code code;
-    const bool folderUsable = std::filesystem::is_directory(target.parent_path(), code) &&
-                              !std::filesystem::is_directory(target, code);
     if (message)
-        *message = folderUsable ? wxString(wxS("Failed while writing file.")) : wxString(wxS("Unable to open file for writing."));
+        *message = wasOpened ? wxString(wxS("Failed while writing file.")) : wxString(wxS("Unable to open file for writing."));
+    if (reason)
+        *reason = wxString::FromUTF8(error);
     return false;
 }
 
@@ -279,9 +283,15 @@ void ExportController::ExportText(bool xaml)
         text.Replace(wxS("\r\n"), wxString());
         text.Replace(wxS("\n"), wxString());
     }
-    wxString ignored;
-    if (!WriteUtf8TextFile(path, text, &ignored)) {
-        ShowExportError(m_host.window, _("Quorvel Shapewright failed while writing the file:\n") + path, _("Writing Error"));
+    bool opened = false;
+    wxString reason;
+    if (!WriteUtf8TextFile(path, text, nullptr, &opened, &reason)) {
+        // Which step failed and why: a folder without write access reads
+        // differently from a disk that filled up halfway.
+        const wxString headline = opened ? _("Quorvel Shapewright failed while writing the file:\n")
+                                         : _("Quorvel Shapewright failed to open file for writing:\n");
+        ShowExportError(m_host.window, headline + path + (reason.empty() ? wxString() : wxS("\n\n") + reason),
+                        _("Writing Error"));
         return;
     }
     showInfo(_("Export Successful"));

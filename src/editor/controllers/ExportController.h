@@ -23,9 +23,13 @@ class wxWindow;
 namespace sw {
 
 // Writes the text as UTF-8 without byte-order mark or line-end conversion,
-// atomically. False with "Unable to open file for writing." when the folder
-// cannot take the file, "Failed while writing file." otherwise.
-bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message);
+// atomically. False with "Unable to open file for writing." when no file
+// could be opened there for writing (the folder is missing or takes no new
+// file, the destination is no regular file or is read-only), "Failed while
+// writing file." otherwise; `opened` tells the two apart and `reason` says
+// what the system answered.
+bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message, bool* opened = nullptr,
+                      wxString* reason = nullptr);
 
 // The POSIX reading of the bridge's path rule: an absolute path starts with
 // "/"; "~/" and relative paths are refused with this text.

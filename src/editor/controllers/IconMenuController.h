@@ -150,6 +150,10 @@ public:
     void OnUpdateIconEmbedStyles(wxUpdateUIEvent& event);
     void OnUpdateIconStylesCommand(wxUpdateUIEvent& event);
     void OnIconAnalyzeCleanUp(wxCommandEvent& event);
+    // The Colors pane shown with its Styles tab in front and the Styles
+    // panel on the icon's own scope (This Icon); nothing without the pane
+    // or the panel.
+    void ShowStylesPane();
     // The window's one clean-up dialog, made on first use; null while a
     // sprite is on the canvas.
     AnalyzeCleanupSvgDialog* GetAnalyzeCleanupDialog();

@@ -23,6 +23,16 @@ bool IconMenuController::IconHasEmbeddedStyles() const
 
 void IconMenuController::BringStylesTabForward() { ShowPalettesTab(kStylesPage); }
 
+void IconMenuController::ShowStylesPane()
+{
+    if (!(m_host.palettesPane && m_host.palettesPane()) || !(m_host.stylesPanel && m_host.stylesPanel()))
+        return;
+    BringStylesTabForward();
+    // Bringing the pane forward may build or wake the panel: ask again.
+    if (IconMenuStylesPanel* panel = m_host.stylesPanel())
+        panel->ShowIconScope();
+}
+
 void IconMenuController::OnElementAddStyleToLibrary(wxCommandEvent&)
 {
     IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;

@@ -1,11 +1,11 @@
 // What the main window's document road needs of subsystems built after it:
 // sprite sessions and legacy sprite sheets, inline IDE session claims, the
 // embedded-style engine, the Icon Explorer's marker, the styles panel's This
-// Icon scope and the New Icon dialog. The window owns
-// this interface and starts with the plain answers (no sprite, no inline
-// document, no kept styles, the New Icon proposal taken as it is); each
-// later subsystem fills in its part by deriving from it, and tests install
-// fakes.
+// Icon scope and the New Icon dialog. The window owns this interface; its
+// own answers (the New Icon dialog, the styles pane) come from
+// WindowRoadSeams, the rest start plain (no sprite, no inline document, no
+// kept styles); each later subsystem fills in its part by deriving, and
+// tests install fakes, which take the New Icon proposal as it is.
 #pragma once
 
 #include <memory>
@@ -112,8 +112,8 @@ public:
     // The styles panel switches to its This Icon scope.
     virtual void ShowIconScope() {}
 
-    // The New Icon dialog: the values chosen, or none when cancelled. Until
-    // the dialog is built the proposal is taken as it stands.
+    // The New Icon dialog: the values chosen, or none when cancelled. The
+    // plain answer, for tests, takes the proposal as it stands.
     virtual std::optional<NewIconChoice> ShowNewIconDialog(const NewIconChoice& proposal) { return proposal; }
 };
 

@@ -27,6 +27,8 @@
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/ElementLibraryController.h"
+#include "editor/controllers/WindowRoadSeams.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/IconExplorerPage.h"
 #include "editor/controllers/IconMenuController.h"
@@ -217,6 +219,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             if (m_stylesPanel)
                 m_stylesPanel->RefreshIconScopeControls();
         };
+        host.iconHasEmbeddedStyles = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document);
+        };
         host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
         host.updateStatusText = [this] { UpdateStatusText(); };
         host.updateTitle = [this] { UpdateTitle(); };
@@ -402,6 +408,37 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     m_dispatch->Bind();
     MakeIconMenuController();
+    {
+        ElementLibraryController::Host host;
+        host.window = this;
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.canvas = [this] { return m_canvas; };
+        host.toolPalette = [this] { return m_toolPalette->Palette(); };
+        host.explorerMenusShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.canInsert = [this] { return m_tools->CanInsertIntoEditor(); };
+        host.captureInsertionGuard = [this] { return m_tools->CaptureEditorInsertionGuard(); };
+        host.finishPenPath = [this] { m_pathTools->FinishPenPath(); };
+        host.selection = [this] { return m_layers->Selection(); };
+        host.selectionBounds = [this](double& left, double& top, double& right, double& bottom) {
+            return m_layers->SelectionBounds(left, top, right, bottom);
+        };
+        host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+        host.runToolCommand = [this](int id) {
+            wxCommandEvent command(wxEVT_MENU, id);
+            command.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(command);
+        };
+        host.showFolderInExplorer = [this](const wxString& folder) {
+            m_workspaces->SetFolder(folder);
+            m_workspaces->SwitchToExplorer();
+        };
+        host.setStatusMessage = [this](const wxString& text) {
+            if (GetStatusBar())
+                SetStatusText(text, 0);
+        };
+        m_elementLibrary = std::make_unique<ElementLibraryController>(std::move(host));
+        m_elementLibrary->Bind();
+    }
     // Bound last, so its filter runs before the command table's handlers.
     m_explorerMenus = std::make_unique<ExplorerMenuController>(
         *this, m_workspaces->ExplorerPage(),
@@ -431,7 +468,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_documents->SetPendingOpenPath(options.startupFile);
         startup = kCommandOpen;
     } else if (options.newDocumentAtStartup) {
-        startup = kCommandNew;
+        // The start-up icon is made without the New Icon dialog.
+        CallAfter([this] { m_documents->NewDocumentInteractive(true); });
     }
     if (startup != 0) {
         wxCommandEvent event(wxEVT_MENU, startup);
@@ -616,6 +654,12 @@ void MainFrame::MakeDocumentController()
     host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
     m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
+    // The Icon menu's controller comes later; the pane is asked for only
+    // once the window runs.
+    m_documents->SetDocumentRoadSeams(std::make_shared<WindowRoadSeams>(this, [this] {
+        if (m_iconMenu)
+            m_iconMenu->ShowStylesPane();
+    }));
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const

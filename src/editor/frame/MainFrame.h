@@ -76,6 +76,7 @@ class WindowCommandController;
 class MainWindowTimer;
 class InteractionGuard;
 class PlaceFilesController;
+class ElementLibraryController;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -164,6 +165,8 @@ public:
     MainWindowTimer& WindowTimer() { return *m_timer; }
     // The pane commands, the close request and the Help menu.
     WindowCommandController& WindowCommands() { return *m_windowCommands; }
+    // The Element Library popup and the insertion of its entries.
+    ElementLibraryController& ElementLibrary() { return *m_elementLibrary; }
 
     // --- the command filter (MainFrameDispatch.cpp) ---
     bool ProcessEvent(wxEvent& event) override;
@@ -210,6 +213,7 @@ private:
     std::unique_ptr<CanvasFocusController> m_focus;
 
     std::unique_ptr<IconMenuController> m_iconMenu;
+    std::unique_ptr<ElementLibraryController> m_elementLibrary;
     std::unique_ptr<WindowCommandController> m_windowCommands;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +160,102 @@ TEST(ActionTableTest, FrameKeysInTheirOrder)
                                                                 {wxACCEL_CTRL | wxACCEL_ALT, WXK_RETURN, 6042}}));
 }
 
+// A key as "ALT+CTRL+SHIFT+NAME", whichever way a row writes it: "Shift-Ctrl-R",
+// "Ctrl+Shift+R" and a frame key of Ctrl, Shift and 'R' are one key.
+std::string KeyOfText(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::set<std::string> modifiers;
+    for (bool more = true; more;) {
+        more = false;
+        for (const char* name : {"CTRL", "SHIFT", "ALT"}) {
+            const std::string prefix = name;
+            if (text.size() > prefix.size() + 1 && text.compare(0, prefix.size(), prefix) == 0 &&
+                (text[prefix.size()] == '+' || text[prefix.size()] == '-')) {
+                modifiers.insert(prefix);
+                text.erase(0, prefix.size() + 1);
+                more = true;
+            }
+        }
+    }
+    if (text == "RETURN")
+        text = "ENTER";
+    std::string key;
+    for (const std::string& modifier : modifiers)
+        key += modifier + "+";
+    return key + text;
+}
+
+std::string KeyOfFrameKey(const sw::ActionKey& frameKey)
+{
+    std::string text;
+    if (frameKey.flags & wxACCEL_ALT)
+        text += "Alt+";
+    if (frameKey.flags & wxACCEL_CTRL)
+        text += "Ctrl+";
+    if (frameKey.flags & wxACCEL_SHIFT)
+        text += "Shift+";
+    const int code = frameKey.keyCode;
+    if (code >= WXK_F1 && code <= WXK_F24)
+        text += "F" + std::to_string(code - WXK_F1 + 1);
+    else if (code == WXK_NUMPAD_DIVIDE)
+        text += "Num /";
+    else if (code == WXK_NUMPAD_MULTIPLY)
+        text += "Num *";
+    else if (code == WXK_NUMPAD_ADD)
+        text += "Num +";
+    else if (code == WXK_NUMPAD_SUBTRACT)
+        text += "Num -";
+    else if (code == WXK_RETURN)
+        text += "Enter";
+    else if (code > ' ' && code < 127)
+        text += static_cast<char>(code);
+    else
+        text += "#" + std::to_string(code);
+    return KeyOfText(text);
+}
+
+// A key the menus and the window's table send for two commands runs one of
+// them at random as far as the user can tell; keys that mean another command
+// in the Explorer are given by the Explorer menu's own items.
+TEST(ActionTableTest, NoKeyIsBoundToTwoCommands)
+{
+    const struct {
+        const char* text;
+        sw::ActionKey frameKey;
+    } same[] = {
+        {"Shift-Ctrl-R", {wxACCEL_CTRL | wxACCEL_SHIFT, 'R'}},
+        {"Ctrl+Shift+R", {wxACCEL_SHIFT | wxACCEL_CTRL, 'R'}},
+        {"Num -", {wxACCEL_NORMAL, WXK_NUMPAD_SUBTRACT}},
+        {"Ctrl-Alt-Enter", {wxACCEL_CTRL | wxACCEL_ALT, WXK_RETURN}},
+        {"Shift+F5", {wxACCEL_SHIFT, WXK_F5}},
+    };
+    for (const auto& c : same)
+        EXPECT_EQ(KeyOfText(c.text), KeyOfFrameKey(c.frameKey)) << c.text;
+    EXPECT_NE(KeyOfText("Ctrl-R"), KeyOfText("Shift-Ctrl-R"));
+
+    std::map<std::string, int> owners;
+    std::map<int, int> canvasOwners;
+    for (const sw::EditorAction& row : sw::EditorActions()) {
+        std::set<std::string> keys;
+        if (row.accelerator && *row.accelerator)
+            keys.insert(KeyOfText(row.accelerator));
+        if (row.frameKey.keyCode != 0)
+            keys.insert(KeyOfFrameKey(row.frameKey));
+        for (const std::string& key : keys) {
+            const auto [at, fresh] = owners.emplace(key, row.id);
+            EXPECT_TRUE(fresh) << key << " is bound to " << at->second << " and " << row.id;
+        }
+        if (row.canvasKey != 0) {
+            const auto [at, fresh] = canvasOwners.emplace(row.canvasKey, row.id);
+            EXPECT_TRUE(fresh) << "canvas key " << row.canvasKey << " sends " << at->second << " and " << row.id;
+        }
+    }
+    EXPECT_EQ(owners.at("CTRL+SHIFT+R"), sw::kCommandSnapToGrid);
+    EXPECT_EQ(owners.at("CTRL+R"), sw::kCommandShowRecents);
+}
+
 TEST(ActionTableTest, MenuTextsJoinLabelAndAcceleratorAsTheMenusShowThem)
 {
     const struct {
@@ -169,9 +267,10 @@ TEST(ActionTableTest, MenuTextsJoinLabelAndAcceleratorAsTheMenusShowThem)
         {6029, nullptr, nullptr, "&Undo\tCtrl-Z"},
         {6096, nullptr, nullptr, "Icon Editor\tF4"},
         {6065, nullptr, nullptr, "Bring &Up\tCtrl-PageUp"},
-        {6037, nullptr, nullptr, "R&ename\tCtrl+Shift+R"},
-        {6037, nullptr, "", "R&ename"},
-        {6015, nullptr, nullptr, "Refresh\tCtrl+R"},
+        {6037, nullptr, nullptr, "R&ename"},
+        {6037, nullptr, "Ctrl+Shift+R", "R&ename\tCtrl+Shift+R"},
+        {6015, nullptr, nullptr, "Refresh"},
+        {6015, nullptr, "Ctrl+R", "Refresh\tCtrl+R"},
         {6015, "&Refresh Folder", "", "&Refresh Folder"},
         {13021, "New Style from Selection...", nullptr, "New Style from Selection..."},
         {6016, nullptr, nullptr, "Open"},

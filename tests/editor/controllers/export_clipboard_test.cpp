@@ -236,16 +236,46 @@ TEST(WriteUtf8TextFileTest, WritesThroughTheAtomicSave)
     EXPECT_EQ(g_temporaries, 1);
     EXPECT_EQ(Read(target), "caf\xC3\xA9\n");
 
-    // A folder that takes no new file: reported, and the old file is kept.
+    // A folder that takes no new file cannot be opened for writing; the
+    // system's reason comes along and the old file is kept.
+    bool opened = true;
+    wxString reason;
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
-        EXPECT_FALSE(sw::WriteUtf8TextFile(wxString::FromUTF8(target.string()), wxS("new"), &message));
+        EXPECT_FALSE(sw::WriteUtf8TextFile(wxString::FromUTF8(target.string()), wxS("new"), &message, &opened,
+                                           &reason));
         chmod(folder.path.c_str(), 0755);
         EXPECT_EQ(Read(target), "caf\xC3\xA9\n");
-        EXPECT_EQ(message, wxS("Failed while writing file."));
+        EXPECT_EQ(message, wxS("Unable to open file for writing."));
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(reason.Contains(wxS("Access denied"))) << reason;
+        EXPECT_TRUE(reason.Contains(wxS("EACCES"))) << reason;
     }
-    EXPECT_FALSE(sw::WriteUtf8TextFile(wxString::FromUTF8((folder.path / "none" / "x.txt").string()), wxS("x"), &message));
+    opened = true;
+    EXPECT_FALSE(sw::WriteUtf8TextFile(wxString::FromUTF8((folder.path / "none" / "x.txt").string()), wxS("x"), &message,
+                                       &opened, &reason));
     EXPECT_EQ(message, wxS("Unable to open file for writing."));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(reason.Contains(wxS("does not exist"))) << reason;
+
+    // A failure after the file was opened (here the replace, once the folder
+    // stopped taking changes) is a writing failure.
+    if (geteuid() != 0) {
+        static std::filesystem::path locked;
+        locked = folder.path;
+        sw::SetAtomicSaveStepHookForTesting([](sw::AtomicSaveStep step) {
+            if (step == sw::AtomicSaveStep::BeforeCommit)
+                chmod(locked.c_str(), 0555);
+        });
+        EXPECT_FALSE(sw::WriteUtf8TextFile(wxString::FromUTF8(target.string()), wxS("new"), &message, &opened,
+                                           &reason));
+        sw::SetAtomicSaveStepHookForTesting(nullptr);
+        chmod(folder.path.c_str(), 0755);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(message, wxS("Failed while writing file."));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(Read(target), "caf\xC3\xA9\n");
+    }
 }
 
 TEST(MultiBitmapSettingsTest, LoadDropsSizesOutsideTheRangeAndStoresChoices)

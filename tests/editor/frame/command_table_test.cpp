@@ -66,7 +66,6 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
          {{6014, 6016}, {6135, 6139}, {12022, 12037}, {13000, 13000}, {13002, 13018}, {13020, 13020}, {13022, 13024}}},
         {"Traced bitmaps", {{6023, 6023}}},
         {"Start-up open", {{6124, 6124}}},
-        {"Element Library", {{6132, 6133}}},
         {"Sprite workspace", {{13039, 13039}}},
     };
     return waiting;

@@ -1,5 +1,7 @@
 // The document commands driven by real keys from xdotool, with the real
-// message boxes: Ctrl+N and Ctrl+O stop at "Unsaved Changes", Ctrl+S and
+// message boxes and the real New Icon dialog: Ctrl+N shows "New Icon" and its
+// OK makes the icon it describes, Ctrl+N and Ctrl+O stop at "Unsaved
+// Changes", Ctrl+S and
 // Shift+Ctrl+S write, Ctrl+O of a large canvas asks before opening, Ctrl+W
 // leaves an empty canvas. The file choosers answer from the script.
 #include <gtest/gtest.h>
@@ -9,14 +11,17 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/utils.h>
 
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -108,6 +113,72 @@ protected:
         }
         return condition();
     }
+    // Presses `keys`; each modal dialog that comes up in turn, once it has
+    // the keyboard, is shot, typed into and answered with its step's keys
+    // (all from xdotool). Gives each dialog's heading (a box's) or title.
+    struct DialogStep {
+        const char* shot;
+        const char* type;
+        const char* answer;
+    };
+    std::vector<wxString> KeyThroughDialogs(const char* keys, const std::vector<DialogStep>& steps)
+    {
+        std::vector<wxString> seen;
+        std::size_t next = 0;
+        wxWeakRef<wxDialog> answered;
+        wxWeakRef<wxDialog> waiting;
+        int waitedTicks = 0;
+        int ticks = 0;
+        wxTimer driver;
+        driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<wxDialog*>(window); shown && shown->IsShown() && shown->IsModal())
+                    dialog = shown;
+            // A dialog the keys did not end must not hold the test.
+            if (++ticks > 80 && dialog) {
+                ADD_FAILURE() << "\"" << dialog->GetTitle() << "\" was not ended by its keys";
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            if (next >= steps.size() || !dialog || dialog == answered.get())
+                return;
+            // Typing needs the keyboard in the dialog; a box may show no
+            // focused control, so after a while it is answered as it is.
+            if (dialog != waiting.get()) {
+                waiting = dialog;
+                waitedTicks = 0;
+            }
+            wxWindow* focus = wxWindow::FindFocus();
+            if ((!focus || wxGetTopLevelParent(focus) != dialog) && ++waitedTicks < 5)
+                return;
+            answered = dialog;
+            const DialogStep& step = steps[next++];
+            auto* box = dynamic_cast<qvMessageBoxDialog*>(dialog);
+            seen.push_back(box ? box->GetHeadingText() : dialog->GetTitle());
+            if (step.type && *step.type)
+                real_input::Run({"xdotool", "type", "--delay", "30", step.type});
+            wx_gui_test::KeepWindowShot(dialog, wxString::FromUTF8(step.shot));
+            std::vector<std::string> words{"xdotool", "key", "--delay", "60"};
+            std::istringstream keys(step.answer);
+            for (std::string key; keys >> key;)
+                words.push_back(key);
+            real_input::Run(words);
+        });
+        driver.Start(150);
+        Key(keys);
+        WaitFor([&] {
+            if (next < steps.size())
+                return false;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<wxDialog*>(window); shown && shown->IsShown() && shown->IsModal())
+                    return false;
+            return true;
+        });
+        driver.Stop();
+        Settle(10);
+        return seen;
+    }
     // Presses `keys`; when a box comes up it is shot, its caption kept and
     // answered with `answer` keys (from xdotool too).
     wxString KeyThroughBox(const char* keys, const char* shot, const char* answer)
@@ -149,8 +220,11 @@ TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
     frame->UpdateTitle();
     EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg*");
 
-    // Ctrl+N and Ctrl+O stop at the question; Escape cancels it.
-    EXPECT_EQ(KeyThroughBox("ctrl+n", "unsaved-changes-new", "Escape"), "Unsaved Changes");
+    // Ctrl+N shows New Icon first; after its OK the question comes, and
+    // Escape there cancels. Ctrl+O stops at the question too.
+    EXPECT_EQ(KeyThroughDialogs("ctrl+n", {{"new-icon-before-question", "", "Return"},
+                                           {"unsaved-changes-new", "", "Escape"}}),
+              (std::vector<wxString>{"New Icon", "Unsaved Changes"}));
     EXPECT_EQ(frame->ActiveDocument(), document);
     services->openPath = Write("other.svg", "0 0 24 24");
     EXPECT_EQ(KeyThroughBox("ctrl+o", "unsaved-changes-open", "Escape"), "Unsaved Changes");
@@ -186,10 +260,41 @@ TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
     EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright");
     wx_gui_test::KeepWindowShot(frame, wxS("closed-by-ctrl-w"));
 
-    // Ctrl+N makes a new icon.
-    Key("ctrl+n");
+    // Ctrl+N makes a new icon, after its dialog.
+    EXPECT_EQ(KeyThroughDialogs("ctrl+n", {{"new-icon-on-empty-canvas", "", "Return"}}),
+              (std::vector<wxString>{"New Icon"}));
     EXPECT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
     wx_gui_test::KeepWindowShot(frame, wxS("new-icon"));
+}
+
+TEST_F(DocumentKeysTest, CtrlNShowsNewIconAndItsOkMakesTheIconItDescribes)
+{
+    sw::MainFrameOptions options;
+    options.startupFile = Write("icon.svg", "0 0 24 24");
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
+    Settle(20);
+    qvSvgDocument* opened = frame->ActiveDocument();
+
+    // Escape ends the dialog as Cancel: nothing is made.
+    EXPECT_EQ(KeyThroughDialogs("ctrl+n", {{"new-icon-cancelled", "", "Escape"}}),
+              (std::vector<wxString>{"New Icon"}));
+    EXPECT_EQ(frame->ActiveDocument(), opened);
+
+    // The name field starts selected: typing replaces the proposal. The
+    // width goes to 48 and the linked height follows; Return is OK.
+    EXPECT_EQ(KeyThroughDialogs("ctrl+n", {{"new-icon-filled-in", "Badge", "Tab ctrl+a 4 8 Tab Return"}}),
+              (std::vector<wxString>{"New Icon"}));
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != opened && frame->ActiveDocument() != nullptr; }));
+    qvSvgDocument* made = frame->ActiveDocument();
+    EXPECT_EQ(made->GetFileName(), wxS("Badge"));
+    EXPECT_FLOAT_EQ(made->GetWidth(), 48);
+    EXPECT_FLOAT_EQ(made->GetHeight(), 48);
+    EXPECT_FALSE(made->IsModified());
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvel Shapewright - ") + made->GetDisplayTitle());
+    wx_gui_test::KeepWindowShot(frame, wxS("new-icon-badge-48"));
 }
 
 TEST_F(DocumentKeysTest, TabTogglesThePanesFromTheCanvas)

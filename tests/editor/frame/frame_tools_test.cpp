@@ -12,6 +12,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -91,6 +92,8 @@ TEST_F(FrameToolsTest, RectangleKeyDrawsOneUndoStep)
     // A new icon leaves nothing to undo into it from the one that went (the
     // drawing is saved first, so that New does not stop at its question).
     frame->ActiveDocument()->MarkSaved();
+    // The New Icon dialog is not this test's: its proposal is taken.
+    frame->Documents().SetDocumentRoadSeams(std::make_shared<sw::DocumentRoadSeams>());
     Command(6012);
     EXPECT_EQ(frame->Tools().History().UndoCount(), 0u);
     EXPECT_EQ(frame->Tools().History().RedoCount(), 0u);

@@ -90,6 +90,8 @@ protected:
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        // The new icons here take the New Icon proposal as it stands.
+        frame->Documents().SetDocumentRoadSeams(std::make_shared<sw::DocumentRoadSeams>());
         frame->Show();
         wxYield();
     }

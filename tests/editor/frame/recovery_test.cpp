@@ -86,6 +86,8 @@ protected:
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = newDocument;
         m_frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        // The new icons here take the New Icon proposal as it stands.
+        m_frame->Documents().SetDocumentRoadSeams(std::make_shared<sw::DocumentRoadSeams>());
         m_frame->Show();
         Pump(30);
     }
