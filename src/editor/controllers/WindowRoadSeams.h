@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "editor/documents/DocumentRoadSeams.h"
+#include "svg/document/qvSvgDocument.h"
 
 class wxWindow;
 

@@ -48,6 +48,18 @@ qvMessageBoxDialog* ShownBox()
     return nullptr;
 }
 
+// Hands the keyboard to a shown dialog as a desktop would (without a window
+// manager the X server gives keys to the window under the pointer); the
+// caller looks again on its next tick, as this runs inside the dialog's loop.
+inline void GiveKeyboard(wxTopLevelWindow* dialog)
+{
+    const std::string id = real_input::XWindowOf(dialog);
+    if (id.empty())
+        return;
+    real_input::Run({"timeout", "2", "xdotool", real_input::UnderWindowManager() ? "windowactivate" : "windowfocus",
+                     "--sync", id});
+}
+
 class DocumentKeysTest : public ::testing::Test {
 protected:
     fs::path folder;
@@ -145,12 +157,17 @@ protected:
                 return;
             // Typing needs the keyboard in the dialog; a box may show no
             // focused control, so after a while it is answered as it is.
+            // The toolkit's focus may sit in a dialog the X server gives no
+            // keys: each new one is handed the keyboard first, then answered
+            // on a later tick.
             if (dialog != waiting.get()) {
                 waiting = dialog;
                 waitedTicks = 0;
+                GiveKeyboard(dialog);
+                return;
             }
             wxWindow* focus = wxWindow::FindFocus();
-            if ((!focus || wxGetTopLevelParent(focus) != dialog) && ++waitedTicks < 5)
+            if ((!focus || wxGetTopLevelParent(focus) != dialog) && ++waitedTicks < 8)
                 return;
             answered = dialog;
             const DialogStep& step = steps[next++];

@@ -53,6 +53,18 @@ wxWindow* FindLabelled(wxWindow* root, const wxString& label)
     return nullptr;
 }
 
+// Hands the keyboard to a shown dialog as a desktop would (without a window
+// manager the X server gives keys to the window under the pointer); the
+// caller looks again on its next tick, as this runs inside the dialog's loop.
+inline void GiveKeyboard(wxTopLevelWindow* dialog)
+{
+    const std::string id = real_input::XWindowOf(dialog);
+    if (id.empty())
+        return;
+    real_input::Run({"timeout", "2", "xdotool", real_input::UnderWindowManager() ? "windowactivate" : "windowfocus",
+                     "--sync", id});
+}
+
 class ShowStylesTest : public StylesPanelFixture {
 protected:
     RealBoxServices* services = nullptr;
@@ -126,8 +138,14 @@ protected:
             if (answered || !shown)
                 return;
             // Clicks need no keyboard; a box may show no focused control.
+            // The toolkit's focus may sit in a dialog the X server gives no
+            // keys: it is handed the keyboard first, then answered later.
+            if (waitedTicks++ == 0) {
+                GiveKeyboard(shown.get());
+                return;
+            }
             wxWindow* focus = wxWindow::FindFocus();
-            if ((!focus || wxGetTopLevelParent(focus) != shown.get()) && ++waitedTicks < 5)
+            if ((!focus || wxGetTopLevelParent(focus) != shown.get()) && waitedTicks < 8)
                 return;
             answered = true;
             answer(*shown);
