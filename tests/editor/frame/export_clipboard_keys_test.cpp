@@ -13,6 +13,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/stc/stc.h>
 
 #include "common/raster/support/bitmaps_test_support.h"
@@ -25,6 +26,7 @@
 #include "frame_fixture.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 
 extern char** environ;
@@ -167,6 +169,32 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     EXPECT_NE(minified.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(minified.find("<svg"), std::string::npos);
 
+    // Into a folder that is not there: the box says the file could not be
+    // opened for writing, and the system's reason.
+    wxString heading;
+    wxString message;
+    wxTimer reader;
+    reader.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* box = dynamic_cast<qvMessageBoxDialog*>(window);
+                box && box->IsShown() && box->IsModal() && message.empty()) {
+                heading = box->GetHeadingText();
+                message = box->GetMessageText();
+                wx_gui_test::KeepWindowShot(box, wxS("export-minified-open-failure"));
+                box->EndModal(wxID_OK);
+            }
+    });
+    reader.Start(150);
+    const fs::path missing = folder / "missing" / "min.svg";
+    chosen = wxString::FromUTF8(missing.string());
+    Key("shift+ctrl+m");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return !message.empty(); })) << "no box for the failed export";
+    reader.Stop();
+    EXPECT_EQ(heading, wxS("Writing Error"));
+    EXPECT_TRUE(message.StartsWith(wxS("Quorvel Shapewright failed to open file for writing:\n") + chosen)) << message;
+    EXPECT_TRUE(message.Contains(wxS("does not exist"))) << message;
+    EXPECT_FALSE(fs::exists(missing));
+
     // 50 % of 64 x 48; the next opening shows 50 % again.
     double shownPercent = -1;
     double width = 32;
@@ -232,7 +260,8 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     wxImage twice(wxString::FromUTF8((family / "export-keys-ExportKeysWithScriptedChoosers@2x.png").string()),
                   wxBITMAP_TYPE_PNG);
     EXPECT_EQ(twice.GetWidth(), 128);
-    EXPECT_EQ(chooserCalls, 4);
+    // Minified twice, three bitmaps; the family asks for a folder instead.
+    EXPECT_EQ(chooserCalls, 5);
 }
 
 TEST_F(ExportClipboardKeysTest, SourceWindowShowsTheCodeTabs)
