@@ -5,12 +5,11 @@
 #include <exception>
 #include <string_view>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlText.h"
 
 namespace sw {
@@ -266,13 +265,11 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (ElementDepth(accepted, kMaxBatchExportSvgDepth) > kMaxBatchExportSvgDepth)
         return parseFailure();
 
+    // The toolkit's tree, built in one linear pass: its own loader is
+    // quadratic in the longest text or attribute.
     wxXmlDocument xml;
-    {
-        wxLogNull noLog;
-        wxMemoryInputStream stream(accepted.data(), accepted.size());
-        if (!xml.Load(stream))
-            return parseFailure();
-    }
+    if (!sw::LoadXmlDocument(accepted, xml))
+        return parseFailure();
     wxXmlNode* root = xml.DetachRoot();
     if (!root || root->GetName() != "svg") {
         DeleteXmlTree(root);

@@ -1,0 +1,25 @@
+// The toolkit's XML tree built in time linear in the text. The toolkit's own
+// loader feeds the parser pieces of 16 KiB, and the parser scans a token
+// that spans pieces again for every piece; it also grows a text node by
+// appending each piece of character data the parser hands it, and walks the
+// attribute list for every attribute it adds. One long text, attribute or
+// path made any reader built on it quadratic in that length.
+#pragma once
+
+#include <string_view>
+
+#include <wx/xml/xml.h>
+
+namespace sw {
+
+// The tree wxXmlDocument::Load(stream, "UTF-8", flags) gives for the same
+// bytes: the parser reads the declared encoding as the toolkit's loader
+// does; elements, attributes in order, text (a node of white space only is
+// dropped unless `flags` holds wxXMLDOC_KEEP_WHITESPACE_NODES, judged on its
+// first piece of character data as the toolkit judges it), CDATA sections,
+// comments and processing instructions; references to internal entities are
+// not expanded. False, with `document` left empty, when the text is not
+// well-formed XML. Line numbers are not recorded.
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags = wxXMLDOC_NONE);
+
+}  // namespace sw
