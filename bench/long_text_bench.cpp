@@ -102,8 +102,8 @@ std::string MakeIcon(const std::string& kind, std::size_t bytes)
         open = kHead + "<path fill=\"#336699\" d=\"M2 2h20v20H2z\" data-note=\"";
         close = "\"/>\n</svg>\n";
     } else if (kind == "path") {
-        open = kHead + "<path fill=\"#336699\" d=\"M2 2";
-        close = "z\"/>\n</svg>\n";
+        open = kHead + "<path fill=\"#336699\" d=\"";
+        close = "\"/>\n</svg>\n";
     } else {
         open = kHead + "<style>\n";
         close = "</style>\n" + kShape + "</svg>\n";
@@ -116,16 +116,15 @@ std::string MakeIcon(const std::string& kind, std::size_t bytes)
         if (kind == "attribute")
             std::replace(body.begin(), body.end(), '\n', ' ');
     } else if (kind == "path") {
-        unsigned state = 54321;
-        auto next = [&] {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<int>((state >> 8) % 2000);
-        };
-        while (body.size() + 16 < fill) {
+        // Small squares on a grid, as the many short subpaths of a detailed
+        // drawing: every one reaches a few pixels only.
+        std::size_t square = 0;
+        while (body.size() + 40 < fill) {
             char piece[48];
-            std::snprintf(piece, sizeof piece, "L%d.%02d %d.%02d", 2 + next() % 20, next() % 100, 2 + next() % 20,
-                          next() % 100);
+            std::snprintf(piece, sizeof piece, "M%zu.%02zu %zu.%02zuh.2v.2h-.2z", 2 + square % 1000 / 50,
+                          square % 50 * 2, 2 + square / 1000 % 1000 / 50, square / 1000 % 50 * 2);
             body += piece;
+            ++square;
         }
     } else {
         unsigned rule = 0;
