@@ -15,7 +15,7 @@
 // readers are this program again with --run), so that a run past the limit
 // (60 s by default) is stopped; the larger sizes of that reader and kind
 // are then not run. Times are the fastest of up to three runs while a cell
-// takes under a second; a "*" marks a size the reader refused.
+// takes under three seconds; a "*" marks a size the reader refused.
 //
 // resvg renders the same icons at 32 pixels through node and the npm
 // package @resvg/resvg-js, installed by scripts/fetch-resvg.sh (or found at
@@ -333,12 +333,13 @@ RunResult RunOnce(const Setup& setup, const std::string& reader, const fs::path&
     return result;
 }
 
-// The fastest of up to three runs while the cell stays under a second.
+// The fastest of up to three runs while the cell stays under three seconds:
+// on a busy machine one run can take twice its time.
 RunResult TimeCell(const Setup& setup, const std::string& reader, const fs::path& file)
 {
     RunResult best = RunOnce(setup, reader, file);
     double spent = best.seconds;
-    for (int i = 1; i < 3 && best.finished && spent < 1.0; ++i) {
+    for (int i = 1; i < 3 && best.finished && spent < 3.0; ++i) {
         const RunResult again = RunOnce(setup, reader, file);
         if (!again.finished)
             break;

@@ -51,7 +51,14 @@ void RunOne(std::uint8_t choice, std::string_view text)
     }
     std::string accepted, message;
     bool parseFailed = false;
-    if (sw::CheckBatchExportSvgSafety(input, accepted, message, &parseFailed)) {
+    const bool passed = sw::CheckBatchExportSvgSafety(input, accepted, message, &parseFailed);
+    // Read as it is parsed, or from the tree it hands back: one verdict.
+    std::string treeAccepted, treeMessage;
+    wxXmlDocument tree;
+    swfuzz::Require(sw::CheckBatchExportSvgSafety(input, treeAccepted, treeMessage, nullptr, &tree) == passed &&
+                        treeMessage == message,
+                    "the gate gives the same verdict with and without its tree", input);
+    if (passed) {
         swfuzz::Require(!parseFailed && accepted.size() <= input.size(), "an accepted text is the input or less",
                         input);
     } else {

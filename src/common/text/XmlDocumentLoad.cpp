@@ -150,12 +150,39 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 
 }  // namespace
 
+XML_Parser CreateToolkitLikeXmlParser()
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return nullptr;
+    XML_SetDefaultHandler(parser, OnDocumentDefault);
+    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
+    return parser;
+}
+
+bool ParseXmlInPieces(XML_Parser parser, std::string_view text)
+{
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    std::size_t offset = 0;
+    do {
+        const std::size_t piece = std::min(kPiece, text.size() - offset);
+        const bool last = offset + piece == text.size();
+        if (XML_Parse(parser, text.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK)
+            return false;
+        offset += piece;
+    } while (offset < text.size());
+    return true;
+}
+
 bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags)
 {
     document.SetDocumentNode(nullptr);
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         return false;
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parser parser = CreateToolkitLikeXmlParser();
     if (!parser)
         return false;
     DocumentBuilder builder;
@@ -169,24 +196,7 @@ bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags)
     XML_SetCdataSectionHandler(parser, OnDocumentCdataStart, OnDocumentCdataEnd);
     XML_SetCommentHandler(parser, OnDocumentComment);
     XML_SetProcessingInstructionHandler(parser, OnDocumentInstruction);
-    XML_SetDefaultHandler(parser, OnDocumentDefault);
-    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
-    // The parser copies what it is given into a buffer of its own: pieces of
-    // a few megabytes keep that buffer small, and a token that spans pieces
-    // is scanned again once per piece it reaches, not once per 16 KiB.
-    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
-    bool parsed = true;
-    std::size_t offset = 0;
-    do {
-        const std::size_t piece = std::min(kPiece, text.size() - offset);
-        const bool last = offset + piece == text.size();
-        if (XML_Parse(parser, text.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
-            XML_STATUS_OK) {
-            parsed = false;
-            break;
-        }
-        offset += piece;
-    } while (offset < text.size());
+    const bool parsed = ParseXmlInPieces(parser, text);
     XML_ParserFree(parser);
     if (!parsed) {
         delete builder.document;

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include <expat.h>
 #include <wx/xml/xml.h>
 
 namespace sw {
@@ -21,5 +22,15 @@ namespace sw {
 // not expanded. False, with `document` left empty, when the text is not
 // well-formed XML. Line numbers are not recorded.
 bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags = wxXMLDOC_NONE);
+
+// For a reader that runs the parser itself and must accept and refuse what
+// the toolkit's loader does: a parser that reads the declared encoding as
+// that loader reads it and leaves internal entities unexpanded (null when
+// none can be made; the caller frees it).
+XML_Parser CreateToolkitLikeXmlParser();
+// Feeds the whole text in pieces of a few megabytes, so that the parser's own
+// copy stays small and a token spanning pieces is scanned again only once
+// per piece; false when the parser fails or is stopped.
+bool ParseXmlInPieces(XML_Parser parser, std::string_view text);
 
 }  // namespace sw

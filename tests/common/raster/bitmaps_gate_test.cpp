@@ -2,6 +2,8 @@
 
 #include "common/raster/ExportGate.h"
 
+#include <wx/xml/xml.h>
+
 using namespace sw;
 using namespace bitmaps_test;
 
@@ -117,17 +119,28 @@ TEST(ExportGate, Verdicts)
         {"<html/>", kParse},
         {"<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", kParse},
         {"<svg>\xff\xfe</svg>", kParse},
+        // Not UTF-8: an overlong form, a surrogate, beyond U+10FFFF, cut off.
+        {"<svg>\xC0\xAF</svg>", kParse},
+        {"<svg>\xED\xA0\x80</svg>", kParse},
+        {"<svg>\xF4\x90\x80\x80</svg>", kParse},
+        {"<svg>\xE2\x82", kParse},
     };
+    // The gate reads the text as it parses it, or from the tree it hands
+    // back when asked for one: both reach the same verdict.
     for (const Case& c : cases) {
-        std::string accepted, message;
-        bool parseFailed = false;
-        const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed);
-        if (!c.message) {
-            EXPECT_TRUE(ok) << c.svg << "\n" << message;
-        } else {
-            EXPECT_FALSE(ok) << c.svg;
-            EXPECT_EQ(message, c.message) << c.svg;
-            EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+        for (const bool withTree : {false, true}) {
+            std::string accepted, message;
+            bool parseFailed = false;
+            wxXmlDocument tree;
+            const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed, withTree ? &tree : nullptr);
+            if (!c.message) {
+                EXPECT_TRUE(ok) << c.svg << "\n" << message;
+                EXPECT_EQ(tree.GetRoot() != nullptr, withTree) << c.svg;
+            } else {
+                EXPECT_FALSE(ok) << c.svg;
+                EXPECT_EQ(message, c.message) << c.svg << (withTree ? " (tree)" : "");
+                EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+            }
         }
     }
 }
