@@ -14,17 +14,20 @@
 // benchmark by default). Each run is a process of its own (the in-process
 // readers are this program again with --run), so that a run past the limit
 // (60 s by default) is stopped; the larger sizes of that reader and kind
-// are then not run. Times are the fastest of up to three runs while a cell
-// takes under three seconds; a "*" marks a size the reader refused.
+// are then not run. The table gives processor time (of the reader alone in
+// this program; of the whole process for the command line and resvg), which
+// a busy machine disturbs less than the clock on the wall: the fastest of
+// up to three runs while a cell takes under three seconds; a "*" marks a
+// size the reader refused.
 //
 // resvg renders the same icons at 32 pixels through node and the npm
 // package @resvg/resvg-js, installed by scripts/fetch-resvg.sh (or found at
 // --resvg), in the same run.
 //
 // The last line: the worst ratio between the times of two doublings (of
-// those whose larger time is at least 50 ms), and the 16 MiB time of the
-// command-line export beside resvg's for the kind where it is furthest
-// behind.
+// those whose larger time is at least 50 ms), and the 16 MiB time on the
+// wall of the command-line export beside resvg's for the kind where it is furthest
+// behind (of the kinds it exports at that size).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,7 +43,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <wx/log.h>
@@ -66,6 +72,17 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Processor time of this process, every thread: on a busy machine the
+// clock on the wall counts the other programs too.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
 
@@ -239,9 +256,11 @@ int RunInProcess(const std::string& reader, const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ProcessorSeconds();
     const bool ok = RunReader(reader, file, source);
+    const double cpu = ProcessorSeconds() - cpuStart;
     const double seconds = Seconds(Clock::now() - start);
-    std::printf("%.6f %d\n", seconds, ok ? 1 : 0);
+    std::printf("%.6f %.6f %d\n", seconds, cpu, ok ? 1 : 0);
     std::fflush(stdout);
     // The document and trees are not freed one by one on the way out.
     std::_Exit(0);
@@ -251,19 +270,23 @@ int RunInProcess(const std::string& reader, const fs::path& file)
 
 struct RunResult {
     bool finished = false;  // false: past the limit, or the run failed
-    double seconds = 0;
+    double seconds = 0;     // processor time
+    double wall = 0;
     bool accepted = false;
 };
 
-// Waits for the child up to `limit` seconds; kills it past that.
-bool WaitWithin(pid_t pid, double limit, int& code)
+// Waits for the child up to `limit` seconds; kills it past that. `cpu`
+// receives the child's user and system time.
+bool WaitWithin(pid_t pid, double limit, int& code, double& cpu)
 {
     const Clock::time_point start = Clock::now();
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        rusage usage{};
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
             code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
             return true;
         }
         if (done < 0)
@@ -314,19 +337,21 @@ RunResult RunOnce(const Setup& setup, const std::string& reader, const fs::path&
     if (pid < 0)
         return result;
     int code = -1;
-    if (!WaitWithin(pid, setup.limit, code))
+    double cpu = 0;
+    if (!WaitWithin(pid, setup.limit, code, cpu))
         return result;
     const double wall = Seconds(Clock::now() - start);
     if (cli || reader == "resvg") {
         // The command-line program's answers: 0 done, 1 a refused file.
         result.finished = code == 0 || (cli && code == 1);
-        result.seconds = wall;
+        result.seconds = cpu;
+        result.wall = wall;
         result.accepted = code == 0;
         return result;
     }
     std::ifstream in(report);
     int ok = 0;
-    if (code == 0 && (in >> result.seconds >> ok)) {
+    if (code == 0 && (in >> result.wall >> result.seconds >> ok)) {
         result.finished = true;
         result.accepted = ok == 1;
     }
@@ -338,12 +363,12 @@ RunResult RunOnce(const Setup& setup, const std::string& reader, const fs::path&
 RunResult TimeCell(const Setup& setup, const std::string& reader, const fs::path& file)
 {
     RunResult best = RunOnce(setup, reader, file);
-    double spent = best.seconds;
+    double spent = best.wall;
     for (int i = 1; i < 3 && best.finished && spent < 3.0; ++i) {
         const RunResult again = RunOnce(setup, reader, file);
         if (!again.finished)
             break;
-        spent += again.seconds;
+        spent += again.wall;
         if (again.seconds < best.seconds)
             best = again;
     }
@@ -481,10 +506,11 @@ int main(int argc, char** argv)
                 if (s > 0 && previous > 0 && sizes[s] == 2 * sizes[s - 1] && run.seconds >= 0.05)
                     cellWorst = std::max(cellWorst, run.seconds / previous);
                 previous = run.seconds;
-                if (sizes[s] == 16 && reader == "cli export")
-                    cliExport16[k] = run.seconds;
+                // Only an export that wrote its image is set beside resvg's.
+                if (sizes[s] == 16 && reader == "cli export" && run.accepted)
+                    cliExport16[k] = run.wall;
                 if (sizes[s] == 16 && reader == "resvg")
-                    resvg16[k] = run.seconds;
+                    resvg16[k] = run.wall;
             }
             std::printf(" %6.2f%s\n", cellWorst, stopped ? "+" : "");
             if (reader != "resvg" && cellWorst > worst) {

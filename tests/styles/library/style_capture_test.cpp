@@ -487,7 +487,7 @@ TEST(SourceInspection, FindingsByElement)
     struct Case {
         std::string body;
         std::vector<std::pair<std::string, std::string>> expected;  // element id ("" the root), reason
-        std::string model;
+        std::string model = {};
     } cases[] = {
         // The inline style is read after the attributes, whatever their order.
         {"<g id=\"g\" style=\"isolation:isolate\" filter=\"url(#f)\"/>", {{"g", inlineCss("isolation")}}},
