@@ -25,7 +25,7 @@
 // --resvg), in the same run.
 //
 // The last line: the worst ratio between the times of two doublings (of
-// those whose larger time is at least 50 ms), and the 16 MiB time on the
+// those whose larger time is at least 0.1 s), and the 16 MiB time on the
 // wall of the command-line export beside resvg's for the kind where it is furthest
 // behind (of the kinds it exports at that size).
 #include <algorithm>
@@ -85,6 +85,11 @@ double ProcessorSeconds()
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// Doublings whose larger time is shorter than this are not compared: there
+// a cache that still holds the whole text, or one busy moment, decides the
+// ratio rather than how the work grows.
+constexpr double kRatioFloor = 0.1;
 
 // ---- The icons ---------------------------------------------------------
 
@@ -503,7 +508,7 @@ int main(int argc, char** argv)
                 }
                 std::printf(" %10.3f%s ", run.seconds, run.accepted ? " " : "*");
                 std::fflush(stdout);
-                if (s > 0 && previous > 0 && sizes[s] == 2 * sizes[s - 1] && run.seconds >= 0.05)
+                if (s > 0 && previous > 0 && sizes[s] == 2 * sizes[s - 1] && run.seconds >= kRatioFloor)
                     cellWorst = std::max(cellWorst, run.seconds / previous);
                 previous = run.seconds;
                 // Only an export that wrote its image is set beside resvg's.
