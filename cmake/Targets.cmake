@@ -380,6 +380,15 @@ function(sw_add_benches)
     add_dependencies(cli_bench ShapewrightCli)
     target_include_directories(cli_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
+  if(TARGET long_text_bench)
+    # Runs itself, the command-line program beside it and resvg (installed
+    # by the source tree's script) as processes.
+    target_include_directories(long_text_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(long_text_bench PRIVATE SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(TARGET ShapewrightCli)
+      add_dependencies(long_text_bench ShapewrightCli)
+    endif()
+  endif()
   # The geometry benchmark checks real icons with the same independent area
   # measure as the icon area test.
   # The undo check runs the same random edit sequences as the history's

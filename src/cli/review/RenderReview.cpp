@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
 
 namespace swcli {
@@ -25,10 +25,11 @@ constexpr std::uint64_t kStyleElementWork = 2000000;
 constexpr std::size_t kMaxPaints = 256;
 constexpr std::size_t kMaxPaintBytes = 256;
 
+// The toolkit's tree in one linear pass: its own loader is quadratic in a
+// long text or attribute.
 bool LoadXml(const std::string& text, wxXmlDocument& document, bool keepWhitespace)
 {
-    wxMemoryInputStream stream(text.data(), text.size());
-    return document.Load(stream, "UTF-8", keepWhitespace ? wxXMLDOC_KEEP_WHITESPACE_NODES : wxXMLDOC_NONE) &&
+    return sw::LoadXmlDocument(text, document, keepWhitespace ? wxXMLDOC_KEEP_WHITESPACE_NODES : wxXMLDOC_NONE) &&
            document.GetRoot();
 }
 

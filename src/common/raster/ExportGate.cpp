@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
+#include <expat.h>
+
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
+#include "common/text/Utf8Validation.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlText.h"
 
 namespace sw {
@@ -71,18 +75,38 @@ bool ExpectQuoted(std::string_view text, std::size_t& pos, std::string_view valu
     return pos < text.size() && text[pos++] == quote;
 }
 
-std::string LocalNameLower(const wxString& name)
+// The name after its last ":", lower-cased.
+std::string LocalNameLower(std::string_view name)
 {
-    std::string utf8(name.utf8_str());
-    const std::size_t colon = utf8.rfind(':');
-    if (colon != std::string::npos)
-        utf8.erase(0, colon + 1);
-    return AsciiLower(utf8);
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string_view::npos)
+        name.remove_prefix(colon + 1);
+    return AsciiLower(name);
 }
 
-std::string TrimmedUtf8(const wxString& value)
+std::string LocalNameLower(const wxString& name) { return LocalNameLower(std::string_view(name.utf8_string())); }
+
+bool ScanCssImportsIn(std::string_view text);
+
+// The refusal for an element of that (local, lower-case) name, or null.
+const char* CheckElementName(std::string_view localName)
 {
-    return std::string(TrimCss(std::string_view(std::string(value.utf8_str()))));
+    return localName == "image" || localName == "script" || localName == "foreignobject" ? kElementRefused
+                                                                                           : nullptr;
+}
+
+// The refusal for one attribute, or null when it passes.
+const char* CheckAttribute(std::string_view name, std::string_view value)
+{
+    const std::string attrName = LocalNameLower(name);
+    const std::string_view trimmed = TrimCss(value);
+    if (attrName == "base")
+        return kReferenceRefused;
+    if (attrName == "href" && !trimmed.empty() && trimmed.front() != '#')
+        return kReferenceRefused;
+    if (!ScanCssImportsIn(trimmed))
+        return kReferenceRefused;
+    return nullptr;
 }
 
 // Frees a parsed tree without recursing into deep nesting.
@@ -142,37 +166,118 @@ int ElementDepth(std::string_view t, int limit)
     return deepest;
 }
 
-// The refusal message for one element, or null when it passes.
+// The refusal message for one element of a tree, or null when it passes.
 const char* CheckElement(const wxXmlNode* element)
 {
     const std::string name = LocalNameLower(element->GetName());
-    if (name == "image" || name == "script" || name == "foreignobject")
-        return kElementRefused;
-    for (const wxXmlAttribute* attr = element->GetAttributes(); attr; attr = attr->GetNext()) {
-        const std::string attrName = LocalNameLower(attr->GetName());
-        const std::string value = TrimmedUtf8(attr->GetValue());
-        if (attrName == "base")
-            return kReferenceRefused;
-        if (attrName == "href" && !value.empty() && value.front() != '#')
-            return kReferenceRefused;
-        if (!ScanCssImports(value))
-            return kReferenceRefused;
-    }
+    if (const char* refusal = CheckElementName(name))
+        return refusal;
+    for (const wxXmlAttribute* attr = element->GetAttributes(); attr; attr = attr->GetNext())
+        if (const char* refusal = CheckAttribute(attr->GetName().utf8_string(), attr->GetValue().utf8_string()))
+            return refusal;
     if (name == "style") {
         // Every text and CDATA child: a second one must not slip past.
         for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
             const wxXmlNodeType type = child->GetType();
             if ((type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE) &&
-                !ScanCssImports(std::string(child->GetContent().utf8_str())))
+                !ScanCssImportsIn(child->GetContent().utf8_string()))
                 return kStylesheetRefused;
         }
     }
     return nullptr;
 }
 
-}  // namespace
+// The same checks as the parser reads the text, every name and value a view
+// of its buffer and only a style sheet's text kept, so that the gate costs
+// one pass however long a text or value is. The tree walk visits an element
+// before its children and a later sibling before an earlier one: that is
+// the order of end tags backwards, so the refusal that decides is the one
+// of the refused element whose end tag comes last.
+class StreamingGate {
+public:
+    // False when the text is not well-formed XML or its root is not "svg";
+    // otherwise `refusal` is the deciding refusal or null.
+    bool Run(std::string_view text, const char*& refusal)
+    {
+        XML_Parser parser = sw::CreateToolkitLikeXmlParser();
+        if (!parser)
+            return false;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &StreamingGate::OnStart, &StreamingGate::OnEnd);
+        XML_SetCharacterDataHandler(parser, &StreamingGate::OnText);
+        XML_SetCdataSectionHandler(parser, &StreamingGate::OnMarkup, &StreamingGate::OnMarkup);
+        XML_SetCommentHandler(parser, &StreamingGate::OnComment);
+        XML_SetProcessingInstructionHandler(parser, &StreamingGate::OnInstruction);
+        const bool parsed = sw::ParseXmlInPieces(parser, text);
+        XML_ParserFree(parser);
+        refusal = m_decided;
+        return parsed && m_rootIsSvg;
+    }
 
-bool ScanCssImports(const std::string& text)
+private:
+    struct Open {
+        const char* refusal;
+        bool style;
+    };
+
+    static StreamingGate& Of(void* data) { return *static_cast<StreamingGate*>(data); }
+
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (!g.m_sawRoot) {
+            g.m_sawRoot = true;
+            g.m_rootIsSvg = std::string_view(name) == "svg";
+        }
+        const std::string local = LocalNameLower(std::string_view(name));
+        const char* refusal = CheckElementName(local);
+        for (const XML_Char** a = attributes; !refusal && a[0] && a[1]; a += 2)
+            refusal = CheckAttribute(a[0], a[1]);
+        g.m_open.push_back({refusal, local == "style"});
+    }
+
+    static void XMLCALL OnEnd(void* data, const XML_Char*)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (g.m_open.empty())
+            return;
+        if (g.m_open.back().refusal)
+            g.m_decided = g.m_open.back().refusal;
+        g.m_open.pop_back();
+    }
+
+    // Character data of a style element's own text or CDATA child; the
+    // toolkit's tree holds one node per run between two pieces of markup.
+    static void XMLCALL OnText(void* data, const XML_Char* text, int length)
+    {
+        StreamingGate& g = Of(data);
+        if (!g.m_open.empty() && g.m_open.back().style && !g.m_open.back().refusal)
+            g.m_text.append(text, static_cast<std::size_t>(length));
+    }
+
+    static void XMLCALL OnMarkup(void* data) { Of(data).EndText(); }
+    static void XMLCALL OnComment(void* data, const XML_Char*) { Of(data).EndText(); }
+    static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*) { Of(data).EndText(); }
+
+    void EndText()
+    {
+        if (m_text.empty())
+            return;
+        if (!ScanCssImportsIn(m_text))
+            m_open.back().refusal = kStylesheetRefused;
+        m_text.clear();
+    }
+
+    std::vector<Open> m_open;
+    std::string m_text;
+    bool m_sawRoot = false;
+    bool m_rootIsSvg = false;
+    const char* m_decided = nullptr;
+};
+
+bool ScanCssImportsIn(std::string_view text)
 {
     const std::string lower = AsciiLower(text);
     if (lower.find('\\') != std::string::npos || lower.find("/*") != std::string::npos ||
@@ -190,7 +295,7 @@ bool ScanCssImports(const std::string& text)
         const std::size_t close = lower.find(')', p + 1);
         if (close == std::string::npos)
             return false;
-        std::string_view inner = TrimCss(std::string_view(text).substr(p + 1, close - p - 1));
+        std::string_view inner = TrimCss(text.substr(p + 1, close - p - 1));
         if (inner.size() >= 2 && (inner.front() == '\'' || inner.front() == '"') && inner.back() == inner.front())
             inner = inner.substr(1, inner.size() - 2);
         if (inner.size() < 2 || inner.front() != '#')
@@ -199,6 +304,10 @@ bool ScanCssImports(const std::string& text)
     }
     return true;
 }
+
+}  // namespace
+
+bool ScanCssImports(const std::string& text) { return ScanCssImportsIn(text); }
 
 void ScanXmlPrologForExport(std::string& text)
 {
@@ -253,7 +362,8 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
 
     if (svgText.empty() || svgText.find('\0') != std::string::npos)
         return parseFailure();
-    if (wxString::FromUTF8(accepted.data(), accepted.size()).empty())
+    std::string notUtf8;
+    if (!sw::ValidateUtf8(accepted, notUtf8))
         return parseFailure();
 
     const std::string lower = AsciiLower(accepted);
@@ -266,13 +376,22 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (ElementDepth(accepted, kMaxBatchExportSvgDepth) > kMaxBatchExportSvgDepth)
         return parseFailure();
 
-    wxXmlDocument xml;
-    {
-        wxLogNull noLog;
-        wxMemoryInputStream stream(accepted.data(), accepted.size());
-        if (!xml.Load(stream))
+    if (!tree) {
+        const char* refusal = nullptr;
+        if (!StreamingGate().Run(accepted, refusal))
             return parseFailure();
+        if (refusal) {
+            message = refusal;
+            return false;
+        }
+        return true;
     }
+
+    // The toolkit's tree, built in one linear pass: its own loader is
+    // quadratic in the longest text or attribute.
+    wxXmlDocument xml;
+    if (!sw::LoadXmlDocument(accepted, xml))
+        return parseFailure();
     wxXmlNode* root = xml.DetachRoot();
     if (!root || root->GetName() != "svg") {
         DeleteXmlTree(root);

@@ -1,16 +1,20 @@
 // The load-time look at the source beside the element tree, and the checks
 // every style request makes on the elements it reads or changes.
-#include <wx/log.h>
-#include <wx/xml/xml.h>
+#include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
-#include "svg/validation/XmlTreeLoader.h"
+#include "svg/validation/OutputValidation.h"
 
 namespace swstyles {
 namespace {
@@ -36,12 +40,6 @@ bool IsHarmlessValue(std::string_view property, const std::string& value)
 }
 
 bool IsCssSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 std::string Lower(std::string_view text)
 {
@@ -87,83 +85,215 @@ void Record(UnsupportedSourceMap& map, const SVGElement* element, std::string re
     map[element] = std::move(reason);
 }
 
-// Joined text, CDATA and comment children of a style element.
-std::string StyleSheetText(const wxXmlNode* node)
-{
-    std::string text;
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-        const wxXmlNodeType type = child->GetType();
-        if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE || type == wxXML_COMMENT_NODE)
-            text += Utf8(child->GetContent());
-    }
-    return text;
-}
+// The source is read once by the parser with every name and value a view of
+// its own UTF-8 buffer, beside the element tree: nothing is converted or
+// copied but the text of style sheets, which the scan keeps.
+class SourceWalk {
+public:
+    SourceWalk(const SVGElement* root, UnsupportedSourceMap& map) : m_root(root), m_map(map) {}
 
-// Iterative so that the nesting the parser allows never reaches the stack.
-void InspectTree(const wxXmlNode* xmlRoot, const SVGElement* root, UnsupportedSourceMap& map)
-{
-    struct Frame {
-        const wxXmlNode* node;
-        const SVGElement* element;
-    };
-    std::vector<Frame> stack{{xmlRoot, root}};
-    while (!stack.empty()) {
-        const Frame frame = stack.back();
-        stack.pop_back();
-        const wxXmlNode* node = frame.node;
-        const SVGElement* element = frame.element;
-        for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext()) {
-            const std::string name = Utf8(attribute->GetName());
-            for (std::string_view property : kUnsupportedProperties) {
-                if (name != property)
-                    continue;
-                if (!IsHarmlessValue(property, TrimWhitespace(Utf8(attribute->GetValue()))))
-                    Record(map, element,
-                           "The original SVG uses unsupported appearance property '" + name +
-                               "'. It cannot be captured or replaced faithfully by a style.");
+    // False when the text is not well-formed or passes the limits of the
+    // other readers of the source (nesting, number of elements).
+    bool Run(std::string_view utf8)
+    {
+        if (utf8.size() > static_cast<std::size_t>(INT_MAX))
+            return false;
+        m_parser = XML_ParserCreate("UTF-8");
+        if (!m_parser)
+            return false;
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &SourceWalk::OnStart, &SourceWalk::OnEnd);
+        XML_SetCharacterDataHandler(m_parser, &SourceWalk::OnText);
+        XML_SetCdataSectionHandler(m_parser, &SourceWalk::OnCdataStart, &SourceWalk::OnCdataEnd);
+        XML_SetCommentHandler(m_parser, &SourceWalk::OnComment);
+        XML_SetProcessingInstructionHandler(m_parser, &SourceWalk::OnInstruction);
+        // Internal entities stay unexpanded, as the element model leaves them.
+        XML_SetDefaultHandler(m_parser, &SourceWalk::OnDefault);
+        // The parser copies its input into a buffer of its own; pieces of a
+        // few megabytes keep that buffer small, and a token spanning pieces is
+        // scanned again only once per piece.
+        constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+        bool parsed = true;
+        std::size_t offset = 0;
+        do {
+            const std::size_t piece = std::min(kPiece, utf8.size() - offset);
+            const bool last = offset + piece == utf8.size();
+            if (XML_Parse(m_parser, utf8.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
+                XML_STATUS_OK) {
+                parsed = false;
+                break;
             }
+            offset += piece;
+        } while (offset < utf8.size());
+        XML_ParserFree(m_parser);
+        m_parser = nullptr;
+        return parsed && !m_overLimit && m_sawRoot;
+    }
+
+private:
+    struct Frame {
+        const SVGElement* element;
+        const wxlunasvg::SVGNode* cursor;  // E's next child to pair with
+        bool inDefs;
+        bool stopped;  // the structure did not line up: no more children
+        bool isStyle;
+    };
+
+    static SourceWalk& Of(void* data) { return *static_cast<SourceWalk*>(data); }
+
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        SourceWalk& w = Of(data);
+        if (++w.m_elements > swsvg::kMaxXmlElements || w.m_depth + 1 > static_cast<std::size_t>(swsvg::kMaxXmlDepth)) {
+            w.m_overLimit = true;
+            XML_StopParser(w.m_parser, XML_FALSE);
+            return;
         }
-        wxString inlineStyle;
-        if (node->GetAttribute("style", &inlineStyle)) {
-            const std::string found = FindUnsupportedCssProperty(Utf8(inlineStyle));
-            if (!found.empty())
-                Record(map, element, "The original inline CSS uses unsupported appearance property '" + found + "'.");
+        ++w.m_depth;
+        w.EndTextRun();
+        if (w.m_skipped > 0) {
+            ++w.m_skipped;
+            return;
         }
-        if (Utf8(node->GetName()) == "style") {
-            const std::string found = FindUnsupportedCssProperty(StyleSheetText(node));
+        const std::string_view tag(name);
+        if (w.m_frames.empty()) {
+            w.m_sawRoot = true;
+            w.Enter(w.m_root, tag, attributes);
+            return;
+        }
+        Frame& parent = w.m_frames.back();
+        // Past a child that did not line up, the rest are not looked at.
+        if (parent.stopped) {
+            w.m_skipped = 1;
+            return;
+        }
+        const ElementID kind = wxlunasvg::elementIdFromName(tag);
+        if (kind == ElementID::Unknown || kind == ElementID::Star) {
+            if (!(tag == "title" || tag == "desc" || tag == "metadata" || parent.inDefs))
+                Record(w.m_map, parent.element,
+                       "The original SVG contains unsupported child element '" + std::string(tag) + "'.");
+            w.m_skipped = 1;
+            return;
+        }
+        const wxlunasvg::SVGNode* cursor = parent.cursor;
+        while (cursor && !cursor->isElement())
+            cursor = cursor->nextSibling();
+        if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind) {
+            Record(w.m_map, parent.element, "The original SVG element structure cannot be mapped safely for styles.");
+            parent.stopped = true;
+            w.m_skipped = 1;
+            return;
+        }
+        parent.cursor = cursor->nextSibling();
+        w.Enter(static_cast<const SVGElement*>(cursor), tag, attributes);
+    }
+
+    static void XMLCALL OnEnd(void* data, const XML_Char*)
+    {
+        SourceWalk& w = Of(data);
+        // A stopped parser still ends the empty element it stopped at.
+        if (w.m_overLimit)
+            return;
+        --w.m_depth;
+        w.EndTextRun();
+        if (w.m_skipped > 0) {
+            --w.m_skipped;
+            return;
+        }
+        const Frame frame = w.m_frames.back();
+        w.m_frames.pop_back();
+        if (frame.isStyle) {
+            const std::string found = FindUnsupportedCssProperty(w.m_sheet);
+            w.m_sheet.clear();
             if (!found.empty())
-                Record(map, root,
+                Record(w.m_map, w.m_root,
                        "The SVG stylesheet uses unsupported appearance property '" + found +
                            "'; its affected elements cannot be mapped safely.");
         }
-        std::vector<Frame> children;
-        const wxlunasvg::SVGNode* cursor = element->firstChild();
-        const bool inDefs = element->id() == ElementID::Defs;
-        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-            if (child->GetType() != wxXML_ELEMENT_NODE)
-                continue;
-            const std::string tag = Utf8(child->GetName());
-            const ElementID kind = wxlunasvg::elementIdFromName(tag);
-            if (kind == ElementID::Unknown || kind == ElementID::Star) {
-                if (tag == "title" || tag == "desc" || tag == "metadata" || inDefs)
-                    continue;
-                Record(map, element, "The original SVG contains unsupported child element '" + tag + "'.");
-                continue;
-            }
-            while (cursor && !cursor->isElement())
-                cursor = cursor->nextSibling();
-            if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind) {
-                Record(map, element, "The original SVG element structure cannot be mapped safely for styles.");
-                break;
-            }
-            children.push_back({child, static_cast<const SVGElement*>(cursor)});
-            cursor = cursor->nextSibling();
-        }
-        // Pushed in reverse so that findings arrive in document order.
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
     }
-}
+
+    static void XMLCALL OnText(void* data, const XML_Char* text, int length)
+    {
+        SourceWalk& w = Of(data);
+        if (w.CollectingSheet())
+            w.m_run.append(text, static_cast<std::size_t>(length));
+    }
+
+    static void XMLCALL OnCdataStart(void* data)
+    {
+        SourceWalk& w = Of(data);
+        w.EndTextRun();
+        w.m_runIsCdata = true;
+    }
+
+    static void XMLCALL OnCdataEnd(void* data)
+    {
+        SourceWalk& w = Of(data);
+        w.EndTextRun();
+        w.m_runIsCdata = false;
+    }
+
+    static void XMLCALL OnComment(void* data, const XML_Char* comment)
+    {
+        SourceWalk& w = Of(data);
+        w.EndTextRun();
+        if (w.CollectingSheet())
+            w.m_sheet += comment;
+    }
+
+    static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*) { Of(data).EndTextRun(); }
+
+    static void XMLCALL OnDefault(void*, const XML_Char*, int) {}
+
+    bool CollectingSheet() const { return m_skipped == 0 && !m_frames.empty() && m_frames.back().isStyle; }
+
+    // Character data joins the sheet a run at a time: a run of white space
+    // only, outside a CDATA section, is not a node of the source's tree.
+    void EndTextRun()
+    {
+        if (!m_run.empty() &&
+            (m_runIsCdata || m_run.find_first_not_of(" \t\r\n") != std::string::npos))
+            m_sheet += m_run;
+        m_run.clear();
+    }
+
+    void Enter(const SVGElement* element, std::string_view tag, const XML_Char** attributes)
+    {
+        const XML_Char* inlineStyle = nullptr;
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+            const std::string_view name(a[0]);
+            if (name == "style" && !inlineStyle)
+                inlineStyle = a[1];
+            for (std::string_view property : kUnsupportedProperties) {
+                if (name != property)
+                    continue;
+                if (!IsHarmlessValue(property, TrimWhitespace(a[1])))
+                    Record(m_map, element,
+                           "The original SVG uses unsupported appearance property '" + std::string(name) +
+                               "'. It cannot be captured or replaced faithfully by a style.");
+            }
+        }
+        if (inlineStyle) {
+            const std::string found = FindUnsupportedCssProperty(inlineStyle);
+            if (!found.empty())
+                Record(m_map, element, "The original inline CSS uses unsupported appearance property '" + found + "'.");
+        }
+        m_frames.push_back({element, element->firstChild(), element->id() == ElementID::Defs, false, tag == "style"});
+    }
+
+    const SVGElement* m_root;
+    UnsupportedSourceMap& m_map;
+    XML_Parser m_parser = nullptr;
+    std::vector<Frame> m_frames;
+    std::size_t m_skipped = 0;  // open elements of a subtree not inspected
+    std::size_t m_depth = 0;
+    std::size_t m_elements = 0;
+    bool m_overLimit = false;
+    bool m_sawRoot = false;
+    std::string m_sheet;  // the open style element's text so far
+    std::string m_run;    // character data not yet in m_sheet
+    bool m_runIsCdata = false;
+};
 
 const char* const kHiddenMessage = "A selected element or descendant is hidden. Show it before using a style.";
 
@@ -299,13 +429,12 @@ void InspectSourceAppearance(const wxlunasvg::Document& document, const std::str
     if (!root)
         return;
     rootColor = root->getAttribute(wxlunasvg::PropertyID::Color);
-    wxLogNull quiet;
-    wxXmlDocument xml;
-    if (source.empty() || !swsvg::LoadXmlTreeInOnePass(source, xml, false) || !xml.GetRoot()) {
+    UnsupportedSourceMap found;
+    if (source.empty() || !SourceWalk(root, found).Run(source)) {
         Record(unsupported, root, "The original SVG appearance cannot be inspected safely for style capture.");
         return;
     }
-    InspectTree(xml.GetRoot(), root, unsupported);
+    unsupported = std::move(found);
 }
 
 void CollectDocumentElements(std::unordered_set<const SVGElement*>& elements, const SVGElement* element)

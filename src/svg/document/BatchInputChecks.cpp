@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
+
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -118,10 +118,10 @@ bool IsSvgSpriteSource(std::string_view bytes)
 {
     if (MaxNestingDepth(bytes) > kMaxSpriteCheckDepth)
         return false;
-    wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    // The toolkit's tree in one linear pass: its own loader is quadratic in
+    // a long text or attribute.
     wxXmlDocument document;
-    if (!document.Load(stream))
+    if (!sw::LoadXmlDocument(bytes, document))
         return false;
     return ContainsSvgSymbolOrView(document.GetRoot());
 }

@@ -2,6 +2,8 @@
 
 #include "common/raster/ExportGate.h"
 
+#include <wx/xml/xml.h>
+
 using namespace sw;
 using namespace bitmaps_test;
 
@@ -89,23 +91,90 @@ TEST(ExportGate, Verdicts)
         // A second text or CDATA child of a style element is scanned too.
         {Svg("<style>.a{}<!-- c -->.b{background:url(http://x/y)}</style>"), kStylesheet},
         {Svg("<style><![CDATA[.a{}]]><![CDATA[.b{fill:url(x.svg#a)}]]></style>"), kStylesheet},
+        // The first refusal in the visit order decides: an element before
+        // its children, a later sibling before an earlier one.
+        {Svg("<image/><path fill=\"url(x.svg#a)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"url(x.svg#a)\" d=\"M0 0\"/><image/>"), kElement},
+        {Svg("<g fill=\"url(x.svg#a)\"><image/></g>"), kReference},
+        {Svg("<image><g fill=\"url(x.svg#a)\"/></image>"), kElement},
+        {Svg("<style>@import url(x.css);</style><g fill=\"url(x.svg#a)\"/>"), kReference},
+        {Svg("<g fill=\"url(x.svg#a)\"/><style>@import url(x.css);</style>"), kStylesheet},
+        {Svg("<image/>", " fill=\"url(x.svg#a)\""), kReference},
+        // A text the parser hands over in pieces (line breaks, references)
+        // is scanned whole, and so is an attribute value after decoding.
+        {Svg("<style>.a{}\n&#64;import x;</style>"), kStylesheet},
+        {Svg("<style>.a{fill:u\nrl(x)} .b{fill:url(\nhttp://x/y)}</style>"), kStylesheet},
+        {Svg("<style>\n\n  @import x;</style>"), kStylesheet},
+        {Svg("<style>.a{fill:url(&#35;g)}\n.b{}</style>"), nullptr},
+        {Svg("<path fill=\"&#117;rl(x.svg)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path id=\"a&#92;62\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\" url(#g)&#10;\" d=\"M0 0\"/>"), nullptr},
+        {Svg("<use xlink:href=\"&#10; #a \"/>"), nullptr},
+        {Svg("<use xlink:href=\" a#b\"/>"), kReference},
+        {Svg("<svg:style xmlns:svg=\"http://www.w3.org/2000/svg\">@import x;</svg:style>"), kStylesheet},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Svg("<path d=\"M0 0\"/>"), nullptr},
         {"", kParse},
         {std::string("<svg>\0</svg>", 12), kParse},
         {"<svg><g></svg>", kParse},
         {"<html/>", kParse},
         {"<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", kParse},
         {"<svg>\xff\xfe</svg>", kParse},
+        // Not UTF-8: an overlong form, a surrogate, beyond U+10FFFF, cut off.
+        {"<svg>\xC0\xAF</svg>", kParse},
+        {"<svg>\xED\xA0\x80</svg>", kParse},
+        {"<svg>\xF4\x90\x80\x80</svg>", kParse},
+        {"<svg>\xE2\x82", kParse},
+    };
+    // The gate reads the text as it parses it, or from the tree it hands
+    // back when asked for one: both reach the same verdict.
+    for (const Case& c : cases) {
+        for (const bool withTree : {false, true}) {
+            std::string accepted, message;
+            bool parseFailed = false;
+            wxXmlDocument tree;
+            const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed, withTree ? &tree : nullptr);
+            if (!c.message) {
+                EXPECT_TRUE(ok) << c.svg << "\n" << message;
+                EXPECT_EQ(tree.GetRoot() != nullptr, withTree) << c.svg;
+            } else {
+                EXPECT_FALSE(ok) << c.svg;
+                EXPECT_EQ(message, c.message) << c.svg << (withTree ? " (tree)" : "");
+                EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+            }
+        }
+    }
+}
+
+// Texts and values of megabytes reach the parser in many pieces and are
+// still judged whole.
+TEST(ExportGate, LongTextsAreJudgedWhole)
+{
+    const std::size_t kLong = std::size_t(5) << 20;
+    std::string rules;
+    while (rules.size() < kLong)
+        rules += ".a{fill:url(#g)}\n";
+    std::string words;
+    while (words.size() < kLong)
+        words += "words of a long value ";
+    struct Case {
+        std::string svg;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Svg("<style>" + rules + "</style>"), nullptr},
+        {Svg("<style>" + rules + "@import x;</style>"), kStylesheet},
+        {Svg("<desc>" + words + "</desc><path data-a=\"" + words + "\" d=\"M0 0\"/>"), nullptr},
+        {Svg("<path data-a=\"" + words + "url(x.svg)\" d=\"M0 0\"/>"), kReference},
     };
     for (const Case& c : cases) {
         std::string accepted, message;
-        bool parseFailed = false;
-        const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed);
+        const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message);
         if (!c.message) {
-            EXPECT_TRUE(ok) << c.svg << "\n" << message;
+            EXPECT_TRUE(ok) << message;
+            EXPECT_EQ(accepted, c.svg);
         } else {
-            EXPECT_FALSE(ok) << c.svg;
-            EXPECT_EQ(message, c.message) << c.svg;
-            EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(message, c.message);
         }
     }
 }

@@ -2,11 +2,15 @@
 // checks that refuse what a style cannot reproduce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
+#include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "styles/library/support/StyleIcon.h"
@@ -458,3 +462,69 @@ TEST(StyleTargets, GroupsExpandToCheckedShapes)
 }
 
 }  // namespace
+
+// The map the inspection leaves, element by element, where the one reading
+// of the source could go wrong: the order findings replace each other in,
+// subtrees that are not looked into, a walk that stops, and a style sheet
+// read from several children. `model` is the tree the element model holds
+// when it is not the source's own.
+TEST(SourceInspection, FindingsByElement)
+{
+    const std::string kStructure = "The original SVG element structure cannot be mapped safely for styles.";
+    const std::string kSheet =
+        "The SVG stylesheet uses unsupported appearance property 'paint-order'; its affected elements cannot be "
+        "mapped safely.";
+    auto unknown = [](const std::string& tag) {
+        return "The original SVG contains unsupported child element '" + tag + "'.";
+    };
+    auto inlineCss = [](const std::string& property) {
+        return "The original inline CSS uses unsupported appearance property '" + property + "'.";
+    };
+    auto attribute = [](const std::string& property) {
+        return "The original SVG uses unsupported appearance property '" + property +
+               "'. It cannot be captured or replaced faithfully by a style.";
+    };
+    struct Case {
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> expected;  // element id ("" the root), reason
+        std::string model = {};
+    } cases[] = {
+        // The inline style is read after the attributes, whatever their order.
+        {"<g id=\"g\" style=\"isolation:isolate\" filter=\"url(#f)\"/>", {{"g", inlineCss("isolation")}}},
+        // A sheet is read where it stands: a later child's finding replaces
+        // the sheet's on the root, an earlier one is replaced by it.
+        {"<style>rect{paint-order:stroke}</style><foo/>", {{"", unknown("foo")}}},
+        {"<foo/><style>rect{paint-order:stroke}</style>", {{"", kSheet}}},
+        {"<g><style>a{paint-order:stroke}</style></g><foo/>", {{"", unknown("foo")}}},
+        // Text, CDATA and comment children join; a reference is decoded.
+        {"<style>\n  a{fill:red}<![CDATA[;paint-]]><!--order-->:<![CDATA[stroke]]></style>", {{"", kSheet}}},
+        {"<style>a{fill:red}&#59;paint-order:stroke</style>", {{"", kSheet}}},
+        // Nothing below an unknown element, a title or a description is read.
+        {"<g id=\"g\"><foo><rect style=\"paint-order:stroke\"/></foo><rect id=\"r\" filter=\"url(#f)\"/></g>",
+         {{"g", unknown("foo")}, {"r", attribute("filter")}}},
+        {"<title><style>a{paint-order:stroke}</style></title><desc><foo/></desc>", {}},
+        {"<g id=\"g\"><g id=\"h\" mix-blend-mode=\"multiply\"><rect id=\"r\" fr=\"1\"/></g></g>",
+         {{"h", attribute("mix-blend-mode")}, {"r", attribute("fr")}}},
+        // Past a child that does not line up with the model, no later child
+        // of that element is looked at; its other children still are.
+        {"<g id=\"g\"><rect/><foo/><circle filter=\"url(#f)\"/></g><rect id=\"r\" filter=\"url(#f)\"/>",
+         {{"g", kStructure}, {"r", attribute("filter")}},
+         "<g id=\"g\"><circle/></g><rect id=\"r\"/>"},
+        {"<g id=\"g\"><rect/><rect/></g>", {{"g", kStructure}}, "<g id=\"g\"><rect/></g>"},
+    };
+    for (const Case& c : cases) {
+        const std::string source = CaptureSvg(c.body);
+        auto document = wxlunasvg::Document::loadFromData(c.model.empty() ? source : CaptureSvg(c.model));
+        ASSERT_TRUE(document) << c.body;
+        UnsupportedSourceMap map;
+        std::string color;
+        InspectSourceAppearance(*document, source, map, color);
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& [element, reason] : map)
+            found.emplace_back(element == document->rootElement() ? std::string() : element->getAttribute(wxlunasvg::PropertyID::Id), reason);
+        std::sort(found.begin(), found.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.body;
+    }
+}

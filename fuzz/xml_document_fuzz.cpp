@@ -1,0 +1,73 @@
+// The linear XML loader against the toolkit's own loader, and the export
+// gate built on it. On any text the two loaders succeed and fail together
+// and give the same tree; the gate refuses with one of its messages or
+// accepts a text it gives back without byte order mark and standard
+// document type.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "FuzzSupport.h"
+#include "common/raster/ExportGate.h"
+#include "common/text/XmlDocumentLoad.h"
+#include "common/text/XmlIndentation.h"
+
+namespace {
+
+std::string Describe(const wxXmlNode* node)
+{
+    std::string out;
+    for (; node; node = node->GetNext()) {
+        out += std::to_string(static_cast<int>(node->GetType())) + "<" + node->GetName().utf8_string();
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            out += " " + a->GetName().utf8_string() + "=[" + a->GetValue().utf8_string() + "]";
+        out += ">[" + node->GetContent().utf8_string() + "]";
+        if (node->GetChildren())
+            out += "{" + Describe(node->GetChildren()) + "}";
+    }
+    return out;
+}
+
+void RunOne(std::uint8_t choice, std::string_view text)
+{
+    const std::string input(text);
+    const int flags = choice & 1 ? wxXMLDOC_KEEP_WHITESPACE_NODES : wxXMLDOC_NONE;
+    // The toolkit's loader frees a deep tree recursively and is quadratic in
+    // long tokens: it is the reference on small texts only.
+    if (input.size() < 65536 && sw::XmlNestingWithin(input, 200)) {
+        wxXmlDocument linear;
+        const bool linearLoaded = sw::LoadXmlDocument(input, linear, flags);
+        wxXmlDocument toolkit;
+        wxMemoryInputStream stream(input.data(), input.size());
+        const bool toolkitLoaded = toolkit.Load(stream, "UTF-8", flags);
+        swfuzz::Require(linearLoaded == toolkitLoaded, "both loaders accept the same texts", input);
+        if (linearLoaded)
+            swfuzz::Require(Describe(linear.GetDocumentNode()) == Describe(toolkit.GetDocumentNode()),
+                            "both loaders give the same tree", input);
+    }
+    std::string accepted, message;
+    bool parseFailed = false;
+    const bool passed = sw::CheckBatchExportSvgSafety(input, accepted, message, &parseFailed);
+    // Read as it is parsed, or from the tree it hands back: one verdict.
+    std::string treeAccepted, treeMessage;
+    wxXmlDocument tree;
+    swfuzz::Require(sw::CheckBatchExportSvgSafety(input, treeAccepted, treeMessage, nullptr, &tree) == passed &&
+                        treeMessage == message,
+                    "the gate gives the same verdict with and without its tree", input);
+    if (passed) {
+        swfuzz::Require(!parseFailed && accepted.size() <= input.size(), "an accepted text is the input or less",
+                        input);
+    } else {
+        swfuzz::Require(!message.empty(), "a refusal says why", input);
+        swfuzz::Require(parseFailed == (message == "Unable to parse SVG for batch export."),
+                        "only a parse failure is flagged as one", input);
+    }
+}
+
+}  // namespace
+
+SWFUZZ_CHOICE_AND_TEXT_HARNESS(RunOne)

@@ -1,0 +1,210 @@
+#include "common/text/XmlDocumentLoad.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <expat.h>
+#include <wx/strconv.h>
+#include <wx/xml/xml.h>
+
+#include "common/text/TextConversion.h"
+
+namespace sw {
+
+namespace {
+
+struct DocumentBuilder {
+    bool keepWhitespace = false;
+    wxXmlNode* document = nullptr;
+    std::vector<wxXmlNode*> open;       // the document node, then open elements
+    std::vector<wxXmlNode*> lastChild;  // per entry of `open`
+    // The text or CDATA node that character data goes to, and its text so
+    // far: converted once when the node ends, not once per piece.
+    wxXmlNode* text = nullptr;
+    std::string pending;
+
+    void Append(wxXmlNode* node)
+    {
+        wxXmlNode*& last = lastChild.back();
+        if (last)
+            open.back()->InsertChildAfter(node, last);
+        else
+            open.back()->AddChild(node);
+        last = node;
+    }
+
+    void EndText()
+    {
+        if (text && !pending.empty()) {
+            wxString content = FromUtf8(pending);
+            const_cast<wxString&>(text->GetContent()).swap(content);
+        }
+        text = nullptr;
+        pending.clear();
+    }
+};
+
+bool IsWhiteOnly(const XML_Char* s, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n')
+            return false;
+    return true;
+}
+
+void XMLCALL OnDocumentStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    b.EndText();
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name));
+    wxXmlAttribute* first = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+        auto* attribute = new wxXmlAttribute(FromUtf8(a[0]), wxString());
+        // The toolkit's strings do not move: a value of megabytes is swapped
+        // in rather than copied.
+        wxString value = FromUtf8(a[1]);
+        const_cast<wxString&>(attribute->GetValue()).swap(value);
+        if (last)
+            last->SetNext(attribute);
+        else
+            first = attribute;
+        last = attribute;
+    }
+    node->SetAttributes(first);
+    b.Append(node);
+    b.open.push_back(node);
+    b.lastChild.push_back(nullptr);
+}
+
+void XMLCALL OnDocumentEnd(void* data, const XML_Char*)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    b.EndText();
+    if (b.open.size() > 1) {
+        b.open.pop_back();
+        b.lastChild.pop_back();
+    }
+}
+
+void XMLCALL OnDocumentText(void* data, const XML_Char* s, int length)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    if (!b.text) {
+        // As the toolkit decides: on the first piece of a run of text.
+        if (!b.keepWhitespace && IsWhiteOnly(s, length))
+            return;
+        b.text = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"));
+        b.Append(b.text);
+    }
+    b.pending.append(s, static_cast<std::size_t>(length));
+}
+
+void XMLCALL OnDocumentCdataStart(void* data)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    b.EndText();
+    b.text = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"));
+    b.Append(b.text);
+}
+
+void XMLCALL OnDocumentCdataEnd(void* data) { static_cast<DocumentBuilder*>(data)->EndText(); }
+
+void XMLCALL OnDocumentComment(void* data, const XML_Char* comment)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    b.EndText();
+    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(comment)));
+}
+
+void XMLCALL OnDocumentInstruction(void* data, const XML_Char* target, const XML_Char* content)
+{
+    auto& b = *static_cast<DocumentBuilder*>(data);
+    b.EndText();
+    b.Append(new wxXmlNode(wxXML_PI_NODE, FromUtf8(target), FromUtf8(content)));
+}
+
+// With a default handler the parser leaves internal entity references
+// unexpanded and hands them here, where they are dropped, as the toolkit's
+// loader drops them.
+void XMLCALL OnDocumentDefault(void*, const XML_Char*, int) {}
+
+// An encoding the parser does not know is read byte by byte through the
+// toolkit's converter of that name, as the toolkit's loader reads it.
+int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    wxCSConv conv(wxString::FromUTF8(name));
+    info->map[0] = 0;
+    for (int i = 1; i < 256; ++i) {
+        const char bytes[2] = {static_cast<char>(i), 0};
+        wchar_t wide[4] = {0, 0, 0, 0};
+        info->map[i] = conv.MB2WC(wide, bytes, 2) == wxCONV_FAILED ? -1 : static_cast<int>(wide[0]);
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+}  // namespace
+
+XML_Parser CreateToolkitLikeXmlParser()
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return nullptr;
+    XML_SetDefaultHandler(parser, OnDocumentDefault);
+    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
+    return parser;
+}
+
+bool ParseXmlInPieces(XML_Parser parser, std::string_view text)
+{
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    std::size_t offset = 0;
+    do {
+        const std::size_t piece = std::min(kPiece, text.size() - offset);
+        const bool last = offset + piece == text.size();
+        if (XML_Parse(parser, text.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK)
+            return false;
+        offset += piece;
+    } while (offset < text.size());
+    return true;
+}
+
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags)
+{
+    document.SetDocumentNode(nullptr);
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    XML_Parser parser = CreateToolkitLikeXmlParser();
+    if (!parser)
+        return false;
+    DocumentBuilder builder;
+    builder.keepWhitespace = (flags & wxXMLDOC_KEEP_WHITESPACE_NODES) != 0;
+    builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
+    builder.open.push_back(builder.document);
+    builder.lastChild.push_back(nullptr);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, OnDocumentStart, OnDocumentEnd);
+    XML_SetCharacterDataHandler(parser, OnDocumentText);
+    XML_SetCdataSectionHandler(parser, OnDocumentCdataStart, OnDocumentCdataEnd);
+    XML_SetCommentHandler(parser, OnDocumentComment);
+    XML_SetProcessingInstructionHandler(parser, OnDocumentInstruction);
+    const bool parsed = ParseXmlInPieces(parser, text);
+    XML_ParserFree(parser);
+    if (!parsed) {
+        delete builder.document;
+        return false;
+    }
+    builder.EndText();
+    document.SetDocumentNode(builder.document);
+    return true;
+}
+
+}  // namespace sw
