@@ -3,6 +3,8 @@
 #include "svg/validation/OutputValidation.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -150,6 +152,27 @@ void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& valu
         node->AddAttribute(name, sw::FromUtf8(value));
 }
 
+// The saved text of an unchanged document is written several times (for the
+// load's checks, for the save, for each trial text), and re-reading it as XML
+// is most of the allocations of writing an icon with gradient chains: the
+// last restoration is kept for the same text over the same, unchanged tree.
+// Any edit of any tree moves the model change count.
+struct RestoredGradients {
+    std::string input;
+    std::string output;
+    const SVGElement* root = nullptr;
+    std::uint64_t changes = 0;
+    int mode = 0;
+    bool valid = false;
+};
+constexpr std::size_t kMaxRememberedRestoreBytes = std::size_t(1) << 20;
+
+RestoredGradients& LastRestoredGradients()
+{
+    thread_local RestoredGradients last;
+    return last;
+}
+
 bool IsPlainViewport(const SVGElement* child)
 {
     static constexpr std::array<const char*, 9> kNames = {
@@ -278,6 +301,10 @@ std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::
     const SVGElement* root = rootHandle.element();
     if (!root)
         return svgText;
+    RestoredGradients& last = LastRestoredGradients();
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    if (last.valid && last.root == root && last.mode == mode && last.changes == changes && last.input == svgText)
+        return last.output;
 
     std::set<std::string> allIds;
     std::set<std::string> repeatedIds;
@@ -339,6 +366,8 @@ std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::
         throw SvgNumericError("SVG gradient serialization failed.");
     if (!hasRoot)
         throw SvgNumericError("The SVG root is missing after gradient serialization.");
+    if (svgText.size() <= kMaxRememberedRestoreBytes && result.size() <= kMaxRememberedRestoreBytes)
+        last = RestoredGradients{svgText, result, root, changes, mode, true};
     return result;
 }
 
