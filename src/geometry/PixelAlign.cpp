@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace sw {
@@ -413,6 +417,132 @@ bool PolygonContainsPoint(const std::vector<Pt>& poly, double x, double y)
     return inside;
 }
 
+// The boxes of the subpaths that can hold another subpath's first point,
+// in a tree of boxes: a point visits only the boxes around it, so the
+// nesting of many separate subpaths is found in about n log n rather than by
+// testing every pair. Only the candidates change, never the answer: a box is
+// widened past what rounding in the crossing test could reach, and a
+// polygon with a coordinate that is not finite is tested for every point.
+class ContainerBoxTree {
+public:
+    explicit ContainerBoxTree(const std::vector<SubpathInfo>& infos)
+    {
+        for (std::size_t j = 0; j < infos.size(); ++j) {
+            const SubpathInfo& info = infos[j];
+            if (info.polygon.size() < 3 || info.degenerate)
+                continue;
+            Bounds box{info.polygon[0].x, info.polygon[0].y, info.polygon[0].x, info.polygon[0].y};
+            for (const Pt& p : info.polygon) {
+                box.minX = std::min(box.minX, p.x);
+                box.maxX = std::max(box.maxX, p.x);
+                box.minY = std::min(box.minY, p.y);
+                box.maxY = std::max(box.maxY, p.y);
+            }
+            bool finite = true;
+            for (const Pt& p : info.polygon)
+                finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            if (!finite) {
+                m_always.push_back(j);
+                continue;
+            }
+            // The crossing's x is within a few units of rounding of the
+            // edge's ends; the y comparisons are exact.
+            const double slack = 1e-9 * (1.0 + std::max(std::fabs(box.minX), std::fabs(box.maxX)));
+            box.minX -= slack;
+            box.maxX += slack;
+            m_items.push_back(Item{box, j});
+        }
+        Build();
+    }
+
+    // Calls visit(j) for every candidate polygon j that may hold (x, y).
+    template <typename Visit>
+    void ForEachNear(double x, double y, Visit&& visit) const
+    {
+        for (std::size_t j : m_always)
+            visit(j);
+        if (m_nodes.empty())
+            return;
+        std::vector<std::size_t> pending{0};
+        while (!pending.empty()) {
+            const Node& node = m_nodes[pending.back()];
+            pending.pop_back();
+            if (!Holds(node.box, x, y))
+                continue;
+            if (node.left == kNone) {
+                for (std::size_t k = node.begin; k < node.end; ++k)
+                    if (Holds(m_items[k].box, x, y))
+                        visit(m_items[k].index);
+                continue;
+            }
+            pending.push_back(node.left);
+            pending.push_back(node.right);
+        }
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kLeafItems = 8;
+
+    struct Item {
+        Bounds box;
+        std::size_t index = 0;
+    };
+    struct Node {
+        Bounds box;
+        std::size_t begin = 0, end = 0;
+        std::size_t left = kNone, right = kNone;
+    };
+
+    static bool Holds(const Bounds& b, double x, double y)
+    {
+        return x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY;
+    }
+
+    void Build()
+    {
+        if (m_items.empty())
+            return;
+        m_nodes.push_back(Node{Bounds{}, 0, m_items.size()});
+        std::vector<std::size_t> pending{0};
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            const std::size_t begin = m_nodes[at].begin;
+            const std::size_t end = m_nodes[at].end;
+            Bounds box = m_items[begin].box;
+            for (std::size_t k = begin; k < end; ++k) {
+                box.minX = std::min(box.minX, m_items[k].box.minX);
+                box.maxX = std::max(box.maxX, m_items[k].box.maxX);
+                box.minY = std::min(box.minY, m_items[k].box.minY);
+                box.maxY = std::max(box.maxY, m_items[k].box.maxY);
+            }
+            m_nodes[at].box = box;
+            if (end - begin <= kLeafItems)
+                continue;
+            const bool alongX = box.maxX - box.minX >= box.maxY - box.minY;
+            const std::size_t mid = begin + (end - begin) / 2;
+            std::nth_element(m_items.begin() + static_cast<std::ptrdiff_t>(begin),
+                             m_items.begin() + static_cast<std::ptrdiff_t>(mid),
+                             m_items.begin() + static_cast<std::ptrdiff_t>(end),
+                             [alongX](const Item& a, const Item& b) {
+                                 return alongX ? a.box.minX + a.box.maxX < b.box.minX + b.box.maxX
+                                               : a.box.minY + a.box.maxY < b.box.minY + b.box.maxY;
+                             });
+            m_nodes[at].left = m_nodes.size();
+            m_nodes.push_back(Node{Bounds{}, begin, mid});
+            m_nodes[at].right = m_nodes.size();
+            m_nodes.push_back(Node{Bounds{}, mid, end});
+            pending.push_back(m_nodes[at].left);
+            pending.push_back(m_nodes[at].right);
+        }
+    }
+
+    std::vector<Item> m_items;
+    std::vector<std::size_t> m_always;
+    std::vector<Node> m_nodes;
+};
+
 std::vector<SubpathInfo> AnalyseSubpaths(const std::vector<AlignSubpath>& subs)
 {
     std::vector<SubpathInfo> infos(subs.size());
@@ -432,17 +562,16 @@ std::vector<SubpathInfo> AnalyseSubpaths(const std::vector<AlignSubpath>& subs)
         if (!subs[i].nodes.empty())
             info.bounds = SubpathBounds(subs[i]);
     }
+    const ContainerBoxTree containers(infos);
     for (std::size_t i = 0; i < subs.size(); ++i) {
         if (infos[i].polygon.empty())
             continue;
         const Pt first = infos[i].polygon.front();
         int depth = 0;
-        for (std::size_t j = 0; j < subs.size(); ++j) {
-            if (j == i || infos[j].polygon.size() < 3 || infos[j].degenerate)
-                continue;
-            if (PolygonContainsPoint(infos[j].polygon, first.x, first.y))
+        containers.ForEachNear(first.x, first.y, [&](std::size_t j) {
+            if (j != i && PolygonContainsPoint(infos[j].polygon, first.x, first.y))
                 ++depth;
-        }
+        });
         infos[i].depth = depth;
         const bool positive = infos[i].signedArea > 0;
         infos[i].flipSides = (depth % 2 == 1) ? positive : !positive;
@@ -657,10 +786,19 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
         if (!didMap) {
             double shift = 0;
             if (!strokeEdges.empty()) {
+                // Each candidate is weighed against every edge, and many
+                // edges give the same candidate (subpaths on the same grid
+                // offsets): a value is weighed once and its sum reused, so
+                // the scan below decides exactly as before.
+                std::unordered_map<std::uint64_t, double> weighed;
                 auto cost = [&](double s) {
+                    const auto [at, fresh] = weighed.try_emplace(std::bit_cast<std::uint64_t>(s), 0.0);
+                    if (!fresh)
+                        return at->second;
                     double c = 0;
                     for (double v : strokeEdges)
                         c += std::fabs((v + s) - snap(v + s));
+                    at->second = c;
                     return c;
                 };
                 double best = snap(strokeEdges[0]) - strokeEdges[0];

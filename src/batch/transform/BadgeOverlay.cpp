@@ -23,6 +23,7 @@
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
 #include "svg/validation/XmlTreeLoader.h"
+#include "common/text/StringOutputStream.h"
 
 namespace sw {
 
@@ -131,12 +132,10 @@ void ParseOverlaySource(std::string_view text, wxXmlDocument& document)
 
 std::string SerializeOverlayDocument(wxXmlDocument& document)
 {
-    wxMemoryOutputStream stream;
+    StringOutputStream stream;
     if (!document.Save(stream, -1))
         throw std::runtime_error("The composed SVG could not be serialized.");
-    std::string text(stream.GetLength(), '\0');
-    if (!text.empty())
-        stream.CopyTo(text.data(), text.size());
+    std::string text = stream.TakeText();
     return text;
 }
 

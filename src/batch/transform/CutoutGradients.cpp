@@ -15,6 +15,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/validation/SourceHelpers.h"
+#include "common/text/StringOutputStream.h"
 
 namespace sw {
 
@@ -135,12 +136,10 @@ std::string SerializeElementFragment(const wxXmlNode* element)
 {
     wxXmlDocument document;
     document.SetRoot(new wxXmlNode(*element));
-    wxMemoryOutputStream stream;
+    StringOutputStream stream;
     if (!document.Save(stream, -1))
         throw std::runtime_error("Could not preserve gradient metadata.");
-    std::string text(stream.GetLength(), '\0');
-    if (!text.empty())
-        stream.CopyTo(text.data(), text.size());
+    std::string text = stream.TakeText();
     const std::size_t declarationEnd = text.size() < 2 ? std::string::npos : text.find("?>");
     if (declarationEnd == std::string::npos)
         return text;

@@ -15,6 +15,7 @@
 #include "svg/validation/ElementRecords.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
+#include "common/text/StringOutputStream.h"
 
 namespace sw {
 
@@ -166,13 +167,12 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
         edit.node->AddAttribute(name, sw::FromUtf8(edit.value));
     }
 
-    wxMemoryOutputStream stream;
-    if (!xml.Save(stream, wxXML_NO_INDENTATION) || static_cast<std::size_t>(stream.GetLength()) > kMaxPercentSourceBytes) {
+    StringOutputStream stream;
+    if (!xml.Save(stream, wxXML_NO_INDENTATION) || stream.Text().size() > kMaxPercentSourceBytes) {
         message = "The private percentage-length copy exceeds the output budget.";
         return false;
     }
-    result.resize(static_cast<std::size_t>(stream.GetLength()));
-    stream.CopyTo(result.data(), result.size());
+    result = stream.TakeText();
     return true;
 }
 

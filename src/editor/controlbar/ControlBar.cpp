@@ -553,7 +553,20 @@ void ControlBar::UpdateControls()
         Layout();
         Refresh();
     }
-    FitEditorControls();
+    if (!m_fitted || CurrentFitInputs() != m_fittedFor)
+        FitEditorControls();
+}
+
+ControlBar::FitInputs ControlBar::CurrentFitInputs() const
+{
+    FitInputs inputs;
+    inputs.width = GetClientSize().x;
+    inputs.selectionText = m_selectionLabel ? m_selectionLabel->GetLabel() : wxString();
+    inputs.infoText = m_infoLabel ? m_infoLabel->GetLabel() : wxString();
+    inputs.fillRuleShown = m_fillRuleChoice && m_fillRuleChoice->IsShown();
+    inputs.boundsShown = m_boundsShown;
+    inputs.selectionInformation = CurrentSettings().showSelectionInformationInControlBar;
+    return inputs;
 }
 
 bool IsConcreteColour(const wxColour& colour)
@@ -633,13 +646,22 @@ void ControlBar::UpdateSelectionInfoVisibility()
     bool changed = false;
     const bool editor = !m_workspace;
     const bool showLabel = CurrentSettings().showSelectionInformationInControlBar && editor;
-    if (m_selectionLabel && m_selectionLabel->IsShown() != showLabel) {
+    const bool showRule = m_fillRuleApplicable && editor;
+    // Only a change of what is wanted is applied: the fit below hides the
+    // selection text and the rule's label where the bar is too narrow, and
+    // showing them again on every refresh made each refresh fit the bar
+    // anew.
+    const bool labelWantedChanged = !m_visibilityApplied || showLabel != m_selectionLabelWanted;
+    const bool ruleWantedChanged = !m_visibilityApplied || showRule != m_fillRuleWanted;
+    m_visibilityApplied = true;
+    m_selectionLabelWanted = showLabel;
+    m_fillRuleWanted = showRule;
+    if (labelWantedChanged && m_selectionLabel && m_selectionLabel->IsShown() != showLabel) {
         m_selectionLabel->Show(showLabel);
         changed = true;
     }
-    const bool showRule = m_fillRuleApplicable && editor;
     for (wxWindow* window : {static_cast<wxWindow*>(m_fillRuleLabel), static_cast<wxWindow*>(m_fillRuleChoice)}) {
-        if (window && window->IsShown() != showRule) {
+        if (ruleWantedChanged && window && window->IsShown() != showRule) {
             window->Show(showRule);
             changed = true;
         }
@@ -706,6 +728,8 @@ void ControlBar::FitEditorControls()
     m_editorPanel->InvalidateBestSize();
     m_editorPanel->Layout();
     Layout();
+    m_fittedFor = CurrentFitInputs();
+    m_fitted = true;
     m_fitting = false;
 }
 

@@ -244,6 +244,26 @@ private:
     double m_posX = 0, m_posY = 0, m_posWidth = 0, m_posHeight = 0;
     bool m_boundsShown = true;
     bool m_fitting = false;
+    // What the last fit of the Editor controls measured. A refresh that
+    // changes none of it keeps that fit: fitting shows every control again,
+    // realises tool bars and lays the bar out several times, and the window
+    // refreshes the bar on every selection change.
+    struct FitInputs {
+        int width = 0;
+        wxString selectionText;
+        wxString infoText;
+        bool fillRuleShown = false;
+        bool boundsShown = false;
+        bool selectionInformation = false;
+        bool operator==(const FitInputs&) const = default;
+    };
+    FitInputs CurrentFitInputs() const;
+    FitInputs m_fittedFor;
+    bool m_fitted = false;
+    // What UpdateSelectionInfoVisibility last asked for.
+    bool m_visibilityApplied = false;
+    bool m_selectionLabelWanted = false;
+    bool m_fillRuleWanted = false;
     // The full sizes the tight and narrow forms give back: the gap of each
     // Editor control, the bounds labels' and fields' widths, and the gap
     // between the Editor controls and the feedback tool.

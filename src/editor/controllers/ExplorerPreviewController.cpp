@@ -6,6 +6,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -67,6 +68,7 @@ bool ExplorerPreviewController::Load(const ExplorerPreviewModel& model, const Ex
         return false;
     }
     m_entry = selection;
+    m_drawn.clear();
     m_revision = model.Revision();
     m_generation = model.Generation();
     m_document.reset();
@@ -99,6 +101,7 @@ bool ExplorerPreviewController::Load(const ExplorerPreviewModel& model, const Ex
 
 void ExplorerPreviewController::Clear()
 {
+    m_drawn.clear();
     m_document.reset();
     m_entry = ExplorerPreviewEntry();
     m_revision = m_generation = 0;
@@ -158,13 +161,37 @@ wxBitmap ExplorerPreviewController::RenderBitmap() const
     if (!document || width < 1 || height < 1)
         return wxBitmap();
     FitPreviewSize(width, height);
-    return RenderPreviewPicture(document, width, height);
+    return CachedPicture(document, width, height);
 }
 
 wxBitmap ExplorerPreviewController::RenderBitmapAtSize(int width, int height) const
 {
     int sourceWidth = 0, sourceHeight = 0;
-    return RenderPreviewPicture(PictureSource(sourceWidth, sourceHeight), width, height);
+    return CachedPicture(PictureSource(sourceWidth, sourceHeight), width, height);
+}
+
+wxBitmap ExplorerPreviewController::CachedPicture(wxlunasvg::Document* document, int width, int height) const
+{
+    if (!document || width < 1 || height < 1)
+        return wxBitmap();
+    // Any edit of any tree moves the count; a new document at a freed
+    // document's address comes with changes too.
+    if (wxlunasvg::modelChangeCount() != m_drawnAtChanges)
+        m_drawn.clear();
+    const bool dark = CurrentSettings().previewPanelDarkBackground;
+    for (const DrawnPicture& drawn : m_drawn)
+        if (drawn.document == document && drawn.width == width && drawn.height == height &&
+            drawn.darkBackground == dark)
+            return drawn.bitmap;
+    const wxBitmap bitmap = RenderPreviewPicture(document, width, height);
+    // A picture at each of the two sizes the pane asks for, and a few more
+    // while the zoom changes.
+    constexpr std::size_t kKeptPictures = 4;
+    if (m_drawn.size() >= kKeptPictures)
+        m_drawn.erase(m_drawn.begin());
+    m_drawn.push_back(DrawnPicture{document, width, height, dark, bitmap});
+    m_drawnAtChanges = wxlunasvg::modelChangeCount();
+    return bitmap;
 }
 
 }  // namespace sw

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -62,12 +63,23 @@ public:
 
     // The preview pane's pictures: the Explorer's file while the Explorer is
     // in front, else the icon on the canvas; at most 256 pixels a side, or
-    // exactly the size asked for; empty without either.
+    // exactly the size asked for; empty without either. A picture asked for
+    // again while no element tree of the process changed is the one drawn
+    // before: every refresh of the main window asks for both.
     wxBitmap RenderBitmap() const;
     wxBitmap RenderBitmapAtSize(int width, int height) const;
 
 private:
+    struct DrawnPicture {
+        const wxlunasvg::Document* document = nullptr;
+        int width = 0;
+        int height = 0;
+        bool darkBackground = false;
+        wxBitmap bitmap;
+    };
+
     wxlunasvg::Document* PictureSource(int& width, int& height) const;
+    wxBitmap CachedPicture(wxlunasvg::Document* document, int width, int height) const;
 
     Sources m_sources;
     ExplorerPreviewEntry m_entry;
@@ -77,6 +89,10 @@ private:
     int m_width = 0;
     int m_height = 0;
     ExplorerPreviewState m_state = ExplorerPreviewState::None;
+    // Pictures drawn since the model change count last moved by anything but
+    // the drawing itself (which sets and puts back the root's colour).
+    mutable std::vector<DrawnPicture> m_drawn;
+    mutable std::uint64_t m_drawnAtChanges = 0;
 };
 
 // The preview pane's picture of `document` at a size: currentColor drawn in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {
@@ -164,9 +166,16 @@ wxlunasvg::SVGElement* LayersController::RowElementBySerial(std::uint32_t serial
 
 bool LayersController::SelectionBounds(double& left, double& top, double& right, double& bottom) const
 {
+    std::vector<wxlunasvg::SVGElement*> selection = Selection();
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    KnownBounds& known = m_knownBounds;
+    if (known.valid && known.atChanges == changes && known.selection == selection) {
+        left = known.left, top = known.top, right = known.right, bottom = known.bottom;
+        return known.any;
+    }
     bool any = false;
     left = top = right = bottom = 0;
-    for (wxlunasvg::SVGElement* element : Selection()) {
+    for (wxlunasvg::SVGElement* element : selection) {
         const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
         if (!box.isValid() || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
             !std::isfinite(box.h))
@@ -179,6 +188,7 @@ bool LayersController::SelectionBounds(double& left, double& top, double& right,
             right = std::max<double>(right, box.x + box.w), bottom = std::max<double>(bottom, box.y + box.h);
         }
     }
+    known = KnownBounds{std::move(selection), changes, true, any, left, top, right, bottom};
     return any;
 }
 

@@ -95,7 +95,19 @@ public:
 private:
     void OnSelectionChanged(wxCommandEvent& event);
 
+    // The last union of boxes, for the same selection while no element tree
+    // changed: each refresh of the window asks for it, and a large
+    // selection's boxes come from every element's geometry.
+    struct KnownBounds {
+        std::vector<wxlunasvg::SVGElement*> selection;
+        std::uint64_t atChanges = 0;
+        bool valid = false;
+        bool any = false;
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+
     Host m_host;
+    mutable KnownBounds m_knownBounds;
     ElementListPanel* m_list = nullptr;
     ColorsPanel* m_colours = nullptr;
     ColorPalettesPane* m_colourPane = nullptr;

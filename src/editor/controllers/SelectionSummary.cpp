@@ -4,7 +4,10 @@
 #include <charconv>
 #include <string_view>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <wx/translation.h>
@@ -68,12 +71,29 @@ std::string StyleValue(const wxlunasvg::SVGElement* element, wxlunasvg::Property
     return entry && entry->specificity == wxlunasvg::kSpecificityStyleAttribute ? entry->value : std::string();
 }
 
+// Counting subpaths parses the path data, and every refresh of the window
+// summarises the selection again, mostly unchanged: the answer is kept per
+// element serial (never reused in a run) with the attribute revision it was
+// read at (every change of an attribute moves it).
 bool IsCompoundPath(wxlunasvg::SVGElement* element)
 {
     if (element->id() != ElementID::Path)
         return false;
+    struct Known {
+        std::uint64_t revision = 0;
+        bool compound = false;
+    };
+    constexpr std::size_t kMaxKnownPaths = 200000;
+    thread_local std::unordered_map<int, Known> known;
+    const auto found = known.find(element->serial());
+    if (found != known.end() && found->second.revision == element->attributeRevision())
+        return found->second.compound;
     EditablePath path;
-    return path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1;
+    const bool compound = path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1;
+    if (known.size() >= kMaxKnownPaths)
+        known.clear();
+    known[element->serial()] = Known{element->attributeRevision(), compound};
+    return compound;
 }
 
 // The leading number of a text ("2px" is 2); 0 without one.

@@ -11,6 +11,7 @@
 #include "styles/library/DefaultsStyling.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
+#include "common/text/StringOutputStream.h"
 
 namespace swstyles {
 namespace {
@@ -189,13 +190,10 @@ bool ApplyDefaultsToText(const ElementStyle& style, const std::vector<std::strin
         group->AddChild(path);
     }
     wxLogNull quiet;
-    wxMemoryOutputStream stream;
+    sw::StringOutputStream stream;
     if (!document.Save(stream, 0))
         return FailWith(diagnostic, kTextCode, "The text appearance could not be serialized.");
-    const std::size_t size = static_cast<std::size_t>(stream.GetSize());
-    std::string bytes(size, '\0');
-    stream.CopyTo(bytes.data(), size);
-    svg = std::move(bytes);
+    svg = stream.TakeText();
     diagnostic = Diagnostic();
     return true;
 }

@@ -155,18 +155,19 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
         body.insert(0, prolog);
         return body;
     }
-    wxString text = sw::FromUtf8(body);
+    // These steps re-read the text as XML; they stay on UTF-8 too, and only
+    // the geometry rewrite, which works on the toolkit string, converts.
+    std::string text = RestoreNestedViewportsUtf8(body, root, selection == nullptr, !sprite);
+    if (!sprite)
+        text = RestoreGradientResourcesUtf8(text, root, GradientResourcesFileText);
+    if (rewriteGeometryNumbers)
+        text = sw::ToUtf8(RewriteGeometry(sw::FromUtf8(text), "Converted SVG could not be serialized safely.",
+                                          "Converted SVG root is missing."));
+    const bool changed = text != body;
     if (proven)
         proven->text = std::move(body);
-    body = std::string();
-    const wxString checked = text;
-    text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
-    if (!sprite)
-        text = RestoreGradientResources(text, root, GradientResourcesFileText);
-    if (rewriteGeometryNumbers)
-        text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
-    prolog += sw::ToUtf8(text);
-    if (text != checked)
+    prolog += text;
+    if (changed)
         RequireValidSvgOutputUtf8(prolog);
     return prolog;
 }

@@ -3,6 +3,8 @@
 #include "svg/validation/OutputValidation.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/text/NumberText.h"
+#include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
 #include "svg/model/Element.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -111,10 +114,9 @@ template <typename Visit> bool WalkXml(wxXmlNode* root, Visit&& visit)
     return true;
 }
 
-bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
+bool ParseKeepingWhiteSpace(const std::string& utf8, wxXmlDocument& document)
 {
     wxLogNull quiet;
-    const std::string utf8 = sw::ToUtf8(text);
     // The toolkit tree frees itself recursively: never build it deeper than
     // the limit.
     if (!CheckXmlLimits(utf8))
@@ -123,23 +125,23 @@ bool ParseKeepingWhiteSpace(const wxString& text, wxXmlDocument& document)
     return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }
 
-// The document written back, from its first "<svg" on (the writer's XML
-// declaration dropped). Empty `ok` when writing failed or no "<svg" is left.
-wxString WriteFromSvg(wxXmlDocument& document, bool& written, bool& hasRoot)
+// The document written back as UTF-8, from its first "<svg" on (the
+// writer's XML declaration dropped). Empty, with `written` or `hasRoot`
+// false, when writing failed or no "<svg" is left.
+std::string WriteFromSvg(wxXmlDocument& document, bool& written, bool& hasRoot)
 {
-    wxMemoryOutputStream stream;
+    sw::StringOutputStream stream;
     written = document.Save(stream, wxXML_NO_INDENTATION);
     hasRoot = false;
     if (!written)
-        return wxString();
-    const std::size_t size = stream.GetOutputStreamBuffer()->GetBufferSize();
-    std::string text(size, '\0');
-    stream.CopyTo(text.data(), size);
+        return std::string();
+    std::string text = stream.TakeText();
     const std::size_t at = text.find("<svg");
     if (at == std::string::npos)
-        return wxString();
+        return std::string();
     hasRoot = true;
-    return sw::FromUtf8(std::string_view(text).substr(at));
+    text.erase(0, at);
+    return text;
 }
 
 void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& value, bool add)
@@ -148,6 +150,27 @@ void ReplaceAttribute(wxXmlNode* node, const char* name, const std::string& valu
     }
     if (add)
         node->AddAttribute(name, sw::FromUtf8(value));
+}
+
+// The saved text of an unchanged document is written several times (for the
+// load's checks, for the save, for each trial text), and re-reading it as XML
+// is most of the allocations of writing an icon with gradient chains: the
+// last restoration is kept for the same text over the same, unchanged tree.
+// Any edit of any tree moves the model change count.
+struct RestoredGradients {
+    std::string input;
+    std::string output;
+    const SVGElement* root = nullptr;
+    std::uint64_t changes = 0;
+    int mode = 0;
+    bool valid = false;
+};
+constexpr std::size_t kMaxRememberedRestoreBytes = std::size_t(1) << 20;
+
+RestoredGradients& LastRestoredGradients()
+{
+    thread_local RestoredGradients last;
+    return last;
 }
 
 bool IsPlainViewport(const SVGElement* child)
@@ -167,6 +190,14 @@ bool IsPlainViewport(const SVGElement* child)
 }  // namespace
 
 wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element rootHandle, bool requireAll, bool lenient)
+{
+    const std::string utf8 = sw::ToUtf8(svgText);
+    const std::string restored = RestoreNestedViewportsUtf8(utf8, rootHandle, requireAll, lenient);
+    return restored == utf8 ? svgText : sw::FromUtf8(restored);
+}
+
+std::string RestoreNestedViewportsUtf8(const std::string& svgText, wxlunasvg::Element rootHandle, bool requireAll,
+                                       bool lenient)
 {
     const SVGElement* root = rootHandle.element();
     if (!root)
@@ -246,7 +277,7 @@ wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root
 
     bool written = false;
     bool hasRoot = false;
-    const wxString result = WriteFromSvg(document, written, hasRoot);
+    std::string result = WriteFromSvg(document, written, hasRoot);
     if (!written)
         throw SvgNumericError("Nested sprite viewport serialization failed.");
     if (!hasRoot)
@@ -256,12 +287,24 @@ wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root
 
 wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element rootHandle, int mode)
 {
+    const std::string utf8 = sw::ToUtf8(svgText);
+    const std::string restored = RestoreGradientResourcesUtf8(utf8, rootHandle, mode);
+    return restored == utf8 ? svgText : sw::FromUtf8(restored);
+}
+
+std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::Element rootHandle, int mode)
+{
     const bool clipboard = mode == GradientResourcesClipboardText;
-    if (!clipboard && !svgText.Contains("<linearGradient") && !svgText.Contains("<radialGradient"))
+    if (!clipboard && svgText.find("<linearGradient") == std::string::npos &&
+        svgText.find("<radialGradient") == std::string::npos)
         return svgText;
     const SVGElement* root = rootHandle.element();
     if (!root)
         return svgText;
+    RestoredGradients& last = LastRestoredGradients();
+    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    if (last.valid && last.root == root && last.mode == mode && last.changes == changes && last.input == svgText)
+        return last.output;
 
     std::set<std::string> allIds;
     std::set<std::string> repeatedIds;
@@ -318,11 +361,13 @@ wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element ro
 
     bool written = false;
     bool hasRoot = false;
-    const wxString result = WriteFromSvg(document, written, hasRoot);
+    std::string result = WriteFromSvg(document, written, hasRoot);
     if (!written)
         throw SvgNumericError("SVG gradient serialization failed.");
     if (!hasRoot)
         throw SvgNumericError("The SVG root is missing after gradient serialization.");
+    if (svgText.size() <= kMaxRememberedRestoreBytes && result.size() <= kMaxRememberedRestoreBytes)
+        last = RestoredGradients{svgText, result, root, changes, mode, true};
     return result;
 }
 

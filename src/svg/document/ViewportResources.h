@@ -5,6 +5,8 @@
 // is returned. The document itself is never changed.
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 #include "svg/model/wxlunasvg.h"
@@ -17,11 +19,15 @@ namespace swsvg {
 // under a root whose viewBox starts at 0 0 are touched, and any irregularity
 // leaves the text unchanged.
 wxString RestoreNestedViewports(const wxString& svgText, wxlunasvg::Element root, bool requireAll, bool lenient);
+// The same over UTF-8 text, for callers that hold it so: no conversion.
+std::string RestoreNestedViewportsUtf8(const std::string& svgText, wxlunasvg::Element root, bool requireAll,
+                                       bool lenient);
 
 enum GradientResourceMode { GradientResourcesFileText = 0, GradientResourcesClipboardText = 1 };
 
 // Linear and radial gradients: in file text those of reference chains, in
 // clipboard text every gradient with an id (ids must then be unique).
 wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element root, int mode);
+std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::Element root, int mode);
 
 }  // namespace swsvg

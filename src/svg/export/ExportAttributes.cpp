@@ -139,6 +139,15 @@ wxlunasvg::SVGElement* RawElement(wxlunasvg::Element element)
     return static_cast<wxlunasvg::SVGElement*>(element.node());
 }
 
+std::size_t AttributeTextBytes(const wxlunasvg::SVGElement* element)
+{
+    std::size_t bytes = 0;
+    if (element)
+        for (const wxlunasvg::AttributeEntry& a : element->attributes())
+            bytes += a.value.size();
+    return bytes;
+}
+
 wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element)
 {
     return wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element));

@@ -12,6 +12,7 @@
 //   already in it, or that is longer than kMaxGradientChain, stops there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ struct GradientInfo {
 // handle of an element; the raw text of the element's own attribute (null
 // when it has none); an attribute read as a length, an absent one as 0.
 wxlunasvg::SVGElement* RawElement(wxlunasvg::Element element);
+// The element's own attribute text (not its children's): what an export
+// copies when it expands a use, counted against wxlunasvg::kMaxUseCopyBytes.
+std::size_t AttributeTextBytes(const wxlunasvg::SVGElement* element);
 wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element);
 const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
 float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);

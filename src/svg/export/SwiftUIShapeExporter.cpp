@@ -138,7 +138,8 @@ void SwiftUIShapeExporter::AddElement(const SVGElement* e, TransformStack stack)
         return;
     if (static_cast<int>(m_active.size()) >= kMaxExportDepth)
         return;
-    if (m_useDepth > 0 && ++m_expanded > wxlunasvg::kMaxSvgElements)
+    if (m_useDepth > 0 && (++m_expanded > wxlunasvg::kMaxSvgElements ||
+                           (m_expandedBytes += AttributeTextBytes(e)) > wxlunasvg::kMaxUseCopyBytes))
         return;
     const Transform local = e->localTransform();
     if (!IsIdentity(local))
@@ -255,7 +256,7 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
         return;
     bool haveCurrent = false;
     swgfx::Point current, start;
-    std::string lines;
+    std::string& lines = m_body;
     for (swgfx::PathIterator it(path); !it.done(); it.next()) {
         swgfx::Point pts[3];
         const swgfx::PathCommand command = it.current(pts);
@@ -265,14 +266,18 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
             const swgfx::Point m = Map(pts[0], stack);
             if (!std::isfinite(pts[0].x) || !std::isfinite(pts[0].y))
                 m_sourceNonFinite = true;
-            lines += "path.move(to: " + FormatPoint(m.x, m.y) + ")";
+            lines += "path.move(to: ";
+            AppendPoint(lines, m.x, m.y);
+            lines += ')';
             current = start = m;
             haveCurrent = true;
             break;
         }
         case swgfx::PathCommand::LineTo: {
             const swgfx::Point l = Map(pts[0], stack);
-            lines += "path.addLine(to: " + FormatPoint(l.x, l.y) + ")";
+            lines += "path.addLine(to: ";
+            AppendPoint(lines, l.x, l.y);
+            lines += ')';
             current = l;
             haveCurrent = true;
             break;
@@ -295,12 +300,21 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
                     control = swgfx::Point{(q1x + q2x) * 0.5f, (q1y + q2y) * 0.5f};
                 }
             }
-            if (quadratic)
-                lines += "path.addQuadCurve(to: " + FormatPoint(end.x, end.y) +
-                         ", control: " + FormatPoint(control.x, control.y) + ")";
-            else
-                lines += "path.addCurve(to: " + FormatPoint(end.x, end.y) + ", control1: " + FormatPoint(c1.x, c1.y) +
-                         ", control2: " + FormatPoint(c2.x, c2.y) + ")";
+            if (quadratic) {
+                lines += "path.addQuadCurve(to: ";
+                AppendPoint(lines, end.x, end.y);
+                lines += ", control: ";
+                AppendPoint(lines, control.x, control.y);
+                lines += ')';
+            } else {
+                lines += "path.addCurve(to: ";
+                AppendPoint(lines, end.x, end.y);
+                lines += ", control1: ";
+                AppendPoint(lines, c1.x, c1.y);
+                lines += ", control2: ";
+                AppendPoint(lines, c2.x, c2.y);
+                lines += ')';
+            }
             current = end;
             haveCurrent = true;
             break;
@@ -313,31 +327,43 @@ void SwiftUIShapeExporter::WritePathCommands(std::string_view pathData, const Tr
         lines += '\n';
         m_hasCommands = true;
     }
-    m_body += lines;
 }
 
 std::string SwiftUIShapeExporter::FormatNumber(float value) const
 {
+    std::string out;
+    AppendNumber(out, value);
+    return out;
+}
+
+void SwiftUIShapeExporter::AppendNumber(std::string& out, float value) const
+{
     // Swift has no literal for infinity or NaN; the caller refuses the export.
     if (!std::isfinite(value)) {
         m_writingFailed = true;
-        return "0";
+        out += '0';
+        return;
     }
     if (std::fabs(value) < 0.0000001f)
         value = 0.f;
-    std::array<char, 512> buffer{};
+    std::array<char, 512> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
                                       std::chars_format::fixed, m_precision);
     if (result.ec != std::errc{}) {
         m_writingFailed = true;
-        return "0";
+        out += '0';
+        return;
     }
-    return std::string(buffer.data(), result.ptr);
+    out.append(buffer.data(), result.ptr);
 }
 
-std::string SwiftUIShapeExporter::FormatPoint(float x, float y) const
+void SwiftUIShapeExporter::AppendPoint(std::string& out, float x, float y) const
 {
-    return "mapPoint(" + FormatNumber(x) + ", " + FormatNumber(y) + ")";
+    out += "mapPoint(";
+    AppendNumber(out, x);
+    out += ", ";
+    AppendNumber(out, y);
+    out += ')';
 }
 
 std::string SwiftUIShapeExporter::WriteSource() const

@@ -10,9 +10,11 @@
 //   cannot hold (a control character, bytes that are not UTF-8), refuses the
 //   whole export with a message; hidden elements, unreadable path data and use
 //   references that lead back into what is being visited add nothing, and a
-//   use expansion stops after kMaxSvgElements elements.
+//   use expansion stops after kMaxSvgElements elements or kMaxUseCopyBytes
+//   of their attribute text.
 #pragma once
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,7 +44,9 @@ public:
     void WriteShape(const wxlunasvg::SVGElement* element, wxlunasvg::ElementID kind, const TransformStack& stack);
     void WritePathCommands(std::string_view pathData, const TransformStack& stack);
     std::string FormatNumber(float value) const;
-    std::string FormatPoint(float x, float y) const;
+    // Append in place: a long path writes millions of them.
+    void AppendNumber(std::string& out, float value) const;
+    void AppendPoint(std::string& out, float x, float y) const;
     std::string WriteSource() const;
 
     // Begin, AddElement of the root with an empty stack, WriteSource; empty
@@ -61,6 +65,7 @@ private:
     std::vector<const wxlunasvg::SVGElement*> m_active;
     int m_useDepth = 0;
     int m_expanded = 0;
+    std::size_t m_expandedBytes = 0;  // attribute text of the elements expanded so far
     // Set by FormatNumber for a number it cannot write; the first such
     // shape's element and attribute end up in m_error.
     mutable bool m_writingFailed = false;

@@ -184,6 +184,7 @@ std::string VectorDrawableExporter::Export(wxlunasvg::Element rootHandle)
     m_active.assign(1, root);
     m_useDepth = 0;
     m_expanded = 0;
+    m_expandedBytes = 0;
     for (const SVGNode* node : root->children())
         if (node->isElement())
             out += WriteElement(static_cast<const SVGElement*>(node), 1.f);
@@ -219,7 +220,8 @@ std::string VectorDrawableExporter::WriteElement(const SVGElement* e, float o)
         return {};
     if (static_cast<int>(m_active.size()) > kMaxExportDepth)
         return {};
-    if (m_useDepth > 0 && ++m_expanded > wxlunasvg::kMaxSvgElements)
+    if (m_useDepth > 0 && (++m_expanded > wxlunasvg::kMaxSvgElements ||
+                           (m_expandedBytes += AttributeTextBytes(e)) > wxlunasvg::kMaxUseCopyBytes))
         return {};
     if (Unwritable(e, "id", ElementExportName(e)))
         return {};

@@ -8,12 +8,14 @@
 //   rotation about the origin and scale; skew is dropped;
 // - clipping, masks, markers, dashes, text and images are not exported;
 // - nothing throws; a use that leads back into what is being written, or
-//   that expands beyond kMaxSvgElements elements, writes nothing more;
+//   that expands beyond kMaxSvgElements elements or kMaxUseCopyBytes of
+//   their attribute text, writes nothing more;
 // - text that XML cannot hold (a control character or bytes that are not
 //   UTF-8 in an id or in path data) refuses the whole export: the result is
 //   empty and `error` names the element, attribute and character.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,7 @@ private:
     std::vector<const wxlunasvg::SVGElement*> m_active;
     int m_useDepth = 0;
     int m_expanded = 0;
+    std::size_t m_expandedBytes = 0;  // attribute text of the elements expanded so far
     // Records the first text copied from the document that the output
     // cannot hold; false when `text` is fine.
     bool Unwritable(const wxlunasvg::SVGElement* element, const char* attribute, std::string_view text);

@@ -151,6 +151,8 @@ void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
     if (ModelChangeObserver* observer = modelChangeObserver())
         observer->rootWillBeReplaced(*this);
     m_rootElement = std::move(root);
+    if (m_rootElement)
+        SVGNode::markSubtree(m_rootElement.get(), true);
     noteNodeDetached();
     noteLayoutInvalid();
     noteModelChange();
@@ -229,29 +231,6 @@ namespace {
 // paste of a thousand shapes into a large icon stays below it: laying out
 // what it added costs a small part of laying out the icon.
 constexpr std::size_t kMaxTrackedLayoutChanges = 2048;
-
-// Whether the node hangs in `root`'s tree: a removed node keeps its parent
-// link, so a link counts only where the parent really holds the node.
-bool isInTree(const SVGNode* node, const SVGRootElement* root)
-{
-    if (!root)
-        return false;
-    const SVGNode* top = node;
-    while (const SVGElement* parent = top->parentElement()) {
-        if (!top->previousSibling() && parent->firstChild() != top)
-            return false;
-        top = parent;
-    }
-    return top == root;
-}
-
-bool isInside(const SVGNode* node, const SVGNode* top)
-{
-    for (const SVGNode* a = node; a; a = a->parentElement())
-        if (a == top)
-            return true;
-    return false;
-}
 
 // The element whose subtree is laid out again when `element` changed: the
 // element itself, or the text it is part of (a text lays its spans out as
@@ -387,8 +366,9 @@ void Document::updateLayout()
 void Document::noteNodeChanged(SVGNode* node)
 {
     // Nodes outside the tree first, without touching the lists: copies made
-    // elsewhere (on other threads too) may still name this document.
-    if (!node || !isInTree(node, m_rootElement.get()))
+    // elsewhere (on other threads too) may still name this document. The
+    // flag lives in the node, so nothing of this document is read for them.
+    if (!node || !node->isInDocumentTree())
         return;
     if (m_changedAll || (!m_changedNodes.empty() && m_changedNodes.back() == node))
         return;
@@ -401,11 +381,13 @@ void Document::noteNodeChanged(SVGNode* node)
 
 void Document::noteNodeLeaving(SVGNode* node)
 {
-    if (!node || !node->parentElement() || !isInTree(node, m_rootElement.get()) || m_changedAll)
+    if (!node || !node->parentElement() || node->isInDocumentTree() || !node->parentElement()->isInDocumentTree() ||
+        m_changedAll)
         return;
     // What was noted inside the leaving subtree is not laid out: it may be
-    // gone by the next layout.
-    auto inside = [node](const SVGNode* noted) { return isInside(noted, node); };
+    // gone by the next layout. Everything noted was in the tree when noted,
+    // and the leaving subtree alone has left it since.
+    auto inside = [](const SVGNode* noted) { return !noted->isInDocumentTree(); };
     m_changedNodes.erase(std::remove_if(m_changedNodes.begin(), m_changedNodes.end(), inside), m_changedNodes.end());
     m_leftParents.erase(std::remove_if(m_leftParents.begin(), m_leftParents.end(), inside), m_leftParents.end());
     if (m_changedNodes.size() + m_leftParents.size() >= kMaxTrackedLayoutChanges) {

@@ -93,6 +93,24 @@ SVGNode::SVGNode(Document* document)
 
 int SVGNode::peekNextSerial() { return g_nextSerial.load(std::memory_order_relaxed); }
 
+void SVGNode::markSubtree(SVGNode* top, bool inTree)
+{
+    // Most links are of one new node: no stack for those.
+    if (!top->isElement() || !static_cast<SVGElement*>(top)->firstChild()) {
+        top->m_inTree = inTree;
+        return;
+    }
+    std::vector<SVGNode*> pending{top};
+    while (!pending.empty()) {
+        SVGNode* n = pending.back();
+        pending.pop_back();
+        n->m_inTree = inTree;
+        if (n->isElement())
+            for (SVGNode* c = static_cast<SVGElement*>(n)->firstChild(); c; c = c->m_next)
+                pending.push_back(c);
+    }
+}
+
 SVGRootElement* SVGNode::rootElement() const { return m_document ? m_document->rootElement() : nullptr; }
 
 SVGElement* SVGNode::previousSiblingElement() const
@@ -404,6 +422,8 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
     else
         m_lastChild = node;
     ++m_childCount;
+    if (node->m_inTree != m_inTree)
+        markSubtree(node, m_inTree);
     if (Document* owner = document())
         owner->noteNodeChanged(node);
     if (t_observer)
@@ -414,8 +434,14 @@ void SVGElement::unlinkChild(SVGNode* node)
 {
     if (t_observer)
         t_observer->childWillBeRemoved(*this, *node);
-    if (Document* owner = document())
-        owner->noteNodeLeaving(node);
+    // The subtree counts as outside the tree before the document hears of
+    // it, so that the document can tell what was noted inside it without
+    // walking up from each noted node.
+    if (node->m_inTree) {
+        markSubtree(node, false);
+        if (Document* owner = document())
+            owner->noteNodeLeaving(node);
+    }
     ++t_nodeDetaches;
     noteModelChange();
     if (node->m_prev)

@@ -123,6 +123,11 @@ public:
 
     SVGNode* previousSibling() const { return m_prev; }
     SVGNode* nextSibling() const { return m_next; }
+    // Whether the node hangs in its document's tree, under the root the
+    // document holds. Kept on every link and unlink of a subtree, so that a
+    // change note needs no walk to the root; copies and removed nodes (which
+    // keep their parent link) answer false.
+    bool isInDocumentTree() const { return m_inTree; }
     SVGElement* previousSiblingElement() const;
     SVGElement* nextSiblingElement() const;
 
@@ -134,11 +139,16 @@ public:
 
 private:
     friend class SVGElement;
+    friend class Document;
+    // Sets the flag on `top` and every node below it; no recursion.
+    static void markSubtree(SVGNode* top, bool inTree);
+
     Document* m_document;
     SVGElement* m_parent = nullptr;
     SVGNode* m_prev = nullptr;
     SVGNode* m_next = nullptr;
     int m_serial;
+    bool m_inTree = false;
 };
 
 class SVGTextNode final : public SVGNode {

@@ -36,10 +36,6 @@ void renderChildElements(const SVGElement* element, const DrawContext& context)
 
 // Elements in the subtree of `element` and the depth of its deepest one
 // below it (0 for a leaf), without recursion.
-// Attribute text that all "use" copies of one document may hold together: as
-// much as the largest source the parser accepts.
-constexpr std::size_t kMaxUseCopyBytes = std::size_t(16) << 20;
-
 std::size_t attributeBytes(const SVGElement* element)
 {
     std::size_t bytes = 0;

@@ -134,6 +134,11 @@ constexpr int kMaxSvgElements = 20000;
 // Nesting depth of elements (the parser refuses deeper input; layout,
 // rendering and every other recursive pass stay within it).
 constexpr int kMaxSvgDepth = 256;
+// Attribute text that the copies "use" elements stand for may hold
+// together, in the element model's copies of one document and in each
+// export that expands them itself: as much as the largest accepted source.
+// Long path data copied many times would otherwise cost every later pass.
+constexpr std::size_t kMaxUseCopyBytes = kMaxSvgSourceBytes;
 
 class Document {
 public:
@@ -168,9 +173,11 @@ public:
     // laid out again, with what they inherit from their ancestors.
     void updateLayout();
     // Called by the tree itself: `node` of this document (in its tree or
-    // not) changed its attributes, text or children, or is about to leave
-    // the tree; noteLayoutInvalid says that anything may have changed (the
-    // id map, the root). Edits of nodes outside the tree are ignored.
+    // not) changed its attributes, text or children, or is leaving the tree
+    // (its subtree already counts as outside it, and it is still linked to
+    // its parent); noteLayoutInvalid says that anything may have changed
+    // (the id map, the root). Edits of nodes outside the tree are ignored,
+    // at a cost that does not grow with the depth of the tree.
     void noteNodeChanged(SVGNode* node);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();

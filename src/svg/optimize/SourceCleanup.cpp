@@ -18,6 +18,7 @@
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
 #include "svg/validation/XmlTreeLoader.h"
+#include "common/text/StringOutputStream.h"
 
 namespace swsvg {
 
@@ -608,15 +609,13 @@ wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
     MinifyPathData(root, decimals);
     ShortenColorAttributes(root);
 
-    wxMemoryOutputStream stream;
+    sw::StringOutputStream stream;
     {
         wxLogNull quiet;
         if (!document.Save(stream, 2))
             return svgText;
     }
-    const std::size_t size = stream.GetOutputStreamBuffer()->GetBufferSize();
-    std::string saved(size, '\0');
-    stream.CopyTo(saved.data(), size);
+    std::string saved = stream.TakeText();
     saved = JoinTags(CollapseBlankLines(RemovePrologAndDoctype(std::move(saved))));
     return sw::FromUtf8(saved);
 }

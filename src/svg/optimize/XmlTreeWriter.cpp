@@ -6,6 +6,7 @@
 
 #include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
+#include "common/text/StringOutputStream.h"
 
 namespace swsvg {
 
@@ -144,7 +145,7 @@ bool IsAscii(const wxString& text)
 
 bool WriteWithToolkit(const wxXmlDocument& document, int indentStep, std::string& out)
 {
-    wxMemoryOutputStream stream;
+    sw::StringOutputStream stream;
     bool saved = false;
     {
         wxLogNull quiet;
@@ -153,8 +154,7 @@ bool WriteWithToolkit(const wxXmlDocument& document, int indentStep, std::string
     out.clear();
     if (!saved)
         return false;
-    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    out.assign(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition());
+    out = stream.TakeText();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // and the file manager started by argument vector.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "editor/controllers/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
 
 namespace {
@@ -284,6 +286,50 @@ TEST(PreviewRendererTest, PreviewsFitIn256AndShowCurrentColorOnTheirBackground)
             wxYield();
         }
     }
+    sw::SetCurrentSettings(sw::Settings());
+    fs::remove_all(folder);
+}
+
+// The pane keeps what it drew while nothing changed; an edit of the icon or
+// another background must still give a new picture.
+TEST(PreviewRendererTest, PicturesFollowEditsAndTheBackground)
+{
+    const fs::path folder = fs::temp_directory_path() / "sw-preview-follow";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path icon = folder / "icon.svg";
+    std::ofstream(icon) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\" viewBox=\"0 0 8 8\">"
+                           "<rect id=\"r\" width=\"8\" height=\"8\" fill=\"#ff0000\"/>"
+                           "<rect width=\"8\" height=\"1\" fill=\"currentColor\"/></svg>";
+    sw::Settings settings;
+    settings.previewPanelDarkBackground = false;
+    sw::SetCurrentSettings(settings);
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    auto* frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    for (int i = 0; i < 20 && !frame->ActiveDocument(); ++i)
+        wxYield();
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    const auto pixel = [&](int x, int y) {
+        const wxImage image = frame->ExplorerPreview().RenderBitmap().ConvertToImage();
+        return std::array<int, 3>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+    };
+    EXPECT_EQ(pixel(4, 4), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(4, 4), (std::array<int, 3>{255, 0, 0})) << "asked again unchanged";
+    EXPECT_EQ(pixel(4, 0), (std::array<int, 3>{0, 0, 0}));
+
+    wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
+    model->rootElement()->findElementById("r")->setAttribute(wxlunasvg::kSpecificityProgram,
+                                                              wxlunasvg::PropertyID::Fill, "#00ff00");
+    model->updateLayout();
+    EXPECT_EQ(pixel(4, 4), (std::array<int, 3>{0, 255, 0})) << "after an edit";
+    EXPECT_EQ(frame->ExplorerPreview().RenderBitmapAtSize(16, 16).ConvertToImage().GetGreen(8, 8), 255);
+
+    settings.previewPanelDarkBackground = true;
+    sw::SetCurrentSettings(settings);
+    EXPECT_EQ(pixel(4, 0), (std::array<int, 3>{255, 255, 255})) << "on the dark background";
+    frame->Destroy();
+    wxYield();
     sw::SetCurrentSettings(sw::Settings());
     fs::remove_all(folder);
 }

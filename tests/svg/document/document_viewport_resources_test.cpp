@@ -7,6 +7,7 @@
 #include "svg/document/ViewportResources.h"
 #include "svg/document/support/NumericErrorSupport.h"
 #include "svg/model/Element.h"
+#include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -113,6 +114,30 @@ TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
     EXPECT_EQ(
         ThrownMessage([&] { RestoreGradientResources(shared.text, shared.root(), GradientResourcesClipboardText); }),
         "Clipboard gradient resources require unique SVG IDs.");
+}
+
+// The same text over an unchanged tree is restored once and the result
+// reused; an edit of the tree, another mode or another text is restored anew.
+TEST(GradientResources, RepeatedTextFollowsEditsOfTheTree)
+{
+    const Written chained =
+        LoadWritten("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                    "<linearGradient id='base' x1='0.25'/>"
+                    "<linearGradient id='derived' xlink:href='#base'/></svg>");
+    ASSERT_TRUE(chained.document);
+    const std::string text = chained.text.utf8_string();
+    const std::string first = RestoreGradientResourcesUtf8(text, chained.root(), GradientResourcesFileText);
+    EXPECT_NE(first.find("x1=\"0.25\""), std::string::npos) << first;
+    EXPECT_EQ(RestoreGradientResourcesUtf8(text, chained.root(), GradientResourcesFileText), first);
+
+    wxlunasvg::SVGElement* base = chained.document->rootElement()->findElementById("base");
+    ASSERT_NE(base, nullptr);
+    EXPECT_TRUE(base->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::X1, "0.75"));
+    const std::string edited = RestoreGradientResourcesUtf8(text, chained.root(), GradientResourcesFileText);
+    EXPECT_NE(edited.find("x1=\"0.75\""), std::string::npos) << edited;
+    EXPECT_EQ(edited.find("x1=\"0.25\""), std::string::npos) << edited;
+    const std::string clipboard = RestoreGradientResourcesUtf8(text, chained.root(), GradientResourcesClipboardText);
+    EXPECT_NE(clipboard.find("x1=\"0.75\""), std::string::npos) << clipboard;
 }
 
 }  // namespace

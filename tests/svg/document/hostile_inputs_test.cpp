@@ -225,8 +225,6 @@ TEST(HostileDocuments, UseReferences)
 // and lays out in about the time of its source.
 TEST(HostileDocuments, FanOutOfLongPath)
 {
-    GTEST_SKIP() << "code exporters: their own use expansion is capped in elements but not in bytes; 20,000 copies "
-                    "of a 40 KB path take about 40 s to export (the element model caps copied bytes)";
     RunDocumentCases({{"fan-out of a long path", UseFanOut(6, 10, "<path d='M0 0" + Repeat(" L1 1 L2 0", 2000) + "'/>"),
                        LoadOutcome::Either}});
 }
@@ -882,8 +880,6 @@ TEST(HostilePathData, PixelAlignment)
 // time, so 100,000 subpaths align in about a second.
 TEST(HostilePathData, PixelAlignManySubpaths)
 {
-    GTEST_SKIP() << "pixel alignment: AnalyseSubpaths (PixelAlign.cpp:522) tests every subpath against every other, "
-                    "so 100,000 subpaths take minutes";
     (void)AlignPathDataToPixels(Repeat("M1 1", 100000), 1.0, PixelAlignOptions{});
 }
 

@@ -222,6 +222,30 @@ TEST(ModelTree, DeepTreesAreDestroyedWithoutRecursion)
     SUCCEED();
 }
 
+// A subtree that leaves the tree and comes back is laid out again for edits
+// made after its return, and its edits while outside are not noted.
+TEST(ModelTree, SubtreeMovedOutAndBackIsLaidOutAfterEdits)
+{
+    auto doc = loadTree("<svg width='100' height='100' viewBox='0 0 100 100'><g id='a'><g id='g'>"
+                        "<rect id='r' width='10' height='10'/></g></g><g id='b'/></svg>");
+    ASSERT_TRUE(doc);
+    SVGElement* a = doc->rootElement()->findElementById("a");
+    SVGElement* b = doc->rootElement()->findElementById("b");
+    SVGElement* g = doc->rootElement()->findElementById("g");
+    auto* rect = static_cast<SVGElement*>(g->firstChild());
+    std::unique_ptr<SVGNode> taken = a->removeChild(g);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(rect->setAttribute(kSpecificityProgram, PropertyID::Width, "20"));
+    doc->updateLayout();
+    b->appendChild(std::move(taken));
+    doc->updateLayout();
+    EXPECT_EQ(rect->fillBoundingBox(), Rect(0, 0, 20, 10));
+    EXPECT_TRUE(rect->setAttribute(kSpecificityProgram, PropertyID::Height, "30"));
+    doc->updateLayout();
+    EXPECT_EQ(rect->fillBoundingBox(), Rect(0, 0, 20, 30));
+    EXPECT_EQ(b->fillBoundingBox(), Rect(0, 0, 20, 30));
+}
+
 TEST(ModelTree, RemovedAttributesGiveBackTheDefault)
 {
     auto doc = loadTree("<svg><rect id='r' width='10' height='5' transform='scale(2)' fill='red'/></svg>");
