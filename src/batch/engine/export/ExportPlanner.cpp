@@ -239,8 +239,8 @@ private:
         const BatchStyleSnapshot* styles = m_engine.StyleService();
         if (styles && styles->Verify(*style, code, message))
             return true;
-        return Fail("explorer.export." + code, message, fs::path(style->libraryPath.utf8_string()), "preflight",
-                    "style_dependency");
+        // The finding's code is the verification's, in the export family.
+        return Fail(code, message, fs::path(style->libraryPath.utf8_string()), "preflight", "style_dependency");
     }
 
     bool IsStyleLibrary(const fs::path& path) const

@@ -210,7 +210,7 @@ TEST_F(ExportRecoveryTest, WhatCannotBeProvenIsKeptWhole)
 TEST_F(ExportRecoveryTest, ALiveExportsFolderIsNotLookedInto)
 {
     // This process's own name, and one of a process that runs (the parent).
-    for (const std::string name : {".sw-export-" + std::to_string(::getpid()) + "-1",
+    for (const std::string& name : {".sw-export-" + std::to_string(::getpid()) + "-1",
                                    ".sw-export-" + std::to_string(::getppid()) + "-7"}) {
         Folder("out/" + name);
         Write("out/" + name + "/0.new", "staged");
