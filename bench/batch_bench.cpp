@@ -1,12 +1,14 @@
 // Throughput of an in-place batch: selection, planning and commit.
 //
-//   batch_bench <folder> [--out <folder>]
+//   batch_bench <folder> [--out <folder>] [--replace <#rrggbb> <#rrggbb>]
 //
 // Every *.svg under the folder is copied to a scratch folder (or to --out,
 // kept afterwards for outside checkers), selected, planned with Optimize SVG
-// Files and committed. The last line is the summary:
+// Files (or with Replace Colors, fills and strokes, from the first colour to
+// the second) and committed. The last line is the summary:
 //   N files, C changed, plan S s, commit S s, F files/s
-// where files/s is the planning rate.
+// where files/s is the planning rate. Each finding of the plan goes to the
+// error output as "finding<TAB>path<TAB>code<TAB>message".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "batch/engine/BatchCommit.h"
+#include "common/paint/ColorText.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -28,10 +31,20 @@ int main(int argc, char** argv)
     const fs::path source = argv[1];
     fs::path scratch;
     bool keep = false;
+    bool replace = false;
+    sw::IconExplorerBatchReplaceColorsOptions colours;
     for (int i = 2; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--out") {
             scratch = argv[++i];
             keep = true;
+        } else if (std::string(argv[i]) == "--replace" && i + 2 < argc) {
+            if (!sw::ParseColourString(argv[i + 1], colours.sourceColor) ||
+                !sw::ParseColourString(argv[i + 2], colours.replacementColor)) {
+                std::fprintf(stderr, "--replace takes two colours\n");
+                return 2;
+            }
+            i += 2;
+            replace = true;
         }
     }
     if (scratch.empty()) {
@@ -63,8 +76,12 @@ int main(int argc, char** argv)
         return 1;
     }
     sw::IconExplorerBatchRequest request;
-    request.operation = sw::IconExplorerBatchOperation::OptimizeSvgFiles;
-    request.options = sw::SvgBatchOptimizeOptions{};
+    request.operation =
+        replace ? sw::IconExplorerBatchOperation::ReplaceColors : sw::IconExplorerBatchOperation::OptimizeSvgFiles;
+    if (replace)
+        request.options = colours;
+    else
+        request.options = sw::SvgBatchOptimizeOptions{};
     request.selection = *selection;
 
     const auto planStart = Clock::now();
@@ -75,6 +92,12 @@ int main(int argc, char** argv)
                      plan.diagnostics.empty() ? "?" : plan.diagnostics.back().message.c_str());
         return 1;
     }
+    // Each file's findings, for outside checkers: which files the
+    // operation refused and why.
+    for (const auto& item : plan.planItems)
+        for (const auto& finding : item.diagnostics)
+            std::fprintf(stderr, "finding\t%s\t%s\t%s\n", item.path.utf8_string().c_str(), finding.code.c_str(),
+                         finding.message.c_str());
     const auto commitStart = Clock::now();
     const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
     const double commitSeconds = std::chrono::duration<double>(Clock::now() - commitStart).count();

@@ -1,11 +1,17 @@
 #include "batch/engine/BatchEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "batch/transform/ColorOperations.h"
+#include "batch/transform/IconColorTransform.h"
+#include "batch/transform/PaintOperations.h"
 #include "commands/InPlaceTransforms.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "platform/FileIo.h"
@@ -24,11 +30,45 @@ using State = IconExplorerBatchItemState;
 
 std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(BatchPathBytes(path)); }
 
-State Unavailable(const wxString& path, std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+// The adjustment kinds of the dialog onto the colour service's modes.
+int AdjustmentMode(std::int32_t kind)
 {
-    diagnostics.push_back(
-        MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path, kBatchServiceUnavailableMessage));
-    return State::unsupported;
+    switch (kind) {
+    case 1:
+        return 6;  // hue and saturation
+    case 2:
+        return 7;  // levels
+    case 3:
+        return 3;  // desaturate
+    case 4:
+        return 4;  // invert
+    default:
+        return 5;  // brightness and contrast
+    }
+}
+
+State AdjustColors(const IconExplorerBatchAdjustColorsOptions& options, const wxString& path, std::string_view input,
+                   std::string& output, std::vector<IconExplorerBatchDiagnostic>& diagnostics)
+{
+    bool changed = false;
+    bool parseFailed = false;
+    std::string message;
+    std::string result;
+    if (!TransformSvgIconColors(std::string(input), AdjustmentMode(options.adjustment), options.value1,
+                                options.value2, result, changed, message, &parseFailed, {})) {
+        if (parseFailed) {
+            diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure, "batch.adjust_colors.parse_failed",
+                                                      path, std::move(message)));
+            return State::failed;
+        }
+        diagnostics.push_back(MakeBatchDiagnostic(Category::unsupported_svg, "batch.adjust_colors.unsupported", path,
+                                                  std::move(message)));
+        return State::unsupported;
+    }
+    if (!changed)
+        return State::unchanged;
+    output = std::move(result);
+    return State::changed;
 }
 
 template <typename Options>
@@ -267,26 +307,25 @@ IconExplorerBatchItemState DefaultBatchTransform(IconExplorerBatchOperation oper
 {
     switch (operation) {
     case IconExplorerBatchOperation::ReplaceColors:
-        Require<IconExplorerBatchReplaceColorsOptions>(options);
-        return Unavailable(path, diagnostics);
+        return ReplaceSvgColors(Require<IconExplorerBatchReplaceColorsOptions>(options), path, input, output,
+                                diagnostics);
     case IconExplorerBatchOperation::AdjustColors:
-        Require<IconExplorerBatchAdjustColorsOptions>(options);
-        return Unavailable(path, diagnostics);
+        return AdjustColors(Require<IconExplorerBatchAdjustColorsOptions>(options), path, input, output, diagnostics);
     case IconExplorerBatchOperation::OptimizeSvgFiles:
         return Optimize(Require<SvgBatchOptimizeOptions>(options), path, input, output, diagnostics);
     case IconExplorerBatchOperation::ConvertToCurrentColor:
-        Require<IconExplorerBatchCurrentColorOptions>(options);
-        return Unavailable(path, diagnostics);
+        return ConvertToCurrentColor(Require<IconExplorerBatchCurrentColorOptions>(options), path, input, output,
+                                     diagnostics);
     case IconExplorerBatchOperation::CenterAndFit:
     case IconExplorerBatchOperation::RotateFlip:
         return ApplyGeometryOperation(Require<IconExplorerBatchGeometryOptions>(options), path, input, output,
                                       diagnostics);
     case IconExplorerBatchOperation::OutlineStrokes:
-        Require<IconExplorerBatchOutlineOptions>(options);
-        return Unavailable(path, diagnostics);
+        return ApplyPaintOperation(&Require<IconExplorerBatchOutlineOptions>(options), nullptr, path, input, output,
+                                   diagnostics);
     case IconExplorerBatchOperation::ApplyAutoGradient:
-        Require<IconExplorerBatchAutoGradientOptions>(options);
-        return Unavailable(path, diagnostics);
+        return ApplyPaintOperation(nullptr, &Require<IconExplorerBatchAutoGradientOptions>(options), path, input,
+                                   output, diagnostics);
     default:
         return TransformLoadedDocument(operation, options, path, input, output, diagnostics);
     }
@@ -299,7 +338,7 @@ IconExplorerBatchEngine::IconExplorerBatchEngine(IconExplorerBatchHooks hooks, B
     if (!m_styles)
         m_styles = std::make_shared<const swstyles::LibraryBatchStyleSnapshot>();
     if (!m_colors)
-        m_colors = UnavailableBatchColorCollector;
+        m_colors = DefaultBatchColorCollector;
     if (!m_hooks.readFile)
         m_hooks.readFile = DefaultBatchReadFile;
     if (!m_hooks.writeFile)

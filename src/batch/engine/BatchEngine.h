@@ -39,14 +39,14 @@ struct IconExplorerReplaceColorEntry {
     bool isCurrentColor = false;
 };
 
-// The colour inventory of one file, the seam of the colour service: the
-// colours found (a currentColor entry flagged), findings appended. A build
-// without the colour service answers unsupported for every file.
+// The colour inventory of one file: the colours found (a currentColor entry
+// flagged), findings appended. Callers may point discovery at another
+// collector; the default asks the colour service.
 using BatchColorCollector = std::function<IconExplorerBatchItemState(
     const wxString& path, std::string_view bytes, std::vector<IconExplorerReplaceColorEntry>& colors,
     std::vector<IconExplorerBatchDiagnostic>& diagnostics, IconExplorerBatchColorTarget target)>;
 
-IconExplorerBatchItemState UnavailableBatchColorCollector(const wxString& path, std::string_view bytes,
+IconExplorerBatchItemState DefaultBatchColorCollector(const wxString& path, std::string_view bytes,
                                                           std::vector<IconExplorerReplaceColorEntry>& colors,
                                                           std::vector<IconExplorerBatchDiagnostic>& diagnostics,
                                                           IconExplorerBatchColorTarget target);
@@ -87,8 +87,7 @@ struct IconExplorerBatchEditorDocument {
 
 class IconExplorerBatchEngine {
 public:
-    // Without a colour collector, colour discovery finds every file
-    // unsupported.
+    // Without a colour collector, colour discovery asks the colour service.
     // Without a style snapshot, Apply Style reads the style library's
     // managed libraries.
     explicit IconExplorerBatchEngine(IconExplorerBatchHooks hooks = {}, BatchColorCollector colors = {},
@@ -143,9 +142,6 @@ IconExplorerBatchItemState DefaultBatchTransform(IconExplorerBatchOperation oper
                                                  const IconExplorerBatchOptions& options, const wxString& path,
                                                  std::string_view input, std::string& output,
                                                  std::vector<IconExplorerBatchDiagnostic>& diagnostics);
-
-// The message of an operation whose service this build does not carry.
-inline constexpr const char* kBatchServiceUnavailableMessage = "This batch operation is not available in this build.";
 
 // wxString paths as the file system's bytes.
 std::string BatchPathBytes(const wxString& path);

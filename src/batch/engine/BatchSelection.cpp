@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "batch/transform/ColorOperations.h"
 #include "platform/FileIo.h"
 
 namespace sw {
@@ -132,14 +133,18 @@ std::optional<IconExplorerBatchSelection> ReadBatchSelection(const IconExplorerB
     return selection;
 }
 
-IconExplorerBatchItemState UnavailableBatchColorCollector(const wxString& path, std::string_view,
-                                                          std::vector<IconExplorerReplaceColorEntry>&,
-                                                          std::vector<IconExplorerBatchDiagnostic>& diagnostics,
-                                                          IconExplorerBatchColorTarget)
+IconExplorerBatchItemState DefaultBatchColorCollector(const wxString& path, std::string_view bytes,
+                                                      std::vector<IconExplorerReplaceColorEntry>& colors,
+                                                      std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                                      IconExplorerBatchColorTarget target)
 {
-    diagnostics.push_back(
-        MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path, kBatchServiceUnavailableMessage));
-    return IconExplorerBatchItemState::unsupported;
+    std::vector<ColorInventoryEntry> found;
+    const IconExplorerBatchItemState state = BuildColorInventory(path, bytes, found, diagnostics, target);
+    colors.clear();
+    colors.reserve(found.size());
+    for (const ColorInventoryEntry& entry : found)
+        colors.push_back({entry.colour, entry.isCurrentColor});
+    return state;
 }
 
 IconExplorerReplaceColorInventory IconExplorerBatchEngine::DiscoverBatchColors(

@@ -5,9 +5,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "cli/commit/CopyHooks.h"
 #include "cli/output/OutputDestinations.h"
@@ -152,9 +154,19 @@ void RecordApplyOutcome(const sw::IconExplorerExportApplyResult& result, nlohman
         committed.insert(PathMatchKey(path));
 }
 
-void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope)
+void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope,
+                          const std::vector<sw::IconExplorerExportDiagnostic>* listed)
 {
+    // The apply result repeats, for each committed output, the findings its
+    // service made while planning; the plan's are listed already.
+    std::set<std::tuple<std::string, std::string, std::string, std::string, std::string>> seen;
+    if (listed)
+        for (const sw::IconExplorerExportDiagnostic& d : *listed)
+            seen.emplace(d.code, d.message, d.severity, d.path.string(), d.phase);
     for (const sw::IconExplorerExportDiagnostic& diagnostic : diagnostics) {
+        if (listed && seen.count({diagnostic.code, diagnostic.message, diagnostic.severity, diagnostic.path.string(),
+                                  diagnostic.phase}) != 0)
+            continue;
         AddDiagnostic(envelope, Diagnostic{diagnostic.code, diagnostic.message, diagnostic.severity, diagnostic.path,
                                            ExportErrorExitCode(diagnostic)});
         nlohmann::json& list = envelope["diagnostics"];
@@ -185,6 +197,19 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
     const unsigned cores = std::thread::hardware_concurrency();
     engine.SetRenderWorkers(services.renderWorkers != 0 ? services.renderWorkers : (cores == 0 ? 1 : cores));
     const auto cancelRequested = [&services] { return services.cancelRequested && services.cancelRequested(); };
+
+    // A run that died before it could roll back left its staging folder
+    // here; it is put right before this job looks at the destinations, so
+    // that the plan sees them as they were before that run. A dry run only
+    // reports it.
+    std::vector<std::filesystem::path> untouchable;
+    for (const InputFile& input : inputs.files)
+        untouchable.push_back(input.path);
+    for (const ProtectedInput& file : inputs.protectedInputs)
+        untouchable.push_back(file.path);
+    const sw::IconExplorerExportRecoveryResult recovered =
+        sw::RecoverInterruptedExports(request.options.outputFolder, untouchable, line.dryRun);
+    AddExportDiagnostics(recovered.diagnostics, envelope);
 
     const sw::IconExplorerExportPlan plan = engine.Plan(request, cancelRequested);
     AddExportDiagnostics(plan.diagnostics, envelope);
@@ -240,7 +265,7 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
     if (commit) {
         const sw::IconExplorerExportApplyResult result =
             engine.Apply(plan, plan.id, request.context, cancelRequested);
-        AddExportDiagnostics(result.diagnostics, envelope);
+        AddExportDiagnostics(result.diagnostics, envelope, &plan.diagnostics);
         if (cancelled.load() && NormalizeExitCode(ExitCodeOf(envelope)) < 8)
             AddDiagnosticCode(envelope, "cli.cancelled",
                               "Source rendering was cancelled; inspect the reported asset and recovery outcomes.", 8, {},
@@ -294,6 +319,9 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
         if (written) {
             Increment(envelope, output.destinationSnapshot.exists ? "replaced" : "created");
             Increment(envelope, "written");
+            // Changed: the destination now holds other bytes than before.
+            if (!output.destinationSnapshot.exists || output.destinationSnapshot.sha256 != output.sha256)
+                Increment(envelope, "changed");
         }
     }
     if (line.dryRun && ExitCodeOf(envelope) == 0)

@@ -22,7 +22,9 @@ namespace swcli {
 // Maps one engine finding to the exit code it asks for.
 std::int32_t ExportErrorExitCode(const sw::IconExplorerExportDiagnostic& diagnostic);
 // Adds the engine's findings in order, each with its phase and cause.
-void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope);
+// `listed`: findings already added (the plan's), which are not added again.
+void AddExportDiagnostics(const std::vector<sw::IconExplorerExportDiagnostic>& diagnostics, nlohmann::json& envelope,
+                          const std::vector<sw::IconExplorerExportDiagnostic>* listed = nullptr);
 
 // Writes an apply's outcome into the envelope: status, the exit code a
 // cancelled or failed commit asks for, the recovery folder and the paths it

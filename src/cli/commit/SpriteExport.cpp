@@ -125,7 +125,7 @@ void RunSpriteCommand(const CommandLine& line, const InputSet& inputs, const Com
     if (apply) {
         const sw::IconExplorerExportApplyResult result =
             service->Apply(services.exportHooks, planned, request, services.cancelRequested);
-        AddExportDiagnostics(result.diagnostics, envelope);
+        AddExportDiagnostics(result.diagnostics, envelope, &plan.diagnostics);
         RecordApplyOutcome(result, envelope, committed);
     } else if (!planOk && ExitCodeNow(envelope) == 0) {
         envelope["exitCode"] = planned.status == 3 ? 8 : 1;

@@ -9,6 +9,7 @@
 
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
+#include "common/text/InlineStyleText.h"
 #include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
 
@@ -38,6 +39,56 @@ std::string LocalName(const wxString& name)
     const std::string text = name.utf8_string();
     const std::size_t colon = text.rfind(':');
     return colon == std::string::npos ? text : text.substr(colon + 1);
+}
+
+bool IsNoFilter(const wxString& value)
+{
+    const wxString trimmed = wxString(value).Trim(true).Trim(false).Lower();
+    return trimmed.empty() || trimmed == "none";
+}
+
+// A "filter" declaration in a style sheet's text, comments included: a
+// filter named in a comment only makes the warning err on the safe side.
+bool SheetDeclaresFilter(const std::string& sheet)
+{
+    for (std::size_t at = sheet.find("filter"); at != std::string::npos; at = sheet.find("filter", at + 6)) {
+        const bool starts = at == 0 || sheet[at - 1] == '{' || sheet[at - 1] == ';' || sheet[at - 1] == ' ' ||
+                            sheet[at - 1] == '\t' || sheet[at - 1] == '\n' || sheet[at - 1] == '\r';
+        std::size_t after = at + 6;
+        while (after < sheet.size() && (sheet[after] == ' ' || sheet[after] == '\t'))
+            ++after;
+        if (starts && after < sheet.size() && sheet[after] == ':')
+            return true;
+    }
+    return false;
+}
+
+// Whether the icon asks for an SVG filter anywhere: a filter element, a
+// filter attribute or style declaration, or one in a style sheet. The
+// raster exports draw without filters, so such an icon renders differently.
+bool UsesSvgFilter(const wxXmlNode* root)
+{
+    std::vector<const wxXmlNode*> pending{root};
+    while (!pending.empty()) {
+        const wxXmlNode* node = pending.back();
+        pending.pop_back();
+        if (!node || node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const std::string local = LocalName(node->GetName());
+        if (local == "filter")
+            return true;
+        if (node->HasAttribute("filter") && !IsNoFilter(node->GetAttribute("filter")))
+            return true;
+        if (node->HasAttribute("style") && !IsNoFilter(sw::FindInlineStyleValue(node->GetAttribute("style"), "filter")))
+            return true;
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                pending.push_back(child);
+            else if (local == "style" && SheetDeclaresFilter(child->GetContent().utf8_string()))
+                return true;
+        }
+    }
+    return false;
 }
 
 struct Cost {
@@ -433,6 +484,11 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
                 note("cli.svg.render_budget", message, inspect);
                 valid = inspect;
             }
+            if (valid && commandWords == "export" && UsesSvgFilter(tree.GetRoot()))
+                note("cli.export.filter_ignored",
+                     "This icon uses SVG filters, which PNG and ICO exports do not draw; its outputs are rendered "
+                     "without them.",
+                     true, true);
             if (inspect)
                 Inspect(tree.GetRoot(), review.item);
         }

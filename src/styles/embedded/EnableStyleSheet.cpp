@@ -33,6 +33,12 @@ bool Prepare(qvSvgDocument& document, std::unique_ptr<sw::Command>& command, Dia
     if (!IsDocumentBlank(document))
         return diagnostic.Fail("svg.styles.enable_nonempty", "This icon contains artwork or resources. Use Embed "
                                                              "Styles in Icon to review their conversion.");
+    // Appearance that only the source may change (an important
+    // declaration, an unmapped property) would be lost once the sheet
+    // takes over, so the icon must be reviewed first.
+    if (!document.GetUnsupportedSources().empty())
+        return diagnostic.Fail("svg.styles.enable_source", "The original SVG has source-managed appearance that "
+                                                           "cannot be converted safely. Review its SVG source first.");
     const std::vector<wxlunasvg::SVGElement*> elements = CollectElements(*model);
     for (const wxlunasvg::SVGNode* child : model->rootElement()->children())
         if (child->isElement())
@@ -67,7 +73,8 @@ bool Prepare(qvSvgDocument& document, std::unique_ptr<sw::Command>& command, Dia
     std::unique_ptr<sw::Command> edit =
         MakeEditCommand(document, enabled, {}, document.GetRootColorText(), std::move(refresh), false);
     command = MakeRemoveStylesCommand(std::move(edit), [&document, snapshot](Diagnostic& check) {
-        if (IsDocumentBlank(document) && CheckSnapshotCurrent(document, *snapshot, check))
+        if (IsDocumentBlank(document) && document.GetUnsupportedSources().empty() &&
+            CheckSnapshotCurrent(document, *snapshot, check))
             return true;
         return check.Fail("svg.styles.enable_stale",
                           "The icon changed before enabling its empty stylesheet. Try again.");

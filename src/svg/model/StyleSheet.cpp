@@ -138,6 +138,35 @@ bool hasWord(std::string_view text, std::string_view word)
     return false;
 }
 
+// A trailing "!important" (any letter case, blanks around the "!") is
+// cut off the value; true when there was one.
+bool stripImportant(std::string_view& value)
+{
+    std::size_t end = value.size();
+    while (end > 0 && isSpace(value[end - 1]))
+        --end;
+    constexpr std::string_view kImportant = "important";
+    if (end < kImportant.size() + 1)
+        return false;
+    for (std::size_t i = 0; i < kImportant.size(); ++i) {
+        char c = value[end - kImportant.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != kImportant[i])
+            return false;
+    }
+    std::size_t bang = end - kImportant.size();
+    while (bang > 0 && isSpace(value[bang - 1]))
+        --bang;
+    if (bang == 0 || value[bang - 1] != '!')
+        return false;
+    --bang;
+    while (bang > 0 && isSpace(value[bang - 1]))
+        --bang;
+    value = value.substr(0, bang);
+    return true;
+}
+
 }  // namespace
 
 bool readSelectorStep(std::string_view& in, SelectorStep& step, int nesting)
@@ -407,11 +436,15 @@ void applyStyleAttribute(std::string_view in, SVGElement* element)
         std::size_t n = 0;
         while (n < in.size() && in[n] != ';')
             ++n;
-        const std::string_view value = in.substr(0, n);
+        std::string_view value = in.substr(0, n);
         in.remove_prefix(n);
+        // The priority is no part of the value: left in, it would make the
+        // value unreadable and the property fall back to its default. It
+        // ranks the declaration as an important one.
+        const int specificity = stripImportant(value) ? kSpecificityImportant : kSpecificityStyleAttribute;
         const PropertyID id = cssPropertyIdFromName(name);
         if (id != PropertyID::Unknown)
-            element->setAttribute(kSpecificityStyleAttribute, id, value);
+            element->setAttribute(specificity, id, value);
         skipSeparator(in, ';');
     }
 }

@@ -166,20 +166,23 @@ TEST(BatchDefaultTransform, DispatchesEachOperation)
     stroke.strokeWidth = 3.0f;
     IconExplorerBatchGeometryOptions rotate;
     rotate.action = 3;
+    IconExplorerBatchReplaceColorsOptions replace;
+    replace.sourceColor = Colour(255, 0, 0, 255);
+    replace.replacementColor = Colour(0, 128, 0, 255);
+    IconExplorerBatchAdjustColorsOptions invert;
+    invert.adjustment = 4;
     const TransformCase cases[] = {
         {"palette", Operation::ApplyPalette, palette, State::changed, ""},
         {"resize", Operation::ResizeIcons, resize, State::changed, ""},
         {"stroke", Operation::ChangeLineStroke, stroke, State::changed, ""},
-        {"replace colours", Operation::ReplaceColors, IconExplorerBatchReplaceColorsOptions{}, State::unsupported,
-         "batch.svg.unsupported"},
-        {"adjust colours", Operation::AdjustColors, IconExplorerBatchAdjustColorsOptions{}, State::unsupported,
-         "batch.svg.unsupported"},
-        {"current colour", Operation::ConvertToCurrentColor, IconExplorerBatchCurrentColorOptions{},
-         State::unsupported, "batch.svg.unsupported"},
-        {"outline", Operation::OutlineStrokes, IconExplorerBatchOutlineOptions{}, State::unsupported,
-         "batch.svg.unsupported"},
-        {"gradient", Operation::ApplyAutoGradient, IconExplorerBatchAutoGradientOptions{}, State::unsupported,
-         "batch.svg.unsupported"},
+        {"replace colours", Operation::ReplaceColors, replace, State::changed, ""},
+        {"replace a missing colour", Operation::ReplaceColors, IconExplorerBatchReplaceColorsOptions{},
+         State::unchanged, ""},
+        {"adjust colours", Operation::AdjustColors, invert, State::changed, ""},
+        {"current colour", Operation::ConvertToCurrentColor, IconExplorerBatchCurrentColorOptions{}, State::changed,
+         ""},
+        {"outline", Operation::OutlineStrokes, IconExplorerBatchOutlineOptions{}, State::changed, ""},
+        {"gradient", Operation::ApplyAutoGradient, IconExplorerBatchAutoGradientOptions{}, State::changed, ""},
         {"rotate", Operation::RotateFlip, rotate, State::changed, ""},
         {"style", Operation::ApplyStyle, IconExplorerBatchStyleOptions{}, State::unchanged, ""},
     };
@@ -199,7 +202,6 @@ TEST(BatchDefaultTransform, DispatchesEachOperation)
             ASSERT_FALSE(diagnostics.empty());
             EXPECT_EQ(diagnostics.back().code, test.code);
             EXPECT_EQ(diagnostics.back().category, IconExplorerBatchDiagnosticCategory::unsupported_svg);
-            EXPECT_EQ(diagnostics.back().message, kBatchServiceUnavailableMessage);
             EXPECT_EQ(diagnostics.back().path, "/icons/a.svg");
         }
     }
@@ -230,6 +232,38 @@ TEST(BatchDefaultTransform, UnparseableInputFailsAndWrongOptionsThrow)
         EXPECT_THROW(DefaultBatchTransform(operation, IconExplorerBatchPaletteOptions{}, "p.svg", kPlainIcon, output,
                                            diagnostics),
                      std::invalid_argument);
+    }
+}
+
+TEST(BatchDefaultTransform, ColourAdjustmentRefusalsBecomeDiagnostics)
+{
+    struct RefusalCase {
+        const char* name;
+        std::string input;
+        State expected;
+        const char* code;
+        IconExplorerBatchDiagnosticCategory category;
+    };
+    const RefusalCase cases[] = {
+        {"unparseable", "<svg><g></svg>", State::failed, "batch.adjust_colors.parse_failed",
+         IconExplorerBatchDiagnosticCategory::parse_failure},
+        {"scripted", "<svg xmlns='http://www.w3.org/2000/svg'><script>x()</script><rect width='2' height='2'/></svg>",
+         State::unsupported, "batch.adjust_colors.unsupported", IconExplorerBatchDiagnosticCategory::unsupported_svg},
+    };
+    IconExplorerBatchAdjustColorsOptions desaturate;
+    desaturate.adjustment = 3;
+    for (const RefusalCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string output;
+        std::vector<IconExplorerBatchDiagnostic> diagnostics;
+        EXPECT_EQ(DefaultBatchTransform(Operation::AdjustColors, desaturate, "/icons/a.svg", test.input, output,
+                                        diagnostics),
+                  test.expected);
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_EQ(diagnostics[0].code, test.code);
+        EXPECT_EQ(diagnostics[0].category, test.category);
+        EXPECT_FALSE(diagnostics[0].message.empty());
+        EXPECT_EQ(diagnostics[0].path, "/icons/a.svg");
     }
 }
 

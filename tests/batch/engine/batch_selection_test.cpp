@@ -228,16 +228,27 @@ TEST_F(BatchColorDiscovery, StopsAtStaleFilesEditorConflictAndCancellation)
     EXPECT_EQ(missing.diagnostics[0].code, "batch.input.read_failed");
 }
 
-TEST_F(BatchColorDiscovery, WithoutTheColourServiceEveryFileIsUnsupported)
+TEST_F(BatchColorDiscovery, ByDefaultTheColourServiceReadsTheIcons)
 {
-    Write("a.svg", "#ff0000");
+    // Paint through attributes, a style attribute, a sheet and currentColor;
+    // one colour at two opacities is one entry.
+    Write("a.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><style>.s{fill:#0000ff}</style>"
+                      "<rect width='4' height='4' fill='#ff0000'/><rect class='s' width='4' height='4'/>"
+                      "<path d='M0 0h4v4z' style='fill:#ff0000;fill-opacity:.5'/></svg>");
+    Write("b.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                      "<path d='M0 0h4v4z' fill='none' stroke='currentColor'/></svg>");
     IconExplorerBatchEngine plain;
-    const auto selection = SelectAll({"a.svg"});
+    const auto selection = SelectAll({"a.svg", "b.svg"});
     const auto inventory = plain.DiscoverBatchColors(selection.items, {}, {}, IconExplorerBatchColorTarget::Both);
-    EXPECT_EQ(inventory.status, IconExplorerBatchStatus::completed_with_diagnostics);
-    EXPECT_TRUE(inventory.colors.empty());
-    ASSERT_EQ(inventory.diagnostics.size(), 1u);
-    EXPECT_EQ(inventory.diagnostics[0].message, kBatchServiceUnavailableMessage);
+    EXPECT_EQ(inventory.status, IconExplorerBatchStatus::completed);
+    ASSERT_EQ(inventory.colors.size(), 3u);
+    EXPECT_TRUE(inventory.colors[0].isCurrentColor);
+    EXPECT_EQ(inventory.colors[1].color, Colour(0, 0, 255, 255));
+    EXPECT_EQ(inventory.colors[2].color, Colour(255, 0, 0, 255));
+
+    const auto strokes = plain.DiscoverBatchColors(selection.items, {}, {}, IconExplorerBatchColorTarget::Stroke);
+    ASSERT_EQ(strokes.colors.size(), 1u);
+    EXPECT_TRUE(strokes.colors[0].isCurrentColor);
 }
 
 }  // namespace

@@ -86,6 +86,24 @@ TEST(EnableEmptyStyleSheet, IconsThatCannotSwitchSayWhy)
     }
 }
 
+TEST(EnableEmptyStyleSheet, SourceManagedAppearanceIsReviewedFirst)
+{
+    InstalledEngine engine;
+    // A blank icon whose root paint only the source may change.
+    qvSvgDocument document;
+    ASSERT_TRUE(document.LoadFromUtf8("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' "
+                                      "viewBox='0 0 24 24' style='mix-blend-mode:multiply'></svg>",
+                                      wxString(), false));
+    ASSERT_FALSE(document.GetUnsupportedSources().empty());
+    std::unique_ptr<sw::Command> command;
+    Diagnostic diagnostic;
+    EXPECT_FALSE(PrepareEnableEmptyStyleSheet(document, command, diagnostic, {}));
+    EXPECT_FALSE(command);
+    EXPECT_EQ(diagnostic.code, "svg.styles.enable_source");
+    EXPECT_EQ(diagnostic.message, "The original SVG has source-managed appearance that cannot be converted safely. "
+                                  "Review its SVG source first.");
+}
+
 TEST(EnableEmptyStyleSheet, AStyleElementTheModelDoesNotKnowIsRefused)
 {
     // Opened without the engine: the sheet is in the tree but no model has it.

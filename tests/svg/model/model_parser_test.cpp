@@ -143,7 +143,14 @@ TEST(ModelCascade, SpecificityAndWeight)
         {"<svg><style><![CDATA[rect{fill:red}]]></style><rect id='t'/></svg>", "red"},
         {"<svg><style>/* c */rect{fill:red}</style><rect id='t'/></svg>", "red"},
         {"<svg><style>rect{fill:red}</style><rect id='t'/><style>rect{fill:blue}</style></svg>", "blue"},
-        {"<svg><rect id='t' style='fill: red !important'/></svg>", " red !important"},
+        // The priority of a style attribute ranks its declaration and is cut
+        // off the value.
+        {"<svg><rect id='t' style='fill: red !important'/></svg>", " red"},
+        {"<svg><rect id='t' style='fill:red!important;fill:blue'/></svg>", "red"},
+        {"<svg><rect id='t' style='fill:red ! Important '/></svg>", "red"},
+        {"<svg><style>rect{fill:blue}</style><rect id='t' style='fill:red !important'/></svg>", "red"},
+        {"<svg><rect id='t' style='fill:red !importantly'/></svg>", "red !importantly"},
+        {"<svg><rect id='t' style='fill:important'/></svg>", "important"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fillOf(c.svg), c.fill) << c.svg;

@@ -199,6 +199,11 @@ public:
 private:
     // ---- small helpers ----
 
+    const IconExplorerBatchStyleOptions* PlannedStyle() const
+    {
+        return m_plan.options.style ? &*m_plan.options.style : nullptr;
+    }
+
     bool Add(const std::string& code, const std::string& message, const fs::path& path,
              const std::string& phase = "preflight", const std::string& cause = {})
     {
@@ -351,7 +356,7 @@ private:
         std::exception_ptr thrown;
         const auto fingerprint = [&] {
             try {
-                fingerprinted = ComputePlanFingerprint(m_plan) == m_plan.id;
+                fingerprinted = ComputePlanFingerprint(m_plan, m_engine.StyleService()) == m_plan.id;
             } catch (...) {
                 thrown = std::current_exception();
             }
@@ -379,7 +384,7 @@ private:
 
     bool RevalidateAgainstDisk()
     {
-        if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
+        if (!CheckSavedStyleDependency(m_plan, m_engine.StyleService(), Sink()))
             return false;
         std::vector<IconExplorerExportDiagnostic> contextFindings;
         if (!SameExportContext(m_plan.context, m_context, m_frozen, contextFindings)) {
@@ -741,7 +746,8 @@ private:
         std::string generated;
         prepared.rendered = m_engine.RenderOrTransform(input, bytes, output.format, output.sizes,
                                                        m_plan.options.currentColor, generated, prepared.message,
-                                                       &prepared.details, &prepared.serviceFailed);
+                                                       &prepared.details, &prepared.serviceFailed, nullptr,
+                                                       PlannedStyle());
         if (!prepared.rendered)
             return;
         prepared.matchesPlan = generated.size() == output.byteSize && Sha256Hex(generated) == output.sha256;
@@ -973,7 +979,8 @@ private:
             } else {
                 IconExplorerExportTransformDetails details;
                 if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes, m_plan.options.currentColor,
-                                                generated, message, &details, &serviceFailed)) {
+                                                generated, message, &details, &serviceFailed, nullptr,
+                                                PlannedStyle())) {
                     const bool transform = IsVersionFormat(output.format) || IsTransformFormat(output.format);
                     AddServiceFailure(m_result.diagnostics, details.diagnostics, message, input.path,
                                       transform ? "transform" : "render", serviceFailed);
@@ -1026,7 +1033,7 @@ private:
             flushed = FlushStagedFiles();
         }
         const JoinOnExit joiner{flushing};
-        if (!CheckSavedStyleDependency(m_plan, nullptr, Sink()))
+        if (!CheckSavedStyleDependency(m_plan, m_engine.StyleService(), Sink()))
             return Add("style_dependency_changed", m_message, {});
         std::size_t failed = 0;
         const auto& inputs = m_plan.inputs;

@@ -4,6 +4,7 @@
 
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/options/BatchStyleSnapshot.h"
+#include "styles/library/BatchStyleService.h"
 
 namespace sw {
 
@@ -47,7 +48,7 @@ IconExplorerBatchExport::IconExplorerBatchExport(IconExplorerExportRenderCallbac
                                                  IconExplorerExportTransformCallback transform,
                                                  IconExplorerExportComposeCallback compose)
     : m_render(std::move(render)), m_hooks(std::move(hooks)), m_transform(std::move(transform)),
-      m_compose(std::move(compose))
+      m_compose(std::move(compose)), m_styles(std::make_shared<const swstyles::LibraryBatchStyleSnapshot>())
 {
 }
 
@@ -86,6 +87,8 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
                 }
                 success = m_transform(input.path, bytes, format, output, message, used);
             } else {
+                if (!styles)
+                    styles = m_styles.get();
                 if (!styles || !style) {
                     flag();
                     message = "The saved style snapshot is unavailable.";

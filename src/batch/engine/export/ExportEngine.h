@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
 
     // Calls the service that makes `format`: the source itself for
     // svg_standalone, the transform service (or the style snapshot for
-    // svg_style) for transforming formats, else the render service. Every
+    // svg_style: `styles`, else the engine's style service) for transforming
+    // formats, else the render service. Every
     // failure, exceptions included, is a false result with one message;
     // `serviceFailed` tells a broken or missing service from a file the
     // service refused.
@@ -92,6 +94,12 @@ public:
     unsigned RenderWorkers() const { return m_workers; }
 
     const IconExplorerExportHooks& Hooks() const { return m_hooks; }
+
+    // Saved-style jobs are checked, identified and applied through this
+    // service; the engine starts with the style library's own. A null
+    // service makes every saved-style job invalid.
+    void SetStyleService(std::shared_ptr<const BatchStyleSnapshot> styles) { m_styles = std::move(styles); }
+    const BatchStyleSnapshot* StyleService() const { return m_styles.get(); }
     bool HasTransform() const { return static_cast<bool>(m_transform); }
 
 private:
@@ -99,6 +107,7 @@ private:
     IconExplorerExportHooks m_hooks;
     IconExplorerExportTransformCallback m_transform;
     IconExplorerExportComposeCallback m_compose;
+    std::shared_ptr<const BatchStyleSnapshot> m_styles;
     unsigned m_workers = 1;
 };
 

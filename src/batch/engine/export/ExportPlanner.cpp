@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/engine/export/ExportRenderCache.h"
 #include "batch/engine/export/ExportWorkAhead.h"
+#include "batch/options/BatchStyleSnapshot.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
 #include "svg/document/BatchInputChecks.h"
@@ -168,11 +170,14 @@ bool HasValidFileTransform(const IconExplorerExportOptions& o, const Modes& m)
            !m.versions && !m.geometry && !m.outline && !m.gradient && !m.overlay && !m.optimize && !m.style;
 }
 
-// Saved styles need the style library's snapshot service, which this engine
-// is not given: a style job can be neither checked nor applied.
-bool HasValidStyle(const Modes& m)
+// A saved style is a mode of its own: it mixes with no other output, and
+// its snapshot must still name a readable style of its library.
+bool HasValidStyle(const IconExplorerExportOptions& o, const Modes& m, const BatchStyleSnapshot* styles)
 {
-    return !m.style;
+    if (!m.style)
+        return true;
+    return styles && styles->IsValid(*o.style) && !m.png && !m.ico && !m.versions && !m.geometry && !m.outline &&
+           !m.gradient && !m.overlay && !m.optimize && !m.fileTransform;
 }
 
 class Planner {
@@ -216,6 +221,34 @@ private:
     }
 
     bool Grants() const { return m_plan.context.grants.has_value(); }
+
+    const IconExplorerBatchStyleOptions* Style() const
+    {
+        return m_plan.options.style ? &*m_plan.options.style : nullptr;
+    }
+
+    // The saved library must still hold the chosen style, before the first
+    // file is read and again before the plan gets its id.
+    bool CheckStyleDependency()
+    {
+        const IconExplorerBatchStyleOptions* style = Style();
+        if (!style)
+            return true;
+        std::string code = "batch.style.library_unavailable";
+        std::string message = "The saved style library is unavailable.";
+        const BatchStyleSnapshot* styles = m_engine.StyleService();
+        if (styles && styles->Verify(*style, code, message))
+            return true;
+        // The finding's code is the verification's, in the export family.
+        return Fail(code, message, fs::path(style->libraryPath.utf8_string()), "preflight", "style_dependency");
+    }
+
+    bool IsStyleLibrary(const fs::path& path) const
+    {
+        const IconExplorerBatchStyleOptions* style = Style();
+        const BatchStyleSnapshot* styles = m_engine.StyleService();
+        return style && styles && styles->IsLibraryPath(*style, wxString::FromUTF8(path.string()));
+    }
     bool Memory() const { return !m_request.memorySources.empty(); }
 
     bool CheckOptionRules()
@@ -238,7 +271,7 @@ private:
         bad = bad || (!o.suffix.empty() && !SafeFragment(o.suffix));
         bad = bad || !HasValidVersions(o, m) || !HasValidGeometry(o, m) || !HasValidPaint(o, m) ||
               !HasValidOverlays(m_request, o, m) || !HasValidOptimize(o, m) || !HasValidFileTransform(o, m) ||
-              !HasValidStyle(m);
+              !HasValidStyle(o, m, m_engine.StyleService());
         if (o.wholeDocumentTransform) {
             bad = bad || !m_engine.HasTransform() || o.renderPreviews || o.destinations.empty() ||
                   std::any_of(o.destinations.begin(), o.destinations.end(),
@@ -409,6 +442,10 @@ private:
             if (ahead[i].error)
                 return Fail("invalid_path", ahead[i].error.message(), requested);
             const fs::path resolved = std::move(ahead[i].resolved);
+            if (IsStyleLibrary(resolved))
+                return Fail("style_library_alias",
+                            "A selected SVG aliases the saved style library. Exclude it before applying the style.",
+                            resolved);
             if (LowerExtension(resolved) != ".svg")
                 return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
             const std::string key = PathKey(resolved);
@@ -540,7 +577,7 @@ private:
         m_plan.context = m_request.context;
         m_plan.context.message.clear();
         m_plan.context.folder.clear();
-        if (!CheckOptionRules())
+        if (!CheckOptionRules() || !CheckStyleDependency())
             return false;
         if (m_plan.options.overlay && !m_plan.options.overlay->cutout)
             m_plan.options.overlay->clearance = 0;
@@ -669,6 +706,9 @@ private:
         if (IsEditorDocumentPath(output.path, m_plan.context))
             return Fail("open_editor_destination",
                         "Close the Editor document at this destination or choose another output path.", output.path);
+        if (IsStyleLibrary(output.path))
+            return Fail("style_library_alias", "An output aliases the saved style library. Choose another output path.",
+                        output.path);
         std::string message;
         if (!TakeDestination(index, output.path, output.destinationSnapshot, message))
             return Fail("invalid_path", message, output.path);
@@ -708,7 +748,7 @@ private:
             CountReviewed(input);
             if (!TakeRendered(index, format, sizes, ok, bytes, outputSha256, message, serviceFailed))
                 ok = m_engine.RenderOrTransform(input, m_sourceBytes, format, sizes, o.currentColor, bytes, message,
-                                                &details, &serviceFailed);
+                                                &details, &serviceFailed, nullptr, Style());
             serviceDiagnostics = details.diagnostics;
         } else {
             const IconExplorerExportOverlay& overlay = m_plan.overlays[*overlayIndex];
@@ -852,7 +892,10 @@ private:
                         input.path);
 
         for (const Named& named : NamesOf(index)) {
-            if (!PlanOutput(index, named.format, named.sizes, named.name, named.overlay) && m_abort)
+            // A style that fails on one file is a choice that cannot hold
+            // for the job: planning stops there.
+            if (!PlanOutput(index, named.format, named.sizes, named.name, named.overlay) &&
+                (m_abort || named.format == Format::SvgStyle))
                 return false;
         }
         if (o.renderPreviews && index == 0 && !m_outputFailed) {
@@ -904,6 +947,7 @@ private:
                                                       {o.outline, Format::SvgOutline},
                                                       {o.autoGradient.has_value(), Format::SvgAutoGradient},
                                                       {o.optimize.has_value(), Format::SvgOptimized},
+                                                      {o.style.has_value(), Format::SvgStyle},
                                                       {!o.fileTransform.empty(), Format::SvgFileTransform}};
         for (const auto& [wanted, format] : transforms) {
             if (wanted)
@@ -1070,9 +1114,9 @@ private:
                 return;
             }
         }
-        if (m_failureSeen)
+        if (m_failureSeen || !CheckStyleDependency())
             return;
-        m_plan.id = ComputePlanFingerprint(m_plan, nullptr, m_engine.RenderWorkers());
+        m_plan.id = ComputePlanFingerprint(m_plan, m_engine.StyleService(), m_engine.RenderWorkers());
         m_plan.outcome = IconExplorerExportOutcome::planned;
     }
 

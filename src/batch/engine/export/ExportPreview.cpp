@@ -39,7 +39,7 @@ bool IconExplorerBatchExport::ValidatePreview(const IconExplorerExportPlan& plan
     };
     try {
         if (plan.outcome != IconExplorerExportOutcome::planned || plan.id.empty() ||
-            ComputePlanFingerprint(plan) != plan.id || outputIndex >= plan.outputs.size())
+            ComputePlanFingerprint(plan, StyleService()) != plan.id || outputIndex >= plan.outputs.size())
             return fail("The preview plan is stale or invalid. Plan the batch again.");
         const IconExplorerExportOutput& output = plan.outputs[outputIndex];
         if (output.format != IconExplorerExportFormat::SvgOverlay || !output.overlayIndex ||

@@ -1,0 +1,505 @@
+#include "batch/engine/export/ExportRecovery.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "batch/engine/export/ExportPaths.h"
+#include "common/text/Sha256.h"
+#include "platform/FileIo.h"
+#include "platform/OwnerOnlyFiles.h"
+#include "platform/ProcessIdentity.h"
+
+namespace sw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kStagingPrefix = ".sw-export-";
+constexpr const char* kRecoveryJournal = "recovery.txt";
+// A journal holds one short line per output: far below this even for the
+// largest job the planner admits.
+constexpr std::uint64_t kJournalByteLimit = 64u * 1024 * 1024;
+// Staged and former files are outputs, which the planner limits to what
+// one job may hold in memory; recovery reads one at a time.
+constexpr std::uint64_t kRecoveredFileByteLimit = 1024u * 1024 * 1024;
+
+struct JournalEntry {
+    fs::path destination;
+    bool existed = false;
+    std::string formerSha256;
+    std::string newSha256;
+};
+
+struct Journal {
+    std::string phase;
+    std::map<std::size_t, JournalEntry> entries;  // the last line of each index
+};
+
+IconExplorerExportDiagnostic RecoveryFinding(const std::string& code, const std::string& severity, const std::string& message,
+                                     const fs::path& path)
+{
+    IconExplorerExportDiagnostic diagnostic;
+    diagnostic.code = "explorer.export." + code;
+    diagnostic.message = message;
+    diagnostic.path = path;
+    diagnostic.phase = "recovery";
+    diagnostic.cause = code;
+    diagnostic.severity = severity;
+    return diagnostic;
+}
+
+// ".sw-export-<pid>-<counter>" with both numbers in decimal.
+bool ParseStagingName(std::string_view name, std::uint64_t& pid)
+{
+    if (name.substr(0, kStagingPrefix.size()) != kStagingPrefix)
+        return false;
+    name.remove_prefix(kStagingPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size())
+        return false;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (error != std::errc() || end != name.data() + dash)
+        return false;
+    for (const char c : name.substr(dash + 1))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool ReadAllIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
+               std::string& bytes, std::string& message)
+{
+    bytes.clear();
+    swplatform::ScopedFileHandle file;
+    if (std::error_code error = swplatform::OpenForReadingIn(folder, name, file)) {
+        message = "Cannot open " + name + ": " + error.message();
+        return false;
+    }
+    swplatform::FileIdentity identity;
+    if (std::error_code error = swplatform::QueryIdentity(file, identity); error || !identity.regular) {
+        message = name + " is not a regular file.";
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if (std::error_code error = swplatform::ReadSome(file, buffer, sizeof buffer, got)) {
+            message = "Cannot read " + name + ": " + error.message();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() + got > limit) {
+            message = name + " exceeds its size limit.";
+            return false;
+        }
+        bytes.append(buffer, got);
+    }
+}
+
+bool IsHex64(std::string_view text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// One output line: index, quoted destination, existed flag, former hash
+// (empty when it did not exist), new hash, backed-up and committed flags.
+// The flags are not read: a journal pushed in groups may lag behind the
+// files, and the files themselves tell what happened.
+bool ParseOutputLine(std::string_view line, std::size_t& index, JournalEntry& entry)
+{
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
+        return false;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + blank, index);
+    if (error != std::errc() || end != line.data() + blank)
+        return false;
+    line.remove_prefix(blank + 1);
+    if (line.empty() || line.front() != '"')
+        return false;
+    std::string path;
+    std::size_t i = 1;
+    for (; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\') {
+            if (++i == line.size())
+                return false;
+        }
+        path += line[i];
+    }
+    if (i == line.size())
+        return false;
+    line.remove_prefix(i + 1);
+    // " <existed> <former> <new> <backedUp> <committed>", former may be empty.
+    std::string_view fields[5];
+    for (std::string_view& field : fields) {
+        if (line.empty() || line.front() != ' ')
+            return false;
+        line.remove_prefix(1);
+        const std::size_t next = line.find(' ');
+        field = line.substr(0, next);
+        line.remove_prefix(next == std::string_view::npos ? line.size() : next);
+    }
+    if (!line.empty() || (fields[0] != "0" && fields[0] != "1") || !IsHex64(fields[2]))
+        return false;
+    entry.existed = fields[0] == "1";
+    if (entry.existed ? !IsHex64(fields[1]) : !fields[1].empty())
+        return false;
+    entry.destination = fs::path(path);
+    entry.formerSha256 = std::string(fields[1]);
+    entry.newSha256 = std::string(fields[2]);
+    return !path.empty();
+}
+
+bool ParseJournal(std::string_view text, Journal& journal, std::string& message)
+{
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        if (feed == std::string_view::npos) {
+            message = "The recovery journal ends inside a line.";
+            return false;
+        }
+        const std::string_view line = text.substr(0, feed);
+        text.remove_prefix(feed + 1);
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != "Shapewright export recovery v1") {
+                message = "The recovery journal has an unknown format.";
+                return false;
+            }
+        } else if (lineNumber == 2) {
+            if (line.substr(0, 5) != "plan ") {
+                message = "The recovery journal names no plan.";
+                return false;
+            }
+        } else if (lineNumber == 3) {
+            if (line.substr(0, 6) != "phase ") {
+                message = "The recovery journal names no phase.";
+                return false;
+            }
+            journal.phase = std::string(line.substr(6));
+            if (journal.phase != "staging" && journal.phase != "committing" && journal.phase != "completed" &&
+                journal.phase != "recovery-required") {
+                message = "The recovery journal names an unknown phase.";
+                return false;
+            }
+        } else {
+            std::size_t index = 0;
+            JournalEntry entry;
+            if (!ParseOutputLine(line, index, entry)) {
+                message = "Line " + std::to_string(lineNumber) + " of the recovery journal cannot be read.";
+                return false;
+            }
+            journal.entries[index] = std::move(entry);
+        }
+    }
+    if (lineNumber < 3) {
+        message = "The recovery journal is incomplete.";
+        return false;
+    }
+    return true;
+}
+
+class FolderRecovery {
+public:
+    FolderRecovery(const fs::path& outputFolder, const swplatform::ScopedFileHandle& output, std::string name,
+                   const std::vector<fs::path>& protectedFiles)
+        : m_outputFolder(outputFolder), m_output(output), m_name(std::move(name)), m_path(outputFolder / m_name),
+          m_protected(protectedFiles)
+    {
+    }
+
+    const fs::path& Path() const { return m_path; }
+
+    // True when the folder is gone; otherwise `message` says why it stays.
+    bool Run(std::string& summary, std::string& message)
+    {
+        if (std::error_code error = swplatform::OpenSubfolderIn(m_output, m_name, m_staging)) {
+            message = "The staging folder cannot be opened: " + error.message();
+            return false;
+        }
+        if (!swplatform::IsOwnerOnlyHandle(m_staging.Descriptor())) {
+            message = "The staging folder is not private to this user.";
+            return false;
+        }
+        if (!ListFolder(message))
+            return false;
+        Journal journal;
+        if (m_names.count(kRecoveryJournal) == 0) {
+            // The journal is written before anything is staged and before any
+            // destination moves: without it only staged files can be here.
+            journal.phase = "staging";
+        } else {
+            std::string text;
+            if (!ReadAllIn(m_staging, kRecoveryJournal, kJournalByteLimit, text, message) ||
+                !ParseJournal(text, journal, message))
+                return false;
+        }
+        std::size_t restored = 0;
+        if (journal.phase == "staging") {
+            for (const std::string& name : m_names) {
+                if (name.size() > 9 && name.compare(name.size() - 9, 9, ".original") == 0) {
+                    message = "The staging folder holds a former destination file although its run had not started "
+                              "committing.";
+                    return false;
+                }
+            }
+            summary = "nothing had been committed; its staged files were removed";
+        } else if (journal.phase == "completed") {
+            summary = "every output had been committed; its backups were removed";
+        } else {
+            // Every destination is proven first, so that a refusal leaves the
+            // folder and the destinations exactly as the dead run left them.
+            for (const bool act : {false, true}) {
+                for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
+                    bool changed = false;
+                    if (!RollBack(entry->first, entry->second, act, changed, message))
+                        return false;
+                    restored += changed ? 1 : 0;
+                }
+            }
+            summary = "it was rolled back (" + std::to_string(restored) + " destination(s) restored)";
+        }
+        return RemoveEverything(message);
+    }
+
+private:
+    bool ListFolder(std::string& message)
+    {
+        // Names only: every later step reaches them through the held folder.
+        std::error_code error;
+        for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
+            m_names.insert(it->path().filename().string());
+        if (error) {
+            message = "The staging folder cannot be listed: " + error.message();
+            return false;
+        }
+        for (const std::string& name : m_names) {
+            if (name == kRecoveryJournal || name == std::string(kRecoveryJournal) + ".tmp")
+                continue;
+            const std::size_t dot = name.find('.');
+            const std::string_view rest = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+            bool digits = dot != 0 && dot != std::string::npos;
+            for (std::size_t i = 0; digits && i < dot; ++i)
+                digits = name[i] >= '0' && name[i] <= '9';
+            if (!digits || (rest != ".new" && rest != ".original")) {
+                message = "The staging folder holds a file that no export writes: " + name;
+                return false;
+            }
+            if (swplatform::QueryStatusIn(m_staging, name).type != swplatform::PathType::Regular) {
+                message = "The staging folder holds something other than a regular file: " + name;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool IsProtected(const fs::path& destination) const
+    {
+        const std::string key = PathKey(destination);
+        swplatform::FileIdentity target;
+        const bool exists = !swplatform::QueryPathIdentity(destination, target);
+        for (const fs::path& file : m_protected) {
+            if (PathKey(file) == key)
+                return true;
+            swplatform::FileIdentity other;
+            if (exists && !swplatform::QueryPathIdentity(file, other) && other.device == target.device &&
+                other.inode == target.inode)
+                return true;
+        }
+        return false;
+    }
+
+    bool HashIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::string& sha256,
+                std::string& message) const
+    {
+        std::string bytes;
+        if (!ReadAllIn(folder, name, kRecoveredFileByteLimit, bytes, message))
+            return false;
+        sha256 = Sha256Hex(bytes);
+        return true;
+    }
+
+    // Puts one destination back as it was before the dead run touched it;
+    // without `act` only proves that it can.
+    bool RollBack(std::size_t index, const JournalEntry& entry, bool act, bool& changed, std::string& message)
+    {
+        const fs::path destination = entry.destination.lexically_normal();
+        if (!destination.is_absolute() || !IsStrictAncestor(m_outputFolder, destination)) {
+            message = "The recovery journal names a destination outside the output folder: " +
+                      ToGenericUtf8(entry.destination);
+            return false;
+        }
+        if (IsProtected(destination)) {
+            message = "The recovery journal names a protected input: " + ToGenericUtf8(destination);
+            return false;
+        }
+        const std::string original = std::to_string(index) + ".original";
+        const bool backedUp = m_names.count(original) != 0;
+        swplatform::ScopedFileHandle parent;
+        if (std::error_code error = swplatform::OpenFolderPathWithoutLinks(destination.parent_path(), parent)) {
+            if (!backedUp && !entry.existed && error == std::errc::no_such_file_or_directory)
+                return true;  // never created: nothing of this output exists
+            message = "The destination folder cannot be reached safely: " + ToGenericUtf8(destination.parent_path());
+            return false;
+        }
+        const std::string name = destination.filename().string();
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
+        if (status.error) {
+            message = "The destination cannot be examined: " + ToGenericUtf8(destination);
+            return false;
+        }
+        std::string current;
+        if (status.type == swplatform::PathType::Regular && !HashIn(parent, name, current, message))
+            return false;
+        const bool present = status.type != swplatform::PathType::NotFound;
+        const bool holdsNew = status.type == swplatform::PathType::Regular && current == entry.newSha256;
+        if (backedUp) {
+            std::string former;
+            if (!entry.existed || !HashIn(m_staging, original, former, message))
+                return entry.existed ? false : Refuse(message, "A former file lies in the staging folder for a "
+                                                               "destination that did not exist: " +
+                                                                   ToGenericUtf8(destination));
+            if (former != entry.formerSha256)
+                return Refuse(message, "The former file of a destination no longer matches the recovery journal: " +
+                                           ToGenericUtf8(destination));
+            if (present && !holdsNew)
+                return Refuse(message, "A destination was changed after the interrupted export: " +
+                                           ToGenericUtf8(destination));
+            if (!act)
+                return true;
+            if (present) {
+                if (std::error_code error = swplatform::RemoveFileIn(parent, name))
+                    return Refuse(message, "Cannot remove the interrupted output " + ToGenericUtf8(destination) +
+                                               ": " + error.message());
+            }
+            if (std::error_code error = swplatform::RenameNoReplaceBetween(m_staging, original, parent, name))
+                return Refuse(message, "Cannot put back the former file of " + ToGenericUtf8(destination) + ": " +
+                                           error.message());
+            m_names.erase(original);
+            (void)swplatform::SyncFolder(parent);
+            changed = true;
+            return true;
+        }
+        // Not moved aside: a destination that existed still holds its former
+        // file; one that did not exist and now holds the new bytes was
+        // created by the dead run.
+        if (!entry.existed && holdsNew) {
+            if (!act)
+                return true;
+            if (std::error_code error = swplatform::RemoveFileIn(parent, name))
+                return Refuse(message, "Cannot remove the interrupted output " + ToGenericUtf8(destination) + ": " +
+                                           error.message());
+            (void)swplatform::SyncFolder(parent);
+            changed = true;
+        }
+        return true;
+    }
+
+    static bool Refuse(std::string& message, std::string text)
+    {
+        message = std::move(text);
+        return false;
+    }
+
+    bool RemoveEverything(std::string& message)
+    {
+        for (const std::string& name : m_names) {
+            if (std::error_code error = swplatform::RemoveFileIn(m_staging, name);
+                error && error != std::errc::no_such_file_or_directory)
+                return Refuse(message, "Cannot remove " + name + " from the staging folder: " + error.message());
+        }
+        m_staging = swplatform::ScopedFileHandle();
+        if (std::error_code error = swplatform::RemoveFolderIn(m_output, m_name))
+            return Refuse(message, "Cannot remove the staging folder: " + error.message());
+        (void)swplatform::SyncFolder(m_output);
+        return true;
+    }
+
+    const fs::path& m_outputFolder;
+    const swplatform::ScopedFileHandle& m_output;
+    const std::string m_name;
+    const fs::path m_path;
+    const std::vector<fs::path>& m_protected;
+    swplatform::ScopedFileHandle m_staging;
+    std::set<std::string> m_names;
+};
+
+}  // namespace
+
+IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outputFolder,
+                                                           const std::vector<fs::path>& protectedFiles,
+                                                           bool reportOnly)
+{
+    IconExplorerExportRecoveryResult result;
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(outputFolder, error);
+    if (error || swplatform::QueryPathStatus(folder, false).type != swplatform::PathType::Directory)
+        return result;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::uint64_t pid = 0;
+        if (!ParseStagingName(name, pid) || pid == swplatform::CurrentProcessId() ||
+            pid > static_cast<std::uint64_t>(INT32_MAX) || swplatform::IsProcessRunning(static_cast<int>(pid)))
+            continue;
+        if (swplatform::QueryPathStatus(it->path(), false).type == swplatform::PathType::Directory)
+            found.push_back(name);
+    }
+    if (found.empty())
+        return result;
+    if (reportOnly) {
+        for (const std::string& name : found) {
+            result.retained.push_back(folder / name);
+            result.diagnostics.push_back(RecoveryFinding("interrupted_export_found", "warning",
+                                                 "An interrupted export left its staging folder here; a run that "
+                                                 "writes into this folder recovers it.",
+                                                 folder / name));
+        }
+        return result;
+    }
+    swplatform::ScopedFileHandle output;
+    if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(folder, output)) {
+        for (const std::string& name : found) {
+            result.retained.push_back(folder / name);
+            result.diagnostics.push_back(RecoveryFinding("interrupted_export_retained", "warning",
+                                                 "The staging folder of an interrupted export was kept: the output "
+                                                 "folder cannot be held safely (" + opened.message() + ").",
+                                                 folder / name));
+        }
+        return result;
+    }
+    for (const std::string& name : found) {
+        FolderRecovery recovery(folder, output, name, protectedFiles);
+        std::string summary;
+        std::string message;
+        if (recovery.Run(summary, message)) {
+            result.cleared.push_back(recovery.Path());
+            result.diagnostics.push_back(RecoveryFinding("interrupted_export_recovered", "warning",
+                                                 "An interrupted export left its staging folder here: " + summary +
+                                                     ", and the folder was removed.",
+                                                 recovery.Path()));
+        } else {
+            result.retained.push_back(recovery.Path());
+            result.diagnostics.push_back(RecoveryFinding("interrupted_export_retained", "warning",
+                                                 "The staging folder of an interrupted export was kept as it was: " +
+                                                     message + " Inspect its recovery.txt and original files.",
+                                                 recovery.Path()));
+        }
+    }
+    return result;
+}
+
+}  // namespace sw

@@ -1,0 +1,43 @@
+// Staging folders that an export left behind when its process died (a kill,
+// a crash, a power cut) before it could roll back or clean up. Each holds
+// the recovery journal and the files it names, and only the journal and
+// those files tell what the dead run had already changed; a later run into
+// the same output folder puts the destinations back through them.
+//
+// Callers may rely on:
+// - only folders named like a staging folder, directly inside the output
+//   folder, owned by this user and private to it, whose process no longer
+//   runs, are touched; a live export's folder is never looked into;
+// - a destination is changed only when it lies strictly inside the output
+//   folder, is reached without following a link, is none of the protected
+//   files, and holds exactly what the journal says the dead run left there;
+// - anything else keeps the folder whole, as the dead run left it, and is
+//   reported with the reason;
+// - every folder found is named in the diagnostics: recovered, removed,
+//   kept, or (report only) found.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "batch/engine/export/ExportRecords.h"
+
+namespace sw {
+
+struct IconExplorerExportRecoveryResult {
+    std::vector<IconExplorerExportDiagnostic> diagnostics;
+    std::vector<std::filesystem::path> cleared;   // staging folders removed
+    std::vector<std::filesystem::path> retained;  // staging folders kept for the user
+};
+
+// A dead run that had started replacing destinations is rolled back: each
+// destination gets its former file again (or is removed when it did not
+// exist). A run that had finished committing only lost its clean-up: its
+// outputs stay and the backups go. A run that never touched a destination
+// leaves only staged files, which go. With `reportOnly` nothing is changed
+// and each folder found is reported as a warning.
+IconExplorerExportRecoveryResult RecoverInterruptedExports(const std::filesystem::path& outputFolder,
+                                                           const std::vector<std::filesystem::path>& protectedFiles,
+                                                           bool reportOnly);
+
+}  // namespace sw
