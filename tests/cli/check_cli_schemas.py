@@ -210,8 +210,9 @@ def main():
         table.append(bytes(generator.choice(interesting) if generator.random() < 0.8 else generator.randint(1, 255)
                            for _ in range(length)))
     for data in table:
-        check(program_verdict(data) == python_verdict(data),
-              f"UTF-8 {data!r}: program {program_verdict(data)}, Python {python_verdict(data)}")
+        # Once per string: the message must not run the program again.
+        program, python = program_verdict(data), python_verdict(data)
+        check(program == python, f"UTF-8 {data!r}: program {program}, Python {python}")
 
     result_validator = Draft202012Validator(result_schema)
     for envelope in results:

@@ -99,11 +99,39 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
+// Waits until the display server has handed this program every event that
+// input sent before made, and the toolkit has handled them: the server
+// answers a round trip only after what it queued for this program before
+// it. On a loaded machine a fixed pause can end before the toolkit has read
+// a click; this cannot. Bounded, as a window that redraws for ever always
+// has something pending.
+inline void Drain()
+{
+    for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
+        wx_gui_test::SyncWithDisplayServer();
+        const bool pending = wxTheApp != nullptr && wxTheApp->Pending();
+        wxYield();
+        quiet = pending ? 0 : quiet + 1;
+    }
+}
+
 // The X window of a shown top-level window.
 inline std::string XWindowOf(wxTopLevelWindow* window)
 {
     const unsigned long id = wx_gui_test::ToolkitXWindowId(window);
     return id ? std::to_string(id) : std::string();
+}
+
+// The X window of the top-level window the pointer is over, as xdotool
+// names it (the client window under a window manager), or empty.
+inline std::string XWindowUnderPointer()
+{
+    const std::string shell = Run({"xdotool", "getmouselocation", "--shell"});
+    const std::size_t at = shell.find("WINDOW=");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = shell.find('\n', at);
+    return shell.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
 }
 
 // Brings the window forward and gives it the keyboard, as a click on its
@@ -125,18 +153,21 @@ inline bool Activate(wxTopLevelWindow* window)
 inline void Key(const std::string& keys, int settleMs = 120)
 {
     Run({"xdotool", "key", "--delay", "30", keys});
+    Drain();
     Pump(settleMs);
 }
 
 inline void Type(const std::string& text, int settleMs = 120)
 {
     Run({"xdotool", "type", "--delay", "30", text});
+    Drain();
     Pump(settleMs);
 }
 
 inline void MoveTo(const wxPoint& screen, int settleMs = 40)
 {
     Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
+    Drain();
     Pump(settleMs);
 }
 
@@ -150,6 +181,7 @@ inline void Click(const wxWindow* window, const wxPoint& client)
 {
     MoveTo(window, client);
     Run({"xdotool", "click", "1"});
+    Drain();
     Pump(120);
 }
 
@@ -158,10 +190,12 @@ inline void Drag(const wxWindow* window, const wxPoint& from, const wxPoint& to,
 {
     MoveTo(window, from);
     Run({"xdotool", "mousedown", "1"});
+    Drain();
     Pump(60);
     for (int i = 1; i <= steps; ++i)
         MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps), 30);
     Run({"xdotool", "mouseup", "1"});
+    Drain();
     Pump(150);
 }
 
