@@ -10,6 +10,7 @@ the inputs must still match their sha256sum manifest. PNG outputs are checked
 with pngcheck and against rsvg-convert renderings of their sources; icons with
 icotool; optimised copies with xmllint.
 """
+import filecmp
 import json
 import os
 import shutil
@@ -350,8 +351,9 @@ def optimize_set(program, folder, work, label, guarded):
         check(done.returncode == 0, f"optimize {label}: xmllint refused {done.stderr[:300]}")
     by_source = {i["path"]: i["sha256"] for i in result["inputs"]}
     unchanged = [o for o in outputs if o["sha256"] == by_source[o["source"]]]
+    # Byte for byte, as cmp would, without a process per copy.
     for o in unchanged:
-        check(subprocess.run(["cmp", "-s", o["path"], o["source"]]).returncode == 0,
+        check(filecmp.cmp(o["path"], o["source"], shallow=False),
               f"optimize {label}: unchanged copy {o['path']} differs from its source")
     # Changed copies against their sources at 256 px (every fourth one: the
     # comparison is plain Python); unchanged ones were compared byte by byte.

@@ -220,7 +220,7 @@ private:
         real_input::Pump(150);
         const wxPoint middle(cancel->GetSize().x / 2, cancel->GetSize().y / 2);
         real_input::MoveTo(cancel, middle);
-        if (real_input::XWindowUnderPointer() != real_input::XWindowOf(&progress))
+        if (!real_input::PointerIsOver(&progress))
             return;
         real_input::Click(cancel, middle);
     }
@@ -364,12 +364,18 @@ TEST_F(SaveAllTest, CancellingTheWaitForASaveAsInAnotherWindow)
     EXPECT_TRUE(seen.progressShown);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(750));
     ASSERT_EQ(seen.messages.size(), 1u);
-    // B's process id is above A's: A came first, so nothing is left over.
+    // Save All goes through the windows in the order of their process ids.
+    // Ids wrap (at 32768 here), so B's may lie below A's: then A comes after
+    // the cancelled wait and is left unprocessed; otherwise A came first and
+    // nothing is left over.
+    const bool ownFirst = ::getpid() < peer.Pid();
     const wxString expected =
-        wxS("Save All was cancelled. Files already saved remain saved.\n\n"
-            "Saved: 0\nUnchanged: 1\nFailed: 0\nBusy: 0\nUnavailable or unconfirmed: 1\nNot processed: 0\n\n"
-            "A save may still be in progress in another window. Check that window before retrying; its outcome "
-            "has not been counted as saved.") +
+        wxString::Format("Save All was cancelled. Files already saved remain saved.\n\n"
+                         "Saved: 0\nUnchanged: %d\nFailed: 0\nBusy: 0\nUnavailable or unconfirmed: 1\n"
+                         "Not processed: %d\n\n"
+                         "A save may still be in progress in another window. Check that window before retrying; "
+                         "its outcome has not been counted as saved.",
+                         ownFirst ? 1 : 0, ownFirst ? 0 : 1) +
         kOnlyCompatible;
     EXPECT_EQ(seen.messages[0], expected) << seen.messages[0].utf8_string();
     EXPECT_EQ(seen.symbols[0], sw::MessageSymbol::Warning);

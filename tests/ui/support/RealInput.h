@@ -4,6 +4,7 @@
 // methods, accelerators), never through a call into a handler.
 #pragma once
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,13 +104,18 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
 // input sent before made, and the toolkit has handled them: the server
 // answers a round trip only after what it queued for this program before
 // it. On a loaded machine a fixed pause can end before the toolkit has read
-// a click; this cannot. Bounded, as a window that redraws for ever always
-// has something pending.
+// a click; this cannot. Only the display server's events count (a window
+// that asks for idle time again and again keeps the main loop busy with
+// nothing left to read), and the rounds are bounded, as a window that
+// redraws for ever always has an event pending.
 inline void Drain()
 {
+    using EventsPending = int (*)();
+    static const auto eventsPending =
+        reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
     for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
         wx_gui_test::SyncWithDisplayServer();
-        const bool pending = wxTheApp != nullptr && wxTheApp->Pending();
+        const bool pending = eventsPending != nullptr && eventsPending() != 0;
         wxYield();
         quiet = pending ? 0 : quiet + 1;
     }
@@ -122,16 +128,31 @@ inline std::string XWindowOf(wxTopLevelWindow* window)
     return id ? std::to_string(id) : std::string();
 }
 
-// The X window of the top-level window the pointer is over, as xdotool
-// names it (the client window under a window manager), or empty.
-inline std::string XWindowUnderPointer()
+// Whether the pointer lies over the top-level window itself, and not over
+// another window (of this program or another) lying on top of it there: the
+// toolkit walks the display server's window stack down from the root. GTK's
+// entry points are looked up in the process, as ToolkitXWindowId does.
+inline bool PointerIsOver(wxTopLevelWindow* window)
 {
-    const std::string shell = Run({"xdotool", "getmouselocation", "--shell"});
-    const std::size_t at = shell.find("WINDOW=");
-    if (at == std::string::npos)
-        return {};
-    const std::size_t end = shell.find('\n', at);
-    return shell.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using WindowAt = void* (*)(void*, int*, int*);
+    const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto seatOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+    const auto pointerOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
+    const auto windowAt = reinterpret_cast<WindowAt>(::dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
+    const auto toplevelOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+    const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    if (!display || !seatOf || !pointerOf || !windowAt || !toplevelOf || !widgetWindow || !window ||
+        !window->GetHandle() || !display())
+        return false;
+    void* seat = seatOf(display());
+    void* pointer = seat ? pointerOf(seat) : nullptr;
+    if (!pointer)
+        return false;
+    wx_gui_test::SyncWithDisplayServer();
+    void* under = windowAt(pointer, nullptr, nullptr);
+    return under != nullptr && toplevelOf(under) == widgetWindow(window->GetHandle());
 }
 
 // Brings the window forward and gives it the keyboard, as a click on its
