@@ -270,6 +270,15 @@ protected:
     void PressSaveAll()
     {
         ASSERT_TRUE(real_input::Activate(m_frame));
+        // A window manager gives B's window the keyboard when it maps it,
+        // which can come after A took it: the keys go to A only once A still
+        // has it when the display server has delivered all that happened.
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                real_input::Drain();
+                return m_frame->IsActive() || (real_input::Activate(m_frame), false);
+            },
+            20000));
         m_frame->GetCanvas()->SetFocus();
         real_input::Pump(100);
         real_input::Key("ctrl+alt+s");
