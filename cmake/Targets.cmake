@@ -182,6 +182,9 @@ endfunction()
 # case is its own CTest test; a ui/ program runs whole under a virtual
 # display.
 include(GoogleTest)
+# GUI test programs run in several shards: "<folder>=<count>".
+set(SW_GUI_TEST_SHARDS
+  editor/frame=12 editor/panels=2 editor/dialogs=6 styles/ui=4 app=2 editor/tools=2 ui=2)
 function(sw_add_test_programs)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
@@ -231,12 +234,19 @@ function(sw_add_test_programs)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()
-      # The main window's program runs for minutes: it is split into shards
-      # (each its own display), which also lets them run side by side.
+      # Programs that run for minutes are split into shards, each its own
+      # display (and window manager), which also lets them run side by side:
+      # gtest deals the program's tests out over the shards, so tests added to
+      # a file land in one of them without a change here. The counts keep
+      # every shard under about 40 s on a quiet machine.
       set(shards 1)
-      if(folder STREQUAL "editor/frame")
-        set(shards 3)
-      endif()
+      foreach(entry IN LISTS SW_GUI_TEST_SHARDS)
+        string(REPLACE "=" ";" entry "${entry}")
+        list(GET entry 0 sharded_folder)
+        if(sharded_folder STREQUAL folder)
+          list(GET entry 1 shards)
+        endif()
+      endforeach()
       set(variants "plain")
       if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
         # Once more under a window manager, which decides focus and
@@ -307,10 +317,14 @@ function(sw_add_test_programs)
     set_tests_properties(cli/xmllint-agreement PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
     # export, optimize and make-versions on real icon sets, checked with
     # pngcheck, rsvg-convert, icotool, xmllint and sha256sum; skipped (77)
-    # without a fetched set.
-    add_test(NAME cli/write-roads COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
-      $<TARGET_FILE:ShapewrightCli>)
-    set_tests_properties(cli/write-roads PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+    # without a fetched set. Each part of the script is its own entry, so
+    # they run side by side.
+    foreach(part IN ITEMS export interruptions optimize-lucide optimize-adwaita versions transforms named-files
+                          sprites)
+      add_test(NAME cli/write-roads/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
+        $<TARGET_FILE:ShapewrightCli> ${part})
+      set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+    endforeach()
   endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
   # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a
@@ -320,9 +334,22 @@ function(sw_add_test_programs)
     sw_folder_libraries(round_trip_libraries styles/embedded svg/document svg/model)
     target_link_libraries(embed_round_trip PRIVATE ${round_trip_libraries} sw_warnings)
     target_include_directories(embed_round_trip PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    add_test(NAME styles/embed-fidelity COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>)
-    set_tests_properties(styles/embed-fidelity PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+    # The sample is split by set, and @mdi/svg's (about four times lucide's)
+    # in four, so the parts run side by side.
+    set(fidelity_parts "lucide-static=lucide-static=0/1")
+    foreach(shard RANGE 3)
+      list(APPEND fidelity_parts "mdi-${shard}=@mdi/svg=${shard}/4")
+    endforeach()
+    foreach(part IN LISTS fidelity_parts)
+      string(REPLACE "=" ";" part "${part}")
+      list(GET part 0 part_name)
+      list(GET part 1 part_set)
+      list(GET part 2 part_shard)
+      add_test(NAME styles/embed-fidelity/${part_name} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
+        --set ${part_set} --shard ${part_shard})
+      set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+    endforeach()
   endif()
 endfunction()
 

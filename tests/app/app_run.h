@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,21 @@
 #include <wx/init.h>
 
 namespace app_test {
+
+// gtest has dealt this shard of the program its tests before environments
+// are set up; a copy of the program a test starts with its own filter must
+// run all of that filter, not this shard's part of it.
+class ShardSplitStaysHere : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
+inline ::testing::Environment* const g_shardSplitStaysHere =
+    ::testing::AddGlobalTestEnvironment(new ShardSplitStaysHere);
 
 // Starts the toolkit with `app` as the application object and runs its
 // start-up, as the program's own main would; call it under

@@ -19,11 +19,14 @@ import random
 import re
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 from jsonschema import Draft202012Validator
 
 PROGRAM = sys.argv[1]
 ENVIRONMENT = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+# Program runs at a time.
+WORKERS = 4
 failures = []
 checks = 0
 results = []
@@ -162,26 +165,28 @@ def main():
         check("help" not in d["argumentsSchema"]["properties"], f"{d['id']}: schema has a help property")
     check(set(CASES) == set(commands), f"cases do not cover every operation: {set(commands) ^ set(CASES)}")
 
-    for words, cases in CASES.items():
+    # The program runs are independent: a few at a time, the checks in order.
+    jobs = [(words, {**arguments, "format": "json"}, expected) for words, cases in CASES.items()
+            for arguments, expected in cases]
+    with ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        runs = list(pool.map(lambda job: run(command_line(job[0], job[1])), jobs))
+    for (words, arguments, expected), completed in zip(jobs, runs):
         validator = Draft202012Validator(commands[words]["argumentsSchema"])
-        for arguments, expected in cases:
-            arguments = {**arguments, "format": "json"}
-            schema_verdict = validator.is_valid(arguments)
-            completed = run(command_line(words, arguments))
-            envelope = json.loads(completed.stdout)
-            codes = [d["code"] for d in envelope["diagnostics"]]
-            if completed.returncode == 10 and codes == ["cli.operation_unavailable"]:
-                parser_verdict = True
-            elif completed.returncode == 3 and len(codes) == 1 and codes[0].startswith("cli.input."):
-                # Parsed, then the input stage looked for the named files.
-                parser_verdict = True
-            elif completed.returncode == 2:
-                parser_verdict = False
-            else:
-                failures.append(f"{words} {arguments}: unexpected result {completed.returncode} {codes}")
-                continue
-            check(schema_verdict == parser_verdict == expected,
-                  f"{words} {arguments}: schema {schema_verdict}, parser {parser_verdict} ({codes}), expected {expected}")
+        schema_verdict = validator.is_valid(arguments)
+        envelope = json.loads(completed.stdout)
+        codes = [d["code"] for d in envelope["diagnostics"]]
+        if completed.returncode == 10 and codes == ["cli.operation_unavailable"]:
+            parser_verdict = True
+        elif completed.returncode == 3 and len(codes) == 1 and codes[0].startswith("cli.input."):
+            # Parsed, then the input stage looked for the named files.
+            parser_verdict = True
+        elif completed.returncode == 2:
+            parser_verdict = False
+        else:
+            failures.append(f"{words} {arguments}: unexpected result {completed.returncode} {codes}")
+            continue
+        check(schema_verdict == parser_verdict == expected,
+              f"{words} {arguments}: schema {schema_verdict}, parser {parser_verdict} ({codes}), expected {expected}")
 
     # UTF-8: the first bad offset the program names against Python's decoder.
     pattern = re.compile(r"zero-based byte offset (\d+)\.")
@@ -209,9 +214,12 @@ def main():
         length = generator.randint(1, 8)
         table.append(bytes(generator.choice(interesting) if generator.random() < 0.8 else generator.randint(1, 255)
                            for _ in range(length)))
-    for data in table:
-        check(program_verdict(data) == python_verdict(data),
-              f"UTF-8 {data!r}: program {program_verdict(data)}, Python {python_verdict(data)}")
+    with ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        verdicts = list(pool.map(program_verdict, table))
+    for data, program in zip(table, verdicts):
+        # Once per string: the message must not run the program again.
+        python = python_verdict(data)
+        check(program == python, f"UTF-8 {data!r}: program {program}, Python {python}")
 
     result_validator = Draft202012Validator(result_schema)
     for envelope in results:

@@ -3,8 +3,10 @@
 // sweep cut the edges of that row. Checked by area against an independent
 // scanline measure.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -78,6 +80,29 @@ template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b,
         area += swtest::StripArea(a, b, keep, y, step);
     }
     return area;
+}
+
+// ScanlineArea for several keeps at once, each strip's crossings sorted once.
+template <std::size_t N>
+std::array<double, N> ScanlineAreas(const Polygon& a, const Polygon& b,
+                                    const std::array<std::function<bool(int, int)>, N>& keeps, double step)
+{
+    double lo = 1e300, hi = -1e300;
+    for (const Polygon* p : {&a, &b}) {
+        for (const Ring& ring : *p) {
+            for (Point q : ring) {
+                lo = std::min(lo, q.y);
+                hi = std::max(hi, q.y);
+            }
+        }
+    }
+    std::array<double, N> areas{};
+    for (double y = lo + step / 2; y < hi; y += step) {
+        const std::array<double, N> strip = swtest::StripAreas(a, b, keeps, y, step);
+        for (std::size_t k = 0; k < N; ++k)
+            areas[k] += strip[k];
+    }
+    return areas;
 }
 
 Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
@@ -202,14 +227,21 @@ TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline)
         const double x = pick(rng);
         Polygon a{{{x, row}, {x + 3, below + 3}, {x - 3, below + 3}}, Rect(x + 4, row, x + 6, row + 2)};
         Polygon b{{{x - 1, below - 2}, {x + 2, below + 2}, {x - 4, below + 2}}, Rect(x - 7, row, x - 5, row + 3)};
-        for (int kind = livarot::kBoolUnion; kind <= livarot::kBoolExclusion; ++kind) {
+        // The fine scanline measure is the dear part: once for the four kinds.
+        const std::array<int, 4> kinds{livarot::kBoolUnion, livarot::kBoolIntersection, livarot::kBoolDifference,
+                                       livarot::kBoolExclusion};
+        std::array<std::function<bool(int, int)>, 4> keeps;
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            keeps[k] = [kind = kinds[k]](int wa, int wb) { return KeepFor(kind, wa, wb); };
+        const std::array<double, 4> areas = ScanlineAreas(a, b, keeps, cell / 8);
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const int kind = kinds[k];
             auto sa = Clean(a, livarot::kFillNonZero);
             auto sb = Clean(b, livarot::kFillNonZero);
             Shape out;
             ASSERT_EQ(out.Boolean(sa.get(), sb.get(), kind), 0);
             EXPECT_TRUE(out.IsEulerian());
-            const double expected = ScanlineArea(
-                a, b, [kind](int wa, int wb) { return KeepFor(kind, wa, wb); }, cell / 8);
+            const double expected = areas[k];
             EXPECT_NEAR(std::fabs(SignedArea(out)), expected, 0.002 * expected + 0.01)
                 << "round " << round << " kind " << kind;
         }

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The writing roads of ShapewrightCli on real icon sets, checked from outside.
 
-Usage: write_roads.py <ShapewrightCli> <lucide folder> <mdi folder> <adwaita folder> [sprite files...]
-(an empty argument leaves that set out; the sprite files are those the
-fetched sets ship). Every stdout line must validate
+Usage: write_roads.py [--part NAME] <ShapewrightCli> <lucide folder> <mdi folder> <adwaita folder>
+[sprite files...] (an empty argument leaves that set out; the sprite files are
+those the fetched sets ship; --part runs one part of PARTS, each in a fresh
+scratch folder). Every stdout line must validate
 against the result schema that "command describe" publishes; after every run
 the inputs must still match their sha256sum manifest. PNG outputs are checked
 with pngcheck and against rsvg-convert renderings of their sources; icons with
 icotool; optimised copies with xmllint.
 """
+import filecmp
 import json
 import os
 import shutil
@@ -349,8 +351,9 @@ def optimize_set(program, folder, work, label, guarded):
         check(done.returncode == 0, f"optimize {label}: xmllint refused {done.stderr[:300]}")
     by_source = {i["path"]: i["sha256"] for i in result["inputs"]}
     unchanged = [o for o in outputs if o["sha256"] == by_source[o["source"]]]
+    # Byte for byte, as cmp would, without a process per copy.
     for o in unchanged:
-        check(subprocess.run(["cmp", "-s", o["path"], o["source"]]).returncode == 0,
+        check(filecmp.cmp(o["path"], o["source"], shallow=False),
               f"optimize {label}: unchanged copy {o['path']} differs from its source")
     # Changed copies against their sources at 256 px (every fourth one: the
     # comparison is plain Python); unchanged ones were compared byte by byte.
@@ -799,9 +802,48 @@ def sprites(program, lucide, sprite_files, work, guarded):
         jsonschema.validate(json.loads(stdout), schema_for(program, ("sprite", "rename")))
 
 
+# The parts of the run, each with its own scratch folder; CTest runs them as
+# separate entries side by side, a run without --part runs them all.
+PARTS = ["export", "interruptions", "optimize-lucide", "optimize-adwaita", "versions", "transforms", "named-files",
+         "sprites"]
+
+
+def run_part(part, program, lucide, mdi, adwaita, sprite_files, work):
+    guarded = [Inputs(lucide, work)]
+    if part == "export":
+        lucide_export(program, lucide, work, guarded)
+    elif part == "interruptions":
+        interruptions(program, lucide, work, guarded)
+    elif part == "optimize-lucide":
+        optimize_set(program, lucide, work, "lucide", guarded)
+    elif part == "optimize-adwaita":
+        if adwaita and os.path.isdir(adwaita):
+            adwaita_inputs = Inputs(adwaita, work)
+            optimize_set(program, adwaita, work, "adwaita", guarded + [adwaita_inputs])
+        else:
+            print("optimize adwaita: no Adwaita icons on this machine")
+    elif part == "versions":
+        versions_and_refusals(program, lucide, mdi if mdi and os.path.isdir(mdi) else "", work, guarded)
+    elif part == "transforms":
+        transforms(program, lucide, work, guarded)
+    elif part == "named-files":
+        named_files(program, lucide, work, guarded)
+    elif part == "sprites":
+        sprites(program, lucide, sprite_files, work, guarded + [Inputs(os.path.dirname(p), work)
+                                                               for p in sprite_files])
+
+
 def main():
-    program, lucide, mdi, adwaita = (sys.argv[1:] + ["", "", "", ""])[:4]
-    sprite_files = [path for path in sys.argv[5:] if path]
+    arguments = sys.argv[1:]
+    parts = PARTS
+    if arguments[:1] == ["--part"]:
+        if len(arguments) < 2 or arguments[1] not in PARTS:
+            print(f"usage: write_roads.py [--part {'|'.join(PARTS)}] <ShapewrightCli> ...")
+            return 2
+        parts = [arguments[1]]
+        arguments = arguments[2:]
+    program, lucide, mdi, adwaita = (arguments + ["", "", "", ""])[:4]
+    sprite_files = [path for path in arguments[4:] if path]
     for tool in ("pngcheck", "rsvg-convert", "icotool", "xmllint", "sha256sum", "cmp"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed")
@@ -809,19 +851,9 @@ def main():
     if not lucide or not os.path.isdir(lucide):
         print("skipped: no lucide-static folder (run scripts/fetch-icons.sh lucide-static)")
         return 77
-    with tempfile.TemporaryDirectory(prefix="sw-write-roads-") as work:
-        guarded = [Inputs(lucide, work)]
-        lucide_export(program, lucide, work, guarded)
-        interruptions(program, lucide, work, guarded)
-        optimize_set(program, lucide, work, "lucide", guarded)
-        if adwaita and os.path.isdir(adwaita):
-            adwaita_inputs = Inputs(adwaita, work)
-            optimize_set(program, adwaita, work, "adwaita", guarded + [adwaita_inputs])
-        versions_and_refusals(program, lucide, mdi if mdi and os.path.isdir(mdi) else "", work, guarded)
-        transforms(program, lucide, work, guarded)
-        named_files(program, lucide, work, guarded)
-        sprites(program, lucide, sprite_files, work, guarded + [Inputs(os.path.dirname(p), work)
-                                                               for p in sprite_files])
+    for part in parts:
+        with tempfile.TemporaryDirectory(prefix="sw-write-roads-") as work:
+            run_part(part, program, lucide, mdi, adwaita, sprite_files, work)
     print(f"write roads: {len(FAILURES)} failures")
     return 1 if FAILURES else 0
 

@@ -136,21 +136,35 @@ TEST_F(FrameToolsTest, ZoomToolReturnsToThePreviousTool)
     EXPECT_TRUE(frame->GetCanvas()->GetHelpMessage().empty());
 }
 
-// The window's 100 ms timer is what lets an info message go.
+// The window's 100 ms timer is what lets an info message go. The canvas's
+// clock is the test's: on a loaded machine one round of the event loop can
+// outlast the 200 ms between "still shown at 2.8 s" and "gone at 3 s" of the
+// wall clock, so the test moves the time itself and waits for the timer to
+// have read it.
 TEST_F(FrameToolsTest, InfoMessageGoesAfterThreeSeconds)
 {
+    long long now = 0;
+    int reads = 0;
+    frame->GetCanvas()->SetInfoClockForTesting([&] {
+        ++reads;
+        return wxLongLong(now);
+    });
     frame->GetCanvas()->SetInfoMessage(wxS("Select a larger area to zoom"));
     EXPECT_EQ(frame->GetCanvas()->ShownInfoPopupText(), wxS("Select a larger area to zoom"));
-    // A steady clock: the wall clock may step while the test waits.
-    const auto start = std::chrono::steady_clock::now();
-    const auto since = [&] { return std::chrono::steady_clock::now() - start; };
-    while (since() < std::chrono::milliseconds(2800))
-        Settle(4);
-    EXPECT_FALSE(frame->GetCanvas()->ShownInfoPopupText().empty());
-    // The window's timer may run late on a loaded machine.
-    while (since() < std::chrono::milliseconds(6000) && !frame->GetCanvas()->ShownInfoPopupText().empty())
-        Settle(4);
+    // Two reads after the move: the timer has looked at least once since.
+    const auto timerSees = [&](long long at) {
+        now = at;
+        const int before = reads;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reads < before + 2 && std::chrono::steady_clock::now() < until)
+            Settle(1);
+        return reads >= before + 2;
+    };
+    ASSERT_TRUE(timerSees(2999)) << "the window's timer did not look at the info message";
+    EXPECT_EQ(frame->GetCanvas()->ShownInfoPopupText(), wxS("Select a larger area to zoom"));
+    ASSERT_TRUE(timerSees(3000)) << "the window's timer did not look at the info message";
     EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupText().empty());
+    frame->GetCanvas()->SetInfoClockForTesting({});
 }
 
 TEST_F(FrameToolsTest, EscapeOnAnIdleCanvasClosesTheIcon)

@@ -191,33 +191,43 @@ public:
     }
 
 private:
-    // The other window came forward for its Save As; the user brings this
-    // one back and clicks Cancel, again after a while if a click went to the
-    // other window. A dialog that never takes the click fails the test
-    // rather than hang it.
+    // The other window came forward for its Save As and may lie over the
+    // waiting dialog (without a window manager, windows overlap where the
+    // toolkit puts them). The user brings this one back, looks, and clicks
+    // Cancel only when it is this dialog's button under the pointer: a click
+    // that fell through to the other window's Save As would answer that
+    // dialog instead, and the run would end as that window's cancellation.
+    // Again after a while if the dialog did not come forward; a dialog that
+    // never takes the click fails the test rather than hang it.
     void PressCancel(wxGenericProgressDialog& progress)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (m_clicks > 0 && now - m_lastClick < std::chrono::milliseconds(1500))
+        if (m_tries > 0 && now - m_lastTry < std::chrono::milliseconds(1500))
             return;
         auto* cancel = dynamic_cast<wxButton*>(progress.FindWindow(wxID_CANCEL));
-        if (cancel == nullptr || m_clicks >= 8) {
+        if (cancel == nullptr || m_tries >= 8) {
             ADD_FAILURE() << "the waiting dialog did not take the Cancel click";
             wxCommandEvent pressed(wxEVT_BUTTON, wxID_CANCEL);
             pressed.SetEventObject(cancel);
             progress.ProcessWindowEvent(pressed);
             return;
         }
-        ++m_clicks;
-        m_lastClick = now;
+        ++m_tries;
+        m_lastTry = now;
         real_input::Activate(&progress);
+        progress.Raise();
+        wx_gui_test::SyncWithDisplayServer();
         real_input::Pump(150);
-        real_input::Click(cancel, wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2));
+        const wxPoint middle(cancel->GetSize().x / 2, cancel->GetSize().y / 2);
+        real_input::MoveTo(cancel, middle);
+        if (!real_input::PointerIsOver(&progress))
+            return;
+        real_input::Click(cancel, middle);
     }
 
     Seen& m_seen;
-    int m_clicks = 0;
-    std::chrono::steady_clock::time_point m_lastClick;
+    int m_tries = 0;
+    std::chrono::steady_clock::time_point m_lastTry;
     std::string m_prefix;
     bool m_cancelProgress;
     bool m_busy = false;
@@ -260,6 +270,15 @@ protected:
     void PressSaveAll()
     {
         ASSERT_TRUE(real_input::Activate(m_frame));
+        // A window manager gives B's window the keyboard when it maps it,
+        // which can come after A took it: the keys go to A only once A still
+        // has it when the display server has delivered all that happened.
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                real_input::Drain();
+                return m_frame->IsActive() || (real_input::Activate(m_frame), false);
+            },
+            20000));
         m_frame->GetCanvas()->SetFocus();
         real_input::Pump(100);
         real_input::Key("ctrl+alt+s");
@@ -354,14 +373,20 @@ TEST_F(SaveAllTest, CancellingTheWaitForASaveAsInAnotherWindow)
     EXPECT_TRUE(seen.progressShown);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(750));
     ASSERT_EQ(seen.messages.size(), 1u);
-    // B's process id is above A's: A came first, so nothing is left over.
+    // Save All goes through the windows in the order of their process ids.
+    // Ids wrap (at 32768 here), so B's may lie below A's: then A comes after
+    // the cancelled wait and is left unprocessed; otherwise A came first and
+    // nothing is left over.
+    const bool ownFirst = ::getpid() < peer.Pid();
     const wxString expected =
-        wxS("Save All was cancelled. Files already saved remain saved.\n\n"
-            "Saved: 0\nUnchanged: 1\nFailed: 0\nBusy: 0\nUnavailable or unconfirmed: 1\nNot processed: 0\n\n"
-            "A save may still be in progress in another window. Check that window before retrying; its outcome "
-            "has not been counted as saved.") +
+        wxString::Format("Save All was cancelled. Files already saved remain saved.\n\n"
+                         "Saved: 0\nUnchanged: %d\nFailed: 0\nBusy: 0\nUnavailable or unconfirmed: 1\n"
+                         "Not processed: %d\n\n"
+                         "A save may still be in progress in another window. Check that window before retrying; "
+                         "its outcome has not been counted as saved.",
+                         ownFirst ? 1 : 0, ownFirst ? 0 : 1) +
         kOnlyCompatible;
-    EXPECT_EQ(seen.messages[0], expected);
+    EXPECT_EQ(seen.messages[0], expected) << seen.messages[0].utf8_string();
     EXPECT_EQ(seen.symbols[0], sw::MessageSymbol::Warning);
 }
 

@@ -153,6 +153,12 @@ protected:
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }
+        // Activation may bring the manager's last word on the frame's size;
+        // the tests read the field's size once, so the panel must fill the
+        // frame as it now is before they do.
+        real_input::Drain();
+        real_input::PumpUntil(
+            [this] { return panel->GetSize() == frame->GetClientSize() && panel->Field()->GetClientSize().x > 20; });
     }
 
     // Closes the panel (which saves its state), lets `between` change the
@@ -227,6 +233,7 @@ TEST_F(ColorsPanelTest, FieldAndStripMapPointsAndApplyOnRelease)
 
     // Top-left is white at any hue; the hue stays what it was.
     real_input::Click(field, wxPoint(0, 0));
+    real_input::PumpUntil([&] { return !host.paints.empty(); });
     EXPECT_EQ(panel->State().current, Rgb(255, 255, 255));
     ASSERT_EQ(host.paints.size(), 1u);
     EXPECT_EQ(host.paints[0].target, 0);
@@ -240,7 +247,8 @@ TEST_F(ColorsPanelTest, FieldAndStripMapPointsAndApplyOnRelease)
     real_input::Pump(60);
     real_input::MoveTo(field, wxPoint(size.x + 40, size.y + 40));
     real_input::Run({"xdotool", "mouseup", "3"});
-    real_input::Pump(150);
+    real_input::Drain();
+    real_input::PumpUntil([&] { return host.paints.size() >= 2; });
     ASSERT_EQ(host.paints.size(), 2u);
     EXPECT_EQ(host.paints[1].target, 1);
     EXPECT_EQ(panel->State().current, Rgb(0, 0, 0));

@@ -98,6 +98,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
         SetPalettesFolder(folder);
+        // The palettes are read from disk once per process, by the first
+        // pane made; read them here, from the empty folder, so that a test
+        // that comes first finds the list it made itself and not the folder's
+        // files in directory order in its place.
+        LoadColorPalettes();
         LoadedColorPalettes().clear();
         Settings settings = CurrentSettings();
         settings.selectedColorPalette.clear();

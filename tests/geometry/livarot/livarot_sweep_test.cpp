@@ -1,6 +1,7 @@
 // Clean-up under a fill rule and boolean operations, checked against an
 // independent scanline measure of the same polygons.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -112,6 +113,31 @@ template <typename Keep> double ScanlineArea(const Polygon& a, const Polygon& b,
         area += swtest::StripArea(a, b, keep, y, dy);
     }
     return area;
+}
+
+// ScanlineArea for several keeps at once, each strip's crossings sorted once.
+template <std::size_t N>
+std::array<double, N> ScanlineAreas(const Polygon& a, const Polygon& b,
+                                    const std::array<std::function<bool(int, int)>, N>& keeps, int rows = 6000)
+{
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const Polygon* p : {&a, &b}) {
+        for (const Ring& ring : *p) {
+            for (Point q : ring) {
+                lo = std::min(lo, q.y);
+                hi = std::max(hi, q.y);
+            }
+        }
+    }
+    const double dy = (hi - lo) / rows;
+    std::array<double, N> areas{};
+    for (int k = 0; k < rows; ++k) {
+        const double y = lo + (k + 0.5) * dy;
+        const std::array<double, N> strip = swtest::StripAreas(a, b, keeps, y, dy);
+        for (std::size_t i = 0; i < N; ++i)
+            areas[i] += strip[i];
+    }
+    return areas;
 }
 
 bool OnGrid(double v) { return std::floor(v * 512) == v * 512; }
@@ -438,14 +464,21 @@ TEST(LivarotBoolean, CoarseLatticeDegeneraciesMatchScanline)
             EXPECT_EQ(out.EdgeCount(), 0);
             continue;
         }
-        const double covered = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
+        // The scanline measure is the dear part: one pass for the covered
+        // area and the four kinds.
+        std::array<std::function<bool(int, int)>, 5> keeps;
+        keeps[0] = [](int wa, int wb) { return wa != 0 || wb != 0; };
+        for (int kind = 0; kind < 4; ++kind)
+            keeps[kind + 1] = [kind](int wa, int wb) {
+                bool ia = wa != 0, ib = wb != 0;
+                return kind == 0 ? (ia || ib) : kind == 1 ? (ia && ib) : kind == 2 ? (ia && !ib) : (ia != ib);
+            };
+        const std::array<double, 5> areas = ScanlineAreas(pa, pb, keeps);
+        const double covered = areas[0];
         for (int kind = 0; kind < 4; ++kind) {
             Shape out;
             ASSERT_EQ(out.Boolean(a.get(), b.get(), kind), 0) << round;
-            const double expected = ScanlineArea(pa, pb, [kind](int wa, int wb) {
-                bool ia = wa != 0, ib = wb != 0;
-                return kind == 0 ? (ia || ib) : kind == 1 ? (ia && ib) : kind == 2 ? (ia && !ib) : (ia != ib);
-            });
+            const double expected = areas[kind + 1];
             EXPECT_NEAR(Area(out), expected, 0.005 * covered + 1e-9) << "round " << round << " kind " << kind;
         }
     }
@@ -467,20 +500,22 @@ TEST(LivarotCleanUp, CoarseLatticePolygonsMatchScanline)
                 ring.push_back({1.37 * coordinate(rng), 1.37 * coordinate(rng)});
             polygon.push_back(ring);
         }
-        const double covered = ScanlineArea(
-            polygon, Polygon{}, [](int wa, int) { return wa != 0; }, 1500);
+        // One scanline pass for the covered area and the three rules.
+        std::array<std::function<bool(int, int)>, 4> keeps;
+        keeps[0] = [](int wa, int) { return wa != 0; };
+        for (int rule = 0; rule < 3; ++rule)
+            keeps[rule + 1] = [rule](int wa, int) {
+                return rule == livarot::kFillEvenOdd   ? (wa % 2) != 0
+                       : rule == livarot::kFillNonZero ? wa != 0
+                                                       : wa > 0;
+            };
+        const std::array<double, 4> areas = ScanlineAreas(polygon, Polygon{}, keeps, 1500);
+        const double covered = areas[0];
         for (int rule = 0; rule < 3; ++rule) {
             int result = -1;
             auto shape = Clean(polygon, rule, &result);
             ASSERT_EQ(result, 0);
-            const double expected = ScanlineArea(
-                polygon, Polygon{},
-                [rule](int wa, int) {
-                    return rule == livarot::kFillEvenOdd   ? (wa % 2) != 0
-                           : rule == livarot::kFillNonZero ? wa != 0
-                                                           : wa > 0;
-                },
-                1500);
+            const double expected = areas[rule + 1];
             EXPECT_NEAR(Area(*shape), expected, 0.005 * covered + 1e-9) << "round " << round << " rule " << rule;
             EXPECT_TRUE(shape->IsEulerian());
         }

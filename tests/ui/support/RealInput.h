@@ -4,6 +4,7 @@
 // methods, accelerators), never through a call into a handler.
 #pragma once
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,11 +100,59 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
+// Waits until the display server has handed this program every event that
+// input sent before made, and the toolkit has handled them: the server
+// answers a round trip only after what it queued for this program before
+// it. On a loaded machine a fixed pause can end before the toolkit has read
+// a click; this cannot. Only the display server's events count (a window
+// that asks for idle time again and again keeps the main loop busy with
+// nothing left to read), and the rounds are bounded, as a window that
+// redraws for ever always has an event pending.
+inline void Drain()
+{
+    using EventsPending = int (*)();
+    static const auto eventsPending =
+        reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
+    for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
+        wx_gui_test::SyncWithDisplayServer();
+        const bool pending = eventsPending != nullptr && eventsPending() != 0;
+        wxYield();
+        quiet = pending ? 0 : quiet + 1;
+    }
+}
+
 // The X window of a shown top-level window.
 inline std::string XWindowOf(wxTopLevelWindow* window)
 {
     const unsigned long id = wx_gui_test::ToolkitXWindowId(window);
     return id ? std::to_string(id) : std::string();
+}
+
+// Whether the pointer lies over the top-level window itself, and not over
+// another window (of this program or another) lying on top of it there: the
+// toolkit walks the display server's window stack down from the root. GTK's
+// entry points are looked up in the process, as ToolkitXWindowId does.
+inline bool PointerIsOver(wxTopLevelWindow* window)
+{
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using WindowAt = void* (*)(void*, int*, int*);
+    const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto seatOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+    const auto pointerOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
+    const auto windowAt = reinterpret_cast<WindowAt>(::dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
+    const auto toplevelOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+    const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    if (!display || !seatOf || !pointerOf || !windowAt || !toplevelOf || !widgetWindow || !window ||
+        !window->GetHandle() || !display())
+        return false;
+    void* seat = seatOf(display());
+    void* pointer = seat ? pointerOf(seat) : nullptr;
+    if (!pointer)
+        return false;
+    wx_gui_test::SyncWithDisplayServer();
+    void* under = windowAt(pointer, nullptr, nullptr);
+    return under != nullptr && toplevelOf(under) == widgetWindow(window->GetHandle());
 }
 
 // Brings the window forward and gives it the keyboard, as a click on its
@@ -125,18 +174,21 @@ inline bool Activate(wxTopLevelWindow* window)
 inline void Key(const std::string& keys, int settleMs = 120)
 {
     Run({"xdotool", "key", "--delay", "30", keys});
+    Drain();
     Pump(settleMs);
 }
 
 inline void Type(const std::string& text, int settleMs = 120)
 {
     Run({"xdotool", "type", "--delay", "30", text});
+    Drain();
     Pump(settleMs);
 }
 
 inline void MoveTo(const wxPoint& screen, int settleMs = 40)
 {
     Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
+    Drain();
     Pump(settleMs);
 }
 
@@ -150,6 +202,7 @@ inline void Click(const wxWindow* window, const wxPoint& client)
 {
     MoveTo(window, client);
     Run({"xdotool", "click", "1"});
+    Drain();
     Pump(120);
 }
 
@@ -158,10 +211,12 @@ inline void Drag(const wxWindow* window, const wxPoint& from, const wxPoint& to,
 {
     MoveTo(window, from);
     Run({"xdotool", "mousedown", "1"});
+    Drain();
     Pump(60);
     for (int i = 1; i <= steps; ++i)
         MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps), 30);
     Run({"xdotool", "mouseup", "1"});
+    Drain();
     Pump(150);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,11 @@ public:
 
     void SetUp() override
     {
+        // gtest has dealt this shard its tests by now; a copy of the program
+        // a test starts with its own filter must run all of that filter, not
+        // this shard's part of it.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
         // An assertion must fail the test, never open a dialog that waits.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {

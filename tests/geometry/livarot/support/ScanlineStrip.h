@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,32 @@ template <typename Keep> double StripArea(const Polygon& a, const Polygon& b, Ke
             area += (all[i + 1].first - all[i].first) * height;
     }
     return area;
+}
+
+// StripArea for several keeps over one strip: the crossings are found and
+// sorted once, and each keep sums the same terms in the same order as
+// StripArea would, so the areas are StripArea's to the last bit.
+template <std::size_t N>
+std::array<double, N> StripAreas(const Polygon& a, const Polygon& b,
+                                 const std::array<std::function<bool(int, int)>, N>& keeps, double y, double height)
+{
+    std::vector<std::pair<double, int>> all = Crossings(a, y);
+    for (auto c : Crossings(b, y))
+        all.push_back({c.first, c.second * 1000});
+    std::sort(all.begin(), all.end());
+    std::array<double, N> areas{};
+    for (std::size_t k = 0; k < N; ++k) {
+        int wa = 0, wb = 0;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+            if (std::abs(all[i].second) == 1)
+                wa += all[i].second;
+            else
+                wb += all[i].second / 1000;
+            if (keeps[k](wa, wb))
+                areas[k] += (all[i + 1].first - all[i].first) * height;
+        }
+    }
+    return areas;
 }
 
 }  // namespace swtest

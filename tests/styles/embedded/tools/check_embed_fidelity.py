@@ -2,6 +2,7 @@
 """Embed Styles in Icon and Remove on real icon sets, checked from outside.
 
     check_embed_fidelity.py <embed_round_trip> [--every N] [--limit N] [--jobs N]
+                            [--set lucide-static|@mdi/svg] [--shard K/N]
 
 Each sampled icon of the fetched sets (scripts/fetch-icons.sh lucide-static
 and @mdi/svg) goes through the driver: opened and saved, embedded and saved,
@@ -11,7 +12,8 @@ pixels the source renders to (ImageMagick's `compare -metric AE`). Refusals
 of the engine are counted by code; they are not failures, a changed pixel or
 an invalid file is. Without a fetched set the check is skipped (exit 77).
 The default samples every twentieth icon, three at a time (SW_JOBS when
-set); --every 1 runs the whole corpus.
+set); --every 1 runs the whole corpus. --set and --shard split the sample
+between runs that go side by side (the K-th of every N sampled icons).
 """
 import argparse
 import collections
@@ -49,9 +51,21 @@ def differing_pixels(first, second):
         return None
 
 
-def well_formed(svg):
-    return subprocess.run(["xmllint", "--noout", svg], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
+def badly_formed(svgs):
+    """The files of the list that xmllint refuses: one run for all of them,
+    one per file only when that run refuses something."""
+    if not svgs:
+        return []
+    done = subprocess.run(["xmllint", "--noout"] + svgs, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if done.returncode == 0:
+        return []
+    return [svg for svg in svgs if subprocess.run(["xmllint", "--noout", svg], stdout=subprocess.DEVNULL,
+                                                  stderr=subprocess.DEVNULL).returncode != 0]
+
+
+def read_bytes(path):
+    with open(path, "rb") as handle:
+        return handle.read()
 
 
 def check_icon(driver, name, folder, icon):
@@ -68,22 +82,34 @@ def check_icon(driver, name, folder, icon):
             png = os.path.join(work, f"source-{size}.png")
             if not render(source, png, size):
                 return line + " (source does not render)", []
-            references[size] = png
-        for stage in STAGES:
+            references[size] = (png, read_bytes(png))
+        stages = [stage for stage in STAGES if os.path.exists(os.path.join(work, stage))]
+        for svg in badly_formed([os.path.join(work, stage) for stage in stages]):
+            failures.append(f"{name}/{icon}: {os.path.basename(svg)} fails xmllint")
+        # A stage whose text is byte for byte an earlier stage's, in the same
+        # folder, draws what that one drew: its verdicts are that one's.
+        verdicts = {}
+        for stage in stages:
             svg = os.path.join(work, stage)
-            if not os.path.exists(svg):
+            text = read_bytes(svg)
+            if text in verdicts:
+                failures.extend(f"{name}/{icon}: {stage}{what}" for what in verdicts[text])
                 continue
-            if not well_formed(svg):
-                failures.append(f"{name}/{icon}: {stage} fails xmllint")
-            for size, reference in references.items():
+            found = []
+            for size, (reference, expected) in references.items():
                 png = os.path.join(work, f"{stage}-{size}.png")
                 if not render(svg, png, size):
-                    failures.append(f"{name}/{icon}: {stage} does not render")
+                    found.append(" does not render")
+                    continue
+                # The same PNG bytes are the same pixels; only files that
+                # differ go to ImageMagick to have their pixels counted.
+                if read_bytes(png) == expected:
                     continue
                 count = differing_pixels(reference, png)
                 if count != 0:
-                    failures.append(f"{name}/{icon}: {stage} at {size} px differs in "
-                                    f"{'unknown' if count is None else count} pixels")
+                    found.append(f" at {size} px differs in {'unknown' if count is None else count} pixels")
+            verdicts[text] = found
+            failures.extend(f"{name}/{icon}: {stage}{what}" for what in found)
     return line, failures
 
 
@@ -93,9 +119,15 @@ def main():
     parser.add_argument("--every", type=int, default=20)
     parser.add_argument("--limit", type=int, default=0)
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("SW_JOBS", "3")))
+    parser.add_argument("--set", choices=[name for name, _ in SETS], help="only this icon set")
+    parser.add_argument("--shard", default="0/1", help="K/N: only the K-th of every N sampled icons")
     args = parser.parse_args()
+    shard, shards = (int(part) for part in args.shard.split("/"))
+    if not 0 <= shard < shards:
+        parser.error(f"--shard {args.shard}: K must lie in 0..N-1")
 
-    present = [(name, folder) for name, folder in SETS if os.path.isdir(folder)]
+    present = [(name, folder) for name, folder in SETS
+               if os.path.isdir(folder) and args.set in (None, name)]
     if not present:
         print("no fetched icon set; run scripts/fetch-icons.sh lucide-static and @mdi/svg")
         return 77
@@ -109,6 +141,7 @@ def main():
         icons = sorted(f for f in os.listdir(folder) if f.endswith(".svg"))[:: max(1, args.every)]
         if args.limit:
             icons = icons[: args.limit]
+        icons = icons[shard::shards]
         outcomes = collections.Counter()
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for outcome, found in pool.map(lambda icon: check_icon(args.driver, name, folder, icon), icons):
