@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
+#include "common/text/Utf8Validation.h"
 #include "common/text/XmlText.h"
 
 namespace sw {
@@ -170,6 +172,43 @@ const char* CheckElement(const wxXmlNode* element)
     return nullptr;
 }
 
+// Elements the refusal walk checks between two looks at the cancel query.
+constexpr std::size_t kElementsPerCancelPoll = 4096;
+
+// The text as a stream for the XML parser, which reads it in pieces: the
+// cancel query is asked before each piece, and a true answer ends the
+// stream with a read error, so that the parse stops within one piece.
+class GateInputStream : public wxInputStream {
+public:
+    GateInputStream(std::string_view text, const std::function<bool()>* cancel) : m_text(text), m_cancel(cancel) {}
+
+    bool Cancelled() const { return m_cancelled; }
+
+protected:
+    std::size_t OnSysRead(void* buffer, std::size_t size) override
+    {
+        if (m_cancel && *m_cancel && (*m_cancel)()) {
+            m_cancelled = true;
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        const std::size_t count = std::min(size, m_text.size() - m_position);
+        if (count == 0) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        std::memcpy(buffer, m_text.data() + m_position, count);
+        m_position += count;
+        return count;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_position = 0;
+    const std::function<bool()>* m_cancel;
+    bool m_cancelled = false;
+};
+
 }  // namespace
 
 bool ScanCssImports(const std::string& text)
@@ -234,10 +273,16 @@ void ScanXmlPrologForExport(std::string& text)
 }
 
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed, wxXmlDocument* tree)
+                               bool* parseFailed, wxXmlDocument* tree, const std::function<bool()>* cancel)
 {
     if (parseFailed)
         *parseFailed = false;
+    auto cancelled = [&] {
+        if (!cancel || !*cancel || !(*cancel)())
+            return false;
+        message = kBatchExportCheckCancelled;
+        return true;
+    };
     auto parseFailure = [&] {
         if (parseFailed)
             *parseFailed = true;
@@ -250,11 +295,20 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (accepted.compare(0, 3, "\xEF\xBB\xBF") == 0)
         accepted.erase(0, 3);
     ScanXmlPrologForExport(accepted);
+    if (cancelled())
+        return false;
 
     if (svgText.empty() || svgText.find('\0') != std::string::npos)
         return parseFailure();
-    if (wxString::FromUTF8(accepted.data(), accepted.size()).empty())
+    // A byte scan rather than a conversion to the toolkit's wide string: the
+    // same texts are refused (anything the scan lets through that the
+    // parser cannot read fails the parse below with the same message), in a
+    // fraction of the time and without a copy four times the text's size.
+    std::string notUtf8;
+    if (accepted.empty() || !ValidateUtf8(accepted, notUtf8))
         return parseFailure();
+    if (cancelled())
+        return false;
 
     const std::string lower = AsciiLower(accepted);
     if (lower.find("<!doctype") != std::string::npos || lower.find("<!entity") != std::string::npos ||
@@ -263,14 +317,23 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
         return false;
     }
 
+    if (cancelled())
+        return false;
     if (ElementDepth(accepted, kMaxBatchExportSvgDepth) > kMaxBatchExportSvgDepth)
         return parseFailure();
+    if (cancelled())
+        return false;
 
     wxXmlDocument xml;
     {
         wxLogNull noLog;
-        wxMemoryInputStream stream(accepted.data(), accepted.size());
-        if (!xml.Load(stream))
+        GateInputStream stream(accepted, cancel);
+        const bool loaded = xml.Load(stream);
+        if (stream.Cancelled()) {
+            message = kBatchExportCheckCancelled;
+            return false;
+        }
+        if (!loaded)
             return parseFailure();
     }
     wxXmlNode* root = xml.DetachRoot();
@@ -281,7 +344,12 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
 
     const char* refusal = nullptr;
     std::vector<const wxXmlNode*> stack{root};
+    std::size_t walked = 0;
     while (!stack.empty() && !refusal) {
+        if (++walked % kElementsPerCancelPoll == 0 && cancelled()) {
+            DeleteXmlTree(root);
+            return false;
+        }
         const wxXmlNode* element = stack.back();
         stack.pop_back();
         refusal = CheckElement(element);
