@@ -409,6 +409,12 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
             return false;
         review.notes.push_back(CancelledSourceNote(input.path));
         valid = false;
+        // What the stages found so far is not reported for an input whose
+        // review did not finish: it keeps only what names it.
+        nlohmann::json named;
+        for (const char* key : {"path", "relativePath", "byteSize", "sha256"})
+            named[key] = review.item[key];
+        review.item = std::move(named);
         return true;
     };
     interrupted();
